@@ -1,0 +1,65 @@
+#include "model/messages.h"
+
+#include "model/arena.h"
+#include "model/io_result.h"
+#include "model/konstanten.h"
+#include "model/ui_port.h"
+
+namespace model {
+
+namespace {
+
+// The list is appended at its end; the tail is kept here so that a long
+// load does not walk the whole list per message. When the head changed
+// behind our back (a reset, or a list built by hand) the tail is found
+// again by one walk.
+MARKERZEIGER g_head_seen = nullptr;
+MARKERZEIGER g_tail = nullptr;
+
+bool starts_with(const std::string& s, const char* prefix) {
+  return s.rfind(prefix, 0) == 0;
+}
+
+}  // namespace
+
+void FEHLERSAMMELN(const std::string& msg) {
+  if (starts_with(msg, "Loading: Resampling ")) RESAMPLING = true;
+  if (starts_with(msg, "odd ")) return;
+  LOGMESSAGES.push_back(msg);
+
+  MARKERZEIGER rec = SESSION_ARENA().make<markerliste>();
+  rec->NAME = msg;
+  if (ANFANG_FEHLERLISTE == nullptr) {
+    ANFANG_FEHLERLISTE = rec;
+  } else {
+    if (ANFANG_FEHLERLISTE != g_head_seen || g_tail == nullptr || g_tail->NEXT != nullptr) {
+      g_tail = ANFANG_FEHLERLISTE;
+      while (g_tail->NEXT != nullptr) g_tail = g_tail->NEXT;
+    }
+    g_tail->NEXT = rec;
+  }
+  g_head_seen = ANFANG_FEHLERLISTE;
+  g_tail = rec;
+}
+
+bool FEHLER(bool show, const std::string& msg) {
+  CODE = IORESULT();
+  if (show || (CODE != 0 && SEARCH)) {
+    ui().ask(MsgKind::Error, msg + "\r\nIO-Error Nr " + std::to_string(CODE), "Error");
+    return true;
+  }
+  return CODE != 0;
+}
+
+void FORGET_MESSAGE_TAIL() {
+  g_head_seen = nullptr;
+  g_tail = nullptr;
+}
+
+int MESSAGE_COUNT() {
+  int n = 0;
+  for (MARKERZEIGER m = ANFANG_FEHLERLISTE; m != nullptr; m = m->NEXT) ++n;
+  return n;
+}
+
+}  // namespace model

@@ -1,0 +1,42 @@
+// The platform layer: the user's folders, the mounted volumes, the system
+// version and opening documents with the desktop's default application.
+// Everything the program needs of the operating system goes through here.
+#pragma once
+
+#include <string>
+
+namespace model {
+
+// The user's name: USER, else the password database.
+std::string USER_NAME();
+
+// The user's home folder: HOME, else the password database. No trailing "/".
+std::string HOME_DIR();
+
+// The settings folder ($XDG_CONFIG_HOME or ~/.config), ending in "/",
+// created when missing.
+std::string SETTINGS_DIR();
+
+// The session log folder ($XDG_STATE_HOME or ~/.local/state, then
+// "Quarvelintor/"), ending in "/", created when missing.
+std::string LOG_DIR();
+
+// A line naming the operating system (from /etc/os-release).
+std::string SYSTEM_VERSION(const std::string& os_release = "/etc/os-release");
+
+// Fills DRIVE and DRIVEANZAHL from a mount table (/proc/self/mounts form):
+// the mount points under /Volumes/, /media/, /run/media/ and /mnt/. Returns
+// the number of volumes found (at most MAX_DRIVES).
+int VALID_DRIVES(const std::string& mounts = "/proc/self/mounts");
+
+// The path a file access uses for a path in the sessions' exchange form:
+// "/Volumes/<Name>/rest" becomes the mount point of <Name> + "/rest" when a
+// volume of that name is mounted; every other path is used as it is.
+std::string LOCAL_PATH(const std::string& exchange_path);
+
+// Opens a document, folder or link with the default application (an
+// argument vector, never a shell line). Returns false when that fails to
+// start.
+bool OPEN_DOCUMENT(const std::string& path_or_url);
+
+}  // namespace model

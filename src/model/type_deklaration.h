@@ -1,0 +1,266 @@
+// Session records: tracks, clips, media files, markers and automation points.
+//
+// Every list is a chain of plain records whose first field is the next
+// pointer. Two link orders exist and stay apart:
+//   order A (NEXT, PREV, LAST): trackliste, audioliste, markerliste
+//   order B (NEXT, LAST, PREV): eventliste, gain_liste, pan_liste, mute_liste
+// LAST is meaningful only in the first record of a list, where it names the
+// last record; the append routines keep it there.
+//
+// Records are never freed one by one: the session arena (arena.h) owns them
+// and RESET_VARIABLEN releases them all at once.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace model {
+
+struct eventliste;
+struct trackliste;
+struct audioliste;
+struct markerliste;
+struct gain_liste;
+struct pan_liste;
+struct mute_liste;
+struct bandliste;
+struct takeliste;
+
+using EVENTZEIGER = eventliste*;
+using TRACKZEIGER = trackliste*;
+using AUDIOZEIGER = audioliste*;
+using MARKERZEIGER = markerliste*;
+using GAINZEIGER = gain_liste*;
+using PANZEIGER = pan_liste*;
+using MUTEZEIGER = mute_liste*;
+using BANDZEIGER = bandliste*;
+using TAKEZEIGER = takeliste*;
+
+// The fade curve names are stored with their double quotes.
+inline constexpr const char* CURVE_DEFAULT = "\"*default\"";
+inline constexpr const char* CURVE_DEFAULT2 = "\"*default2\"";
+
+// One clip of a track; also a region, a fade, a clip-gain envelope, a Pro
+// Tools clip definition and a cleared edit. Defaults are those of NEWCLIP.
+struct eventliste {
+  EVENTZEIGER NEXT = nullptr;
+  EVENTZEIGER LAST = nullptr;
+  EVENTZEIGER PREV = nullptr;
+  int64_t DATEIID = -1;
+  int64_t ORIGDATEIID = -1;
+  int32_t CLIPINDEX = -1;
+  uint8_t MULTICHANNEL = 0;
+  std::string NAME;
+  std::string ORIGNAME;
+  std::string FADEINKURVE = CURVE_DEFAULT;
+  std::string FADEOUTKURVE = CURVE_DEFAULT;
+  std::string GAIN = "0";
+  int32_t ENVELOPEID = -1;
+  GAINZEIGER ENVELOPE = nullptr;
+  int32_t ENVELOPEANZAHL = 0;
+  std::string MUTE = "0";
+  std::string LOCK = "0";
+  std::string XFADEPARTNER;
+  int32_t FADEIN = 0;
+  int32_t FADEOUT = 0;
+  int32_t FADEINSTAERKE = 0;
+  int32_t FADEOUTSTAERKE = 0;
+  int64_t PLAYIN = 0;
+  int64_t PLAYOUT = 0;
+  int64_t RECIN = 0;
+  int64_t RECOUT = 0;
+  std::string TYP = "AUDIO";
+  std::string LWTYP;
+  std::string LWNAME;
+  std::string PFAD;
+  std::string ORIGSOURCE;
+  uint8_t USED = 1;
+  uint8_t PHASEINVERT = 0;
+  int64_t FADEINID = 0;
+  int64_t FADEOUTID = 0;
+  int64_t EVENTID = -1;
+  int64_t CLIPID = 0;
+  int32_t ENVANCHOR = 0;
+  int64_t CURVEID = 0;
+  int64_t PARTOFFSET = 0;
+  uint8_t PARTFLAG = 0;
+  int8_t CHANNEL = 0;
+  int32_t PRIORITY = 1;
+  int32_t PTXMODE = 3;
+};
+
+// One track; also a PTX playlist and a PTX bus. INDEX and POSITION are set
+// from TRACKANZAHL by the list routines.
+struct trackliste {
+  TRACKZEIGER NEXT = nullptr;
+  TRACKZEIGER PREV = nullptr;
+  TRACKZEIGER LAST = nullptr;
+  uint8_t CHANNELINDEX = 0;
+  std::string TYP;
+  int32_t INPUT = 0;
+  int32_t OUTPUT = 0;
+  int32_t OUTID = 0;
+  int32_t INID = 0;
+  int64_t PTXTRACKID = 0;
+  EVENTZEIGER CLIPLISTE = nullptr;
+  GAINZEIGER GAINLISTE = nullptr;
+  MUTEZEIGER MUTELISTE = nullptr;
+  PANZEIGER PANLISTE = nullptr;
+  PANZEIGER PANLISTE2 = nullptr;
+  PANZEIGER PANLISTE3 = nullptr;
+  PANZEIGER PANLISTE4 = nullptr;
+  int64_t VOLPOINTS = 0;
+  int32_t INDEX = 0;
+  int32_t POSITION = 0;
+  int32_t OUTNUMMER = 0;
+  std::string NAME;
+  std::string LWNAME;
+  std::string TRACKDATEI;
+  std::string FORMAT;
+  int32_t PLAYLISTCLIPS = 0;
+  uint8_t STEREOSPLIT = 0;
+  uint8_t SELECTED = 1;
+  int64_t CMXPOS = 0;
+  int64_t CMXEND = 0;
+  uint8_t MUTE = 0;
+  uint8_t INACTIVE = 0;
+  uint8_t SOLO = 0;
+  int32_t TRACKTAG = 0;
+  std::string OUTFORMAT;
+};
+
+// One media file (audio or video) with its header data and metadata.
+// NEWAUDIOFILE leaves every field 0 or empty.
+struct audioliste {
+  AUDIOZEIGER NEXT = nullptr;
+  AUDIOZEIGER PREV = nullptr;
+  AUDIOZEIGER LAST = nullptr;
+  std::string PFAD;
+  std::string ORIGPFAD;
+  uint8_t OFFLINE = 0;
+  int64_t ID = 0;
+  int64_t ORIGID = 0;
+  uint8_t MULTICHANNEL = 0;
+  int64_t FILESIZE = 0;
+  uint8_t CHANNELS = 0;
+  uint8_t USED = 0;
+  int64_t PARTNERID = 0;
+  std::string LWID;
+  std::string LWTYP;
+  std::string LWNAME;
+  uint8_t FORMAT = 0;  // 1 WAV/BWF/RF64, 2 AIFF/AIFC, 3 MXF, 9 other
+  int32_t RATE = 0;
+  int32_t FORMATTAG = 0;
+  int32_t BITS = 0;
+  int64_t LENGTH = 0;
+  int64_t SOURCEOFFSET = 0;
+  std::string UBITS;
+  std::string SCENE;
+  std::string TAKE;
+  std::string TAPE;
+  std::string SPEED;
+  std::string TAG;
+  std::string NOTE;
+  std::string TRACKNAMES;  // channel names, each followed by "~"
+  std::string ORIGINATOR;
+  std::string ORIGINATORREF;
+  int64_t TIMESTAMP = 0;
+  std::string BWFDATE;
+  std::string BWFTIME;
+  int64_t MINRECIN = 0;
+  int64_t MAXRECOUT = 0;
+  int64_t DATAOFFSET = 0;
+  std::string AESTAPE;
+  std::string ORIGTRACK;
+  std::string ORIGTAKE;
+  std::string TAKEID;
+  int32_t REFCOUNT = 0;
+  std::string DESCRIPTOR;
+  uint8_t HASIXML = 0;
+  std::string IXMLREFERENCE;
+  std::string TYP;
+  std::string NUENDOID;
+  int64_t NUENDOPATHID = 0;
+  int64_t NUENDOFILEID = 0;
+  uint64_t UMID1 = 0;
+  uint64_t UMID2 = 0;
+  int32_t COMBINEDID = 0;
+  int32_t NEXTCHANNELID = 0;
+};
+
+// One marker, cycle marker or scene; also one entry of the message list
+// (only NEXT and NAME are set there). POSITION is 64 bits wide in this
+// program: a marker past 24:51:18 at 48 kHz stays where it is.
+struct markerliste {
+  MARKERZEIGER NEXT = nullptr;
+  MARKERZEIGER PREV = nullptr;
+  MARKERZEIGER LAST = nullptr;
+  int64_t POSITION = 0;
+  int64_t LENGTH = 0;
+  std::string NAME;
+  std::string COMMENT;
+  std::string DIALOG;
+  std::string SCENE;
+  std::string TYP;
+  std::string ISRC;
+  int32_t INDEX = 0;
+  int32_t MARKERID = 0;
+  uint8_t IMPORTED = 0;
+};
+
+// Volume point (also a clip-gain envelope point).
+struct gain_liste {
+  GAINZEIGER NEXT = nullptr;
+  GAINZEIGER LAST = nullptr;
+  GAINZEIGER PREV = nullptr;
+  int32_t AUTOID = 0;
+  int64_t POSITION = 0;
+  std::string VALUE = "0";  // level in dB
+  int32_t FLOATVALUE = 0;   // the same level as the raw bits of an IEEE single
+};
+
+struct mute_liste {
+  MUTEZEIGER NEXT = nullptr;
+  MUTEZEIGER LAST = nullptr;
+  MUTEZEIGER PREV = nullptr;
+  int32_t AUTOID = 0;
+  int64_t POSITION = 0;
+  std::string VALUE = "0";  // "0" or "1"
+};
+
+struct pan_liste {
+  PANZEIGER NEXT = nullptr;
+  PANZEIGER LAST = nullptr;
+  PANZEIGER PREV = nullptr;
+  int32_t AUTOID = 0;
+  int64_t POSITION = 0;
+  int16_t PANVALUE = 0;
+  std::string VALUE = "0";  // pan in percent
+};
+
+// A take of a tape found by the reconform tool.
+struct takeliste {
+  TAKEZEIGER NEXT = nullptr;
+  std::string NAME;
+  int32_t TRACKS = 0;
+  int64_t RECIN = 0;
+  int64_t RECOUT = 0;
+  AUDIOZEIGER FILES = nullptr;  // chained through audioliste.NEXT
+};
+
+// A tape of the reconform tool, singly linked in the order found.
+struct bandliste {
+  BANDZEIGER NEXT = nullptr;
+  TAKEZEIGER TAKES = nullptr;
+  int32_t FOUNDFILES = 0;
+  int32_t RIGHTTAKES = 0;
+  int32_t MISSINGTAKES = 0;
+  int32_t MAXTRACKS = 0;
+  std::string FOUNDPATH;
+  int64_t TIMESTAMP = 0;
+  int64_t MININ = 0;
+  int64_t MAXOUT = 0;
+  std::string DATEINAME;
+};
+
+}  // namespace model

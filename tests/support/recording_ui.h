@@ -1,0 +1,45 @@
+// A UI port for tests: records what the core shows and answers questions
+// from a script (the default button when the script is empty).
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/ui_port.h"
+
+namespace testing_support {
+
+class RecordingUi : public model::UiPort {
+ public:
+  struct Box {
+    model::MsgKind kind;
+    std::string text;
+    std::string caption;
+  };
+
+  RecordingUi() { model::set_ui(this); }
+  ~RecordingUi() override { model::set_ui(nullptr); }
+
+  void status(int panel, const std::string& text) override;
+  void progress(int percent) override { progress_values.push_back(percent); }
+  bool pump() override;
+  model::Answer ask(model::MsgKind kind, const std::string& text, const std::string& caption) override;
+  void session_reset() override { ++resets; }
+
+  // Answers given to the next questions, in order.
+  std::deque<model::Answer> answers;
+  // Run on every pump (for example to request a cancel at the n-th pump).
+  std::function<void(int)> on_pump;
+  // What pump() reports: whether a cancel applies here.
+  bool cancel_applies = true;
+
+  std::vector<std::string> panel0, panel2, simple;
+  std::vector<int> progress_values;
+  std::vector<Box> boxes;
+  int pumps = 0;
+  int resets = 0;
+};
+
+}  // namespace testing_support
