@@ -30,6 +30,7 @@
 #include "model/konstanten.h"
 #include "model/listen.h"
 #include "model/messages.h"
+#include "model/lesen.h"
 #include "model/numbers.h"
 #include "model/timecode.h"
 #include "model/ui_port.h"
@@ -127,9 +128,18 @@ bool is_section_tag(const std::string& t) {
          t == "<FADER_LIST>" || t == "<MUTE_LIST>" || t == "<PAN_LIST>" || t == "</ADL>";
 }
 
-// A token that begins a line of its own (a keyword or a tag): field skips
-// do not run past it.
-bool is_keyword(const std::string& t) { return !t.empty() && (t[0] == '(' || t[0] == '<'); }
+// A token that begins a line of its own (a line keyword or a tag): field
+// skips do not run past it, so a short line costs no following line.
+bool is_keyword(const std::string& t) {
+  if (t.empty()) return false;
+  if (t[0] == '<') return true;
+  if (t[0] != '(') return false;
+  static const char* const kLineKeys[] = {"(Entry)", "(Infade)", "(Outfade)", "(Xfade)", "(Gain)", "(Rem)",
+                                          "(Index)", "(T)",      "(Track)",   "(FP)",    "(PP)",   "(MP)"};
+  for (const char* k : kLineKeys)
+    if (ieq(t, k)) return true;
+  return false;
+}
 
 // A quoted text: from after its first double quote to before its last
 // character, then cleaned as a name. A token without quote is taken whole.
@@ -152,7 +162,7 @@ std::string between_quotes(const std::string& tok) {
 
 class Aes31Reader {
  public:
-  Aes31Reader(ByteCursor& f, bool import) : f_(f), import_(import), size_(f.size()) {}
+  Aes31Reader(ByteSource& f, bool import) : f_(f), import_(import), size_(f.size()) {}
 
   bool run();
 
@@ -244,7 +254,7 @@ class Aes31Reader {
   void index_tracks();
   void fade(bool in, EVENTZEIGER c);
 
-  ByteCursor& f_;
+  ByteSource& f_;
   bool import_;
   uint64_t size_;
   bool pending_ = false;
@@ -470,10 +480,10 @@ void Aes31Reader::SOURCE_INDEX_AES() {
       std::string piece;
       for (int guard = 0; guard < 64; ++guard) {
         piece = LESE_SAMP(f_, ' ');
-        if (!piece.empty() || f_.at_end()) break;
+        if (!piece.empty() || NUMREAD == 0) break;
       }
       if (!piece.empty() && piece[0] == '"' && !(piece.size() > 1 && piece.back() == '"')) {
-        while (!f_.at_end()) {
+        while (NUMREAD != 0) {
           piece = LESE_SAMP(f_, ' ');
           if (!piece.empty() && piece.back() == '"') break;
         }
@@ -525,7 +535,7 @@ void for_each_destination(const std::string& field, F&& f) {
 constexpr int64_t kMaxScannedTrack = 9999;
 
 void Aes31Reader::SAMMLETRACKSAES31() {
-  const std::size_t start = f_.pos();
+  const uint64_t start = f_.pos();
   const bool was_pending = pending_;
   const std::string held = INHALT;
   const bool was_eof = eof_;
@@ -608,7 +618,6 @@ void Aes31Reader::SAMMLETRACKSAES31() {
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) t->INDEX = index++;
 
   // Back to where the scan began.
-  f_.clear();
   f_.seek(start);
   pending_ = was_pending;
   INHALT = held;
@@ -638,7 +647,7 @@ void Aes31Reader::fade(bool in, EVENTZEIGER c) {
           put_back();
           break;
         }
-        x = LESE_REAL(INHALT);
+        x = static_cast<float>(LESE_REAL(INHALT));
       }
       const float a = in ? v[0] : v[2];
       const float m = v[1];
@@ -899,7 +908,7 @@ bool Aes31Reader::run() {
 
 }  // namespace
 
-bool READ_AES31(ByteCursor& source, bool import) {
+bool READ_AES31(ByteSource& source, bool import) {
   Aes31Reader reader(source, import);
   return reader.run();
 }
@@ -914,7 +923,7 @@ Outcome LOAD_AES31(const std::string& drop_file) {
   p.options_caption = "Set options to load EDL";
   p.format_tab = OptionTab::AES31;
   p.working_text = "loading AES31 ...";
-  return RUN_LOAD(p, drop_file, [](ByteCursor& s) { return READ_AES31(s, false); });
+  return RUN_LOAD(p, drop_file, [](ByteSource& s) { return READ_AES31(s, false); });
 }
 
 Outcome IMPORT_AES31() {
@@ -925,7 +934,7 @@ Outcome IMPORT_AES31() {
   p.options_caption = "Set options to load EDL";
   p.format_tab = OptionTab::AES31;
   p.working_text = "import AES31 ...";
-  return RUN_IMPORT(p, [](ByteCursor& s) { return READ_AES31(s, true); });
+  return RUN_IMPORT(p, [](ByteSource& s) { return READ_AES31(s, true); });
 }
 
 }  // namespace edl

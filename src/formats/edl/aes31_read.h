@@ -7,7 +7,7 @@
 #include <string>
 
 #include "formats/edl/command_frame.h"
-#include "model/byte_cursor.h"
+#include "model/byte_source.h"
 
 namespace edl {
 
@@ -21,7 +21,7 @@ Outcome IMPORT_AES31();
 // (a load expects the reset session; an import expects IMPORT and the
 // PREIMPORT counters set). Returns false after a header error it has
 // reported. The commands, the session dump and the fuzz target use it.
-bool READ_AES31(model::ByteCursor& source, bool import);
+bool READ_AES31(model::ByteSource& source, bool import);
 
 // The frame-rate indicator of the AES31 timecode form ("=", ".", "|", "*"
 // for 24, 25, 30, 75 frames per second); 0 for any other rate.

@@ -4,9 +4,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include "formats/edl/audio_steps.h"
 #include "formats/edl/frame_text.h"
@@ -23,21 +20,10 @@ using namespace model;
 
 namespace {
 
-std::string g_source;
-
-// Reads the whole source file. CODE gets the open result; an unreadable
-// file gives no bytes, so the format's header check reports it.
-void open_source(const std::string& path) {
-  g_source.clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    CODE = errno != 0 ? errno : ENOENT;
-    return;
-  }
-  std::ostringstream all;
-  all << in.rdbuf();
-  g_source = std::move(all).str();
-  CODE = 0;
+// Opens the source for reading. CODE gets the open result; a file that
+// does not open gives no bytes, so the format's header check reports it.
+void open_source(FileSource& source, const std::string& path) {
+  CODE = source.open(path) ? 0 : IORESULT();
 }
 
 // Enables the main window again however the protected part of a load ends.
@@ -66,8 +52,6 @@ OptionsRequest load_options(const LoadParams& p) {
 }
 
 }  // namespace
-
-const std::string& SOURCE_BYTES() { return g_source; }
 
 void HEADER_ERROR(const std::string& status_text, const std::string& box_text) {
   ui().status(0, status_text);
@@ -114,7 +98,8 @@ Outcome RUN_LOAD(const LoadParams& p, const std::string& drop_file, const Reader
   ui().status(0, "reseting ...");
   QUELLDATEINAME = file;
   QUELLPFAD = FOLDER_PART(file);
-  open_source(file);
+  FileSource source;
+  open_source(source, file);
 
   {
     WindowGuard window;  // the protected part
@@ -124,12 +109,10 @@ Outcome RUN_LOAD(const LoadParams& p, const std::string& drop_file, const Reader
     ui().status(0, p.working_text);
     ui().set_app_title("Quarvelintor " + FILE_NAME_PART(QUELLDATEINAME));
 
-    ByteCursor source(g_source);
     if (!read(source)) return Outcome::Failed;
 
     // Load completion.
-    g_source.clear();
-    g_source.shrink_to_fit();
+    source.close();
     SELECTED_TRACKS = TRACKANZAHL;
     if (OFFLINE_FILES > 0) ui().search_offline_files();
     STATUS("prepare EDL...");
@@ -156,18 +139,17 @@ Outcome RUN_IMPORT(const LoadParams& p, const Reader& read) {
   ui().set_app_title("Quarvelintor " + FILE_NAME_PART(QUELLDATEINAME));
   QUELLDATEINAME = chosen.front();
   QUELLPFAD = FOLDER_PART(QUELLDATEINAME);
-  open_source(QUELLDATEINAME);
+  FileSource source;
+  open_source(source, QUELLDATEINAME);
 
   PREIMPORT_AUDIODATEIANZAHL = AUDIODATEIANZAHL;
   PREIMPORT_TRACKANZAHL = TRACKANZAHL;
   IMPORT = 1;
 
-  ByteCursor source(g_source);
   if (!read(source)) return Outcome::Failed;
 
   // Import completion.
-  g_source.clear();
-  g_source.shrink_to_fit();
+  source.close();
   SELECTED_TRACKS = TRACKANZAHL;
   STATUS("prepare EDL...");
   ui().fill_window();
@@ -266,6 +248,7 @@ class SaveGuard {
     } else {
       return;
     }
+    FORGET_FILE_INDEX();
     AUDIODATEIANZAHL = counters_.audiodateien;
     AUDIODATEI_FEHLEND = counters_.fehlend;
     ONLINE_FILES = counters_.online;
@@ -356,7 +339,13 @@ Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
   if (p.copy_track_marks_first) ui().select_tracks();
   if (p.offline_check_before_options && !offline_check(p, false)) return Outcome::Refused;
 
-  SORTONLYUSEDFILES(SAVEDAUDIODATEIEN, false);
+  // The list for the summary copies nothing: no target is chosen yet.
+  {
+    const std::string target_before = ZIELDATEINAME;
+    ZIELDATEINAME.clear();
+    SORTONLYUSEDFILES(SAVEDAUDIODATEIEN);
+    ZIELDATEINAME = target_before;
+  }
   guard.list_built = true;
   audio::CHECKPT5SHORTNAMES(MELD);
   if (MULTITRACK >= 1) ui().set_option_box(OptionBox::SplitStereoFiles, true);
@@ -424,7 +413,7 @@ Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
     guard.before_marker_track();
     CONVERTMARKERINCLIPS(ANF_MARK_ZEIGER, "MARKER");
   }
-  SORTONLYUSEDFILES(SAVEDAUDIODATEIEN, true);
+  SORTONLYUSEDFILES(SAVEDAUDIODATEIEN);
   guard.list_built = true;
   CLIPGAINOFFSET = ui().gain_reduce(GainBar::ClipGainReduce);
   AUTOMATIONGAINOFFSET = ui().gain_reduce(GainBar::AutomationGainReduce);

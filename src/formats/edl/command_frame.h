@@ -23,7 +23,7 @@
 #include <string>
 
 #include "formats/edl/save_target.h"
-#include "model/byte_cursor.h"
+#include "model/byte_source.h"
 #include "model/ui_port.h"
 
 namespace edl {
@@ -51,7 +51,7 @@ enum class Outcome {
 
 // The format's reading: header and sections from the source bytes. Returns
 // false after a header error it has reported (the completion is skipped).
-using Reader = std::function<bool(model::ByteCursor& source)>;
+using Reader = std::function<bool(model::ByteSource& source)>;
 
 // Open: load preamble, the reader, load completion. A non-empty drop_file
 // is a file dropped on the main window (no open dialog, no select text).
@@ -59,10 +59,6 @@ Outcome RUN_LOAD(const LoadParams& p, const std::string& drop_file, const Reader
 
 // Import: import preamble, the reader, import completion.
 Outcome RUN_IMPORT(const LoadParams& p, const Reader& read);
-
-// The bytes of the file being read, as a load or import opened them; CODE
-// holds the open result (0 = read).
-const std::string& SOURCE_BYTES();
 
 // The sample-rate question of the Samplitude EDL, OpenTL and VIP imports:
 // true to go on (no question when the rates agree).
