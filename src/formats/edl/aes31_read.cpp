@@ -926,7 +926,7 @@ Outcome LOAD_AES31(const std::string& drop_file) {
   return RUN_LOAD(p, drop_file, [](ByteSource& s) { return READ_AES31(s, false); });
 }
 
-Outcome IMPORT_AES31() {
+Outcome IMPORT_AES31(const std::string& file) {
   LoadParams p;
   p.select_text = "select a AES31 file to import...          ";
   p.filter = "AES31 files (*.adl)|*.adl|All files (*.*)|*.*";
@@ -934,7 +934,7 @@ Outcome IMPORT_AES31() {
   p.options_caption = "Set options to load EDL";
   p.format_tab = OptionTab::AES31;
   p.working_text = "import AES31 ...";
-  return RUN_IMPORT(p, [](ByteSource& s) { return READ_AES31(s, true); });
+  return RUN_IMPORT(p, [](ByteSource& s) { return READ_AES31(s, true); }, file);
 }
 
 }  // namespace edl

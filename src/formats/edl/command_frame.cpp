@@ -128,12 +128,16 @@ Outcome RUN_LOAD(const LoadParams& p, const std::string& drop_file, const Reader
 
 // ---- import ----------------------------------------------------------------------
 
-Outcome RUN_IMPORT(const LoadParams& p, const Reader& read) {
-  ui().status(0, p.select_text);
-  FileDialogRequest req{p.title, p.filter, QUELLPFAD + "/", "", false};
+Outcome RUN_IMPORT(const LoadParams& p, const Reader& read, const std::string& file) {
   std::vector<std::string> chosen;
-  if (!ui().open_dialog(req, chosen) || chosen.empty()) return Outcome::Refused;
-  if (ui().options_dialog(load_options(p)) == OPTION_CANCEL) return Outcome::Refused;
+  if (file.empty()) {
+    ui().status(0, p.select_text);
+    FileDialogRequest req{p.title, p.filter, QUELLPFAD + "/", "", false};
+    if (!ui().open_dialog(req, chosen) || chosen.empty()) return Outcome::Refused;
+    if (ui().options_dialog(load_options(p)) == OPTION_CANCEL) return Outcome::Refused;
+  } else {
+    chosen.push_back(file);
+  }
 
   ui().status(0, p.working_text);
   ui().set_app_title("Quarvelintor " + FILE_NAME_PART(QUELLDATEINAME));

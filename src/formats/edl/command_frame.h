@@ -57,8 +57,10 @@ using Reader = std::function<bool(model::ByteSource& source)>;
 // is a file dropped on the main window (no open dialog, no select text).
 Outcome RUN_LOAD(const LoadParams& p, const std::string& drop_file, const Reader& read);
 
-// Import: import preamble, the reader, import completion.
-Outcome RUN_IMPORT(const LoadParams& p, const Reader& read);
+// Import: import preamble, the reader, import completion. A non-empty file
+// is imported without the open dialog (the further files of a multiple
+// load, the session dump).
+Outcome RUN_IMPORT(const LoadParams& p, const Reader& read, const std::string& file = "");
 
 // The sample-rate question of the Samplitude EDL, OpenTL and VIP imports:
 // true to go on (no question when the rates agree).
