@@ -47,16 +47,15 @@ std::string make_adl(int events) {
          ".wav\"  _  \r\n      00.00.00.00/0000  _  \"f" + idx + ".wav\"  N\r\n";
   }
   s += "   </SOURCE_INDEX>\r\n   <EVENT_LIST>\r\n";
-  const int per_track = (events + 63) / 64;
   for (int e = 0; e < events; ++e) {
     const int track = e % 64 + 1;
     const int64_t start = static_cast<int64_t>(e / 64) * 96000;
     s += "      (Entry)  " + std::to_string(e + 1) + "  (Cut)  I  " + std::to_string(e % 2000 + 1) + "  1  " +
          std::to_string(track) + "  " + tc(start % 4800000) + "  " + tc(start) + "  " + tc(start + 48000) + "  _\r\n";
-    if (e % 4 == 0) s += "         (Infade)  00.00.00.05/0000  LIN _ _ _\r\n";
-    s += "         (Gain)  _       -3.00\r\n         (Rem)  NAME  \"clip " + std::to_string(e) + "\"\r\n";
+    if (e % 8 == 0) s += "         (Infade)  00.00.00.05/0000  LIN _ _ _\r\n";
+    if (e % 8 == 1) s += "         (Gain)  _       -3.00\r\n";
+    if (e % 8 == 2) s += "         (Rem)  NAME  \"clip " + std::to_string(e) + "\"\r\n";
   }
-  (void)per_track;
   s += "   </EVENT_LIST>\r\n</ADL>\r\n";
   return s;
 }
