@@ -171,6 +171,8 @@ TEST(ByteCursor, SubCursorsKeepReadsInsideTheirChunk) {
   EXPECT_EQ(tail.size(), 3u);
   EXPECT_TRUE(c.failed());
   EXPECT_EQ(tail.u24be(), 0x040506u);
+  // Once the outer cursor failed, a chunk taken from it is failed as well.
+  EXPECT_TRUE(c.sub(0).failed());
 }
 
 TEST(ByteCursor, ReadsTheFormatOfAWavMadeBySox) {
