@@ -57,31 +57,30 @@ struct Line {
   bool resampling;
 };
 
-void PrintTo(const Line& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+const Line kLines[] = {
+    {"odd clip at 00:00:01:00", false, false},
+    {"odd ", false, false},
+    {"Odd clip", true, false},
+    {"oddity", true, false},
+    {" odd clip", true, false},
+    {"Loading: Resampling file.wav 44100 Hz", true, true},
+    {"Loading: Resampling ", true, true},
+    {"loading: resampling file.wav", true, false},
+    {"Loading: Resampling", true, false},
+    {"", true, false},
+};
 
-class MessageRules : public Messages, public ::testing::WithParamInterface<Line> {};
-
-TEST_P(MessageRules, DropsOddLinesAndNotesResampling) {
-  const Line& c = GetParam();
-  RESAMPLING = false;
-  FEHLERSAMMELN(c.text);
-  EXPECT_EQ(LOGMESSAGES.size(), c.collected ? 1u : 0u);
-  EXPECT_EQ(listed().size(), c.collected ? 1u : 0u);
-  EXPECT_EQ(RESAMPLING, c.resampling);
+TEST_F(Messages, DropsOddLinesAndNotesResampling) {
+  for (const Line& c : kLines) {
+    RESET_VARIABLEN();
+    LOGMESSAGES.clear();
+    RESAMPLING = false;
+    FEHLERSAMMELN(c.text);
+    EXPECT_EQ(LOGMESSAGES.size(), c.collected ? 1u : 0u) << '"' << c.text << '"';
+    EXPECT_EQ(listed().size(), c.collected ? 1u : 0u) << '"' << c.text << '"';
+    EXPECT_EQ(RESAMPLING, c.resampling) << '"' << c.text << '"';
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Lines, MessageRules,
-    ::testing::Values(Line{"odd clip at 00:00:01:00", false, false},
-                      Line{"odd ", false, false},
-                      Line{"Odd clip", true, false},
-                      Line{"oddity", true, false},
-                      Line{" odd clip", true, false},
-                      Line{"Loading: Resampling file.wav 44100 Hz", true, true},
-                      Line{"Loading: Resampling ", true, true},
-                      Line{"loading: resampling file.wav", true, false},
-                      Line{"Loading: Resampling", true, false},
-                      Line{"", true, false}));
 
 TEST_F(Messages, AResetStartsANewListButKeepsTheUnwrittenLogLines) {
   FEHLERSAMMELN("before");
@@ -136,39 +135,35 @@ struct Check {
   const char* box;  // text of the box, "" when none is shown
 };
 
-void PrintTo(const Check& c, std::ostream* os) {
-  *os << "io " << c.io << (c.show ? " show" : "") << (c.search ? " search" : "");
-}
+const Check kChecks[] = {
+    {2, true, false, true, "File can not open!\r\nIO-Error Nr 2"},
+    {0, true, false, true, "File can not open!\r\nIO-Error Nr 0"},
+    {0, false, false, false, ""},
+    {5, false, false, true, ""},
+    {5, false, true, true, "File can not open!\r\nIO-Error Nr 5"},
+    {0, false, true, false, ""},
+};
 
-class FileErrorCheck : public Messages, public ::testing::WithParamInterface<Check> {};
-
-TEST_P(FileErrorCheck, ShowsTheBoxAndReturnsTheOutcome) {
-  const Check& c = GetParam();
-  testing_support::RecordingUi ui;
-  SEARCH = c.search;
-  SET_IORESULT(c.io);
-  EXPECT_EQ(FEHLER(c.show, "File can not open!"), c.result);
-  EXPECT_EQ(CODE, c.io);
-  if (*c.box) {
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text, c.box);
-    EXPECT_EQ(ui.boxes[0].kind, MsgKind::Error);
-  } else {
-    EXPECT_TRUE(ui.boxes.empty());
+TEST_F(Messages, FileErrorCheckShowsTheBoxAndReturnsTheOutcome) {
+  for (const Check& c : kChecks) {
+    SCOPED_TRACE("io " + std::to_string(c.io) + (c.show ? " show" : "") + (c.search ? " search" : ""));
+    testing_support::RecordingUi ui;
+    SEARCH = c.search;
+    SET_IORESULT(c.io);
+    EXPECT_EQ(FEHLER(c.show, "File can not open!"), c.result);
+    EXPECT_EQ(CODE, c.io);
+    if (*c.box) {
+      ASSERT_EQ(ui.boxes.size(), 1u);
+      EXPECT_EQ(ui.boxes[0].text, c.box);
+      EXPECT_EQ(ui.boxes[0].kind, MsgKind::Error);
+    } else {
+      EXPECT_TRUE(ui.boxes.empty());
+    }
+    // Reading the result cleared it.
+    EXPECT_FALSE(FEHLER(false, "again"));
+    EXPECT_EQ(CODE, 0);
   }
-  // Reading the result cleared it.
-  EXPECT_FALSE(FEHLER(false, "again"));
-  EXPECT_EQ(CODE, 0);
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Outcomes, FileErrorCheck,
-    ::testing::Values(Check{2, true, false, true, "File can not open!\r\nIO-Error Nr 2"},
-                      Check{0, true, false, true, "File can not open!\r\nIO-Error Nr 0"},
-                      Check{0, false, false, false, ""},
-                      Check{5, false, false, true, ""},
-                      Check{5, false, true, true, "File can not open!\r\nIO-Error Nr 5"},
-                      Check{0, false, true, false, ""}));
 
 TEST_F(Messages, TheFirstFailureStaysUntilItIsRead) {
   SET_IORESULT(0);

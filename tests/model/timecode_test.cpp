@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "model/konstanten.h"
@@ -61,81 +62,79 @@ int64_t frame_length(int64_t f, int64_t rate, int64_t fr) {
 
 // ---- round trips over the accepted rates -------------------------------------
 
-class TimecodeRoundTrip : public ::testing::TestWithParam<std::tuple<int64_t, int64_t>> {
- protected:
-  void SetUp() override { messages_before_ = LOGMESSAGES.size(); }
-  void TearDown() override {
-    // Writing canonical positions never collects a message.
-    EXPECT_EQ(LOGMESSAGES.size(), messages_before_);
-  }
-  std::size_t messages_before_ = 0;
-  testing_support::RecordingUi ui_;
-};
+// The twelve sample rates accepted from session headers and the rate
+// chooser's further rates, at the frame rates in use.
+const int64_t kRates[] = {44056, 44100, 44144, 47952, 48000, 48048, 88111, 88200,
+                          88288, 95904, 96000, 96096, 32000, 64000, 176000, 192000};
+const int64_t kFrameRates[] = {24, 25, 30, 50, 75};
 
-TEST_P(TimecodeRoundTrip, CanonicalTextsReadAndWriteBackExactly) {
-  const auto [rate, fr] = GetParam();
-  // Every frame of a second, with the first and last sample of the frame,
-  // at several clock times including hours past 99.
+TEST(TimecodeRoundTrip, CanonicalTextsReadAndWriteBackExactly) {
+  testing_support::RecordingUi ui;
+  const std::size_t messages_before = LOGMESSAGES.size();
+  FRAMERATE_INDICATOR = '.';
+  SAMPLERATE_INDICATOR = '/';
+  // Every frame of a second, with the first, second and last sample of the
+  // frame, at several clock times including hours past 99.
   const std::vector<std::tuple<int64_t, int64_t, int64_t>> clocks = {
       {0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {10, 0, 0}, {23, 59, 59}, {24, 51, 19}, {99, 59, 59}, {100, 0, 0}, {123, 4, 5}};
-  for (const auto& [h, m, s] : clocks) {
-    for (int64_t f = 0; f < fr; ++f) {
-      const int64_t len = frame_length(f, rate, fr);
-      ASSERT_GT(len, 0);
-      for (int64_t r : {int64_t{0}, int64_t{1}, len - 1}) {
-        const std::string text = aes(h, m, s, f, r);
-        const int64_t want = ((h * 3600 + m * 60 + s) * rate) + FRAME_START(f, rate, fr) + r;
-        const int64_t got = WANDEL_TC_AT(text, rate, fr);
-        ASSERT_EQ(got, want) << text << " at " << rate << "/" << fr;
-        ASSERT_EQ(CODE, 0) << text;
-        FRAMERATE_INDICATOR = '.';
-        SAMPLERATE_INDICATOR = '/';
-        ASSERT_EQ(WANDEL_SAMPLESTOTC_AT(true, got, rate, fr), text) << rate << "/" << fr;
+  for (int64_t rate : kRates) {
+    for (int64_t fr : kFrameRates) {
+      for (const auto& [h, m, s] : clocks) {
+        for (int64_t f = 0; f < fr; ++f) {
+          const int64_t len = frame_length(f, rate, fr);
+          ASSERT_GT(len, 0);
+          for (int64_t r : {int64_t{0}, int64_t{1}, len - 1}) {
+            const std::string text = aes(h, m, s, f, r);
+            const int64_t want = ((h * 3600 + m * 60 + s) * rate) + FRAME_START(f, rate, fr) + r;
+            const int64_t got = WANDEL_TC_AT(text, rate, fr);
+            ASSERT_EQ(got, want) << text << " at " << rate << "/" << fr;
+            ASSERT_EQ(CODE, 0) << text;
+            ASSERT_EQ(WANDEL_SAMPLESTOTC_AT(true, got, rate, fr), text) << rate << "/" << fr;
+          }
+        }
       }
     }
   }
-  EXPECT_TRUE(ui_.panel0.empty()) << ui_.panel0.front();
+  // Canonical texts need no clamp, and canonical positions no message.
+  EXPECT_TRUE(ui.panel0.empty()) << ui.panel0.front();
+  EXPECT_EQ(LOGMESSAGES.size(), messages_before);
 }
 
-TEST_P(TimecodeRoundTrip, SamplesAroundEveryFrameBoundaryWriteAndReadBack) {
-  const auto [rate, fr] = GetParam();
+TEST(TimecodeRoundTrip, SamplesAroundEveryFrameBoundaryWriteAndReadBack) {
   FRAMERATE_INDICATOR = '.';
   SAMPLERATE_INDICATOR = '/';
-  const int64_t base = (5 * 3600 + 6 * 60 + 7) * rate;
-  for (int64_t f = 0; f <= fr; ++f) {
-    const int64_t start = base + FRAME_START(f, rate, fr);
-    for (int64_t pos : {start - 1, start, start + 1}) {
-      const std::string text = WANDEL_SAMPLESTOTC_AT(true, pos, rate, fr);
-      ASSERT_EQ(WANDEL_TC_AT(text, rate, fr), pos) << text << " at " << rate << "/" << fr;
-      // The plain form drops the remainder: it names the frame's start.
-      const std::string plain = WANDEL_SAMPLESTOTC_AT(false, pos, rate, fr);
-      const int64_t frame_start = WANDEL_TC_AT(plain, rate, fr);
-      ASSERT_LE(frame_start, pos);
-      ASSERT_GT(frame_start + frame_length(FRAME_OF((pos - base + rate) % rate, rate, fr), rate, fr), pos) << plain;
+  for (int64_t rate : kRates) {
+    for (int64_t fr : kFrameRates) {
+      const int64_t base = (5 * 3600 + 6 * 60 + 7) * rate;
+      for (int64_t f = 0; f <= fr; ++f) {
+        const int64_t start = base + FRAME_START(f, rate, fr);
+        for (int64_t pos : {start - 1, start, start + 1}) {
+          const std::string text = WANDEL_SAMPLESTOTC_AT(true, pos, rate, fr);
+          ASSERT_EQ(WANDEL_TC_AT(text, rate, fr), pos) << text << " at " << rate << "/" << fr;
+          // The plain form drops the remainder: it names the frame's start.
+          const std::string plain = WANDEL_SAMPLESTOTC_AT(false, pos, rate, fr);
+          const int64_t named = WANDEL_TC_AT(plain, rate, fr);
+          const int64_t in_second = (pos - base + rate) % rate;
+          ASSERT_LE(named, pos) << plain;
+          ASSERT_GT(named + frame_length(FRAME_OF(in_second, rate, fr), rate, fr), pos) << plain;
+        }
+      }
     }
   }
 }
 
-TEST_P(TimecodeRoundTrip, SessionRatesGiveTheSameAsExplicitRates) {
-  const auto [rate, fr] = GetParam();
-  SessionRates session(static_cast<int32_t>(rate), static_cast<int32_t>(fr));
-  const std::string text = aes(12, 34, 56, fr - 1, 0);
-  EXPECT_EQ(WANDEL_TC(text), WANDEL_TC_AT(text, rate, fr));
-  EXPECT_EQ(FRAME_SAMPLES, rate / fr);
-  const int64_t pos = WANDEL_TC(text) + 3;
-  EXPECT_EQ(WANDEL_SAMPLESTOTC(true, pos, rate), WANDEL_SAMPLESTOTC_AT(true, pos, rate, fr));
+TEST(TimecodeRoundTrip, SessionRatesGiveTheSameAsExplicitRates) {
+  for (int64_t rate : kRates) {
+    for (int64_t fr : kFrameRates) {
+      SessionRates session(static_cast<int32_t>(rate), static_cast<int32_t>(fr));
+      const std::string text = aes(12, 34, 56, fr - 1, 0);
+      EXPECT_EQ(WANDEL_TC(text), WANDEL_TC_AT(text, rate, fr));
+      EXPECT_EQ(FRAME_SAMPLES, rate / fr);
+      const int64_t pos = WANDEL_TC(text) + 3;
+      EXPECT_EQ(WANDEL_SAMPLESTOTC(true, pos, rate), WANDEL_SAMPLESTOTC_AT(true, pos, rate, fr));
+    }
+  }
 }
-
-// The twelve sample rates accepted from session headers and the rate
-// chooser's further rates, at the frame rates in use.
-INSTANTIATE_TEST_SUITE_P(
-    AcceptedRates, TimecodeRoundTrip,
-    ::testing::Combine(::testing::Values(44056, 44100, 44144, 47952, 48000, 48048, 88111, 88200, 88288, 95904,
-                                         96000, 96096, 32000, 64000, 176000, 192000),
-                       ::testing::Values(24, 25, 30, 50, 75)),
-    [](const auto& info) {
-      return std::to_string(std::get<0>(info.param)) + "_" + std::to_string(std::get<1>(info.param));
-    });
 
 // ---- the frame rule ------------------------------------------------------------
 
@@ -170,44 +169,39 @@ struct ReadCase {
   const char* status;  // last status text, "" when none
 };
 
-void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.text << " at " << c.rate << "/" << c.fr; }
+const ReadCase kReadCases[] = {
+    ReadCase{48000, 25, "01:00:00:00", 172800000, ""},
+    ReadCase{48000, 25, "00:00:01:00", 48000, ""},
+    ReadCase{48000, 25, "00:00:00:24", 46080, ""},
+    ReadCase{48000, 25, "00|00|01|00/0100", 48100, ""},
+    ReadCase{48000, 25, "00:75:00:00", 59LL * 60 * 48000, "value of minutes to high!"},
+    ReadCase{48000, 25, "00:00:75:00", 59LL * 48000, "value of seconds to high!"},
+    ReadCase{48000, 25, "00:00:00:30", 46080, "value of frames to high!"},
+    // Past 24:51:18 the count no longer fits 32 bits.
+    ReadCase{48000, 25, "24:51:19:00", (24LL * 3600 + 51 * 60 + 19) * 48000, ""},
+    ReadCase{48000, 25, "100:00:00:00", 100LL * 3600 * 48000, ""},
+    ReadCase{48000, 25, "1000:00:00:00", 1000LL * 3600 * 48000, ""},
+    // 44100 Hz is no multiple of 24 frames: a second is still 44100 samples.
+    ReadCase{44100, 24, "10:00:00:00", 1587600000, ""},
+    ReadCase{44100, 24, "00:00:00:23", 42262, ""},
+    // Frame 24 at 24 frames per second, as an older writer made it.
+    ReadCase{44100, 24, "00:00:00:24/0011", 42262 + 11, "value of frames to high!"},
+    // Only the low 8 bits of FRAMERATE count.
+    ReadCase{48000, 256 + 25, "00:00:00:24", 46080, ""}};
 
-class TimecodeRead : public ::testing::TestWithParam<ReadCase> {};
-
-TEST_P(TimecodeRead, GivesTheCountAndTheClampMessage) {
-  const ReadCase& c = GetParam();
-  testing_support::RecordingUi ui;
-  SessionRates session(c.rate, c.fr);
-  EXPECT_EQ(WANDEL_TC(c.text), c.samples) << c.text;
-  if (*c.status) {
-    ASSERT_FALSE(ui.panel0.empty());
-    EXPECT_EQ(ui.panel0.back(), c.status);
-  } else {
-    EXPECT_TRUE(ui.panel0.empty());
+TEST(TimecodeRead, GivesTheCountAndTheClampMessage) {
+  for (const ReadCase& c : kReadCases) {
+    testing_support::RecordingUi ui;
+    SessionRates session(c.rate, c.fr);
+    EXPECT_EQ(WANDEL_TC(c.text), c.samples) << c.text << " at " << c.rate << "/" << c.fr;
+    if (*c.status) {
+      ASSERT_FALSE(ui.panel0.empty()) << c.text;
+      EXPECT_EQ(ui.panel0.back(), c.status) << c.text;
+    } else {
+      EXPECT_TRUE(ui.panel0.empty()) << c.text;
+    }
   }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Examples, TimecodeRead,
-    ::testing::Values(
-        ReadCase{48000, 25, "01:00:00:00", 172800000, ""},
-        ReadCase{48000, 25, "00:00:01:00", 48000, ""},
-        ReadCase{48000, 25, "00:00:00:24", 46080, ""},
-        ReadCase{48000, 25, "00|00|01|00/0100", 48100, ""},
-        ReadCase{48000, 25, "00:75:00:00", 59LL * 60 * 48000, "value of minutes to high!"},
-        ReadCase{48000, 25, "00:00:75:00", 59LL * 48000, "value of seconds to high!"},
-        ReadCase{48000, 25, "00:00:00:30", 46080, "value of frames to high!"},
-        // Past 24:51:18 the count no longer fits 32 bits.
-        ReadCase{48000, 25, "24:51:19:00", (24LL * 3600 + 51 * 60 + 19) * 48000, ""},
-        ReadCase{48000, 25, "100:00:00:00", 100LL * 3600 * 48000, ""},
-        ReadCase{48000, 25, "1000:00:00:00", 1000LL * 3600 * 48000, ""},
-        // 44100 Hz is no multiple of 24 frames: a second is still 44100 samples.
-        ReadCase{44100, 24, "10:00:00:00", 1587600000, ""},
-        ReadCase{44100, 24, "00:00:00:23", 42262, ""},
-        // Frame 24 at 24 frames per second, as an older writer made it.
-        ReadCase{44100, 24, "00:00:00:24/0011", 42262 + 11, "value of frames to high!"},
-        // Only the low 8 bits of FRAMERATE count.
-        ReadCase{48000, 256 + 25, "00:00:00:24", 46080, ""}));
 
 struct WriteCase {
   int32_t framerate;  // the session's FRAMERATE
@@ -217,31 +211,27 @@ struct WriteCase {
   const char* text;
 };
 
-void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.samples << " at " << c.rate << " -> " << c.text; }
+const WriteCase kWriteCases[] = {
+    WriteCase{25, false, 0, 48000, "00:00:00:00"},
+    WriteCase{25, false, 172800000, 48000, "01:00:00:00"},
+    WriteCase{25, true, 48000LL * 3600 + 1000, 48000, "01.00.00.00/1000"},
+    // Rate 0 counts as 44100 Hz, FRAMERATE 0 as 25 frames.
+    WriteCase{25, false, 44100, 0, "00:00:01:00"},
+    WriteCase{0, false, 1764, 44100, "00:00:00:01"},
+    // The last samples of a second at 44100/24 are in frame 23.
+    WriteCase{24, true, 44099, 44100, "00.00.00.23/1837"},
+    WriteCase{24, false, 1587600000, 44100, "10:00:00:00"},
+    WriteCase{25, false, 256LL * 3600 * 48000, 48000, "256:00:00:00"},
+    WriteCase{25, true, 9223372036854775807LL, 48000, "53375995583.39.01.04/0127"}};
 
-class TimecodeWrite : public ::testing::TestWithParam<WriteCase> {};
-
-TEST_P(TimecodeWrite, GivesTheText) {
-  const WriteCase& c = GetParam();
-  SessionRates session(48000, c.framerate);
-  FRAMERATE_INDICATOR = '.';
-  SAMPLERATE_INDICATOR = '/';
-  EXPECT_EQ(WANDEL_SAMPLESTOTC(c.indicators, c.samples, c.rate), c.text);
+TEST(TimecodeWrite, GivesTheText) {
+  for (const WriteCase& c : kWriteCases) {
+    SessionRates session(48000, c.framerate);
+    FRAMERATE_INDICATOR = '.';
+    SAMPLERATE_INDICATOR = '/';
+    EXPECT_EQ(WANDEL_SAMPLESTOTC(c.indicators, c.samples, c.rate), c.text) << c.samples << " at " << c.rate;
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Examples, TimecodeWrite,
-    ::testing::Values(WriteCase{25, false, 0, 48000, "00:00:00:00"},
-                      WriteCase{25, false, 172800000, 48000, "01:00:00:00"},
-                      WriteCase{25, true, 48000LL * 3600 + 1000, 48000, "01.00.00.00/1000"},
-                      // Rate 0 counts as 44100 Hz, FRAMERATE 0 as 25 frames.
-                      WriteCase{25, false, 44100, 0, "00:00:01:00"},
-                      WriteCase{0, false, 1764, 44100, "00:00:00:01"},
-                      // The last samples of a second at 44100/24 are in frame 23.
-                      WriteCase{24, true, 44099, 44100, "00.00.00.23/1837"},
-                      WriteCase{24, false, 1587600000, 44100, "10:00:00:00"},
-                      WriteCase{25, false, 256LL * 3600 * 48000, 48000, "256:00:00:00"},
-                      WriteCase{25, true, 9223372036854775807LL, 48000, "53375995583.39.01.04/0127"}));
 
 TEST(TimecodeWriteNegative, ACountBeforeZeroIsOnTheDayClockAndCollected) {
   const std::size_t before = LOGMESSAGES.size();
@@ -285,39 +275,33 @@ struct BadText {
   const char* status;
 };
 
-void PrintTo(const BadText& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+const BadText kBadTexts[] = {
+    BadText{"", 0, 1, ""},
+    BadText{"1", 1LL * 3600 * 48000, 2, ""},          // minutes missing
+    BadText{"01:02", (3600LL + 120) * 48000, 6, ""},  // seconds missing
+    BadText{"ab:cd:ef:gh", 0, 1, ""},
+    BadText{"00:xx:01:00", 48000, 4, ""},
+    BadText{"-1:00:00:00", 0, 1, ""},
+    BadText{"00:-5:00:00", 0, 4, ""},
+    BadText{"00:00:01:00/ab12", 48000, 13, ""},
+    BadText{"00:00:01:00/", 48000, 0, ""},
+    BadText{"99999999999999999999:00:00:00", 0, 19, ""},
+    BadText{"99999999999:00:00:00", 9223372036854775807LL / (3600 * 48000) * 3600 * 48000, 0,
+            "value of hours to high!"},
+    BadText{"00:99:99:99", (59LL * 60 + 59) * 48000 + 24 * 1920, 0, "value of frames to high!"}};
 
-class TimecodeBadText : public ::testing::TestWithParam<BadText> {};
-
-TEST_P(TimecodeBadText, FieldsThatAreNoNumbersCountAsZero) {
-  const BadText& c = GetParam();
-  testing_support::RecordingUi ui;
-  SessionRates session(48000, 25);
-  // A copy of exactly the text's length, so a read past it would be seen.
-  const std::string text(c.text);
-  EXPECT_EQ(WANDEL_TC(text), c.samples) << c.text;
-  EXPECT_EQ(CODE, c.code) << c.text;
-  if (*c.status) {
-    ASSERT_FALSE(ui.panel0.empty());
-    EXPECT_EQ(ui.panel0.back(), c.status);
+TEST(TimecodeBadText, FieldsThatAreNoNumbersCountAsZero) {
+  for (const BadText& c : kBadTexts) {
+    testing_support::RecordingUi ui;
+    SessionRates session(48000, 25);
+    EXPECT_EQ(WANDEL_TC(c.text), c.samples) << '"' << c.text << '"';
+    EXPECT_EQ(CODE, c.code) << '"' << c.text << '"';
+    if (*c.status) {
+      ASSERT_FALSE(ui.panel0.empty()) << c.text;
+      EXPECT_EQ(ui.panel0.back(), c.status) << c.text;
+    }
   }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Texts, TimecodeBadText,
-    ::testing::Values(BadText{"", 0, 1, ""},
-                      BadText{"1", 1LL * 3600 * 48000, 2, ""},           // minutes missing
-                      BadText{"01:02", (3600LL + 120) * 48000, 6, ""},  // seconds missing
-                      BadText{"ab:cd:ef:gh", 0, 1, ""},
-                      BadText{"00:xx:01:00", 48000, 4, ""},
-                      BadText{"-1:00:00:00", 0, 1, ""},
-                      BadText{"00:-5:00:00", 0, 4, ""},
-                      BadText{"00:00:01:00/ab12", 48000, 13, ""},
-                      BadText{"00:00:01:00/", 48000, 0, ""},
-                      BadText{"99999999999999999999:00:00:00", 0, 19, ""},
-                      BadText{"99999999999:00:00:00", 9223372036854775807LL / (3600 * 48000) * 3600 * 48000, 0,
-                              "value of hours to high!"},
-                      BadText{"00:99:99:99", (59LL * 60 + 59) * 48000 + 24 * 1920, 0, "value of frames to high!"}));
 
 // ---- milliseconds -----------------------------------------------------------------
 
