@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <string_view>
@@ -294,7 +295,13 @@ bool OPEN_DOCUMENT(const std::string& path_or_url) {
       ::_exit(1);
     }
     if (grandchild > 0) ::_exit(0);
+    // The opener starts in a session of its own with the signal state a
+    // freshly started program expects.
     ::setsid();
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::signal(SIGPIPE, SIG_DFL);
     ::execv(program.c_str(), argv);
     const int e = errno;
     (void)!::write(report[1], &e, sizeof e);
