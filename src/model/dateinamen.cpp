@@ -81,7 +81,7 @@ void FINDEDATEINAMEN(std::string& path, const std::string& ext) {
   const std::size_t hash = base.rfind('#');
   if (hash != std::string::npos) {
     int32_t code = 0;
-    const int64_t v = TEXT_TO_INT64(std::string_view(base).substr(hash + 1), code);
+    const int64_t v = VAL_INT64(std::string_view(base).substr(hash + 1), code);
     if (code == 0) {
       base.erase(hash);
       candidate = base + "#" + digits(v) + ext;

@@ -237,19 +237,19 @@ std::string OPENTLPFAD(std::string_view path) {
 
 std::string LESEZAHL(std::string_view s) {
   int32_t code = 0;
-  int64_t v = TEXT_TO_INT64(s, code);
-  if (code != 0) v = TEXT_TO_INT64(s.substr(0, static_cast<std::size_t>(code - 1)), code);
+  int64_t v = VAL_INT64(s, code);
+  if (code != 0) v = VAL_INT64(s.substr(0, static_cast<std::size_t>(code - 1)), code);
   CODE = code;
   return std::to_string(v);
 }
 
 double LESE_REAL(std::string_view s) {
   int32_t code = 0;
-  double v = TEXT_TO_REAL(s, code);
+  double v = VAL_REAL(s, code);
   if (code != 0 && static_cast<std::size_t>(code) <= s.size() && s[static_cast<std::size_t>(code) - 1] == ',') {
     std::string t(s);
     t[static_cast<std::size_t>(code) - 1] = '.';
-    v = TEXT_TO_REAL(t, code);
+    v = VAL_REAL(t, code);
   }
   CODE = code;
   return v;

@@ -145,51 +145,7 @@ int64_t READFLOAT64BIG(ByteCursor& f) {
   return static_cast<int64_t>(t);
 }
 
-namespace {
-
-int digit_value(char c, int radix) {
-  int d;
-  if (c >= '0' && c <= '9') d = c - '0';
-  else if (c >= 'a' && c <= 'z') d = c - 'a' + 10;
-  else if (c >= 'A' && c <= 'Z') d = c - 'A' + 10;
-  else return -1;
-  return d < radix ? d : -1;
-}
-
-}  // namespace
-
-int64_t TEXT_TO_INT64(std::string_view s, int32_t& code) {
-  std::size_t i = 0;
-  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-  bool neg = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
-  int radix = 10;
-  if (i < s.size() && s[i] == '$') {
-    radix = 16;
-    ++i;
-  } else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
-    radix = 16;
-    i += 2;
-  }
-  if (i >= s.size()) {
-    code = static_cast<int32_t>(i + 1);
-    return 0;
-  }
-  const uint64_t limit = neg ? 9223372036854775808ull : 9223372036854775807ull;
-  uint64_t v = 0;
-  for (; i < s.size(); ++i) {
-    const int d = digit_value(s[i], radix);
-    if (d < 0 || v > (limit - static_cast<uint64_t>(d)) / static_cast<uint64_t>(radix)) {
-      code = static_cast<int32_t>(i + 1);
-      return 0;
-    }
-    v = v * static_cast<uint64_t>(radix) + static_cast<uint64_t>(d);
-  }
-  code = 0;
-  return neg ? static_cast<int64_t>(0 - v) : static_cast<int64_t>(v);
-}
-
-double TEXT_TO_REAL(std::string_view s, int32_t& code) {
+double VAL_REAL(std::string_view s, int32_t& code) {
   std::size_t i = 0;
   while (i < s.size() && s[i] == ' ') ++i;
   const std::size_t start = i;

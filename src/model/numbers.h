@@ -68,16 +68,11 @@ int64_t READFLOAT32BIG(ByteCursor& f, bool swap);
 // with CODE other than 0.
 int64_t READFLOAT64BIG(ByteCursor& f);
 
-// The standard whole-number conversion: leading blanks and tabs, a sign, a
-// "$" or "0x" hex prefix, then digits to the end of the text. code := the
-// 1-based position of the first bad character, or of the digit that would
-// overflow (0 = success); the value is 0 on an error.
-int64_t TEXT_TO_INT64(std::string_view s, int32_t& code);
-
 // The standard real conversion: leading blanks, a sign, digits with "." as
 // decimal point, an optional exponent; the whole text must be the number.
-// code as above; 0.0 on an error.
-double TEXT_TO_REAL(std::string_view s, int32_t& code);
+// code := the 1-based position of the first bad character (0 = success);
+// 0.0 on an error. Never depends on the process locale.
+double VAL_REAL(std::string_view s, int32_t& code);
 
 // The bytes of s in reverse order.
 std::string STRREVERSE(std::string_view s);

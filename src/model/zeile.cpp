@@ -153,14 +153,14 @@ std::unique_ptr<char[]> INPCHAR(std::string_view s) {
 
 void PROOFMAXGAIN(std::string_view s) {
   int32_t code = 0;
-  const double v = TEXT_TO_REAL(s, code);
+  const double v = VAL_REAL(s, code);
   CODE = code;
   if (v > MAXCLIPGAIN) MAXCLIPGAIN = v;
 }
 
 void PROOFMAXAUTOMATIONGAIN(std::string_view s) {
   int32_t code = 0;
-  const double v = TEXT_TO_REAL(s, code);
+  const double v = VAL_REAL(s, code);
   CODE = code;
   if (v > MAXAUTOMATIONGAIN) MAXAUTOMATIONGAIN = v;
 }
