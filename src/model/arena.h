@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <utility>
@@ -38,7 +39,14 @@ class Arena {
 
   // Releases every record. Pointers into the arena dangle afterwards, so
   // the owner clears every list head first.
-  void release() { stores_.clear(); }
+  void release() {
+    stores_.clear();
+    ++generation_;
+  }
+
+  // Counts the releases, so that a cache of record pointers can tell that
+  // its records are gone.
+  uint64_t generation() const { return generation_; }
 
  private:
   struct StoreBase {
@@ -67,6 +75,7 @@ class Arena {
   }
 
   std::vector<std::unique_ptr<StoreBase>> stores_;
+  uint64_t generation_ = 0;
 };
 
 // The arena of the loaded session.
