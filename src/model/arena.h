@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <cstddef>
-#include <cstdint>
 #include <deque>
 #include <memory>
 #include <utility>
@@ -44,9 +43,9 @@ class Arena {
     ++generation_;
   }
 
-  // Counts the releases, so that a cache of record pointers can tell that
-  // its records are gone.
-  uint64_t generation() const { return generation_; }
+  // Counts the releases, so a cache of record pointers can tell that its
+  // records are gone.
+  std::size_t generation() const { return generation_; }
 
  private:
   struct StoreBase {
@@ -75,7 +74,7 @@ class Arena {
   }
 
   std::vector<std::unique_ptr<StoreBase>> stores_;
-  uint64_t generation_ = 0;
+  std::size_t generation_ = 0;
 };
 
 // The arena of the loaded session.
