@@ -6,7 +6,9 @@
 // SAMPLERATE.
 #include <algorithm>
 
+#include "model/byte_source.h"
 #include "model/konstanten.h"
+#include "model/lesen.h"
 #include "model/media_header.h"
 #include "model/media_internal.h"
 #include "model/messages.h"
@@ -41,36 +43,17 @@ int32_t extended_rate(ByteCursor& c) {
   return v > INT32_MAX ? 0 : static_cast<int32_t>(v);
 }
 
-// One description line as the sample token reader reads it with LF as its
-// end: leading blanks, TABs and CRs skipped; the line ends at LF, NUL, TAB
-// or the end of the field; CRs inside are dropped; trailing blanks go.
-std::string description_line(ByteCursor& c) {
-  while (c.has(1)) {
-    const uint8_t b = c.data()[c.pos()];
-    if (b != ' ' && b != '\t' && b != '\r') break;
-    c.skip(1);
-  }
-  std::string out;
-  while (c.has(1)) {
-    const char ch = static_cast<char>(c.u8());
-    if (ch == '\n' || ch == '\0' || ch == '\t') break;
-    if (ch == '\r') continue;
-    out.push_back(ch);
-  }
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
-}
-
 void read_extension(HeaderIo& io, const std::string& path, audioliste& rec, uint64_t data, uint64_t avail) {
   std::string buf;
   ByteCursor c = io.view(data, std::min<uint64_t>(avail, 346), buf);
 
   // Description lines: each replaces what an earlier line set; track
   // names and notes are gathered.
-  ByteCursor desc(c.data(), std::min<std::size_t>(c.size(), 256));
+  // The lines are read within the 256 bytes of the description field.
+  MemorySource desc(c.data(), std::min<std::size_t>(c.size(), 256));
   bool had_key = true;
-  while (had_key && desc.pos() < 256 && !desc.at_end()) {
-    const std::string line = description_line(desc);
+  while (had_key && desc.pos() < desc.size()) {
+    const std::string line = LESE_SAMP(desc, '\n');
     std::string key, value;
     media::DESCRIPTION_KEY(line, key, value);
     if (key == "UBITS") rec.UBITS = value;

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "model/byte_source.h"
 #include "model/konstanten.h"
+#include "model/lesen.h"
 #include "model/media_header.h"
 #include "model/media_internal.h"
 #include "model/messages.h"
@@ -55,23 +57,6 @@ bool whole_number(const std::string& s, uint64_t& v) {
   if (acc > UINT64_MAX) return false;
   v = static_cast<uint64_t>(acc);
   return true;
-}
-
-// The first line of the coding history, as the sample token reader reads
-// it with NUL as its end: leading blanks, TABs and CRs skipped, the line
-// ends at NUL, LF or TAB, CRs inside are dropped, trailing blanks go.
-std::string first_history_line(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r')) ++i;
-  std::string out;
-  for (; i < s.size(); ++i) {
-    const char ch = s[i];
-    if (ch == '\0' || ch == '\n' || ch == '\t') break;
-    if (ch == '\r') continue;
-    out.push_back(ch);
-  }
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
 }
 
 // "hh:mm:ss" from an origination time whose three numbers are separated by
@@ -159,8 +144,9 @@ void read_bext(HeaderIo& io, const std::string& path, audioliste& rec, const Chu
   if (rec.TIMESTAMP == 0 && c.seek(338) && c.has(8)) take_timestamp(rec, c.u64le());
 
   if (ch.avail > kBextFixed && c.seek(kBextFixed)) {
-    const std::string_view history = c.bytes(c.remaining());
-    rec.DESCRIPTOR = first_history_line(history);
+    // The first line of the coding history (it ends at NUL, LF or TAB).
+    MemorySource history(c.bytes(c.remaining()));
+    rec.DESCRIPTOR = LESE_SAMP(history, '\0');
   }
   if (!st.ixml_names.empty() && st.ixml_names != rec.TRACKNAMES) rec.TRACKNAMES = st.ixml_names;
 }

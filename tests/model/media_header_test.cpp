@@ -62,8 +62,8 @@ class MediaHeader : public ::testing::Test {
 struct RealCase {
   const char* name;
   const char* file;
-  // Makes the file from the folder's 4800-frame sources mono24.wav,
-  // stereo16.wav and six.wav.
+  // Makes the file from the folder's sources mono24.wav, stereo16.wav and
+  // six.wav, 9600 frames each (whole MXF edit units at 25 frames).
   std::function<bool(const TempDir&, const std::string& out)> make;
   int format, channels, rate, bits, formattag;
   int64_t length;  // -1: not checked
@@ -73,10 +73,10 @@ class RealFiles : public MediaHeader, public ::testing::WithParamInterface<RealC
  public:
   static void SetUpTestSuite() {
     dir_ = new TempDir;
-    ASSERT_TRUE(sox({"-n", "-r", "48000", "-c", "1", "-b", "24", dir_->file("mono24.wav"), "trim", "0s", "4800s"}))
+    ASSERT_TRUE(sox({"-n", "-r", "48000", "-c", "1", "-b", "24", dir_->file("mono24.wav"), "trim", "0s", "9600s"}))
         << "sox is needed";
-    ASSERT_TRUE(sox({"-n", "-r", "48000", "-c", "2", "-b", "16", dir_->file("stereo16.wav"), "trim", "0s", "4800s"}));
-    ASSERT_TRUE(sox({"-n", "-r", "48000", "-c", "6", "-b", "16", dir_->file("six.wav"), "trim", "0s", "4800s"}));
+    ASSERT_TRUE(sox({"-n", "-r", "48000", "-c", "2", "-b", "16", dir_->file("stereo16.wav"), "trim", "0s", "9600s"}));
+    ASSERT_TRUE(sox({"-n", "-r", "48000", "-c", "6", "-b", "16", dir_->file("six.wav"), "trim", "0s", "9600s"}));
   }
   static void TearDownTestSuite() {
     delete dir_;
@@ -99,7 +99,9 @@ TEST_P(RealFiles, HeaderFieldsMatchTheFile) {
   EXPECT_EQ(r.RATE, c.rate);
   EXPECT_EQ(r.BITS, c.bits);
   EXPECT_EQ(r.FORMATTAG, c.formattag);
-  if (c.length >= 0) EXPECT_EQ(r.LENGTH, c.length);
+  if (c.length >= 0) {
+    EXPECT_EQ(r.LENGTH, c.length);
+  }
   struct stat st {};
   ASSERT_EQ(stat(out.c_str(), &st), 0);
   EXPECT_EQ(r.FILESIZE, st.st_size);
@@ -114,37 +116,37 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const TempDir& d, const std::string& o) {
                    return sox({src(d, "stereo16.wav"), o});
                  },
-                 1, 2, 48000, 16, 1, 4800},
+                 1, 2, 48000, 16, 1, 9600},
         RealCase{"wav24_mono", "b.wav",
                  [](const TempDir& d, const std::string& o) {
                    return ffmpeg({"-i", src(d, "mono24.wav"), "-c:a", "pcm_s24le", o});
                  },
-                 1, 1, 48000, 24, 1, 4800},
+                 1, 1, 48000, 24, 1, 9600},
         RealCase{"float_six_channels", "c.wav",
                  [](const TempDir& d, const std::string& o) {
                    return ffmpeg({"-i", src(d, "six.wav"), "-c:a", "pcm_f32le", o});
                  },
-                 1, 6, 48000, 32, 3, 4800},
+                 1, 6, 48000, 32, 3, 9600},
         RealCase{"rf64", "d.wav",
                  [](const TempDir& d, const std::string& o) {
                    return ffmpeg({"-i", src(d, "stereo16.wav"), "-c:a", "pcm_s24le", "-rf64", "always", o});
                  },
-                 1, 2, 48000, 24, 1, 4800},
+                 1, 2, 48000, 24, 1, 9600},
         RealCase{"aiff_88111", "e.aif",
                  [](const TempDir& d, const std::string& o) {
-                   return sox({"-n", "-r", "88111", "-c", "2", "-b", "16", o, "trim", "0s", "1000s"});
+                   return sox({"-r", "88111", "-c", "2", "-n", "-b", "16", o, "trim", "0s", "1000s"});
                  },
                  2, 2, 88111, 16, 0, 1000},
         RealCase{"aiff_named_wav", "f.wav",
                  [](const TempDir& d, const std::string& o) {
                    return sox({src(d, "mono24.wav"), "-t", "aiff", o});
                  },
-                 2, 1, 48000, 24, 0, 4800},
+                 2, 1, 48000, 24, 0, 9600},
         RealCase{"mxf_opatom", "g.mxf",
                  [](const TempDir& d, const std::string& o) {
                    return ffmpeg({"-i", src(d, "mono24.wav"), "-c:a", "pcm_s24le", "-f", "mxf_opatom", o});
                  },
-                 3, 1, 48000, 24, 0, 4800},
+                 3, 1, 48000, 24, 0, 9600},
         RealCase{"mp4_size_only", "h.mp4",
                  [](const TempDir& d, const std::string& o) {
                    return ffmpeg({"-i", src(d, "stereo16.wav"), "-c:a", "aac", o});

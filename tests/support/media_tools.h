@@ -1,4 +1,4 @@
-// Test helpers for media files: a fresh temporary folder, running the
+// Test helpers for media files: running the
 // media tools (sox, ffmpeg) with an argument vector, and a small RIFF/IFF
 // builder for what no tool writes (iXML, UMID, odd, zero and hostile sizes).
 #pragma once
@@ -7,21 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace testing_support {
-
-// A folder made with mkdtemp, removed with everything in it.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 // Runs a program (looked up in PATH) with its output discarded. Returns
 // its exit status; 127 when it cannot be started.
