@@ -94,6 +94,9 @@ class UiPort {
   // log text and the options dialog's per-session boxes, switch to the
   // simple face. Called by RESET_VARIABLEN.
   virtual void session_reset() {}
+  // Adds text to the log window's text (the window shows it; it is not a
+  // collected message).
+  virtual void log_text(const std::string& text) {}
 
   // ---- dialogs and window services of the load, import and save commands.
   // Defaults: file dialogs are cancelled, the options dialog and the rate

@@ -30,6 +30,9 @@ class Frame : public ::testing::Test {
   void SetUp() override {
     RESET_VARIABLEN();
     READ_NUENDO_MARKER = true;
+    EXPORT_ONLY_USED_FILES = false;
+    MARKERTOCLIP = true;
+    SETDUMMY = false;
     DUMMYST = "/nonexistent/DUMMY.WAV";
     QUELLPFAD = dir.path();
   }
