@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "formats/edl/frame_text.h"
+#include "model/io_result.h"
 
 namespace edl {
 
@@ -31,10 +33,11 @@ bool SaveTarget::open(const std::string& target) {
   discard();
   error_ = 0;
   destination_ = LINK_DESTINATION(target);
-  std::string folder = FOLDER_PART(destination_);
+  const std::string folder = FOLDER_PART(destination_);
   const std::string name = FILE_NAME_PART(destination_);
   if (name.empty()) {
     error_ = EISDIR;
+    model::SET_IORESULT(error_);
     return false;
   }
   // Permission bits: those of the file being replaced, else what a new file
@@ -43,6 +46,7 @@ bool SaveTarget::open(const std::string& target) {
   if (stat(destination_.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) {
       error_ = EISDIR;
+      model::SET_IORESULT(error_);
       return false;
     }
     mode_ = st.st_mode & 07777;
@@ -57,16 +61,13 @@ bool SaveTarget::open(const std::string& target) {
   const int fd = mkostemp(buf.data(), O_CLOEXEC);
   if (fd < 0) {
     error_ = errno;
+    model::SET_IORESULT(error_);
     return false;
   }
+  close(fd);
   temp_ = buf.data();
-  if (fchmod(fd, static_cast<mode_t>(mode_)) != 0) {
-    // Keeps going with the private bits of the temporary file.
-  }
-  file_ = fdopen(fd, "wb");
-  if (file_ == nullptr) {
-    error_ = errno;
-    close(fd);
+  if (!out_.create(temp_)) {
+    error_ = errno != 0 ? errno : EIO;
     unlink(temp_.c_str());
     temp_.clear();
     return false;
@@ -75,54 +76,49 @@ bool SaveTarget::open(const std::string& target) {
 }
 
 bool SaveTarget::write(std::string_view bytes) {
-  if (file_ == nullptr) {
-    if (error_ == 0) error_ = EBADF;
-    return false;
-  }
-  if (error_ != 0) return false;
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
-    error_ = errno != 0 ? errno : EIO;
-    return false;
-  }
-  return true;
+  if (!out_.is_open() || out_.failed()) return false;
+  out_.write(bytes);
+  return !out_.failed();
 }
 
 bool SaveTarget::commit() {
-  if (file_ == nullptr) {
+  if (temp_.empty()) {
     if (error_ == 0) error_ = EBADF;
     return false;
   }
-  bool ok = error_ == 0 && !std::ferror(file_);
-  if (ok && std::fflush(file_) != 0) ok = false;
-  if (ok && fsync(fileno(file_)) != 0) ok = false;
-  if (!ok && error_ == 0) error_ = errno != 0 ? errno : EIO;
-  if (std::fclose(file_) != 0 && ok) {
-    ok = false;
-    error_ = errno != 0 ? errno : EIO;
+  const bool written = !out_.failed() && out_.close();
+  bool ok = written;
+  if (!ok) error_ = model::PEEK_IORESULT() != 0 ? model::PEEK_IORESULT() : EIO;
+  // On disk before it takes the target's place.
+  if (ok) {
+    const int fd = ::open(temp_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || fsync(fd) != 0) {
+      ok = false;
+      error_ = errno;
+    }
+    if (fd >= 0) close(fd);
   }
-  file_ = nullptr;
+  if (ok && chmod(temp_.c_str(), static_cast<mode_t>(mode_)) != 0) {
+    // The private bits of the temporary file stay; the content is what counts.
+  }
   if (ok && std::rename(temp_.c_str(), destination_.c_str()) != 0) {
     ok = false;
     error_ = errno;
   }
   if (!ok) {
+    model::SET_IORESULT(error_ != 0 ? error_ : EIO);
     unlink(temp_.c_str());
-    temp_.clear();
-    return false;
   }
   temp_.clear();
-  return true;
+  return ok;
 }
 
 void SaveTarget::discard() {
-  if (file_ != nullptr) {
-    std::fclose(file_);
-    file_ = nullptr;
-  }
-  if (!temp_.empty()) {
-    unlink(temp_.c_str());
-    temp_.clear();
-  }
+  if (temp_.empty()) return;
+  out_.discard();
+  out_.close();
+  unlink(temp_.c_str());
+  temp_.clear();
 }
 
 }  // namespace edl

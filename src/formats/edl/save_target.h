@@ -4,12 +4,14 @@
 // damages an existing file. An existing target's permission bits are kept;
 // a target that is a symbolic link is written through to the link's
 // destination (the link stays). The temporary file is removed on every
-// other way out. Touches no globals; reports errno values.
+// other way out. Writers write through out() with NEUEZEILE. Failures are
+// recorded in the last I/O result (FEHLER reads it) and in error().
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <string_view>
+
+#include "model/out_file.h"
 
 namespace edl {
 
@@ -23,10 +25,10 @@ class SaveTarget {
   // Creates the temporary file for target. False (with error()) when the
   // folder does not take it.
   bool open(const std::string& target);
-  bool is_open() const { return file_ != nullptr; }
-  // The temporary file, for writers that write through a FILE.
-  std::FILE* file() { return file_; }
-  // Appends bytes; false after the first failed write.
+  bool is_open() const { return out_.is_open(); }
+  // The output file the writers write through (NEUEZEILE).
+  model::OutFile& out() { return out_; }
+  // Appends bytes; false once a write failed.
   bool write(std::string_view bytes);
   // Flushes, syncs and renames the file over the target. False (with
   // error()) when any of it failed; the target is then untouched.
@@ -40,7 +42,7 @@ class SaveTarget {
   const std::string& temp_path() const { return temp_; }
 
  private:
-  std::FILE* file_ = nullptr;
+  model::OutFile out_;
   std::string temp_;
   std::string destination_;
   unsigned mode_ = 0;
