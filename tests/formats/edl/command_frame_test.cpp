@@ -489,3 +489,42 @@ TEST_F(Frame, MarkersAloneAreEnoughAndAnEmptySessionGetsOneTrack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The renaming question answered No ends the save after the split step:
+// the right-channel tracks and the project folder stay, the clip-gain
+// reduction read for the save stays, the save list and the MARKER track go.
+TEST_F(Frame, RenameNoAfterTheSplitKeepsTheRightChannelTracks) {
+  build_session();
+  QUELLDATEINAME = dir.file("reel.adl");
+  TRACKZEIGER dialog = ANFANGTRACKZEIGER;
+  dialog->TYP = "AUDIO";
+  dialog->STEREOSPLIT = 1;
+  dialog->CLIPLISTE->MULTICHANNEL = 1;
+  const int64_t loaded_id = dialog->CLIPLISTE->DATEIID;
+  const std::string target = dir.write("out.adl", "old");
+  ui.save_files.push_back(target);
+  ui.gain_bars[GainBar::ClipGainReduce] = 9;
+  SPLIT = true;
+  FILES_UMNENNEN = true;
+  ui.answers.push_back(Answer::No);  // the renaming question
+  WriterProbe probe;
+  EXPECT_EQ(edl::RUN_SAVE(aes31_params(), probe.writer()), edl::Outcome::Refused);
+  EXPECT_EQ(probe.calls, 0);
+  ASSERT_FALSE(ui.boxes.empty());
+  EXPECT_EQ(ui.boxes.back().caption, "Attention !");
+  std::vector<std::string> names;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) names.push_back(t->NAME);
+  EXPECT_EQ(names, (std::vector<std::string>{"Dialog", "Dialog1", "Music"}));
+  EXPECT_EQ(TRACKANZAHL, 2 + 0) << "the MARKER track is taken out again";
+  EXPECT_EQ(CLIPGAINOFFSET, 9);
+  EXPECT_EQ(dialog->CLIPLISTE->DATEIID, loaded_id);
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file("reel#1/Audio Files")));
+  EXPECT_EQ(testing_support::ReadFile(target), "old");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.file("reel#1/Audio Files")));
+  for (const auto& e : std::filesystem::directory_iterator(dir.file("reel#1")))
+    EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+}
+
+}  // namespace
