@@ -152,6 +152,9 @@ class UiPort {
   // The offer to search for offline media after a load (the File page's
   // search command).
   virtual void search_offline_files() {}
+  // Appends the collected messages and the foot to the session log of the
+  // load (the loads that close their log themselves).
+  virtual void append_log_messages() {}
 };
 
 // The installed port (a silent default when none is installed).

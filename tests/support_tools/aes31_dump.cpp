@@ -1,10 +1,14 @@
 // The AES31 reader in the session_dump program: "aes31 FILE..." loads the
-// first file and imports the others, "--import aes31 FILE" imports.
+// first file and imports the others, "--import aes31 FILE" imports,
+// "--save aes31 OUT" saves.
 #include <string>
 #include <vector>
 
 #include "formats/edl/aes31_read.h"
 #include "support/session_dump.h"
+
+// Save > AES31 (aes31_save_dump.cpp).
+bool SaveAes31ForDump(const std::string& out);
 
 namespace {
 
@@ -17,6 +21,6 @@ const testing_support::DumpRegistration kAes31{testing_support::DumpFormat{
       return true;
     },
     [](const std::string& file) { return edl::IMPORT_AES31(file) == edl::Outcome::Done; },
-    nullptr}};
+    SaveAes31ForDump}};
 
 }  // namespace

@@ -1,0 +1,357 @@
+// The AES31 ADL writer. Writes the session through NEUEZEILE into the save
+// target: header blocks, then the track list, source index, event list,
+// marker list and (with WRITESADIEAUTOMATION) the fader, mute and pan
+// lists, every time in the AES31 timecode form.
+//
+// Globals read: SAMPLERATE, FRAMERATE, OFFSET, PROJECT_BITRATE,
+// SOURCEEDLNAME, ANFANGTRACKZEIGER, ANF_SAVE_ZEIGER, ANF_MARK_ZEIGER,
+// CLIPGAINOFFSET, AUTOMATIONGAINOFFSET and the options SET_NUENDO_MARKER,
+// WRITESADIEAUTOMATION, SAVE_AUTOMATION_DATA, AES_PFAD_STEINBERG_CONFORM,
+// AES_USETAPENAME, AES_USE_AUDIOTIMESTAMP, EXPORT_ONLY_USED_FILES,
+// EDIT_CLEAR, EXPORT_LOAD_MARKER, EXPORT_IMPORT_MARKER.
+// Globals written: SAMPLERATE_INDICATOR, FRAMERATE_INDICATOR,
+// FRAME_SAMPLES, EINRUECK; in the session: an empty clip gain becomes
+// "0.00", an empty marker name "Empty Marker", and AUTOFADECHECK may add
+// fades. Crossfade partners are worked out while writing and never stored
+// in the clips, so a later save cannot name a stale partner.
+#include "formats/edl/aes31_write.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <random>
+
+#include "formats/edl/aes31_read.h"
+#include "formats/edl/frame_text.h"
+#include "formats/edl/model_services.h"
+#include "formats/edl/writer_conventions.h"
+#include "model/clock.h"
+#include "model/konstanten.h"
+#include "model/lesen.h"
+#include "model/timecode.h"
+#include "model/ui_port.h"
+#include "model/zeile.h"
+
+namespace edl {
+
+using namespace model;
+
+namespace {
+
+std::optional<uint32_t> g_uid_seed;
+
+// The web address of the program's maker, written as the client data.
+constexpr const char* kClientData = "http://www.quarvelintor.example/";
+
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+std::string tc(int64_t samples) { return WANDEL_SAMPLESTOTC(true, samples, SAMPLERATE); }
+
+// A header line: the key padded to 20 characters, then the value.
+void key_line(OutFile& f, const std::string& key, const std::string& value) {
+  std::string line = key;
+  if (line.size() < 20) line.append(20 - line.size(), ' ');
+  NEUEZEILE(f, EINRUECK, true, line + value);
+}
+
+void tag(OutFile& f, const char* text) { NEUEZEILE(f, EINRUECK, true, text); }
+
+// The short date of today (the fixable clock).
+std::string short_date() {
+  const std::time_t now = NOW_TIME();
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%d.%m.%Y", &tm);
+  return buf;
+}
+
+uint32_t clock_seed() {
+  if (g_uid_seed) return *g_uid_seed;
+  const std::time_t now = NOW_TIME();
+  if (now == FIXED_CLOCK_TIME) return static_cast<uint32_t>(now);
+  const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();
+  return static_cast<uint32_t>(now) ^ static_cast<uint32_t>(ticks) ^ static_cast<uint32_t>(ticks >> 32);
+}
+
+// Running state of one save.
+struct Run {
+  int32_t adl_track = 0;  // counted over the selected tracks, stereo counts two
+  int32_t entry = 0;      // counted over all written clips
+};
+
+void TRACKLIST_SCHREIBEN_AES(OutFile& f) {
+  int32_t n = 0;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
+    if (!WRITES_TRACK(t)) continue;
+    ++n;
+    if (t->STEREOSPLIT) {
+      NEUEZEILE(f, EINRUECK, true, "(Track)   " + std::to_string(n) + "   " + quoted(t->NAME + "-L"));
+      ++n;
+      NEUEZEILE(f, EINRUECK, true, "(Track)   " + std::to_string(n) + "   " + quoted(t->NAME + "-R"));
+    } else {
+      NEUEZEILE(f, EINRUECK, true, "(Track)   " + std::to_string(n) + "   " + quoted(t->NAME));
+    }
+  }
+}
+
+void SOURCE_FILES_SCHREIBEN_AES(OutFile& f) {
+  for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) {
+    std::string path = a->PFAD;
+    for (char& ch : path)
+      if (ch == '\\') ch = '/';
+    const std::string url = AES_PFAD_STEINBERG_CONFORM ? AES31_URL(path, "") : AES31_URL(path, a->LWNAME);
+    char index[32];
+    std::snprintf(index, sizeof index, "%04lld", static_cast<long long>(a->ID));
+    NEUEZEILE(f, EINRUECK, true, "(Index)  " + std::string(index) + "  (F)  " + quoted(url) + "  _  ");
+
+    // The file's times at its own rate where it has another one.
+    const int64_t rate = a->RATE != 0 && a->RATE != SAMPLERATE ? a->RATE : SAMPLERATE;
+    auto ftc = [rate](int64_t s) { return WANDEL_SAMPLESTOTC(true, s, rate); };
+    const std::string name = quoted(FILE_NAME_PART(a->PFAD));
+    if (!AES_USE_AUDIOTIMESTAMP || a->OFFLINE)
+      NEUEZEILE(f, EINRUECK, true, "  " + ftc(0) + "  _  " + name + "  N");
+    else
+      NEUEZEILE(f, EINRUECK, true, ftc(a->TIMESTAMP) + "  " + ftc(a->LENGTH) + "  " + name + "  N");
+    if (AES_USETAPENAME && !a->AESTAPE.empty())
+      NEUEZEILE(f, EINRUECK, true,
+                "(T)  " + quoted(a->AESTAPE) + "  " + ftc(a->TIMESTAMP) + "  " + ftc(a->TIMESTAMP) + "   1   1");
+  }
+}
+
+void EVENTS_SCHREIBEN_AES(OutFile& f, Run& run) {
+  const SaveMedia media;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
+    if (!WRITES_TRACK(t)) continue;
+    ++run.adl_track;
+    if (t->STEREOSPLIT) ++run.adl_track;
+    STATUS("write track: " + std::to_string(t->POSITION));
+    const std::string channels =
+        t->STEREOSPLIT ? "  1~2  " + std::to_string(run.adl_track - 1) + "~" + std::to_string(run.adl_track)
+                       : "  1  " + std::to_string(run.adl_track);
+
+    // The clip that starts where the last written clip's fade-out starts,
+    // and that clip's entry number.
+    EVENTZEIGER partner_of = nullptr;
+    int32_t partner_entry = 0;
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
+      if (SKIPS_CLIP(c) || EDIT_CLEAR_DROPS(c, EditEnds::SamePlayout)) continue;
+      AUTOFADECHECK(c);
+      const AUDIOZEIGER a = media.find(c->DATEIID);
+      ++run.entry;
+      const bool xfade = c == partner_of;
+      const int32_t xfade_entry = partner_entry;
+      partner_of = nullptr;
+      const EVENTZEIGER n = c->NEXT;
+      if (n != nullptr && n->FADEIN == c->FADEOUT && c->FADEOUT != 0 && c->PLAYOUT - c->FADEOUT == n->PLAYIN) {
+        partner_of = n;
+        partner_entry = run.entry;
+      }
+      if (c->GAIN.empty()) c->GAIN = "0.00";
+      const std::string mute = c->MUTE == "1" ? "M" : "_";
+      int64_t src = c->RECIN;
+      if (AES_USE_AUDIOTIMESTAMP && a != nullptr) src += a->TIMESTAMP;
+
+      NEUEZEILE(f, 2, true,
+                "(Entry)  " + std::to_string(run.entry) + "  (Cut)  I  " + std::to_string(c->DATEIID) + channels +
+                    "  " + tc(src) + "  " + tc(c->PLAYIN) + "  " + tc(c->PLAYOUT) + "  " + mute);
+      if (c->FADEIN != 0)
+        NEUEZEILE(f, 3, true,
+                  "(Infade)  " + tc(c->FADEIN) + "  " + AES31_CURVE_TEXT(c->FADEINKURVE, c->FADEINSTAERKE, true) +
+                      " _ _ _");
+      if (xfade)
+        NEUEZEILE(f, 3, true,
+                  "(Xfade) " + std::to_string(xfade_entry) + "  " + tc(c->PLAYIN) + "  " +
+                      tc(c->PLAYIN + c->FADEIN) + "  I  0  " + tc(0));
+      if (c->FADEOUT != 0)
+        NEUEZEILE(f, 3, true,
+                  "(Outfade)  " + tc(c->FADEOUT) + "  " +
+                      AES31_CURVE_TEXT(c->FADEOUTKURVE, c->FADEOUTSTAERKE, false) + " _ _ _");
+      NEUEZEILE(f, 3, true, "(Gain)  _  " + GAIN_FIELD(CLIP_GAIN_DB(c->GAIN)));
+      NEUEZEILE(f, 3, true, "(Rem)  NAME  " + quoted(c->NAME));
+    }
+  }
+}  // EVENTS_SCHREIBEN_AES
+
+void NUENDOMARKER_SCHREIBEN_AES(OutFile& f) {
+  const std::string gap(3 * 2 + 4, ' ');
+  for (MARKERZEIGER m = ANF_MARK_ZEIGER; m != nullptr; m = m->NEXT) {
+    NAME_EMPTY_MARKER(m);
+    if (!WRITES_MARKER(m)) continue;
+    NEUEZEILE(f, EINRUECK, true, tc(m->POSITION) + gap + quoted(m->NAME));
+  }
+}
+
+enum class Automation { Volume, Mute, Pan };
+
+std::string pan_text(const std::string& value) {
+  double v = LESE_REAL(value);
+  if (CODE != 0 || !std::isfinite(v)) v = 0.0;
+  if (v > 1e9) v = 1e9;
+  if (v < -1e9) v = -1e9;
+  const long long r = std::llround(v);
+  return (r > 0 ? "+" : "") + std::to_string(r);
+}
+
+void AUTOMATION_SCHREIBEN_AES(OutFile& f, Automation kind) {
+  if (!SAVE_AUTOMATION_DATA) return;
+  static const char* const kStatus[] = {"write volume automation track ", "write mute automation track ",
+                                        "write panning automation track "};
+  const std::string pad(3 * 2, ' ');
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
+    STATUS(kStatus[static_cast<int>(kind)] + std::to_string(t->POSITION) + "...");
+    if (!WRITES_TRACK(t)) continue;
+    const std::string num = std::to_string(t->POSITION);
+    if (kind == Automation::Volume) {
+      for (GAINZEIGER g = t->GAINLISTE; g != nullptr; g = g->NEXT)
+        NEUEZEILE(f, EINRUECK, true,
+                  "(FP)  " + num + "  " + tc(g->POSITION) + "  " + GAIN_FIELD(AUTOMATION_GAIN_DB(g->VALUE)));
+    } else if (kind == Automation::Pan) {
+      for (PANZEIGER p = t->PANLISTE; p != nullptr; p = p->NEXT)
+        NEUEZEILE(f, EINRUECK, true, "(PP)  " + num + "  " + tc(p->POSITION) + "  " + pan_text(p->VALUE));
+    } else {
+      for (MUTEZEIGER m = t->MUTELISTE; m != nullptr; m = m->NEXT)
+        NEUEZEILE(f, EINRUECK, true, "(MP)  " + pad + num + "  " + pad + tc(m->POSITION) + "  " + pad + m->VALUE);
+    }
+  }
+}
+
+// A section: its tag at level 1, its lines at level 2.
+template <class F>
+void section(OutFile& f, const char* open, const char* close, F&& body) {
+  EINRUECK = 1;
+  tag(f, open);
+  EINRUECK = 2;
+  body();
+  EINRUECK = 1;
+  tag(f, close);
+}
+
+}  // namespace
+
+std::string AES31_CURVE_TEXT(const std::string& curve, int32_t s, bool in) {
+  auto pick = [in](const char* fade_in, const char* fade_out) { return std::string(in ? fade_in : fade_out); };
+  if (curve == CURVE_DEFAULT) {
+    if (s > 75) return pick("CURVE -0007.2 -0002.5 -0000.6", "CURVE -0000.6 -0002.5 -0007.2");
+    if (s >= 26) return pick("CURVE -0009.0 -0004.5 -0001.9", "CURVE -0001.9 -0004.5 -0009.0");
+    if (s >= -25) return "LIN _ _ _";
+    if (s >= -75) return pick("CURVE -0018.1 -0009.0 -0003.7", "CURVE -0003.7 -0009.0 -0018.1");
+    return pick("CURVE -0024.1 -0012.0 -0005.0", "CURVE -0005.0 -0012.0 -0024.1");
+  }
+  // Other curves know three shapes: a strength from 26 up counts as the
+  // strong one, from -26 down as the weak one.
+  if (s >= 26) return pick("CURVE -0019.0 -0006.0 -0001.0", "CURVE -0001.0 -0006.0 -0019.0");
+  if (s >= -25) return "CURVE _ _ _";
+  return pick("CURVE -0009.8 -0006.0 -0003.8", "CURVE -0003.8 -0006.0 -0009.8");
+}
+
+std::string AES31_URL(const std::string& path, const std::string& volume_name) {
+  // A path from the root is the standard file URL as it is.
+  if (!path.empty() && path[0] == '/') return "URL:file://localhost" + path;
+  std::string p = path;
+  if (!volume_name.empty()) {
+    // A drive-letter path loses its drive for the volume's name.
+    if (p.size() >= 3 && p[1] == ':' && p[2] == '/') p = p.substr(2);
+    if (p.empty() || p[0] != '/') p = "/" + p;
+    return "URL:file://localhost/" + volume_name + p;
+  }
+  return "URL:file://localhost/" + p;
+}
+
+std::string AES31_UID(uint32_t seed) {
+  std::mt19937 gen(seed);
+  std::string hex;
+  for (int i = 0; i < 8; ++i) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(gen() % 65535u));
+    hex += buf;
+  }
+  return hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" + hex.substr(16, 4) + "-" +
+         hex.substr(20, 12);
+}
+
+void AES31_FIX_UID_SEED(std::optional<uint32_t> seed) { g_uid_seed = seed; }
+
+void WRITE_AES31(OutFile& f) {
+  SAMPLERATE_INDICATOR = AES31_SAMPLERATE_INDICATOR(SAMPLERATE);
+  FRAMERATE_INDICATOR = AES31_FRAMERATE_INDICATOR(FRAMERATE);
+  FRAME_SAMPLES = FRAMERATE != 0 ? SAMPLERATE / FRAMERATE : 0;
+  EINRUECK = 0;
+
+  tag(f, "<ADL>");
+  EINRUECK = 1;
+  tag(f, "<VERSION>");
+  EINRUECK = 2;
+  key_line(f, "(ADL_ID)", quoted("06,64,43,52,01,01,01,04,01,02,03,04,"));
+  key_line(f, "(ADL_UID)", AES31_UID(clock_seed()));
+  key_line(f, "(VER_ADL_VERSION)", "01.01.00.00.03");
+  key_line(f, "(VER_CREATOR)", quoted("Quarvelintor"));
+  key_line(f, "(VER_CRTR)", "7");
+  EINRUECK = 1;
+  tag(f, "</VERSION>");
+  tag(f, "<PROJECT>");
+  EINRUECK = 2;
+  key_line(f, "(PROJ_TITLE)", quoted(SOURCEEDLNAME));
+  key_line(f, "(PROJ_ORIGINATOR)", quoted("Quarvelintor user"));
+  key_line(f, "(PROJ_CREATE_DATE)", short_date());
+  key_line(f, "(PROJ_NOTES)", quoted("converted by Quarvelintor"));
+  key_line(f, "(PROJ_CLIENT_DATA)", quoted(kClientData));
+  EINRUECK = 1;
+  tag(f, "</PROJECT>");
+  tag(f, "<SEQUENCE>");
+  EINRUECK = 2;
+  key_line(f, "(SEQ_TITLE)", quoted("source file: " + SOURCEEDLNAME));
+  key_line(f, "(SEQ_SAMPLE_RATE)", "S" + std::to_string(SAMPLERATE));
+  key_line(f, "(SEQ_FRAME_RATE)", std::to_string(FRAMERATE));
+  key_line(f, "(SEQ_ADL_LEVEL)", "1");
+  key_line(f, "(SEQ_CLEAN)", "FALSE");
+  key_line(f, "(SEQ_SORT)", "0");
+  key_line(f, "(SEQ_MULTICHAN)", "FALSE");
+  key_line(f, "(SEQ_DEST_START)", tc(OFFSET));
+  EINRUECK = 1;
+  tag(f, "</SEQUENCE>");
+  tag(f, "<SYSTEM>");
+  EINRUECK = 2;
+  key_line(f, "(SYS_SRC_OFFSET)", tc(OFFSET));
+  key_line(f, "(SYS_BIT_DEPTH)", std::to_string(PROJECT_BITRATE));
+  key_line(f, "(SYS_XFADE_LEN)", tc(0));
+  key_line(f, "(SYS_GAIN)", "0.0");
+  EINRUECK = 1;
+  tag(f, "</SYSTEM>");
+
+  Run run;
+  section(f, "<TRACKLIST>", "</TRACKLIST>", [&] { TRACKLIST_SCHREIBEN_AES(f); });
+  section(f, "<SOURCE_INDEX>", "</SOURCE_INDEX>", [&] { SOURCE_FILES_SCHREIBEN_AES(f); });
+  section(f, "<EVENT_LIST>", "</EVENT_LIST>", [&] { EVENTS_SCHREIBEN_AES(f, run); });
+  if (SET_NUENDO_MARKER) section(f, "<NUENDO_CUELIST>", "</NUENDO_CUELIST>", [&] { NUENDOMARKER_SCHREIBEN_AES(f); });
+  if (WRITESADIEAUTOMATION) {
+    section(f, "<FADER_LIST>", "</FADER_LIST>", [&] { AUTOMATION_SCHREIBEN_AES(f, Automation::Volume); });
+    section(f, "<MUTE_LIST>", "</MUTE_LIST>", [&] { AUTOMATION_SCHREIBEN_AES(f, Automation::Mute); });
+    section(f, "<PAN_LIST>", "</PAN_LIST>", [&] { AUTOMATION_SCHREIBEN_AES(f, Automation::Pan); });
+  }
+  EINRUECK = 0;
+  tag(f, "</ADL>");
+}
+
+Outcome SAVE_AES31() {
+  SaveParams p;
+  p.options_caption = "Set options to save AES31 EDL";
+  p.format_tab = OptionTab::AES31;
+  p.save_text = "save as AES31 file...          ";
+  p.filter = "AES files (*.adl)|*.adl|All files (*.*)|*.*";
+  p.title = "Save as AES31 EDL";
+  p.creating_text = "creating AES31 file ...";
+  p.aes31_summary = true;
+  p.offline_check_before_options = true;
+  p.ask_short_names = true;
+  // Rates without an indicator are told before any file is made; the
+  // session keeps its rates.
+  p.check = [] { return AES31_RATES_WRITABLE(); };
+  return RUN_SAVE(p, [](SaveTarget& target) {
+    WRITE_AES31(target.out());
+    return true;
+  });
+}
+
+}  // namespace edl

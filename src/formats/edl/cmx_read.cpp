@@ -1,0 +1,865 @@
+// The CMX EDL reader. The whole list is held in memory and read with the
+// units of cmx_text.h: one clip per edit line on one mono track per
+// distinct channel string, dissolve and wipe pairs turned into fades and
+// crossfades, comment lines into clip names, files and gains, gain lines
+// into volume points, video edits into cycle markers; every reel is
+// registered as a media file.
+//
+// Globals written: EDL_VERSION, SOURCEEDLNAME, INHALT, QUELLDATEINAME,
+// QUELLPFAD, SAMPLERATE and FRAMERATE (asked), IMPORT, IMPORT_SAMPLERATE,
+// the PREIMPORT counters, MULTILOAD, DRAGNDROP, COPYALL, SELECTED_TRACKS,
+// ANFANGTRACKZEIGER, ANFANG_DATEI_ZEIGER (registry), ANF_MARK_ZEIGER,
+// TRACKANZAHL, CLIPANZAHL, MARKERANZAHL, HARDCUTS, FADEINS, FADEOUTS,
+// GAINPOINTS, PROJSTART, PROJENDE, RESAMPLING, AUDIO_OFFSET. Reads the CMX
+// options, BE_TOLERANT, PREFIX_IMPORT, OFFSET, DUMMYST.
+//
+// An import places its record times on the session's time line: OFFSET is
+// taken off every clip, volume point and marker it reads.
+#include "formats/edl/cmx_read.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <unordered_map>
+
+#include "formats/edl/cmx_text.h"
+#include "formats/edl/frame_text.h"
+#include "model/arena.h"
+#include "model/io_result.h"
+#include "model/konstanten.h"
+#include "model/lesen.h"
+#include "model/listen.h"
+#include "model/messages.h"
+#include "model/numbers.h"
+#include "model/registry.h"
+#include "model/timecode.h"
+#include "model/ui_port.h"
+#include "model/zeile.h"
+
+namespace edl {
+
+using namespace model;
+
+namespace {
+
+// Times are kept far from the ends of 64 bits, so sums of a few of them
+// never overflow whatever a list says.
+constexpr int64_t kTimeLimit = INT64_C(1) << 60;
+
+int64_t clamp_time(__int128 v) {
+  if (v > kTimeLimit) return kTimeLimit;
+  if (v < -kTimeLimit) return -kTimeLimit;
+  return static_cast<int64_t>(v);
+}
+
+int32_t clamp_length(int64_t v) {
+  if (v < 0) return 0;
+  if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(v);
+}
+
+bool is_black(const std::string& reel) { return reel == "BL" || reel == "-BLACK"; }
+
+// A token at which the body ends: the end, or a CMX or Media 100 table.
+bool ends_body(const std::string& w) {
+  return w.empty() || static_cast<unsigned char>(w[0]) < 32 || STARTS_WITH(w, ">>>") || STARTS_WITH(w, "=>");
+}
+
+// "C", "D", "K", a wipe "W" + digits (+ "R"), or any one character.
+bool is_transition(const std::string& w) {
+  if (w.size() == 1) return true;
+  if (w.size() < 2 || w[0] != 'W') return false;
+  std::size_t i = 1;
+  while (i < w.size() && w[i] >= '0' && w[i] <= '9') ++i;
+  if (i == 1) return false;
+  return i == w.size() || (i + 1 == w.size() && w[i] == 'R');
+}
+
+std::string lower(std::string s) {
+  for (char& ch : s)
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  return s;
+}
+
+class CmxBody {
+ public:
+  CmxBody(CmxText& t, bool import) : t_(t), import_(import) {
+    sr_ = SAMPLERATE;
+    fr_ = FRAMERATE;
+    if (BE_TOLERANT) {
+      if (sr_ == 0) sr_ = 48000;
+      if (fr_ == 0) fr_ = 25;
+    }
+    shift_ = import ? -OFFSET : 0;
+  }
+
+  void run();  // EDITS_LESEN_CMX
+
+ private:
+  int64_t tc(const std::string& s) const {
+    if (sr_ <= 0 || fr_ <= 0) return 0;
+    return WANDEL_TC_AT(s, sr_, fr_);
+  }
+  int64_t record_tc(const std::string& s) const { return clamp_time(static_cast<__int128>(tc(s)) + shift_); }
+  // A dissolve length (frames, or a timecode) in samples, frame by frame
+  // exact at any rate.
+  int64_t dissolve_samples(const std::string& len) const;
+
+  bool find_edit_number();
+  void edit();
+  void read_times(EVENTZEIGER c);
+  void transition_pair();
+  void NAME_VOLLSTANDIG();
+  void comment_block();
+  void AUTOMATIONSDATEN();
+  void media();
+  void video_edit();
+  void take_out_of_track();
+  TRACKZEIGER track_for(const std::string& channel);
+  void insert_marker(MARKERZEIGER m);
+
+  CmxText& t_;
+  bool import_;
+  int64_t sr_ = 0, fr_ = 0, shift_ = 0;
+  int last_progress_ = -1;
+
+  std::string W_;
+  int64_t n_ = 0;
+  EVENTZEIGER c_ = nullptr;
+  EVENTZEIGER prev_ = nullptr;
+  TRACKZEIGER track_ = nullptr;
+  bool have_channel_ = false;
+  std::string last_channel_;
+  std::string reel1_, reel2_, channel_, transition_;
+  int64_t d_ = 0;
+
+  bool tracks_indexed_ = false;
+  std::unordered_map<std::string, TRACKZEIGER> tracks_;
+};
+
+int64_t CmxBody::dissolve_samples(const std::string& len) const {
+  if (sr_ <= 0 || fr_ <= 0) return 0;
+  int64_t frames;
+  if (len.find(':') != std::string::npos) {
+    const int64_t s = tc(len);
+    frames = (s / sr_) * fr_ + FRAME_OF(s % sr_, sr_, fr_);
+  } else {
+    frames = STRTOVAL(len);
+  }
+  if (frames <= 0) return 0;
+  if (frames > INT64_C(1) << 32) frames = INT64_C(1) << 32;
+  return (frames / fr_) * sr_ + FRAME_START(frames % fr_, sr_, fr_);
+}
+
+// ---- the edit loop ---------------------------------------------------------------
+
+void CmxBody::run() {
+  if (!import_) EDL_VERSION = "CMX3600 EDL";
+  W_ = t_.token();
+  if (W_ == "FCM:") {
+    if (!import_) EDL_VERSION = "CMX EDL";
+    t_.rest();
+    W_ = t_.token();
+  } else if (W_ == "*") {
+    // A comment line: passed over, its words are no edit numbers.
+    t_.rest();
+    W_ = t_.token();
+  } else {
+    EDL_VERSION = "CMX Final Cut CMX EDL";
+  }
+  while (!W_.empty()) {
+    if (!find_edit_number()) break;
+    edit();
+    INHALT = W_;
+    if (t_.ended() || ends_body(W_)) break;
+  }
+  INHALT = W_;
+}  // EDITS_LESEN_CMX
+
+// Skips to the next token with a number value. Comment, note and header
+// lines are passed over whole; a Pyramix table is read where it stands.
+// False where the body ends.
+bool CmxBody::find_edit_number() {
+  for (;;) {
+    if (ends_body(W_)) return false;
+    if (W_ == "FIXREEL:") {
+      SOURCE_SUCHEN_CMX(t_, W_);
+      continue;
+    }
+    if (STRTOVAL(W_) != 0) return true;
+    if (W_ == "NOTE:" || W_ == "REM" || W_[0] == '*' || W_ == "FCM:" || W_ == "TITLE:") t_.rest();
+    W_ = t_.token();
+  }
+}
+
+void CmxBody::edit() {
+  n_ = STRTOVAL(W_);
+  if (t_.size() > 0) {
+    const int pct = static_cast<int>(static_cast<uint64_t>(t_.pos()) * 100 / t_.size());
+    if (pct != last_progress_) {
+      last_progress_ = pct;
+      ui().progress(pct);
+    }
+  }
+  ui().status(0, W_);
+  ++CLIPANZAHL;
+  PUMP();
+
+  NEWCLIP(c_);
+  EVENTZEIGER c = c_;
+  reel1_ = t_.field();
+  reel2_.clear();
+  c->PFAD = reel1_;
+  c->TYP = "AUDIO";
+  channel_ = t_.field();
+  const std::size_t p = t_.pos();
+  transition_ = t_.field();
+  d_ = 0;
+  if (!is_transition(transition_)) {
+    t_.seek(p);
+    transition_ = "C";
+  } else if (transition_ == "D" || transition_ == "K" || transition_[0] == 'W') {
+    t_.field();  // the length, not used on the first line
+  }
+  read_times(c);
+  if (CMX_SOURCETC_IS_BWFTC) c->PARTOFFSET = c->RECIN;
+  if (c->RECOUT < c->RECIN) c->RECOUT = clamp_time(static_cast<__int128>(c->RECOUT) + sr_ * INT64_C(86400));
+  if (channel_ == "NONE") NAME_VOLLSTANDIG();
+
+  if (!have_channel_ || channel_ != last_channel_) {
+    have_channel_ = true;
+    last_channel_ = channel_;
+    track_ = track_for(channel_);
+  }
+  EVENTZEIGER head = track_->CLIPLISTE;
+  prev_ = head == nullptr ? nullptr : (head->LAST != nullptr ? head->LAST : head);
+  c->CLIPINDEX = prev_ == nullptr ? 1 : prev_->CLIPINDEX + 1;
+  LINK_AT_TAIL(track_->CLIPLISTE, c);
+
+  // Transition pairs, merges and black video.
+  if (c->PLAYIN == c->PLAYOUT) {
+    transition_pair();
+  } else if (prev_ != nullptr) {
+    if (prev_->RECOUT == c->RECIN && prev_->RECOUT - prev_->RECIN == prev_->FADEIN) {
+      // The predecessor is nothing but a fade-in: this edit continues it.
+      prev_->RECOUT = c->RECOUT;
+      prev_->PLAYOUT = c->PLAYOUT;
+      take_out_of_track();
+      --CLIPANZAHL;
+      --HARDCUTS;
+    } else if (c->FADEIN == 0 && c->FADEOUT == 0 && reel1_ == "BL" && channel_ == "V") {
+      take_out_of_track();
+      --CLIPANZAHL;
+      --HARDCUTS;
+    }
+  }
+
+  W_ = t_.token();
+  if (W_ == "REEL") {
+    const std::size_t at = t_.pos();
+    if (t_.token() == "AX" && t_.token() == "IS" && t_.token() == "CLIP") {
+      c->PFAD = t_.rest();
+      W_ = t_.token();
+    } else {
+      t_.seek(at);
+    }
+  }
+  if (!W_.empty() && STRTOVAL(W_) == n_) {
+    if (transition_ == "K") {
+      t_.rest();
+      W_ = t_.word();
+    } else {
+      // The next line carries the same number: it is read as an edit of
+      // its own, this one names its tape.
+      c->NAME = "_source tape: " + reel1_;
+      --CLIPANZAHL;
+    }
+  }
+  if ((W_ == "AUD" || W_ == "A" || W_ == "M2") && !t_.ended()) {
+    t_.rest();
+    W_ = t_.word();
+  }
+  if (!W_.empty() && (W_[0] == '*' || W_ == "CLIP:" || W_ == "EFFECTS")) comment_block();
+  if (W_ == "FINAL") {
+    bool found = false;
+    if (t_.upto(':', found) == "CUT PRO REEL") {
+      W_ = t_.rest();
+      if (!W_.empty()) W_ = t_.word();
+    }
+  }
+  if (c->NAME.empty()) c->NAME = c->PFAD;
+  ENTFERNE_ZEICHEN(c->NAME, '"');
+  c->ORIGNAME = c->NAME;
+  if (CLIPANZAHL == 1 || c->PLAYIN < PROJSTART) PROJSTART = c->PLAYIN;
+  if (c->PLAYOUT > PROJENDE) PROJENDE = c->PLAYOUT;
+  if (W_ == "AUDIO") AUTOMATIONSDATEN();
+  while ((W_ == "AUD" || W_ == "A" || W_ == "M2") && !t_.ended()) {
+    t_.rest();
+    W_ = t_.word();
+  }
+  while ((W_.empty() || W_[0] == '*') && !t_.ended()) {
+    t_.rest();
+    W_ = t_.word();
+  }
+  media();
+  if (c->FADEIN == 0) ++HARDCUTS;
+  else ++FADEINS;
+  video_edit();
+}
+
+void CmxBody::read_times(EVENTZEIGER c) {
+  const std::string a = t_.field(), b = t_.field(), i = t_.field(), o = t_.field();
+  c->RECIN = tc(a);
+  c->RECOUT = tc(b);
+  c->PLAYIN = record_tc(i);
+  c->PLAYOUT = record_tc(o);
+}
+
+// The clip just appended leaves its track again; its predecessor is the
+// last clip once more.
+void CmxBody::take_out_of_track() {
+  EVENTZEIGER c = c_;
+  if (prev_ == nullptr || prev_->NEXT != c) return;
+  prev_->NEXT = nullptr;
+  track_->CLIPLISTE->LAST = prev_;
+  c->PREV = nullptr;
+  c->LAST = nullptr;
+}
+
+// The first line of a pair has no length on the record side; the line
+// after it with the same number and a dissolve or wipe gives the fade.
+void CmxBody::transition_pair() {
+  EVENTZEIGER c = c_;
+  std::string w = t_.word();
+  if (w == "FCM:") {
+    t_.rest();
+    w = t_.word();
+  }
+  const std::size_t at = t_.last_start();
+  if (w.empty() || STRTOVAL(w) != n_) {
+    // No second line: what follows is read as it comes.
+    t_.seek(at);
+    return;
+  }
+  reel2_ = t_.field();
+  t_.field();  // its channel
+  const std::string tr = t_.field();
+  if (!(tr == "D" || (!tr.empty() && tr[0] == 'W'))) {
+    // Not a dissolve: the line is read as an edit of its own.
+    reel2_.clear();
+    t_.seek(at);
+    return;
+  }
+  c->PFAD = reel2_;
+  d_ = dissolve_samples(t_.field());
+  read_times(c);
+  if (c->PLAYOUT - c->PLAYIN != c->RECOUT - c->RECIN && channel_ != "V")
+    c->RECOUT = clamp_time(static_cast<__int128>(c->RECIN) + c->PLAYOUT - c->PLAYIN);
+  const int32_t d = clamp_length(d_);
+  if (is_black(reel1_) || prev_ == nullptr) {
+    c->FADEIN = d;  // fade in from black
+  } else if (is_black(reel2_)) {
+    // Fade out to black: the clip before grows by the dissolve.
+    prev_->RECOUT = clamp_time(static_cast<__int128>(prev_->RECOUT) + d_);
+    prev_->PLAYOUT = clamp_time(static_cast<__int128>(prev_->PLAYOUT) + d_);
+    prev_->FADEOUT = d;
+    take_out_of_track();
+    c->RECIN = prev_->RECIN;
+    c->RECOUT = prev_->RECOUT;
+    ++FADEOUTS;
+  } else {
+    // Crossfade: the clip before runs on under the new one.
+    c->FADEIN = d;
+    prev_->RECOUT = clamp_time(static_cast<__int128>(prev_->RECOUT) + d_);
+    prev_->PLAYOUT = clamp_time(static_cast<__int128>(prev_->PLAYOUT) + d_);
+    prev_->FADEOUT = d;
+  }
+}
+
+// A "NONE" edit takes its channel from the "AUD"/"A" line that follows it
+// before the next edit line; the stream comes back to where it was.
+void CmxBody::NAME_VOLLSTANDIG() {
+  const std::size_t saved = t_.pos();
+  t_.rest();
+  if (c_->RECIN == c_->RECOUT) {
+    // The second line of its pair is passed over.
+    const std::size_t p = t_.pos();
+    const std::string w = t_.token();
+    if (!w.empty() && STRTOVAL(w) == n_) t_.rest();
+    else t_.seek(p);
+  }
+  for (;;) {
+    const std::string w = t_.word();
+    if (w.empty()) break;
+    if (w == "AUD" || w == "A") {
+      channel_ = TRIM(w + " " + t_.rest());
+      break;
+    }
+    if (w[0] == '*') {
+      t_.rest();
+      continue;
+    }
+    if (STRTOVAL(w) != 0 || ends_body(w) || w == "FIXREEL:") break;
+    t_.rest();
+  }
+  t_.seek(saved);
+}
+
+// ---- comments and gains ------------------------------------------------------------
+
+void CmxBody::comment_block() {
+  EVENTZEIGER c = c_;
+  if (W_.size() > 1 && W_[0] == '*') t_.seek(t_.last_start() + 1);
+  if (W_ == "CLIP:" && !import_) EDL_VERSION = "CMX3600 MEDIA 100 EDL";
+  constexpr int64_t kAll = std::numeric_limits<int32_t>::max();
+  static const char* const kNoName[] = {"MONO",  "KEY",   "EFFECT",         "TITLE", "IMAGE",
+                                        "BLEND", "COLOR", "AUDIO DISSOLVE", "PATCH"};
+  do {
+    std::string L = TRIM(t_.rest());
+    if (STARTS_WITH(L, "FROM CLIP NAME:") || STARTS_WITH(L, "TO CLIP NAME:")) L = L.substr(L.find(':') + 1);
+    if (STARTS_WITH(L, "AUDIO LEVEL AT ")) {
+      L = TEIL(L, 16, kAll);
+      GAINZEIGER g = nullptr;
+      APPENDGAIN(track_->GAINLISTE, g);
+      g->POSITION = clamp_time(static_cast<__int128>(c->PLAYIN) + tc(TEIL(L, 1, 11)) - c->RECIN);
+      L = TEIL(L, 16, kAll);
+      std::string v = L.substr(0, L.find(' '));
+      if (v == "-INF") v = "-160";
+      g->VALUE = v;
+      ++GAINPOINTS;
+    } else if (L.find(" VOL = ") != std::string::npos && STARTS_WITH(L, "A")) {
+      std::string v = TRIM(TEIL(L, 10, kAll));
+      v = v.substr(0, v.find(' '));
+      if (v == "-INF") v = "-160";
+      c->GAIN = v;
+      ++GAINPOINTS;
+    } else if (STARTS_WITH(L, "SOURCE FILE:")) {
+      const std::string rest = TEIL(L, 13, kAll);
+      if (CMX_SET_USESOURCETABLE && rest != " (NULL)") c->PFAD = TRIM(rest);
+    } else {
+      bool name = true;
+      for (const char* k : kNoName)
+        if (STARTS_WITH(L, k)) name = false;
+      if (name) c->NAME += " " + TRIM(L);
+    }
+    const std::string Lt = TRIM(L);
+    if (CMX_USECLIPNAMESASFILENAMES && Lt.size() >= 4) {
+      const std::string ext = lower(LETZTE(Lt, 4));
+      if (ext == ".wav" || ext == ".mov" || ext == ".mp4" || ext == ".aif" || ext == ".mxf" || ext == ".bwf")
+        c->PFAD = FILE_NAME_PART(Lt);
+    }
+    W_ = t_.word();
+    if (W_.size() > 1 && W_[0] == '*') t_.seek(t_.last_start() + 1);
+  } while ((W_.empty() || W_[0] == '*' || W_ == "CLIP:") && !t_.ended());
+}
+
+// "AUDIO GAIN IS level word word timecode": a volume point at a record
+// time. Another "AUDIO" line is passed over whole.
+void CmxBody::AUTOMATIONSDATEN() {
+  while (W_ == "AUDIO") {
+    W_ = t_.field();
+    if (W_ == "GAIN" && t_.field() == "IS") {
+      ++GAINPOINTS;
+      double v = LESE_REAL(t_.field());
+      if (!std::isfinite(v)) v = 0.0;
+      if (v > 1e9) v = 1e9;
+      if (v < -1e9) v = -1e9;
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%9.3f", v);
+      const std::string value = TRIM(buf);
+      t_.field();
+      t_.field();
+      const int64_t pos = record_tc(t_.field());
+      PROOFMAXAUTOMATIONGAIN(value);
+      GAINZEIGER g = nullptr;
+      APPENDGAIN(track_->GAINLISTE, g);
+      g->POSITION = pos;
+      g->VALUE = value;
+    } else {
+      t_.rest();
+    }
+    W_ = t_.token();
+  }
+}
+
+// ---- media, tracks, markers -----------------------------------------------------------
+
+void CmxBody::media() {
+  EVENTZEIGER c = c_;
+  if (c->PFAD.find('/') == std::string::npos) c->PFAD = "_/" + c->PFAD;
+  uint8_t multichannel = 0;
+  int64_t id = 0;
+  if (!CMX_SET_ORIGIN_AUDIO) {
+    std::string path = DUMMYST;
+    PROOF_EXIST(ANFANG_DATEI_ZEIGER, path, id, multichannel, AUDIO_OFFSET, c->RECIN, c->RECOUT, "AUDIO", 0);
+  } else {
+    if (CMX_SET_USESOURCETABLE && PMX_SOURCE_SUCHEN) {
+      // The id the Pyramix table gave the reel's file.
+      const int64_t reel = STRTOVAL(reel1_);
+      id = reel < 0 || reel >= std::numeric_limits<int32_t>::max() ? 0 : reel + 1;
+    }
+    std::string path = c->PFAD;
+    PROOF_EXIST(ANFANG_DATEI_ZEIGER, path, id, multichannel, AUDIO_OFFSET, c->RECIN, c->RECOUT, "AUDIO", 0);
+  }
+  c->DATEIID = id;
+  const int64_t record = c->PLAYOUT - c->PLAYIN;
+  const int64_t source = c->RECOUT - c->RECIN;
+  if (record != source && d_ == 0) {
+    RESAMPLING = true;
+    FEHLERSAMMELN("Loading: Resampling in Track " + track_->NAME + " " + std::to_string(c->DATEIID) + " " +
+                  c->PFAD + " " + WANDEL_SAMPLESTOTC(false, clamp_time(static_cast<__int128>(c->PLAYIN) + OFFSET), SAMPLERATE) +
+                  " " + std::to_string(record - source));
+  }
+  c->ORIGDATEIID = c->DATEIID;
+  c->MULTICHANNEL = multichannel;
+  if (track_->STEREOSPLIT == 0) track_->STEREOSPLIT = multichannel;
+  if (CMX_SAVE_WITH_BWFTC) {
+    const AUDIOZEIGER f = FIND_FILE(ANFANG_DATEI_ZEIGER, std::string(), c->DATEIID, std::string());
+    if (f != nullptr) {
+      c->RECIN = clamp_time(static_cast<__int128>(c->RECIN) - f->TIMESTAMP);
+      c->RECOUT = clamp_time(static_cast<__int128>(c->RECOUT) - f->TIMESTAMP);
+      if (RESAMPLING) {
+        if (c->RECIN < 0) {
+          c->RECOUT -= c->RECIN;
+          c->RECIN = 0;
+        }
+        c->PLAYOUT = clamp_time(static_cast<__int128>(c->PLAYIN) + c->RECOUT - c->RECIN);
+        RESAMPLING = false;
+      }
+    }
+  }
+}
+
+TRACKZEIGER CmxBody::track_for(const std::string& channel) {
+  if (!tracks_indexed_) {
+    // The tracks there are, by the channel their name carries; an import
+    // looks only at the tracks it adds.
+    tracks_indexed_ = true;
+    TRACKZEIGER t = ANFANGTRACKZEIGER;
+    if (import_) {
+      while (t != nullptr && t->POSITION != PREIMPORT_TRACKANZAHL + 1) t = t->NEXT;
+    }
+    for (; t != nullptr; t = t->NEXT) {
+      const std::string prefix = "Track " + std::to_string(t->POSITION) + " ";
+      if (STARTS_WITH(t->NAME, prefix)) tracks_.emplace(t->NAME.substr(prefix.size()), t);
+    }
+  }
+  auto it = tracks_.find(channel);
+  if (it != tracks_.end()) return it->second;
+  ++TRACKANZAHL;
+  TRACKZEIGER t = nullptr;
+  APPENDTRACK(ANFANGTRACKZEIGER, t);
+  t->NAME = "Track " + std::to_string(TRACKANZAHL) + " " + channel;
+  t->FORMAT = "mono";
+  t->TYP = channel == "V" ? "VIDEO" : "AUDIO";
+  t->INDEX = TRACKANZAHL;
+  t->POSITION = TRACKANZAHL;
+  t->SELECTED = 1;
+  tracks_.emplace(channel, t);
+  return t;
+}
+
+void CmxBody::video_edit() {
+  EVENTZEIGER c = c_;
+  if (channel_.empty() || channel_.back() != 'V') return;
+  if (!CMX_SET_AUDIOCLIP) {
+    // Such a track keeps only its first clip.
+    EVENTZEIGER first = track_->CLIPLISTE;
+    if (first != nullptr) {
+      first->NEXT = nullptr;
+      first->LAST = first;
+    }
+  }
+  if (!CMX_SET_MARKER || !(c->FADEIN != 0 || c->FADEOUT != 0 || reel1_ != "BL")) return;
+  ++MARKERANZAHL;
+  MARKERZEIGER m = SESSION_ARENA().make<markerliste>();
+  m->INDEX = MARKERANZAHL;
+  m->POSITION = c->PLAYIN;  // an import's times are already on the session's line
+  m->LENGTH = c->PLAYOUT - c->PLAYIN;
+  m->TYP = "Cycle Marker";
+  m->NAME = c->NAME;
+  ENTFERNE_ZEICHEN(m->NAME, '"');
+  m->MARKERID = 0;
+  m->IMPORTED = import_ ? 1 : 0;
+  if (import_ && PREFIX_IMPORT) m->NAME = "IMPORT " + m->NAME;
+  insert_marker(m);
+}
+
+// Ordered by position: before the first marker whose position is greater,
+// after all of equal position. The tail is tested first, so markers in
+// rising order cost no walk; the links of both directions and the head's
+// tail stay right.
+void CmxBody::insert_marker(MARKERZEIGER m) {
+  if (ANF_MARK_ZEIGER == nullptr) {
+    LINK_AT_TAIL(ANF_MARK_ZEIGER, m);
+    return;
+  }
+  MARKERZEIGER tail = ANF_MARK_ZEIGER->LAST != nullptr ? ANF_MARK_ZEIGER->LAST : ANF_MARK_ZEIGER;
+  if (tail->NEXT != nullptr) {
+    while (tail->NEXT != nullptr) tail = tail->NEXT;
+    ANF_MARK_ZEIGER->LAST = tail;
+  }
+  if (tail->POSITION <= m->POSITION) {
+    LINK_AT_TAIL(ANF_MARK_ZEIGER, m);
+    return;
+  }
+  MARKERZEIGER q = ANF_MARK_ZEIGER;
+  while (q->POSITION <= m->POSITION) q = q->NEXT;  // the tail is greater
+  m->NEXT = q;
+  m->PREV = q->PREV;
+  if (q->PREV != nullptr) {
+    q->PREV->NEXT = m;
+    m->LAST = m;
+  } else {
+    m->LAST = tail;
+    q->LAST = q;
+    ANF_MARK_ZEIGER = m;
+  }
+  q->PREV = m;
+}
+
+// ---- header and commands -----------------------------------------------------------------
+
+enum class Header { Found, Samplitude, Missing };
+
+// The load takes tokens that begin with the keywords, the import only
+// tokens equal to them.
+Header find_header(CmxText& t, bool exact) {
+  for (;;) {
+    const std::string w = t.token();
+    if (w.empty() && t.ended()) return Header::Missing;
+    if (exact ? w == "Samplitude" : STARTS_WITH(w, "Samplitude")) return Header::Samplitude;
+    if (exact ? (w == "TITLE:" || w == "BLOCK") : (STARTS_WITH(w, "TITLE:") || STARTS_WITH(w, "BLOCK")))
+      return Header::Found;
+  }
+}
+
+// The source table after the body, where the options ask for it.
+void table_after_body(CmxText& t, bool import) {
+  if (!CMX_SET_ORIGIN_AUDIO || !CMX_SET_USESOURCETABLE) return;
+  const bool table = import ? (INHALT == ">>>" || INHALT == "=>")
+                            : (STARTS_WITH(INHALT, ">>>") || STARTS_WITH(INHALT, "=>"));
+  if (table) SOURCE_SUCHEN_CMX(t, INHALT);
+}
+
+// Reads a whole list file. A file that cannot be read is reported and
+// false returned.
+constexpr uint64_t kMaxListSize = UINT64_C(1) << 30;
+
+bool read_list(const std::string& path, std::string& out) {
+  out.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int err = 0;
+  if (fd < 0) {
+    err = errno;
+  } else {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) err = errno;
+    else if (!S_ISREG(st.st_mode)) err = EISDIR;
+    else if (static_cast<uint64_t>(st.st_size) > kMaxListSize) err = EFBIG;
+    else {
+      out.reserve(static_cast<std::size_t>(st.st_size));
+      char buf[65536];
+      for (;;) {
+        const ssize_t r = ::read(fd, buf, sizeof buf);
+        if (r < 0) {
+          if (errno == EINTR) continue;
+          err = errno;
+          break;
+        }
+        if (r == 0) break;
+        if (out.size() + static_cast<std::size_t>(r) > kMaxListSize) {
+          err = EFBIG;
+          break;
+        }
+        out.append(buf, static_cast<std::size_t>(r));
+      }
+    }
+    ::close(fd);
+  }
+  if (err == 0) return true;
+  out.clear();
+  SET_IORESULT(err);
+  FEHLER(true, "Cannot read the file " + path);
+  return false;
+}
+
+OptionsRequest cmx_options() {
+  OptionsRequest r;
+  r.caption = "Set options to load EDL";
+  r.tabs = {OptionTab::CMX, OptionTab::Load};
+  r.front = OptionTab::Load;
+  return r;
+}
+
+const char* const kFilter = "CMX files (*.edl)|*.edl|All files (*.*)|*.*";
+
+bool ask_rates() {
+  RateRequest req;
+  req.caption = "Select samplerate and framerate:";
+  int sr = SAMPLERATE, fr = FRAMERATE;
+  if (!ui().choose_rates(req, sr, fr)) return false;
+  SAMPLERATE = sr;
+  FRAMERATE = fr;
+  return SAMPLERATE != 0 && FRAMERATE != 0;
+}
+
+// Enables the main window again however the reading ends.
+class WindowOff {
+ public:
+  WindowOff() { ui().enable_main_window(false); }
+  ~WindowOff() { ui().enable_main_window(true); }
+};
+
+// One import: the second and further files of a multiple load come without
+// dialogs.
+Outcome import_one(const std::string& given, bool multiload) {
+  std::string file = given;
+  if (!multiload && given.empty()) {
+    ui().status(0, "select a CMX EDL file to import...          ");
+    FileDialogRequest req{"import CMX EDLs", kFilter, QUELLPFAD + "/", "", false};
+    std::vector<std::string> chosen;
+    if (!ui().open_dialog(req, chosen) || chosen.empty()) return Outcome::Refused;
+    if (ui().options_dialog(cmx_options()) == OPTION_CANCEL) return Outcome::Refused;
+    file = chosen.front();
+  }
+  ui().status(0, "import EDL ...");
+  ui().set_app_title("Quarvelintor " + FILE_NAME_PART(QUELLDATEINAME));
+  {
+    WindowOff window;
+    ui().create_log_head();
+    QUELLDATEINAME = file;
+    std::string text;
+    if (!read_list(file, text)) return Outcome::Failed;
+    QUELLPFAD = FOLDER_PART(file);
+    EDL_VERSION.clear();
+    CmxText t(text);
+    const Header h = find_header(t, true);
+    if (h != Header::Found) {
+      SET_IORESULT(0);
+      FEHLER(true, h == Header::Samplitude ? "This is a Samplitude EDL!" : "force CMX EDL Header!");
+      return Outcome::Failed;
+    }
+    t.rest();
+    IMPORT_SAMPLERATE = SAMPLERATE;
+    PREIMPORT_AUDIODATEIANZAHL = AUDIODATEIANZAHL;
+    PREIMPORT_TRACKANZAHL = TRACKANZAHL;
+    IMPORT = 1;
+    if ((SAMPLERATE == 0 || FRAMERATE == 0) && !ask_rates()) return Outcome::Refused;
+    CmxBody(t, true).run();
+    table_after_body(t, true);
+    SELECTED_TRACKS = TRACKANZAHL;
+    COPYALL = false;
+    STATUS("prepare EDL...");
+    ui().fill_window();
+    ui().status(0, "importing " + QUELLDATEINAME);
+    ui().show_info_page();
+  }
+  ui().set_caption("Quarvelintor7 .. " + FILE_NAME_PART(QUELLDATEINAME));
+  return Outcome::Done;
+}
+
+// Clears the drop flag and the multiple-load flag however the command ends.
+struct CommandFlags {
+  ~CommandFlags() {
+    DRAGNDROP = false;
+    MULTILOAD = 0;
+  }
+};
+
+}  // namespace
+
+bool READ_CMX(std::string_view text, bool import) {
+  CmxText t(text);
+  if (find_header(t, import) != Header::Found) return false;
+  const std::string title = t.rest();
+  if (!import) SOURCEEDLNAME = title;
+  CmxBody(t, import).run();
+  table_after_body(t, import);
+  return true;
+}
+
+Outcome LOAD_CMX(const std::string& drop_file) {
+  if (EDL_IS_LOADED != 0 &&
+      ui().ask(MsgKind::QuestionNoDefault, "Load new EDL?", "Load in Quarvelintor") == Answer::No)
+    return Outcome::Refused;
+  CommandFlags flags;
+  std::vector<std::string> files;
+  DRAGNDROP = !drop_file.empty();
+  ui().progress(0);
+  if (!DRAGNDROP) {
+    ui().status(0, "select a CMX EDL file...          ");
+    FileDialogRequest req{"Open CMX EDLs", kFilter, QUELLPFAD + "/", "", true};
+    if (!ui().open_dialog(req, files) || files.empty()) return Outcome::Refused;
+  } else {
+    files.push_back(drop_file);
+  }
+  if (ui().options_dialog(cmx_options()) == OPTION_CANCEL) return Outcome::Refused;
+
+  ui().status(0, "reseting ...");
+  QUELLDATEINAME = files.front();
+  QUELLPFAD = FOLDER_PART(QUELLDATEINAME);
+  {
+    std::string text;
+    if (!read_list(QUELLDATEINAME, text)) return Outcome::Failed;
+    EDL_VERSION.clear();
+    CmxText t(text);
+    const Header h = find_header(t, false);
+    if (h == Header::Samplitude) {
+      if (!DRAGNDROP) {
+        SET_IORESULT(0);
+        FEHLER(true, "This is a Samplitude EDL!");
+      }
+      return Outcome::Failed;
+    }
+    if (h == Header::Missing) {
+      SET_IORESULT(0);
+      FEHLER(true, "force CMX EDL Header!");
+      return Outcome::Failed;
+    }
+
+    RESET_VARIABLEN();
+    SAMPLERATE = 0;
+    FRAMERATE = 0;
+    if (!ask_rates()) return Outcome::Refused;
+
+    WindowOff window;
+    ui().create_log_head();
+    ui().label_disabled();
+    ui().status(0, "loading EDL ...");
+    ui().set_app_title("Quarvelintor " + FILE_NAME_PART(QUELLDATEINAME));
+    SOURCEEDLNAME = t.rest();
+    CmxBody(t, false).run();
+    table_after_body(t, false);
+
+    SELECTED_TRACKS = TRACKANZAHL;
+    if (OFFLINE_FILES > 0) ui().search_offline_files();
+    STATUS("prepare EDL...");
+    COPYALL = false;
+    ui().fill_window();
+    ui().show_info_page();
+    ui().set_caption("Quarvelintor7 .. " + FILE_NAME_PART(QUELLDATEINAME));
+    ui().status(0, "... " + QUELLDATEINAME + " is loaded");
+  }
+
+  // The further files are imported behind the first; a cancel ends the
+  // whole multiple load.
+  if (files.size() > 1) {
+    MULTILOAD = 1;
+    for (std::size_t i = 1; i < files.size() && MULTILOAD != 0; ++i) import_one(files[i], true);
+    MULTILOAD = 0;
+  }
+  ui().append_log_messages();
+  ui().progress(0);
+  ui().status(2, "loaded!");
+  return Outcome::Done;
+}
+
+Outcome IMPORT_CMX(const std::string& file) { return import_one(file, false); }
+
+}  // namespace edl

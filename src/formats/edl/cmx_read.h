@@ -1,0 +1,31 @@
+// The CMX 3600 edit decision list (".edl") reader: the Open > CMX EDL
+// command (several files: the first loaded, the others imported behind
+// it), the Import > CMX EDL command and the body reader that turns edit
+// lines, transitions, comments and gain lines into tracks, clips, fades,
+// volume points and cycle markers. The source tables are read by
+// SOURCE_SUCHEN_CMX (cmx_text.h).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "formats/edl/command_frame.h"
+
+namespace edl {
+
+// Open > CMX EDL. A non-empty drop_file is a file dropped on the main
+// window (no open dialog).
+Outcome LOAD_CMX(const std::string& drop_file = "");
+
+// Import > CMX EDL. A non-empty file is imported without the open dialog
+// and the options dialog.
+Outcome IMPORT_CMX(const std::string& file = "");
+
+// The reading alone, over a whole list in memory: header search, body and
+// the source table after it, into the session as it is, at the session's
+// rates (a load expects them set; an import expects IMPORT and the
+// PREIMPORT counters set). Returns false when the list has no header. The
+// fuzz target and the benchmarks use it.
+bool READ_CMX(std::string_view text, bool import);
+
+}  // namespace edl

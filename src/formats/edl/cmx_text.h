@@ -1,0 +1,140 @@
+// The reading units of a CMX list held whole in memory, shared by the body
+// reader and the source tables. Touches no globals.
+//
+//   token  - leading blanks, line ends and control bytes skipped; ends at a
+//            blank, TAB, CR or LF; one that begins with a double quote runs
+//            on over blanks to the end of its line.
+//   word   - the same without the quote rule.
+//   field  - a word of the current line: at the end of the line it is
+//            empty, so a short line never lends a field from the next one.
+//   rest   - the rest of the current line (leading blanks skipped), its LF
+//            consumed.
+//   upto   - the text up to a delimiter on the current line (inner and
+//            trailing blanks kept), the delimiter consumed.
+// A token, word or field consumes the blank or TAB it ends at, never the
+// line end, so the rest of a line whose last word was read is empty.
+// Control bytes other than TAB, CR and LF are dropped from every text.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "formats/edl/frame_text.h"
+
+namespace edl {
+
+class CmxText {
+ public:
+  explicit CmxText(std::string_view text) : s_(text) {}
+
+  std::string token() { return read(true, true); }
+  std::string word() { return read(true, false); }
+  std::string field() { return read(false, false); }
+
+  std::string rest() {
+    skip_blanks();
+    std::string out;
+    while (p_ < s_.size() && s_[p_] != '\n') {
+      const char c = s_[p_++];
+      if (static_cast<unsigned char>(c) >= 32 || c == '\t') out += c;
+    }
+    if (p_ < s_.size()) ++p_;  // the LF
+    while (!out.empty() && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
+    return out;
+  }
+
+  // found is false when the line (or the text) ended before delim.
+  std::string upto(char delim, bool& found) {
+    skip_space();
+    std::string out;
+    found = false;
+    while (p_ < s_.size() && s_[p_] != '\n') {
+      const char c = s_[p_++];
+      if (c == delim) {
+        found = true;
+        break;
+      }
+      if (static_cast<unsigned char>(c) >= 32) out += c;
+    }
+    return out;
+  }
+
+  std::size_t pos() const { return p_; }
+  std::size_t size() const { return s_.size(); }
+  void seek(std::size_t p) { p_ = p < s_.size() ? p : s_.size(); }
+  bool ended() const { return p_ >= s_.size(); }
+  // Where the last token, word or field began.
+  std::size_t last_start() const { return start_; }
+  // Whether only blanks are left on the current line.
+  bool at_line_end() {
+    skip_blanks();
+    return p_ >= s_.size() || s_[p_] == '\n' || s_[p_] == '\r';
+  }
+
+ private:
+  static bool space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+  void skip_blanks() {
+    while (p_ < s_.size()) {
+      const char c = s_[p_];
+      if (c == '\n' || c == '\r') {
+        // A CR that is not the end of the line is only a control byte.
+        if (c == '\r' && p_ + 1 < s_.size() && s_[p_ + 1] != '\n') {
+          ++p_;
+          continue;
+        }
+        return;
+      }
+      if (c != ' ' && static_cast<unsigned char>(c) >= 32) return;
+      ++p_;
+    }
+  }
+  void skip_space() {
+    while (p_ < s_.size() && (s_[p_] == ' ' || static_cast<unsigned char>(s_[p_]) < 32)) ++p_;
+  }
+
+  std::string read(bool cross_lines, bool quotes) {
+    if (cross_lines) skip_space();
+    else skip_blanks();
+    start_ = p_;
+    std::string out;
+    const bool quoted = quotes && p_ < s_.size() && s_[p_] == '"';
+    while (p_ < s_.size()) {
+      const char c = s_[p_];
+      if (c == '\n' || c == '\r') break;
+      if ((c == ' ' && !quoted) || c == '\t') {
+        ++p_;
+        break;
+      }
+      ++p_;
+      if (static_cast<unsigned char>(c) >= 32) out += c;
+    }
+    return out;
+  }
+
+  std::string_view s_;
+  std::size_t p_ = 0;
+  std::size_t start_ = 0;
+};
+
+// The text with blanks (and TABs) taken off both ends.
+inline std::string TRIM(std::string_view s) {
+  std::size_t a = 0, b = s.size();
+  while (a < b && (s[a] == ' ' || s[a] == '\t')) ++a;
+  while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t')) --b;
+  return std::string(s.substr(a, b - a));
+}
+
+inline bool STARTS_WITH(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Reads a source table at the current token S (Pyramix "FIXREEL:", CMX
+// ">>>", Media 100 "=>"/"->"), registers or relinks its media files, then
+// searches the list's folder for offline media and checks the clips. S
+// gets the token after the table.
+void SOURCE_SUCHEN_CMX(CmxText& text, std::string& S);
+
+}  // namespace edl

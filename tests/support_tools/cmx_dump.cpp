@@ -1,0 +1,45 @@
+// The CMX reader in the session_dump program: "cmx A.edl B.edl" is one
+// Open command with both files chosen (the first loaded, the others
+// imported without dialogs); "--import cmx FILE" is Import > CMX EDL. The
+// rate chooser answers with 48000 Hz and 25 fps, or with --rate/--fps when
+// they name values it offers.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "formats/edl/cmx_read.h"
+#include "model/konstanten.h"
+#include "support/session_dump.h"
+#include "support_tools/dump_dialogs.h"
+
+namespace {
+
+// The rates asked for on the command line (the dump sets them before the
+// first command), or the chooser's preset.
+bool chooser_answer(testing_support::DumpDialogs& d) {
+  if (model::SAMPLERATE != 0) d.samplerate = model::SAMPLERATE;
+  if (model::FRAMERATE != 0) d.framerate = model::FRAMERATE;
+  if (!testing_support::ChooserOffers(d.samplerate, d.framerate)) {
+    std::cerr << "session_dump: the rate chooser offers no " << d.samplerate << " Hz / " << d.framerate
+              << " fps\n";
+    return false;
+  }
+  return true;
+}
+
+const testing_support::DumpRegistration kCmx{testing_support::DumpFormat{
+    "cmx",
+    [](const std::vector<std::string>& files) {
+      testing_support::DumpDialogs d;
+      if (!chooser_answer(d)) return false;
+      d.open_files = files;
+      return edl::LOAD_CMX() == edl::Outcome::Done;
+    },
+    [](const std::string& file) {
+      testing_support::DumpDialogs d;
+      if (!chooser_answer(d)) return false;
+      return edl::IMPORT_CMX(file) == edl::Outcome::Done;
+    },
+    nullptr}};
+
+}  // namespace
