@@ -199,10 +199,15 @@ void AUTOMATION_SCHREIBEN_AES(OutFile& f, Automation kind) {
   static const char* const kStatus[] = {"write volume automation track ", "write mute automation track ",
                                         "write panning automation track "};
   const std::string pad(3 * 2, ' ');
+  // A point names its track by the number the track list gave it (a
+  // stereo track's "-L" number), so a loader finds the same track also
+  // behind a stereo track or an unselected one.
+  int32_t adl_track = 0;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     STATUS(kStatus[static_cast<int>(kind)] + std::to_string(t->POSITION) + "...");
     if (!WRITES_TRACK(t)) continue;
-    const std::string num = std::to_string(t->POSITION);
+    const std::string num = std::to_string(++adl_track);
+    if (t->STEREOSPLIT) ++adl_track;
     if (kind == Automation::Volume) {
       for (GAINZEIGER g = t->GAINLISTE; g != nullptr; g = g->NEXT)
         NEUEZEILE(f, EINRUECK, true,

@@ -1,0 +1,440 @@
+// The AES31 writer: its line forms (golden lines), the curve and URL
+// tables, the rate checks, crossfades worked out per save, and round trips
+// through the writer and our own reader over media made by sox.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "formats/edl/aes31_read.h"
+#include "formats/edl/aes31_write.h"
+#include "model/byte_source.h"
+#include "model/clock.h"
+#include "model/konstanten.h"
+#include "model/lesen.h"
+#include "model/listen.h"
+#include "session_build.h"
+#include "support/media_tools.h"
+#include "support/recording_ui.h"
+#include "support/temp_dir.h"
+
+using namespace model;
+using testing_support::BuildClip;
+using testing_support::BuildTrack;
+using testing_support::RecordingUi;
+using testing_support::TempDir;
+
+namespace {
+
+constexpr int64_t kHour = INT64_C(3600) * 48000;
+constexpr int64_t kSec = 48000;
+constexpr int64_t kFrame = 1920;
+
+class Aes31Write : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RESET_VARIABLEN();
+    SET_FIXED_CLOCK(true);
+    edl::AES31_FIX_UID_SEED(std::nullopt);
+    SAMPLERATE = 48000;
+    FRAMERATE = 25;
+    PROJECT_BITRATE = 24;
+    SOURCEEDLNAME = "Reel 7";
+    QUELLDATEINAME = dir.file("source.edl");
+    QUELLPFAD = dir.path() + "/";
+    DUMMYST = "/nonexistent/DUMMY.WAV";
+    EXPORT_ONLY_USED_FILES = false;
+    EDIT_CLEAR = false;
+    AUTOFADE = false;
+    MARKERTOCLIP = false;
+    SETDUMMY = false;
+    SET_NUENDO_MARKER = true;
+    READ_NUENDO_MARKER = true;
+    WRITESADIEAUTOMATION = true;
+    SAVE_AUTOMATION_DATA = true;
+    AES_PFAD_STEINBERG_CONFORM = false;
+    AES_USETAPENAME = false;
+    AES_USE_AUDIOTIMESTAMP = false;
+    EXPORT_LOAD_MARKER = true;
+    EXPORT_IMPORT_MARKER = true;
+  }
+  void TearDown() override {
+    RESET_VARIABLEN();
+    SET_FIXED_CLOCK(false);
+    MARKERTOCLIP = true;
+    AUTOFADE = true;
+    EXPORT_ONLY_USED_FILES = true;
+    LOGMESSAGES.clear();
+  }
+
+  // Save > AES31 into name; the lines of the file (without CR LF).
+  std::vector<std::string> save(const std::string& name, edl::Outcome want = edl::Outcome::Done) {
+    ui.save_files.push_back(dir.file(name));
+    EXPECT_EQ(edl::SAVE_AES31(), want);
+    std::vector<std::string> lines;
+    std::istringstream in(testing_support::ReadFile(dir.file(name)));
+    for (std::string l; std::getline(in, l);) {
+      EXPECT_FALSE(l.empty() || l.back() != '\r') << "line without CR LF: " << l;
+      if (!l.empty() && l.back() == '\r') l.pop_back();
+      lines.push_back(l);
+    }
+    return lines;
+  }
+
+  static bool has(const std::vector<std::string>& lines, const std::string& l) {
+    for (const auto& x : lines)
+      if (x == l) return true;
+    return false;
+  }
+
+  TempDir dir;
+  RecordingUi ui;
+};
+
+// ---- tables ------------------------------------------------------------------------
+
+TEST(Aes31Tables, CurveTexts) {
+  struct Case {
+    const char* curve;
+    int strength;
+    const char* in;
+    const char* out;
+  };
+  const std::string def = CURVE_DEFAULT, other = CURVE_DEFAULT2;
+  const Case cases[] = {
+      {CURVE_DEFAULT, 100, "CURVE -0007.2 -0002.5 -0000.6", "CURVE -0000.6 -0002.5 -0007.2"},
+      {CURVE_DEFAULT, 76, "CURVE -0007.2 -0002.5 -0000.6", "CURVE -0000.6 -0002.5 -0007.2"},
+      {CURVE_DEFAULT, 50, "CURVE -0009.0 -0004.5 -0001.9", "CURVE -0001.9 -0004.5 -0009.0"},
+      {CURVE_DEFAULT, 25, "LIN _ _ _", "LIN _ _ _"},
+      {CURVE_DEFAULT, 0, "LIN _ _ _", "LIN _ _ _"},
+      {CURVE_DEFAULT, -25, "LIN _ _ _", "LIN _ _ _"},
+      {CURVE_DEFAULT, -50, "CURVE -0018.1 -0009.0 -0003.7", "CURVE -0003.7 -0009.0 -0018.1"},
+      {CURVE_DEFAULT, -100, "CURVE -0024.1 -0012.0 -0005.0", "CURVE -0005.0 -0012.0 -0024.1"},
+      {CURVE_DEFAULT2, 80, "CURVE -0019.0 -0006.0 -0001.0", "CURVE -0001.0 -0006.0 -0019.0"},
+      // Strengths the table has no row for: the nearest shape of the side.
+      {CURVE_DEFAULT2, 26, "CURVE -0019.0 -0006.0 -0001.0", "CURVE -0001.0 -0006.0 -0019.0"},
+      {CURVE_DEFAULT2, 25, "CURVE _ _ _", "CURVE _ _ _"},
+      {CURVE_DEFAULT2, -25, "CURVE _ _ _", "CURVE _ _ _"},
+      {CURVE_DEFAULT2, -26, "CURVE -0009.8 -0006.0 -0003.8", "CURVE -0003.8 -0006.0 -0009.8"},
+      {CURVE_DEFAULT2, -80, "CURVE -0009.8 -0006.0 -0003.8", "CURVE -0003.8 -0006.0 -0009.8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.curve) + " " + std::to_string(c.strength));
+    EXPECT_EQ(edl::AES31_CURVE_TEXT(c.curve, c.strength, true), c.in);
+    EXPECT_EQ(edl::AES31_CURVE_TEXT(c.curve, c.strength, false), c.out);
+  }
+}
+
+TEST(Aes31Tables, MediaUrls) {
+  struct Case {
+    const char* path;
+    const char* volume;
+    const char* url;
+  };
+  const Case cases[] = {
+      {"/Users/me/a.wav", "", "URL:file://localhost/Users/me/a.wav"},
+      {"/Volumes/Data/a.wav", "DATA", "URL:file://localhost/Volumes/Data/a.wav"},
+      {"C:/Audio/a.wav", "Data", "URL:file://localhost/Data/Audio/a.wav"},
+      {"C:/Audio/a.wav", "", "URL:file://localhost/C:/Audio/a.wav"},
+      {"Audio/a.wav", "Data", "URL:file://localhost/Data/Audio/a.wav"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(edl::AES31_URL(c.path, c.volume), c.url) << c.path;
+}
+
+TEST(Aes31Tables, IdentifierIsPinnedBySeedAndHasGroups) {
+  const std::string a = edl::AES31_UID(7), b = edl::AES31_UID(7), c = edl::AES31_UID(8);
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a, c);
+  ASSERT_EQ(a.size(), 36u);
+  for (std::size_t i : {8u, 13u, 18u, 23u}) EXPECT_EQ(a[i], '-');
+  for (char ch : a) EXPECT_TRUE(ch == '-' || (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'F')) << a;
+}
+
+// ---- golden lines ------------------------------------------------------------------------
+
+TEST_F(Aes31Write, GoldenLinesOfTheWriterCases) {
+  TRACKZEIGER dialog = BuildTrack("Dialog");
+  EVENTZEIGER one = BuildClip(dialog, "/nonexistent/a.wav", kHour, kHour + 2 * kSec, 0, "one");
+  one->FADEOUT = 5 * kFrame;
+  one->GAIN = "3";
+  EVENTZEIGER two = BuildClip(dialog, "/nonexistent/b.wav", kHour + 2 * kSec - 5 * kFrame, kHour + 4 * kSec, 0, "two");
+  two->FADEIN = 5 * kFrame;
+  two->FADEINSTAERKE = 100;
+  two->GAIN = "";
+  two->MUTE = "1";
+  TRACKZEIGER stereo = BuildTrack("Stereo", true);
+  BuildClip(stereo, "/nonexistent/s.wav", 0, kSec, kSec, "st");
+  PANZEIGER p = nullptr;
+  for (const char* v : {"25.4", "-40", "0"}) {
+    APPENDPAN(dialog->PANLISTE, p);
+    p->POSITION = kSec;
+    p->VALUE = v;
+  }
+  GAINZEIGER g = nullptr;
+  APPENDGAIN(dialog->GAINLISTE, g);
+  g->VALUE = "-6";
+  MARKERZEIGER m = nullptr;
+  APPENDMARKER(ANF_MARK_ZEIGER, m);
+  m->POSITION = 5 * kSec;
+  ui.gain_bars[GainBar::ClipGainReduce] = 6;
+  ui.answers = {Answer::Yes, Answer::Yes};  // offline media: go on
+
+  const auto lines = save("golden.adl");
+  const char* const kWant[] = {
+      "<ADL>",
+      "   <VERSION>",
+      "      (ADL_ID)            \"06,64,43,52,01,01,01,04,01,02,03,04,\"",
+      "      (VER_ADL_VERSION)   01.01.00.00.03",
+      "      (PROJ_TITLE)        \"Reel 7\"",
+      "      (SEQ_TITLE)         \"source file: Reel 7\"",
+      "      (SEQ_SAMPLE_RATE)   S48000",
+      "      (SEQ_FRAME_RATE)    25",
+      "      (SEQ_DEST_START)    00.00.00.00/0000",
+      "      (SYS_BIT_DEPTH)     24",
+      "      (Track)   1   \"Dialog\"",
+      "      (Track)   2   \"Stereo-L\"",
+      "      (Track)   3   \"Stereo-R\"",
+      "      (Index)  0001  (F)  \"URL:file://localhost/nonexistent/a.wav\"  _  ",
+      "        00.00.00.00/0000  _  \"a.wav\"  N",
+      "      (Entry)  1  (Cut)  I  1  1  1  00.00.00.00/0000  01.00.00.00/0000  01.00.02.00/0000  _",
+      "         (Outfade)  00.00.00.05/0000  LIN _ _ _ _ _ _",
+      "         (Gain)  _       -3.00",
+      "         (Rem)  NAME  \"one\"",
+      "      (Entry)  2  (Cut)  I  2  1  1  00.00.00.00/0000  01.00.01.20/0000  01.00.04.00/0000  M",
+      "         (Infade)  00.00.00.05/0000  CURVE -0007.2 -0002.5 -0000.6 _ _ _",
+      "         (Xfade) 1  01.00.01.20/0000  01.00.02.00/0000  I  0  00.00.00.00/0000",
+      "         (Gain)  _       -6.00",
+      "      (Entry)  3  (Cut)  I  3  1~2  2~3  00.00.01.00/0000  00.00.00.00/0000  00.00.01.00/0000  _",
+      "      00.00.05.00/0000          \"Empty Marker\"",
+      "      (FP)  1  00.00.00.00/0000       -6.00",
+      "      (PP)  1  00.00.01.00/0000  +25",
+      "      (PP)  1  00.00.01.00/0000  -40",
+      "      (PP)  1  00.00.01.00/0000  0",
+      "</ADL>",
+  };
+  for (const char* w : kWant) EXPECT_TRUE(has(lines, w)) << "missing: " << w;
+  // Sections in their order.
+  std::vector<std::string> tags;
+  for (const auto& l : lines)
+    if (l.find('<') != std::string::npos && l.find("(") == std::string::npos) tags.push_back(l.substr(l.find('<')));
+  const std::vector<std::string> want_tags = {"<ADL>", "<VERSION>", "</VERSION>", "<PROJECT>", "</PROJECT>",
+      "<SEQUENCE>", "</SEQUENCE>", "<SYSTEM>", "</SYSTEM>", "<TRACKLIST>", "</TRACKLIST>", "<SOURCE_INDEX>",
+      "</SOURCE_INDEX>", "<EVENT_LIST>", "</EVENT_LIST>", "<NUENDO_CUELIST>", "</NUENDO_CUELIST>", "<FADER_LIST>",
+      "</FADER_LIST>", "<MUTE_LIST>", "</MUTE_LIST>", "<PAN_LIST>", "</PAN_LIST>", "</ADL>"};
+  EXPECT_EQ(tags, want_tags);
+  // What the save leaves in the session: the filled gain and marker name,
+  // no crossfade partner.
+  EXPECT_EQ(two->GAIN, "0.00");
+  EXPECT_EQ(m->NAME, "Empty Marker");
+  EXPECT_TRUE(two->XFADEPARTNER.empty());
+  EXPECT_TRUE(ui.logos.size() == 1 && ui.logos[0]);
+}
+
+TEST_F(Aes31Write, OneHourAndTheHeaderRatesAndDate) {
+  TRACKZEIGER t = BuildTrack("T");
+  BuildClip(t, "/nonexistent/a.wav", kHour, kHour + kSec, 0);
+  OFFSET = kHour;
+  ui.answers = {Answer::Yes, Answer::Yes, Answer::Yes, Answer::Yes};
+  const auto lines = save("h.adl");
+  EXPECT_TRUE(has(lines, "      (SEQ_DEST_START)    01.00.00.00/0000"));
+  EXPECT_TRUE(has(lines, "      (SYS_SRC_OFFSET)    01.00.00.00/0000"));
+  // Times on the time line are written without the offset.
+  EXPECT_TRUE(has(lines, "      (Entry)  1  (Cut)  I  1  1  1  00.00.00.00/0000  01.00.00.00/0000  01.00.01.00/0000  _"));
+  const std::time_t fixed = FIXED_CLOCK_TIME;
+  std::tm tm{};
+  localtime_r(&fixed, &tm);
+  char date[32];
+  std::strftime(date, sizeof date, "%d.%m.%Y", &tm);
+  EXPECT_TRUE(has(lines, std::string("      (PROJ_CREATE_DATE)  ") + date));
+  // The fixed clock pins the identifier.
+  const auto again = save("h2.adl");
+  std::string uid1, uid2;
+  for (const auto& l : lines)
+    if (l.find("(ADL_UID)") != std::string::npos) uid1 = l;
+  for (const auto& l : again)
+    if (l.find("(ADL_UID)") != std::string::npos) uid2 = l;
+  EXPECT_FALSE(uid1.empty());
+  EXPECT_EQ(uid1, uid2);
+}
+
+TEST_F(Aes31Write, RatesWithoutIndicatorStopBeforeAnyFileAndStay) {
+  struct Case {
+    int32_t rate, fps;
+    const char* box;
+  };
+  const Case cases[] = {{48000, 50, "force framerate.\r\n"}, {22050, 25, "force Samplerate.\r\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    RESET_VARIABLEN();
+    SAMPLERATE = c.rate;
+    FRAMERATE = c.fps;
+    BuildClip(BuildTrack("T"), "/nonexistent/a.wav", 0, kSec, 0);
+    ui.boxes.clear();
+    ui.answers = {Answer::Yes, Answer::Yes};
+    save("r.adl", edl::Outcome::Refused);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("r.adl")));
+    ASSERT_FALSE(ui.boxes.empty());
+    EXPECT_EQ(ui.boxes.back().text.rfind(c.box, 0), 0u) << ui.boxes.back().text;
+    EXPECT_EQ(SAMPLERATE, c.rate);
+    EXPECT_EQ(FRAMERATE, c.fps);
+  }
+}
+
+TEST_F(Aes31Write, CrossfadeIsWorkedOutPerSaveNotKept) {
+  TRACKZEIGER t = BuildTrack("T");
+  EVENTZEIGER a = BuildClip(t, "/nonexistent/a.wav", 0, 2 * kSec, 0);
+  EVENTZEIGER b = BuildClip(t, "/nonexistent/a.wav", 2 * kSec - 5 * kFrame, 4 * kSec, 0);
+  a->FADEOUT = b->FADEIN = 5 * kFrame;
+  ui.answers = {Answer::Yes, Answer::Yes, Answer::Yes, Answer::Yes, Answer::Yes, Answer::Yes};
+  auto xfades = [](const std::vector<std::string>& lines) {
+    int n = 0;
+    for (const auto& l : lines) n += l.find("(Xfade)") != std::string::npos;
+    return n;
+  };
+  EXPECT_EQ(xfades(save("1.adl")), 1);
+  // The fades no longer meet: no crossfade line in the next save.
+  b->PLAYIN += kFrame;
+  EXPECT_EQ(xfades(save("2.adl")), 0);
+  // The first clip is not written: nothing names it.
+  b->PLAYIN -= kFrame;
+  a->USED = 0;
+  EXPORT_ONLY_USED_FILES = true;
+  EXPECT_EQ(xfades(save("3.adl")), 0);
+  EXPECT_TRUE(b->XFADEPARTNER.empty());
+}
+
+TEST_F(Aes31Write, AutomationSectionsFollowTheirOptions) {
+  TRACKZEIGER t = BuildTrack("T");
+  BuildClip(t, "/nonexistent/a.wav", 0, kSec, 0);
+  GAINZEIGER g = nullptr;
+  APPENDGAIN(t->GAINLISTE, g);
+  MUTEZEIGER m = nullptr;
+  APPENDMUTE(t->MUTELISTE, m);
+  m->VALUE = "1";
+  struct Case {
+    bool sections, data;
+    int tags, points;
+  };
+  const Case cases[] = {{false, false, 0, 0}, {false, true, 0, 0}, {true, false, 3, 0}, {true, true, 3, 2}};
+  int n = 0;
+  for (const Case& c : cases) {
+    WRITESADIEAUTOMATION = c.sections;
+    SAVE_AUTOMATION_DATA = c.data;
+    ui.answers = {Answer::Yes, Answer::Yes};
+    const auto lines = save("a" + std::to_string(++n) + ".adl");
+    int tags = 0, points = 0;
+    for (const auto& l : lines) {
+      tags += l == "   <FADER_LIST>" || l == "   <MUTE_LIST>" || l == "   <PAN_LIST>";
+      points += l.find("(FP)") != std::string::npos || l.find("(MP)") != std::string::npos;
+    }
+    EXPECT_EQ(tags, c.tags) << n;
+    EXPECT_EQ(points, c.points) << n;
+  }
+}
+
+// ---- round trips over real media ----------------------------------------------------------
+
+double level(const std::string& s) { return LESE_REAL(s); }
+
+TEST_F(Aes31Write, RoundTripThroughOurReaderGivesTheSession) {
+  ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "16", "-c", "1", dir.file("mono.wav"), "synth", "8", "sine", "440"}))
+      << "sox is needed";
+  ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "16", "-c", "2", dir.file("stereo.wav"), "synth", "8", "sine", "220"}));
+
+  TRACKZEIGER dialog = BuildTrack("Dialog");
+  // Out of play-in order in the session.
+  EVENTZEIGER late = BuildClip(dialog, dir.file("mono.wav"), 4 * kSec, 6 * kSec, kSec, "late");
+  late->FADEIN = 10 * kFrame;
+  late->FADEINSTAERKE = 50;
+  late->FADEOUT = 5 * kFrame;
+  late->FADEOUTSTAERKE = -50;
+  late->GAIN = "-3.5";
+  EVENTZEIGER early = BuildClip(dialog, dir.file("mono.wav"), kSec, 2 * kSec, 0, "early");
+  early->FADEIN = 25 * kFrame;
+  early->FADEINKURVE = CURVE_DEFAULT2;
+  early->FADEINSTAERKE = 80;
+  TRACKZEIGER stereo = BuildTrack("Stereo", true);
+  BuildClip(stereo, dir.file("stereo.wav"), 0, 3 * kSec, 2 * kSec, "wide");
+  TRACKZEIGER music = BuildTrack("Music");
+  BuildClip(music, dir.file("mono.wav"), 0, kSec, 0, "m");
+  GAINZEIGER g = nullptr;
+  APPENDGAIN(music->GAINLISTE, g);
+  g->POSITION = kSec;
+  g->VALUE = "-6";
+  PANZEIGER p = nullptr;
+  APPENDPAN(dialog->PANLISTE, p);
+  p->POSITION = 2 * kSec;
+  p->VALUE = "25.4";
+  MARKERZEIGER mk = nullptr;
+  APPENDMARKER(ANF_MARK_ZEIGER, mk);
+  mk->POSITION = 3 * kSec;
+  mk->NAME = "cue";
+  mk->TYP = "Cycle Marker";
+  mk->LENGTH = kSec;
+
+  save("trip.adl");
+  ASSERT_TRUE(ui.logos.size() == 1 && ui.logos[0]);
+  EXPECT_TRUE(LOGMESSAGES.empty()) << LOGMESSAGES.front();
+
+  RESET_VARIABLEN();
+  FileSource src(dir.file("trip.adl"));
+  ASSERT_TRUE(edl::READ_AES31(src, false));
+  EXPECT_TRUE(LOGMESSAGES.empty()) << LOGMESSAGES.front();
+
+  std::vector<std::string> names;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) names.push_back(t->NAME);
+  EXPECT_EQ(names, (std::vector<std::string>{"Dialog", "Stereo-L", "Stereo-R", "Music"}));
+
+  TRACKZEIGER d = ANFANGTRACKZEIGER;
+  ASSERT_NE(d->CLIPLISTE, nullptr);
+  EVENTZEIGER c1 = d->CLIPLISTE, c2 = c1->NEXT;
+  ASSERT_NE(c2, nullptr);
+  EXPECT_EQ(c1->NAME, "early");
+  EXPECT_EQ(c1->PLAYIN, kSec);
+  EXPECT_EQ(c1->PLAYOUT, 2 * kSec);
+  EXPECT_EQ(c1->RECIN, 0);
+  EXPECT_EQ(c1->FADEIN, 25 * kFrame);
+  EXPECT_EQ(c1->FADEINSTAERKE, 80);
+  EXPECT_EQ(c1->FADEINKURVE, CURVE_DEFAULT2);
+  EXPECT_EQ(c2->NAME, "late");
+  EXPECT_EQ(c2->PLAYIN, 4 * kSec);
+  EXPECT_EQ(c2->PLAYOUT, 6 * kSec);
+  EXPECT_EQ(c2->RECIN, kSec);
+  EXPECT_EQ(c2->FADEIN, 10 * kFrame);
+  EXPECT_EQ(c2->FADEINSTAERKE, 80);  // the curve table's steps
+  EXPECT_EQ(c2->FADEOUT, 5 * kFrame);
+  EXPECT_EQ(c2->FADEOUTSTAERKE, -80);
+  EXPECT_NEAR(level(c2->GAIN), -3.5, 0.005);
+
+  TRACKZEIGER left = d->NEXT, right = left->NEXT, m = right->NEXT;
+  ASSERT_NE(left->CLIPLISTE, nullptr);
+  EXPECT_EQ(left->CLIPLISTE->NAME, "wide");
+  EXPECT_EQ(left->CLIPLISTE->RECIN, 2 * kSec);
+  EXPECT_EQ(left->CLIPLISTE->MULTICHANNEL, 1);
+  EXPECT_EQ(right->CLIPLISTE, nullptr);
+
+  // Automation lands on its own track, also behind the stereo one.
+  ASSERT_NE(m->GAINLISTE, nullptr);
+  EXPECT_EQ(m->GAINLISTE->POSITION, kSec);
+  EXPECT_NEAR(level(m->GAINLISTE->VALUE), -6.0, 0.005);
+  ASSERT_NE(d->PANLISTE, nullptr);
+  EXPECT_EQ(d->PANLISTE->VALUE, "+25");
+
+  ASSERT_NE(ANF_MARK_ZEIGER, nullptr);
+  EXPECT_EQ(ANF_MARK_ZEIGER->NAME, "cue");
+  EXPECT_EQ(ANF_MARK_ZEIGER->TYP, "Marker");
+  EXPECT_EQ(ANF_MARK_ZEIGER->LENGTH, 0);
+  EXPECT_EQ(ANF_MARK_ZEIGER->POSITION, 3 * kSec);
+
+  // The media load back online under their own paths.
+  int files = 0;
+  for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT, ++files) {
+    EXPECT_EQ(a->OFFLINE, 0) << a->PFAD;
+    EXPECT_TRUE(a->PFAD == dir.file("mono.wav") || a->PFAD == dir.file("stereo.wav")) << a->PFAD;
+  }
+  EXPECT_EQ(files, 2);
+}
+
+}  // namespace
