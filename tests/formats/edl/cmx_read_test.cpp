@@ -1,0 +1,511 @@
+// The CMX reader on hand-made lists: cuts, dissolve and wipe pairs, black,
+// channels, comments, gains, "NONE" edits, video edits as cycle markers,
+// the three source tables, bad lines, and the Open and Import commands with
+// several files, an offset, cancels and header errors.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "cmx_lists.h"
+#include "formats/edl/aes31_read.h"
+#include "formats/edl/aes31_write.h"
+#include "formats/edl/cmx_read.h"
+#include "formats/edl/frame_text.h"
+#include "model/byte_source.h"
+#include "model/konstanten.h"
+#include "model/listen.h"
+#include "model/ui_port.h"
+#include "support/media_tools.h"
+#include "support/recording_ui.h"
+#include "support/temp_dir.h"
+
+using namespace model;
+using testing_support::CmxLines;
+using testing_support::RecordingUi;
+using testing_support::TempDir;
+
+namespace {
+
+constexpr int64_t kHour = INT64_C(3600) * 48000;
+constexpr int64_t kSec = 48000;
+constexpr int64_t kFrame = 1920;
+
+class Cmx : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RESET_VARIABLEN();
+    LOGMESSAGES.clear();
+    CMX_SET_MARKER = true;
+    CMX_SET_AUDIOCLIP = true;
+    CMX_SET_ORIGIN_AUDIO = true;
+    CMX_SET_USESOURCETABLE = false;
+    CMX_USECLIPNAMESASFILENAMES = true;
+    CMX_SOURCETC_IS_BWFTC = false;
+    CMX_SAVE_WITH_BWFTC = false;
+    BE_TOLERANT = false;
+    PREFIX_IMPORT = false;
+    DUMMYST = "/nonexistent/DUMMY.WAV";
+    QUELLPFAD = dir.path();
+    SAMPLERATE = 48000;
+    FRAMERATE = 25;
+  }
+  void TearDown() override {
+    RESET_VARIABLEN();
+    LOGMESSAGES.clear();
+    EDL_IS_LOADED = 0;
+    CANCEL_REQUESTED = false;
+  }
+
+  static void read(const std::string& text, int32_t rate = 48000, int32_t fps = 25) {
+    RESET_VARIABLEN();
+    SAMPLERATE = rate;
+    FRAMERATE = fps;
+    ASSERT_TRUE(edl::READ_CMX(text, false));
+  }
+  static TRACKZEIGER track(int i) {
+    TRACKZEIGER t = ANFANGTRACKZEIGER;
+    while (t != nullptr && --i > 0) t = t->NEXT;
+    return t;
+  }
+  static std::vector<EVENTZEIGER> clips(TRACKZEIGER t) {
+    std::vector<EVENTZEIGER> v;
+    for (EVENTZEIGER c = t ? t->CLIPLISTE : nullptr; c != nullptr; c = c->NEXT) v.push_back(c);
+    return v;
+  }
+  static std::string edit(const std::string& n, const std::string& reel, const std::string& ch, const std::string& tr,
+                          const std::string& s1, const std::string& s2, const std::string& r1, const std::string& r2) {
+    return n + "  " + reel + "  " + ch + "  " + tr + "  " + s1 + " " + s2 + " " + r1 + " " + r2;
+  }
+
+  TempDir dir;
+  RecordingUi ui;
+};
+
+TEST_F(Cmx, SampleListBuildsTracksClipsFadesGainsAndMarkers) {
+  read(testing_support::CmxSampleList());
+  EXPECT_EQ(EDL_VERSION, "CMX EDL");
+  EXPECT_EQ(SOURCEEDLNAME, "Sample Reel");
+  std::vector<std::string> names;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) names.push_back(t->NAME + "/" + t->TYP);
+  EXPECT_EQ(names, (std::vector<std::string>{"Track 1 A/AUDIO", "Track 2 A2/AUDIO", "Track 3 V/VIDEO",
+                                             "Track 4 A12/AUDIO"}));
+  // A: a cut crossfading into the next reel.
+  auto a = clips(track(1));
+  ASSERT_EQ(a.size(), 2u);
+  EXPECT_EQ(a[0]->NAME, "dialog take 1.wav");
+  EXPECT_EQ(a[0]->PFAD, "_/dialog take 1.wav");
+  EXPECT_EQ(a[0]->GAIN, "-3.00");
+  EXPECT_EQ(a[0]->PLAYIN, kHour);
+  EXPECT_EQ(a[0]->PLAYOUT, kHour + 3 * kSec);
+  EXPECT_EQ(a[0]->RECOUT, 3 * kSec);
+  EXPECT_EQ(a[0]->FADEOUT, kSec);
+  EXPECT_EQ(a[1]->NAME, "music.wav");
+  EXPECT_EQ(a[1]->FADEIN, kSec);
+  EXPECT_EQ(a[1]->PLAYIN, kHour + 2 * kSec);
+  EXPECT_EQ(a[1]->RECIN, 10 * kSec);
+  EXPECT_EQ(a[1]->CLIPINDEX, 2);
+  // A2: a fade in from black and a gain line.
+  auto a2 = clips(track(2));
+  ASSERT_EQ(a2.size(), 1u);
+  EXPECT_EQ(a2[0]->FADEIN, 10 * kFrame);
+  EXPECT_EQ(a2[0]->PFAD, "_/REEL3");
+  ASSERT_NE(track(2)->GAINLISTE, nullptr);
+  EXPECT_EQ(track(2)->GAINLISTE->POSITION, kHour + kSec);
+  EXPECT_EQ(track(2)->GAINLISTE->VALUE, "-3.000");
+  // A12: a level comment at a source time, then a fade out to black.
+  auto a12 = clips(track(4));
+  ASSERT_EQ(a12.size(), 1u);
+  EXPECT_EQ(a12[0]->FADEOUT, kSec);
+  EXPECT_EQ(a12[0]->PLAYOUT, kHour + 9 * kSec);
+  ASSERT_NE(track(4)->GAINLISTE, nullptr);
+  EXPECT_EQ(track(4)->GAINLISTE->POSITION, kHour + 7 * kSec + 12 * kFrame);
+  EXPECT_EQ(track(4)->GAINLISTE->VALUE, "-160");
+  // V: two edits in falling order give two cycle markers in rising order.
+  ASSERT_NE(ANF_MARK_ZEIGER, nullptr);
+  ASSERT_NE(ANF_MARK_ZEIGER->NEXT, nullptr);
+  EXPECT_EQ(ANF_MARK_ZEIGER->POSITION, kHour + 3 * kSec);
+  EXPECT_EQ(ANF_MARK_ZEIGER->NEXT->POSITION, kHour + 5 * kSec);
+  EXPECT_EQ(ANF_MARK_ZEIGER->TYP, "Cycle Marker");
+  EXPECT_EQ(ANF_MARK_ZEIGER->LENGTH, kSec);
+  EXPECT_EQ(MARKERANZAHL, 2);
+  EXPECT_EQ(CLIPANZAHL, 7);
+  EXPECT_EQ(FADEOUTS, 1);
+  EXPECT_EQ(PROJSTART, kHour);
+  EXPECT_EQ(PROJENDE, kHour + 9 * kSec);
+}
+
+TEST_F(Cmx, TransitionsGiveFadesAndCrossfades) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    int32_t rate, fps;
+    std::vector<int64_t> fadein, fadeout, playout;  // per clip of track 1
+  };
+  const std::string t0 = "00:00:00:00", t1 = "00:00:01:00", t2 = "00:00:02:00", t4 = "00:00:04:00";
+  const std::string h0 = "01:00:00:00", h1 = "01:00:01:00", h2 = "01:00:02:00", h3 = "01:00:03:00";
+  const std::vector<Case> cases = {
+      {"cuts", {edit("001", "R1", "A", "C", t0, t1, h0, h1), edit("002", "R2", "A", "C", t0, t1, h1, h2)},
+       48000, 25, {0, 0}, {0, 0}, {kHour + kSec, kHour + 2 * kSec}},
+      {"dissolve", {edit("001", "R1", "A", "C", t0, t2, h0, h2), edit("002", "R1", "A", "C", t2, t2, h2, h2),
+                    edit("002", "R2", "A", "D    025", t0, t1, h2, h3)},
+       48000, 25, {0, kSec}, {kSec, 0}, {kHour + 3 * kSec, kHour + 3 * kSec}},
+      {"wipe", {edit("001", "R1", "A", "C", t0, t2, h0, h2), edit("002", "R1", "A", "C", t2, t2, h2, h2),
+                edit("002", "R2", "A", "W001 010", t0, t1, h2, h3)},
+       48000, 25, {0, 10 * kFrame}, {10 * kFrame, 0}, {kHour + 2 * kSec + 10 * kFrame, kHour + 3 * kSec}},
+      {"from black", {edit("001", "BL", "A", "C", t0, t0, h0, h0), edit("001", "R1", "A", "D    012", t0, t1, h0, h1)},
+       48000, 25, {12 * kFrame}, {0}, {kHour + kSec}},
+      {"to black", {edit("001", "R1", "A", "C", t0, t2, h0, h2), edit("002", "R1", "A", "C", t2, t2, h2, h2),
+                    edit("002", "BL", "A", "D    025", t0, t1, h2, h3)},
+       48000, 25, {0}, {kSec}, {kHour + 3 * kSec}},
+      {"length as timecode", {edit("001", "BL", "A", "C", t0, t0, h0, h0),
+                              edit("001", "R1", "A", "D    00:00:00:05", t0, t1, h0, h1)},
+       48000, 25, {5 * kFrame}, {0}, {kHour + kSec}},
+      // At 44100 Hz and 24 fps a frame is not a whole number of samples:
+      // one second and one frame.
+      {"exact frames", {edit("001", "BL", "A", "C", t0, t0, h0, h0), edit("001", "R1", "A", "D    025", t0, t4, h0, "01:00:04:00")},
+       44100, 24, {44100 + 1837}, {0}, {INT64_C(3600) * 44100 + 4 * 44100}},
+      {"fade-in continued", {edit("001", "BL", "A", "C", t0, t0, h0, h0), edit("001", "R1", "A", "D    025", t0, t1, h0, h1),
+                             edit("002", "R1", "A", "C", t1, t2, h1, h2)},
+       48000, 25, {kSec}, {0}, {kHour + 2 * kSec}},
+      {"black audio stays", {edit("001", "BL", "A", "C", t0, t1, h0, h1), edit("002", "R1", "A", "C", t1, t2, h1, h2)},
+       48000, 25, {0, 0}, {0, 0}, {kHour + kSec, kHour + 2 * kSec}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> lines = {"TITLE: t"};
+    lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+    read(CmxLines(lines), c.rate, c.fps);
+    auto v = clips(track(1));
+    ASSERT_EQ(v.size(), c.fadein.size());
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      EXPECT_EQ(v[i]->FADEIN, c.fadein[i]) << i;
+      EXPECT_EQ(v[i]->FADEOUT, c.fadeout[i]) << i;
+      EXPECT_EQ(v[i]->PLAYOUT, c.playout[i]) << i;
+    }
+    // The track's tail is its last clip.
+    EXPECT_EQ(track(1)->CLIPLISTE->LAST, v.back());
+  }
+}
+
+TEST_F(Cmx, BlackVideoIsDroppedBlackAudioKept) {
+  read(CmxLines({"TITLE: t", edit("001", "R1", "V", "C", "00:00:00:00", "00:00:01:00", "01:00:00:00", "01:00:01:00"),
+                 edit("002", "BL", "V", "C", "00:00:00:00", "00:00:01:00", "01:00:01:00", "01:00:02:00"),
+                 edit("003", "BL", "A", "C", "00:00:00:00", "00:00:01:00", "01:00:01:00", "01:00:02:00")}));
+  EXPECT_EQ(clips(track(1)).size(), 1u);
+  ASSERT_EQ(clips(track(2)).size(), 1u);
+  EXPECT_EQ(clips(track(2))[0]->PFAD, "_/BL");
+  EXPECT_EQ(CLIPANZAHL, 2);
+  EXPECT_EQ(MARKERANZAHL, 1);  // the black edit gives no marker
+}
+
+TEST_F(Cmx, EveryChannelStringIsOneTrack) {
+  std::vector<std::string> lines = {"TITLE: channels"};
+  const std::vector<std::string> channels = {"A", "A2", "A3", "A4", "A5", "A6", "A7", "A8", "A9", "A12", "AA", "AA/V", "A"};
+  int n = 0;
+  for (const auto& ch : channels) {
+    char num[8];
+    std::snprintf(num, sizeof num, "%06d", ++n);  // six-digit event numbers
+    lines.push_back(edit(num, "A_REEL_NAME_OF_THIRTY_TWO_CHARS_", ch, "C", "00:00:00:00", "00:00:01:00",
+                         "01:00:00:00", "01:00:01:00"));
+  }
+  read(CmxLines(lines));
+  EXPECT_EQ(TRACKANZAHL, 12);
+  EXPECT_EQ(track(10)->NAME, "Track 10 A12");
+  EXPECT_EQ(track(12)->NAME, "Track 12 AA/V");
+  EXPECT_EQ(track(12)->TYP, "AUDIO");
+  EXPECT_EQ(clips(track(1)).size(), 2u);  // the last edit goes back to A
+  EXPECT_EQ(clips(track(1))[0]->PFAD, "_/A_REEL_NAME_OF_THIRTY_TWO_CHARS_");
+  EXPECT_EQ(MARKERANZAHL, 1);  // AA/V ends in V
+}
+
+TEST_F(Cmx, ListStartsAndEditNumbers) {
+  struct Case {
+    std::string second_line;
+    const char* version;
+  };
+  const std::string e = edit("001", "R1", "A", "C", "00:00:00:00", "00:00:01:00", "01:00:00:00", "01:00:01:00");
+  const Case cases[] = {{"FCM: NON-DROP FRAME", "CMX EDL"},
+                        {"* 5.1 mix, reel 12", "CMX3600 EDL"},
+                        {e, "CMX Final Cut CMX EDL"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    read(CmxLines({"TITLE: start", c.second_line, "NOTE: take 4 of 9", "000  XX  A  C  00:00:00:00", e}));
+    EXPECT_EQ(EDL_VERSION, c.version);
+    ASSERT_EQ(TRACKANZAHL, 1);
+    EXPECT_EQ(track(1)->NAME, "Track 1 A");
+    for (EVENTZEIGER cl : clips(track(1))) EXPECT_EQ(cl->PLAYIN, kHour);
+  }
+}
+
+TEST_F(Cmx, SourceOutBeforeSourceInCrossesMidnight) {
+  read(CmxLines({"TITLE: t", edit("001", "R1", "A", "C", "23:59:59:00", "00:00:01:00", "01:00:00:00", "01:00:02:00")}));
+  EVENTZEIGER c = clips(track(1)).at(0);
+  EXPECT_EQ(c->RECOUT - c->RECIN, 2 * kSec);
+}
+
+TEST_F(Cmx, NoneEditTakesItsChannelFromTheAudLine) {
+  read(CmxLines({"TITLE: t", edit("001", "R1", "NONE", "C", "00:00:00:00", "00:00:01:00", "01:00:00:00", "01:00:01:00"),
+                 "AUD  3    4  ",
+                 edit("002", "R1", "NONE", "C", "00:00:01:00", "00:00:02:00", "01:00:01:00", "01:00:02:00"),
+                 edit("003", "R1", "A", "C", "00:00:01:00", "00:00:02:00", "01:00:01:00", "01:00:02:00"),
+                 "AUD  5"}));
+  ASSERT_EQ(TRACKANZAHL, 3);
+  EXPECT_EQ(track(1)->NAME, "Track 1 AUD 3    4");
+  // The AUD line after the next edit belongs to that edit.
+  EXPECT_EQ(track(2)->NAME, "Track 2 NONE");
+  EXPECT_EQ(track(3)->NAME, "Track 3 A");
+}
+
+TEST_F(Cmx, CycleMarkersKeepOrderAndLinksInAnyOrder) {
+  std::vector<std::string> lines = {"TITLE: markers"};
+  // Falling, then rising, then equal positions.
+  const int secs[] = {9, 7, 5, 6, 8, 8, 10};
+  int n = 0;
+  for (int s : secs) {
+    char rec_in[16], rec_out[16], num[8];
+    std::snprintf(rec_in, sizeof rec_in, "01:00:%02d:00", s);
+    std::snprintf(rec_out, sizeof rec_out, "01:00:%02d:10", s);
+    std::snprintf(num, sizeof num, "%03d", ++n);
+    lines.push_back(edit(num, "R" + std::to_string(n), "V", "C", "00:00:00:00", "00:00:00:10", rec_in, rec_out));
+  }
+  read(CmxLines(lines));
+  std::vector<int64_t> pos;
+  std::vector<int32_t> index;
+  MARKERZEIGER prev = nullptr;
+  for (MARKERZEIGER m = ANF_MARK_ZEIGER; m != nullptr; m = m->NEXT) {
+    EXPECT_EQ(m->PREV, prev);
+    pos.push_back((m->POSITION - kHour) / kSec);
+    index.push_back(m->INDEX);
+    prev = m;
+  }
+  EXPECT_EQ(pos, (std::vector<int64_t>{5, 6, 7, 8, 8, 9, 10}));
+  EXPECT_EQ(index[3], 5);  // of equal positions the earlier edit comes first
+  EXPECT_EQ(ANF_MARK_ZEIGER->LAST, prev);
+  // A later append goes behind the last marker.
+  MARKERZEIGER m = nullptr;
+  APPENDMARKER(ANF_MARK_ZEIGER, m);
+  EXPECT_EQ(prev->NEXT, m);
+  EXPECT_EQ(MARKERANZAHL, 8);
+}
+
+TEST_F(Cmx, PyramixTableAfterFcmGivesTheReelsTheirFiles) {
+  CMX_SET_USESOURCETABLE = true;
+  read(testing_support::CmxPyramixList());
+  AUDIOZEIGER first = ANFANG_DATEI_ZEIGER;
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(first->NEXT, nullptr);
+  EXPECT_EQ(first->ID, 2);
+  EXPECT_EQ(edl::FILE_NAME_PART(first->PFAD), "first.wav");
+  EXPECT_EQ(first->NEXT->ID, 3);
+  EXPECT_EQ(edl::FILE_NAME_PART(first->NEXT->PFAD), "second.wav");
+  auto v = clips(track(1));
+  ASSERT_EQ(v.size(), 2u);
+  EXPECT_EQ(v[0]->DATEIID, 2);
+  EXPECT_EQ(v[1]->DATEIID, 3);
+  EXPECT_EQ(first->NEXT->NEXT, nullptr) << "no file of its own for a reel of the table";
+  EXPECT_TRUE(PMX_SOURCE_SUCHEN);
+}
+
+TEST_F(Cmx, CmxAndMedia100TablesRelinkTheReels) {
+  CMX_SET_USESOURCETABLE = true;
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const Case cases[] = {{"cmx", testing_support::CmxSourceTableList("/media/a one.wav", "/media/b.wav")},
+                        {"media 100", testing_support::CmxMedia100List("/media/a one.wav", "/media/b.wav")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    read(c.text);
+    std::vector<std::string> paths;
+    for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT) paths.push_back(a->PFAD);
+    EXPECT_EQ(paths, (std::vector<std::string>{"/media/a one.wav", "/media/b.wav"}));
+  }
+  // Without the option the table is left alone.
+  CMX_SET_USESOURCETABLE = false;
+  read(cases[0].text);
+  EXPECT_EQ(ANFANG_DATEI_ZEIGER->PFAD, "/Volumes/_/TAPE_A");
+}
+
+TEST_F(Cmx, BadLinesAreSkippedOrKeptWithoutHarm) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    int32_t tracks;
+    std::size_t clips_on_1;
+  };
+  const std::string good = edit("009", "R9", "A", "C", "00:00:05:00", "00:00:06:00", "01:00:00:00", "01:00:01:00");
+  const std::vector<Case> cases = {
+      // Kept with the times it has (none): the next line is not used up.
+      {"short line", {"001  R1  A", good}, 1, 2},
+      {"letters in timecodes", {edit("001", "R1", "A", "C", "0x:00:00:00", "ab:cd:ef:gh", "01:00:00:00", "01:zz:01:00"), good}, 1, 2},
+      {"unknown transition", {edit("001", "R1", "A", "X", "00:00:00:00", "00:00:01:00", "01:00:00:00", "01:00:01:00"), good}, 1, 2},
+      {"fixreel without number", {"FIXREEL: abc \"name\"", good}, 1, 1},
+      {"incomplete reel line", {good, "REEL AX IS", "010  R1  A  C  00:00:00:00 00:00:01:00 01:00:01:00 01:00:02:00"}, 1, 2},
+      {"pair without second line", {edit("001", "R1", "A", "C", "00:00:00:00", "00:00:00:00", "01:00:00:00", "01:00:00:00"), good}, 1, 2},
+      {"only a header", {}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> lines = {"TITLE: bad"};
+    lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+    read(CmxLines(lines));
+    EXPECT_EQ(TRACKANZAHL, c.tracks);
+    EXPECT_EQ(clips(track(1)).size(), c.clips_on_1);
+  }
+  read(CmxLines({"TITLE: bad", "FIXREEL: abc \"name\"", good}));
+  ASSERT_FALSE(LOGMESSAGES.empty());
+  EXPECT_NE(LOGMESSAGES.back().find("abc"), std::string::npos);
+}
+
+// ---- the commands ----------------------------------------------------------------------------
+
+TEST_F(Cmx, OpenWithSeveralFilesLoadsTheFirstAndImportsTheRest) {
+  const std::string a = dir.write("a.edl", CmxLines({"TITLE: A", edit("001", "RA", "A", "C", "00:00:00:00", "00:00:01:00", "01:00:00:00", "01:00:01:00")}));
+  const std::string b = dir.write("b.edl", CmxLines({"TITLE: B", edit("001", "RB", "A", "C", "00:00:00:00", "00:00:01:00", "01:00:05:00", "01:00:06:00"),
+                                                     edit("002", "RB", "V", "C", "00:00:00:00", "00:00:01:00", "01:00:05:00", "01:00:06:00")}));
+  const std::string c = dir.write("c.edl", "no header here\n");
+  ui.open_files.push_back(std::vector<std::string>{a, b, c});
+  EXPECT_EQ(edl::LOAD_CMX(), edl::Outcome::Done);
+  ASSERT_EQ(ui.open_requests.size(), 1u);
+  EXPECT_TRUE(ui.open_requests[0].multiple);
+  EXPECT_EQ(ui.rate_requests.size(), 1u);
+  EXPECT_EQ(SOURCEEDLNAME, "A");
+  EXPECT_EQ(TRACKANZAHL, 3);  // A of the first, then A and V of the second
+  EXPECT_EQ(track(2)->NAME, "Track 2 A");
+  EXPECT_EQ(IMPORT, 1);
+  ASSERT_NE(ANF_MARK_ZEIGER, nullptr);
+  EXPECT_EQ(ANF_MARK_ZEIGER->IMPORTED, 1);
+  EXPECT_EQ(MULTILOAD, 0);
+  bool header_box = false;
+  for (const auto& box : ui.boxes) header_box = header_box || box.text.rfind("force CMX EDL Header!", 0) == 0;
+  EXPECT_TRUE(header_box);
+  ASSERT_FALSE(ui.panel2.empty());
+  EXPECT_EQ(ui.panel2.back(), "loaded!");
+  // The window is enabled again after each file.
+  ASSERT_FALSE(ui.window_enabled.empty());
+  EXPECT_TRUE(ui.window_enabled.back());
+}
+
+TEST_F(Cmx, HeaderErrorsLeaveTheSession) {
+  struct Case {
+    const char* text;
+    const char* box;
+  };
+  const Case cases[] = {{"Samplitude EDL File Format Version 1.7\n", "This is a Samplitude EDL!"},
+                        {"001 R1 A C 00:00:00:00 00:00:01:00 01:00:00:00 01:00:01:00\n", "force CMX EDL Header!"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    RESET_VARIABLEN();
+    TRACKZEIGER t = nullptr;
+    ++TRACKANZAHL;
+    APPENDTRACK(ANFANGTRACKZEIGER, t);
+    ui.boxes.clear();
+    ui.open_files.push_back(std::vector<std::string>{dir.write("h.edl", c.text)});
+    EXPECT_EQ(edl::LOAD_CMX(), edl::Outcome::Failed);
+    EXPECT_EQ(ANFANGTRACKZEIGER, t);
+    ASSERT_FALSE(ui.boxes.empty());
+    EXPECT_EQ(ui.boxes.back().text.rfind(c.box, 0), 0u);
+  }
+  // A file that cannot be read ends the command with a box, nothing more.
+  ui.boxes.clear();
+  ui.open_files.push_back(std::vector<std::string>{dir.file("missing.edl")});
+  EXPECT_EQ(edl::LOAD_CMX(), edl::Outcome::Failed);
+  EXPECT_FALSE(ui.boxes.empty());
+}
+
+TEST_F(Cmx, CancelEndsTheMultipleLoadAndTheRateChooserEndsTheImport) {
+  std::vector<std::string> lines = {"TITLE: long"};
+  for (int i = 1; i <= 20; ++i) {
+    char num[8];
+    std::snprintf(num, sizeof num, "%03d", i);
+    lines.push_back(edit(num, "R", "A", "C", "00:00:00:00", "00:00:01:00", "01:00:00:00", "01:00:01:00"));
+  }
+  const std::string a = dir.write("a.edl", CmxLines(lines));
+  const std::string b = dir.write("b.edl", CmxLines(lines));
+  ui.open_files.push_back(std::vector<std::string>{a, b});
+  ui.on_pump = [](int n) {
+    if (n == 5) CANCEL_REQUESTED = true;
+  };
+  EXPECT_THROW(edl::LOAD_CMX(), Cancelled);
+  EXPECT_EQ(MULTILOAD, 0);
+  EXPECT_EQ(IMPORT, 0) << "the second file was imported";
+  EXPECT_LT(CLIPANZAHL, 20);
+  ASSERT_FALSE(ui.window_enabled.empty());
+  EXPECT_TRUE(ui.window_enabled.back());
+
+  ui.on_pump = nullptr;
+  RESET_VARIABLEN();
+  ui.rate_answers.push_back(std::nullopt);
+  EXPECT_EQ(edl::IMPORT_CMX(a), edl::Outcome::Refused);
+  EXPECT_EQ(TRACKANZAHL, 0);
+  EXPECT_EQ(CLIPANZAHL, 0);
+}
+
+TEST_F(Cmx, ImportPlacesItsTimesBehindTheSessionOffset) {
+  read(CmxLines({"TITLE: A", edit("001", "RA", "A", "C", "00:00:00:00", "00:00:01:00", "01:00:00:00", "01:00:01:00")}));
+  OFFSET = kHour;
+  PREFIX_IMPORT = true;
+  const std::string b = dir.write("b.edl", CmxLines({"TITLE: B",
+      edit("001", "RB", "V", "C", "00:00:00:00", "00:00:01:00", "01:00:05:00", "01:00:06:00"),
+      "* AUDIO LEVEL AT 00:00:00:05 IS -10 DB",
+      "AUDIO GAIN IS -6 DB AT 01:00:05:12"}));
+  ASSERT_EQ(edl::IMPORT_CMX(b), edl::Outcome::Done);
+  EXPECT_EQ(TRACKANZAHL, 2);
+  EVENTZEIGER c = clips(track(2)).at(0);
+  EXPECT_EQ(c->PLAYIN, 5 * kSec);
+  EXPECT_EQ(c->PLAYOUT, 6 * kSec);
+  ASSERT_NE(ANF_MARK_ZEIGER, nullptr);
+  EXPECT_EQ(ANF_MARK_ZEIGER->POSITION, 5 * kSec);
+  EXPECT_EQ(ANF_MARK_ZEIGER->NAME, "IMPORT RB");
+  std::vector<int64_t> points;
+  for (GAINZEIGER g = track(2)->GAINLISTE; g != nullptr; g = g->NEXT) points.push_back(g->POSITION);
+  EXPECT_EQ(points, (std::vector<int64_t>{5 * kSec + 5 * kFrame, 5 * kSec + 12 * kFrame}));
+  // The loaded clip stays where it was.
+  EXPECT_EQ(clips(track(1)).at(0)->PLAYIN, kHour);
+}
+
+TEST_F(Cmx, ListSavedAsAes31LoadsBackWithTheSameClips) {
+  read(testing_support::CmxSampleList());
+  QUELLDATEINAME = dir.file("sample.edl");
+  EXPORT_ONLY_USED_FILES = false;
+  MARKERTOCLIP = false;
+  AUTOFADE = false;
+  EDIT_CLEAR = false;
+  struct Clip {
+    std::string track;
+    int64_t in, out, recin;
+    int32_t fadein, fadeout;
+    bool operator<(const Clip& o) const {
+      return std::tie(track, in, out, recin) < std::tie(o.track, o.in, o.out, o.recin);
+    }
+    bool operator==(const Clip& o) const {
+      return track == o.track && in == o.in && out == o.out && recin == o.recin && fadein == o.fadein &&
+             fadeout == o.fadeout;
+    }
+  };
+  auto collect = [] {
+    std::vector<Clip> v;
+    for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
+      for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT)
+        v.push_back({t->NAME, c->PLAYIN - OFFSET, c->PLAYOUT - OFFSET, c->RECIN, c->FADEIN, c->FADEOUT});
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  const auto before = collect();
+  ui.save_files.push_back(dir.file("sample.adl"));
+  for (int i = 0; i < 4; ++i) ui.answers.push_back(Answer::Yes);  // offline reels: go on
+  ASSERT_EQ(edl::SAVE_AES31(), edl::Outcome::Done);
+  RESET_VARIABLEN();
+  FileSource src(dir.file("sample.adl"));
+  ASSERT_TRUE(edl::READ_AES31(src, false));
+  EXPECT_EQ(collect(), before);
+  MARKERTOCLIP = true;
+  AUTOFADE = true;
+  EXPORT_ONLY_USED_FILES = true;
+}
+
+}  // namespace
