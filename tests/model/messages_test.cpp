@@ -115,6 +115,18 @@ TEST_F(Messages, AppendsBehindRecordsLinkedByHandAtTheEnd) {
   EXPECT_EQ(listed(), (std::vector<std::string>{"one", "two", "by hand", "three"}));
 }
 
+TEST_F(Messages, ARememberedTailIsForgottenWhenTheRecordsAreReleased) {
+  FEHLERSAMMELN("a");
+  FEHLERSAMMELN("b");
+  // Records released behind the collector's back; the new first record may
+  // well sit where the old one was.
+  SESSION_ARENA().release();
+  ANFANG_FEHLERLISTE = SESSION_ARENA().make<markerliste>();
+  ANFANG_FEHLERLISTE->NAME = "new";
+  FEHLERSAMMELN("c");
+  EXPECT_EQ(listed(), (std::vector<std::string>{"new", "c"}));
+}
+
 TEST_F(Messages, ManyLinesKeepTheirOrder) {
   for (int i = 0; i < 20000; ++i) FEHLERSAMMELN("line " + std::to_string(i));
   int i = 0;
