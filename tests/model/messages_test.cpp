@@ -116,15 +116,17 @@ TEST_F(Messages, AppendsBehindRecordsLinkedByHandAtTheEnd) {
 }
 
 TEST_F(Messages, ARememberedTailIsForgottenWhenTheRecordsAreReleased) {
+  // A list whose first record is not the session's: its head stays the
+  // same while the records collected behind it are released.
+  markerliste outside;
+  outside.NAME = "outside";
+  ANFANG_FEHLERLISTE = &outside;
   FEHLERSAMMELN("a");
-  FEHLERSAMMELN("b");
-  // Records released behind the collector's back; the new first record may
-  // well sit where the old one was.
   SESSION_ARENA().release();
-  ANFANG_FEHLERLISTE = SESSION_ARENA().make<markerliste>();
-  ANFANG_FEHLERLISTE->NAME = "new";
+  outside.NEXT = nullptr;
   FEHLERSAMMELN("c");
-  EXPECT_EQ(listed(), (std::vector<std::string>{"new", "c"}));
+  EXPECT_EQ(listed(), (std::vector<std::string>{"outside", "c"}));
+  ANFANG_FEHLERLISTE = nullptr;
 }
 
 TEST_F(Messages, ManyLinesKeepTheirOrder) {
