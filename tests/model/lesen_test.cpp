@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -217,6 +218,50 @@ TEST(Numbers, RealWithPointOrComma) {
   EXPECT_EQ(CODE, 4);
   LESE_REAL("");
   EXPECT_NE(CODE, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Every reader on random bytes, truncated anywhere: each call reads on, and
+// the input runs out after at most as many calls as it has bytes.
+TEST(Tokens, GarbageEndsWithoutReadingPastTheInput) {
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<char>(seed >> 24);
+  };
+  const char alphabet[] = {'/', '*', '"', '(', ')', '{', '}', '#', ' ', '\t', '\r', '\n', '\0', 'a', '<', '>', ';'};
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes;
+    const int len = round % 97;
+    for (int i = 0; i < len; ++i) {
+      const char c = next();
+      // Half of the bytes from the characters the readers react to.
+      bytes += (c & 1) ? alphabet[static_cast<unsigned char>(c) % sizeof alphabet] : c;
+    }
+    // A heap copy of exactly the input, so a read past it is caught.
+    const std::unique_ptr<char[]> exact(new char[bytes.size() + 1]);
+    std::memcpy(exact.get(), bytes.data(), bytes.size());
+    for (Reader r : {Reader::Aes, Reader::Stream, Reader::Samp, Reader::Cmx, Reader::Xml, Reader::F}) {
+      MemorySource s(exact.get(), bytes.size());
+      std::size_t calls = 0;
+      NUMREAD = 1;
+      while (s.pos() < bytes.size() || NUMREAD != 0) {
+        const uint64_t before = s.pos();
+        Next(r, s, '>');
+        ++calls;
+        ASSERT_LE(calls, bytes.size() + 2) << "round " << round;
+        if (s.pos() == before && NUMREAD != 0) FAIL() << "no progress, round " << round;
+      }
+      if (r == Reader::F) {
+        MemorySource b(exact.get(), bytes.size());
+        STRANGEOUT(b);
+        EXPECT_LE(b.pos(), bytes.size());
+      }
+    }
+  }
 }
 
 }  // namespace
