@@ -86,31 +86,29 @@ const TokenCase kCases[] = {
     {"OpenTlUnclosedQuote", Reader::F, 0, "Name(\"abc) x", {"#|\"abc) x"}, ""},
 };
 
-class Tokens : public ::testing::TestWithParam<TokenCase> {
- protected:
-  void Check(ByteSource& s) {
-    const TokenCase& c = GetParam();
-    std::vector<std::string> got;
-    for (std::size_t i = 0; i < c.tokens.size(); ++i) got.push_back(Next(c.reader, s, c.delim));
-    EXPECT_EQ(got, c.tokens);
-    EXPECT_EQ(c.input.substr(static_cast<std::size_t>(s.pos())), c.rest);
+void Check(const TokenCase& c, ByteSource& s) {
+  SCOPED_TRACE(c.name);
+  std::vector<std::string> got;
+  for (std::size_t i = 0; i < c.tokens.size(); ++i) got.push_back(Next(c.reader, s, c.delim));
+  EXPECT_EQ(got, c.tokens);
+  EXPECT_EQ(c.input.substr(static_cast<std::size_t>(s.pos())), c.rest);
+}
+
+TEST(Tokens, TokensAndPositionFromMemory) {
+  for (const TokenCase& c : kCases) {
+    MemorySource s(c.input);
+    Check(c, s);
   }
-};
-
-TEST_P(Tokens, FromMemory) {
-  MemorySource s(GetParam().input);
-  Check(s);
 }
 
-TEST_P(Tokens, FromAFile) {
+TEST(Tokens, TokensAndPositionFromAFile) {
   TempDir dir;
-  FileSource s(dir.write("in.txt", GetParam().input));
-  ASSERT_TRUE(s.is_open());
-  Check(s);
+  for (const TokenCase& c : kCases) {
+    FileSource s(dir.write("in.txt", c.input));
+    ASSERT_TRUE(s.is_open());
+    Check(c, s);
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(Readers, Tokens, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Tokens, EndOfInputIsToldByNumread) {
   MemorySource s(std::string_view("A B"));
