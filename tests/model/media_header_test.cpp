@@ -210,6 +210,19 @@ TEST_F(MediaHeader, MxfContainerTimecodeAtItsOwnFrameRate) {
   EXPECT_EQ(r.TIMESTAMP, int64_t{36000} * 48000 + 12 * 48000 / 25);
 }
 
+TEST_F(MediaHeader, MxfWithoutAudioKeepsFormatAndSize) {
+  TempDir d;
+  ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "color=c=black:s=64x64:r=25:d=1", "-c:v", "mpeg2video", "-f", "mxf",
+                      d.file("v.mxf")}));
+  const audioliste r = read_disk(d.file("v.mxf"));
+  EXPECT_EQ(r.OFFLINE, 0);
+  EXPECT_EQ(r.FORMAT, 3);
+  EXPECT_GT(r.FILESIZE, 0);
+  EXPECT_EQ(r.CHANNELS, 0);
+  EXPECT_EQ(r.RATE, 0);
+  EXPECT_EQ(r.LENGTH, 0);
+}
+
 TEST_F(MediaHeader, MxfThatIsNoMxfKeepsFormatAndSize) {
   const audioliste r = read_bytes(std::string(4000, 'x'), "/mem/broken.mxf");
   EXPECT_EQ(r.OFFLINE, 0);
