@@ -53,6 +53,16 @@ class UiPort {
   // log text and the options dialog's per-session boxes, switch to the
   // simple face. Called by RESET_VARIABLEN.
   virtual void session_reset() {}
+  // Adds text to the log window's text as it is (line ends included).
+  virtual void log_text(const std::string& text) {}
+  // The shared open dialog with a title, a filter ("name\0pattern\0"), an
+  // initial folder and file name. True and the chosen path after OK; a port
+  // that asks nobody cancels.
+  virtual bool open_file(const std::string& title, const std::string& filter,
+                         const std::string& folder, const std::string& name,
+                         std::string& chosen) {
+    return false;
+  }
 };
 
 // The installed port (a silent default when none is installed).

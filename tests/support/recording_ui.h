@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ class RecordingUi : public model::UiPort {
   bool pump() override;
   model::Answer ask(model::MsgKind kind, const std::string& text, const std::string& caption) override;
   void session_reset() override { ++resets; }
+  void log_text(const std::string& text) override { log += text; }
+  bool open_file(const std::string& title, const std::string& filter, const std::string& folder,
+                 const std::string& name, std::string& chosen) override;
 
   // Answers given to the next questions, in order.
   std::deque<model::Answer> answers;
@@ -38,6 +42,16 @@ class RecordingUi : public model::UiPort {
   std::vector<std::string> panel0, panel2, simple;
   std::vector<int> progress_values;
   std::vector<Box> boxes;
+  // The log window's text as the core added it.
+  std::string log;
+  // One open dialog as shown.
+  struct FileDialog {
+    std::string title, filter, folder, name;
+  };
+  std::vector<FileDialog> file_dialogs;
+  // Paths chosen in the next open dialogs, in order; an empty optional (or
+  // an empty script) cancels.
+  std::deque<std::optional<std::string>> chosen_files;
   int pumps = 0;
   int resets = 0;
 };
