@@ -217,6 +217,7 @@ int32_t V1 = QV_VERSION_MAJOR, V2 = QV_VERSION_MINOR, V3 = QV_VERSION_PATCH;
 std::string DUMMYST;
 std::array<DriveEntry, MAX_DRIVES> DRIVE;
 int32_t DRIVEANZAHL = 0;
+std::string MOUNTEDDRIVESONSTART;
 std::array<PtDriveEntry, 30> PTDRIVE;
 std::string QUELLDATEINAME;
 std::string SOURCEEDLNAME;
@@ -224,6 +225,18 @@ std::string ZIELDATEINAME;
 std::string NEWPATH;
 std::string EXT;
 std::vector<std::string> LOGMESSAGES;
+
+// ---- tools ------------------------------------------------------------------------
+int32_t BANDINDEX = 0;
+bool BAND_OFFLINE = false;
+int32_t EXPANDMULTITRACKS = 0;
+int32_t RECONALLFOUNDTRACKS = 0;
+std::array<std::string, 256> RECONFORMTRACKNAMEN;
+bool REPLACEFILES = false;
+bool USE_MONOTRACKS = false;
+int32_t FOUNDFILES = 0;
+std::string PFAD;
+std::vector<std::string> NAMENARRAY;
 
 // ---- scratch ----------------------------------------------------------------------
 int32_t CODE = 0;
@@ -240,6 +253,9 @@ uint8_t WERT = 0;
 uint8_t EINRUECK = 0;
 uint8_t TRACK_EINRUECK = 0;
 std::string META_SCRATCH;
+int64_t Z = 0;
+int64_t CHPOS = 0;
+int64_t CHGROESSE = 0;
 
 void RESET_VARIABLEN() {
   NEWPATH.clear();
