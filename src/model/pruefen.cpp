@@ -8,10 +8,12 @@
 // text and status panel 0.
 #include "model/pruefen.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "model/id_index.h"
@@ -61,14 +63,16 @@ void CHECK_EVENTS() {
 // SORTIERE_EVENTS
 //
 // Each clip is placed by looking for the first clip of the list built so far
-// whose PLAYIN is not below its own. The priority rule may place a clip
-// before an empty clip (PLAYIN = PLAYOUT = 0) that ends the list, so the
-// list built so far is not always sorted and "the first such clip in list
-// order" is not a plain binary search. The list is therefore held in a
-// treap ordered by list position whose nodes know the largest PLAYIN below
-// them: the first clip with PLAYIN >= x is found by one descent, and
-// inserting before or after a clip costs the depth of the tree. The result
-// is exactly the insertion the walk would make, in O(n log n) on any input.
+// whose PLAYIN is not below its own. While that list stays sorted this comes
+// down to a sort by start with a rule inside each start (walk, below). The
+// priority rule may place a clip before an empty clip (PLAYIN = PLAYOUT = 0)
+// that ends the list; from then on the list is not sorted and "the first
+// such clip in list order" is no plain search. For that case the list is
+// held in a treap ordered by list position whose nodes know the largest
+// PLAYIN below them: the first clip with PLAYIN >= x is found by one
+// descent, and inserting before or after a clip costs the depth of the
+// tree. Either way the result is exactly the insertion the walk would make,
+// in O(n log n) on any input.
 
 namespace {
 
@@ -228,11 +232,8 @@ class ClipOrder {
 
 bool is_empty_clip(const eventliste& c) { return c.PLAYIN == 0 && c.PLAYOUT == 0; }
 
-void sort_track(TRACKZEIGER t) {
-  std::vector<EVENTZEIGER> old;
-  for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) old.push_back(c);
-  if (old.size() < 2) return;
-
+// The walk for any input, through the treap.
+std::vector<EVENTZEIGER> walk_any(const std::vector<EVENTZEIGER>& old) {
   ClipOrder order(old.size());
   order.add_first(old[0]);
   for (std::size_t i = 1; i < old.size(); ++i) {
@@ -251,9 +252,81 @@ void sort_track(TRACKZEIGER t) {
       order.insert_after(a, r);
     }
   }
+  return order.in_order();
+}
+
+// Within one start the walk only ever meets the first clip of that start:
+// a later clip goes right behind it, or, by the priority rule, before it
+// and becomes the first. The clip that went behind the first earliest
+// stays last.
+struct Run {
+  EVENTZEIGER first = nullptr;
+  std::vector<EVENTZEIGER> behind;  // newest first when read backwards
+
+  void add(EVENTZEIGER r) {
+    if (first == nullptr) {
+      first = r;
+    } else if (first->PRIORITY < r->PRIORITY &&
+               (is_empty_clip(*first) || first->PLAYOUT >= r->PLAYOUT)) {
+      behind.push_back(first);
+      first = r;
+    } else {
+      behind.push_back(r);
+    }
+  }
+  EVENTZEIGER last() const { return behind.empty() ? first : behind.front(); }
+};
+
+// While the list stays sorted, each clip either joins the run of its start
+// (above) or opens a new run at its sorted place, so the result is the runs
+// in order of start. The list can only lose its order when the walk finds
+// no later start and the last clip is an empty clip of lower priority: then
+// every start so far is at most 0, so this can happen only at the first
+// clip that starts after 0, and only when the run at 0 ends with such an
+// empty clip. That case (and only that one) takes the general walk.
+std::vector<EVENTZEIGER> walk(const std::vector<EVENTZEIGER>& old) {
+  const std::size_t n = old.size();
+  std::vector<std::pair<int64_t, uint32_t>> keys(n);
+  for (std::size_t i = 0; i < n; ++i) keys[i] = {old[i]->PLAYIN, static_cast<uint32_t>(i)};
+
+  std::size_t j = 0;
+  while (j < n && keys[j].first <= 0) ++j;
+  if (j > 0 && j < n) {
+    Run zero;
+    for (std::size_t i = 0; i < j; ++i) {
+      if (keys[i].first == 0) zero.add(old[i]);
+    }
+    // Every start before j is at most 0; the last clip of the list is the
+    // last clip of the run at 0 when there is one.
+    if (zero.first != nullptr) {
+      const EVENTZEIGER last = zero.last();
+      if (is_empty_clip(*last) && last->PRIORITY < old[j]->PRIORITY) return walk_any(old);
+    }
+  }
+
+  std::sort(keys.begin(), keys.end());
+  std::vector<EVENTZEIGER> out;
+  out.reserve(n);
+  Run run;
+  for (std::size_t i = 0; i < n; ++i) {
+    run.add(old[keys[i].second]);
+    if (i + 1 == n || keys[i + 1].first != keys[i].first) {
+      out.push_back(run.first);
+      out.insert(out.end(), run.behind.rbegin(), run.behind.rend());
+      run.first = nullptr;
+      run.behind.clear();
+    }
+  }
+  return out;
+}
+
+void sort_track(TRACKZEIGER t) {
+  std::vector<EVENTZEIGER> old;
+  for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) old.push_back(c);
+  if (old.size() < 2) return;
 
   // Relink in the new order; the first clip carries the tail.
-  const std::vector<EVENTZEIGER> sorted = order.in_order();
+  const std::vector<EVENTZEIGER> sorted = walk(old);
   for (std::size_t i = 0; i < sorted.size(); ++i) {
     sorted[i]->PREV = i == 0 ? nullptr : sorted[i - 1];
     sorted[i]->NEXT = i + 1 < sorted.size() ? sorted[i + 1] : nullptr;

@@ -31,12 +31,15 @@ namespace {
 
 // What a clip of a selected track looked like before the save: its file id,
 // and the loaded id it carried then (a save step that relinks the clip to
-// another loaded file changes that, and then the new link stays).
+// another loaded file changes that, and then the new link stays). The clips
+// live in the session arena; the session reset forgets this list before it
+// releases them.
 struct Before {
+  EVENTZEIGER clip;
   int64_t dateiid;
   int64_t origdateiid;
 };
-std::unordered_map<EVENTZEIGER, Before> g_before;
+std::vector<Before> g_before;
 
 std::string file_name(const std::string& path) {
   const auto slash = path.rfind('/');
@@ -128,7 +131,8 @@ class SaveList {
 
     const std::size_t place = static_cast<std::size_t>(count_);
     by_origid_.emplace(rec->ORIGID, Entry{rec, place});
-    by_path_.emplace(rec->ORIGPFAD, Entry{rec, place});
+    // Only files linked to the placeholder are matched by path.
+    if (SETDUMMY) by_path_.emplace(rec->ORIGPFAD, Entry{rec, place});
 
     if (f->OFFLINE != 0 && SETDUMMY && f->PFAD == DUMMYST) place_placeholder(rec);
     SAVEDFILESPACE += rec->FILESIZE;
@@ -183,7 +187,7 @@ void SORTONLYUSEDFILES(int32_t& count) {
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     if (t->SELECTED == 0) continue;
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
-      g_before.emplace(c, Before{c->DATEIID, c->ORIGDATEIID});
+      g_before.push_back(Before{c, c->DATEIID, c->ORIGDATEIID});
 
       AUDIOZEIGER f = loaded.find(c->DATEIID);
       if (f != nullptr && c->TYP == "VIDEO") f->TYP = "VIDEO";
@@ -223,17 +227,23 @@ void SORTONLYUSEDFILES(int32_t& count) {
 }
 
 void RESET_SAVELISTE() {
+  // Every clip (the copies a save step made included) takes its loaded id
+  // and name back when its loaded file is still registered ...
   const MediaIdIndex loaded(ANFANG_DATEI_ZEIGER, &audioliste::ORIGID);
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
-      if (auto it = g_before.find(c); it != g_before.end() && it->second.origdateiid == c->ORIGDATEIID) {
-        c->DATEIID = it->second.dateiid;
-        c->NAME = c->ORIGNAME;
-      } else if (loaded.find(c->ORIGDATEIID) != nullptr) {
+      if (loaded.find(c->ORIGDATEIID) != nullptr) {
         c->DATEIID = c->ORIGDATEIID;
         c->NAME = c->ORIGNAME;
       }
     }
+  }
+  // ... and the clips this save rewrote get exactly the id they had before
+  // it, unless a save step linked them to another loaded file.
+  for (const Before& b : g_before) {
+    if (b.clip->ORIGDATEIID != b.origdateiid) continue;
+    b.clip->DATEIID = b.dateiid;
+    b.clip->NAME = b.clip->ORIGNAME;
   }
   g_before.clear();
   FORGET_AUTOFADE_INDEX();

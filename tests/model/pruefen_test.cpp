@@ -252,7 +252,7 @@ std::vector<EVENTZEIGER> walk_order(const std::vector<EVENTZEIGER>& old) {
 
 TEST_F(Checks, SortMatchesTheWalkOnRandomTracks) {
   std::mt19937 rng(12345);
-  for (int round = 0; round < 200; ++round) {
+  for (int round = 0; round < 1000; ++round) {
     RESET_VARIABLEN();
     TRACKZEIGER t = track("T");
     const int n = 1 + static_cast<int>(rng() % 60);
