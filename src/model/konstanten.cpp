@@ -201,10 +201,10 @@ bool CMX_SAVE_WITH_BWFTC = true;
 bool CMX_SAVE_USE_FILENAMES = true;
 bool CMX_SAVE_REMOVE_OVERLAPS = true;
 bool SAVESCENES_ = true;
+std::string SCENEDIGITS = "4";
 char CSV_SIGN = ';';
 bool REPLACE_BWFTIME_TO_TC = false;
 bool PFADWIELWNAME = false;
-std::string SCENEDIGITS = "4";
 
 // ---- program, platform and files -------------------------------------------------
 std::string PROGRAM_PATH;

@@ -214,12 +214,12 @@ extern bool CMX_SAVE_WITH_BWFTC;
 extern bool CMX_SAVE_USE_FILENAMES;
 extern bool CMX_SAVE_REMOVE_OVERLAPS;
 extern bool SAVESCENES_;
-extern char CSV_SIGN;
-extern bool REPLACE_BWFTIME_TO_TC;
-extern bool PFADWIELWNAME;
 // The text of the options dialog's SceneDigits edit ("4" at start; not in
 // the settings file): how many leading characters name a scene.
 extern std::string SCENEDIGITS;
+extern char CSV_SIGN;
+extern bool REPLACE_BWFTIME_TO_TC;
+extern bool PFADWIELWNAME;
 
 // ---- program, platform and files -------------------------------------------
 extern std::string PROGRAM_PATH;  // folder of the support files, ends in "/"

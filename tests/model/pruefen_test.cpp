@@ -316,8 +316,9 @@ TEST_F(Checks, ClearRemovesHiddenEmptyAndPartClipsButNeverTheLastHiddenOne) {
       "Loading: Edit cleared: Track Dia -1 P  at 01:00:00:00",
   };
   EXPECT_EQ(messages(), want);
-  EXPECT_EQ(ui.log, "\r\n------------------------------\r\n" + want[0] + "\r\n" + want[1] + "\r\n" +
-                        want[2] + "\r\n");
+  EXPECT_EQ(ui.log_lines,
+            (std::vector<std::string>{"\r\n------------------------------\r\n", want[0] + "\r\n",
+                                      want[1] + "\r\n", want[2] + "\r\n"}));
 
   // The copies keep what the log export shows, in removal order.
   std::vector<std::string> kept;
