@@ -228,7 +228,7 @@ TEST_F(OfflineSearch, AskingShowsTheDialogOnlyForMissingFiles) {
 
   ASSERT_EQ(ui.file_dialogs.size(), 1u);
   EXPECT_EQ(ui.file_dialogs[0].title, "show file: missing.wav");
-  EXPECT_EQ(ui.file_dialogs[0].filter, std::string("Audio (*.wav)\0*.wav\0", 21));
+  EXPECT_EQ(ui.file_dialogs[0].filter, std::string("Audio (*.wav)\0*.wav\0", 20));
   EXPECT_EQ(ui.file_dialogs[0].folder, "*.*");
   EXPECT_EQ(here->OFFLINE, 0);
   EXPECT_EQ(missing->PFAD, root_ + "chosen.wav");
