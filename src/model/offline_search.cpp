@@ -70,9 +70,14 @@ void list_folder(const std::string& dir, std::vector<std::string>& folders,
   if (d == nullptr) return;
   while (const dirent* e = ::readdir(d)) {
     const std::string name = e->d_name;
-    struct stat st {};
-    if (::stat((dir + name).c_str(), &st) != 0) continue;
-    if (S_ISDIR(st.st_mode)) {
+    bool is_dir = e->d_type == DT_DIR;
+    if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+      // Only links and file systems that do not tell the kind cost a stat.
+      struct stat st {};
+      if (::stat((dir + name).c_str(), &st) != 0) continue;
+      is_dir = S_ISDIR(st.st_mode);
+    }
+    if (is_dir) {
       if (name[0] != '.') folders.push_back(name);
     } else {
       files.push_back(name);
