@@ -204,7 +204,7 @@ bool SAVESCENES_ = true;
 std::string SCENEDIGITS = "4";
 char CSV_SIGN = ';';
 bool REPLACE_BWFTIME_TO_TC = false;
-bool PFADWIELWNAME = false;
+bool PFADWIELWNAME = true;
 
 // ---- program, platform and files -------------------------------------------------
 std::string PROGRAM_PATH;
