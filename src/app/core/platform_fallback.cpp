@@ -20,7 +20,9 @@ std::string env(const char* name) {
 std::string made(const std::string& dir) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  return dir.back() == '/' ? dir : dir + "/";
+  std::string r = dir;
+  if (r.empty() || r.back() != '/') r.push_back('/');
+  return r;
 }
 }  // namespace
 
@@ -28,13 +30,15 @@ std::string USER_NAME() { return env("USER"); }
 std::string HOME_DIR() { return env("HOME"); }
 
 std::string SETTINGS_DIR() {
-  const std::string x = env("XDG_CONFIG_HOME");
-  return made(x.empty() ? HOME_DIR() + "/.config" : x);
+  std::string x = env("XDG_CONFIG_HOME");
+  if (x.empty()) x = HOME_DIR().append("/.config");
+  return made(x);
 }
 
 std::string LOG_DIR() {
-  const std::string x = env("XDG_STATE_HOME");
-  return made((x.empty() ? HOME_DIR() + "/.local/state" : x) + "/Quarvelintor");
+  std::string x = env("XDG_STATE_HOME");
+  if (x.empty()) x = HOME_DIR().append("/.local/state");
+  return made(x.append("/Quarvelintor"));
 }
 
 std::string SYSTEM_VERSION(const std::string& os_release) {
@@ -61,7 +65,7 @@ int VALID_DRIVES(const std::string& mounts) {
       const std::string p = pre;
       if (mp.rfind(p, 0) == 0 && mp.size() > p.size()) {
         DriveEntry& d = DRIVE[static_cast<size_t>(DRIVEANZAHL++)];
-        d.LETTER = "?";
+        d.LETTER.assign(1, '?');
         d.NAME = mp.substr(mp.find_last_of('/') + 1);
         d.TYP = typ;
         d.MOUNT = mp;

@@ -309,16 +309,28 @@ class AppShellTest : public QObject {
 
   // ---- commands, cancel and close ------------------------------------------------------
 
+  void cancelKeyStopsALongCommandAndKeepsTheModelWhole_data() {
+    QTest::addColumn<bool>("disabled");
+    QTest::newRow("window enabled") << false;
+    QTest::newRow("window disabled while loading") << true;
+  }
+
   void cancelKeyStopsALongCommandAndKeepsTheModelWhole() {
+    QFETCH(bool, disabled);
     port_->answers = {Answer::Yes};
     int steps = 0;
     const bool ran = HAUPTPROGRAMM->RUN_COMMAND([&] {
+      // Loads disable the window while they work; the key must still
+      // reach the cancel question, through the window as the desktop
+      // delivers it.
+      if (disabled) HAUPTPROGRAMM->setEnabled(false);
       for (steps = 0; steps < 5000; ++steps) {
         add_track();
-        if (steps == 5) post_cancel_key(HAUPTPROGRAMM);
+        if (steps == 5) QTest::keyClick(HAUPTPROGRAMM->windowHandle(), Qt::Key_Backspace, Qt::ControlModifier);
         model::PUMP();
       }
     });
+    HAUPTPROGRAMM->setEnabled(true);
     QVERIFY(ran);
     QVERIFY(HAUPTPROGRAMM->runner().last_end() == CommandRunner::End::Cancelled);
     QVERIFY(steps < 5000);
