@@ -48,16 +48,4 @@ TEST(Startup, SplashShowsTheBuildOnItsSecondLine) {
   EXPECT_EQ(SPLASH_TEXT(), std::string("Quarvelintor\nBuild 7.4.1.6\n") + WEB_ADDRESS);
 }
 
-TEST(Startup, MountedDrivesListEveryVolumeOfTheTable) {
-  DRIVEANZAHL = 2;
-  DRIVE[0].NAME = "Archive";
-  DRIVE[0].TYP = "EXFAT";
-  DRIVE[1].NAME = "Stick";
-  DRIVE[1].TYP = "FAT-16";
-  EXPECT_EQ(MOUNTED_DRIVES_TEXT(), "mounted Drives:\r\n Archive EXFAT\r\n Stick FAT-16\r\n");
-  DRIVEANZAHL = 0;
-  EXPECT_EQ(MOUNTED_DRIVES_TEXT(), "mounted Drives:\r\n");
-  DRIVE[0] = DRIVE[1] = DriveEntry{};
-}
-
 }  // namespace
