@@ -118,6 +118,8 @@ struct ValueCase {
   char csv;
 };
 
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << "autofadetime " << c.autofadetime; }
+
 class SettingsValues : public Settings, public ::testing::WithParamInterface<ValueCase> {};
 
 TEST_P(SettingsValues, IntegersAndTheCsvSign) {
@@ -220,6 +222,8 @@ struct CurveCase {
   int32_t kurve;
   bool exp, lin, log;
 };
+
+void PrintTo(const CurveCase& c, std::ostream* os) { *os << "curve " << c.kurve; }
 
 class SetOptionenCurve : public ::testing::TestWithParam<CurveCase> {};
 

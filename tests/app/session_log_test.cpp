@@ -208,6 +208,8 @@ struct SplitCase {
   std::vector<std::string> lines;
 };
 
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.lines.size() << " lines"; }
+
 class LogBufferAdd : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(LogBufferAdd, SplitsAtEveryKindOfLineBreak) {
