@@ -24,6 +24,7 @@
 #include "app/core/options.h"
 #include "app/core/session_log.h"
 #include "app/hauptprogramm.h"
+#include "app/images.h"
 #include "app/log_window.h"
 #include "app/pages_dlg.h"
 #include "app/qt_ui_port.h"
@@ -464,6 +465,12 @@ class AppShellTest : public QObject {
       for (int i = 0; i < 2000; ++i) model::PUMP();
     });
     QVERIFY(port_->real_pumps() - before < 1000);
+  }
+
+  void picturesOfTheStartAndAMissingOne() {
+    for (const char* name : {"bridge", "LOGOVERTIKAL", "CHECK_512", "LOGOBK"}) QVERIFY(!LOAD_IMAGE(name).isNull());
+    // A missing picture is an error of the start, which ends the program.
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, LOAD_IMAGE("NO_SUCH_PICTURE"));
   }
 
   void statusAndProgressReachTheMainWindow() {
