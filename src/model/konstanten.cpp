@@ -201,7 +201,7 @@ bool CMX_SAVE_REMOVE_OVERLAPS = true;
 bool SAVESCENES_ = true;
 char CSV_SIGN = ';';
 bool REPLACE_BWFTIME_TO_TC = false;
-bool PFADWIELWNAME = false;
+bool PFADWIELWNAME = true;
 
 // ---- program, platform and files -------------------------------------------------
 std::string PROGRAM_PATH;

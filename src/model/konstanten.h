@@ -259,7 +259,8 @@ extern std::string NEWPATH;
 // session (the reset leaves it alone).
 extern std::vector<std::string> LOGMESSAGES;
 
-// ---- tools: reconform, metadata viewer, audio splitter (not reset) ----------
+// ---- tools: written by the reconform window, the metadata viewer and the
+// audio splitter; the session reset leaves them alone ------------------------
 extern int32_t BANDINDEX;            // tapes built since the reconform window opened
 extern bool BAND_OFFLINE;            // the source file of some tape is offline
 extern int32_t EXPANDMULTITRACKS;    // copies made per checked track

@@ -53,6 +53,9 @@ class UiPort {
   // log text and the options dialog's per-session boxes, switch to the
   // simple face. Called by RESET_VARIABLEN.
   virtual void session_reset() {}
+  // Adds text to the log window's text (the window shows it; it is not a
+  // collected message).
+  virtual void log_text(const std::string& text) {}
 };
 
 // The installed port (a silent default when none is installed).

@@ -27,6 +27,7 @@ class RecordingUi : public model::UiPort {
   bool pump() override;
   model::Answer ask(model::MsgKind kind, const std::string& text, const std::string& caption) override;
   void session_reset() override { ++resets; }
+  void log_text(const std::string& text) override { log_lines.push_back(text); }
 
   // Answers given to the next questions, in order.
   std::deque<model::Answer> answers;
@@ -38,6 +39,7 @@ class RecordingUi : public model::UiPort {
   std::vector<std::string> panel0, panel2, simple;
   std::vector<int> progress_values;
   std::vector<Box> boxes;
+  std::vector<std::string> log_lines;  // text added to the log window
   int pumps = 0;
   int resets = 0;
 };
