@@ -365,6 +365,7 @@ Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
   audio::CHECKPT5SHORTNAMES(MELD);
   if (MULTITRACK >= 1) ui().set_option_box(OptionBox::SplitStereoFiles, true);
 
+  if (p.before_options) p.before_options();
   OptionsRequest opt;
   opt.caption = p.options_caption;
   if (p.format_tab) opt.tabs.push_back(*p.format_tab);
@@ -384,6 +385,7 @@ Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
   FileDialogRequest req{p.title, p.filter, FOLDER_PART(QUELLDATEINAME), FILE_NAME_PART(WORT), false};
   std::string chosen;
   if (!ui().save_dialog(req, chosen) || chosen.empty()) return Outcome::Refused;
+  if (p.repaint_after_dialog) ui().repaint();
 
   ui().status(0, p.creating_text);
   ZIELDATEINAME = chosen;
