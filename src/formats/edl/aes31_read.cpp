@@ -162,6 +162,11 @@ std::string between_quotes(const std::string& tok) {
   return b == std::string::npos ? tok.substr(a + 1) : tok.substr(a + 1, b - a - 1);
 }
 
+// A quoted text as it stands between its quotes, a bare token whole.
+std::string between_quotes_or_all(const std::string& tok) {
+  return tok.find('"') == std::string::npos ? tok : between_quotes(tok);
+}
+
 class Aes31Reader {
  public:
   Aes31Reader(ByteSource& f, bool import) : f_(f), import_(import), size_(f.size()) {}
@@ -410,7 +415,7 @@ void Aes31Reader::TRACKNAMEN_LESEN_AES() {
       if (is_keyword(INHALT)) put_back();
       else name = INHALT;
     }
-    ui().status(0, "Track List read: " + name);
+    ui().status(0, "Track List read: " + between_quotes_or_all(name));
     t->NAME = quoted_name(name);
     LINK_AT_TAIL(ANFANGTRACKZEIGER, t);
     if (indexed_) {
