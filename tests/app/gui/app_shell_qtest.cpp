@@ -402,6 +402,32 @@ class AppShellTest : public QObject {
     QVERIFY(HAUPTPROGRAMM->runner().last_end() == CommandRunner::End::Cancelled);
   }
 
+  void cancelInASlotRunByTheCommandsPumpWaitsForTheCommand() {
+    bool threw_in_slot = false, slot_ran = false;
+    int after = 0;
+    HAUPTPROGRAMM->RUN_COMMAND([&] {
+      QTimer::singleShot(0, HAUPTPROGRAMM, [&] {
+        slot_ran = true;
+        model::BreakFlag = true;
+        model::CANCEL_REQUESTED = true;
+        try {
+          model::PUMP();  // a slot, not the command: only BreakFlag acts
+        } catch (const model::Cancelled&) {
+          threw_in_slot = true;
+        }
+      });
+      for (int i = 0; i < 1000; ++i) {
+        model::PUMP();  // back in the command's frame the cancel applies
+        ++after;
+        QThread::msleep(1);
+      }
+    });
+    QVERIFY(slot_ran);
+    QVERIFY(!threw_in_slot);
+    QVERIFY(after < 1000);
+    QVERIFY(HAUPTPROGRAMM->runner().last_end() == CommandRunner::End::Cancelled);
+  }
+
   void commandErrorsAreShownAndTheProgramGoesOn() {
     QVERIFY(HAUPTPROGRAMM->RUN_COMMAND([] { throw std::runtime_error("file access error"); }));
     QVERIFY(HAUPTPROGRAMM->runner().last_end() == CommandRunner::End::Failed);
