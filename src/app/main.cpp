@@ -38,6 +38,7 @@ class Application : public QApplication {
 
 int main(int argc, char** argv) {
   Application qapp(argc, argv);
+  QCoreApplication::setApplicationName("Quarvelintor");
   // The close of the main window ends the program, whatever else is open.
   qapp.setQuitOnLastWindowClosed(false);
   std::string screenshot;
