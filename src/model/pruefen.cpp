@@ -284,29 +284,34 @@ struct Run {
 // every start so far is at most 0, so this can happen only at the first
 // clip that starts after 0, and only when the run at 0 ends with such an
 // empty clip. That case (and only that one) takes the general walk.
-std::vector<EVENTZEIGER> walk(const std::vector<EVENTZEIGER>& old) {
+bool loses_order(const std::vector<EVENTZEIGER>& old,
+                 const std::vector<std::pair<int64_t, uint32_t>>& keys) {
   const std::size_t n = old.size();
-  std::vector<std::pair<int64_t, uint32_t>> keys(n);
-  for (std::size_t i = 0; i < n; ++i) keys[i] = {old[i]->PLAYIN, static_cast<uint32_t>(i)};
-
   std::size_t j = 0;
   while (j < n && keys[j].first <= 0) ++j;
-  if (j > 0 && j < n) {
-    Run zero;
-    for (std::size_t i = 0; i < j; ++i) {
-      if (keys[i].first == 0) zero.add(old[i]);
-    }
-    // Every start before j is at most 0; the last clip of the list is the
-    // last clip of the run at 0 when there is one.
-    if (zero.first != nullptr) {
-      const EVENTZEIGER last = zero.last();
-      if (is_empty_clip(*last) && last->PRIORITY < old[j]->PRIORITY) return walk_any(old);
-    }
+  if (j == 0 || j == n) return false;
+  Run zero;
+  for (std::size_t i = 0; i < j; ++i) {
+    if (keys[i].first == 0) zero.add(old[i]);
+  }
+  // Every start before j is at most 0; the last clip of the list is the
+  // last clip of the run at 0 when there is one.
+  if (zero.first == nullptr) return false;
+  const EVENTZEIGER last = zero.last();
+  return is_empty_clip(*last) && last->PRIORITY < old[j]->PRIORITY;
+}
+
+// The order the walk gives, into out; keys[i] = {old[i]->PLAYIN, i}.
+void walk(const std::vector<EVENTZEIGER>& old, std::vector<std::pair<int64_t, uint32_t>>& keys,
+          std::vector<EVENTZEIGER>& out) {
+  const std::size_t n = old.size();
+  out.clear();
+  if (loses_order(old, keys)) {
+    out = walk_any(old);
+    return;
   }
 
   std::sort(keys.begin(), keys.end());
-  std::vector<EVENTZEIGER> out;
-  out.reserve(n);
   Run run;
   for (std::size_t i = 0; i < n; ++i) {
     run.add(old[keys[i].second]);
@@ -317,16 +322,43 @@ std::vector<EVENTZEIGER> walk(const std::vector<EVENTZEIGER>& old) {
       run.behind.clear();
     }
   }
-  return out;
 }
 
-void sort_track(TRACKZEIGER t) {
+// Working arrays of the sort, kept from track to track and from call to
+// call: growing fresh arrays for a long track costs more in new pages than
+// the walk itself.
+struct SortScratch {
   std::vector<EVENTZEIGER> old;
-  for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) old.push_back(c);
+  std::vector<std::pair<int64_t, uint32_t>> keys;
+  std::vector<EVENTZEIGER> sorted;
+};
+
+void sort_track(TRACKZEIGER t, SortScratch& w) {
+  std::vector<EVENTZEIGER>& old = w.old;
+  std::vector<std::pair<int64_t, uint32_t>>& keys = w.keys;
+  old.clear();
+  keys.clear();
+  bool increasing = true;  // strictly, with intact back links
+  EVENTZEIGER prev = nullptr;
+  for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
+    if (prev != nullptr && c->PLAYIN <= prev->PLAYIN) increasing = false;
+    if (c->PREV != prev) increasing = false;
+    keys.emplace_back(c->PLAYIN, static_cast<uint32_t>(old.size()));
+    old.push_back(c);
+    prev = c;
+  }
   if (old.size() < 2) return;
 
+  // A track already in order of distinct starts stays as it is (only an
+  // empty clip at 0 ahead of a clip of higher priority moves).
+  if (increasing && !loses_order(old, keys)) {
+    t->CLIPLISTE->LAST = prev;
+    return;
+  }
+
   // Relink in the new order; the first clip carries the tail.
-  const std::vector<EVENTZEIGER> sorted = walk(old);
+  std::vector<EVENTZEIGER>& sorted = w.sorted;
+  walk(old, keys, sorted);
   for (std::size_t i = 0; i < sorted.size(); ++i) {
     sorted[i]->PREV = i == 0 ? nullptr : sorted[i - 1];
     sorted[i]->NEXT = i + 1 < sorted.size() ? sorted[i + 1] : nullptr;
@@ -339,8 +371,9 @@ void sort_track(TRACKZEIGER t) {
 
 void SORTIERE_EVENTS() {
   STATUS("sort events...");
+  static SortScratch scratch;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
-    if (t->TYP == "AUDIO" && t->CLIPLISTE != nullptr) sort_track(t);
+    if (t->TYP == "AUDIO" && t->CLIPLISTE != nullptr) sort_track(t, scratch);
   }
 }
 
