@@ -214,6 +214,7 @@ std::string TEMPDIR;
 std::string USERNAME;
 std::string SYSTEMVERSION;
 int32_t V1 = QV_VERSION_MAJOR, V2 = QV_VERSION_MINOR, V3 = QV_VERSION_PATCH;
+int32_t V4 = 0;
 std::string DUMMYST;
 std::array<DriveEntry, MAX_DRIVES> DRIVE;
 int32_t DRIVEANZAHL = 0;

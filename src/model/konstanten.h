@@ -229,6 +229,7 @@ extern std::string TEMPDIR;       // session log folder, ends in "/"
 extern std::string USERNAME;
 extern std::string SYSTEMVERSION;
 extern int32_t V1, V2, V3;        // program version
+extern int32_t V4;                // build number, the fourth part of the version
 extern std::string DUMMYST;       // PROGRAM_PATH + "DUMMY.WAV"
 
 // One mounted volume: drive letter, volume name, volume id, file-system
