@@ -8,17 +8,16 @@
 #include <vector>
 
 #include "formats/edl/cmx_read.h"
-#include "model/konstanten.h"
 #include "support/session_dump.h"
 #include "support_tools/dump_dialogs.h"
 
 namespace {
 
-// The rates asked for on the command line (the dump sets them before the
-// first command), or the chooser's preset.
+// The rates asked for on the command line, or the chooser's preset.
 bool chooser_answer(testing_support::DumpDialogs& d) {
-  if (model::SAMPLERATE != 0) d.samplerate = model::SAMPLERATE;
-  if (model::FRAMERATE != 0) d.framerate = model::FRAMERATE;
+  const testing_support::DumpRates& asked = testing_support::DumpRequestedRates();
+  if (asked.rate >= 0) d.samplerate = asked.rate;
+  if (asked.fps >= 0) d.framerate = asked.fps;
   if (!testing_support::ChooserOffers(d.samplerate, d.framerate)) {
     std::cerr << "session_dump: the rate chooser offers no " << d.samplerate << " Hz / " << d.framerate
               << " fps\n";

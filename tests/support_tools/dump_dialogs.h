@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/frame_samples.h"
 #include "model/ui_port.h"
 
 namespace testing_support {
@@ -57,11 +58,9 @@ class DumpDialogs : public model::UiPort {
 
 // The rate chooser's own values: the dump's --rate and --fps must name one.
 inline bool ChooserOffers(int samplerate, int framerate) {
-  static const int kRates[] = {32000, 44100, 48000, 64000, 88200, 96000, 176000, 192000};
-  static const int kFps[] = {24, 25, 30, 50};
   bool sr = false, fr = false;
-  for (int r : kRates) sr = sr || r == samplerate;
-  for (int f : kFps) fr = fr || f == framerate;
+  for (int r : app::OFFERED_SAMPLERATES) sr = sr || r == samplerate;
+  for (int f : app::OFFERED_FRAMERATES) fr = fr || f == framerate;
   return sr && fr;
 }
 

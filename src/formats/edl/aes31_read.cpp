@@ -24,7 +24,6 @@
 
 #include "formats/edl/clip_order.h"
 #include "formats/edl/frame_text.h"
-#include "formats/edl/pending_decls.h"
 #include "model/registry.h"
 #include "model/zeile.h"
 #include "model/dateinamen.h"
@@ -161,6 +160,11 @@ std::string between_quotes(const std::string& tok) {
   if (a == std::string::npos) return {};
   const std::size_t b = tok.find('"', a + 1);
   return b == std::string::npos ? tok.substr(a + 1) : tok.substr(a + 1, b - a - 1);
+}
+
+// A quoted text as it stands between its quotes, a bare token whole.
+std::string between_quotes_or_all(const std::string& tok) {
+  return tok.find('"') == std::string::npos ? tok : between_quotes(tok);
 }
 
 class Aes31Reader {
@@ -411,7 +415,7 @@ void Aes31Reader::TRACKNAMEN_LESEN_AES() {
       if (is_keyword(INHALT)) put_back();
       else name = INHALT;
     }
-    ui().status(0, "Track List read: " + name);
+    ui().status(0, "Track List read: " + between_quotes_or_all(name));
     t->NAME = quoted_name(name);
     LINK_AT_TAIL(ANFANGTRACKZEIGER, t);
     if (indexed_) {

@@ -24,7 +24,8 @@
 
 #include "formats/edl/aes31_read.h"
 #include "formats/edl/frame_text.h"
-#include "formats/edl/model_services.h"
+#include "model/offline_search.h"
+#include "model/pruefen.h"
 #include "formats/edl/writer_conventions.h"
 #include "model/clock.h"
 #include "model/konstanten.h"

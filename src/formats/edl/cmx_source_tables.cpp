@@ -13,7 +13,8 @@
 
 #include "formats/edl/cmx_text.h"
 #include "formats/edl/frame_text.h"
-#include "formats/edl/model_services.h"
+#include "model/offline_search.h"
+#include "model/pruefen.h"
 #include "model/konstanten.h"
 #include "model/messages.h"
 #include "model/numbers.h"

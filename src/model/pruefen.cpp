@@ -1,0 +1,243 @@
+// Post-load clip checks (CHECK_EVENTS, CLEAR_EVENTS) and the automatic
+// fades of the writers (AUTOFADECHECK). SORTIERE_EVENTS is in clip_sort.cpp.
+//
+// Reads ANFANGTRACKZEIGER, ANFANG_DATEI_ZEIGER, ANF_SAVE_ZEIGER, OFFSET,
+// SAMPLERATE, CMX_SOURCETC_IS_BWFTC, EDIT_CLEAR, AUTOFADE, AUTOFADETIME,
+// AUTOFADEKURVE. Writes clip fields and links, trackliste.STEREOSPLIT,
+// STEREO_TRACK, ANFANG_CLEARED_EDITS, the message list, the log window's
+// text and status panel 0.
+#include "model/pruefen.h"
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "model/id_index.h"
+#include "model/konstanten.h"
+#include "model/listen.h"
+#include "model/messages.h"
+#include "model/timecode.h"
+#include "model/ui_port.h"
+
+namespace model {
+
+// ---------------------------------------------------------------------------
+// CHECK_EVENTS
+
+void CHECK_EVENTS() {
+  STATUS("check events...");
+  const MediaIdIndex files(ANFANG_DATEI_ZEIGER, &audioliste::ID);
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
+    bool flagged = t->STEREOSPLIT != 0;
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
+      AUDIOZEIGER f = files.find(c->DATEIID);
+      if (f == nullptr) continue;
+      if (f->MULTICHANNEL != 0) {
+        c->MULTICHANNEL = 1;
+        // The track is counted once, however many of its clips play a
+        // multichannel file.
+        if (t->STEREOSPLIT == 0 && !flagged) {
+          t->STEREOSPLIT = 1;
+          ++STEREO_TRACK;
+          flagged = true;
+        }
+      }
+      // A source in read as the recorder's timecode becomes a position in
+      // the file. After the shift RECIN no longer equals PARTOFFSET, so a
+      // second check leaves the clip alone.
+      if (CMX_SOURCETC_IS_BWFTC && c->RECIN != 0 && c->RECIN == c->PARTOFFSET &&
+          c->RECIN != f->TIMESTAMP) {
+        c->RECIN -= f->TIMESTAMP;
+        c->RECOUT -= f->TIMESTAMP;
+      }
+      c->PFAD = f->PFAD;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// CLEAR_EVENTS
+
+namespace {
+
+bool is_empty_clip(const eventliste& c) { return c.PLAYIN == 0 && c.PLAYOUT == 0; }
+
+// The kept copy of a removed clip: the fields the log export shows, the
+// rest as NEWCLIP leaves them.
+EVENTZEIGER cleared_copy(const eventliste& c) {
+  EVENTZEIGER k = nullptr;
+  NEWCLIP(k);
+  k->PLAYIN = c.PLAYIN;
+  k->PLAYOUT = c.PLAYOUT;
+  k->RECIN = c.RECIN;
+  k->RECOUT = c.RECOUT;
+  k->GAIN = c.GAIN;
+  k->MUTE = c.MUTE;
+  k->LOCK = c.LOCK;
+  k->FADEIN = c.FADEIN;
+  k->FADEINSTAERKE = c.FADEINSTAERKE;
+  k->FADEINKURVE = c.FADEINKURVE;
+  k->FADEOUT = c.FADEOUT;
+  k->FADEOUTSTAERKE = c.FADEOUTSTAERKE;
+  k->FADEOUTKURVE = c.FADEOUTKURVE;
+  k->NAME = c.NAME;
+  k->TYP = c.TYP;
+  k->LWTYP = c.LWTYP;
+  k->LWNAME = c.LWNAME;
+  k->PFAD = c.PFAD;
+  k->ORIGSOURCE = c.ORIGSOURCE;
+  k->USED = c.USED;
+  k->DATEIID = c.DATEIID;
+  k->ORIGDATEIID = c.ORIGDATEIID;
+  k->CLIPINDEX = c.CLIPINDEX;
+  return k;
+}
+
+}  // namespace
+
+void CLEAR_EVENTS() {
+  STATUS("clearing events...");
+  ui().log_text("\r\n------------------------------\r\n");
+
+  // The cleared edits are kept in removal order behind those of earlier
+  // calls; the tail is found once, not once per removed clip.
+  EVENTZEIGER kept_tail = ANFANG_CLEARED_EDITS;
+  while (kept_tail != nullptr && kept_tail->NEXT != nullptr) kept_tail = kept_tail->NEXT;
+
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
+    EVENTZEIGER prev = nullptr;  // the last clip kept so far
+    EVENTZEIGER c = t->CLIPLISTE;
+    while (c != nullptr) {
+      EVENTZEIGER next = c->NEXT;
+      // A clip lying under its predecessor (not just its fade-in) or an
+      // empty clip is dropped with EDIT_CLEAR, but never the last clip of
+      // the track; a part event always goes.
+      const bool hidden = prev != nullptr && prev->PLAYOUT >= c->PLAYOUT &&
+                          c->PLAYOUT - c->PLAYIN > c->FADEIN;
+      const bool remove =
+          c->PARTFLAG != 0 || (next != nullptr && EDIT_CLEAR && (hidden || is_empty_clip(*c)));
+      if (!remove) {
+        prev = c;
+        c = next;
+        continue;
+      }
+
+      if (next != nullptr) next->PREV = prev;
+      if (prev != nullptr) {
+        prev->NEXT = next;
+      } else {
+        t->CLIPLISTE = next;
+      }
+
+      const std::string line = "Loading: Edit cleared: Track " + t->NAME + " " +
+                                std::to_string(c->DATEIID) + " " + c->NAME + " " + c->PFAD +
+                                " at " + WANDEL_SAMPLESTOTC(false, c->PLAYIN + OFFSET, SAMPLERATE);
+      FEHLERSAMMELN(line);
+      ui().log_text(line + "\r\n");
+
+      EVENTZEIGER k = cleared_copy(*c);
+      if (kept_tail == nullptr) {
+        ANFANG_CLEARED_EDITS = k;
+      } else {
+        kept_tail->NEXT = k;
+        k->PREV = kept_tail;
+      }
+      kept_tail = k;
+      ANFANG_CLEARED_EDITS->LAST = k;
+
+      c = next;
+    }
+    // Keep the tail right, so a later append links behind the real last
+    // clip.
+    if (t->CLIPLISTE != nullptr) t->CLIPLISTE->LAST = prev;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// AUTOFADECHECK
+
+namespace {
+
+// The writers call AUTOFADECHECK once per clip; the save list is indexed by
+// ID once and kept until the list changes. A hit is checked against the
+// record (the audio steps may renumber records); a miss is trusted while
+// the list has the same head and tail.
+struct SaveLookup {
+  bool built = false;
+  AUDIOZEIGER head = nullptr;
+  AUDIOZEIGER tail = nullptr;
+  std::unordered_map<int64_t, AUDIOZEIGER> by_id;
+
+  static AUDIOZEIGER tail_of(AUDIOZEIGER h) {
+    if (h == nullptr) return nullptr;
+    return h->LAST != nullptr ? h->LAST : h;
+  }
+
+  void build() {
+    by_id.clear();
+    for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) by_id.emplace(a->ID, a);
+    head = ANF_SAVE_ZEIGER;
+    tail = tail_of(ANF_SAVE_ZEIGER);
+    built = true;
+  }
+
+  AUDIOZEIGER find(int64_t id) {
+    if (!built || head != ANF_SAVE_ZEIGER) build();
+    auto it = by_id.find(id);
+    if (it != by_id.end() && it->second->ID == id) return it->second;
+    if (it != by_id.end() || tail != tail_of(ANF_SAVE_ZEIGER)) {
+      build();
+      it = by_id.find(id);
+      if (it != by_id.end()) return it->second;
+    }
+    return nullptr;
+  }
+};
+
+SaveLookup g_save_lookup;
+
+// Length of the clip's file in the save list; 0 when unknown.
+int64_t file_length(const eventliste& c) {
+  AUDIOZEIGER f = g_save_lookup.find(c.DATEIID);
+  if (f == nullptr || f->LENGTH < 0) return 0;
+  return f->LENGTH;
+}
+
+}  // namespace
+
+void FORGET_AUTOFADE_INDEX() { g_save_lookup = SaveLookup{}; }
+
+void AUTOFADECHECK(EVENTZEIGER c) {
+  if (c == nullptr || !AUTOFADE) return;
+  const int64_t f = WANDEL_MS(AUTOFADETIME, SAMPLERATE);
+  // No fade of no length (or of a length no fade field holds).
+  if (f <= 0 || f > std::numeric_limits<int32_t>::max()) return;
+  const int64_t h = f / 2;
+
+  // Fade-in: the clip moves back by half the fade on the timeline and in
+  // the source alike, so it stays in sync; a clip without that much handle
+  // in the source, or starting within it of zero, keeps its hard cut.
+  if (c->FADEIN == 0 && h < c->RECIN && h <= c->PLAYIN) {
+    c->RECIN -= h;
+    c->PLAYIN -= h;
+    c->FADEIN = static_cast<int32_t>(f);
+    c->FADEINSTAERKE = AUTOFADEKURVE;
+  }
+
+  // Fade-out: widened by half the fade when the file has that much after
+  // the clip, and the next clip has room for the other half of the
+  // crossfade before its source in.
+  if (c->FADEOUT == 0) {
+    const int64_t len = file_length(*c);
+    if (len != 0 && c->RECOUT + h >= len) return;
+    if (c->NEXT != nullptr && h >= c->NEXT->RECIN) return;
+    c->FADEOUT = static_cast<int32_t>(f);
+    c->FADEOUTSTAERKE = AUTOFADEKURVE;
+    c->PLAYOUT += h;
+    c->RECOUT += h;
+  }
+}
+
+}  // namespace model
