@@ -1,0 +1,96 @@
+// The session dump with the CMX reader and the AES31 writer: one Open
+// command over several files, an import, the rate chooser's answers, and a
+// list saved as AES31 and dumped again.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cmx_lists.h"
+#include "model/konstanten.h"
+#include "support/session_dump.h"
+#include "support/temp_dir.h"
+
+using testing_support::CmxLines;
+
+namespace {
+
+struct DumpRun {
+  int status;
+  std::string out, err;
+};
+
+DumpRun dump(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  const int status = testing_support::RunSessionDump(args, out, err);
+  model::RESET_VARIABLEN();
+  return {status, out.str(), err.str()};
+}
+
+int count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+class CmxDump : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    a = dir.write("a.edl", CmxLines({"TITLE: A", "001  RA  A  C  00:00:00:00 00:00:01:00 01:00:00:00 01:00:01:00"}));
+    b = dir.write("b.edl", CmxLines({"TITLE: B", "001  RB  A2  C  00:00:00:00 00:00:01:00 01:00:00:00 01:00:01:00",
+                                     "002  RB  A2  C  00:00:01:00 00:00:02:00 01:00:01:00 01:00:02:00"}));
+  }
+  testing_support::TempDir dir;
+  std::string a, b;
+};
+
+TEST_F(CmxDump, OneOpenCommandLoadsTheFirstAndImportsTheRest) {
+  const DumpRun r = dump({"cmx", a, b});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("SAMPLERATE=48000 FRAMERATE=25"), std::string::npos);
+  EXPECT_NE(r.out.find("NAME=\"Track 1 A\""), std::string::npos);
+  EXPECT_NE(r.out.find("NAME=\"Track 2 A2\""), std::string::npos);
+  EXPECT_NE(r.out.find(" IMPORT=1 "), std::string::npos);
+  EXPECT_EQ(count(r.out, "\nclip "), 3);
+
+  const DumpRun i = dump({"--import", "cmx", b});
+  ASSERT_EQ(i.status, 0) << i.err;
+  EXPECT_EQ(count(i.out, "\nclip "), 2);
+}
+
+TEST_F(CmxDump, RateChooserAnswersOnlyWithItsOwnValues) {
+  struct Case {
+    std::vector<std::string> extra;
+    int status;
+    const char* rates;
+  };
+  const Case cases[] = {{{}, 0, "SAMPLERATE=48000 FRAMERATE=25"},
+                        {{"--rate", "44100", "--fps", "24"}, 0, "SAMPLERATE=44100 FRAMERATE=24"},
+                        {{"--fps", "50"}, 0, "SAMPLERATE=48000 FRAMERATE=50"},
+                        {{"--rate", "44056"}, 1, nullptr},
+                        {{"--fps", "75"}, 1, nullptr}};
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"cmx", a};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const DumpRun r = dump(args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (c.rates) EXPECT_NE(r.out.find(c.rates), std::string::npos) << r.out.substr(0, 80);
+  }
+}
+
+TEST_F(CmxDump, ListSavedAsAes31DumpsTheSameClips) {
+  const std::string out = dir.file("out.adl");
+  const DumpRun r = dump({"cmx", a, b, "--answer", "yes", "--set", "export_Only_Used_Files=0", "--set", "markertoclip=0",
+                      "--set", "autofade=0", "--fixed-clock", "--save", "aes31", out});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string adl = testing_support::ReadFile(out);
+  EXPECT_NE(adl.find("(SEQ_SAMPLE_RATE)   S48000"), std::string::npos);
+  EXPECT_EQ(count(adl, "(Entry)"), 3);
+  const DumpRun back = dump({"aes31", out});
+  ASSERT_EQ(back.status, 0) << back.err;
+  EXPECT_EQ(count(back.out, "\nclip "), 3);
+  EXPECT_NE(back.out.find("PLAYIN=172848000"), std::string::npos);
+}
+
+}  // namespace
