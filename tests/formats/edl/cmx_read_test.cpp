@@ -102,7 +102,8 @@ TEST_F(Cmx, SampleListBuildsTracksClipsFadesGainsAndMarkers) {
   EXPECT_EQ(a[0]->PLAYOUT, kHour + 3 * kSec);
   EXPECT_EQ(a[0]->RECOUT, 3 * kSec);
   EXPECT_EQ(a[0]->FADEOUT, kSec);
-  EXPECT_EQ(a[1]->NAME, "music.wav");
+  EXPECT_EQ(a[1]->NAME, "Müsik ½.wav");  // a name beyond ASCII stays as it is
+  EXPECT_EQ(a[1]->PFAD, "_/Müsik ½.wav");
   EXPECT_EQ(a[1]->FADEIN, kSec);
   EXPECT_EQ(a[1]->PLAYIN, kHour + 2 * kSec);
   EXPECT_EQ(a[1]->RECIN, 10 * kSec);
