@@ -348,6 +348,8 @@ TEST_F(Cmx, BadLinesAreSkippedOrKeptWithoutHarm) {
       {"incomplete reel line", {good, "REEL AX IS", "010  R1  A  C  00:00:00:00 00:00:01:00 01:00:01:00 01:00:02:00"}, 1, 2},
       {"pair without second line", {edit("001", "R1", "A", "C", "00:00:00:00", "00:00:00:00", "01:00:00:00", "01:00:00:00"), good}, 1, 2},
       {"only a header", {}, 0, 0},
+      {"table at the very end", {good, "FIXREEL:"}, 1, 1},
+      {"table line cut short", {good, "FIXREEL: 3"}, 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -357,6 +359,9 @@ TEST_F(Cmx, BadLinesAreSkippedOrKeptWithoutHarm) {
     EXPECT_EQ(TRACKANZAHL, c.tracks);
     EXPECT_EQ(clips(track(1)).size(), c.clips_on_1);
   }
+  // A list whose last bytes are a table keyword ends there.
+  read("TITLE: bad\r\n" + good + "\r\nFIXREEL:");
+  EXPECT_EQ(CLIPANZAHL, 1);
   read(CmxLines({"TITLE: bad", "FIXREEL: abc \"name\"", good}));
   ASSERT_FALSE(LOGMESSAGES.empty());
   EXPECT_NE(LOGMESSAGES.back().find("abc"), std::string::npos);
