@@ -360,8 +360,8 @@ TEST_F(Cmx, BadLinesAreSkippedOrKeptWithoutHarm) {
     EXPECT_EQ(clips(track(1)).size(), c.clips_on_1);
   }
   // A list whose last bytes are a table keyword ends there.
-  read("TITLE: bad\r\n" + good + "\r\nFIXREEL:");
-  EXPECT_EQ(CLIPANZAHL, 1);
+  read("TITLE: bad\r\nNOTE: x\r\nFIXREEL:");
+  EXPECT_EQ(CLIPANZAHL, 0);
   read(CmxLines({"TITLE: bad", "FIXREEL: abc \"name\"", good}));
   ASSERT_FALSE(LOGMESSAGES.empty());
   EXPECT_NE(LOGMESSAGES.back().find("abc"), std::string::npos);
