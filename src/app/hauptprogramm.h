@@ -1,0 +1,204 @@
+// THauptprogramm: the program's one main window (global HAUPTPROGRAMM).
+//
+// Two faces share the window: the simple face (SimplePanel with its image
+// buttons and the summary memo InfoGUI) and the detail view (page_control
+// with the Info, File view, Track view and Marker view pages); the done
+// mark WorkStatus can replace both after a save. Every menu item, popup
+// item, image button, key and dropped file enters through one command
+// runner (run_command), which keeps a second command out while one runs
+// and turns what a command throws into a message box.
+//
+// Faces and layout: hauptprogramm_faces.cpp; menus, keys, drops and the
+// runner: hauptprogramm_dispatch.cpp; the controls by name for the window
+// fill: hauptprogramm_controls.cpp; help, links and the About box:
+// hauptprogramm_help.cpp; commands that other parts of the program fill in:
+// hauptprogramm_pending.cpp.
+//
+// Globals: BreakFlag, CANCEL_REQUESTED, DRAGNDROP, EDL_IS_LOADED (read and
+// written), PROGRAM_PATH, QUELLDATEINAME, SHOWERRORMESSAGES (read).
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QFileDialog;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QCheckBox;
+class QStatusBar;
+class QTabWidget;
+class QTreeWidget;
+class QWidget;
+
+namespace app {
+
+class ImageButton;
+class WindowControls;
+
+class THauptprogramm : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit THauptprogramm(QWidget* parent = nullptr);
+  ~THauptprogramm() override;
+
+  // ---- services every command uses ------------------------------------------
+  void SetPanelText(int panel, const std::string& text);
+  std::string PanelText(int panel) const;
+  void SetProgress(int percent);
+  // The Part's "disable the whole window": the menu bar and the central
+  // widget; the top-level window and its dialogs stay usable.
+  void SetWindowEnabled(bool on);
+  bool WindowEnabled() const { return window_enabled_; }
+
+  // ---- command dispatch --------------------------------------------------------
+  using Handler = std::function<void(QObject* sender)>;
+  // The one entry of every user command: ignored while another command runs
+  // (help, about, log window and links excepted); a cancel ends the command
+  // quietly, any other exception is shown and the program goes on.
+  void run_command(const std::string& handler, QObject* sender = nullptr);
+  // Calls a handler directly (forwarding handlers, commands calling
+  // commands); the name is recorded in handler_trace().
+  void call(const std::string& handler, QObject* sender = nullptr);
+  // Replaces a handler (the commands of other parts register theirs here;
+  // tests script them).
+  void set_handler(const std::string& handler, Handler fn);
+  bool has_handler(const std::string& handler) const;
+  // Runs fn behind the exception guard, without the runner's bookkeeping:
+  // for slots such as hover pictures and page changes.
+  void guard(QObject* sender, const std::function<void()>& fn);
+  bool command_running() const { return running_ > 0; }
+  // Qt's loop level when the running command started: a cancel applies only
+  // at this level, never inside a modal window the command opened.
+  int command_loop_level() const { return command_loop_level_; }
+  // Handler names called since the last clear, in order.
+  const std::vector<std::string>& handler_trace() const { return trace_; }
+  void clear_handler_trace() { trace_.clear(); }
+  // Opens documents, web pages and mail links (the desktop's opener; tests
+  // replace it).
+  std::function<bool(const std::string&)> open_document;
+
+  // The file name the load commands take instead of asking, after a drop.
+  std::string OpenDialogFileName() const { return open_dialog_file_; }
+
+  // ---- handlers of this window ---------------------------------------------------
+  // Builds the faces, menus, popups and status bar and wires the handlers.
+  void FormCreate();
+  void ChangeToSimpleGUIClick(QObject* sender);
+  void FormClick(QObject* sender);
+  void CHECKEDLOGO(bool shown);
+  // The simple face at its loaded height, with the save row.
+  void ShowSaveRow();
+  void FormDropFiles(const QStringList& files);
+  // The key handler; returns whether the key was used up.
+  bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+  void Help2Click(QObject* sender);
+  void aboutPrgClick(QObject* sender);
+  void bk_LogoClick(QObject* sender);
+  void MyExceptionHandler(QObject* sender, const std::string& message);
+  // The window-side steps of a session reset: time fields to zero, the
+  // offline image off, back to the simple face.
+  void SessionReset();
+  void ShowPage(const std::string& page);
+
+  // ---- components other parts of the program use ------------------------------------
+  QStatusBar* StatusBar1 = nullptr;
+  QProgressBar* ProgressBar1 = nullptr;
+  QLabel* StatusPanel[3] = {nullptr, nullptr, nullptr};
+  QFileDialog* OPEN_DIALOG = nullptr;
+  QFileDialog* Save_Dialog = nullptr;
+  QFileDialog* SelectDirectoryDialog1 = nullptr;
+
+  QWidget* SimplePanel = nullptr;
+  QPlainTextEdit* InfoGUI = nullptr;
+  QTabWidget* page_control = nullptr;
+  QWidget* Info_Seite = nullptr;
+  QWidget* File_seite = nullptr;
+  QWidget* Track_seite = nullptr;
+  QWidget* Marker_seite = nullptr;
+  QWidget* MarkerTrackSeite = nullptr;
+  ImageButton* bk_Logo = nullptr;
+  ImageButton* WorkStatus = nullptr;
+
+  // Info page
+  QLineEdit* ProjectOffset = nullptr;
+  QLabel* VorzeichenOffset = nullptr;
+  QLineEdit* SessionStart = nullptr;
+  QComboBox* SelectBitRate = nullptr;
+  // File page
+  QTreeWidget* file_online = nullptr;
+  QPushButton* search_offline_files_folder = nullptr;
+  QPushButton* show_offline_files = nullptr;
+  QCheckBox* LookInSubFoldersToo = nullptr;
+  // Track page
+  QTreeWidget* Track_liste = nullptr;
+  QTreeWidget* clip_liste = nullptr;
+  QTreeWidget* Automation_liste = nullptr;
+  QLabel* focused_trackname = nullptr;
+  QPushButton* selectAllTracks = nullptr;
+  QPushButton* deselectAllTracks = nullptr;
+  QPushButton* SelectShowValue = nullptr;
+  // Marker page
+  QTreeWidget* Marker_liste = nullptr;
+
+  // Components by name: image buttons, menu and popup actions, popups.
+  ImageButton* Image(const std::string& name) const;
+  QAction* Action(const std::string& name) const;
+  QMenu* Popup(const std::string& name) const;
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  // faces
+  void build_faces();
+  void build_simple_panel();
+  void build_pages();
+  void build_info_page();
+  void build_status_bar();
+  void FormResize();
+  void set_face_size(int width, int height, bool fixed);
+  int menu_height() const;
+  void image_enter(const std::string& name);
+  void image_leave(const std::string& name);
+  void InfoGUIMouseDown(const QPoint& global_pos);
+  // menus and dispatch
+  void build_menus();
+  void register_handlers();
+  void popup_at_mouse(const std::string& popup);
+  void apply_enabled();
+  void LogExportKey(QObject* sender);
+  void CancelKey();
+
+  std::map<std::string, ImageButton*> images_;
+  std::map<std::string, QAction*> actions_;
+  std::map<std::string, QMenu*> popups_;
+  std::map<std::string, Handler> handlers_;
+  std::vector<std::string> trace_;
+  std::unique_ptr<WindowControls> controls_;
+  std::string open_dialog_file_;
+  int running_ = 0;
+  int command_loop_level_ = -1;
+  bool window_enabled_ = true;
+};
+
+// The one main window (set by its constructor, cleared by its destructor).
+extern THauptprogramm* HAUPTPROGRAMM;
+
+}  // namespace app
