@@ -1,23 +1,36 @@
-// The main window's life: creation, the services of the status bar and the
-// progress bar, the global HAUPTPROGRAMM.
+// The main window's life: creation, the status bar and progress bar
+// services, and the close (settings written, session reset, once).
 #include "app/hauptprogramm.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <algorithm>
 
-#include "app/core/window_fill.h"
+#include "app/app_start.h"
+#include "app/core/options.h"
+#include "app/core/session_log.h"
+#include "app/image_button.h"
+#include "model/konstanten.h"
 #include "model/platform.h"
+#include "model/ui_port.h"
 
 namespace app {
-
-THauptprogramm* HAUPTPROGRAMM = nullptr;
 
 THauptprogramm::THauptprogramm(QWidget* parent) : QMainWindow(parent) {
   setObjectName("Hauptprogramm");
   HAUPTPROGRAMM = this;
   open_document = [](const std::string& what) { return model::OPEN_DOCUMENT(what); };
   FormCreate();
+  // When a command has left: the drop is over, the faces take input again,
+  // and a close asked for meanwhile happens now.
+  runner_.on_finished = [this] {
+    model::DRAGNDROP = false;
+    apply_enabled();
+    if (close_pending_) close();
+  };
+  runner_.on_failure = [this](const std::string& message) { MyExceptionHandler(this, message); };
 }
 
 THauptprogramm::~THauptprogramm() {
@@ -26,16 +39,58 @@ THauptprogramm::~THauptprogramm() {
   if (HAUPTPROGRAMM == this) HAUPTPROGRAMM = nullptr;
 }
 
-void THauptprogramm::SetPanelText(int panel, const std::string& text) {
-  if (panel >= 0 && panel < 3) StatusPanel[panel]->setText(QString::fromStdString(text));
+void THauptprogramm::set_panel(int panel, const std::string& text) {
+  if (panel < 0 || panel > 2) return;
+  panels_[panel]->setText(QString::fromStdString(text));
 }
 
-std::string THauptprogramm::PanelText(int panel) const {
-  return panel >= 0 && panel < 3 ? StatusPanel[panel]->text().toStdString() : std::string();
+QString THauptprogramm::panel_text(int panel) const {
+  return panel >= 0 && panel <= 2 ? panels_[panel]->text() : QString();
 }
 
-void THauptprogramm::SetProgress(int percent) {
-  ProgressBar1->setValue(percent < 0 ? 0 : percent > 100 ? 100 : percent);
+void THauptprogramm::set_progress(int percent) { progress_->setValue(std::clamp(percent, 0, 100)); }
+
+int THauptprogramm::progress_value() const { return progress_->value(); }
+
+bool THauptprogramm::simple_face_shown() const { return !SimplePanel->isHidden(); }
+
+void THauptprogramm::set_logo(const QPixmap& pm) { bk_Logo->setPixmap(pm); }
+
+void THauptprogramm::set_work_status(const QPixmap& pm) { WorkStatus->setPixmap(pm); }
+
+void THauptprogramm::FormCloseQuery() {
+  if (closed_) return;
+  closed_ = true;
+  WRITE_INIFILE_INI();
+  ++settings_writes_;
+  model::RESET_VARIABLEN();
+  CLOSE_SESSION_LOG();
+}
+
+void THauptprogramm::closeEvent(QCloseEvent* event) {
+  if (runner_.running()) {
+    // The session must not be reset under a running reader or writer: the
+    // close waits for the command's end.
+    event->ignore();
+    if (!close_pending_) {
+      close_pending_ = true;
+      if (model::ui().ask(model::MsgKind::QuestionNoDefault, "Do you want cancel loading?", "Break") ==
+          model::Answer::Yes) {
+        model::BreakFlag = true;
+        model::CANCEL_REQUESTED = true;
+      }
+    }
+    return;
+  }
+  try {
+    FormCloseQuery();
+  } catch (...) {
+    SERIOUS_PROBLEM();
+  }
+  close_pending_ = false;
+  event->accept();
+  // An open log window must not keep the program alive.
+  if (quit_on_close) QCoreApplication::quit();
 }
 
 }  // namespace app

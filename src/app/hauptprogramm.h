@@ -14,6 +14,9 @@
 // hauptprogramm_help.cpp; commands that other parts of the program fill in:
 // hauptprogramm_pending.cpp.
 //
+// Closing writes the settings and resets the session; a close asked for
+// while a command runs waits for the command's end.
+//
 // Globals: BreakFlag, CANCEL_REQUESTED, DRAGNDROP, EDL_IS_LOADED (read and
 // written), PROGRAM_PATH, QUELLDATEINAME, SHOWERRORMESSAGES (read).
 #pragma once
@@ -26,6 +29,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "app/command_runner.h"
+#include "app/core/window_fill.h"
 
 class QAction;
 class QComboBox;
@@ -55,9 +61,14 @@ class THauptprogramm : public QMainWindow {
   ~THauptprogramm() override;
 
   // ---- services every command uses ------------------------------------------
-  void SetPanelText(int panel, const std::string& text);
-  std::string PanelText(int panel) const;
-  void SetProgress(int percent);
+  // Status bar panel 0 (current step), 1 (under the progress bar), 2
+  // (outcome).
+  void set_panel(int panel, const std::string& text);
+  QString panel_text(int panel) const;
+  void set_progress(int percent);
+  int progress_value() const;
+  QLabel* panel(int i) const { return panels_[i]; }
+  QProgressBar* ProgressBar1() const { return progress_; }
   // The Part's "disable the whole window": the menu bar and the central
   // widget; the top-level window and its dialogs stay usable.
   void SetWindowEnabled(bool on);
@@ -79,10 +90,13 @@ class THauptprogramm : public QMainWindow {
   // Runs fn behind the exception guard, without the runner's bookkeeping:
   // for slots such as hover pictures and page changes.
   void guard(QObject* sender, const std::function<void()>& fn);
-  bool command_running() const { return running_ > 0; }
-  // Qt's loop level when the running command started: a cancel applies only
-  // at this level, never inside a modal window the command opened.
-  int command_loop_level() const { return command_loop_level_; }
+  bool command_running() const { return runner_.running(); }
+  // The runner keeps Qt's loop level of the running command: a cancel
+  // applies only at that level, never inside a modal window it opened.
+  CommandRunner& runner() { return runner_; }
+  // Runs a scripted command through the runner (start and end as a menu
+  // command); false when another command is running.
+  bool RUN_COMMAND(const std::function<void()>& cmd);
   // Handler names called since the last clear, in order.
   const std::vector<std::string>& handler_trace() const { return trace_; }
   void clear_handler_trace() { trace_.clear(); }
@@ -96,7 +110,8 @@ class THauptprogramm : public QMainWindow {
   // ---- handlers of this window ---------------------------------------------------
   // Builds the faces, menus, popups and status bar and wires the handlers.
   void FormCreate();
-  void ChangeToSimpleGUIClick(QObject* sender);
+  void ChangeToSimpleGUIClick(QObject* sender = nullptr);
+  bool simple_face_shown() const;
   void FormClick(QObject* sender);
   void CHECKEDLOGO(bool shown);
   // The simple face at its loaded height, with the save row.
@@ -107,16 +122,31 @@ class THauptprogramm : public QMainWindow {
   void Help2Click(QObject* sender);
   void aboutPrgClick(QObject* sender);
   void bk_LogoClick(QObject* sender);
+  // The metadata viewer and the audio splitter, modal; BreakFlag is
+  // cleared after they close.
+  void BWF_VIEW1Click(QObject* sender);
+  void AudioFileSplitter1Click(QObject* sender);
   void MyExceptionHandler(QObject* sender, const std::string& message);
   // The window-side steps of a session reset: time fields to zero, the
   // offline image off, back to the simple face.
-  void SessionReset();
+  void session_reset();
+  // The pictures the start loads.
+  void set_logo(const QPixmap& pm);
+  void set_work_status(const QPixmap& pm);
+  // Ctrl+Backspace: "Do you want cancel loading?"; Yes sets BreakFlag and,
+  // with a command running, the cancel request.
+  void CancelKey();
+
+  // Closing: the settings are written and the session reset once; while a
+  // command runs the close waits for its end. quit_on_close (on by
+  // default) ends the application after the close.
+  bool quit_on_close = true;
+  int settings_writes() const { return settings_writes_; }
+  bool close_pending() const { return close_pending_; }
   void ShowPage(const std::string& page);
 
   // ---- components other parts of the program use ------------------------------------
   QStatusBar* StatusBar1 = nullptr;
-  QProgressBar* ProgressBar1 = nullptr;
-  QLabel* StatusPanel[3] = {nullptr, nullptr, nullptr};
   QFileDialog* OPEN_DIALOG = nullptr;
   QFileDialog* Save_Dialog = nullptr;
   QFileDialog* SelectDirectoryDialog1 = nullptr;
@@ -164,6 +194,7 @@ class THauptprogramm : public QMainWindow {
   void dragEnterEvent(QDragEnterEvent* e) override;
   void dropEvent(QDropEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
 
  private:
   // faces
@@ -184,7 +215,7 @@ class THauptprogramm : public QMainWindow {
   void popup_at_mouse(const std::string& popup);
   void apply_enabled();
   void LogExportKey(QObject* sender);
-  void CancelKey();
+  void FormCloseQuery();
 
   std::map<std::string, ImageButton*> images_;
   std::map<std::string, QAction*> actions_;
@@ -193,12 +224,16 @@ class THauptprogramm : public QMainWindow {
   std::vector<std::string> trace_;
   std::unique_ptr<WindowControls> controls_;
   std::string open_dialog_file_;
-  int running_ = 0;
-  int command_loop_level_ = -1;
   bool window_enabled_ = true;
+  QLabel* panels_[3] = {nullptr, nullptr, nullptr};
+  QProgressBar* progress_ = nullptr;
+  CommandRunner runner_;
+  bool close_pending_ = false;
+  bool closed_ = false;
+  int settings_writes_ = 0;
 };
 
-// The one main window (set by its constructor, cleared by its destructor).
+// The one main window (created first at start, app_start.h).
 extern THauptprogramm* HAUPTPROGRAMM;
 
 }  // namespace app

@@ -18,11 +18,12 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QStatusBar>
-#include <QThread>
 #include <QUrl>
 #include <exception>
 
+#include "app/app_start.h"
 #include "app/core/dispatch_table.h"
+#include "app/log_window.h"
 #include "app/hauptprogramm.h"
 #include "app/image_button.h"
 #include "model/konstanten.h"
@@ -100,10 +101,15 @@ void THauptprogramm::register_handlers() {
   handlers_["Help2Click"] = [this](QObject* s) { Help2Click(s); };
   handlers_["aboutPrgClick"] = [this](QObject* s) { aboutPrgClick(s); };
   handlers_["bk_LogoClick"] = [this](QObject* s) { bk_LogoClick(s); };
+  handlers_["BWF_VIEW1Click"] = [this](QObject* s) { BWF_VIEW1Click(s); };
+  handlers_["AudioFileSplitter1Click"] = [this](QObject* s) { AudioFileSplitter1Click(s); };
   handlers_["LogExportKey"] = [this](QObject* s) { LogExportKey(s); };
   handlers_["Exit1Click"] = [this](QObject*) { close(); };
   handlers_["ExitAppClick"] = [this](QObject*) { close(); };
   handlers_["StatusBar1DblClick"] = [this](QObject* s) { call("showlog1Click", s); };
+  handlers_["showlog1Click"] = [](QObject*) {
+    if (LOGWINDOW) LOGWINDOW->FormShow();
+  };
 }
 
 void THauptprogramm::set_handler(const std::string& handler, Handler fn) {
@@ -133,23 +139,23 @@ void THauptprogramm::guard(QObject* sender, const std::function<void()>& fn) {
 }
 
 void THauptprogramm::run_command(const std::string& handler, QObject* sender) {
-  if (running_ > 0) {
+  if (runner_.running()) {
     // A second command while one runs is ignored; help, about, the log
     // window and the links stay at hand and leave the runner's state alone.
     if (RUNS_DURING_COMMAND(handler)) guard(sender, [&] { call(handler, sender); });
     return;
   }
-  ++running_;
-  command_loop_level_ = QThread::currentThread()->loopLevel();
-  model::BreakFlag = false;
-  model::CANCEL_REQUESTED = false;
-  apply_enabled();
-  guard(sender, [&] { call(handler, sender); });
-  --running_;
-  command_loop_level_ = -1;
-  model::DRAGNDROP = false;
-  model::CANCEL_REQUESTED = false;
-  apply_enabled();
+  runner_.run([&] {
+    apply_enabled();
+    call(handler, sender);
+  });
+}
+
+bool THauptprogramm::RUN_COMMAND(const std::function<void()>& cmd) {
+  return runner_.run([&] {
+    apply_enabled();
+    cmd();
+  });
 }
 
 void THauptprogramm::SetWindowEnabled(bool on) {
@@ -160,7 +166,7 @@ void THauptprogramm::SetWindowEnabled(bool on) {
 void THauptprogramm::apply_enabled() {
   // While a command runs the menus and the faces take no input, whatever
   // the command itself enabled; the commands' own calls still reach them.
-  const bool on = window_enabled_ && running_ == 0;
+  const bool on = window_enabled_ && !runner_.running();
   menuBar()->setEnabled(on);
   if (centralWidget()) centralWidget()->setEnabled(on);
 }
@@ -192,7 +198,7 @@ void THauptprogramm::CancelKey() {
     return;
   model::BreakFlag = true;
   // Only a running command is unwound; with none, the flag alone is set.
-  if (running_ > 0) model::CANCEL_REQUESTED = true;
+  if (runner_.running()) model::CANCEL_REQUESTED = true;
 }
 
 bool THauptprogramm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
@@ -220,7 +226,7 @@ bool THauptprogramm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
 
 void THauptprogramm::FormDropFiles(const QStringList& files) {
   // A drop while a command runs must not touch the running command's file.
-  if (running_ > 0 || files.isEmpty()) return;
+  if (runner_.running() || files.isEmpty()) return;
   const std::string first = files.front().toStdString();
   model::DRAGNDROP = true;
   open_dialog_file_ = first;
@@ -258,13 +264,13 @@ bool THauptprogramm::eventFilter(QObject* watched, QEvent* e) {
       break;
     }
     case QEvent::MouseMove:
-      if (watched == StatusBar1 || watched == StatusPanel[0] || watched == StatusPanel[1] ||
-          watched == StatusPanel[2])
-        StatusBar1->setToolTip(StatusPanel[0]->text());
+      if (watched == StatusBar1 || watched == panels_[0] || watched == panels_[1] ||
+          watched == panels_[2])
+        StatusBar1->setToolTip(panels_[0]->text());
       break;
     case QEvent::MouseButtonDblClick:
-      if (watched == StatusBar1 || watched == StatusPanel[0] || watched == StatusPanel[1] ||
-          watched == StatusPanel[2]) {
+      if (watched == StatusBar1 || watched == panels_[0] || watched == panels_[1] ||
+          watched == panels_[2]) {
         run_command("StatusBar1DblClick", StatusBar1);
         return true;
       }

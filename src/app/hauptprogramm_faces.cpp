@@ -364,21 +364,21 @@ void THauptprogramm::build_status_bar() {
   int x = 0;
   for (int i = 0; i < 3; ++i) {
     // The panels are placed by the resize rule, not by the bar's layout.
-    StatusPanel[i] = new QLabel(texts[i], StatusBar1);
-    StatusPanel[i]->setObjectName(QString("StatusPanel%1").arg(i));
-    StatusPanel[i]->setFrameShape(QFrame::StyledPanel);
-    StatusPanel[i]->setFrameShadow(QFrame::Sunken);
-    StatusPanel[i]->setContentsMargins(4, 0, 4, 0);
-    StatusPanel[i]->setGeometry(x, 1, widths[i], 21);
-    StatusPanel[i]->setMouseTracking(true);
-    StatusPanel[i]->installEventFilter(this);
+    panels_[i] = new QLabel(texts[i], StatusBar1);
+    panels_[i]->setObjectName(QString("StatusPanel%1").arg(i));
+    panels_[i]->setFrameShape(QFrame::StyledPanel);
+    panels_[i]->setFrameShadow(QFrame::Sunken);
+    panels_[i]->setContentsMargins(4, 0, 4, 0);
+    panels_[i]->setGeometry(x, 1, widths[i], 21);
+    panels_[i]->setMouseTracking(true);
+    panels_[i]->installEventFilter(this);
     x += widths[i];
   }
-  ProgressBar1 = new QProgressBar(StatusBar1);
-  ProgressBar1->setObjectName("ProgressBar1");
-  ProgressBar1->setRange(0, 100);
-  ProgressBar1->setValue(0);
-  ProgressBar1->setTextVisible(true);
+  progress_ = new QProgressBar(StatusBar1);
+  progress_->setObjectName("ProgressBar1");
+  progress_->setRange(0, 100);
+  progress_->setValue(0);
+  progress_->setTextVisible(true);
   setStatusBar(StatusBar1);
 }
 
@@ -438,11 +438,11 @@ void THauptprogramm::FormResize() {
   if (!StatusBar1) return;
   const StatusLayout s = STATUS_LAYOUT(width());
   const int h = StatusBar1->height();
-  StatusPanel[0]->setGeometry(0, 1, s.panel0, h - 1);
-  StatusPanel[1]->setGeometry(s.panel0, 1, s.panel1, h - 1);
-  StatusPanel[2]->setGeometry(s.panel0 + s.panel1, 1, s.panel2, h - 1);
-  ProgressBar1->setGeometry(s.progress_left, 3, s.progress_width, h - 3);
-  ProgressBar1->raise();
+  panels_[0]->setGeometry(0, 1, s.panel0, h - 1);
+  panels_[1]->setGeometry(s.panel0, 1, s.panel1, h - 1);
+  panels_[2]->setGeometry(s.panel0 + s.panel1, 1, s.panel2, h - 1);
+  progress_->setGeometry(s.progress_left, 3, s.progress_width, h - 3);
+  progress_->raise();
 }
 
 void THauptprogramm::resizeEvent(QResizeEvent* e) {
@@ -492,7 +492,7 @@ void THauptprogramm::InfoGUIMouseDown(const QPoint& global_pos) {
   });
 }
 
-void THauptprogramm::SessionReset() {
+void THauptprogramm::session_reset() {
   for (const char* name : {"Project_start", "Project_end"})
     if (auto* l = findChild<QLabel*>(name)) l->setText("00:00:00:00");
   ProjectOffset->setText("00:00:00:00");

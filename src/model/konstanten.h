@@ -224,6 +224,7 @@ extern std::string TEMPDIR;       // session log folder, ends in "/"
 extern std::string USERNAME;
 extern std::string SYSTEMVERSION;
 extern int32_t V1, V2, V3;        // program version
+extern int32_t V4;                // build number, the fourth part of the version
 extern std::string DUMMYST;       // PROGRAM_PATH + "DUMMY.WAV"
 
 // One mounted volume: drive letter, volume name, volume id, file-system
@@ -238,6 +239,9 @@ struct DriveEntry {
 inline constexpr int MAX_DRIVES = 25;
 extern std::array<DriveEntry, MAX_DRIVES> DRIVE;
 extern int32_t DRIVEANZAHL;
+// The mounted volumes as the session log's head lists them: "mounted
+// Drives:" and one " name TYPE" line per volume, each ended by CR LF.
+extern std::string MOUNTEDDRIVESONSTART;
 
 struct PtDriveEntry {
   std::string NAME;

@@ -1,6 +1,6 @@
 // Picture generator, run once at build time: paints every named picture of
 // picture_names.h with QPainter into <outdir>/<NAME>.png and writes
-// <outdir>/pictures.qrc that lists them under the prefix "/pictures".
+// <outdir>/pictures.qrc that lists them under the prefix "/images" (":/images/<NAME>.png").
 //
 // The pictures are the program's own plain drawings: coloured tiles with a
 // generic label ("PTX", "PT5", "XML", "EDL", "VIP", "CMX"), small tool
@@ -428,7 +428,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   QTextStream out(&qrc);
-  out << "<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/pictures\">\n";
+  out << "<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/images\">\n";
   for (const auto& pic : PICTURE_NAMES) {
     const QImage img = paint(pic);
     const QString file = QString::fromLatin1(pic.name) + ".png";
@@ -437,7 +437,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "qv_picgen: cannot paint %s\n", pic.name);
       return 1;
     }
-    out << "  <file alias=\"" << pic.name << "\">" << file << "</file>\n";
+    out << "  <file alias=\"" << file << "\">" << file << "</file>\n";
   }
   out << "</qresource>\n</RCC>\n";
   return 0;

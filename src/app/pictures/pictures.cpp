@@ -12,7 +12,7 @@ namespace app {
 
 namespace {
 QString resource_path(const std::string& name) {
-  return QStringLiteral(":/pictures/") + QString::fromStdString(name);
+  return QStringLiteral(":/images/") + QString::fromStdString(name) + QStringLiteral(".png");
 }
 }  // namespace
 

@@ -1,5 +1,5 @@
 // The About box (see about1.h). Reads nothing of the session.
-#include "app/about1.h"
+#include "app/about.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -14,8 +14,6 @@
 #include "model/platform.h"
 
 namespace app {
-
-TAbout1* ABOUT1 = nullptr;
 
 namespace {
 QLabel* link_label(QWidget* parent, const char* name, const QString& text) {
@@ -95,6 +93,8 @@ TAbout1::TAbout1(QWidget* parent) : QDialog(parent) {
   connect(contact, &QLabel::linkActivated, this, [this] { contactClick(); });
   connect(email, &QLabel::linkActivated, this, [this] { emailClick(); });
 }
+
+void TAbout1::set_program_icon(const QPixmap& pm) { ProgramIcon->setPixmap(pm); }
 
 void TAbout1::OK_buttonClick() { close(); }
 

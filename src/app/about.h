@@ -28,6 +28,9 @@ class TAbout1 : public QDialog {
   QPushButton* LicenceAgreement = nullptr;
   QPushButton* OK_button = nullptr;
 
+  // The program icon ProgramIcon (the start loads it).
+  void set_program_icon(const QPixmap& pm);
+
   void OK_buttonClick();
   void LicenceAgreementClick();
   void ProgramIconClick();
@@ -42,7 +45,5 @@ class TAbout1 : public QDialog {
  protected:
   void keyPressEvent(QKeyEvent* e) override;
 };
-
-extern TAbout1* ABOUT1;
 
 }  // namespace app
