@@ -3,6 +3,7 @@
 // the hover pictures, the done mark and the memo's popup.
 //
 // Reads EDL_IS_LOADED, PROGRAM_PATH and QUELLDATEINAME.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>

@@ -38,7 +38,14 @@ class Arena {
 
   // Releases every record. Pointers into the arena dangle afterwards, so
   // the owner clears every list head first.
-  void release() { stores_.clear(); }
+  void release() {
+    stores_.clear();
+    ++generation_;
+  }
+
+  // Counts the releases, so a cache of record pointers can tell that its
+  // records are gone.
+  std::size_t generation() const { return generation_; }
 
  private:
   struct StoreBase {
@@ -67,6 +74,7 @@ class Arena {
   }
 
   std::vector<std::unique_ptr<StoreBase>> stores_;
+  std::size_t generation_ = 0;
 };
 
 // The arena of the loaded session.

@@ -223,6 +223,18 @@ std::string ZIELDATEINAME;
 std::string NEWPATH;
 std::vector<std::string> LOGMESSAGES;
 
+// ---- tools ------------------------------------------------------------------------
+int32_t BANDINDEX = 0;
+bool BAND_OFFLINE = false;
+int32_t EXPANDMULTITRACKS = 0;
+int32_t RECONALLFOUNDTRACKS = 0;
+std::array<std::string, 256> RECONFORMTRACKNAMEN;
+bool REPLACEFILES = false;
+bool USE_MONOTRACKS = false;
+int32_t FOUNDFILES = 0;
+std::string PFAD;
+std::vector<std::string> NAMENARRAY;
+
 // ---- scratch ----------------------------------------------------------------------
 int32_t CODE = 0;
 int32_t NUMREAD = 0;
@@ -238,6 +250,9 @@ uint8_t WERT = 0;
 uint8_t EINRUECK = 0;
 uint8_t TRACK_EINRUECK = 0;
 std::string META_SCRATCH;
+int64_t Z = 0;
+int64_t CHPOS = 0;
+int64_t CHGROESSE = 0;
 
 void RESET_VARIABLEN() {
   NEWPATH.clear();

@@ -239,8 +239,8 @@ struct DriveEntry {
 inline constexpr int MAX_DRIVES = 25;
 extern std::array<DriveEntry, MAX_DRIVES> DRIVE;
 extern int32_t DRIVEANZAHL;
-// The mounted volumes as the session log's head lists them: "mounted
-// Drives:" and one " name TYPE" line per volume, each ended by CR LF.
+// The mounted volumes for the session log head: "mounted Drives:" CR LF,
+// then " " + name + " " + type + CR LF per volume (VALID_DRIVES).
 extern std::string MOUNTEDDRIVESONSTART;
 
 struct PtDriveEntry {
@@ -259,6 +259,20 @@ extern std::string NEWPATH;
 // session (the reset leaves it alone).
 extern std::vector<std::string> LOGMESSAGES;
 
+// ---- tools: reconform, metadata viewer, audio splitter (not reset) ----------
+extern int32_t BANDINDEX;            // tapes built since the reconform window opened
+extern bool BAND_OFFLINE;            // the source file of some tape is offline
+extern int32_t EXPANDMULTITRACKS;    // copies made per checked track
+extern int32_t RECONALLFOUNDTRACKS;  // entries used in RECONFORMTRACKNAMEN
+// Track names found by the reconform tool; entry k (from 1) is at [k - 1].
+extern std::array<std::string, 256> RECONFORMTRACKNAMEN;
+extern bool REPLACEFILES;
+extern bool USE_MONOTRACKS;
+extern int32_t FOUNDFILES;           // files listed by the audio splitter
+extern std::string PFAD;             // the audio splitter's last folder, ends in "/"
+// The mono files a split wrote, one per channel (channel k at [k - 1]).
+extern std::vector<std::string> NAMENARRAY;
+
 // ---- scratch ----------------------------------------------------------------
 extern int32_t CODE;
 extern int32_t NUMREAD;
@@ -274,6 +288,9 @@ extern uint8_t WERT;
 extern uint8_t EINRUECK;
 extern uint8_t TRACK_EINRUECK;
 extern std::string META_SCRATCH;  // the metadata reader's scratch text
+extern int64_t Z;                 // scratch count of the binary readers
+extern int64_t CHPOS;             // position of the current chunk or resource
+extern int64_t CHGROESSE;         // size of the current chunk or resource
 
 // ---- routines ----------------------------------------------------------------
 

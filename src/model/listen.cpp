@@ -1,10 +1,92 @@
-// List routines of the session model.
+// List routines of the session model: record makers, tail appends, clip
+// insert and unlink, and the copies of clips, automation and tracks.
+//
+// Reads and writes: the list heads passed in, ANFANGTRACKZEIGER (NEW_TRACK,
+// COPY_TRACK), ANF_SAVE_ZEIGER (read by EINFUEGEN_TRACKS_RECHTS),
+// ZIELDATEINAME (read), the counters CLIPANZAHL, MARKERANZAHL, TRACKANZAHL
+// and SELECTED_TRACKS.
+//
+// Every routine leaves the tail rule intact: the first record of a list
+// names the real last record in LAST. A later append trusts that field, so
+// a stale tail would make it link behind the wrong record and drop clips.
 #include "model/listen.h"
+
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "model/arena.h"
 #include "model/konstanten.h"
+#include "model/messages.h"
+#include "model/timecode.h"
+#include "model/ui_port.h"
 
 namespace model {
+
+namespace {
+
+// The first record of the clip list that a given record ends. Readers that
+// keep clips in play-in order insert one clip after the other at the end of
+// a track, so the head found last time is remembered together with the tail
+// it was found for; the next insert behind that tail finds it in constant
+// time. The entry is trusted only while the session's records live and
+// while the remembered head still is a first record naming that tail.
+struct ClipHeadCache {
+  EVENTZEIGER tail = nullptr;
+  EVENTZEIGER head = nullptr;
+  std::size_t generation = 0;
+};
+ClipHeadCache g_clip_head;
+
+EVENTZEIGER first_clip_of(EVENTZEIGER tail) {
+  const ClipHeadCache& c = g_clip_head;
+  if (c.tail == tail && c.head != nullptr && c.generation == SESSION_ARENA().generation() &&
+      c.head->PREV == nullptr && c.head->LAST == tail) {
+    return c.head;
+  }
+  EVENTZEIGER h = tail;
+  while (h->PREV != nullptr) h = h->PREV;
+  return h;
+}
+
+void remember_clip_head(EVENTZEIGER head, EVENTZEIGER tail) {
+  g_clip_head = {tail, head, SESSION_ARENA().generation()};
+}
+
+// The real last record of a list: the first record's LAST when it names a
+// record that ends a chain, else found by one walk (lists built by walking
+// to the end never set LAST).
+template <class T>
+T* tail_of(T* head) {
+  if (head == nullptr) return nullptr;
+  if (head->LAST != nullptr && head->LAST->NEXT == nullptr) return head->LAST;
+  T* t = head;
+  while (t->NEXT != nullptr) t = t->NEXT;
+  return t;
+}
+
+// Links p behind the known tail of the list of head (tail nil for an empty
+// list) and keeps the tail rule; returns p as the new tail.
+template <class T>
+T* link_behind(T*& head, T* tail, T* p) {
+  p->NEXT = nullptr;
+  if (head == nullptr) {
+    head = p;
+    p->PREV = nullptr;
+  } else {
+    p->PREV = tail;
+    tail->NEXT = p;
+  }
+  head->LAST = p;
+  p->LAST = p;
+  return p;
+}
+
+bool ends_with(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
 
 void NEWCLIP(EVENTZEIGER& p) { p = SESSION_ARENA().make<eventliste>(); }
 
@@ -12,6 +94,68 @@ void APPENDCLIP(EVENTZEIGER& head, EVENTZEIGER& p) {
   ++CLIPANZAHL;
   NEWCLIP(p);
   LINK_AT_TAIL(head, p);
+}
+
+void INSERTCLIP(EVENTZEIGER& after, EVENTZEIGER& p) {
+  if (after == nullptr || p == nullptr) return;
+  ++CLIPANZAHL;
+  // Behind the last clip the first record's tail moves on to p.
+  EVENTZEIGER head = after->NEXT == nullptr ? first_clip_of(after) : nullptr;
+  p->NEXT = after->NEXT;
+  p->PREV = after;
+  if (after->NEXT != nullptr) after->NEXT->PREV = p;
+  after->NEXT = p;
+  if (head != nullptr) {
+    head->LAST = p;
+    p->LAST = p;
+    remember_clip_head(head, p);
+  }
+}
+
+void DELETECLIP(EVENTZEIGER& clip) {
+  if (clip == nullptr) return;
+  --CLIPANZAHL;
+  EVENTZEIGER c = clip;
+  EVENTZEIGER next = c->NEXT;
+  EVENTZEIGER prev = c->PREV;
+  if (prev == nullptr) {
+    // The first clip goes: the second one becomes first and takes over the
+    // tail.
+    if (next != nullptr) {
+      EVENTZEIGER tail = c->LAST;
+      if (tail == nullptr || tail == c || tail->NEXT != nullptr) {
+        tail = next;
+        while (tail->NEXT != nullptr) tail = tail->NEXT;
+      }
+      next->LAST = tail;
+    }
+    if (g_clip_head.head == c) g_clip_head = {};
+  } else if (next == nullptr) {
+    // The last clip goes: the first record's tail steps back.
+    EVENTZEIGER head = first_clip_of(c);
+    head->LAST = prev;
+    remember_clip_head(head, prev);
+  }
+  if (next != nullptr) next->PREV = prev;
+  if (prev != nullptr) {
+    prev->NEXT = next;
+    clip = prev;
+  } else {
+    clip = next;
+  }
+}
+
+void COPYCLIP(EVENTZEIGER src, EVENTZEIGER dst) {
+  if (src == nullptr || dst == nullptr || src == dst) return;
+  // Everything but the links and the envelope record's id; the envelope
+  // point list itself is shared.
+  EVENTZEIGER next = dst->NEXT, last = dst->LAST, prev = dst->PREV;
+  const int32_t envelope_id = dst->ENVELOPEID;
+  *dst = *src;
+  dst->NEXT = next;
+  dst->LAST = last;
+  dst->PREV = prev;
+  dst->ENVELOPEID = envelope_id;
 }
 
 void NEWTRACK(TRACKZEIGER& p) {
@@ -23,6 +167,263 @@ void NEWTRACK(TRACKZEIGER& p) {
 void APPENDTRACK(TRACKZEIGER& head, TRACKZEIGER& p) {
   NEWTRACK(p);
   LINK_AT_TAIL(head, p);
+}
+
+void NEW_TRACK(TRACKZEIGER /*t*/) {
+  ++TRACKANZAHL;
+  ++SELECTED_TRACKS;
+  TRACKZEIGER p = nullptr;
+  NEWTRACK(p);
+  p->NAME = "Track " + std::to_string(TRACKANZAHL);
+  link_behind(ANFANGTRACKZEIGER, tail_of(ANFANGTRACKZEIGER), p);
+}
+
+void COPY_TRACK(TRACKZEIGER src, TRACKZEIGER& dst) {
+  if (src == nullptr) return;
+  ++TRACKANZAHL;
+  APPENDTRACK(ANFANGTRACKZEIGER, dst);
+  dst->TYP = src->TYP;
+  dst->INID = src->INID;
+  dst->OUTID = src->OUTID;
+  dst->INPUT = src->INPUT;
+  dst->OUTPUT = src->OUTPUT;
+  dst->PTXTRACKID = src->PTXTRACKID;
+  dst->VOLPOINTS = src->VOLPOINTS;
+  dst->OUTNUMMER = src->OUTNUMMER;
+  dst->STEREOSPLIT = src->STEREOSPLIT;
+  dst->TRACKDATEI = src->TRACKDATEI;
+  dst->LWNAME = src->LWNAME;
+  dst->MUTE = src->MUTE;
+  dst->SOLO = src->SOLO;
+  dst->FORMAT = src->FORMAT;
+  dst->PLAYLISTCLIPS = src->PLAYLISTCLIPS;
+  dst->CMXPOS = src->CMXPOS;
+  dst->CMXEND = src->CMXEND;
+  dst->INACTIVE = src->INACTIVE;
+  dst->TRACKTAG = src->TRACKTAG;
+  dst->SELECTED = 1;
+  dst->INDEX = TRACKANZAHL;
+  dst->POSITION = TRACKANZAHL;
+  dst->NAME = src->NAME + "_COPY";
+  dst->CLIPLISTE = nullptr;
+
+  // The copy plays through the same automation as its source.
+  dst->GAINLISTE = src->GAINLISTE;
+  dst->MUTELISTE = src->MUTELISTE;
+  dst->PANLISTE = src->PANLISTE;
+  dst->PANLISTE2 = src->PANLISTE2;
+  dst->PANLISTE3 = src->PANLISTE3;
+
+  for (EVENTZEIGER s = src->CLIPLISTE; s != nullptr; s = s->NEXT) {
+    EVENTZEIGER n = nullptr;
+    APPENDCLIP(dst->CLIPLISTE, n);
+    n->ENVELOPE = s->ENVELOPE;
+    n->MULTICHANNEL = s->MULTICHANNEL;
+    n->PLAYIN = s->PLAYIN;
+    n->PLAYOUT = s->PLAYOUT;
+    n->RECIN = s->RECIN;
+    n->RECOUT = s->RECOUT;
+    n->GAIN = s->GAIN;
+    n->MUTE = s->MUTE;
+    n->LOCK = s->LOCK;
+    n->FADEIN = s->FADEIN;
+    n->FADEINSTAERKE = s->FADEINSTAERKE;
+    n->FADEINKURVE = s->FADEINKURVE;
+    n->FADEOUT = s->FADEOUT;
+    n->FADEOUTSTAERKE = s->FADEOUTSTAERKE;
+    n->FADEOUTKURVE = s->FADEOUTKURVE;
+    n->NAME = s->NAME;
+    n->ORIGNAME = s->ORIGNAME;
+    n->TYP = s->TYP;
+    n->LWTYP = s->LWTYP;
+    n->LWNAME = s->LWNAME;
+    n->PFAD = s->PFAD;
+    n->ORIGSOURCE = s->ORIGSOURCE;
+    n->USED = s->USED;
+    n->DATEIID = s->DATEIID;
+    n->ORIGDATEIID = s->ORIGDATEIID;
+    n->CLIPINDEX = s->CLIPINDEX;
+  }
+}
+
+void COPYAUTOMATION(TRACKZEIGER src, TRACKZEIGER& dst) {
+  if (src == nullptr || dst == nullptr) return;
+  // The points are taken as the source lists hold them now: after COPY_TRACK
+  // source and copy share their lists, and a walk that appends to the list
+  // it walks would never reach the end.
+  std::vector<gain_liste> gains;
+  for (GAINZEIGER g = src->GAINLISTE; g != nullptr; g = g->NEXT) {
+    gain_liste v;
+    v.POSITION = g->POSITION;
+    v.VALUE = g->VALUE;
+    v.FLOATVALUE = g->FLOATVALUE;
+    gains.push_back(std::move(v));
+  }
+  std::vector<mute_liste> mutes;
+  for (MUTEZEIGER m = src->MUTELISTE; m != nullptr; m = m->NEXT) {
+    mute_liste v;
+    v.POSITION = m->POSITION;
+    v.VALUE = m->VALUE;
+    mutes.push_back(std::move(v));
+  }
+  std::vector<pan_liste> pans;
+  for (PANZEIGER p = src->PANLISTE; p != nullptr; p = p->NEXT) {
+    pan_liste v;
+    v.POSITION = p->POSITION;
+    v.VALUE = p->VALUE;
+    pans.push_back(std::move(v));
+  }
+
+  // Each copy goes behind the list's last point, found once per list.
+  GAINZEIGER gt = tail_of(dst->GAINLISTE);
+  for (gain_liste& v : gains) gt = link_behind(dst->GAINLISTE, gt, SESSION_ARENA().make<gain_liste>(std::move(v)));
+  MUTEZEIGER mt = tail_of(dst->MUTELISTE);
+  for (mute_liste& v : mutes) mt = link_behind(dst->MUTELISTE, mt, SESSION_ARENA().make<mute_liste>(std::move(v)));
+  PANZEIGER pt = tail_of(dst->PANLISTE);
+  for (pan_liste& v : pans) pt = link_behind(dst->PANLISTE, pt, SESSION_ARENA().make<pan_liste>(std::move(v)));
+}
+
+void EINFUEGEN_TRACKS_RECHTS(TRACKZEIGER first) {
+  if (first == nullptr) return;
+
+  // The first track of the list, whose tail moves when a track is inserted
+  // behind the last one.
+  TRACKZEIGER head = first;
+  while (head->PREV != nullptr) head = head->PREV;
+
+  // The save list does not change here: index it once by id (the first file
+  // of an id wins, as a walk from the head would find it).
+  std::unordered_map<int64_t, AUDIOZEIGER> files;
+  std::size_t file_count = 0;
+  for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) {
+    files.emplace(a->ID, a);
+    ++file_count;
+  }
+  auto find_file = [&files](int64_t id) -> AUDIOZEIGER {
+    auto it = files.find(id);
+    return it == files.end() ? nullptr : it->second;
+  };
+
+  const bool pt5_target = ends_with(ZIELDATEINAME, "pt5");
+  int k = 0;
+  std::string base_name;
+  // The files that the tracks split off one source track play so far. A
+  // partner that leads back to one of them would split forever.
+  std::unordered_set<int64_t> chain_files;
+
+  for (TRACKZEIGER t = first; t != nullptr; t = t->NEXT) {
+    if (k == 0) base_name = t->NAME;
+    if (!(t->STEREOSPLIT != 0 && t->SELECTED != 0 && t->TYP == "AUDIO")) {
+      k = 0;
+      continue;
+    }
+    if (k == 0) chain_files.clear();
+    if (k > 0 && static_cast<std::size_t>(k) > file_count) {
+      // Longer than the list of files: a partner chain that never ends.
+      const int64_t id = t->CLIPLISTE != nullptr ? t->CLIPLISTE->DATEIID : 0;
+      FEHLERSAMMELN("Split: partner loop at file " + std::to_string(id));
+      t->STEREOSPLIT = 0;
+      k = 0;
+      continue;
+    }
+
+    TRACKZEIGER n = nullptr;
+    NEWTRACK(n);
+    const bool was_last = t->NEXT == nullptr;
+    n->NEXT = t->NEXT;
+    if (t->NEXT != nullptr) t->NEXT->PREV = n;
+    n->PREV = t;
+    t->NEXT = n;
+    if (was_last) {
+      head->LAST = n;
+      n->LAST = n;
+    }
+
+    t->STEREOSPLIT = 0;
+    ++k;
+    n->STEREOSPLIT = 0;
+    n->SELECTED = 1;
+    n->SOLO = t->SOLO;
+    n->MUTE = t->MUTE;
+    n->INACTIVE = t->INACTIVE;
+    n->TRACKDATEI = t->TRACKDATEI;
+    n->LWNAME = t->LWNAME;
+    n->TYP = "AUDIO";
+    n->FORMAT = "mono";
+    n->NAME = base_name + std::to_string(k);
+    n->GAINLISTE = t->GAINLISTE;
+    n->MUTELISTE = t->MUTELISTE;
+    n->PANLISTE = t->PANLISTE;
+    n->PANLISTE2 = t->PANLISTE2;
+    n->PANLISTE3 = t->PANLISTE3;
+
+    n->POSITION = t->POSITION + 1;
+    ++SELECTED_TRACKS;
+    for (TRACKZEIGER b = n->NEXT; b != nullptr; b = b->NEXT) ++b->POSITION;
+
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
+      if (c->MULTICHANNEL != 0 || pt5_target) chain_files.insert(c->DATEIID);
+    }
+
+    bool loop_reported = false;
+    EVENTZEIGER clip_tail = nullptr;
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
+      if (c->MULTICHANNEL == 0 && !pt5_target) continue;
+      EVENTZEIGER nc = nullptr;
+      NEWCLIP(nc);
+      ui().status(0, "insert track " + t->NAME + ", event at " +
+                         WANDEL_SAMPLESTOTC(false, c->PLAYIN, SAMPLERATE));
+      nc->PLAYIN = c->PLAYIN;
+      nc->PLAYOUT = c->PLAYOUT;
+      nc->RECIN = c->RECIN;
+      nc->RECOUT = c->RECOUT;
+      nc->GAIN = c->GAIN;
+      nc->MUTE = c->MUTE;
+      nc->LOCK = c->LOCK;
+      nc->FADEIN = c->FADEIN;
+      nc->FADEINSTAERKE = c->FADEINSTAERKE;
+      nc->FADEINKURVE = c->FADEINKURVE;
+      nc->FADEOUT = c->FADEOUT;
+      nc->FADEOUTSTAERKE = c->FADEOUTSTAERKE;
+      nc->FADEOUTKURVE = c->FADEOUTKURVE;
+      nc->NAME = c->NAME;
+      nc->TYP = c->TYP;
+      nc->LWTYP = c->LWTYP;
+      nc->LWNAME = c->LWNAME;
+      nc->PFAD = c->PFAD;
+      nc->ORIGSOURCE = c->ORIGSOURCE;
+      nc->USED = c->USED;
+      nc->DATEIID = c->DATEIID;
+      nc->ORIGDATEIID = c->ORIGDATEIID;
+      nc->CLIPINDEX = c->CLIPINDEX;
+
+      AUDIOZEIGER f = find_file(nc->DATEIID);
+      if (f != nullptr && f->PARTNERID != 0) nc->DATEIID = f->PARTNERID;
+      f = find_file(nc->DATEIID);
+      if (f != nullptr) {
+        nc->TYP = f->TYP;
+        nc->LWTYP = f->LWTYP;
+        nc->LWNAME = f->LWNAME;
+        nc->PFAD = f->PFAD;
+        nc->CHANNEL = 1;
+        f->USED = 1;
+        ++f->REFCOUNT;
+        chain_files.insert(f->ID);
+        if (f->PARTNERID != 0) {
+          if (chain_files.count(f->PARTNERID) != 0) {
+            if (!loop_reported) FEHLERSAMMELN("Split: partner loop at file " + std::to_string(f->ID));
+            loop_reported = true;
+          } else {
+            nc->MULTICHANNEL = 1;
+            n->STEREOSPLIT = 1;
+          }
+        }
+      }
+      clip_tail = link_behind(n->CLIPLISTE, clip_tail, nc);
+    }
+    // A loop found on any clip ends the chain: the tracks made so far stay.
+    if (loop_reported) n->STEREOSPLIT = 0;
+  }
 }
 
 void NEWAUDIOFILE(AUDIOZEIGER& p) { p = SESSION_ARENA().make<audioliste>(); }

@@ -24,9 +24,13 @@ std::string LOG_DIR();
 // A line naming the operating system (from /etc/os-release).
 std::string SYSTEM_VERSION(const std::string& os_release = "/etc/os-release");
 
-// Fills DRIVE and DRIVEANZAHL from a mount table (/proc/self/mounts form):
-// the mount points under /Volumes/, /media/, /run/media/ and /mnt/. Returns
-// the number of volumes found (at most MAX_DRIVES).
+// Fills DRIVE, DRIVEANZAHL and MOUNTEDDRIVESONSTART from a mount table
+// (/proc/self/mounts form, "\040" escapes decoded): the mount points under
+// /Volumes/, /media/, /run/media/ and /mnt/, in the table's order. Each
+// volume gets the drive letter "?", its name (the last path component), an
+// empty id, its type in upper case ("vfat"/"msdos" as "FAT-16") and its
+// mount point. Returns the number of volumes kept (at most MAX_DRIVES; the
+// text lists every volume).
 int VALID_DRIVES(const std::string& mounts = "/proc/self/mounts");
 
 // The path a file access uses for a path in the sessions' exchange form:

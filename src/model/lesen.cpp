@@ -1,0 +1,344 @@
+// Token readers of the text formats. Reads a byte source one byte at a
+// time; writes CH, NUMREAD, CC and CODE.
+#include "model/lesen.h"
+
+#include <charconv>
+#include <cstdint>
+
+#include "model/konstanten.h"
+
+namespace model {
+
+namespace {
+
+inline uint8_t u(char c) { return static_cast<uint8_t>(c); }
+inline bool blank_tab_lf_cr(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// One byte into CH; NUMREAD tells whether one came. At the end CH keeps the
+// byte read before.
+inline bool rd(ByteSource& f) {
+  const int b = f.get();
+  if (b < 0) {
+    NUMREAD = 0;
+    return false;
+  }
+  CH = static_cast<char>(b);
+  NUMREAD = 1;
+  return true;
+}
+
+// Skips what precedes a whitespace token: blanks and control bytes, then
+// at most one comment and the blank, TAB, LF and CR behind it. Leaves CH at
+// the token's first byte; false when the input ends first.
+bool skip_to_token(ByteSource& f) {
+  if (!rd(f)) return false;
+  while (CH == ' ' || u(CH) < 31) {
+    if (!rd(f)) return false;
+  }
+  if (CH != '/') return true;
+  if (!rd(f)) {
+    CH = '/';
+    return true;
+  }
+  if (CH != '*') {
+    // A slash that opens no comment is the token's first character.
+    f.unget();
+    CH = '/';
+    return true;
+  }
+  bool star = false;
+  while (rd(f)) {
+    if (star && CH == '/') break;
+    star = CH == '*';
+  }
+  if (NUMREAD == 0) return false;  // the comment is never closed
+  do {
+    if (!rd(f)) return false;
+  } while (blank_tab_lf_cr(CH));
+  return true;
+}
+
+// After a token's stop byte: one byte more is read and put back unless it
+// is the LF of a CR LF.
+inline void after_stop(ByteSource& f) {
+  if (rd(f) && CH != '\n') f.unget();
+}
+
+// The token loop shared by LESE_SAMP and LESE_CMX. CH holds the first byte
+// not skipped.
+std::string samp_token(ByteSource& f, char delim) {
+  const bool keep_delim = !(delim == '\t' || delim == '\n' || delim == '\r' || delim == '\0');
+  std::string tok;
+  for (;;) {
+    if (CH == delim) {
+      if (keep_delim) tok += CH;
+      break;
+    }
+    if (CH == '\0' || CH == '\n' || CH == '\t') break;
+    if (CH != '\r') tok += CH;
+    if (!rd(f)) break;
+  }
+  return tok;
+}
+
+std::string trim_samp(std::string tok, char delim) {
+  if (!tok.empty() && tok.back() == delim) tok.pop_back();
+  while (!tok.empty() && tok.back() == ' ') tok.pop_back();
+  return tok;
+}
+
+int digit_value(char c, int radix) {
+  int d;
+  if (c >= '0' && c <= '9') d = c - '0';
+  else if (c >= 'a' && c <= 'z') d = c - 'a' + 10;
+  else if (c >= 'A' && c <= 'Z') d = c - 'A' + 10;
+  else return -1;
+  return d < radix ? d : -1;
+}
+
+// The standard whole-number conversion: leading blanks and tabs, a sign, a
+// "$" or "0x" hex prefix, then digits to the end of the text. code := the
+// 1-based position of the first bad character (0 = success); the value is
+// 0 on an error.
+int64_t val_int64(std::string_view s, int32_t& code) {
+  std::size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  bool neg = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
+  int radix = 10;
+  if (i < s.size() && s[i] == '$') {
+    radix = 16;
+    ++i;
+  } else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+    radix = 16;
+    i += 2;
+  }
+  if (i >= s.size()) {
+    code = static_cast<int32_t>(i + 1);
+    return 0;
+  }
+  const uint64_t limit = neg ? 9223372036854775808ull : 9223372036854775807ull;
+  uint64_t v = 0;
+  for (; i < s.size(); ++i) {
+    const int d = digit_value(s[i], radix);
+    if (d < 0 || v > (limit - static_cast<uint64_t>(d)) / static_cast<uint64_t>(radix)) {
+      code = static_cast<int32_t>(i + 1);
+      return 0;
+    }
+    v = v * static_cast<uint64_t>(radix) + static_cast<uint64_t>(d);
+  }
+  code = 0;
+  return neg ? static_cast<int64_t>(0 - v) : static_cast<int64_t>(v);
+}
+
+// The standard real conversion ("." as decimal point, an optional exponent;
+// the whole text must be the number).
+double val_real(std::string_view s, int32_t& code) {
+  std::size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  const std::size_t start = i;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  std::size_t digits = 0;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+  }
+  if (digits == 0) {
+    code = static_cast<int32_t>(i + 1);
+    return 0.0;
+  }
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    std::size_t j = i + 1;
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+    if (j >= s.size() || s[j] < '0' || s[j] > '9') {
+      code = static_cast<int32_t>(j + 1);
+      return 0.0;
+    }
+    while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j;
+    i = j;
+  }
+  if (i != s.size()) {
+    code = static_cast<int32_t>(i + 1);
+    return 0.0;
+  }
+  std::size_t from = start;
+  if (s[from] == '+') ++from;
+  double v = 0.0;
+  const auto r = std::from_chars(s.data() + from, s.data() + s.size(), v);
+  if (r.ec != std::errc()) {
+    code = static_cast<int32_t>(s.size());
+    return 0.0;
+  }
+  code = 0;
+  return v;
+}
+
+}  // namespace
+
+namespace {
+
+// The whitespace token loop of LESE_AES and LESEAUSSTREAM; the stream form
+// keeps no control bytes and may end at a delimiter of its own.
+std::string whitespace_token(ByteSource& stream, char delim, bool keep_control) {
+  std::string tok;
+  if (!skip_to_token(stream)) return tok;
+  for (;;) {
+    if (keep_control || u(CH) >= 32) tok += CH;
+    if (!rd(stream)) return tok;
+    bool stop;
+    if (delim == '\0') {
+      // A token that begins with a double quote runs across blanks to the
+      // end of the line.
+      stop = CH == '\t' || CH == '\n' || CH == '\r' || (CH == ' ' && (tok.empty() || tok[0] != '"'));
+    } else {
+      stop = CH == delim;
+    }
+    if (stop) {
+      after_stop(stream);
+      return tok;
+    }
+  }
+}
+
+}  // namespace
+
+std::string LESE_AES(ByteSource& f) { return whitespace_token(f, '\0', true); }
+
+std::string LESEAUSSTREAM(ByteSource& stream, char delim) { return whitespace_token(stream, delim, false); }
+
+std::string LESE_SAMP(ByteSource& f, char delim) {
+  for (;;) {
+    do {
+      if (!rd(f)) return std::string();
+    } while (CH == ' ' || CH == '\t' || CH == '\r');
+    std::string tok = samp_token(f, delim);
+    if (tok == " ") continue;
+    return trim_samp(std::move(tok), delim);
+  }
+}
+
+std::string LESE_CMX(ByteSource& f, char delim) {
+  for (;;) {
+    do {
+      if (!rd(f)) return std::string();
+    } while (blank_tab_lf_cr(CH));
+    std::string tok = samp_token(f, delim);
+    if (tok == " ") continue;
+    return trim_samp(std::move(tok), delim);
+  }
+}
+
+std::string LESE_XML(ByteSource& f, char delim) {
+  do {
+    if (!rd(f)) return std::string();
+  } while (blank_tab_lf_cr(CH));
+  std::string tok;
+  for (;;) {
+    if (!(CH == '\t' || CH == '\n' || CH == '\r' || CH == '\0')) tok += CH;
+    if (CH == delim) return tok;
+    if (!rd(f)) return std::string();  // the input ends before the delimiter
+  }
+}
+
+namespace {
+
+// The value of Key(value): up to the closing ")", which belongs to the text
+// while an opening double quote is not yet closed; a run of slashes counts
+// as one.
+void lese_content(ByteSource& f, std::string& value) {
+  while (rd(f)) {
+    if (CH == ')') {
+      if (!value.empty() && value.front() == '"' && value.back() != '"') {
+        value += ')';
+        continue;
+      }
+      break;
+    }
+    value += CH;
+    if (CH == '/') {
+      while (rd(f) && CH == '/') {
+      }
+      if (NUMREAD == 0) break;
+      f.unget();
+    }
+  }
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+  if (value.empty()) value = "_";
+}
+
+}  // namespace
+
+void LESE_F(ByteSource& f, std::string& key, std::string& value) {
+  key.clear();
+  value.clear();
+  for (;;) {
+    if (!rd(f)) break;
+    if (CH == '#' || CH == '}') {
+      key.assign(1, CH);
+    } else if (CH == '{') {
+      value = "{";
+    } else if (CH == '(') {
+      lese_content(f, value);
+    } else if (!blank_tab_lf_cr(CH)) {
+      key += CH;
+    }
+    if (!value.empty() || key == "}" || key == "#" || NUMREAD == 0) break;
+  }
+  if (NUMREAD == 0) key = "#";
+}
+
+void STRANGEOUT(ByteSource& f) {
+  // Nested blocks are counted, not recursed into: a deep nest in a broken
+  // file cannot exhaust the stack.
+  uint64_t depth = 1;
+  for (;;) {
+    const int b = f.get();
+    if (b < 0) {
+      NUMREAD = 0;
+      break;
+    }
+    NUMREAD = 1;
+    CC = static_cast<char>(b);
+    if (CC == '{') {
+      ++depth;
+    } else if (CC == '}' && --depth == 0) {
+      break;
+    }
+  }
+  CC = '\0';
+}
+
+std::string OPENTLPFAD(std::string_view path) {
+  const std::size_t first = path.find('/');
+  if (first == std::string_view::npos) return std::string(path);
+  std::string out;
+  out.reserve(2 * (path.size() - first));
+  for (char c : path.substr(first)) {
+    out += c;
+    if (c == '/') out += '/';
+  }
+  return out;
+}
+
+std::string LESEZAHL(std::string_view s) {
+  int32_t code = 0;
+  int64_t v = val_int64(s, code);
+  if (code != 0) v = val_int64(s.substr(0, static_cast<std::size_t>(code - 1)), code);
+  CODE = code;
+  return std::to_string(v);
+}
+
+double LESE_REAL(std::string_view s) {
+  int32_t code = 0;
+  double v = val_real(s, code);
+  if (code != 0 && static_cast<std::size_t>(code) <= s.size() && s[static_cast<std::size_t>(code) - 1] == ',') {
+    std::string t(s);
+    t[static_cast<std::size_t>(code) - 1] = '.';
+    v = val_real(t, code);
+  }
+  CODE = code;
+  return v;
+}
+
+}  // namespace model

@@ -1,0 +1,222 @@
+// Token readers: tokens and the position after them, from memory and from
+// a file, including unclosed comments, quotes and blocks at the end.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/byte_source.h"
+#include "model/io_result.h"
+#include "model/konstanten.h"
+#include "model/lesen.h"
+#include "support/temp_dir.h"
+
+using namespace model;
+using testing_support::TempDir;
+
+namespace {
+
+enum class Reader { Aes, Stream, Samp, Cmx, Xml, F };
+
+struct TokenCase {
+  const char* name;
+  Reader reader;
+  char delim;
+  std::string input;
+  std::vector<std::string> tokens;  // LESE_F: key + "|" + value
+  std::string rest;                 // the input not yet read afterwards
+};
+
+std::string Next(Reader r, ByteSource& s, char delim) {
+  switch (r) {
+    case Reader::Aes: return LESE_AES(s);
+    case Reader::Stream: return LESEAUSSTREAM(s, delim);
+    case Reader::Samp: return LESE_SAMP(s, delim);
+    case Reader::Cmx: return LESE_CMX(s, delim);
+    case Reader::Xml: return LESE_XML(s, delim);
+    case Reader::F: {
+      std::string k, v;
+      LESE_F(s, k, v);
+      return k + "|" + v;
+    }
+  }
+  return {};
+}
+
+const TokenCase kCases[] = {
+    {"AesLineOfTwoTokens", Reader::Aes, 0, "  (Entry)  0001\r\nNEXT 1", {"(Entry)", "0001"}, "NEXT 1"},
+    {"AesCommentSkipped", Reader::Aes, 0, "/* note */ FPS 25", {"FPS"}, "25"},
+    {"AesStarsInComment", Reader::Aes, 0, "/* a **/X", {"X"}, ""},
+    {"AesOnlyOneComment", Reader::Aes, 0, "/*a*/ /*b*/ X", {"/*b*/"}, "X"},
+    {"AesSlashToken", Reader::Aes, 0, "/abc def", {"/abc"}, "def"},
+    {"AesLoneSlashAtEnd", Reader::Aes, 0, "  /", {"/"}, ""},
+    {"AesQuotedRunsToLineEnd", Reader::Aes, 0, "\"My Clip 1\" 00:00:01:00\r\nX", {"\"My Clip 1\" 00:00:01:00"}, "X"},
+    {"AesCrAloneIsPutBack", Reader::Aes, 0, "A\rB", {"A", "B"}, ""},
+    {"AesKeepsControlBytes", Reader::Aes, 0, std::string("ab\x01" "c d", 6), {std::string("ab\x01" "c", 4), "d"}, ""},
+    {"AesUnclosedComment", Reader::Aes, 0, "/* never closed", {""}, ""},
+    {"AesUnclosedQuote", Reader::Aes, 0, "\"open quote runs", {"\"open quote runs"}, ""},
+    {"AesEmptyInput", Reader::Aes, 0, "", {""}, ""},
+    {"AesHighBytes", Reader::Aes, 0, "Gr\xC3\xBC\xC3\x9F" "e x", {"Gr\xC3\xBC\xC3\x9F" "e"}, "x"},
+    {"StreamDropsControlBytes", Reader::Stream, 0, std::string("ab\x01" "c d", 6), {"abc", "d"}, ""},
+    {"StreamOwnDelimiter", Reader::Stream, ';', "  a b;c\r\nd;", {"a b", "cd"}, ""},
+    {"StreamUnclosedComment", Reader::Stream, 0, "  /* x", {""}, ""},
+    {"SampBlank", Reader::Samp, ' ', "  word   second", {"word", "second"}, ""},
+    {"SampBlankRestAfterFirst", Reader::Samp, ' ', "  word   second", {"word"}, "  second"},
+    {"SampTabKeepsInnerBlanks", Reader::Samp, '\t', "a b c\tnext", {"a b c"}, "next"},
+    {"SampLfIsNotSkipped", Reader::Samp, ' ', "\n word", {""}, " word"},
+    {"SampCrDropped", Reader::Samp, ' ', "ab\rcd\n", {"abcd"}, ""},
+    {"SampDelimAndTrailingBlanks", Reader::Samp, ';', "name  ;x", {"name", "x"}, ""},
+    {"SampOnlyBlanks", Reader::Samp, ' ', "   ", {""}, ""},
+    {"SampZeroByteEnds", Reader::Samp, ' ', std::string("ab\0cd", 5), {"ab"}, "cd"},
+    {"CmxSkipsLines", Reader::Cmx, ' ', "\r\n\n  A2 rest", {"A2"}, "rest"},
+    {"CmxUnclosedAtEnd", Reader::Cmx, ' ', "\n\nlast", {"last"}, ""},
+    {"XmlTagWithAttribute", Reader::Xml, '>', "   <Tag a=\"1\">text", {"<Tag a=\"1\">"}, "text"},
+    {"XmlDropsLineBreaks", Reader::Xml, '>', "<a\r\n b>", {"<a b>"}, ""},
+    {"XmlUnclosedTag", Reader::Xml, '>', "  <Tag a=", {""}, ""},
+    {"OpenTlItems", Reader::F, 0,
+     "Key(\"quoted value\") Block {\n Name(//Users//x.wav)\n}\n",
+     {"Key|quoted value", "Block|{", "Name|/Users/x.wav", "}|", "#|"}, ""},
+    {"OpenTlParenInsideQuotes", Reader::F, 0, "Clip(\"a)b\")", {"Clip|a)b"}, ""},
+    {"OpenTlEmptyValue", Reader::F, 0, "Name()X", {"Name|_"}, "X"},
+    {"OpenTlEndMark", Reader::F, 0, "A(1)\n#\nB(2)", {"A|1", "#|"}, "\nB(2)"},
+    {"OpenTlUnclosedParen", Reader::F, 0, "Name(abc", {"#|abc"}, ""},
+    {"OpenTlUnclosedQuote", Reader::F, 0, "Name(\"abc) x", {"#|\"abc) x"}, ""},
+};
+
+class Tokens : public ::testing::TestWithParam<TokenCase> {
+ protected:
+  void Check(ByteSource& s) {
+    const TokenCase& c = GetParam();
+    std::vector<std::string> got;
+    for (std::size_t i = 0; i < c.tokens.size(); ++i) got.push_back(Next(c.reader, s, c.delim));
+    EXPECT_EQ(got, c.tokens);
+    EXPECT_EQ(c.input.substr(static_cast<std::size_t>(s.pos())), c.rest);
+  }
+};
+
+TEST_P(Tokens, FromMemory) {
+  MemorySource s(GetParam().input);
+  Check(s);
+}
+
+TEST_P(Tokens, FromAFile) {
+  TempDir dir;
+  FileSource s(dir.write("in.txt", GetParam().input));
+  ASSERT_TRUE(s.is_open());
+  Check(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, Tokens, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Tokens, EndOfInputIsToldByNumread) {
+  MemorySource s(std::string_view("A B"));
+  EXPECT_EQ(LESE_AES(s), "A");
+  EXPECT_EQ(NUMREAD, 1);
+  EXPECT_EQ(LESE_AES(s), "B");
+  EXPECT_EQ(NUMREAD, 0);
+  EXPECT_EQ(LESE_AES(s), "");
+  EXPECT_EQ(NUMREAD, 0);
+}
+
+// A file several blocks long gives the same tokens as the same bytes in
+// memory: the put-back of the byte behind a token works across a refill.
+TEST(Tokens, LongFileMatchesMemoryAcrossBlockBorders) {
+  std::string text;
+  for (int i = 0; text.size() < 3 * FileSource::kBlock + 17; ++i) {
+    text += std::string(static_cast<std::size_t>(i % 7 + 1), static_cast<char>('a' + i % 26));
+    text += (i % 5 == 0) ? "\r\n" : (i % 3 == 0 ? "\t" : " ");
+  }
+  TempDir dir;
+  for (Reader r : {Reader::Aes, Reader::Samp, Reader::Cmx}) {
+    MemorySource m(text);
+    FileSource f(dir.write("long.txt", text));
+    std::size_t n = 0;
+    for (;;) {
+      const std::string a = Next(r, m, ' ');
+      const std::string b = Next(r, f, ' ');
+      ASSERT_EQ(a, b) << "token " << n;
+      ASSERT_EQ(m.pos(), f.pos()) << "token " << n;
+      if (m.pos() >= text.size()) break;
+      ++n;
+    }
+    EXPECT_GT(n, 1000u);
+  }
+}
+
+TEST(Blocks, SkipNestedBlocksAndStopAtTheEnd) {
+  MemorySource s(std::string_view(" a { b { } } c } Tail(1)"));
+  STRANGEOUT(s);
+  EXPECT_EQ(CC, '\0');
+  std::string k, v;
+  LESE_F(s, k, v);
+  EXPECT_EQ(k, "Tail");
+  EXPECT_EQ(v, "1");
+
+  MemorySource open(std::string_view("a { b"));
+  STRANGEOUT(open);
+  EXPECT_EQ(NUMREAD, 0);
+  EXPECT_EQ(open.pos(), 5u);
+
+  const std::string deep(200000, '{');
+  MemorySource d(deep);
+  STRANGEOUT(d);
+  EXPECT_EQ(d.pos(), deep.size());
+}
+
+TEST(FileSourceErrors, MissingFileAndFolderReadAreReported) {
+  (void)IORESULT();
+  FileSource missing("/nonexistent-folder/x.txt");
+  EXPECT_FALSE(missing.is_open());
+  EXPECT_EQ(missing.get(), -1);
+  EXPECT_NE(IORESULT(), 0);
+
+  TempDir dir;
+  FileSource folder(dir.path());  // opens, but read() fails with EISDIR
+  ASSERT_TRUE(folder.is_open());
+  EXPECT_EQ(LESE_AES(folder), "");
+  EXPECT_TRUE(folder.failed());
+  EXPECT_NE(IORESULT(), 0);
+}
+
+TEST(Paths, OpenTlForm) {
+  EXPECT_EQ(OPENTLPFAD("/Users/x.wav"), "//Users//x.wav");
+  EXPECT_EQ(OPENTLPFAD("Macintosh HD/Users/x.wav"), "//Users//x.wav");
+  EXPECT_EQ(OPENTLPFAD("x.wav"), "x.wav");
+  // Reading the OpenTL form back gives the path again.
+  const std::string item = "Path(" + OPENTLPFAD("/Volumes/Disk/a b/x.wav") + ")";
+  MemorySource s(item);
+  std::string k, v;
+  LESE_F(s, k, v);
+  EXPECT_EQ(v, "/Volumes/Disk/a b/x.wav");
+}
+
+TEST(Numbers, LeadingNumberAsText) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {{"12abc", "12"}, {"abc", "0"}, {"", "0"}, {"-7", "-7"}, {"  42 x", "42"}, {"0007", "7"}};
+  for (const Case& c : cases) EXPECT_EQ(LESEZAHL(c.in), c.out) << c.in;
+  EXPECT_EQ(LESEZAHL("12abc"), "12");
+  EXPECT_EQ(CODE, 0);
+}
+
+TEST(Numbers, RealWithPointOrComma) {
+  EXPECT_DOUBLE_EQ(LESE_REAL("1,5"), 1.5);
+  EXPECT_EQ(CODE, 0);
+  EXPECT_DOUBLE_EQ(LESE_REAL("-0.25"), -0.25);
+  EXPECT_DOUBLE_EQ(LESE_REAL("1e3"), 1000.0);
+  // Ten hours in milliseconds keeps its last millisecond.
+  EXPECT_EQ(LESE_REAL("36000000.001"), 36000000.001);
+  EXPECT_EQ(LESE_REAL("36000001"), 36000001.0);
+  LESE_REAL("12 dB");
+  EXPECT_EQ(CODE, 3);
+  LESE_REAL("1,5,0");
+  EXPECT_EQ(CODE, 4);
+  LESE_REAL("");
+  EXPECT_NE(CODE, 0);
+}
+
+}  // namespace

@@ -1,0 +1,427 @@
+// List routines: the tail rule after inserts and deletes anywhere, clip and
+// track copies, automation copies on shared lists and the track splitting.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/konstanten.h"
+#include "model/listen.h"
+#include "model/messages.h"
+#include "support/list_check.h"
+#include "support/recording_ui.h"
+
+using namespace model;
+using testing_support::ListIntact;
+using testing_support::ListRecords;
+
+namespace {
+
+class Lists : public ::testing::Test {
+ protected:
+  void SetUp() override { RESET_VARIABLEN(); }
+  void TearDown() override { RESET_VARIABLEN(); }
+
+  // A track's clip list of the given names, built by APPENDCLIP.
+  static EVENTZEIGER Clips(std::initializer_list<const char*> names) {
+    EVENTZEIGER head = nullptr;
+    for (const char* n : names) {
+      EVENTZEIGER p = nullptr;
+      APPENDCLIP(head, p);
+      p->NAME = n;
+    }
+    return head;
+  }
+  static std::string Names(EVENTZEIGER head) {
+    std::string s;
+    for (EVENTZEIGER c = head; c != nullptr; c = c->NEXT) s += c->NAME;
+    return s;
+  }
+  static std::string Names(TRACKZEIGER head) {
+    std::string s;
+    for (TRACKZEIGER t = head; t != nullptr; t = t->NEXT) s += t->NAME + ";";
+    return s;
+  }
+  static EVENTZEIGER At(EVENTZEIGER head, int i) {
+    while (i-- > 0) head = head->NEXT;
+    return head;
+  }
+};
+
+// ---- insert and delete, then append -----------------------------------------
+
+struct EditCase {
+  const char* what;
+  const char* start;   // one letter per clip
+  bool insert;         // insert X behind record `at`, else delete record `at`
+  int at;
+  const char* after_edit;
+};
+
+const EditCase kEdits[] = {
+    {"insert behind the only clip", "a", true, 0, "aX"},
+    {"insert behind the first of three", "abc", true, 0, "aXbc"},
+    {"insert in the middle", "abc", true, 1, "abXc"},
+    {"insert behind the last", "abc", true, 2, "abcX"},
+    {"delete the only clip", "a", false, 0, ""},
+    {"delete the first of three", "abc", false, 0, "bc"},
+    {"delete the middle one", "abc", false, 1, "ac"},
+    {"delete the last", "abc", false, 2, "ab"},
+    {"delete the last of two", "ab", false, 1, "a"},
+};
+
+class ClipEdits : public Lists, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(ClipEdits, TailRuleHoldsAndALaterAppendLandsAtTheEnd) {
+  const EditCase& e = GetParam();
+  EVENTZEIGER head = nullptr;
+  for (const char* c = e.start; *c; ++c) {
+    EVENTZEIGER p = nullptr;
+    APPENDCLIP(head, p);
+    p->NAME = std::string(1, *c);
+  }
+  const int before = CLIPANZAHL;
+  if (e.insert) {
+    EVENTZEIGER x = nullptr;
+    NEWCLIP(x);
+    x->NAME = "X";
+    EVENTZEIGER after = At(head, e.at);
+    INSERTCLIP(after, x);
+    EXPECT_EQ(CLIPANZAHL, before + 1);
+  } else {
+    // Removing the first clip: the caller passes the head itself.
+    if (e.at == 0) {
+      DELETECLIP(head);
+    } else {
+      EVENTZEIGER v = At(head, e.at);
+      DELETECLIP(v);
+      EXPECT_EQ(v, At(head, e.at - 1)) << "the variable moves to the previous clip";
+    }
+    EXPECT_EQ(CLIPANZAHL, before - 1);
+  }
+  EXPECT_EQ(Names(head), e.after_edit);
+  ASSERT_TRUE(ListIntact(head));
+
+  EVENTZEIGER z = nullptr;
+  APPENDCLIP(head, z);
+  z->NAME = "Z";
+  EXPECT_EQ(Names(head), std::string(e.after_edit) + "Z");
+  EXPECT_TRUE(ListIntact(head));
+}
+
+INSTANTIATE_TEST_SUITE_P(HeadMiddleEnd, ClipEdits, ::testing::ValuesIn(kEdits),
+                         [](const auto& info) {
+                           std::string n;
+                           for (const char* c = info.param.what; *c; ++c) n += std::isalnum(*c) ? *c : '_';
+                           return n;
+                         });
+
+TEST_F(Lists, DeletingTheFirstOfTwoLeavesTheSecondAsAFirstRecord) {
+  EVENTZEIGER head = Clips({"a", "b"});
+  EVENTZEIGER second = head->NEXT;
+  DELETECLIP(head);
+  EXPECT_EQ(head, second);
+  EXPECT_EQ(head->PREV, nullptr);
+  EXPECT_TRUE(ListIntact(head, 1));
+}
+
+TEST_F(Lists, ManyInsertsBehindTheLastClipOfTwoTracksKeepBothTails) {
+  // Two tracks filled alternately by inserting behind their last clip, as
+  // the readers that keep play-in order do; each list must stay whole.
+  EVENTZEIGER a = Clips({"a"});
+  EVENTZEIGER b = Clips({"b"});
+  EVENTZEIGER ta = a, tb = b;
+  for (int i = 0; i < 500; ++i) {
+    EVENTZEIGER x = nullptr;
+    NEWCLIP(x);
+    INSERTCLIP(ta, x);
+    ta = x;
+    EVENTZEIGER y = nullptr;
+    NEWCLIP(y);
+    INSERTCLIP(tb, y);
+    tb = y;
+    if (i % 100 == 0) {
+      // A delete at the end in between.
+      EVENTZEIGER v = ta;
+      DELETECLIP(v);
+      ta = v;
+    }
+  }
+  EXPECT_TRUE(ListIntact(a, 1 + 500 - 5));
+  EXPECT_TRUE(ListIntact(b, 501));
+  EXPECT_EQ(a->LAST, ta);
+  EXPECT_EQ(b->LAST, tb);
+}
+
+TEST_F(Lists, InsertAfterAResetFindsTheNewList) {
+  EVENTZEIGER a = Clips({"a", "b"});
+  EVENTZEIGER t = a->NEXT;
+  EVENTZEIGER x = nullptr;
+  NEWCLIP(x);
+  INSERTCLIP(t, x);
+  RESET_VARIABLEN();
+  EVENTZEIGER c = Clips({"c"});
+  EVENTZEIGER y = nullptr;
+  NEWCLIP(y);
+  INSERTCLIP(c, y);
+  EXPECT_TRUE(ListIntact(c, 2));
+}
+
+// ---- COPYCLIP ------------------------------------------------------------------
+
+TEST_F(Lists, CopyClipTakesEveryFieldButTheLinksAndTheEnvelopeId) {
+  EVENTZEIGER head = Clips({"s", "d"});
+  EVENTZEIGER src = head, dst = head->NEXT;
+  GAINZEIGER env = nullptr, g = nullptr;
+  APPENDGAIN(env, g);
+  src->DATEIID = 7; src->ORIGDATEIID = 8; src->CLIPINDEX = 3; src->MULTICHANNEL = 1;
+  src->ORIGNAME = "o"; src->FADEINKURVE = CURVE_DEFAULT2; src->GAIN = "-3"; src->ENVELOPEID = 99;
+  src->ENVELOPE = env; src->ENVELOPEANZAHL = 1; src->MUTE = "1"; src->XFADEPARTNER = "4";
+  src->FADEIN = 10; src->FADEOUTSTAERKE = -50; src->PLAYIN = 1000; src->RECOUT = 5000;
+  src->PFAD = "/Volumes/A/x.wav"; src->PHASEINVERT = 1; src->EVENTID = 12; src->CURVEID = 13;
+  src->PARTOFFSET = 14; src->PARTFLAG = 1; src->CHANNEL = 2; src->PRIORITY = 5; src->PTXMODE = 9;
+  dst->ENVELOPEID = 42;
+  COPYCLIP(src, dst);
+  EXPECT_EQ(dst->NAME, "s");
+  EXPECT_EQ(dst->DATEIID, 7);
+  EXPECT_EQ(dst->FADEINKURVE, CURVE_DEFAULT2);
+  EXPECT_EQ(dst->ENVELOPE, env) << "the envelope list is shared";
+  EXPECT_EQ(dst->ENVELOPEANZAHL, 1);
+  EXPECT_EQ(dst->ENVELOPEID, 42);
+  EXPECT_EQ(dst->PHASEINVERT, 1);
+  EXPECT_EQ(dst->PTXMODE, 9);
+  EXPECT_EQ(dst->CHANNEL, 2);
+  EXPECT_TRUE(ListIntact(head, 2));
+}
+
+// ---- tracks --------------------------------------------------------------------
+
+TEST_F(Lists, NewTrackOnAnEmptySessionIsTrackOne) {
+  NEW_TRACK(nullptr);
+  ASSERT_NE(ANFANGTRACKZEIGER, nullptr);
+  EXPECT_EQ(ANFANGTRACKZEIGER->NAME, "Track 1");
+  EXPECT_EQ(ANFANGTRACKZEIGER->INDEX, 1);
+  EXPECT_EQ(ANFANGTRACKZEIGER->POSITION, 1);
+  EXPECT_EQ(SELECTED_TRACKS, 1);
+  EXPECT_TRUE(ListIntact(ANFANGTRACKZEIGER, 1));
+  NEW_TRACK(nullptr);
+  EXPECT_EQ(Names(ANFANGTRACKZEIGER), "Track 1;Track 2;");
+  EXPECT_TRUE(ListIntact(ANFANGTRACKZEIGER, 2));
+}
+
+TEST_F(Lists, CopyTrackCopiesClipsAndSharesAutomation) {
+  TRACKZEIGER src = nullptr;
+  ++TRACKANZAHL;
+  APPENDTRACK(ANFANGTRACKZEIGER, src);
+  src->NAME = "Dialog";
+  src->TYP = "AUDIO";
+  src->SELECTED = 0;
+  src->CHANNELINDEX = 1;
+  GAINZEIGER g = nullptr;
+  APPENDGAIN(src->GAINLISTE, g);
+  GAINZEIGER env = nullptr;
+  APPENDGAIN(env, g);
+  for (int i = 0; i < 2; ++i) {
+    EVENTZEIGER c = nullptr;
+    APPENDCLIP(src->CLIPLISTE, c);
+    c->NAME = "c" + std::to_string(i);
+    c->ENVELOPE = env;
+    c->ENVELOPEANZAHL = 1;
+    c->PHASEINVERT = 1;
+    c->PLAYIN = 100 * i;
+  }
+  const int tracks = TRACKANZAHL, clips = CLIPANZAHL;
+  TRACKZEIGER dst = nullptr;
+  COPY_TRACK(src, dst);
+  EXPECT_EQ(TRACKANZAHL, tracks + 1);
+  EXPECT_EQ(CLIPANZAHL, clips + 2);
+  EXPECT_EQ(dst->NAME, "Dialog_COPY");
+  EXPECT_EQ(dst->SELECTED, 1);
+  EXPECT_EQ(dst->CHANNELINDEX, 0);
+  EXPECT_EQ(dst->INDEX, TRACKANZAHL);
+  EXPECT_EQ(dst->GAINLISTE, src->GAINLISTE);
+  EXPECT_TRUE(ListIntact(ANFANGTRACKZEIGER, 2));
+  ASSERT_TRUE(ListIntact(dst->CLIPLISTE, 2));
+  for (EVENTZEIGER c = dst->CLIPLISTE; c != nullptr; c = c->NEXT) {
+    EXPECT_EQ(c->ENVELOPE, env);
+    EXPECT_EQ(c->ENVELOPEANZAHL, 0);
+    EXPECT_EQ(c->PHASEINVERT, 0);
+  }
+  EXPECT_EQ(Names(dst->CLIPLISTE), "c0c1");
+  EXPECT_NE(dst->CLIPLISTE, src->CLIPLISTE);
+}
+
+TEST_F(Lists, CopyAutomationOntoTheSharedListOfACopyEnds) {
+  TRACKZEIGER src = nullptr;
+  APPENDTRACK(ANFANGTRACKZEIGER, src);
+  for (int i = 0; i < 3; ++i) {
+    GAINZEIGER g = nullptr;
+    APPENDGAIN(src->GAINLISTE, g);
+    g->POSITION = i;
+    g->VALUE = std::to_string(-i);
+    g->FLOATVALUE = i + 10;
+    g->AUTOID = 77;
+    MUTEZEIGER m = nullptr;
+    APPENDMUTE(src->MUTELISTE, m);
+    m->POSITION = i;
+    PANZEIGER p = nullptr;
+    APPENDPAN(src->PANLISTE, p);
+    p->POSITION = i;
+  }
+  PANZEIGER p2 = nullptr;
+  APPENDPAN(src->PANLISTE2, p2);
+  TRACKZEIGER dst = nullptr;
+  COPY_TRACK(src, dst);
+  COPYAUTOMATION(src, dst);  // src and dst hold the same lists
+  ASSERT_TRUE(ListIntact(src->GAINLISTE, 6));
+  EXPECT_TRUE(ListIntact(src->MUTELISTE, 6));
+  EXPECT_TRUE(ListIntact(src->PANLISTE, 6));
+  EXPECT_TRUE(ListIntact(src->PANLISTE2, 1)) << "the second pan lane is not copied";
+  auto g = ListRecords(src->GAINLISTE);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(g[3 + i]->POSITION, i);
+    EXPECT_EQ(g[3 + i]->VALUE, std::to_string(-i));
+    EXPECT_EQ(g[3 + i]->FLOATVALUE, i + 10);
+    EXPECT_EQ(g[3 + i]->AUTOID, 0);
+  }
+  // An append after the copy goes to the end.
+  GAINZEIGER z = nullptr;
+  APPENDGAIN(src->GAINLISTE, z);
+  EXPECT_TRUE(ListIntact(src->GAINLISTE, 7));
+}
+
+TEST_F(Lists, CopyAutomationAppendsBehindExistingPoints) {
+  TRACKZEIGER src = nullptr, dst = nullptr;
+  APPENDTRACK(ANFANGTRACKZEIGER, src);
+  APPENDTRACK(ANFANGTRACKZEIGER, dst);
+  GAINZEIGER g = nullptr;
+  APPENDGAIN(dst->GAINLISTE, g);
+  g->POSITION = 99;
+  APPENDGAIN(src->GAINLISTE, g);
+  g->POSITION = 1;
+  COPYAUTOMATION(src, dst);
+  ASSERT_TRUE(ListIntact(dst->GAINLISTE, 2));
+  EXPECT_EQ(dst->GAINLISTE->POSITION, 99);
+  EXPECT_EQ(dst->GAINLISTE->NEXT->POSITION, 1);
+  EXPECT_EQ(dst->MUTELISTE, nullptr);
+}
+
+// ---- splitting multichannel tracks -----------------------------------------------
+
+class Split : public Lists {
+ protected:
+  // Media files with ids 1..n; partners[i] is the PARTNERID of file i+1.
+  void Files(std::vector<int64_t> partners) {
+    for (std::size_t i = 0; i < partners.size(); ++i) {
+      AUDIOZEIGER a = nullptr;
+      APPENDAUDIOFILE(ANF_SAVE_ZEIGER, a);
+      a->ID = static_cast<int64_t>(i + 1);
+      a->PARTNERID = partners[i];
+      a->PFAD = "/Volumes/A/f" + std::to_string(i + 1) + ".wav";
+      a->TYP = "AUDIO";
+    }
+  }
+  TRACKZEIGER Track(const char* name, bool flagged, std::initializer_list<int64_t> file_ids,
+                    bool multichannel = true) {
+    ++TRACKANZAHL;
+    TRACKZEIGER t = nullptr;
+    APPENDTRACK(ANFANGTRACKZEIGER, t);
+    t->NAME = name;
+    t->TYP = "AUDIO";
+    t->STEREOSPLIT = flagged ? 1 : 0;
+    int64_t pos = 0;
+    for (int64_t id : file_ids) {
+      EVENTZEIGER c = nullptr;
+      APPENDCLIP(t->CLIPLISTE, c);
+      c->DATEIID = id;
+      c->MULTICHANNEL = multichannel ? 1 : 0;
+      c->PLAYIN = pos;
+      pos += 48000;
+    }
+    return t;
+  }
+  testing_support::RecordingUi ui_;
+};
+
+TEST_F(Split, StereoTrackGetsAMonoPartnerTrack) {
+  SAMPLERATE = 48000;
+  Files({2, 0});
+  TRACKZEIGER d = Track("Dialog", true, {1, 1});
+  Track("Music", false, {});
+  const int tracks = TRACKANZAHL;
+  EINFUEGEN_TRACKS_RECHTS(ANFANGTRACKZEIGER);
+  EXPECT_EQ(Names(ANFANGTRACKZEIGER), "Dialog;Dialog1;Music;");
+  EXPECT_EQ(TRACKANZAHL, tracks);
+  EXPECT_EQ(SELECTED_TRACKS, 1);
+  ASSERT_TRUE(ListIntact(ANFANGTRACKZEIGER, 3));
+  TRACKZEIGER n = d->NEXT;
+  EXPECT_EQ(n->FORMAT, "mono");
+  EXPECT_EQ(n->POSITION, d->POSITION + 1);
+  EXPECT_EQ(n->NEXT->POSITION, 3);
+  EXPECT_EQ(n->STEREOSPLIT, 0);
+  ASSERT_TRUE(ListIntact(n->CLIPLISTE, 2));
+  for (EVENTZEIGER c = n->CLIPLISTE; c != nullptr; c = c->NEXT) {
+    EXPECT_EQ(c->DATEIID, 2);
+    EXPECT_EQ(c->CHANNEL, 1);
+    EXPECT_EQ(c->PFAD, "/Volumes/A/f2.wav");
+  }
+  EXPECT_EQ(ANF_SAVE_ZEIGER->NEXT->REFCOUNT, 2);
+  ASSERT_EQ(ui_.panel0.size(), 2u);
+  EXPECT_EQ(ui_.panel0[1].rfind("insert track Dialog, event at ", 0), 0u) << ui_.panel0[1];
+  EXPECT_EQ(MESSAGE_COUNT(), 0);
+}
+
+TEST_F(Split, ThreeChannelGroupAsLastTrackKeepsTheTail) {
+  Files({2, 3, 0});
+  Track("Music", false, {});
+  Track("Dialog", true, {1});
+  EINFUEGEN_TRACKS_RECHTS(ANFANGTRACKZEIGER);
+  EXPECT_EQ(Names(ANFANGTRACKZEIGER), "Music;Dialog;Dialog1;Dialog2;");
+  EXPECT_TRUE(ListIntact(ANFANGTRACKZEIGER, 4));
+  EXPECT_EQ(ANFANGTRACKZEIGER->LAST->CLIPLISTE->DATEIID, 3);
+  // A track appended afterwards goes to the very end.
+  NEW_TRACK(nullptr);
+  EXPECT_TRUE(ListIntact(ANFANGTRACKZEIGER, 5));
+}
+
+TEST_F(Split, Pt5TargetCopiesEveryClipOfAFlaggedTrack) {
+  ZIELDATEINAME = "/tmp/out.pt5";
+  Files({2, 0, 0});
+  Track("Dialog", true, {1, 3}, /*multichannel=*/false);
+  EINFUEGEN_TRACKS_RECHTS(ANFANGTRACKZEIGER);
+  ZIELDATEINAME.clear();
+  TRACKZEIGER n = ANFANGTRACKZEIGER->NEXT;
+  ASSERT_NE(n, nullptr);
+  EXPECT_TRUE(ListIntact(n->CLIPLISTE, 2));
+  EXPECT_EQ(n->CLIPLISTE->DATEIID, 2);
+  EXPECT_EQ(n->CLIPLISTE->NEXT->DATEIID, 3);
+}
+
+struct LoopCase {
+  const char* name;
+  std::vector<int64_t> partners;
+};
+
+class SplitLoops : public Split, public ::testing::WithParamInterface<LoopCase> {};
+
+TEST_P(SplitLoops, APartnerLoopEndsWithItsMessage) {
+  Files(GetParam().partners);
+  Track("Dialog", true, {1});
+  Track("Music", false, {});
+  EINFUEGEN_TRACKS_RECHTS(ANFANGTRACKZEIGER);
+  EXPECT_TRUE(ListIntact(ANFANGTRACKZEIGER));
+  int n = 0;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) ++n;
+  EXPECT_LE(n, 2 + static_cast<int>(GetParam().partners.size()));
+  ASSERT_EQ(MESSAGE_COUNT(), 1);
+  EXPECT_EQ(ANFANG_FEHLERLISTE->NAME.rfind("Split: partner loop at file ", 0), 0u) << ANFANG_FEHLERLISTE->NAME;
+  EXPECT_EQ(ANFANGTRACKZEIGER->LAST->NAME, "Music");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cycles, SplitLoops,
+                         ::testing::Values(LoopCase{"TwoFiles", {2, 1}}, LoopCase{"SelfPartner", {1}},
+                                           LoopCase{"ThreeFiles", {2, 3, 1}},
+                                           LoopCase{"IntoTheMiddle", {2, 3, 2}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,126 @@
+// Byte order, float bit views, hex media ids, stream texts and the
+// big-endian float readers.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <string>
+
+#include "model/konstanten.h"
+#include "model/numbers.h"
+
+using namespace model;
+
+TEST(Endian, ReversesTheLowBytes) {
+  struct Case {
+    int32_t in;
+    uint8_t n;
+    int32_t out;
+  } cases[] = {
+      {0x12345678, 4, 0x78563412}, {0x00123456, 3, 0x00563412}, {0x1234, 2, 0x3412},
+      {0x1234, 1, 0x34},           {0x1234, 0, 0x34},           {0x12345678, 2, 0x7856},
+      {static_cast<int32_t>(0xFF000080), 4, static_cast<int32_t>(0x800000FF)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ENDIAN(c.in, c.n), c.out) << std::hex << c.in << " n=" << int(c.n);
+  // Twice is the identity for the full word.
+  EXPECT_EQ(ENDIAN(ENDIAN(-123456789, 4), 4), -123456789);
+}
+
+TEST(FloatViews, BitsAndBytesRoundTrip) {
+  const float x = 1.5f;
+  const Bytes4 b = SINGLE_TO_BYTES4(x);
+  EXPECT_EQ(BYTES4_TO_SINGLE(b), x);
+  EXPECT_EQ(BYTES4_TO_LONGINT(b), 0x3FC00000);
+  EXPECT_EQ(FLOATTOSTRING4BYTES(x), 0x3FC00000);
+  EXPECT_EQ(FLOATTOSTRING4BYTES(-160.0f), static_cast<int32_t>(0xC3200000));
+}
+
+TEST(FloatViews, LevelTextUsesAPointEvenInACommaLocale) {
+  const char* old = std::setlocale(LC_NUMERIC, nullptr);
+  std::string saved = old ? old : "C";
+  // Any comma locale the system has; the test still checks with "C".
+  for (const char* loc : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "C"}) {
+    if (std::setlocale(LC_NUMERIC, loc) == nullptr) continue;
+    EXPECT_EQ(INTTOFLOATTOSTRING(FLOATTOSTRING4BYTES(1.5f)), "1.50") << loc;
+    EXPECT_EQ(INTTOFLOATTOSTRING(FLOATTOSTRING4BYTES(-3.125f)), "-3.12") << loc;
+    EXPECT_EQ(INTTOFLOATTOSTRING(0), "0.00") << loc;
+  }
+  std::setlocale(LC_NUMERIC, saved.c_str());
+  EXPECT_EQ(INTTOFLOATTOSTRING(0x7FC00000), "-160.00") << "NaN";
+  EXPECT_EQ(INTTOFLOATTOSTRING(0x7F800000), "-160.00") << "infinity";
+}
+
+TEST(SerialNumbers, FirstPairIsTheLowestByte) {
+  EXPECT_EQ(CARDINALTOSERIALNUMBER(0x12345678u), "78563412");
+  EXPECT_EQ(SERIALNUMBERTOCARDINAL("78563412"), 0x12345678u);
+  EXPECT_EQ(SERIALNUMBERTOCARDINAL("785634ab"), 0xAB345678u);
+  EXPECT_EQ(CARDINALTOSERIALNUMBER(0xAB345678u), "785634AB");
+  // Reading stops at the first non-hex character; the rest stays 0.
+  EXPECT_EQ(SERIALNUMBERTOCARDINAL("7856xx12"), 0x5678u);
+  EXPECT_EQ(SERIALNUMBERTOCARDINAL("785"), 0x78u);
+  EXPECT_EQ(SERIALNUMBERTOCARDINAL(""), 0u);
+  for (uint32_t v : {0u, 1u, 0xFFFFFFFFu, 0x00A0B0C0u}) EXPECT_EQ(SERIALNUMBERTOCARDINAL(CARDINALTOSERIALNUMBER(v)), v);
+}
+
+TEST(StrFrStream, DropsOneTrailingZeroAndStopsAtTheEnd) {
+  const std::string data("abc\0\0xy", 7);
+  ByteCursor s(data);
+  EXPECT_EQ(STRFRSTREAM(s, 4), "abc");
+  EXPECT_EQ(CODE, 4);
+  EXPECT_EQ(STRFRSTREAM(s, 1), "") << "a lone zero byte";
+  EXPECT_EQ(STRFRSTREAM(s, 0), "");
+  EXPECT_EQ(STRFRSTREAM(s, 10), "xy") << "only two bytes left";
+  EXPECT_EQ(CODE, 2);
+  EXPECT_FALSE(s.failed());
+  EXPECT_EQ(STRFRSTREAM(s, 3), "");
+  EXPECT_EQ(CODE, 0);
+  const std::string two("ab\0\0", 4);
+  ByteCursor t(two);
+  EXPECT_EQ(STRFRSTREAM(t, 4), std::string("ab\0", 3)) << "only one zero byte is dropped";
+}
+
+TEST(FloatReaders, BigEndianSingleAndDouble) {
+  struct Case32 {
+    std::string bytes;
+    bool swap;
+    int64_t value;
+    bool ok;
+  } cases32[] = {
+      {std::string("\x47\x3B\x80\x00", 4), true, 48000, true},
+      {std::string("\x3B\x47\x00\x80", 4), false, 48000, true},
+      {std::string("\x47\x2C\x44\x00", 4), true, 44100, true},
+      {std::string("\x00\x00\x00\x00", 4), true, 0, true},
+      {std::string("\x3F\xC0\x00\x00", 4), true, 0, false},  // 1.5 is no whole number
+      {std::string("\x7F\xC0\x00\x00", 4), true, 0, false},  // NaN
+      {std::string("\x47\x3B", 2), true, 0, false},          // short read
+  };
+  for (const Case32& c : cases32) {
+    ByteCursor f(c.bytes);
+    CODE = 0;
+    EXPECT_EQ(READFLOAT32BIG(f, c.swap), c.value);
+    EXPECT_EQ(CODE == 0, c.ok);
+  }
+  struct Case64 {
+    std::string bytes;
+    int64_t value;
+  } cases64[] = {
+      {std::string("\x3F\xF0\x00\x00\x00\x00\x00\x00", 8), 100000},
+      {std::string("\xC0\x00\x00\x00\x00\x00\x00\x00", 8), -200000},
+      {std::string("\x00\x00\x00\x00\x00\x00\x00\x00", 8), 0},
+      {std::string("\x3F\xB9\x99\x99\x99\x99\x99\x9A", 8), 10000},  // 0.1 s
+  };
+  for (const Case64& c : cases64) {
+    ByteCursor f(c.bytes);
+    EXPECT_EQ(READFLOAT64BIG(f), c.value);
+    EXPECT_EQ(CODE, 0);
+  }
+  ByteCursor shortf(std::string("\x3F\xF0", 2));
+  EXPECT_EQ(READFLOAT64BIG(shortf), 0);
+  EXPECT_NE(CODE, 0);
+  EXPECT_TRUE(shortf.failed());
+}
+
+TEST(StrReverse, ReversesBytes) {
+  EXPECT_EQ(STRREVERSE("abc"), "cba");
+  EXPECT_EQ(STRREVERSE(""), "");
+}
