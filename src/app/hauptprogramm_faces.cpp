@@ -303,8 +303,6 @@ void THauptprogramm::build_info_page() {
     ++r;
   }
   // The File name label may be long: it gets the whole width of its row.
-  grid->addWidget(findChild<QLabel*>("File_name"), 0, 1, 1, 3);
-  grid->itemAtPosition(0, 2);
 
   auto* rule = new QFrame(Info_Seite);
   rule->setFrameShape(QFrame::HLine);
