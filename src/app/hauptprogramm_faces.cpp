@@ -162,6 +162,9 @@ void THauptprogramm::build_simple_panel() {
   InfoGUI->setToolTip("right click to see more informations");
   InfoGUI->setGeometry(48, 85, 496, 205);
   InfoGUI->setContextMenuPolicy(Qt::NoContextMenu);
+  // The memo only shows: it takes no keys, so the save shortcuts work
+  // while it is on screen.
+  InfoGUI->setFocusPolicy(Qt::NoFocus);
   InfoGUI->viewport()->installEventFilter(this);
   QFont mono = InfoGUI->font();
   mono.setFamily("DejaVu Sans Mono");
