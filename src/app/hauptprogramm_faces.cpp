@@ -55,6 +55,7 @@ QTreeWidget* list_view(QWidget* parent, const char* name, const QStringList& col
   t->setUniformRowHeights(true);
   t->setHeaderLabels(columns);
   t->header()->setStretchLastSection(true);
+  t->header()->setDefaultSectionSize(90);
   return t;
 }
 
@@ -99,6 +100,7 @@ void THauptprogramm::build_faces() {
   bk_Logo = new ImageButton(central);
   bk_Logo->setObjectName("bk_Logo");
   bk_Logo->setCursor(Qt::WhatsThisCursor);
+  bk_Logo->set_fit_width(true);
   bk_Logo->setFixedWidth(30);
   bk_Logo->show_picture("LOGOVERTIKAL");
   row->addWidget(bk_Logo);
@@ -269,11 +271,14 @@ void THauptprogramm::build_info_page() {
     const char* caption;
     const char* name;
   };
-  // Left column: the session; right column: its media and clips.
-  const Line left[] = {{"File:", "File_name"},
+  // The long texts (file, formats) get whole rows; the counters sit in two
+  // columns below them.
+  const Line wide[] = {{"File:", "File_name"},
                        {"Project:", "Project_name"},
                        {"Version:", "EDL_version_label"},
-                       {"Sample rate:", "Sample_rate"},
+                       {"Audio files online:", "Audiofiles_online"},
+                       {"File formats:", "FileFormat_online"}};
+  const Line left[] = {{"Sample rate:", "Sample_rate"},
                        {"Frame rate:", "Frame_rate"},
                        {"Project start:", "Project_start"},
                        {"Project end:", "Project_end"},
@@ -282,9 +287,7 @@ void THauptprogramm::build_info_page() {
                        {"Tracks:", "Tracks"},
                        {"Clips:", "Clips"},
                        {"UPC/EAN:", "UpcEan"}};
-  const Line right[] = {{"Audio files online:", "Audiofiles_online"},
-                        {"File formats:", "FileFormat_online"},
-                        {"Files offline:", "Files_offline"},
+  const Line right[] = {{"Files offline:", "Files_offline"},
                         {"Other sample rate:", "Files_div_Samplerate"},
                         {"Hard cuts:", "Hard_cuts"},
                         {"Fade ins:", "Fade_ins"},
@@ -294,26 +297,34 @@ void THauptprogramm::build_info_page() {
                         {"Max. automation gain:", "MaxAutomationGainLabel"},
                         {"Project size:", "Project_Size"}};
   int r = 0;
+  for (const Line& l : wide) {
+    grid->addWidget(new QLabel(l.caption, Info_Seite), r, 0, Qt::AlignRight);
+    QLabel* value = value_label(Info_Seite, l.name);
+    value->setMinimumWidth(1);  // a long path is cut, it does not widen the window
+    grid->addWidget(value, r, 1, 1, 3);
+    ++r;
+  }
+  const int top = r;
   for (const Line& l : left) {
     grid->addWidget(new QLabel(l.caption, Info_Seite), r, 0, Qt::AlignRight);
     grid->addWidget(value_label(Info_Seite, l.name), r, 1);
     ++r;
   }
-  r = 0;
+  r = top;
   for (const Line& l : right) {
     grid->addWidget(new QLabel(l.caption, Info_Seite), r, 2, Qt::AlignRight);
     grid->addWidget(value_label(Info_Seite, l.name), r, 3);
     ++r;
   }
-  // The File name label may be long: it gets the whole width of its row.
 
   auto* rule = new QFrame(Info_Seite);
   rule->setFrameShape(QFrame::HLine);
   rule->setFrameShadow(QFrame::Sunken);
-  grid->addWidget(rule, 12, 0, 1, 4);
+  grid->addWidget(rule, 14, 0, 1, 4);
 
   auto* edits = new QHBoxLayout;
   edits->addWidget(new QLabel("Project offset:", Info_Seite));
+  edits->addSpacing(6);
   VorzeichenOffset = new QLabel("+", Info_Seite);
   VorzeichenOffset->setObjectName("VorzeichenOffset");
   edits->addWidget(VorzeichenOffset);
@@ -343,13 +354,13 @@ void THauptprogramm::build_info_page() {
   SelectBitRate->setMinimumWidth(110);
   edits->addWidget(SelectBitRate);
   edits->addStretch(1);
-  grid->addLayout(edits, 13, 0, 1, 4);
+  grid->addLayout(edits, 15, 0, 1, 4);
   auto* note = new QLabel("only for Formats with explicit Project/Session start offset", Info_Seite);
   note->setEnabled(false);
-  grid->addWidget(note, 14, 0, 1, 4, Qt::AlignRight);
+  grid->addWidget(note, 16, 0, 1, 4, Qt::AlignRight);
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(3, 1);
-  grid->setRowStretch(15, 1);
+  grid->setRowStretch(17, 1);
 
   for (QLineEdit* e : {ProjectOffset, SessionStart}) e->setText("00:00:00:00");
 }

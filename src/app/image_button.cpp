@@ -2,6 +2,7 @@
 #include "app/image_button.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 
 #include "app/pictures/pictures.h"
 
@@ -31,6 +32,30 @@ void ImageButton::enterEvent(QEnterEvent* e) {
 void ImageButton::leaveEvent(QEvent* e) {
   emit left();
   QLabel::leaveEvent(e);
+}
+
+}  // namespace app
+
+namespace app {
+
+void ImageButton::set_fit_width(bool on) {
+  fit_width_ = on;
+  setScaledContents(!on);
+  update();
+}
+
+void ImageButton::paintEvent(QPaintEvent* e) {
+  const QPixmap pm = pixmap();
+  if (!fit_width_ || pm.isNull()) {
+    QLabel::paintEvent(e);
+    return;
+  }
+  QPainter p(this);
+  const QImage bottom = pm.copy(0, pm.height() - 1, 1, 1).toImage();
+  p.fillRect(rect(), bottom.isNull() ? QColor(Qt::black) : QColor(bottom.pixel(0, 0)));
+  const int h = pm.height() * width() / qMax(1, pm.width());
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.drawPixmap(QRect(0, 0, width(), h), pm);
 }
 
 }  // namespace app

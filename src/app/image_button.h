@@ -17,6 +17,10 @@ class ImageButton : public QLabel {
   // Shows the named picture (an empty picture when it is missing).
   void show_picture(const std::string& name);
   std::string picture() const { return picture_; }
+  // Draws the picture at the button's width with its own proportions, from
+  // the top, and fills the rest with the picture's bottom colour (the
+  // vertical name strip).
+  void set_fit_width(bool on);
 
  signals:
   void clicked();
@@ -27,9 +31,11 @@ class ImageButton : public QLabel {
   void mouseReleaseEvent(QMouseEvent* e) override;
   void enterEvent(QEnterEvent* e) override;
   void leaveEvent(QEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
 
  private:
   std::string picture_;
+  bool fit_width_ = false;
 };
 
 }  // namespace app
