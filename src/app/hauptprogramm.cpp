@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QStatusBar>
 #include <algorithm>
 
 #include "app/app_start.h"
@@ -42,6 +43,8 @@ THauptprogramm::~THauptprogramm() {
 void THauptprogramm::set_panel(int panel, const std::string& text) {
   if (panel < 0 || panel > 2) return;
   panels_[panel]->setText(QString::fromStdString(text));
+  // A long step text can be read in full as the bar's hint.
+  if (panel == 0) StatusBar1->setToolTip(panels_[0]->text());
 }
 
 QString THauptprogramm::panel_text(int panel) const {

@@ -52,13 +52,6 @@ void START_PATHS_AND_VERSION(const std::string& exe_path) {
   DUMMYST = PROGRAM_PATH + "DUMMY.WAV";
 }
 
-std::string MOUNTED_DRIVES_TEXT() {
-  std::string t = "mounted Drives:\r\n";
-  const int n = DRIVEANZAHL < 0 ? 0 : (DRIVEANZAHL > MAX_DRIVES ? MAX_DRIVES : DRIVEANZAHL);
-  for (int k = 0; k < n; ++k) t += " " + DRIVE[static_cast<size_t>(k)].NAME + " " + DRIVE[static_cast<size_t>(k)].TYP + "\r\n";
-  return t;
-}
-
 void READ_USER_COMPUTER() {
   SYSTEMVERSION = "can not read";
   USERNAME = "can not read";
@@ -74,7 +67,6 @@ void READ_USER_COMPUTER() {
 void START_OPTIONS_AND_FOLDERS() {
   OPTIONRESET();
   VALID_DRIVES();
-  MOUNTEDDRIVESONSTART = MOUNTED_DRIVES_TEXT();
   READ_USER_COMPUTER();
   TEMPDIR = LOG_DIR();
   INIPFAD = SETTINGS_DIR();

@@ -4,7 +4,8 @@
 // between its window steps.
 //
 // Writes LOGMESSAGES, MACPFAD, PROGRAM_PATH, V1..V4, DUMMYST,
-// EDL_IS_LOADED, DRIVE, DRIVEANZAHL, MOUNTEDDRIVESONSTART, USERNAME,
+// EDL_IS_LOADED, DRIVE, DRIVEANZAHL, MOUNTEDDRIVESONSTART (through the
+// platform layer), USERNAME,
 // SYSTEMVERSION, TEMPDIR, INIPFAD and, through the settings, the options.
 #pragma once
 
@@ -33,9 +34,6 @@ std::string SPLASH_TEXT();
 // Steps before the windows show: LOGMESSAGES emptied, MACPFAD, the program
 // path from exe_path, the version, DUMMYST, EDL_IS_LOADED := 0.
 void START_PATHS_AND_VERSION(const std::string& exe_path);
-
-// MOUNTEDDRIVESONSTART from the DRIVE table.
-std::string MOUNTED_DRIVES_TEXT();
 
 // SYSTEMVERSION and USERNAME from the platform ("empty" both when that
 // fails).
