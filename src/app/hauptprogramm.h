@@ -8,11 +8,13 @@
 // runner (run_command), which keeps a second command out while one runs
 // and turns what a command throws into a message box.
 //
-// Faces and layout: hauptprogramm_faces.cpp; menus, keys, drops and the
-// runner: hauptprogramm_dispatch.cpp; the controls by name for the window
-// fill: hauptprogramm_controls.cpp; help, links and the About box:
-// hauptprogramm_help.cpp; commands that other parts of the program fill in:
-// hauptprogramm_pending.cpp.
+// Creation, status services and the close: hauptprogramm.cpp; faces and
+// layout: hauptprogramm_faces.cpp; menus, keys, drops and the runner:
+// hauptprogramm_dispatch.cpp; the controls by name for the window fill:
+// hauptprogramm_controls.cpp; help, links, About box and tool windows:
+// hauptprogramm_help.cpp; commands that other parts of the program fill
+// in: hauptprogramm_pending.cpp. Menus and images come from the tables in
+// core/dispatch_table.h and core/face_table.h.
 //
 // Closing writes the settings and resets the session; a close asked for
 // while a command runs waits for the command's end.

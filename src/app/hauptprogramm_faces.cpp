@@ -162,6 +162,7 @@ void THauptprogramm::build_simple_panel() {
   InfoGUI->setReadOnly(true);
   InfoGUI->setLineWrapMode(QPlainTextEdit::NoWrap);
   InfoGUI->setToolTip("right click to see more informations");
+  InfoGUI->setPlaceholderText("drag & drop your sessions.");
   InfoGUI->setGeometry(48, 85, 496, 205);
   InfoGUI->setContextMenuPolicy(Qt::NoContextMenu);
   // The memo only shows: it takes no keys, so the save shortcuts work

@@ -10,6 +10,7 @@
 #include "app/core/links.h"
 #include "app/core/session_log.h"
 #include "app/hauptprogramm.h"
+#include "app/splash.h"
 #include "app/splitter.h"
 #include "app/viewer.h"
 #include "model/io_result.h"
@@ -39,6 +40,13 @@ void THauptprogramm::aboutPrgClick(QObject*) {
                               .arg(model::V3)
                               .arg(model::V4));
   about->Copyright->setText(COPYRIGHT_NOTICE);
+  // A click on the icon shows the splash with the build.
+  about->show_splash = [](const std::string& text) {
+    if (!STARTER) return;
+    STARTER->set_version_text(text);
+    STARTER->exec();
+    STARTER->repaint();
+  };
   about->exec();
 }
 

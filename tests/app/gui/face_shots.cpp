@@ -6,7 +6,11 @@
 #include <QPixmap>
 #include <cstdio>
 
+#include <QLabel>
+
+#include "app/about.h"
 #include "app/app_start.h"
+#include "app/core/links.h"
 #include "app/core/window_fill.h"
 #include "app/hauptprogramm.h"
 #include "app/image_button.h"
@@ -85,6 +89,16 @@ int main(int argc, char** argv) {
   app::HAUPTPROGRAMM->ChangeToSimpleGUIClick();
   app::HAUPTPROGRAMM->CHECKEDLOGO(true);
   ok = shot(dir + "/done_mark.png") && ok;
+  // the About box as aboutPrgClick fills it
+  app::TAbout1* about = app::ABOUT1;
+  about->Version->setText(QString("Build %1.%2.%3.%4 ").arg(model::V1).arg(model::V2).arg(model::V3).arg(model::V4));
+  about->Copyright->setText(app::COPYRIGHT_NOTICE);
+  about->show();
+  QCoreApplication::processEvents();
+  const bool about_ok = about->grab().save(dir + "/about_box.png", "PNG");
+  std::printf("%s %s\n", about_ok ? "wrote" : "FAILED", qPrintable(dir + "/about_box.png"));
+  ok = ok && about_ok;
+  about->hide();
   app::DESTROY_WINDOWS();
   model::RESET_VARIABLEN();
   return ok ? 0 : 1;
