@@ -85,15 +85,17 @@ void THauptprogramm::closeEvent(QCloseEvent* event) {
     }
     return;
   }
+  bool failed = false;
   try {
     FormCloseQuery();
   } catch (...) {
+    failed = true;
     SERIOUS_PROBLEM();
   }
   close_pending_ = false;
   event->accept();
   // An open log window must not keep the program alive.
-  if (quit_on_close) QCoreApplication::quit();
+  if (quit_on_close) QCoreApplication::exit(failed ? 1 : 0);
 }
 
 }  // namespace app

@@ -27,13 +27,20 @@ void QtUiPort::progress(int percent) {
 bool QtUiPort::cancel_applies() const {
   if (!HAUPTPROGRAMM) return false;
   const CommandRunner& r = HAUPTPROGRAMM->runner();
-  return r.running() && QThread::currentThread()->loopLevel() == r.loop_level();
+  return r.running() && passes_ == 0 && QThread::currentThread()->loopLevel() == r.loop_level();
 }
 
 bool QtUiPort::pump() {
   if (!last_.isValid() || last_.elapsed() >= interval_ms_) {
     ++real_pumps_;
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    ++passes_;
+    try {
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+    } catch (...) {
+      --passes_;
+      throw;
+    }
+    --passes_;
     last_.restart();
   }
   return cancel_applies();

@@ -1,8 +1,9 @@
 // The UI port in Qt: status panels and progress bar of the main window,
 // message boxes, event pumping and the window-side steps of a session
 // reset. Pumping is throttled by time, so a reader that pumps per token
-// does not spend its time redrawing; whether a cancel applies is decided
-// by the command runner's loop level.
+// does not spend its time redrawing. A cancel applies only in the running
+// command's own frame: at the loop level the runner recorded, and not in a
+// slot that one of our own event-loop passes runs.
 #pragma once
 
 #include <QElapsedTimer>
@@ -35,6 +36,9 @@ class QtUiPort : public model::UiPort {
  private:
   QElapsedTimer last_;
   int interval_ms_ = 25;
+  // Depth of our own event-loop passes: a slot run by one is not the
+  // command's own frame.
+  int passes_ = 0;
   int real_pumps_ = 0;
 };
 

@@ -80,6 +80,8 @@ TselFramesSamples::TselFramesSamples(QWidget* parent) : QDialog(parent) {
   SET_RATE_CHOOSER_WINDOW([this] { show_modal(); });
 }
 
+TselFramesSamples::~TselFramesSamples() { SET_RATE_CHOOSER_WINDOW(nullptr); }
+
 void TselFramesSamples::load_state() {
   const RateChooserState& s = RATE_CHOOSER();
   setWindowTitle(QString::fromStdString(s.caption));

@@ -16,6 +16,7 @@ class TselFramesSamples : public QDialog {
 
  public:
   explicit TselFramesSamples(QWidget* parent = nullptr);
+  ~TselFramesSamples() override;
 
   // Shows the chooser modally with the state of RATE_CHOOSER().
   void show_modal();

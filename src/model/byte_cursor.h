@@ -91,9 +91,14 @@ class ByteCursor {
 
   // A cursor over the next n bytes (a chunk body); this cursor moves past
   // them. When fewer are left, the sub-cursor gets what is there and this
-  // cursor is marked failed.
+  // cursor is marked failed. The sub-cursor of a failed cursor is empty and
+  // failed too, so a reader that only checks the body sees the failure.
   ByteCursor sub(uint64_t n) {
-    if (failed_) return ByteCursor();
+    if (failed_) {
+      ByteCursor c;
+      c.failed_ = true;
+      return c;
+    }
     if (n > remaining()) {
       ByteCursor c(data_ + pos_, remaining());
       pos_ = size_;

@@ -137,6 +137,8 @@ extern char SAMPLERATE_INDICATOR;
 extern uint8_t EDL_IS_LOADED;
 extern uint8_t IMPORT;
 extern bool SEARCH;
+// The offline search looks in folders (set) rather than asking per file.
+extern bool SEARCHFILES;
 extern bool WAITAPP;
 extern bool RESAMPLING;
 extern bool INTEGER_OVERLOAD;
@@ -212,6 +214,9 @@ extern bool CMX_SAVE_WITH_BWFTC;
 extern bool CMX_SAVE_USE_FILENAMES;
 extern bool CMX_SAVE_REMOVE_OVERLAPS;
 extern bool SAVESCENES_;
+// The text of the options dialog's SceneDigits edit ("4" at start; not in
+// the settings file): how many leading characters name a scene.
+extern std::string SCENEDIGITS;
 extern char CSV_SIGN;
 extern bool REPLACE_BWFTIME_TO_TC;
 extern bool PFADWIELWNAME;
@@ -254,12 +259,15 @@ extern std::string QUELLDATEINAME;
 extern std::string SOURCEEDLNAME;
 extern std::string ZIELDATEINAME;
 extern std::string NEWPATH;
+// Extension text for the filter of the file dialogs that ask for a file.
+extern std::string EXT;
 
 // The collected messages not yet written to a session log. Outlives the
 // session (the reset leaves it alone).
 extern std::vector<std::string> LOGMESSAGES;
 
-// ---- tools: reconform, metadata viewer, audio splitter (not reset) ----------
+// ---- tools: written by the reconform window, the metadata viewer and the
+// audio splitter; the session reset leaves them alone ------------------------
 extern int32_t BANDINDEX;            // tapes built since the reconform window opened
 extern bool BAND_OFFLINE;            // the source file of some tape is offline
 extern int32_t EXPANDMULTITRACKS;    // copies made per checked track

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "model/konstanten.h"
+#include "model/numbers.h"
 
 namespace model {
 
@@ -85,93 +86,6 @@ std::string trim_samp(std::string tok, char delim) {
   if (!tok.empty() && tok.back() == delim) tok.pop_back();
   while (!tok.empty() && tok.back() == ' ') tok.pop_back();
   return tok;
-}
-
-int digit_value(char c, int radix) {
-  int d;
-  if (c >= '0' && c <= '9') d = c - '0';
-  else if (c >= 'a' && c <= 'z') d = c - 'a' + 10;
-  else if (c >= 'A' && c <= 'Z') d = c - 'A' + 10;
-  else return -1;
-  return d < radix ? d : -1;
-}
-
-// The standard whole-number conversion: leading blanks and tabs, a sign, a
-// "$" or "0x" hex prefix, then digits to the end of the text. code := the
-// 1-based position of the first bad character (0 = success); the value is
-// 0 on an error.
-int64_t val_int64(std::string_view s, int32_t& code) {
-  std::size_t i = 0;
-  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-  bool neg = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
-  int radix = 10;
-  if (i < s.size() && s[i] == '$') {
-    radix = 16;
-    ++i;
-  } else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
-    radix = 16;
-    i += 2;
-  }
-  if (i >= s.size()) {
-    code = static_cast<int32_t>(i + 1);
-    return 0;
-  }
-  const uint64_t limit = neg ? 9223372036854775808ull : 9223372036854775807ull;
-  uint64_t v = 0;
-  for (; i < s.size(); ++i) {
-    const int d = digit_value(s[i], radix);
-    if (d < 0 || v > (limit - static_cast<uint64_t>(d)) / static_cast<uint64_t>(radix)) {
-      code = static_cast<int32_t>(i + 1);
-      return 0;
-    }
-    v = v * static_cast<uint64_t>(radix) + static_cast<uint64_t>(d);
-  }
-  code = 0;
-  return neg ? static_cast<int64_t>(0 - v) : static_cast<int64_t>(v);
-}
-
-// The standard real conversion ("." as decimal point, an optional exponent;
-// the whole text must be the number).
-double val_real(std::string_view s, int32_t& code) {
-  std::size_t i = 0;
-  while (i < s.size() && s[i] == ' ') ++i;
-  const std::size_t start = i;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-  std::size_t digits = 0;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
-  if (i < s.size() && s[i] == '.') {
-    ++i;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
-  }
-  if (digits == 0) {
-    code = static_cast<int32_t>(i + 1);
-    return 0.0;
-  }
-  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-    std::size_t j = i + 1;
-    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
-    if (j >= s.size() || s[j] < '0' || s[j] > '9') {
-      code = static_cast<int32_t>(j + 1);
-      return 0.0;
-    }
-    while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j;
-    i = j;
-  }
-  if (i != s.size()) {
-    code = static_cast<int32_t>(i + 1);
-    return 0.0;
-  }
-  std::size_t from = start;
-  if (s[from] == '+') ++from;
-  double v = 0.0;
-  const auto r = std::from_chars(s.data() + from, s.data() + s.size(), v);
-  if (r.ec != std::errc()) {
-    code = static_cast<int32_t>(s.size());
-    return 0.0;
-  }
-  code = 0;
-  return v;
 }
 
 }  // namespace
@@ -264,7 +178,7 @@ void lese_content(ByteSource& f, std::string& value) {
     }
   }
   if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-  if (value.empty()) value = "_";
+  if (value.empty()) value.assign(1, '_');
 }
 
 }  // namespace
@@ -277,7 +191,7 @@ void LESE_F(ByteSource& f, std::string& key, std::string& value) {
     if (CH == '#' || CH == '}') {
       key.assign(1, CH);
     } else if (CH == '{') {
-      value = "{";
+      value.assign(1, '{');
     } else if (CH == '(') {
       lese_content(f, value);
     } else if (!blank_tab_lf_cr(CH)) {
@@ -285,7 +199,7 @@ void LESE_F(ByteSource& f, std::string& key, std::string& value) {
     }
     if (!value.empty() || key == "}" || key == "#" || NUMREAD == 0) break;
   }
-  if (NUMREAD == 0) key = "#";
+  if (NUMREAD == 0) key.assign(1, '#');
 }
 
 void STRANGEOUT(ByteSource& f) {
@@ -323,19 +237,19 @@ std::string OPENTLPFAD(std::string_view path) {
 
 std::string LESEZAHL(std::string_view s) {
   int32_t code = 0;
-  int64_t v = val_int64(s, code);
-  if (code != 0) v = val_int64(s.substr(0, static_cast<std::size_t>(code - 1)), code);
+  int64_t v = VAL_INT64(s, code);
+  if (code != 0) v = VAL_INT64(s.substr(0, static_cast<std::size_t>(code - 1)), code);
   CODE = code;
   return std::to_string(v);
 }
 
 double LESE_REAL(std::string_view s) {
   int32_t code = 0;
-  double v = val_real(s, code);
+  double v = VAL_REAL(s, code);
   if (code != 0 && static_cast<std::size_t>(code) <= s.size() && s[static_cast<std::size_t>(code) - 1] == ',') {
     std::string t(s);
     t[static_cast<std::size_t>(code) - 1] = '.';
-    v = val_real(t, code);
+    v = VAL_REAL(t, code);
   }
   CODE = code;
   return v;

@@ -145,6 +145,48 @@ int64_t READFLOAT64BIG(ByteCursor& f) {
   return static_cast<int64_t>(t);
 }
 
+double VAL_REAL(std::string_view s, int32_t& code) {
+  std::size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  const std::size_t start = i;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  std::size_t digits = 0;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+  }
+  if (digits == 0) {
+    code = static_cast<int32_t>(i + 1);
+    return 0.0;
+  }
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    std::size_t j = i + 1;
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+    if (j >= s.size() || s[j] < '0' || s[j] > '9') {
+      code = static_cast<int32_t>(j + 1);
+      return 0.0;
+    }
+    while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j;
+    i = j;
+  }
+  if (i != s.size()) {
+    code = static_cast<int32_t>(i + 1);
+    return 0.0;
+  }
+  std::size_t from = start;
+  if (s[from] == '+') ++from;
+  double v = 0.0;
+  const auto r = std::from_chars(s.data() + from, s.data() + s.size(), v);
+  if (r.ec != std::errc()) {
+    code = static_cast<int32_t>(s.size());
+    return 0.0;
+  }
+  code = 0;
+  return v;
+}
+
+
 std::string STRREVERSE(std::string_view s) { return std::string(s.rbegin(), s.rend()); }
 
 }  // namespace model

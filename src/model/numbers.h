@@ -68,6 +68,12 @@ int64_t READFLOAT32BIG(ByteCursor& f, bool swap);
 // with CODE other than 0.
 int64_t READFLOAT64BIG(ByteCursor& f);
 
+// The standard real conversion: leading blanks, a sign, digits with "." as
+// decimal point, an optional exponent; the whole text must be the number.
+// code := the 1-based position of the first bad character (0 = success);
+// 0.0 on an error. Never depends on the process locale.
+double VAL_REAL(std::string_view s, int32_t& code);
+
 // The bytes of s in reverse order.
 std::string STRREVERSE(std::string_view s);
 

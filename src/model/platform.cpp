@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <string_view>
@@ -147,15 +148,14 @@ std::string volume_type(const std::string& fstype) {
 
 // The full path of an executable found through PATH, empty when none.
 std::string find_program(const std::string& name) {
-  std::string path = env("PATH");
-  if (path.empty()) path = "/usr/local/bin:/usr/bin:/bin";
+  const std::string from_env = env("PATH");
+  const std::string path = from_env.empty() ? std::string("/usr/local/bin:/usr/bin:/bin") : from_env;
   std::size_t start = 0;
   while (start <= path.size()) {
     std::size_t end = path.find(':', start);
     if (end == std::string::npos) end = path.size();
-    std::string dir = path.substr(start, end - start);
-    if (dir.empty()) dir = ".";
-    const std::string candidate = dir + "/" + name;
+    // An empty entry of PATH names the current folder.
+    const std::string candidate = (end > start ? path.substr(start, end - start) : std::string(1, '.')) + "/" + name;
     struct stat st {};
     if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0) {
       return candidate;
@@ -240,7 +240,7 @@ int VALID_DRIVES(const std::string& mounts) {
     // The table has MAX_DRIVES slots; further volumes are only listed.
     if (DRIVEANZAHL >= MAX_DRIVES) continue;
     DriveEntry& d = DRIVE[static_cast<std::size_t>(DRIVEANZAHL++)];
-    d.LETTER = "?";
+    d.LETTER = std::string(1, '?');
     d.NAME = name;
     d.TYP = volume_type(type);
     d.MOUNT = mount;
@@ -295,7 +295,13 @@ bool OPEN_DOCUMENT(const std::string& path_or_url) {
       ::_exit(1);
     }
     if (grandchild > 0) ::_exit(0);
+    // The opener starts in a session of its own with the signal state a
+    // freshly started program expects.
     ::setsid();
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::signal(SIGPIPE, SIG_DFL);
     ::execv(program.c_str(), argv);
     const int e = errno;
     (void)!::write(report[1], &e, sizeof e);

@@ -24,6 +24,8 @@ struct RateCase {
   int32_t want_samplerate, want_framerate;
 };
 
+void PrintTo(const RateCase& c, std::ostream* os) { *os << c.name; }
+
 class SetFrameSamples : public ::testing::TestWithParam<RateCase> {
  protected:
   void TearDown() override {

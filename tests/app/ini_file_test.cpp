@@ -26,6 +26,8 @@ struct BoolCase {
   bool want;
 };
 
+void PrintTo(const BoolCase& c, std::ostream* os) { *os << (c.line ? c.line : "(missing)") << " default " << c.def; }
+
 class IniBool : public ::testing::TestWithParam<BoolCase> {};
 
 TEST_P(IniBool, ValueBeginningWithZeroIsFalseEmptyIsMissing) {
@@ -48,6 +50,8 @@ struct IntCase {
   const char* value;
   int32_t want;  // with default 7
 };
+
+void PrintTo(const IntCase& c, std::ostream* os) { *os << "\"" << c.value << "\""; }
 
 class IniInt : public ::testing::TestWithParam<IntCase> {};
 

@@ -1,6 +1,7 @@
 // Option defaults, the settings file and the option controls' state.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "app/core/ini_file.h"
@@ -118,6 +119,8 @@ struct ValueCase {
   char csv;
 };
 
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << "autofadetime " << c.autofadetime; }
+
 class SettingsValues : public Settings, public ::testing::WithParamInterface<ValueCase> {};
 
 TEST_P(SettingsValues, IntegersAndTheCsvSign) {
@@ -143,6 +146,18 @@ TEST_F(Settings, NewFileHasThePartsKeysInWriteOrder) {
   EXPECT_NE(text.find("\nautofadekurve=100\n"), std::string::npos);
   EXPECT_NE(text.find("\nCSV_sign=;\n"), std::string::npos);
   PROGRAM_PATH.clear();
+}
+
+TEST_F(Settings, NoSettingsFolderWritesNothingAnywhere) {
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  INIPFAD.clear();
+  EXPECT_FALSE(WRITE_INIFILE_INI());
+  write_file(dir.path() + INI_NAME, "[Application]\nautofadetime=77\n");
+  READ_INIFILE_INI();
+  std::filesystem::current_path(cwd);
+  EXPECT_EQ(AUTOFADETIME, 10);
+  EXPECT_EQ(read_file(dir.path() + INI_NAME), "[Application]\nautofadetime=77\n");
 }
 
 TEST_F(Settings, ZeroCsvSignIsWrittenAsSemicolon) {
@@ -220,6 +235,8 @@ struct CurveCase {
   int32_t kurve;
   bool exp, lin, log;
 };
+
+void PrintTo(const CurveCase& c, std::ostream* os) { *os << "curve " << c.kurve; }
 
 class SetOptionenCurve : public ::testing::TestWithParam<CurveCase> {};
 

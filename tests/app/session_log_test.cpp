@@ -143,6 +143,16 @@ TEST_F(SessionLog, AppendAddsTheWindowTextTheMessagesAndASecondFoot) {
   EXPECT_TRUE(LOGMESSAGES.empty());
 }
 
+TEST_F(SessionLog, AppendWithoutAHeadMakesNoFile) {
+  QUELLDATEINAME = "/x/Unlogged.ptx";
+  FEHLERSAMMELN("save message");
+  AppendLogMessages();
+  EXPECT_NE(CODE, 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "Unlogged.ptx.log"));
+  EXPECT_TRUE(LOGMESSAGES.empty());
+  EXPECT_EQ(LOGTEXT().lines().back(), "save message");
+}
+
 TEST_F(SessionLog, ASecondLoadStartsItsOwnLogAndTheSameFileReplacesIt) {
   load("/x/One.edl");
   LogTextLines("one");
@@ -207,6 +217,8 @@ struct SplitCase {
   const char* text;
   std::vector<std::string> lines;
 };
+
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.lines.size() << " lines"; }
 
 class LogBufferAdd : public ::testing::TestWithParam<SplitCase> {};
 

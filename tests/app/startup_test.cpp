@@ -14,6 +14,8 @@ struct PathCase {
   const char* want;
 };
 
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.exe; }
+
 class ProgramPath : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(ProgramPath, BundleFolderOrTheProgramsOwnFolder) {

@@ -191,8 +191,14 @@ void AppendLogMessages() {
   const std::string msgs = messages_text();
   close_file();
   if (!QUELLDATEINAME.empty()) {
-    std::FILE* f = std::fopen(SESSION_LOG_NAME().c_str(), "ab");
+    // Appending needs the log the head made; a missing one is not made here.
+    std::FILE* f = std::fopen(SESSION_LOG_NAME().c_str(), "r+b");
     CODE = f ? 0 : (errno != 0 ? errno : EIO);
+    if (f && std::fseek(f, 0, SEEK_END) != 0) {
+      std::fclose(f);
+      f = nullptr;
+      CODE = EIO;
+    }
     if (f) {
       put(f, "\n");
       put(f, LOGTEXT().text());

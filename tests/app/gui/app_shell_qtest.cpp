@@ -25,6 +25,7 @@
 #include "app/core/options.h"
 #include "app/core/session_log.h"
 #include "app/hauptprogramm.h"
+#include "app/images.h"
 #include "app/log_window.h"
 #include "app/pages_dlg.h"
 #include "app/qt_ui_port.h"
@@ -408,6 +409,32 @@ class AppShellTest : public QObject {
     QVERIFY(HAUPTPROGRAMM->runner().last_end() == CommandRunner::End::Cancelled);
   }
 
+  void cancelInASlotRunByTheCommandsPumpWaitsForTheCommand() {
+    bool threw_in_slot = false, slot_ran = false;
+    int after = 0;
+    HAUPTPROGRAMM->RUN_COMMAND([&] {
+      QTimer::singleShot(0, HAUPTPROGRAMM, [&] {
+        slot_ran = true;
+        model::BreakFlag = true;
+        model::CANCEL_REQUESTED = true;
+        try {
+          model::PUMP();  // a slot, not the command: only BreakFlag acts
+        } catch (const model::Cancelled&) {
+          threw_in_slot = true;
+        }
+      });
+      for (int i = 0; i < 1000; ++i) {
+        model::PUMP();  // back in the command's frame the cancel applies
+        ++after;
+        QThread::msleep(1);
+      }
+    });
+    QVERIFY(slot_ran);
+    QVERIFY(!threw_in_slot);
+    QVERIFY(after < 1000);
+    QVERIFY(HAUPTPROGRAMM->runner().last_end() == CommandRunner::End::Cancelled);
+  }
+
   void commandErrorsAreShownAndTheProgramGoesOn() {
     QVERIFY(HAUPTPROGRAMM->RUN_COMMAND([] { throw std::runtime_error("file access error"); }));
     QVERIFY(HAUPTPROGRAMM->runner().last_end() == CommandRunner::End::Failed);
@@ -471,6 +498,12 @@ class AppShellTest : public QObject {
       for (int i = 0; i < 2000; ++i) model::PUMP();
     });
     QVERIFY(port_->real_pumps() - before < 1000);
+  }
+
+  void picturesOfTheStartAndAMissingOne() {
+    for (const char* name : {"bridge", "LOGOVERTIKAL", "CHECK_512", "LOGOBK"}) QVERIFY(!LOAD_IMAGE(name).isNull());
+    // A missing picture is an error of the start, which ends the program.
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, LOAD_IMAGE("NO_SUCH_PICTURE"));
   }
 
   void statusAndProgressReachTheMainWindow() {

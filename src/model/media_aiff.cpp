@@ -1,0 +1,161 @@
+// The AIFF/AIFC branch of the media header reader: COMM, SSND and a
+// broadcast-wave extension carried in an "APPL" chunk of signature "bext"
+// or in a chunk "bext" of its own. All numbers big-endian.
+//
+// Globals written: AIF_FILE, BAF_FILE, DIFFERING_FS_FILES; read:
+// SAMPLERATE.
+#include <algorithm>
+
+#include "model/byte_source.h"
+#include "model/konstanten.h"
+#include "model/lesen.h"
+#include "model/media_header.h"
+#include "model/media_internal.h"
+#include "model/messages.h"
+
+namespace model {
+
+using media::Chunk;
+using media::HeaderIo;
+
+namespace {
+
+// The sample rate of COMM, an 80-bit extended float, read exactly and
+// rounded to a whole number of hertz (0 when it is not a sensible rate).
+int32_t extended_rate(ByteCursor& c) {
+  const uint16_t se = c.u16be();
+  const uint64_t mant = c.u64be();
+  if (!c.ok() || (se & 0x8000) || mant == 0) return 0;
+  const int shift = static_cast<int>(se & 0x7FFF) - 16383 - 63;
+  uint64_t v;
+  if (shift >= 0) {
+    if (shift > 31 || (mant >> (63 - shift)) > 1) return 0;  // far beyond any rate
+    v = mant << shift;
+  } else if (shift <= -64) {
+    v = 0;
+  } else {
+    const int s = -shift;
+    v = mant >> s;
+    const uint64_t half = uint64_t{1} << (s - 1);
+    const uint64_t rest = mant & ((uint64_t{1} << s) - 1);
+    if (rest > half || (rest == half && (v & 1))) ++v;
+  }
+  return v > INT32_MAX ? 0 : static_cast<int32_t>(v);
+}
+
+void read_extension(HeaderIo& io, const std::string& path, audioliste& rec, uint64_t data, uint64_t avail) {
+  std::string buf;
+  ByteCursor c = io.view(data, std::min<uint64_t>(avail, 346), buf);
+
+  // Description lines: each replaces what an earlier line set; track
+  // names and notes are gathered.
+  // The lines are read within the 256 bytes of the description field.
+  MemorySource desc(c.data(), std::min<std::size_t>(c.size(), 256));
+  bool had_key = true;
+  while (had_key && desc.pos() < desc.size()) {
+    const std::string line = LESE_SAMP(desc, '\n');
+    std::string key, value;
+    media::DESCRIPTION_KEY(line, key, value);
+    if (key == "UBITS") rec.UBITS = value;
+    else if (key == "SCENE") rec.SCENE = value;
+    else if (key == "TAKE") rec.TAKE = value;
+    else if (key == "TAPE") rec.TAPE = value;
+    else if (key == "TAG" || key == "EVENT" || key == "FILENAME") rec.TAG = value;
+    else if (key == "SPEED") rec.SPEED = value;
+    // Channel names are separated by "~", the form the audio steps split on.
+    else if (key.compare(0, 3, "TRK") == 0 || key == "CHNL") rec.TRACKNAMES += value + "~";
+    else rec.NOTE += value + "_";
+    had_key = !key.empty();
+  }
+
+  if (c.seek(256)) rec.ORIGINATOR = media::UPPER(c.text_upto(32));
+  if (c.seek(288)) rec.ORIGINATORREF = media::UPPER(c.text_upto(32));
+  if (c.seek(320)) rec.BWFDATE = media::UPPER(c.text_upto(10));
+  if (c.seek(330)) rec.BWFTIME = media::UPPER(c.text_upto(8));
+  // The time reference: two big-endian halves, the low one first.
+  if (c.seek(338) && c.has(8)) {
+    const uint64_t low = c.u32be();
+    const uint64_t high = c.u32be();
+    const uint64_t stamp = (high << 32) | low;
+    if (stamp != 0) {
+      ++BAF_FILE;
+      rec.TIMESTAMP = TIMESTAMP_TO_SESSION_RATE(stamp, rec.RATE);
+    }
+  }
+}
+
+}  // namespace
+
+void READ_AIFF_BRANCH(HeaderIo& io, const std::string& path, audioliste& rec) {
+  ++AIF_FILE;
+  rec.FORMAT = 2;
+  const uint64_t real = io.size();
+  // The frame took the size little-endian; the FORM size is big-endian.
+  std::string buf;
+  ByteCursor h = io.view(4, 4, buf);
+  const uint64_t size = h.u32be();
+  const uint64_t filesize = (size == 0 || size > real - 8) ? real : size + 8;
+  rec.FILESIZE = static_cast<int64_t>(filesize);
+
+  const std::vector<Chunk> chunks = media::WALK_CHUNKS(io, 12, filesize, true);
+  for (const Chunk& ch : chunks)
+    if (ch.size & 1) FEHLERSAMMELN("odd " + ch.id + " chunk of \t" + path);
+
+  // ---- COMM
+  std::size_t i = 0;
+  while (i < chunks.size() && chunks[i].id != "COMM") ++i;
+  uint64_t frames = 0;
+  uint16_t channels = 0;
+  if (i < chunks.size()) {
+    ByteCursor c = io.view(chunks[i].body, std::min<uint64_t>(chunks[i].avail, 18), buf);
+    channels = c.u16be();
+    frames = c.u32be();
+    const uint16_t bits = c.u16be();
+    const int32_t rate = extended_rate(c);
+    if (!c.ok()) return;
+    rec.CHANNELS = static_cast<uint8_t>(channels & 0xFF);
+    rec.MULTICHANNEL = rec.CHANNELS > 1 ? 1 : 0;
+    rec.BITS = bits;
+    rec.RATE = rate;
+    if (rec.RATE != SAMPLERATE) ++DIFFERING_FS_FILES;
+  }
+
+  // ---- SSND
+  std::size_t s = i < chunks.size() ? i + 1 : chunks.size();
+  while (s < chunks.size() && chunks[s].id != "SSND") ++s;
+  uint64_t length = 0;
+  if (s < chunks.size()) {
+    const uint64_t declared = chunks[s].size > 8 ? chunks[s].size - 8 : 0;
+    const uint64_t there = chunks[s].avail > 8 ? chunks[s].avail - 8 : 0;
+    length = std::min(declared, there);
+  }
+  const uint64_t fc = frames * channels;
+  if (fc != 0) {
+    const uint64_t per_frame = (length / fc) * channels;
+    if (per_frame != 0) length /= per_frame;
+  }
+  rec.LENGTH = static_cast<int64_t>(length);
+
+  // ---- broadcast-wave extension
+  rec.TAPE.clear();
+  rec.DESCRIPTOR.clear();
+  std::size_t b = 0;
+  while (b < chunks.size()) {
+    const std::string up = media::UPPER(chunks[b].id);
+    if (up == "APPL" || up == "BEXT") break;
+    ++b;
+  }
+  if (b == chunks.size()) return;
+  const Chunk& ch = chunks[b];
+  uint64_t data = ch.body;
+  uint64_t avail = ch.avail;
+  if (media::UPPER(ch.id) == "APPL") {
+    ByteCursor sig = io.view(ch.body, 4, buf);
+    if (media::UPPER(sig.fourcc()) != "BEXT" || !sig.ok()) return;
+    data += 4;
+    avail -= 4;
+  }
+  read_extension(io, path, rec, data, avail);
+}
+
+}  // namespace model

@@ -1,0 +1,109 @@
+// The disk and memory file layers of the media header reader.
+#include "model/media_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "model/platform.h"
+
+namespace model {
+
+namespace {
+
+class DiskSource : public MediaSource {
+ public:
+  DiskSource(int fd, uint64_t size) : fd_(fd), size_(size) {}
+  ~DiskSource() override { close(); }
+  uint64_t size() const override { return size_; }
+  int64_t read_at(uint64_t offset, void* buf, std::size_t n) override {
+    if (fd_ < 0) return -1;
+    if (offset >= size_) return 0;
+    if (n > size_ - offset) n = static_cast<std::size_t>(size_ - offset);
+    std::size_t done = 0;
+    while (done < n) {
+      const ssize_t r = ::pread(fd_, static_cast<char*>(buf) + done, n - done,
+                                static_cast<off_t>(offset + done));
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        return -1;
+      }
+      if (r == 0) break;  // the file shrank under us
+      done += static_cast<std::size_t>(r);
+    }
+    return static_cast<int64_t>(done);
+  }
+  int close() override {
+    if (fd_ < 0) return 0;
+    const int r = ::close(fd_);
+    fd_ = -1;
+    return r == 0 ? 0 : errno;
+  }
+
+ private:
+  int fd_;
+  uint64_t size_;
+};
+
+// Opens regular files only: a FIFO or a device named in a session must never
+// block or feed the reader, so the open does not wait (O_NONBLOCK) and the
+// kind is checked on the opened file itself.
+class DiskMediaFiles : public MediaFiles {
+ public:
+  OpenResult open(const std::string& exchange_path, std::unique_ptr<MediaSource>& out) override {
+    out.reset();
+    const std::string local = LOCAL_PATH(exchange_path);
+    const int fd = ::open(local.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+      switch (errno) {
+        case ENOENT:
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case ELOOP:
+          return OpenResult::Missing;
+        case EACCES:
+        case EPERM:
+          return OpenResult::Denied;
+        default:
+          return OpenResult::Failed;
+      }
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      return OpenResult::Missing;
+    }
+    out = std::make_unique<DiskSource>(fd, static_cast<uint64_t>(st.st_size));
+    return OpenResult::Ok;
+  }
+  std::string local_path(const std::string& exchange_path) override { return LOCAL_PATH(exchange_path); }
+};
+
+DiskMediaFiles g_disk;
+MediaFiles* g_files = &g_disk;
+
+}  // namespace
+
+MediaFiles& media_files() { return *g_files; }
+
+void set_media_files(MediaFiles* files) { g_files = files ? files : &g_disk; }
+
+int64_t SpanSource::read_at(uint64_t offset, void* buf, std::size_t n) {
+  if (offset >= size_) return 0;
+  if (n > size_ - offset) n = static_cast<std::size_t>(size_ - offset);
+  if (n) std::memcpy(buf, data_ + offset, n);
+  return static_cast<int64_t>(n);
+}
+
+OpenResult MemoryMediaFiles::open(const std::string& exchange_path, std::unique_ptr<MediaSource>& out) {
+  out.reset();
+  auto it = files_.find(exchange_path);
+  if (it == files_.end()) return OpenResult::Missing;
+  out = std::make_unique<SpanSource>(it->second.data(), it->second.size());
+  return OpenResult::Ok;
+}
+
+}  // namespace model

@@ -1,0 +1,77 @@
+// The file layer under the media header reader and the registry: opening a
+// media file for reading its header, and positioned reads from it. The disk
+// layer turns the sessions' exchange paths into local paths (LOCAL_PATH) and
+// opens regular files only; tests and fuzz targets install a layer of their
+// own (a memory file, or one that finds no file). Touches no globals.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace model {
+
+// One opened media file: its real size and reads at a position.
+class MediaSource {
+ public:
+  virtual ~MediaSource() = default;
+  virtual uint64_t size() const = 0;
+  // Reads up to n bytes at offset (fewer at the end of the file). Returns
+  // the count read, or -1 on a read failure.
+  virtual int64_t read_at(uint64_t offset, void* buf, std::size_t n) = 0;
+  // Closes the file; returns the result of the close (0 or an errno).
+  virtual int close() { return 0; }
+};
+
+// How an open went.
+enum class OpenResult {
+  Ok,
+  Missing,  // not there, or not a regular file (folder, FIFO, device)
+  Denied,   // no access rights
+  Failed,   // any other failure
+};
+
+class MediaFiles {
+ public:
+  virtual ~MediaFiles() = default;
+  // Opens the file an exchange path names. On anything but Ok the source
+  // is empty.
+  virtual OpenResult open(const std::string& exchange_path, std::unique_ptr<MediaSource>& out) = 0;
+  // The local path a program outside the process would be given for it
+  // (empty when the layer has no such path).
+  virtual std::string local_path(const std::string& exchange_path) = 0;
+};
+
+// The installed layer (the disk layer when none is installed).
+MediaFiles& media_files();
+// Installs a layer; nullptr installs the disk layer again. The caller keeps
+// ownership.
+void set_media_files(MediaFiles* files);
+
+// A layer over files held in memory, by path. A path not held is missing.
+class MemoryMediaFiles : public MediaFiles {
+ public:
+  void put(const std::string& path, std::string bytes) { files_[path] = std::move(bytes); }
+  void clear() { files_.clear(); }
+  OpenResult open(const std::string& exchange_path, std::unique_ptr<MediaSource>& out) override;
+  std::string local_path(const std::string& exchange_path) override { return std::string(); }
+
+ private:
+  std::map<std::string, std::string> files_;
+};
+
+// A source over bytes the caller keeps alive.
+class SpanSource : public MediaSource {
+ public:
+  SpanSource(const void* data, std::size_t size) : data_(static_cast<const uint8_t*>(data)), size_(size) {}
+  uint64_t size() const override { return size_; }
+  int64_t read_at(uint64_t offset, void* buf, std::size_t n) override;
+
+ private:
+  const uint8_t* data_;
+  std::size_t size_;
+};
+
+}  // namespace model

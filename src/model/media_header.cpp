@@ -1,0 +1,223 @@
+// The frame of the media header reader: entry, existence test, opening,
+// dispatch by content, and the QuickTime/MP4 and other-file steps. The
+// WAV, AIFF and MXF branches have files of their own.
+//
+// Globals written: OTHERFORMATS, CODE (the result of the close); the
+// branches write the format counters.
+#include "model/media_header.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "model/konstanten.h"
+#include "model/media_files.h"
+#include "model/media_internal.h"
+#include "model/messages.h"
+#include "model/registry.h"
+#include "model/ui_port.h"
+#include "model/zeile.h"
+
+namespace model {
+
+namespace media {
+
+namespace {
+// Enough for the RIFF header, fmt, a broadcast-wave chunk with a short
+// coding history and the data chunk's header of nearly every file.
+constexpr uint64_t kHeadBytes = 8192;
+}  // namespace
+
+HeaderIo::HeaderIo(MediaSource& src) : src_(src), size_(src.size()) {
+  head_.resize(static_cast<std::size_t>(std::min<uint64_t>(size_, kHeadBytes)));
+  const int64_t got = head_.empty() ? 0 : src_.read_at(0, head_.data(), head_.size());
+  head_.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+}
+
+ByteCursor HeaderIo::view(uint64_t offset, uint64_t n, std::string& buf) {
+  if (offset >= size_) return ByteCursor(static_cast<const void*>(""), 0);
+  n = std::min(n, size_ - offset);
+  if (offset + n <= head_.size()) return ByteCursor(head_.data() + offset, static_cast<std::size_t>(n));
+  buf.resize(static_cast<std::size_t>(n));
+  const int64_t got = n ? src_.read_at(offset, buf.data(), buf.size()) : 0;
+  buf.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  return ByteCursor(buf.data(), buf.size());
+}
+
+std::vector<Chunk> WALK_CHUNKS(HeaderIo& io, uint64_t from, uint64_t end, bool big_endian,
+                               const uint64_t* data_size64) {
+  std::vector<Chunk> out;
+  end = std::min(end, io.size());
+  std::string buf;
+  uint64_t pos = from;
+  while (pos < end && end - pos >= 8) {
+    ByteCursor c = io.view(pos, 8, buf);
+    if (c.size() < 8) break;
+    Chunk ch;
+    ch.id = c.fourcc();
+    ch.size = big_endian ? c.u32be() : c.u32le();
+    if (data_size64 != nullptr && ch.size == 0xFFFFFFFFu && ch.id == "data") ch.size = *data_size64;
+    ch.start = pos;
+    ch.body = pos + 8;
+    ch.avail = std::min(ch.size, end - ch.body);
+    out.push_back(ch);
+    if (ch.avail < ch.size) break;
+    const uint64_t next = ch.body + ch.size + (ch.size & 1);
+    if (next <= pos) break;  // cannot happen with unsigned sizes; kept as the walk's guarantee
+    pos = next;
+  }
+  return out;
+}
+
+std::string UPPER(std::string s) {
+  for (char& ch : s)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  return s;
+}
+
+std::string LOWER(std::string s) {
+  for (char& ch : s)
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  return s;
+}
+
+std::string EXTENSION(const std::string& path) {
+  const std::size_t dot = path.rfind('.');
+  const std::size_t slash = path.rfind('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string();
+  return LOWER(path.substr(dot));
+}
+
+void DESCRIPTION_KEY(const std::string& line, std::string& key, std::string& value) {
+  const std::size_t eq = line.find('=');
+  if (eq == std::string::npos) {
+    key.clear();
+    value = line;
+    return;
+  }
+  key = eq > 1 ? UPPER(line.substr(1, eq - 1)) : std::string();
+  value = line.substr(eq + 1);
+}
+
+// The originator fields are cleaned as names read from files are, with the
+// line feed as the character to replace.
+void CLEAN_ORIGINATOR(std::string& s) { ENTFERNE_ZEICHEN(s, '\n'); }
+
+}  // namespace media
+
+int64_t TIMESTAMP_TO_SESSION_RATE(uint64_t stamp, int32_t file_rate) {
+  if (SAMPLERATE == 0 || file_rate <= 0 || file_rate == SAMPLERATE) {
+    return stamp > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(stamp);
+  }
+  const unsigned __int128 num = static_cast<unsigned __int128>(stamp) * static_cast<uint32_t>(SAMPLERATE);
+  const unsigned __int128 den = static_cast<uint32_t>(file_rate);
+  unsigned __int128 q = num / den;
+  const unsigned __int128 r = num % den;
+  if (2 * r > den || (2 * r == den && (q & 1))) ++q;
+  return q > static_cast<unsigned __int128>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(q);
+}
+
+namespace {
+
+void clear_fields(audioliste& r) {
+  r.MULTICHANNEL = 0;
+  r.CHANNELS = 0;
+  r.FORMAT = 0;
+  r.FILESIZE = 0;
+  r.RATE = 0;
+  r.FORMATTAG = 0;
+  r.BITS = 0;
+  r.LENGTH = 0;
+  r.TIMESTAMP = 0;
+  r.HASIXML = 0;
+  r.UMID1 = 0;
+  r.UMID2 = 0;
+  r.LWID.clear();
+  r.LWTYP.clear();
+  r.LWNAME.clear();
+  r.BWFDATE.clear();
+  r.BWFTIME.clear();
+  r.UBITS.clear();
+  r.SCENE.clear();
+  r.TAKE.clear();
+  r.TAPE.clear();
+  r.TAG.clear();
+  r.SPEED.clear();
+  r.TRACKNAMES.clear();
+  r.NOTE.clear();
+  r.ORIGINATOR.clear();
+  r.ORIGINATORREF.clear();
+  r.DESCRIPTOR.clear();
+  r.TAKEID.clear();
+}
+
+// Dispatch by content (the extension only picks out QuickTime/MP4 and
+// MXF): RIFF/RF64 WAVE, FORM AIF*, else MXF by name or another file.
+void dispatch(media::HeaderIo& io, const std::string& path, audioliste& rec) {
+  std::string buf;
+  const std::string ext = media::EXTENSION(path);
+  uint64_t at = 0;
+  if (ext == ".mov" || ext == ".mp4") {
+    ByteCursor atom = io.view(0, 12, buf);
+    if (atom.size() < 12) return;
+    atom.skip(4);
+    if (media::LOWER(atom.fourcc()) == "ftyp") return;
+    at = 12;  // a QuickTime file without ftyp: the next 12 bytes decide
+  }
+  ByteCursor c = io.view(at, 12, buf);
+  if (c.size() < 12) return;
+  const std::string id = c.fourcc();
+  const uint32_t size = c.u32le();
+  const std::string form = c.fourcc();
+  rec.FILESIZE = size;
+  if (size & 1) FEHLERSAMMELN("odd file size of " + path);
+  const std::string kind = id + form;
+  if (kind == "RIFFWAVE" || kind == "RF64WAVE") {
+    READ_WAV_BRANCH(io, path, rec, id == "RF64");
+  } else if (id == "FORM" && form.compare(0, 3, "AIF") == 0) {
+    READ_AIFF_BRANCH(io, path, rec);
+  } else if (ext == ".mxf") {
+    READ_MXF_BRANCH(io, path, rec);
+  } else {
+    ++OTHERFORMATS;
+    rec.FORMAT = 9;
+    rec.FILESIZE = 0;
+  }
+}
+
+}  // namespace
+
+void READ_FILE_PROPERTIES_FROM(MediaSource& src, const std::string& path, audioliste& rec) {
+  rec.OFFLINE = 0;
+  media::HeaderIo io(src);
+  rec.FILESIZE = static_cast<int64_t>(std::min<uint64_t>(io.size(), INT64_MAX));
+  // Fewer than 10 bytes: online with its size, nothing more to read.
+  if (io.size() < 10) return;
+  dispatch(io, path, rec);
+}
+
+void READ_FILE_PROPERTIES(const std::string& path_in, audioliste& rec) {
+  const std::string path = path_in;  // the caller may pass rec.PFAD itself
+  rec.OFFLINE = 1;
+  PUMP();
+  if (BreakFlag || path.empty()) return;
+  clear_fields(rec);
+
+  std::string drive(1, path[0]);
+  SETZLAUFWERK(drive, rec.LWID, rec.LWTYP, rec.LWNAME);
+
+  const char first = path[0];
+  const bool good_start = first == '/' || first == '\\' || (first >= 'A' && first <= 'Z');
+  if (!good_start || (rec.LWID == "00000000" && rec.LWTYP.empty() && rec.LWNAME.empty())) return;
+
+  std::unique_ptr<MediaSource> src;
+  const OpenResult opened = media_files().open(path, src);
+  if (opened != OpenResult::Ok) {
+    if (opened == OpenResult::Denied) FEHLERSAMMELN("Access denieded. Or: file is in use: " + path);
+    return;
+  }
+  READ_FILE_PROPERTIES_FROM(*src, path, rec);
+  CODE = src->close();
+}
+
+}  // namespace model

@@ -1,0 +1,46 @@
+// The media header reader: fills the header and metadata fields of one
+// media-file record (format, channels, rate, bits, length, data offset,
+// broadcast-wave and iXML metadata, UMID words, first cue label) from the
+// file's header. WAV/RF64, AIFF/AIFC, QuickTime/MP4 (size only), MXF
+// (through libavformat) and other files. Never changes the file.
+//
+// Globals written: WAV_FILE, BWF_FILE, AIF_FILE, BAF_FILE, MXF_FILE,
+// OTHERFORMATS, DIFFERING_FS_FILES, CODE; read: SAMPLERATE, FRAMERATE,
+// BreakFlag, DRIVE. Messages go to the message collector.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/type_deklaration.h"
+
+namespace model {
+
+class MediaSource;
+
+// Reads the header of the file at path (exchange form; opened through the
+// installed file layer) into rec. OFFLINE stays 1 when the file is missing,
+// not a regular file or cannot be opened.
+void READ_FILE_PROPERTIES(const std::string& path, audioliste& rec);
+
+// The same over an opened source (tests and fuzz targets): the frame from
+// the size on, as if the file at path had been opened.
+void READ_FILE_PROPERTIES_FROM(MediaSource& src, const std::string& path, audioliste& rec);
+
+// The audio parameters and metadata of a file libavformat reads (MXF): the
+// first audio stream's rate, channels, bits and length, its "timecode" and
+// "reel_name", the container's "comment_*" entries. timecode receives the
+// timecode text found (the audio stream's, else the container's); tc_fps
+// the frame rate libavformat gives for it (0 when it gives none).
+void READ_BWF_METADATA(const std::string& path, audioliste& rec, std::string& timecode, int& tc_fps);
+
+// The same over an opened source.
+void READ_BWF_METADATA_FROM(MediaSource& src, const std::string& path, audioliste& rec,
+                            std::string& timecode, int& tc_fps);
+
+// A broadcast-wave time reference at the file's rate, converted to
+// SAMPLERATE (rounded to the nearest sample, ties to even); unchanged while
+// SAMPLERATE is 0 or equals the file's rate.
+int64_t TIMESTAMP_TO_SESSION_RATE(uint64_t stamp, int32_t file_rate);
+
+}  // namespace model

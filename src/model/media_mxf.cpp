@@ -1,0 +1,197 @@
+// The MXF branch of the media header reader and the libavformat metadata
+// reader. libavformat reads the file through the media file layer (our own
+// I/O callbacks), so it never opens a path or a network resource itself;
+// nested opens are limited to local files as well.
+//
+// Globals written: MXF_FILE; read: SAMPLERATE, FRAMERATE. Failures go to
+// the log window's text.
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/dict.h>
+#include <libavutil/log.h>
+#include <libavutil/mathematics.h>
+#include <libavutil/mem.h>
+}
+
+#include "model/konstanten.h"
+#include "model/media_files.h"
+#include "model/media_header.h"
+#include "model/media_internal.h"
+#include "model/timecode.h"
+#include "model/ui_port.h"
+
+namespace model {
+
+namespace {
+
+struct IoState {
+  MediaSource* src;
+  uint64_t pos;
+};
+
+int read_packet(void* opaque, uint8_t* buf, int size) {
+  auto* io = static_cast<IoState*>(opaque);
+  if (size <= 0) return 0;
+  const int64_t got = io->src->read_at(io->pos, buf, static_cast<std::size_t>(size));
+  if (got < 0) return AVERROR(EIO);
+  if (got == 0) return AVERROR_EOF;
+  io->pos += static_cast<uint64_t>(got);
+  return static_cast<int>(got);
+}
+
+int64_t seek_packet(void* opaque, int64_t offset, int whence) {
+  auto* io = static_cast<IoState*>(opaque);
+  const int64_t size = static_cast<int64_t>(std::min<uint64_t>(io->src->size(), INT64_MAX));
+  whence &= ~AVSEEK_FORCE;
+  int64_t target;
+  switch (whence) {
+    case AVSEEK_SIZE: return size;
+    case SEEK_SET: target = offset; break;
+    case SEEK_CUR: target = static_cast<int64_t>(io->pos) + offset; break;
+    case SEEK_END: target = size + offset; break;
+    default: return AVERROR(EINVAL);
+  }
+  if (target < 0) return AVERROR(EINVAL);
+  io->pos = static_cast<uint64_t>(target);
+  return target;
+}
+
+// A value of a metadata dictionary; keys compared in exact case unless
+// any_case is set. Leaves out untouched when the key is not there.
+void take(AVDictionary* dict, const char* key, std::string& out, bool any_case = false) {
+  const AVDictionaryEntry* e = av_dict_get(dict, key, nullptr, any_case ? 0 : AV_DICT_MATCH_CASE);
+  if (e != nullptr && e->value != nullptr) out = e->value;
+}
+
+int whole_rate(AVRational r) {
+  if (r.num <= 0 || r.den <= 0) return 0;
+  return static_cast<int>(std::lround(static_cast<double>(r.num) / r.den));
+}
+
+void log_open_failure(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  ui().log_text("\n! Cannot open:\n\n  " + folder + "\n  " + name);
+}
+
+}  // namespace
+
+void READ_BWF_METADATA_FROM(MediaSource& src, const std::string& path, audioliste& rec,
+                            std::string& timecode, int& tc_fps) {
+  static const bool quiet = [] {
+    av_log_set_level(AV_LOG_QUIET);
+    return true;
+  }();
+  (void)quiet;
+  tc_fps = 0;
+
+  AVFormatContext* ctx = avformat_alloc_context();
+  if (ctx == nullptr) {
+    ui().log_text("! FF-Err: Cannot allocate the AV-FormatContext.");
+    return;
+  }
+  IoState state{&src, 0};
+  constexpr int kBuf = 32768;
+  auto* buffer = static_cast<unsigned char*>(av_malloc(kBuf));
+  AVIOContext* avio = buffer ? avio_alloc_context(buffer, kBuf, 0, &state, read_packet, nullptr, seek_packet) : nullptr;
+  if (avio == nullptr) {
+    av_free(buffer);
+    avformat_free_context(ctx);
+    ui().log_text("! FF-Err: Cannot allocate the AV-FormatContext.");
+    return;
+  }
+  ctx->pb = avio;
+  ctx->flags |= AVFMT_FLAG_CUSTOM_IO;
+
+  AVDictionary* opts = nullptr;
+  av_dict_set(&opts, "protocol_whitelist", "file", 0);
+  const int opened = avformat_open_input(&ctx, path.c_str(), nullptr, &opts);
+  av_dict_free(&opts);
+  if (opened < 0) {
+    // avformat_open_input has freed the context.
+    log_open_failure(path);
+  } else if (avformat_find_stream_info(ctx, nullptr) < 0) {
+    ui().log_text("! FF-Err: Cannot find StreamInformation.");
+  } else {
+    AVStream* audio = nullptr;
+    AVStream* video = nullptr;
+    for (unsigned i = 0; i < ctx->nb_streams; ++i) {
+      AVStream* st = ctx->streams[i];
+      if (st == nullptr || st->codecpar == nullptr) continue;
+      if (audio == nullptr && st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) audio = st;
+      if (video == nullptr && st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) video = st;
+    }
+    if (audio != nullptr) {
+      const AVCodecParameters* par = audio->codecpar;
+      rec.RATE = par->sample_rate;
+      rec.CHANNELS = static_cast<uint8_t>(par->ch_layout.nb_channels & 0xFF);
+      rec.BITS = par->bits_per_coded_sample;
+      int64_t length = 0;
+      if (audio->duration != AV_NOPTS_VALUE && audio->duration > 0) {
+        length = audio->duration;
+        // The duration counts the stream's time base; for MXF audio that
+        // is one sample, otherwise it is brought to samples.
+        if (par->sample_rate > 0 && (audio->time_base.num != 1 || audio->time_base.den != par->sample_rate))
+          length = av_rescale_q(length, audio->time_base, AVRational{1, par->sample_rate});
+      }
+      rec.LENGTH = length;
+
+      take(audio->metadata, "timecode", timecode, true);
+      take(audio->metadata, "reel_name", rec.TAPE);
+      take(ctx->metadata, "comment_UBITS", rec.UBITS);
+      take(ctx->metadata, "comment_TapeID", rec.TAG);
+      take(ctx->metadata, "comment_Scene", rec.SCENE);
+      take(ctx->metadata, "comment_Take", rec.TAKE);
+      take(ctx->metadata, "comment_Comments", rec.NOTE);
+      take(ctx->metadata, "comment_Shoot Date", rec.BWFDATE);
+      take(ctx->metadata, ("comment_TRK" + std::to_string(audio->id & 0xFF)).c_str(), rec.TRACKNAMES);
+
+      // Without a timecode of its own the audio takes the container's. Its
+      // frame rate is the picture's, when there is a picture.
+      if (timecode.empty()) take(ctx->metadata, "timecode", timecode, true);
+      if (timecode.empty() && video != nullptr) take(video->metadata, "timecode", timecode, true);
+      if (!timecode.empty() && video != nullptr) {
+        tc_fps = whole_rate(video->avg_frame_rate);
+        if (tc_fps == 0) tc_fps = whole_rate(video->r_frame_rate);
+      }
+    }
+    avformat_close_input(&ctx);
+  }
+  if (ctx != nullptr) avformat_close_input(&ctx);
+  av_freep(&avio->buffer);
+  avio_context_free(&avio);
+}
+
+void READ_BWF_METADATA(const std::string& path, audioliste& rec, std::string& timecode, int& tc_fps) {
+  tc_fps = 0;
+  std::unique_ptr<MediaSource> src;
+  if (media_files().open(path, src) != OpenResult::Ok) {
+    log_open_failure(path);
+    return;
+  }
+  READ_BWF_METADATA_FROM(*src, path, rec, timecode, tc_fps);
+  src->close();
+}
+
+void READ_MXF_BRANCH(media::HeaderIo& io, const std::string& path, audioliste& rec) {
+  ++MXF_FILE;
+  rec.FORMAT = 3;
+  rec.FILESIZE = static_cast<int64_t>(std::min<uint64_t>(io.size(), INT64_MAX));
+  std::string timecode;
+  int fps = 0;
+  READ_BWF_METADATA_FROM(io.source(), path, rec, timecode, fps);
+  rec.TIMESTAMP = 0;
+  if (!timecode.empty()) {
+    const int64_t rate = SAMPLERATE != 0 ? SAMPLERATE : rec.RATE;
+    const int64_t fr = fps > 0 ? fps : FRAMERATE;
+    rec.TIMESTAMP = (rate > 0 && fr > 0) ? WANDEL_TC_AT(timecode, rate, fr) : WANDEL_TC(timecode);
+  }
+  rec.MULTICHANNEL = rec.CHANNELS > 1 ? 1 : 0;
+}
+
+}  // namespace model

@@ -1,0 +1,384 @@
+// The RIFF/RF64 WAVE branch of the media header reader: fmt, data, ds64,
+// and the broadcast-wave metadata of bext, iXML, UMID and the first label
+// of a LIST "adtl".
+//
+// Globals written: WAV_FILE, BWF_FILE, DIFFERING_FS_FILES; read:
+// SAMPLERATE.
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "model/byte_source.h"
+#include "model/konstanten.h"
+#include "model/lesen.h"
+#include "model/media_header.h"
+#include "model/media_internal.h"
+#include "model/messages.h"
+
+namespace model {
+
+using media::Chunk;
+using media::HeaderIo;
+
+namespace {
+
+// The most of a coding history, an iXML text or a label that is read: far
+// beyond what recorders write, and a bound on what a size field can cost.
+constexpr uint64_t kMaxHistory = 64 * 1024;
+constexpr uint64_t kMaxIxml = 4 * 1024 * 1024;
+constexpr uint64_t kMaxLabel = 64 * 1024;
+
+constexpr uint64_t kBextFixed = 602;  // description .. reserved bytes
+
+// What one file's chunks hand on to each other.
+struct WavState {
+  std::string ixml_names;  // track names gathered from iXML
+};
+
+// The time reference, once read, is counted and brought to the session rate.
+void take_timestamp(audioliste& rec, uint64_t stamp) {
+  if (stamp == 0) return;
+  ++BWF_FILE;
+  rec.TIMESTAMP = TIMESTAMP_TO_SESSION_RATE(stamp, rec.RATE);
+}
+
+// A text that is a whole number (digits only) of at most 64 bits.
+bool whole_number(const std::string& s, uint64_t& v) {
+  if (s.empty() || s.size() > 20) return false;
+  unsigned __int128 acc = 0;
+  for (char ch : s) {
+    if (ch < '0' || ch > '9') return false;
+    acc = acc * 10 + static_cast<unsigned>(ch - '0');
+  }
+  if (acc > UINT64_MAX) return false;
+  v = static_cast<uint64_t>(acc);
+  return true;
+}
+
+// "hh:mm:ss" from an origination time whose three numbers are separated by
+// any one non-digit; other texts stay as read.
+std::string rewrite_time(const std::string& t) {
+  if (t.size() != 8) return t;
+  auto two = [&](std::size_t at, int limit, int& v) {
+    if (t[at] < '0' || t[at] > '9' || t[at + 1] < '0' || t[at + 1] > '9') return false;
+    v = (t[at] - '0') * 10 + (t[at + 1] - '0');
+    return v < limit;
+  };
+  int h, m, s;
+  const auto sep = [&](std::size_t at) { return t[at] < '0' || t[at] > '9'; };
+  if (!two(0, 24, h) || !sep(2) || !two(3, 60, m) || !sep(5) || !two(6, 60, s)) return t;
+  char out[9];
+  std::snprintf(out, sizeof out, "%02d:%02d:%02d", h, m, s);
+  return out;
+}
+
+// The KEY=value lines of the description (256 bytes, up to the first NUL).
+void read_description(audioliste& rec, std::string rest) {
+  for (;;) {
+    std::string line;
+    const std::size_t lf = rest.find('\n');
+    if (lf != std::string::npos) {
+      line = rest.substr(0, lf);
+      // Only a CR before the LF goes; a line ended by LF alone is whole.
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      rest.erase(0, lf + 1);
+    }
+    std::string key, value;
+    media::DESCRIPTION_KEY(line, key, value);
+    if (key.empty() && line.empty()) {
+      // A last line without line end, or a text without any.
+      line = rest;
+      rest.clear();
+      std::string ignored;
+      media::DESCRIPTION_KEY(line, ignored, value);
+    }
+    if ((key == "UBITS" || key == "SUBITS")) {
+      rec.UBITS = value;
+    } else if (key == "SCENE" && rec.SCENE.empty()) {
+      rec.SCENE = value;
+    } else if (key == "TAKE" && rec.TAKE.empty()) {
+      rec.TAKE = value;
+    } else if (key == "TAPE" && rec.TAPE.empty()) {
+      rec.TAPE = value;
+    } else if ((key == "TAG" || key == "EVENT" || key == "FILENAME") && rec.TAG.empty()) {
+      rec.TAG = value;
+    } else if ((key == "FRAMERATE" || key == "SPEED") && rec.SPEED.empty()) {
+      rec.SPEED = value;
+    } else if ((key.compare(0, 3, "TRK") == 0 || key == "CHNL") && rec.TRACKNAMES.empty()) {
+      rec.TRACKNAMES = value + "~";
+    } else {
+      rec.NOTE += value + "_";
+    }
+    if (key.empty()) break;
+  }
+}
+
+void read_bext(HeaderIo& io, const std::string& path, audioliste& rec, const Chunk& ch, WavState& st) {
+  if (ch.size & 1) FEHLERSAMMELN("odd " + ch.id + " chunk of \t" + path);
+  std::string buf;
+  ByteCursor c = io.view(ch.body, std::min(ch.avail, kBextFixed + kMaxHistory), buf);
+
+  read_description(rec, c.text_upto(256));
+
+  rec.BWFDATE.clear();
+  rec.BWFTIME.clear();
+  rec.ORIGINATOR.clear();
+  rec.ORIGINATORREF.clear();
+  c.clear();
+  if (c.seek(256)) {
+    rec.ORIGINATOR = c.text_upto(32);
+    media::CLEAN_ORIGINATOR(rec.ORIGINATOR);
+  }
+  if (c.seek(288)) {
+    rec.ORIGINATORREF = c.text_upto(32);
+    media::CLEAN_ORIGINATOR(rec.ORIGINATORREF);
+  }
+  if (c.seek(320)) rec.BWFDATE = media::UPPER(c.text_upto(10));
+  if (c.seek(330)) rec.BWFTIME = rewrite_time(media::UPPER(c.text_upto(8)));
+
+  // The time reference is 64 bits wide, low half first.
+  if (rec.TIMESTAMP == 0 && c.seek(338) && c.has(8)) take_timestamp(rec, c.u64le());
+
+  if (ch.avail > kBextFixed && c.seek(kBextFixed)) {
+    // The first line of the coding history (it ends at NUL, LF or TAB).
+    MemorySource history(c.bytes(c.remaining()));
+    rec.DESCRIPTOR = LESE_SAMP(history, '\0');
+  }
+  if (!st.ixml_names.empty() && st.ixml_names != rec.TRACKNAMES) rec.TRACKNAMES = st.ixml_names;
+}
+
+void read_ixml(HeaderIo& io, const std::string& path, audioliste& rec, const Chunk& ch, WavState& st) {
+  rec.HASIXML = 1;
+  std::string stamp_text;
+  st.ixml_names.clear();
+  if (ch.size & 1) FEHLERSAMMELN("odd " + ch.id + " chunk of \t" + path);
+
+  std::string buf;
+  const uint64_t want = std::min(ch.avail, kMaxIxml);
+  ByteCursor c = io.view(ch.body, want, buf);
+  const bool whole = c.size() == ch.size;
+  const std::string_view raw = c.bytes(c.size());
+  std::string text;
+  text.reserve(raw.size());
+  for (char x : raw) {
+    if (x == '\t' || x == '\0' || (whole && x == '\n')) continue;
+    text.push_back(x);
+  }
+  if (!text.empty()) text.erase(0, 1);
+
+  // The tags one after another, each the text after a "<".
+  std::size_t p = 0;
+  auto next_tag = [&]() {
+    const std::size_t q = text.find('<', p);
+    if (q == std::string::npos) {
+      p = text.size();
+      return false;
+    }
+    p = q + 1;
+    return true;
+  };
+  auto value_of = [&](const char* name) {
+    const std::size_t from = p + std::strlen(name);
+    const std::size_t to = text.find('<', from);
+    return text.substr(from, to == std::string::npos ? std::string::npos : to - from);
+  };
+
+  // A tag is named by its text up to the first ">": an element name of the
+  // list below matches the start of the text exactly when it is that.
+  std::string_view tag;
+  auto next_named = [&]() {
+    if (!next_tag()) return false;
+    const std::size_t gt = text.find('>', p);
+    tag = gt == std::string::npos ? std::string_view() : std::string_view(text).substr(p, gt - p + 1);
+    return true;
+  };
+  auto is = [&](std::string_view name) { return tag == name; };
+
+  bool inside = false;
+  while (!inside && next_named()) inside = is("BWFXML>");
+  enum class In { Top, Speed, StampList, Stamp, Bext, History, Tracks } in = In::Top;
+  std::string function;
+  while (inside && next_named()) {
+    if (tag.empty()) continue;
+    if (is("/BWFXML>")) break;
+    switch (in) {
+      case In::Top:
+        if (is("IXML_VERSION>")) rec.TRACKNAMES.clear();
+        else if (is("SCENE>")) rec.SCENE = value_of("SCENE>");
+        else if (is("TAKE>")) rec.TAKE = value_of("TAKE>");
+        else if (is("TAPE>")) rec.TAPE = value_of("TAPE>");
+        else if (is("NOTE>")) rec.NOTE = value_of("NOTE>");
+        else if (is("SPEED>")) in = In::Speed;
+        else if (is("BEXT>")) in = In::Bext;
+        else if (is("HISTORY>")) in = In::History;
+        else if (is("TRACK_LIST>")) in = In::Tracks;
+        break;
+      case In::Speed:
+        if (is("/SPEED>")) in = In::Top;
+        else if (is("MASTER_SPEED>")) rec.SPEED = value_of("MASTER_SPEED>");
+        else if (is("TIMESTAMP_SAMPLES_SINCE_MIDNIGHT_LO>")) {
+          if (!stamp_text.empty()) stamp_text = value_of("TIMESTAMP_SAMPLES_SINCE_MIDNIGHT_LO>");
+        } else if (is("TIMESTAMP_LIST>")) in = In::StampList;
+        break;
+      case In::StampList:
+        if (is("/TIMESTAMP_LIST>")) in = In::Speed;
+        else if (is("TIMESTAMP>")) in = In::Stamp;
+        break;
+      case In::Stamp:
+        if (is("/TIMESTAMP>")) in = In::StampList;
+        else if (is("TIMESTAMP_FUNCTION>")) function = value_of("TIMESTAMP_FUNCTION>");
+        else if (is("TIMESTAMP_ID>") && function == "ORIGINATION") rec.TAPE = value_of("TIMESTAMP_ID>");
+        break;
+      case In::Bext:
+        if (is("/BEXT>")) in = In::Top;
+        else if (is("BWF_DESCRIPTION>")) rec.DESCRIPTOR = value_of("BWF_DESCRIPTION>");
+        else if (is("BWF_ORIGINATOR>")) rec.ORIGINATOR = value_of("BWF_ORIGINATOR>");
+        else if (is("BWF_ORIGINATOR_REFERENCE>")) rec.IXMLREFERENCE = value_of("BWF_ORIGINATOR_REFERENCE>");
+        else if (is("BWF_TIME_REFERENCE_LOW>") && stamp_text.empty())
+          stamp_text = value_of("BWF_TIME_REFERENCE_LOW>");
+        break;
+      case In::History:
+        if (is("/HISTORY>")) in = In::Top;
+        else if (is("ORIGINAL_FILENAME>")) rec.TAG = value_of("ORIGINAL_FILENAME>");
+        else if (is("PARENT_FILENAME>")) rec.TAG = value_of("PARENT_FILENAME>");
+        break;
+      case In::Tracks:
+        if (is("/TRACK_LIST>")) in = In::Top;
+        else if (is("NAME>")) st.ixml_names += value_of("NAME>") + "~";
+        break;
+    }
+  }
+  if (!st.ixml_names.empty() && st.ixml_names != rec.TRACKNAMES) rec.TRACKNAMES = st.ixml_names;
+  uint64_t stamp = 0;
+  if (rec.TIMESTAMP == 0 && whole_number(stamp_text, stamp)) take_timestamp(rec, stamp);
+}
+
+void read_label(HeaderIo& io, audioliste& rec, const Chunk& ch) {
+  std::string buf;
+  ByteCursor c = io.view(ch.body, std::min<uint64_t>(ch.avail, 12 + 4 + kMaxLabel), buf);
+  if (c.fourcc() != "adtl") return;
+  const std::string sub = c.fourcc();
+  const uint32_t size = c.u32le();
+  if (!c.ok() || sub != "labl" || size < 4) return;
+  c.skip(4);  // cue point id
+  rec.TAKEID = media::UPPER(c.text_upto(size - 4));
+}
+
+}  // namespace
+
+void READ_WAV_BRANCH(HeaderIo& io, const std::string& path, audioliste& rec, bool rf64) {
+  ++WAV_FILE;
+  rec.FORMAT = 1;
+  const uint64_t real = io.size();
+  std::string buf;
+
+  uint64_t riff = static_cast<uint32_t>(rec.FILESIZE);
+  uint64_t from = 12;
+  uint64_t ds64_data = 0;
+  if (rf64) {
+    // The chunk at 12 is the ds64, whatever its id.
+    ByteCursor c = io.view(12, 28, buf);
+    c.skip(4);
+    const uint32_t size = c.u32le();
+    riff = c.u64le();
+    ds64_data = c.u64le();
+    if (!c.ok()) return;
+    from = 12 + 8 + uint64_t{size} + (size & 1);
+    FEHLERSAMMELN("RF64 Format in " + path);
+  }
+  // A RIFF size of 0, or one past the real end (an interrupted recording),
+  // gives way to the real size, so what follows is still read.
+  const uint64_t filesize = (riff == 0 || riff > real - 8) ? real : riff + 8;
+  rec.FILESIZE = static_cast<int64_t>(std::min<uint64_t>(filesize, INT64_MAX));
+
+  const std::vector<Chunk> chunks = media::WALK_CHUNKS(io, from, filesize, false, rf64 ? &ds64_data : nullptr);
+
+  // ---- fmt
+  std::size_t i = 0;
+  while (i < chunks.size() && chunks[i].id != "fmt ") ++i;
+  if (i == chunks.size()) {
+    FEHLERSAMMELN("Bad file format! No FMT chunk found! " + path);
+    return;
+  }
+  const Chunk& fmt = chunks[i];
+  if (fmt.size & 1) FEHLERSAMMELN("odd fmt chunk of " + path);
+  ByteCursor f = io.view(fmt.body, std::min<uint64_t>(fmt.avail, 40), buf);
+  const uint16_t tag = f.u16le();
+  const uint16_t channels = f.u16le();
+  const uint32_t rate = f.u32le();
+  f.skip(4);  // byte rate
+  const uint16_t align = f.u16le();
+  const uint16_t bits = f.u16le();
+  if (!f.ok()) return;
+  rec.FORMATTAG = tag;
+  if (tag > 3) {
+    FEHLERSAMMELN("extensible PCM Format. It is " + std::to_string(tag) + " in file " + path);
+    rec.FORMATTAG = 1;
+    // The extensible form names its real format in the SubFormat GUID, whose
+    // first two bytes are the plain format tag: float stays float.
+    if (tag == 0xFFFE && f.skip(8) && f.has(2)) {
+      const uint16_t sub = f.u16le();
+      if (sub >= 1 && sub <= 3) rec.FORMATTAG = sub;
+    }
+  }
+  rec.CHANNELS = static_cast<uint8_t>(channels & 0xFF);
+  rec.MULTICHANNEL = rec.CHANNELS > 1 ? 1 : 0;
+  rec.RATE = static_cast<int32_t>(rate);
+  if (rec.RATE != SAMPLERATE) ++DIFFERING_FS_FILES;
+  rec.BITS = bits;
+
+  // ---- data
+  std::size_t d = i + 1;
+  while (d < chunks.size() && media::UPPER(chunks[d].id) != "DATA") ++d;
+  uint64_t length = 0;
+  uint64_t offset = chunks.back().body + chunks.back().avail;  // past the walk when there is no data
+  if (d < chunks.size()) {
+    length = chunks[d].size;
+    offset = chunks[d].body;
+  }
+  const uint64_t there = offset < real ? real - offset : 0;
+  if (length == 0) {
+    FEHLERSAMMELN("Audio size error in data Chunk in file " + path);
+    length = offset < filesize ? filesize - offset : 0;
+  }
+  length = std::min(length, there);
+  if (length & 1) FEHLERSAMMELN("odd data chunk of " + path);
+  if (align != 0) length /= align;
+  rec.LENGTH = static_cast<int64_t>(std::min<uint64_t>(length, INT64_MAX));
+  rec.DATAOFFSET = static_cast<int64_t>(offset);
+
+  // ---- metadata: every chunk in order; a chunk of size 0 (an interrupted
+  // recording's data) ends the walk, since what follows it is audio.
+  WavState st;
+  bool label_done = false;
+  for (const Chunk& ch : chunks) {
+    const std::string up = media::UPPER(ch.id);
+    if (up == "BEXT") {
+      read_bext(io, path, rec, ch, st);
+      continue;
+    }
+    if (up == "IXML") {
+      read_ixml(io, path, rec, ch, st);
+      continue;
+    }
+    if (up == "UMID") {
+      ByteCursor u = io.view(ch.body, std::min<uint64_t>(ch.avail, 16), buf);
+      if (u.skip(8) && u.has(8)) {
+        rec.UMID1 = u.u32le();
+        rec.UMID2 = u.u32le();
+      }
+    }
+    if (ch.id == "LIST" && !label_done && ch.avail >= 4) {
+      std::string lb;
+      ByteCursor l = io.view(ch.body, 4, lb);
+      if (l.fourcc() == "adtl") {
+        read_label(io, rec, ch);
+        label_done = true;
+      }
+    }
+    if (ch.size & 1) FEHLERSAMMELN("odd " + ch.id + " chunk of \t" + path);
+    if (ch.size == 0) break;
+  }
+}
+
+}  // namespace model

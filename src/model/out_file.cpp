@@ -1,0 +1,138 @@
+// Buffered output file with error recording and an optional replace by
+// rename. Writes the last I/O result; collects one message on a failure.
+#include "model/out_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "model/io_result.h"
+#include "model/messages.h"
+
+namespace model {
+
+OutFile::~OutFile() {
+  if (!temp_path_.empty()) {
+    discard();
+  } else if (fd_ >= 0) {
+    close();
+  }
+}
+
+void OutFile::fail(int err) {
+  SET_IORESULT(err != 0 ? err : EIO);
+  failed_ = true;
+}
+
+bool OutFile::open_fd(const std::string& path, int flags) {
+  fd_ = ::open(path.c_str(), flags | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd_ < 0) {
+    fail(errno);
+    return false;
+  }
+  buf_.assign(kBlock, 0);
+  pos_ = 0;
+  written_ = 0;
+  return true;
+}
+
+bool OutFile::create(const std::string& path) {
+  if (fd_ >= 0) close();
+  failed_ = false;
+  failure_told = false;
+  last_line.clear();
+  path_ = path;
+  temp_path_.clear();
+  return open_fd(path, O_CREAT | O_TRUNC);
+}
+
+bool OutFile::create_replacing(const std::string& path) {
+  if (fd_ >= 0) close();
+  failed_ = false;
+  failure_told = false;
+  last_line.clear();
+  path_ = path;
+  // mkstemp picks a free name beside the target, so the rename stays on
+  // one file system.
+  std::string tmpl = path + ".part-XXXXXX";
+  const int fd = ::mkstemp(tmpl.data());
+  if (fd < 0) {
+    fail(errno);
+    return false;
+  }
+  // mkstemp makes the file private; give it the mode a plain create would.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
+  fd_ = fd;
+  temp_path_ = tmpl;
+  buf_.assign(kBlock, 0);
+  pos_ = 0;
+  written_ = 0;
+  return true;
+}
+
+void OutFile::write(std::string_view bytes) {
+  for (char c : bytes) put(static_cast<uint8_t>(c));
+}
+
+bool OutFile::drain() {
+  if (fd_ < 0 || failed_) {
+    // After a failure the rest is dropped; the failure is what counts.
+    pos_ = 0;
+    return !failed_ && fd_ >= 0;
+  }
+  std::size_t done = 0;
+  while (done < pos_) {
+    const ssize_t n = ::write(fd_, buf_.data() + done, pos_ - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail(errno);
+      pos_ = 0;
+      return false;
+    }
+    if (n == 0) {
+      fail(ENOSPC);
+      pos_ = 0;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  written_ += done;
+  pos_ = 0;
+  return true;
+}
+
+bool OutFile::flush() { return drain() && !failed_; }
+
+bool OutFile::close() {
+  if (fd_ < 0) return !failed_;
+  drain();
+  if (::close(fd_) != 0 && !failed_) fail(errno);
+  fd_ = -1;
+  if (!temp_path_.empty()) {
+    if (!failed_ && ::rename(temp_path_.c_str(), path_.c_str()) != 0) fail(errno);
+    if (failed_) ::unlink(temp_path_.c_str());
+    temp_path_.clear();
+  }
+  if (failed_ && !failure_told) {
+    FEHLERSAMMELN("Filename namespace problem with: " + last_line);
+    failure_told = true;
+  }
+  buf_.clear();
+  buf_.shrink_to_fit();
+  return !failed_;
+}
+
+void OutFile::discard() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
+  temp_path_.clear();
+  pos_ = 0;
+}
+
+}  // namespace model

@@ -1,0 +1,73 @@
+// The output file of the text and binary writers: bytes are gathered in a
+// block buffer and handed to the system one block at a time. Every failure
+// (open, write, flush, close, rename) is recorded in the last I/O result
+// that FEHLER reads, and stays visible through failed(): a full disk is
+// never taken for a saved file.
+//
+// A file opened with create_replacing() is written under a temporary name
+// beside the target and renamed over it only when close() finds no error;
+// the user's old file stays untouched otherwise.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace model {
+
+class OutFile {
+ public:
+  static constexpr std::size_t kBlock = 64 * 1024;
+
+  OutFile() = default;
+  ~OutFile();
+  OutFile(const OutFile&) = delete;
+  OutFile& operator=(const OutFile&) = delete;
+
+  // Creates or empties path and opens it for writing.
+  bool create(const std::string& path);
+  // Opens a temporary file beside path; close() puts it in place.
+  bool create_replacing(const std::string& path);
+
+  void put(uint8_t b) {
+    if (pos_ == buf_.size() && !drain()) return;
+    buf_[pos_++] = b;
+  }
+  void write(std::string_view bytes);
+
+  // Hands the buffer to the system.
+  bool flush();
+  // Flushes, closes and (for create_replacing) renames. Returns whether the
+  // whole file was written. A failure not yet told collects
+  // "Filename namespace problem with: " and the last line written.
+  bool close();
+  // Drops a replacing file's temporary without touching the target.
+  void discard();
+
+  bool is_open() const { return fd_ >= 0; }
+  bool failed() const { return failed_; }
+  const std::string& path() const { return path_; }
+  uint64_t bytes_written() const { return written_ + pos_; }
+
+  // The line writer's bookkeeping: the last line written and whether the
+  // failure has been told in the message list.
+  std::string last_line;
+  bool failure_told = false;
+
+ private:
+  bool open_fd(const std::string& path, int flags);
+  bool drain();
+  void fail(int err);
+
+  int fd_ = -1;
+  bool failed_ = false;
+  std::string path_;
+  std::string temp_path_;
+  std::vector<uint8_t> buf_;
+  std::size_t pos_ = 0;
+  uint64_t written_ = 0;
+};
+
+}  // namespace model

@@ -1,0 +1,168 @@
+// Line writer and name cleaning. Writes to an OutFile; reads UTF_DECODE,
+// _FILLEMPTYCLIPNAMES, FORBIDDENUMLAUTE; writes MAXCLIPGAIN,
+// MAXAUTOMATIONGAIN and CODE; collects messages.
+#include "model/zeile.h"
+
+#include <cstring>
+
+#include "model/konstanten.h"
+#include "model/messages.h"
+#include "model/numbers.h"
+
+namespace model {
+
+std::size_t UTF8_SEQUENCE_LENGTH(const uint8_t* p, std::size_t n) {
+  if (n == 0) return 0;
+  const uint8_t b = p[0];
+  if (b < 0x80) return 1;
+  std::size_t len;
+  uint8_t lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+  if (b >= 0xC2 && b <= 0xDF) {
+    len = 2;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    len = 3;
+    if (b == 0xE0) lo = 0xA0;  // no overlong forms
+    if (b == 0xED) hi = 0x9F;  // no surrogates
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    len = 4;
+    if (b == 0xF0) lo = 0x90;
+    if (b == 0xF4) hi = 0x8F;  // nothing past U+10FFFF
+  } else {
+    return 0;
+  }
+  if (n < len) return 0;
+  if (p[1] < lo || p[1] > hi) return 0;
+  for (std::size_t i = 2; i < len; ++i)
+    if (p[i] < 0x80 || p[i] > 0xBF) return 0;
+  return len;
+}
+
+void NEUEZEILE(OutFile& f, uint8_t indent, bool newline, std::string_view text) {
+  f.last_line.assign(text);
+  for (int i = 0; i < indent * 3; ++i) f.put(' ');
+
+  bool unmapped = false;
+  const auto* p = reinterpret_cast<const uint8_t*>(text.data());
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n;) {
+    const uint8_t b = p[i];
+    if (b < 0x80 || UTF_DECODE) {
+      f.put(b);
+      ++i;
+      continue;
+    }
+    // A byte of a valid UTF-8 sequence is already what the file wants
+    // ("ß" held as UTF-8 stays "ß"); only stray bytes are taken as
+    // Windows-1252.
+    const std::size_t len = UTF8_SEQUENCE_LENGTH(p + i, n - i);
+    if (len > 1) {
+      f.write(text.substr(i, len));
+      i += len;
+      continue;
+    }
+    switch (b) {
+      case 0x8A: f.write("\xC5\xA0"); break;  // S with caron
+      case 0x9A: f.write("\xC5\xA1"); break;  // s with caron
+      case 0x9F: f.write("\xC5\xB8"); break;  // Y with diaeresis
+      case 0xA7: f.write("\xC2\xA7"); break;  // section sign
+      default:
+        f.put(b);
+        unmapped = true;
+    }
+    ++i;
+  }
+  if (newline) {
+    f.put('\r');
+    f.put('\n');
+  }
+  // One message per line, however many bytes it holds: a long line of
+  // foreign bytes must not fill the log with copies of itself.
+  if (unmapped) FEHLERSAMMELN("Filename namespace problem with: " + std::string(text));
+  if (f.failed() && !f.failure_told) {
+    FEHLERSAMMELN("Filename namespace problem with: " + std::string(text));
+    f.failure_told = true;
+  }
+}
+
+namespace {
+
+bool forbidden(uint8_t b) {
+  if (b >= 1 && b <= 30) return true;
+  switch (b) {
+    case '"': case '&': case '*': case '/': case ':': case '<': case '>': case '?': case '\\': case '|':
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void ENTFERNE_ZEICHEN(std::string& s, char ch) {
+  if (s.empty()) {
+    if (!_FILLEMPTYCLIPNAMES) return;
+    s = "_empty";
+  }
+  const std::size_t first = s.find_first_not_of(' ');
+  s.erase(0, first == std::string::npos ? s.size() : first);
+  if (s.size() == 1) return;
+
+  char with;
+  switch (ch) {
+    case ' ': with = '_'; break;
+    case ',': with = '-'; break;
+    default: with = '\''; break;
+  }
+  for (char& c : s)
+    if (c == ch) c = with;
+
+  if (s.size() > 180) {
+    // Cut at 180 bytes, but not through a UTF-8 sequence: step back to the
+    // start of a sequence that would reach past the cut.
+    const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+    std::size_t cut = 0;
+    while (cut < 180) {
+      std::size_t len = UTF8_SEQUENCE_LENGTH(p + cut, s.size() - cut);
+      if (len == 0) len = 1;
+      if (cut + len > 180) break;
+      cut += len;
+    }
+    s.resize(cut);
+  }
+
+  // The names are UTF-8 already, so decoding and encoding them again (with
+  // UTF_DECODE) changes nothing; a name that is no valid UTF-8 is kept as
+  // it is rather than lost.
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s) {
+    const uint8_t b = static_cast<uint8_t>(c);
+    if (forbidden(b)) continue;
+    if (FORBIDDENUMLAUTE && b >= 0x80) continue;
+    out += c;
+  }
+  s.swap(out);
+}
+
+std::unique_ptr<char[]> INPCHAR(std::string_view s) {
+  auto buf = std::make_unique<char[]>(s.size() + 1);
+  if (!s.empty()) std::memcpy(buf.get(), s.data(), s.size());
+  buf[s.size()] = '\0';
+  return buf;
+}
+
+void PROOFMAXGAIN(std::string_view s) {
+  int32_t code = 0;
+  const double v = VAL_REAL(s, code);
+  CODE = code;
+  if (v > MAXCLIPGAIN) MAXCLIPGAIN = v;
+}
+
+void PROOFMAXAUTOMATIONGAIN(std::string_view s) {
+  int32_t code = 0;
+  const double v = VAL_REAL(s, code);
+  CODE = code;
+  if (v > MAXAUTOMATIONGAIN) MAXAUTOMATIONGAIN = v;
+}
+
+}  // namespace model

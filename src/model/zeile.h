@@ -1,0 +1,45 @@
+// The line writer of the text session formats and the name cleaner.
+//
+// NEUEZEILE writes one line: three blanks per indent level, the text, and
+// CR LF when the line is complete. Without UTF_DECODE it repairs bytes of
+// the Windows-1252 code page that are not part of a UTF-8 sequence.
+// ENTFERNE_ZEICHEN makes a name read from a file safe as a clip, track or
+// file name. Globals: UTF_DECODE, _FILLEMPTYCLIPNAMES, FORBIDDENUMLAUTE,
+// MAXCLIPGAIN, MAXAUTOMATIONGAIN, CODE.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "model/out_file.h"
+
+namespace model {
+
+// Writes indent x 3 blanks and text to f, then CR LF when newline is set.
+// A non-ASCII byte that cannot be written as it is, or a failed write,
+// collects "Filename namespace problem with: " + text (once per line).
+void NEUEZEILE(OutFile& f, uint8_t indent, bool newline, std::string_view text);
+
+// Cleans s: leading blanks go, ch is replaced (a blank by "_", a double
+// quote by an apostrophe, a comma by "-", anything else by an apostrophe),
+// the name is cut to 180 bytes (never inside a UTF-8 sequence), and the
+// bytes 1 to 30 and " & * / : < > ? \ | are removed (with FORBIDDENUMLAUTE
+// every byte from 128 up too). An empty name becomes "_empty" when
+// _FILLEMPTYCLIPNAMES is set; a one-character name stays as it is.
+void ENTFERNE_ZEICHEN(std::string& s, char ch);
+
+// A new zero-terminated copy of s for a system call.
+std::unique_ptr<char[]> INPCHAR(std::string_view s);
+
+// Raise MAXCLIPGAIN / MAXAUTOMATIONGAIN to the level in s (dB, "." as
+// decimal point) when it is higher. CODE := the conversion's error position.
+void PROOFMAXGAIN(std::string_view s);
+void PROOFMAXAUTOMATIONGAIN(std::string_view s);
+
+// The length of the valid UTF-8 sequence that starts at p (at most n bytes
+// available), or 0 when none starts there.
+std::size_t UTF8_SEQUENCE_LENGTH(const uint8_t* p, std::size_t n);
+
+}  // namespace model

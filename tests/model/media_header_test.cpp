@@ -1,0 +1,574 @@
+// The media header reader on real files made by sox and ffmpeg, and on
+// hand-made RIFF/IFF bytes where only they show a fault.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "model/konstanten.h"
+#include "model/media_files.h"
+#include "model/media_header.h"
+#include "model/messages.h"
+#include "support/media_tools.h"
+#include "support/recording_ui.h"
+
+using namespace model;
+using namespace testing_support;
+
+namespace {
+
+bool has_message(const std::string& prefix) {
+  return std::any_of(LOGMESSAGES.begin(), LOGMESSAGES.end(),
+                     [&](const std::string& m) { return m.rfind(prefix, 0) == 0; });
+}
+
+class MediaHeader : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RESET_VARIABLEN();
+    LOGMESSAGES.clear();
+    SAMPLERATE = 48000;
+    FRAMERATE = 25;
+  }
+  void TearDown() override {
+    set_media_files(nullptr);
+    LOGMESSAGES.clear();
+    RESET_VARIABLEN();
+  }
+
+  // Reads bytes as the file at path through a memory file layer.
+  audioliste read_bytes(const std::string& bytes, const std::string& path = "/mem/x.wav") {
+    mem_.clear();
+    mem_.put(path, bytes);
+    set_media_files(&mem_);
+    audioliste r;
+    READ_FILE_PROPERTIES(path, r);
+    set_media_files(nullptr);
+    return r;
+  }
+  audioliste read_disk(const std::string& path) {
+    audioliste r;
+    READ_FILE_PROPERTIES(path, r);
+    return r;
+  }
+
+  RecordingUi ui_;
+  MemoryMediaFiles mem_;
+};
+
+// ---- real files ---------------------------------------------------------------
+
+struct RealCase {
+  const char* name;
+  const char* file;
+  // Makes the file from the folder's sources mono24.wav, stereo16.wav and
+  // six.wav, 9600 frames each (whole MXF edit units at 25 frames).
+  std::function<bool(const TempDir&, const std::string& out)> make;
+  int format, channels, rate, bits, formattag;
+  int64_t length;
+};
+
+std::string src(const TempDir& d, const char* n) { return d.file(n); }
+
+TEST_F(MediaHeader, RealFilesGiveTheirHeaderFields) {
+  TempDir dir;
+  ASSERT_TRUE(sox({"-n", "-r", "48000", "-c", "1", "-b", "24", dir.file("mono24.wav"), "trim", "0s", "9600s"}))
+      << "sox is needed";
+  ASSERT_TRUE(sox({"-n", "-r", "48000", "-c", "2", "-b", "16", dir.file("stereo16.wav"), "trim", "0s", "9600s"}));
+  ASSERT_TRUE(sox({"-n", "-r", "48000", "-c", "6", "-b", "16", dir.file("six.wav"), "trim", "0s", "9600s"}));
+  const RealCase cases[] = {
+        RealCase{"wav16_stereo", "a.wav",
+                 [](const TempDir& d, const std::string& o) {
+                   return sox({src(d, "stereo16.wav"), o});
+                 },
+                 1, 2, 48000, 16, 1, 9600},
+        RealCase{"wav24_mono", "b.wav",
+                 [](const TempDir& d, const std::string& o) {
+                   return ffmpeg({"-i", src(d, "mono24.wav"), "-c:a", "pcm_s24le", o});
+                 },
+                 1, 1, 48000, 24, 1, 9600},
+        RealCase{"float_six_channels", "c.wav",
+                 [](const TempDir& d, const std::string& o) {
+                   return ffmpeg({"-i", src(d, "six.wav"), "-c:a", "pcm_f32le", o});
+                 },
+                 1, 6, 48000, 32, 3, 9600},
+        RealCase{"rf64", "d.wav",
+                 [](const TempDir& d, const std::string& o) {
+                   return ffmpeg({"-i", src(d, "stereo16.wav"), "-c:a", "pcm_s24le", "-rf64", "always", o});
+                 },
+                 1, 2, 48000, 24, 1, 9600},
+        RealCase{"aiff_88111", "e.aif",
+                 [](const TempDir& d, const std::string& o) {
+                   return sox({"-r", "88111", "-c", "2", "-n", "-b", "16", o, "trim", "0s", "1000s"});
+                 },
+                 2, 2, 88111, 16, 0, 1000},
+        RealCase{"aiff_named_wav", "f.wav",
+                 [](const TempDir& d, const std::string& o) {
+                   return sox({src(d, "mono24.wav"), "-t", "aiff", o});
+                 },
+                 2, 1, 48000, 24, 0, 9600},
+        RealCase{"mxf_opatom", "g.mxf",
+                 [](const TempDir& d, const std::string& o) {
+                   return ffmpeg({"-i", src(d, "mono24.wav"), "-c:a", "pcm_s24le", "-f", "mxf_opatom", o});
+                 },
+                 3, 1, 48000, 24, 0, 9600},
+        RealCase{"mp4_size_only", "h.mp4",
+                 [](const TempDir& d, const std::string& o) {
+                   return ffmpeg({"-i", src(d, "stereo16.wav"), "-c:a", "aac", o});
+                 },
+                 0, 0, 0, 0, 0, 0}};
+  for (const RealCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string out = dir.file(c.file);
+    ASSERT_TRUE(c.make(dir, out)) << "making " << c.file << " failed (sox/ffmpeg needed)";
+    const audioliste r = read_disk(out);
+    EXPECT_EQ(r.OFFLINE, 0);
+    EXPECT_EQ(r.FORMAT, c.format);
+    EXPECT_EQ(r.CHANNELS, c.channels);
+    EXPECT_EQ(r.MULTICHANNEL, c.channels > 1 ? 1 : 0);
+    EXPECT_EQ(r.RATE, c.rate);
+    EXPECT_EQ(r.BITS, c.bits);
+    EXPECT_EQ(r.FORMATTAG, c.formattag);
+    EXPECT_EQ(r.LENGTH, c.length);
+    struct stat st {};
+    ASSERT_EQ(stat(out.c_str(), &st), 0);
+    EXPECT_EQ(r.FILESIZE, st.st_size);
+  }
+}
+
+TEST_F(MediaHeader, Rf64IsNamedInTheLog) {
+  TempDir d;
+  ASSERT_TRUE(sox({"-n", "-r", "48000", "-c", "1", "-b", "16", d.file("s.wav"), "trim", "0s", "100s"}));
+  ASSERT_TRUE(ffmpeg({"-i", d.file("s.wav"), "-rf64", "always", d.file("r.wav")}));
+  read_disk(d.file("r.wav"));
+  EXPECT_TRUE(has_message("RF64 Format in " + d.file("r.wav")));
+  EXPECT_EQ(WAV_FILE, 1);
+}
+
+// Broadcast-wave metadata as ffmpeg writes it, in RIFF and RF64.
+TEST_F(MediaHeader, BroadcastWaveFromFfmpeg) {
+  TempDir d;
+  ASSERT_TRUE(sox({"-n", "-r", "48000", "-c", "1", "-b", "24", d.file("s.wav"), "trim", "0s", "480s"}));
+  for (const bool rf64 : {false, true}) {
+    SCOPED_TRACE(rf64 ? "rf64" : "riff");
+    const std::string out = d.file(rf64 ? "rf.wav" : "bw.wav");
+    std::vector<std::string> args = {"-i", d.file("s.wav"), "-c:a", "pcm_s24le", "-write_bext", "1",
+                                     "-metadata", "description=sSCENE=12\r\nsTAKE=3\r\nsTAPE=T7\r\n",
+                                     "-metadata", "originator=Rec1",
+                                     "-metadata", "originator_reference=REF42",
+                                     "-metadata", "origination_date=2024-05-06",
+                                     "-metadata", "origination_time=10-20-30",
+                                     "-metadata", "time_reference=172800000",
+                                     "-metadata", "coding_history=A=PCM,F=48000,W=24,M=mono\r\n"};
+    if (rf64) args.insert(args.end(), {"-rf64", "always"});
+    args.push_back(out);
+    ASSERT_TRUE(ffmpeg(args));
+    const int before = BWF_FILE;
+    const audioliste r = read_disk(out);
+    EXPECT_EQ(r.SCENE, "12");
+    EXPECT_EQ(r.TAKE, "3");
+    EXPECT_EQ(r.TAPE, "T7");
+    EXPECT_EQ(r.NOTE, "_");
+    EXPECT_EQ(r.ORIGINATOR, "Rec1");
+    EXPECT_EQ(r.ORIGINATORREF, "REF42");
+    EXPECT_EQ(r.BWFDATE, "2024-05-06");
+    EXPECT_EQ(r.BWFTIME, "10:20:30");
+    EXPECT_EQ(r.TIMESTAMP, 172800000);
+    EXPECT_EQ(r.DESCRIPTOR, "A=PCM,F=48000,W=24,M=mono");
+    EXPECT_EQ(r.LENGTH, 480);
+    EXPECT_EQ(BWF_FILE, before + 1);
+  }
+}
+
+TEST_F(MediaHeader, MxfTimecodeAtTheSessionRate) {
+  TempDir d;
+  ASSERT_TRUE(sox({"-n", "-r", "48000", "-c", "1", "-b", "24", d.file("s.wav"), "trim", "0s", "4800s"}));
+  ASSERT_TRUE(ffmpeg({"-i", d.file("s.wav"), "-c:a", "pcm_s24le", "-timecode", "01:00:00:00", "-f", "mxf_opatom",
+                      d.file("tc.mxf")}));
+  ASSERT_TRUE(ffmpeg({"-i", d.file("s.wav"), "-c:a", "pcm_s24le", "-f", "mxf_opatom", d.file("none.mxf")}));
+  EXPECT_EQ(read_disk(d.file("tc.mxf")).TIMESTAMP, 172800000);
+  EXPECT_EQ(MXF_FILE, 1);
+  // FFmpeg writes a timecode of 00:00:00:00 when none is asked for.
+  EXPECT_EQ(read_disk(d.file("none.mxf")).TIMESTAMP, 0);
+}
+
+// OP1a with a picture: the audio has no timecode of its own; the
+// container's is taken at the picture's frame rate (25), not the session's.
+TEST_F(MediaHeader, MxfContainerTimecodeAtItsOwnFrameRate) {
+  TempDir d;
+  ASSERT_TRUE(sox({"-n", "-r", "48000", "-c", "2", "-b", "24", d.file("s.wav"), "trim", "0s", "4800s"}));
+  ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "color=c=black:s=64x64:r=25:d=1", "-i", d.file("s.wav"), "-c:v",
+                      "mpeg2video", "-c:a", "pcm_s24le", "-timecode", "10:00:00:12", "-f", "mxf",
+                      d.file("op1a.mxf")}));
+  FRAMERATE = 30;
+  const audioliste r = read_disk(d.file("op1a.mxf"));
+  EXPECT_EQ(r.FORMAT, 3);
+  EXPECT_EQ(r.CHANNELS, 2);
+  EXPECT_EQ(r.MULTICHANNEL, 1);
+  EXPECT_EQ(r.RATE, 48000);
+  EXPECT_EQ(r.TIMESTAMP, int64_t{36000} * 48000 + 12 * 48000 / 25);
+}
+
+TEST_F(MediaHeader, MxfWithoutAudioKeepsFormatAndSize) {
+  TempDir d;
+  ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "color=c=black:s=64x64:r=25:d=1", "-c:v", "mpeg2video", "-f", "mxf",
+                      d.file("v.mxf")}));
+  const audioliste r = read_disk(d.file("v.mxf"));
+  EXPECT_EQ(r.OFFLINE, 0);
+  EXPECT_EQ(r.FORMAT, 3);
+  EXPECT_GT(r.FILESIZE, 0);
+  EXPECT_EQ(r.CHANNELS, 0);
+  EXPECT_EQ(r.RATE, 0);
+  EXPECT_EQ(r.LENGTH, 0);
+}
+
+TEST_F(MediaHeader, MxfThatIsNoMxfKeepsFormatAndSize) {
+  const audioliste r = read_bytes(std::string(4000, 'x'), "/mem/broken.mxf");
+  EXPECT_EQ(r.OFFLINE, 0);
+  EXPECT_EQ(r.FORMAT, 3);
+  EXPECT_EQ(r.FILESIZE, 4000);
+  EXPECT_EQ(r.CHANNELS, 0);
+  EXPECT_EQ(r.LENGTH, 0);
+  ASSERT_FALSE(ui_.log_lines.empty());
+  EXPECT_EQ(ui_.log_lines.back(), "\n! Cannot open:\n\n  /mem/\n  broken.mxf");
+}
+
+// ---- files that are not there or not files -------------------------------------
+
+TEST_F(MediaHeader, MissingFoldersAndFifosAreOfflineWithoutBlocking) {
+  TempDir d;
+  ASSERT_EQ(mkdir(d.file("folder.wav").c_str(), 0700), 0);
+  ASSERT_EQ(mkfifo(d.file("pipe.wav").c_str(), 0600), 0);
+  for (const char* name : {"missing.wav", "folder.wav", "pipe.wav"}) {
+    SCOPED_TRACE(name);
+    audioliste r;
+    r.SCENE = "old";
+    READ_FILE_PROPERTIES(d.file(name), r);
+    EXPECT_EQ(r.OFFLINE, 1);
+    EXPECT_EQ(r.SCENE, "");
+  }
+  EXPECT_EQ(WAV_FILE, 0);
+}
+
+TEST_F(MediaHeader, PathsThatCannotBeFilesAreOffline) {
+  for (const char* path : {"relative/a.wav", "a:/x.wav", ""}) {
+    SCOPED_TRACE(path);
+    mem_.put(path, RiffBuilder().chunk("fmt ", fmt_body(1, 1, 48000, 16)).bytes());
+    set_media_files(&mem_);
+    audioliste r;
+    READ_FILE_PROPERTIES(path, r);
+    EXPECT_EQ(r.OFFLINE, 1);
+  }
+}
+
+TEST_F(MediaHeader, TinyFileIsOnlineWithItsSizeOnly) {
+  const audioliste r = read_bytes(std::string("RIFF\1\0\0\0W", 9));
+  EXPECT_EQ(r.OFFLINE, 0);
+  EXPECT_EQ(r.FILESIZE, 9);
+  EXPECT_EQ(r.FORMAT, 0);
+  EXPECT_EQ(WAV_FILE, 0);
+}
+
+TEST_F(MediaHeader, AbortFlagLeavesTheRecordAsItWas) {
+  BreakFlag = true;
+  audioliste r;
+  r.SCENE = "kept";
+  READ_FILE_PROPERTIES("/mem/x.wav", r);
+  EXPECT_EQ(r.OFFLINE, 1);
+  EXPECT_EQ(r.SCENE, "kept");
+  BreakFlag = false;
+}
+
+// ---- hand-made WAV: sizes --------------------------------------------------------
+
+std::string stereo24(std::size_t frames) { return std::string(frames * 6, '\0'); }
+
+TEST_F(MediaHeader, LengthInFramesAndDataOffset) {
+  const std::string bytes = RiffBuilder().chunk("fmt ", fmt_body(1, 2, 48000, 24)).chunk("data", stereo24(480)).bytes();
+  const audioliste r = read_bytes(bytes);
+  EXPECT_EQ(r.LENGTH, 480);
+  EXPECT_EQ(r.DATAOFFSET, 12 + 8 + 16 + 8);
+  EXPECT_EQ(r.FILESIZE, static_cast<int64_t>(bytes.size()));
+  EXPECT_EQ(DIFFERING_FS_FILES, 0);
+}
+
+// An interrupted recording: RIFF and data sizes 0 (or the RIFF size past
+// the end). The bext before the audio is read, the length comes from the
+// real size.
+TEST_F(MediaHeader, InterruptedRecordingKeepsItsTimeStamp) {
+  BextFields b;
+  b.description = "sSCENE=9\r\n";
+  b.time_reference = 48000 * 3600;
+  RiffBuilder rb;
+  rb.chunk("bext", bext_body(b)).chunk("fmt ", fmt_body(1, 2, 48000, 24)).lying_chunk("data", 0, stereo24(100));
+  for (const uint32_t outer : {0u, 0x7FFFFFF0u}) {
+    SCOPED_TRACE(outer);
+    LOGMESSAGES.clear();
+    const std::string bytes = rb.bytes_with_size(outer);
+    const audioliste r = read_bytes(bytes);
+    EXPECT_EQ(r.TIMESTAMP, 48000 * 3600);
+    EXPECT_EQ(r.SCENE, "9");
+    EXPECT_EQ(r.LENGTH, 100);
+    EXPECT_EQ(r.FILESIZE, static_cast<int64_t>(bytes.size()));
+    EXPECT_TRUE(has_message("Audio size error in data Chunk in file /mem/x.wav"));
+  }
+}
+
+// Sizes that lie: every one ends in a partial record, never a read past the
+// file, a huge allocation or a loop.
+struct HostileCase {
+  const char* name;
+  std::function<std::string()> bytes;
+  int64_t length;
+};
+
+TEST_F(MediaHeader, HostileSizesEndInAPartialRecord) {
+  const HostileCase cases[] = {
+        HostileCase{"data_past_the_end",
+                    [] {
+                      return RiffBuilder().chunk("fmt ", fmt_body(1, 1, 48000, 16)).lying_chunk("data", 0xFFFFFFF0u, std::string(200, '\0')).bytes();
+                    },
+                    100},
+        HostileCase{"ixml_past_the_end",
+                    [] {
+                      return RiffBuilder().chunk("fmt ", fmt_body(1, 1, 48000, 16)).chunk("data", std::string(20, '\0'))
+                          .lying_chunk("iXML", 0xFFFFFFFFu, "<?xml?><BWFXML><SCENE>1").bytes();
+                    },
+                    10},
+        HostileCase{"bext_cut_short",
+                    [] {
+                      return RiffBuilder().chunk("fmt ", fmt_body(1, 1, 48000, 16)).chunk("data", std::string(20, '\0'))
+                          .lying_chunk("bext", 602, "sSCENE=1\n").bytes();
+                    },
+                    10},
+        HostileCase{"fmt_cut_short",
+                    [] { return RiffBuilder().lying_chunk("fmt ", 16, std::string(6, '\1')).bytes(); }, 0},
+        HostileCase{"no_fmt",
+                    [] { return RiffBuilder().chunk("data", std::string(20, '\0')).bytes(); }, 0},
+        HostileCase{"ds64_cut_short", [] { return std::string("RF64\xff\xff\xff\xffWAVEds64\x1c\0\0\0", 20); }, 0},
+        HostileCase{"rf64_huge_data",
+                    [] {
+                      RiffBuilder rb("RF64", "WAVE");
+                      rb.chunk("ds64", le64(0xFFFFFFFFFFFFull) + le64(0xFFFFFFFFFFFFull) + le64(0) + le32(0));
+                      rb.chunk("fmt ", fmt_body(1, 1, 48000, 16)).lying_chunk("data", 0xFFFFFFFFu, std::string(64, '\0'));
+                      return rb.bytes_with_size(0xFFFFFFFFu);
+                    },
+                    32},
+        HostileCase{"label_past_the_end",
+                    [] {
+                      return RiffBuilder().chunk("fmt ", fmt_body(1, 1, 48000, 16)).chunk("data", std::string(20, '\0'))
+                          .lying_chunk("LIST", 0x7FFFFFFFu, "adtllabl\xff\xff\xff\x7f" "1234take").bytes();
+                    },
+                    10}};
+  for (const HostileCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const audioliste r = read_bytes(c.bytes());
+    EXPECT_EQ(r.OFFLINE, 0);
+    EXPECT_EQ(r.LENGTH, c.length);
+  }
+}
+
+TEST_F(MediaHeader, OddChunksAreFollowedByTheirPadByte) {
+  const std::string bytes = RiffBuilder()
+                                .chunk("JUNK", std::string(3, 'j'))
+                                .chunk("fmt ", fmt_body(1, 1, 48000, 16))
+                                .chunk("umid", std::string(8, '\0') + le32(0x11223344) + le32(0x55667788) + "x")
+                                .chunk("data", std::string(20, '\0'))
+                                .bytes();
+  const audioliste r = read_bytes(bytes);
+  EXPECT_EQ(r.RATE, 48000);
+  EXPECT_EQ(r.LENGTH, 10);
+  EXPECT_EQ(r.UMID1, 0x11223344u);
+  EXPECT_EQ(r.UMID2, 0x55667788u);
+}
+
+TEST_F(MediaHeader, ExtensibleTagTakesTheSubFormat) {
+  struct {
+    uint16_t sub;
+    int expected;
+  } cases[] = {{1, 1}, {3, 3}, {0x92, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sub);
+    LOGMESSAGES.clear();
+    const std::string fmt = fmt_body(0xFFFE, 2, 48000, 32) + le16(22) + le16(32) + le32(3) + le16(c.sub) +
+                            std::string("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
+    const audioliste r = read_bytes(RiffBuilder().chunk("fmt ", fmt).chunk("data", std::string(16, '\0')).bytes());
+    EXPECT_EQ(r.FORMATTAG, c.expected);
+    EXPECT_TRUE(has_message("extensible PCM Format. It is 65534 in file /mem/x.wav"));
+  }
+}
+
+// ---- bext ------------------------------------------------------------------------
+
+struct DescriptionCase {
+  const char* name;
+  const char* description;
+  const char* scene;
+  const char* take;
+  const char* note;
+  const char* tracknames;
+};
+
+TEST_F(MediaHeader, DescriptionLinesGoToTheirFields) {
+  const DescriptionCase cases[] = {DescriptionCase{"crlf", "sSCENE=12\r\nsTAKE=3\r\n", "12", "3", "_", ""},
+                      DescriptionCase{"no_last_line_end", "sSCENE=12\r\nsTAKE=3", "12", "", "3_", ""},
+                      DescriptionCase{"track_names", "sTRK1=Boom\r\nsTRK2=Lav\r\n", "", "", "Lav__", "Boom~"},
+                      DescriptionCase{"lf_only_keeps_last_character", "sSCENE=12\nsTAKE=3\n", "12", "3", "_", ""},
+                      DescriptionCase{"first_scene_wins", "sSCENE=1\r\nsSCENE=2\r\n", "1", "", "2__", ""},
+                      DescriptionCase{"plain_text", "just a note", "", "", "just a note_", ""}};
+  for (const DescriptionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    BextFields b;
+    b.description = c.description;
+    const audioliste r = read_bytes(
+        RiffBuilder().chunk("fmt ", fmt_body(1, 1, 48000, 16)).chunk("bext", bext_body(b)).chunk("data", "").bytes());
+    EXPECT_EQ(r.SCENE, c.scene);
+    EXPECT_EQ(r.TAKE, c.take);
+    EXPECT_EQ(r.NOTE, c.note);
+    EXPECT_EQ(r.TRACKNAMES, c.tracknames);
+  }
+}
+
+TEST_F(MediaHeader, TimeReferenceIsSixtyFourBitsAndConverted) {
+  struct {
+    uint64_t stamp;
+    int session;
+    int64_t expected;
+  } cases[] = {
+      {172800000, 96000, 345600000},
+      {172800000, 0, 172800000},
+      {(uint64_t{1} << 32) + 7, 48000, (int64_t{1} << 32) + 7},
+      {3, 44100, 3},  // 3 * 44100 / 48000 = 2.76 -> 3
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stamp);
+    SAMPLERATE = c.session;
+    BextFields b;
+    b.time_reference = c.stamp;
+    const audioliste r = read_bytes(RiffBuilder().chunk("fmt ", fmt_body(1, 1, 48000, 16)).chunk("bext", bext_body(b)).chunk("data", "\0\0").bytes());
+    EXPECT_EQ(r.TIMESTAMP, c.expected);
+  }
+}
+
+TEST_F(MediaHeader, BextFixedFieldsAreCleaned) {
+  BextFields b;
+  b.originator = "  Rec/ord:er\n1";
+  b.time = "bad time";
+  b.history = "  A=PCM,F=48000\tW=24\r\nnext";
+  const audioliste r = read_bytes(RiffBuilder().chunk("fmt ", fmt_body(1, 1, 48000, 16)).chunk("bext", bext_body(b)).chunk("data", "\0\0").bytes());
+  EXPECT_EQ(r.ORIGINATOR, "Recorder'1");
+  EXPECT_EQ(r.BWFTIME, "BAD TIME");
+  EXPECT_EQ(r.DESCRIPTOR, "A=PCM,F=48000");
+}
+
+// ---- iXML, label ----------------------------------------------------------------------
+
+const char* kIxml =
+    "<?xml version=\"1.0\"?>\n<BWFXML>\n<IXML_VERSION>1.5</IXML_VERSION>\n<SCENE>44A</SCENE>\n"
+    "<TAKE>2</TAKE>\n<NOTE>wind</NOTE>\n<SPEED><MASTER_SPEED>25/1</MASTER_SPEED>\n"
+    "<TIMESTAMP_SAMPLES_SINCE_MIDNIGHT_LO>999</TIMESTAMP_SAMPLES_SINCE_MIDNIGHT_LO></SPEED>\n"
+    "<HISTORY><ORIGINAL_FILENAME>orig.wav</ORIGINAL_FILENAME></HISTORY>\n"
+    "<TRACK_LIST><TRACK><NAME>Boom</NAME></TRACK><TRACK><NAME>Lav</NAME></TRACK></TRACK_LIST>\n"
+    "<BEXT><BWF_ORIGINATOR>Mixer</BWF_ORIGINATOR><BWF_ORIGINATOR_REFERENCE>XREF</BWF_ORIGINATOR_REFERENCE>"
+    "<BWF_TIME_REFERENCE_LOW>96000</BWF_TIME_REFERENCE_LOW></BEXT>\n</BWFXML>\n";
+
+TEST_F(MediaHeader, IxmlBeforeBextTakesTheTimeOnce) {
+  BextFields b;
+  b.time_reference = 5;
+  b.description = "sTRK1=X\r\n";
+  const std::string bytes = RiffBuilder()
+                                .chunk("fmt ", fmt_body(1, 2, 48000, 16))
+                                .chunk("iXML", kIxml)
+                                .chunk("bext", bext_body(b))
+                                .chunk("data", std::string(8, '\0'))
+                                .chunk("LIST", "adtllabl" + le32(9) + le32(1) + "tk12\0" + std::string(1, '\0'))
+                                .bytes();
+  const audioliste r = read_bytes(bytes);
+  EXPECT_EQ(r.HASIXML, 1);
+  EXPECT_EQ(r.SCENE, "44A");
+  EXPECT_EQ(r.TAKE, "2");
+  EXPECT_EQ(r.SPEED, "25/1");
+  EXPECT_EQ(r.TAG, "orig.wav");
+  EXPECT_EQ(r.IXMLREFERENCE, "XREF");
+  EXPECT_EQ(r.TIMESTAMP, 96000);
+  EXPECT_EQ(BWF_FILE, 1);
+  // The bext's own track name gives way to the iXML track list.
+  EXPECT_EQ(r.TRACKNAMES, "Boom~Lav~");
+  EXPECT_EQ(r.TAKEID, "TK12");
+}
+
+TEST_F(MediaHeader, IxmlWithoutEndOrTimeLeavesTheStampToBext) {
+  BextFields b;
+  b.time_reference = 4800;
+  const std::string bytes = RiffBuilder()
+                                .chunk("fmt ", fmt_body(1, 1, 48000, 16))
+                                .chunk("iXML", "<?xml?><BWFXML><SCENE>7</SCENE><TAKE>1")
+                                .chunk("bext", bext_body(b))
+                                .chunk("data", std::string(8, '\0'))
+                                .bytes();
+  const audioliste r = read_bytes(bytes);
+  EXPECT_EQ(r.SCENE, "7");
+  EXPECT_EQ(r.TAKE, "1");
+  EXPECT_EQ(r.TIMESTAMP, 4800);
+  EXPECT_EQ(BWF_FILE, 1);
+}
+
+// ---- AIFF ------------------------------------------------------------------------------
+
+TEST_F(MediaHeader, AiffRateBytes) {
+  struct {
+    const char* bytes;
+    int rate;
+  } cases[] = {
+      {"\x40\x0E\xAC\x44\0\0\0\0\0\0", 44100},
+      {"\x40\x0F\xBB\x80\0\0\0\0\0\0", 96000},
+      {"\x40\x0D\xAC\x44\0\0\0\0\0\0", 22050},
+      {"\x40\x0F\xAC\x11\x40\0\0\0\0\0", 88098},  // 88098.5, to even
+      {"\x40\x0F\xAC\x17\x80\0\0\0\0\0", 88111},
+      {"\xC0\x0E\xAC\x44\0\0\0\0\0\0", 0},        // negative
+      {"\x7F\xFF\x80\0\0\0\0\0\0\0", 0},          // infinite
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rate);
+    const std::string comm = be16(2) + be32(1000) + be16(16) + std::string(c.bytes, 10);
+    const audioliste r = read_bytes(RiffBuilder("FORM", "AIFF").chunk("COMM", comm).bytes(), "/mem/a.aif");
+    EXPECT_EQ(r.RATE, c.rate);
+  }
+}
+
+TEST_F(MediaHeader, AiffLengthAndApplBext) {
+  BextFields b;
+  b.description = "sSCENE=4\nsTAKE=2\nsTRK1=Boom\nsTRK2=Lav\n";
+  b.originator = "rec";
+  b.reference = "ref9";
+  b.time_reference = (uint64_t{2} << 32) | 7;
+  b.big_endian_time = true;
+  SAMPLERATE = 44100;
+  const std::string bytes = RiffBuilder("FORM", "AIFF")
+                                .chunk("NAME", "odd")
+                                .chunk("COMM", comm_body(2, 1000, 16, 44100))
+                                .chunk("SSND", be32(0) + be32(0) + std::string(4000, '\0'))
+                                .chunk("APPL", "bext" + bext_body(b))
+                                .bytes();
+  const audioliste r = read_bytes(bytes, "/mem/a.aif");
+  EXPECT_EQ(r.FORMAT, 2);
+  EXPECT_EQ(r.LENGTH, 1000);
+  EXPECT_EQ(r.SCENE, "4");
+  EXPECT_EQ(r.TAKE, "2");
+  EXPECT_EQ(r.TRACKNAMES, "Boom~Lav~");
+  EXPECT_EQ(r.ORIGINATOR, "REC");
+  EXPECT_EQ(r.ORIGINATORREF, "REF9");
+  EXPECT_EQ(r.TIMESTAMP, (int64_t{2} << 32) | 7);
+  EXPECT_EQ(BAF_FILE, 1);
+  EXPECT_EQ(AIF_FILE, 1);
+}
+
+TEST_F(MediaHeader, QuickTimeWithoutFtypEndsAsAnotherFile) {
+  const audioliste r = read_bytes(le32(0x10000000) + "moov" + std::string(30, '\0'), "/mem/v.mov");
+  EXPECT_EQ(r.FORMAT, 9);
+  EXPECT_EQ(r.FILESIZE, 0);
+  EXPECT_EQ(OTHERFORMATS, 1);
+}
+
+}  // namespace

@@ -1,0 +1,342 @@
+// The media registry: registration, find-or-register per clip, the volume
+// table and the index beside the file list.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "model/arena.h"
+#include "model/konstanten.h"
+#include "model/listen.h"
+#include "model/media_files.h"
+#include "model/registry.h"
+#include "support/media_tools.h"
+#include "support/recording_ui.h"
+
+using namespace model;
+using namespace testing_support;
+
+namespace {
+
+// A memory file layer that counts the opens per path.
+class CountingFiles : public MemoryMediaFiles {
+ public:
+  OpenResult open(const std::string& path, std::unique_ptr<MediaSource>& out) override {
+    ++opens[path];
+    return MemoryMediaFiles::open(path, out);
+  }
+  std::map<std::string, int> opens;
+};
+
+std::string wav(uint16_t channels, std::size_t frames) {
+  return RiffBuilder()
+      .chunk("fmt ", fmt_body(1, channels, 48000, 16))
+      .chunk("data", std::string(frames * channels * 2, '\0'))
+      .bytes();
+}
+
+class Registry : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RESET_VARIABLEN();
+    for (auto& d : DRIVE) d = DriveEntry{};
+    PROGRAM_PATH = std::string(QV_SUPPORT_DIR) + "/";
+    DUMMYST = PROGRAM_PATH + "DUMMY.WAV";
+    SAMPLERATE = 48000;
+    set_media_files(&files_);
+  }
+  void TearDown() override {
+    set_media_files(nullptr);
+    for (auto& d : DRIVE) d = DriveEntry{};
+    SETDUMMY = false;
+    BreakFlag = false;
+    LOGMESSAGES.clear();
+    RESET_VARIABLEN();
+  }
+
+  // One clip reference as a reader makes it.
+  int64_t clip(std::string path, int64_t id, int64_t in, int64_t out, const std::string& kind = "AUDIO") {
+    uint8_t multi = 0;
+    int64_t offset = 0;
+    PROOF_EXIST(ANFANG_DATEI_ZEIGER, path, id, multi, offset, in, out, kind, 0);
+    return id;
+  }
+  int64_t source(const std::string& path, int64_t id, const std::string& kind = "AUDIO") {
+    uint8_t multi = 0;
+    AUDIODATEI_NEU(ANFANG_DATEI_ZEIGER, path, id, multi, 0, "", kind, 0);
+    return id;
+  }
+  static int count() {
+    int n = 0;
+    for (AUDIOZEIGER f = ANFANG_DATEI_ZEIGER; f != nullptr; f = f->NEXT) ++n;
+    return n;
+  }
+
+  RecordingUi ui_;
+  CountingFiles files_;
+};
+
+TEST_F(Registry, TwoClipsWidenTheUsedRangeOfOneRecord) {
+  files_.put("/mem/a.wav", wav(1, 1000));
+  clip("/mem/a.wav", 0, 100, 200);
+  clip("/mem/a.wav", 0, 50, 150);
+  ASSERT_EQ(count(), 1);
+  const AUDIOZEIGER f = ANFANG_DATEI_ZEIGER;
+  EXPECT_EQ(f->MINRECIN, 50);
+  EXPECT_EQ(f->MAXRECOUT, 200);
+  EXPECT_EQ(f->REFCOUNT, 2);
+  EXPECT_EQ(f->USED, 1);
+  EXPECT_EQ(files_.opens["/mem/a.wav"], 1);
+}
+
+TEST_F(Registry, TwoClipsOfOneVolumeRelativePathGiveOneRecord) {
+  files_.put("/Volumes/Drive/Folder/a.wav", wav(2, 10));
+  const int64_t first = clip("Drive/Folder/a.wav", 0, 0, 5);
+  const int64_t second = clip("Drive/Folder/a.wav", 0, 0, 5);
+  EXPECT_EQ(count(), 1);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(files_.opens["/Volumes/Drive/Folder/a.wav"], 1);
+  EXPECT_EQ(ANFANG_DATEI_ZEIGER->OFFLINE, 0);
+  EXPECT_EQ(ANFANG_DATEI_ZEIGER->REFCOUNT, 2);
+}
+
+TEST_F(Registry, StoredPathForms) {
+  const struct {
+    const char* in;
+    const char* stored;
+  } cases[] = {
+      {"Drive/Folder/a.wav", "/Volumes/Drive/Folder/a.wav"},
+      {"/Users/x/a.wav", "/Users/x/a.wav"},
+      {"/Volumes/V/a.wav", "/Volumes/V/a.wav"},
+      {"/home/u/a.wav", "/home/u/a.wav"},
+      {"_", "_"},
+      {"", "/Volumes/!?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    source(c.in, 0);
+    const AUDIOZEIGER f = ANFANG_DATEI_ZEIGER->LAST;
+    EXPECT_EQ(f->ORIGPFAD, c.stored);
+    EXPECT_EQ(f->PFAD, c.stored);
+    EXPECT_EQ(f->OFFLINE, 1);
+  }
+  EXPECT_EQ(ui_.panel0.back(), "bad filename! ID 6");
+}
+
+TEST_F(Registry, OwnNumbersWithAGap) {
+  EXPECT_EQ(source("/a.wav", 1), 1);
+  EXPECT_EQ(source("/b.wav", 2), 2);
+  EXPECT_EQ(source("/c.wav", 5), 4);
+  EXPECT_EQ(AUDIODATEI_FEHLEND, 1);
+  EXPECT_EQ(ANFANG_DATEI_ZEIGER->LAST->ID, 5);
+  EXPECT_EQ(ANFANG_DATEI_ZEIGER->LAST->ORIGID, 5);
+}
+
+TEST_F(Registry, CountersByChannelsAndPresence) {
+  files_.put("/m.wav", wav(1, 10));
+  files_.put("/s.wav", wav(2, 10));
+  files_.put("/r.wav", wav(6, 10));
+  uint8_t multi = 0;
+  int64_t id = 0;
+  AUDIODATEI_NEU(ANFANG_DATEI_ZEIGER, "/s.wav", id, multi, 0, "", "AUDIO", 0);
+  EXPECT_EQ(multi, 1);
+  source("/m.wav", 0);
+  source("/r.wav", 0);
+  source("/missing.wav", 0);
+  source("/missing-region.wav", 0, "REGION");
+  EXPECT_EQ(MONO_FILE, 1);
+  EXPECT_EQ(STEREO_FILE, 1);
+  EXPECT_EQ(OTHERCHANNELS, 1);
+  EXPECT_EQ(ONLINE_FILES, 3);
+  EXPECT_EQ(OFFLINE_FILES, 1);
+  EXPECT_EQ(STEREOFILESPACE, static_cast<int64_t>(wav(2, 10).size() + wav(6, 10).size()));
+  EXPECT_EQ(ALLFILESPACE, STEREOFILESPACE + static_cast<int64_t>(wav(1, 10).size()));
+  // A missing region stays online and is counted nowhere.
+  EXPECT_EQ(ANFANG_DATEI_ZEIGER->LAST->OFFLINE, 0);
+}
+
+TEST_F(Registry, KindKeepsAudioAndVideoApart) {
+  source("/clip.mov", 0, "VIDEO");
+  EXPECT_EQ(ANFANG_DATEI_ZEIGER->TYP, "VIDEO");
+  clip("/clip.mov", 0, 0, 10, "AUDIO");
+  EXPECT_EQ(count(), 2);
+  clip("/clip.mov", 0, 0, 10, "");
+  EXPECT_EQ(count(), 2);
+}
+
+TEST_F(Registry, FirstMatchInListOrderByPathOrId) {
+  source("/a.wav", 1);
+  source("/b.wav", 2);
+  // Path of the second, id of the first: the first record wins.
+  EXPECT_EQ(clip("/b.wav", 1, 0, 1), 1);
+  EXPECT_EQ(ANFANG_DATEI_ZEIGER->REFCOUNT, 1);
+  EXPECT_EQ(count(), 2);
+}
+
+TEST_F(Registry, DummyLinksLeaveTheUsedRangeAlone) {
+  files_.put("/a.wav", wav(1, 1000));
+  clip("/a.wav", 0, 100, 200);
+  SETDUMMY = true;
+  clip("/a.wav", 0, 10, 900);
+  EXPECT_EQ(ANFANG_DATEI_ZEIGER->REFCOUNT, 2);
+  EXPECT_EQ(ANFANG_DATEI_ZEIGER->MINRECIN, 100);
+  EXPECT_EQ(ANFANG_DATEI_ZEIGER->MAXRECOUT, 200);
+}
+
+TEST_F(Registry, EmptyPathRegistersTheDummyFile) {
+  set_media_files(nullptr);  // the build's DUMMY.WAV on disk
+  std::string path;
+  int64_t id = 0;
+  uint8_t multi = 0;
+  int64_t offset = 0;
+  PROOF_EXIST(ANFANG_DATEI_ZEIGER, path, id, multi, offset, 0, 100, "AUDIO", 0);
+  ASSERT_NE(ANFANG_DATEI_ZEIGER, nullptr);
+  const AUDIOZEIGER f = ANFANG_DATEI_ZEIGER;
+  EXPECT_EQ(path, DUMMYST);
+  EXPECT_EQ(f->PFAD, DUMMYST);
+  EXPECT_EQ(f->OFFLINE, 0);
+  EXPECT_EQ(f->FORMAT, 1);
+  EXPECT_EQ(f->RATE, 48000);
+  EXPECT_EQ(f->CHANNELS, 1);
+  EXPECT_EQ(f->BITS, 24);
+  EXPECT_EQ(f->LENGTH, 48000);
+  EXPECT_EQ(f->ORIGINATOR, "Quarvelintor");
+  EXPECT_EQ(f->USED, 1);
+  EXPECT_EQ(id, f->ID);
+}
+
+TEST_F(Registry, ChangedIdIsFoundByTheIndex) {
+  source("/a.wav", 1);
+  source("/b.wav", 2);
+  const AUDIOZEIGER a = ANFANG_DATEI_ZEIGER;
+  clip("/a.wav", 0, 0, 1);  // the index is built now
+  SET_FILE_ID(a, 7);
+  EXPECT_EQ(clip("/elsewhere.wav", 7, 0, 1), 7);
+  EXPECT_EQ(count(), 2);
+  EXPECT_EQ(a->REFCOUNT, 2);
+  SET_FILE_ORIGPFAD(a, "/moved.wav");
+  EXPECT_EQ(clip("/moved.wav", 0, 0, 1), 7);
+  EXPECT_EQ(count(), 2);
+}
+
+TEST_F(Registry, AFieldWrittenBehindTheIndexIsNotMatchedUnderItsOldValue) {
+  source("/a.wav", 1);
+  source("/b.wav", 2);
+  clip("/a.wav", 0, 0, 1);
+  ANFANG_DATEI_ZEIGER->ID = 9;
+  ANFANG_DATEI_ZEIGER->ORIGPFAD = "/z.wav";
+  clip("/a.wav", 1, 0, 1);  // neither the old path nor the old id is there now
+  EXPECT_EQ(count(), 3);
+  EXPECT_EQ(clip("/z.wav", 0, 0, 1), 9);
+  EXPECT_EQ(count(), 3);
+}
+
+TEST_F(Registry, RecordsAppendedOutsideTheRegistryAreFound) {
+  source("/a.wav", 1);
+  clip("/a.wav", 0, 0, 1);
+  AUDIOZEIGER f = nullptr;
+  APPENDAUDIOFILE(ANFANG_DATEI_ZEIGER, f);
+  f->ORIGPFAD = "/hand.wav";
+  f->ID = 40;
+  f->TYP = "AUDIO";
+  EXPECT_EQ(clip("/hand.wav", 0, 0, 1), 40);
+  EXPECT_EQ(count(), 2);
+}
+
+TEST_F(Registry, ANewSessionStartsWithoutTheOldRecords) {
+  clip("/a.wav", 0, 0, 1);
+  RESET_VARIABLEN();
+  set_media_files(&files_);
+  clip("/a.wav", 0, 0, 1);
+  EXPECT_EQ(count(), 1);
+  EXPECT_EQ(AUDIODATEIANZAHL, 1);
+  EXPECT_EQ(ANFANG_DATEI_ZEIGER->REFCOUNT, 1);
+}
+
+TEST_F(Registry, NothingHappensWhileAborting) {
+  BreakFlag = true;
+  clip("/a.wav", 0, 0, 1);
+  source("/b.wav", 0);
+  EXPECT_EQ(ANFANG_DATEI_ZEIGER, nullptr);
+  EXPECT_EQ(AUDIODATEIANZAHL, 0);
+}
+
+TEST_F(Registry, SaveListNumbersFollowTheLastRecord) {
+  uint8_t multi = 0;
+  int64_t id = 5;
+  AUDIODATEI_NEU(ANF_SAVE_ZEIGER, "/a.wav", id, multi, 0, "", "AUDIO", 0);
+  id = 0;
+  AUDIODATEI_NEU(ANF_SAVE_ZEIGER, "/b.wav", id, multi, 0, "", "AUDIO", 0);
+  EXPECT_EQ(id, 6);
+  EXPECT_EQ(ANF_SAVE_ZEIGER->LAST->ID, 6);
+  EXPECT_EQ(ANF_SAVE_ZEIGER->LAST->ORIGID, 3);
+}
+
+TEST_F(Registry, ImportedIdsFollowThePreviousFiles) {
+  source("/a.wav", 1);
+  IMPORT = 1;
+  PREIMPORT_AUDIODATEIANZAHL = 1;
+  EXPECT_EQ(clip("/a.wav", 1, 0, 1), 1);  // 1 + 1 is not there: the path finds it
+  EXPECT_EQ(clip("/i.wav", 1, 0, 1), 2);
+  EXPECT_EQ(count(), 2);
+  IMPORT = 0;
+}
+
+// ---- the volume table --------------------------------------------------------------
+
+TEST_F(Registry, VolumeLookups) {
+  DRIVE[0] = {"?", "Media", "", "APFS", "/media/u/Media"};
+  DRIVE[1] = {"E", "Stick", "AB12", "FAT-16", "/media/u/Stick"};
+  for (int i = 2; i < MAX_DRIVES; ++i) DRIVE[i] = {"?", "V" + std::to_string(i), "", "EXT4", ""};
+  DRIVE[24].NAME = "Last";
+  struct Case {
+    std::string drive, volid, volname;
+    std::string want_drive, want_volid, want_fstype, want_volname;
+  } cases[] = {
+      {"", "", "Nowhere", "_:", "", "", ""},
+      {"", "", "last", "?:", "", "EXT4", "LAST"},
+      {"/", "", "", "/", "", "", ""},
+      {"?", "", "", "?", "", "", ""},
+      {"e", "", "", "e", "AB12", "FAT-16", "Stick"},
+      {"", "ab12", "", "E:", "AB12", "FAT-16", "Stick"},
+      {"", "", "", "", "", "", ""},
+  };
+  for (Case c : cases) {
+    SCOPED_TRACE(c.drive + "|" + c.volid + "|" + c.volname);
+    std::string fstype;
+    SETZLAUFWERK(c.drive, c.volid, fstype, c.volname);
+    EXPECT_EQ(c.drive, c.want_drive);
+    EXPECT_EQ(c.volid, c.want_volid);
+    EXPECT_EQ(fstype, c.want_fstype);
+    EXPECT_EQ(c.volname, c.want_volname);
+  }
+}
+
+// A session names a file on a volume; the header is read from where the
+// volume is mounted here, and the record keeps the exchange path.
+TEST_F(Registry, VolumePathsAreReadFromTheMountPoint) {
+  set_media_files(nullptr);
+  TempDir mount;
+  write_file(mount.file("a.wav"), wav(2, 100));
+  DRIVE[0] = {"?", "Stick", "", "EXT4", mount.path()};
+  DRIVEANZAHL = 1;
+  clip("Stick/a.wav", 0, 0, 10);
+  DRIVEANZAHL = 0;
+  ASSERT_EQ(count(), 1);
+  EXPECT_EQ(ANFANG_DATEI_ZEIGER->PFAD, "/Volumes/Stick/a.wav");
+  EXPECT_EQ(ANFANG_DATEI_ZEIGER->OFFLINE, 0);
+  EXPECT_EQ(ANFANG_DATEI_ZEIGER->LENGTH, 100);
+}
+
+TEST_F(Registry, DriveLetterPathsAreRelinkedToTheirVolume) {
+  DRIVE[0] = {"E", "Stick", "", "FAT-16", "/media/u/Stick"};
+  source("E:/Folder/a.wav", 0);
+  EXPECT_EQ(ANFANG_DATEI_ZEIGER->ORIGPFAD, "/Volumes/Stick/Folder/a.wav");
+  ASSERT_EQ(ui_.log_lines.size(), 1u);
+  EXPECT_EQ(ui_.log_lines[0], "E relinked to Stick/Folder/a.wav");
+  // A clip naming the drive-letter path finds the record without logging.
+  clip("E:/Folder/a.wav", 0, 0, 1);
+  EXPECT_EQ(count(), 1);
+  EXPECT_EQ(ui_.log_lines.size(), 1u);
+}
+
+}  // namespace

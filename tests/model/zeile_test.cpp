@@ -1,0 +1,241 @@
+// Line writer bytes, write failures on a full disk, replacing a file, the
+// name cleaner and the gain maxima.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "model/io_result.h"
+#include "model/konstanten.h"
+#include "model/messages.h"
+#include "model/out_file.h"
+#include "model/zeile.h"
+#include "support/temp_dir.h"
+
+using namespace model;
+using testing_support::ReadFile;
+using testing_support::TempDir;
+
+namespace {
+
+class Writer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RESET_VARIABLEN();
+    (void)IORESULT();
+    saved_utf_ = UTF_DECODE;
+  }
+  void TearDown() override {
+    UTF_DECODE = saved_utf_;
+    FORBIDDENUMLAUTE = false;
+    _FILLEMPTYCLIPNAMES = false;
+    (void)IORESULT();
+    RESET_VARIABLEN();
+  }
+  bool saved_utf_ = true;
+  TempDir dir_;
+};
+
+struct LineCase {
+  const char* name;
+  uint8_t indent;
+  bool newline;
+  bool utf_decode;
+  std::string text;
+  std::string bytes;
+  int messages;
+};
+
+const LineCase kLines[] = {
+    {"IndentAndLineEnd", 2, true, false, "abc", "      abc\r\n", 0},
+    {"OpenLine", 1, false, false, "abc", "   abc", 0},
+    {"EmptyLine", 0, true, false, "", "\r\n", 0},
+    {"SCaronRepaired", 0, false, false, "\x8A", "\xC5\xA0", 0},
+    {"FourRepairedBytes", 0, true, false, "\x8A\x9A\x9F\xA7", "\xC5\xA0\xC5\xA1\xC5\xB8\xC2\xA7\r\n", 0},
+    {"UnmappedByteTold", 0, true, false, "caf\xE9", "caf\xE9\r\n", 1},
+    {"ManyUnmappedBytesToldOnce", 0, true, false, "\xE9\xE8\xE0", "\xE9\xE8\xE0\r\n", 1},
+    {"Utf8SharpSAndCCedillaStay", 1, true, false, "Stra\xC3\x9F" "e Fran\xC3\xA7ois",
+     "   Stra\xC3\x9F" "e Fran\xC3\xA7ois\r\n", 0},
+    {"Utf8FourByteStays", 0, true, false, "\xF0\x9F\x8E\xB5", "\xF0\x9F\x8E\xB5\r\n", 0},
+    {"CutUtf8AtEndIsStray", 0, true, false, "a\xC3", "a\xC3\r\n", 1},
+    {"OverlongIsStray", 0, true, false, "\xC0\xA7", "\xC0\xC2\xA7\r\n", 1},
+    {"WithDecodeEverythingAsIs", 0, true, true, "\x8A\xE9", "\x8A\xE9\r\n", 0},
+};
+
+TEST_F(Writer, LinesAreWrittenByteExact) {
+  for (const LineCase& c : kLines) {
+    SCOPED_TRACE(c.name);
+    RESET_VARIABLEN();
+    UTF_DECODE = c.utf_decode;
+    OutFile f;
+    ASSERT_TRUE(f.create(dir_.file("out.txt")));
+    NEUEZEILE(f, c.indent, c.newline, c.text);
+    ASSERT_TRUE(f.close());
+    EXPECT_EQ(ReadFile(dir_.file("out.txt")), c.bytes);
+    EXPECT_EQ(MESSAGE_COUNT(), c.messages);
+    if (c.messages > 0) {
+      EXPECT_EQ(ANFANG_FEHLERLISTE->NAME, "Filename namespace problem with: " + c.text);
+    }
+  }
+}
+
+TEST_F(Writer, AnOpenLineIsContinuedByTheNextCall) {
+  OutFile f;
+  ASSERT_TRUE(f.create(dir_.file("o.txt")));
+  NEUEZEILE(f, 1, false, "Key ");
+  NEUEZEILE(f, 0, true, "Value");
+  NEUEZEILE(f, 2, true, "x");
+  ASSERT_TRUE(f.close());
+  EXPECT_EQ(ReadFile(dir_.file("o.txt")), "   Key Value\r\n      x\r\n");
+}
+
+TEST_F(Writer, ALongForeignLineGivesOneMessage) {
+  UTF_DECODE = false;
+  const std::string line(200000, '\xE9');
+  OutFile f;
+  ASSERT_TRUE(f.create(dir_.file("long.txt")));
+  NEUEZEILE(f, 0, true, line);
+  ASSERT_TRUE(f.close());
+  EXPECT_EQ(MESSAGE_COUNT(), 1);
+  EXPECT_EQ(ReadFile(dir_.file("long.txt")).size(), line.size() + 2);
+}
+
+TEST_F(Writer, AFullDiskIsReportedAtClose) {
+  OutFile f;
+  ASSERT_TRUE(f.create("/dev/full"));
+  NEUEZEILE(f, 0, true, "first");
+  NEUEZEILE(f, 0, true, "last");
+  EXPECT_FALSE(f.close());
+  EXPECT_TRUE(f.failed());
+  ASSERT_EQ(MESSAGE_COUNT(), 1);
+  EXPECT_EQ(ANFANG_FEHLERLISTE->NAME, "Filename namespace problem with: last");
+  // The command's file check sees the failure.
+  EXPECT_TRUE(FEHLER(false, "write"));
+  EXPECT_EQ(CODE, ENOSPC);
+}
+
+TEST_F(Writer, AFullDiskIsReportedOnceWhileWriting) {
+  OutFile f;
+  ASSERT_TRUE(f.create("/dev/full"));
+  const std::string line(1000, 'x');
+  for (int i = 0; i < 200; ++i) NEUEZEILE(f, 0, true, line);  // more than one block
+  EXPECT_TRUE(f.failed());
+  EXPECT_FALSE(f.close());
+  EXPECT_EQ(MESSAGE_COUNT(), 1);
+  EXPECT_EQ(PEEK_IORESULT(), ENOSPC);
+}
+
+TEST_F(Writer, ReplacingPutsTheFileInPlaceOnlyWhenWhole) {
+  const std::string target = dir_.write("session.adl", "old");
+  {
+    OutFile f;
+    ASSERT_TRUE(f.create_replacing(target));
+    NEUEZEILE(f, 0, true, "new");
+    EXPECT_EQ(ReadFile(target), "old") << "nothing changes before close";
+    f.discard();
+  }
+  EXPECT_EQ(ReadFile(target), "old");
+  {
+    OutFile f;
+    ASSERT_TRUE(f.create_replacing(target));
+    NEUEZEILE(f, 0, true, "abandoned");
+  }  // never closed: dropped
+  EXPECT_EQ(ReadFile(target), "old");
+  {
+    OutFile f;
+    ASSERT_TRUE(f.create_replacing(target));
+    NEUEZEILE(f, 0, true, "new");
+    EXPECT_TRUE(f.close());
+  }
+  EXPECT_EQ(ReadFile(target), "new\r\n");
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir_.path())) {
+    (void)e;
+    ++files;
+  }
+  EXPECT_EQ(files, 1) << "no temporary file is left behind";
+}
+
+TEST_F(Writer, OpenFailureIsReported) {
+  OutFile f;
+  EXPECT_FALSE(f.create(dir_.file("missing/x.txt")));
+  EXPECT_EQ(IORESULT(), ENOENT);
+  EXPECT_FALSE(f.create_replacing(dir_.file("missing/x.txt")));
+  EXPECT_EQ(IORESULT(), ENOENT);
+}
+
+// ---- the name cleaner ------------------------------------------------------------
+
+struct CleanCase {
+  const char* name;
+  std::string in;
+  char ch;
+  bool fill_empty;
+  bool no_umlauts;
+  std::string out;
+};
+
+const std::string k179(179, 'a');
+
+const CleanCase kCleans[] = {
+    {"QuoteSlashColon", "  Take \"1\"/2:3", '"', false, false, "Take '1'23"},
+    {"BlankToUnderscore", "my clip 1", ' ', false, false, "my_clip_1"},
+    {"CommaToDash", "a,b", ',', false, false, "a-b"},
+    {"LineFeedToApostrophe", "a\nb", '\n', false, false, "a'b"},
+    {"EmptyStaysEmpty", "", '"', false, false, ""},
+    {"EmptyFilled", "", '"', true, false, "_empty"},
+    {"OneCharacterKept", "/", '"', false, false, "/"},
+    {"OneCharacterAfterBlanksKept", "   :", '"', false, false, ":"},
+    {"OnlyBlanks", "    ", '"', false, false, ""},
+    {"ForbiddenSet", "a&b*c<d>e?f\\g|h", '"', false, false, "abcdefgh"},
+    {"ControlBytesButNotZeroOr31", std::string("a\x1F" "b\x01" "c\x1E" "d\0e", 9), '"', false, false,
+     std::string("a\x1F" "bcd\0e", 7)},
+    {"CutBeforeRemoval", k179 + "/" + std::string(20, 'y'), '"', false, false, k179},
+    {"CutNeverSplitsUtf8", k179 + "\xC3\xBC" + "zz", '"', false, false, k179},
+    {"CutKeepsWholeSequence", std::string(178, 'a') + "\xC3\xBC" + "zz", '"', false, false,
+     std::string(178, 'a') + "\xC3\xBC"},
+    {"UmlautsKept", "M\xC3\xBCller", '"', false, false, "M\xC3\xBCller"},
+    {"UmlautsForbidden", "M\xC3\xBCller", '"', false, true, "Mller"},
+};
+
+TEST_F(Writer, NamesAreCleaned) {
+  for (const CleanCase& c : kCleans) {
+    SCOPED_TRACE(c.name);
+    _FILLEMPTYCLIPNAMES = c.fill_empty;
+    FORBIDDENUMLAUTE = c.no_umlauts;
+    std::string s = c.in;
+    ENTFERNE_ZEICHEN(s, c.ch);
+    EXPECT_EQ(s, c.out);
+  }
+}
+
+TEST_F(Writer, LongNameIsCutTo180) {
+  std::string s(200, 'n');
+  ENTFERNE_ZEICHEN(s, '"');
+  EXPECT_EQ(s.size(), 180u);
+}
+
+TEST_F(Writer, ZeroTerminatedCopy) {
+  auto p = INPCHAR(std::string("ab\0c", 4));
+  EXPECT_EQ(std::memcmp(p.get(), "ab\0c\0", 5), 0);
+  EXPECT_EQ(INPCHAR("")[0], '\0');
+}
+
+TEST_F(Writer, GainMaximaOnlyRise) {
+  EXPECT_EQ(MAXCLIPGAIN, 0.0);
+  PROOFMAXGAIN("-3.5");
+  EXPECT_EQ(MAXCLIPGAIN, 0.0);
+  PROOFMAXGAIN("6.25");
+  PROOFMAXGAIN("4");
+  EXPECT_EQ(MAXCLIPGAIN, 6.25);
+  PROOFMAXGAIN("12 dB");
+  EXPECT_EQ(MAXCLIPGAIN, 6.25);
+  EXPECT_EQ(CODE, 3);
+  PROOFMAXAUTOMATIONGAIN("1.5");
+  EXPECT_EQ(MAXAUTOMATIONGAIN, 1.5);
+  EXPECT_EQ(MAXCLIPGAIN, 6.25);
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// The session_dump command: option defaults, a reset session, the loads,
+// imports, saves and exports asked for, then the dump. Formats and exports
+// come from the registry that their files fill.
+#include <map>
+#include <ostream>
+
+#include "model/clock.h"
+#include "model/konstanten.h"
+#include "model/ui_port.h"
+#include "support/session_dump.h"
+
+using namespace model;
+
+namespace testing_support {
+
+namespace {
+
+std::map<std::string, DumpFormat>& formats() {
+  static std::map<std::string, DumpFormat> m;
+  return m;
+}
+std::map<std::string, DumpExport>& exports() {
+  static std::map<std::string, DumpExport> m;
+  return m;
+}
+
+// Answers every box with its default button, or Yes/OK with --answer yes,
+// and tells each box on the error stream.
+class DumpUi : public UiPort {
+ public:
+  DumpUi(bool yes, std::ostream& err) : yes_(yes), err_(err) {}
+  Answer ask(MsgKind kind, const std::string& text, const std::string& caption) override {
+    err_ << "box " << DumpValue(caption) << ' ' << DumpValue(text) << '\n';
+    if (!yes_) return default_answer(kind);
+    switch (kind) {
+      case MsgKind::QuestionNoDefault:
+      case MsgKind::QuestionYesDefault: return Answer::Yes;
+      default: return Answer::Ok;
+    }
+  }
+
+ private:
+  bool yes_;
+  std::ostream& err_;
+};
+
+DumpRates g_rates;
+
+struct Step {
+  enum Kind { Import, Save, Export } kind;
+  std::string name;
+  std::string path;
+};
+
+}  // namespace
+
+void RegisterDumpFormat(DumpFormat f) {
+  std::string name = f.name;
+  formats()[name] = std::move(f);
+}
+
+void RegisterDumpExport(DumpExport e) {
+  std::string kind = e.kind;
+  exports()[kind] = std::move(e);
+}
+
+const DumpRates& DumpRequestedRates() { return g_rates; }
+
+int RunSessionDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  auto usage = [&err](const std::string& why) {
+    err << "session_dump: " << why << '\n'
+        << "usage: session_dump [FORMAT FILE...] [--import FORMAT FILE]... [--rate R] [--fps F]\n"
+        << "       [--set KEY=VALUE]... [--answer default|yes] [--save FORMAT OUT]\n"
+        << "       [--export KIND OUT] [--fixed-clock]\n";
+    return 2;
+  };
+
+  std::string format;
+  std::vector<std::string> files;
+  std::vector<Step> steps;
+  std::vector<std::pair<std::string, std::string>> sets;
+  int32_t rate = -1, fps = -1;
+  bool yes = false, fixed_clock = false;
+
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto need = [&](std::size_t n) { return i + n < args.size(); };
+    if (a == "--import" || a == "--save" || a == "--export") {
+      if (!need(2)) return usage(a + " needs two arguments");
+      const Step::Kind k = a == "--import" ? Step::Import : a == "--save" ? Step::Save : Step::Export;
+      steps.push_back({k, args[i + 1], args[i + 2]});
+      i += 2;
+    } else if (a == "--rate" || a == "--fps") {
+      if (!need(1)) return usage(a + " needs a value");
+      try {
+        (a == "--rate" ? rate : fps) = std::stoi(args[++i]);
+      } catch (...) {
+        return usage("bad number for " + a);
+      }
+    } else if (a == "--set") {
+      if (!need(1)) return usage("--set needs KEY=VALUE");
+      const std::string& kv = args[++i];
+      const std::size_t eq = kv.find('=');
+      if (eq == std::string::npos) return usage("--set needs KEY=VALUE");
+      sets.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
+    } else if (a == "--answer") {
+      if (!need(1)) return usage("--answer needs default or yes");
+      const std::string& v = args[++i];
+      if (v != "default" && v != "yes") return usage("--answer needs default or yes");
+      yes = v == "yes";
+    } else if (a == "--fixed-clock") {
+      fixed_clock = true;
+    } else if (a.rfind("--", 0) == 0) {
+      return usage("unknown flag " + a);
+    } else if (format.empty() && files.empty() && steps.empty()) {
+      format = a;
+    } else if (!format.empty() && steps.empty()) {
+      files.push_back(a);
+    } else {
+      return usage("unexpected argument " + a);
+    }
+  }
+  if (!format.empty() && files.empty()) return usage("FORMAT needs at least one FILE");
+
+  // A clean start: option defaults, then an empty session.
+  reset_options_for_dump();
+  RESET_VARIABLEN();
+  for (const auto& [k, v] : sets)
+    if (!SetOptionForDump(k, v)) return usage("unknown option or bad value: " + k + "=" + v);
+  g_rates = {rate, fps};
+  if (rate >= 0) SAMPLERATE = rate;
+  if (fps >= 0) FRAMERATE = fps;
+  SET_FIXED_CLOCK(fixed_clock);
+
+  DumpUi ui(yes, err);
+  set_ui(&ui);
+  int status = 0;
+  auto fail = [&](const std::string& why) {
+    err << "session_dump: " << why << '\n';
+    status = 1;
+  };
+
+  if (!format.empty()) {
+    auto it = formats().find(format);
+    if (it == formats().end() || !it->second.load) {
+      set_ui(nullptr);
+      return usage("no reader for format " + format);
+    }
+    if (!it->second.load(files)) fail("loading failed");
+  }
+  for (const Step& s : steps) {
+    if (s.kind == Step::Export) {
+      auto it = exports().find(s.name);
+      if (it == exports().end()) {
+        fail("no export " + s.name);
+      } else if (!it->second.run(s.path)) {
+        fail("export " + s.name + " failed");
+      }
+      continue;
+    }
+    auto it = formats().find(s.name);
+    const bool import = s.kind == Step::Import;
+    if (it == formats().end() || !(import ? it->second.import : it->second.save)) {
+      fail(std::string("no ") + (import ? "import" : "writer") + " for format " + s.name);
+      continue;
+    }
+    if (!(import ? it->second.import(s.path) : it->second.save(s.path)))
+      fail(std::string(import ? "import" : "save") + " of " + s.path + " failed");
+  }
+
+  out << DUMP_SESSION();
+  g_rates = {};
+  set_ui(nullptr);
+  SET_FIXED_CLOCK(false);
+  return status;
+}
+
+}  // namespace testing_support

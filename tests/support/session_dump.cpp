@@ -1,0 +1,305 @@
+// The session dump text: walks every list of the session and writes each
+// record's fields. Reads the list heads and the session globals only.
+#include "support/session_dump.h"
+
+#include <charconv>
+#include <cstdint>
+#include <sstream>
+#include <unordered_set>
+
+#include "model/konstanten.h"
+
+using namespace model;
+
+namespace testing_support {
+
+std::string DumpValue(std::string_view text) {
+  bool quote = text.empty();
+  for (char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b <= ' ' || c == '"' || c == '\\' || c == '=' || b == 0x7F) {
+      quote = true;
+      break;
+    }
+  }
+  if (!quote) return std::string(text);
+  std::string out = "\"";
+  for (char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\r': out += "\\r"; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (b < ' ' || b == 0x7F) {
+          static const char hex[] = "0123456789ABCDEF";
+          out += "\\x";
+          out += hex[b >> 4];
+          out += hex[b & 15];
+        } else {
+          out += c;
+        }
+    }
+  }
+  out += '"';
+  return out;
+}
+
+namespace {
+
+class Line {
+ public:
+  Line(std::ostream& os, const char* kind) : os_(os) { os_ << kind; }
+  ~Line() { os_ << '\n'; }
+  Line& n(const char* field, int64_t v) {
+    os_ << ' ' << field << '=' << v;
+    return *this;
+  }
+  Line& u(const char* field, uint64_t v) {
+    os_ << ' ' << field << '=' << v;
+    return *this;
+  }
+  Line& t(const char* field, std::string_view v) {
+    os_ << ' ' << field << '=' << DumpValue(v);
+    return *this;
+  }
+  Line& r(const char* field, double v) {
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v);
+    os_ << ' ' << field << '=' << std::string_view(buf, static_cast<std::size_t>(res.ptr - buf));
+    return *this;
+  }
+  Line& c(const char* field, char v) { return t(field, std::string_view(&v, v == '\0' ? 0 : 1)); }
+
+ private:
+  std::ostream& os_;
+};
+
+// Walks a list in next order; a record met twice ends the walk with a note,
+// so a broken list cannot make the dump run forever.
+template <class T, class F>
+void walk(std::ostream& os, T* head, const char* what, F each) {
+  std::unordered_set<const T*> seen;
+  for (T* r = head; r != nullptr; r = r->NEXT) {
+    if (!seen.insert(r).second) {
+      os << "broken LIST=" << what << " CYCLE_AT=" << seen.size() << '\n';
+      return;
+    }
+    each(r);
+  }
+}
+
+void dump_session_line(std::ostream& os) {
+  Line(os, "session")
+      .n("SAMPLERATE", SAMPLERATE)
+      .n("FRAMERATE", FRAMERATE)
+      .n("FRAME_SAMPLES", FRAME_SAMPLES)
+      .n("OFFSET", OFFSET)
+      .n("OFFSETVORZEICHEN", OFFSETVORZEICHEN)
+      .n("SOURCE_OFFSET", SOURCE_OFFSET)
+      .n("DESTINATION_OFFSET", DESTINATION_OFFSET)
+      .n("PROJSTART", PROJSTART)
+      .n("PROJENDE", PROJENDE)
+      .n("PROJECTLENGTH", PROJECTLENGTH)
+      .n("PROJECT_BITRATE", PROJECT_BITRATE)
+      .n("IMPORT_SAMPLERATE", IMPORT_SAMPLERATE)
+      .n("IMPORT_FRAMERATE", IMPORT_FRAMERATE)
+      .n("TRACKANZAHL", TRACKANZAHL)
+      .n("CLIPANZAHL", CLIPANZAHL)
+      .n("MARKERANZAHL", MARKERANZAHL)
+      .n("SELECTED_TRACKS", SELECTED_TRACKS)
+      .n("AUDIODATEIANZAHL", AUDIODATEIANZAHL)
+      .n("VIDEODATEIANZAHL", VIDEODATEIANZAHL)
+      .n("AUDIODATEI_FEHLEND", AUDIODATEI_FEHLEND)
+      .t("EDL_VERSION", EDL_VERSION)
+      .t("UPC", UPC)
+      .r("MAXCLIPGAIN", MAXCLIPGAIN)
+      .r("MAXAUTOMATIONGAIN", MAXAUTOMATIONGAIN)
+      .n("EDL_IS_LOADED", EDL_IS_LOADED)
+      .n("IMPORT", IMPORT)
+      .n("INTEGER_OVERLOAD", INTEGER_OVERLOAD)
+      .n("RESAMPLING", RESAMPLING);
+}
+
+void dump_clip(std::ostream& os, const char* kind, const eventliste* e) {
+  Line(os, kind)
+      .n("DATEIID", e->DATEIID)
+      .n("ORIGDATEIID", e->ORIGDATEIID)
+      .n("CLIPINDEX", e->CLIPINDEX)
+      .n("MULTICHANNEL", e->MULTICHANNEL)
+      .t("NAME", e->NAME)
+      .t("ORIGNAME", e->ORIGNAME)
+      .t("FADEINKURVE", e->FADEINKURVE)
+      .t("FADEOUTKURVE", e->FADEOUTKURVE)
+      .t("GAIN", e->GAIN)
+      .n("ENVELOPEID", e->ENVELOPEID)
+      .n("ENVELOPEANZAHL", e->ENVELOPEANZAHL)
+      .t("MUTE", e->MUTE)
+      .t("LOCK", e->LOCK)
+      .t("XFADEPARTNER", e->XFADEPARTNER)
+      .n("FADEIN", e->FADEIN)
+      .n("FADEOUT", e->FADEOUT)
+      .n("FADEINSTAERKE", e->FADEINSTAERKE)
+      .n("FADEOUTSTAERKE", e->FADEOUTSTAERKE)
+      .n("PLAYIN", e->PLAYIN)
+      .n("PLAYOUT", e->PLAYOUT)
+      .n("RECIN", e->RECIN)
+      .n("RECOUT", e->RECOUT)
+      .t("TYP", e->TYP)
+      .t("LWTYP", e->LWTYP)
+      .t("LWNAME", e->LWNAME)
+      .t("PFAD", e->PFAD)
+      .t("ORIGSOURCE", e->ORIGSOURCE)
+      .n("USED", e->USED)
+      .n("PHASEINVERT", e->PHASEINVERT)
+      .n("FADEINID", e->FADEINID)
+      .n("FADEOUTID", e->FADEOUTID)
+      .n("EVENTID", e->EVENTID)
+      .n("CLIPID", e->CLIPID)
+      .n("ENVANCHOR", e->ENVANCHOR)
+      .n("CURVEID", e->CURVEID)
+      .n("PARTOFFSET", e->PARTOFFSET)
+      .n("PARTFLAG", e->PARTFLAG)
+      .n("CHANNEL", e->CHANNEL)
+      .n("PRIORITY", e->PRIORITY)
+      .n("PTXMODE", e->PTXMODE);
+}
+
+void dump_gain(std::ostream& os, const char* kind, const gain_liste* g) {
+  Line(os, kind).n("AUTOID", g->AUTOID).n("POSITION", g->POSITION).t("VALUE", g->VALUE).n("FLOATVALUE", g->FLOATVALUE);
+}
+
+void dump_track(std::ostream& os, const trackliste* t) {
+  Line(os, "track")
+      .n("CHANNELINDEX", t->CHANNELINDEX)
+      .t("TYP", t->TYP)
+      .n("INPUT", t->INPUT)
+      .n("OUTPUT", t->OUTPUT)
+      .n("OUTID", t->OUTID)
+      .n("INID", t->INID)
+      .n("PTXTRACKID", t->PTXTRACKID)
+      .n("VOLPOINTS", t->VOLPOINTS)
+      .n("INDEX", t->INDEX)
+      .n("POSITION", t->POSITION)
+      .n("OUTNUMMER", t->OUTNUMMER)
+      .t("NAME", t->NAME)
+      .t("LWNAME", t->LWNAME)
+      .t("TRACKDATEI", t->TRACKDATEI)
+      .t("FORMAT", t->FORMAT)
+      .n("PLAYLISTCLIPS", t->PLAYLISTCLIPS)
+      .n("STEREOSPLIT", t->STEREOSPLIT)
+      .n("SELECTED", t->SELECTED)
+      .n("CMXPOS", t->CMXPOS)
+      .n("CMXEND", t->CMXEND)
+      .n("MUTE", t->MUTE)
+      .n("INACTIVE", t->INACTIVE)
+      .n("SOLO", t->SOLO)
+      .n("TRACKTAG", t->TRACKTAG)
+      .t("OUTFORMAT", t->OUTFORMAT);
+  walk(os, t->CLIPLISTE, "clips", [&](const eventliste* e) {
+    dump_clip(os, "clip", e);
+    walk(os, e->ENVELOPE, "envelope", [&](const gain_liste* g) { dump_gain(os, "envelope", g); });
+  });
+  walk(os, t->GAINLISTE, "gain", [&](const gain_liste* g) { dump_gain(os, "gain", g); });
+  walk(os, t->MUTELISTE, "mute", [&](const mute_liste* m) {
+    Line(os, "mute").n("AUTOID", m->AUTOID).n("POSITION", m->POSITION).t("VALUE", m->VALUE);
+  });
+  const PANZEIGER lanes[] = {t->PANLISTE, t->PANLISTE2, t->PANLISTE3, t->PANLISTE4};
+  for (int lane = 0; lane < 4; ++lane) {
+    walk(os, lanes[lane], "pan", [&](const pan_liste* p) {
+      Line(os, "pan")
+          .n("LANE", lane + 1)
+          .n("AUTOID", p->AUTOID)
+          .n("POSITION", p->POSITION)
+          .n("PANVALUE", p->PANVALUE)
+          .t("VALUE", p->VALUE);
+    });
+  }
+}
+
+void dump_file(std::ostream& os, const audioliste* a) {
+  Line(os, "file")
+      .t("PFAD", a->PFAD)
+      .t("ORIGPFAD", a->ORIGPFAD)
+      .n("OFFLINE", a->OFFLINE)
+      .n("ID", a->ID)
+      .n("ORIGID", a->ORIGID)
+      .n("MULTICHANNEL", a->MULTICHANNEL)
+      .n("FILESIZE", a->FILESIZE)
+      .n("CHANNELS", a->CHANNELS)
+      .n("USED", a->USED)
+      .n("PARTNERID", a->PARTNERID)
+      .t("LWID", a->LWID)
+      .t("LWTYP", a->LWTYP)
+      .t("LWNAME", a->LWNAME)
+      .n("FORMAT", a->FORMAT)
+      .n("RATE", a->RATE)
+      .n("FORMATTAG", a->FORMATTAG)
+      .n("BITS", a->BITS)
+      .n("LENGTH", a->LENGTH)
+      .n("SOURCEOFFSET", a->SOURCEOFFSET)
+      .t("UBITS", a->UBITS)
+      .t("SCENE", a->SCENE)
+      .t("TAKE", a->TAKE)
+      .t("TAPE", a->TAPE)
+      .t("SPEED", a->SPEED)
+      .t("TAG", a->TAG)
+      .t("NOTE", a->NOTE)
+      .t("TRACKNAMES", a->TRACKNAMES)
+      .t("ORIGINATOR", a->ORIGINATOR)
+      .t("ORIGINATORREF", a->ORIGINATORREF)
+      .n("TIMESTAMP", a->TIMESTAMP)
+      .t("BWFDATE", a->BWFDATE)
+      .t("BWFTIME", a->BWFTIME)
+      .n("MINRECIN", a->MINRECIN)
+      .n("MAXRECOUT", a->MAXRECOUT)
+      .n("DATAOFFSET", a->DATAOFFSET)
+      .t("AESTAPE", a->AESTAPE)
+      .t("ORIGTRACK", a->ORIGTRACK)
+      .t("ORIGTAKE", a->ORIGTAKE)
+      .t("TAKEID", a->TAKEID)
+      .n("REFCOUNT", a->REFCOUNT)
+      .t("DESCRIPTOR", a->DESCRIPTOR)
+      .n("HASIXML", a->HASIXML)
+      .t("IXMLREFERENCE", a->IXMLREFERENCE)
+      .t("TYP", a->TYP)
+      .t("NUENDOID", a->NUENDOID)
+      .n("NUENDOPATHID", a->NUENDOPATHID)
+      .n("NUENDOFILEID", a->NUENDOFILEID)
+      .u("UMID1", a->UMID1)
+      .u("UMID2", a->UMID2)
+      .n("COMBINEDID", a->COMBINEDID)
+      .n("NEXTCHANNELID", a->NEXTCHANNELID);
+}
+
+void dump_marker(std::ostream& os, const char* kind, const markerliste* m) {
+  Line(os, kind)
+      .n("POSITION", m->POSITION)
+      .n("LENGTH", m->LENGTH)
+      .t("NAME", m->NAME)
+      .t("COMMENT", m->COMMENT)
+      .t("DIALOG", m->DIALOG)
+      .t("SCENE", m->SCENE)
+      .t("TYP", m->TYP)
+      .t("ISRC", m->ISRC)
+      .n("INDEX", m->INDEX)
+      .n("MARKERID", m->MARKERID)
+      .n("IMPORTED", m->IMPORTED);
+}
+
+}  // namespace
+
+std::string DUMP_SESSION() {
+  std::ostringstream os;
+  dump_session_line(os);
+  walk(os, ANFANGTRACKZEIGER, "tracks", [&](const trackliste* t) { dump_track(os, t); });
+  walk(os, ANFANG_DATEI_ZEIGER, "files", [&](const audioliste* a) { dump_file(os, a); });
+  walk(os, ANF_MARK_ZEIGER, "markers", [&](const markerliste* m) { dump_marker(os, "marker", m); });
+  walk(os, ANF_SCENE_ZEIGER, "scenes", [&](const markerliste* m) { dump_marker(os, "scene", m); });
+  walk(os, ANFANG_FEHLERLISTE, "messages", [&](const markerliste* m) { Line(os, "message").t("NAME", m->NAME); });
+  return os.str();
+}
+
+}  // namespace testing_support

@@ -1,0 +1,88 @@
+// The session dump: the session's lists and globals in one fixed,
+// line-oriented text form, so reader tests compare a dump with an expected
+// text. One line per record:
+//
+//   session SAMPLERATE=48000 FRAMERATE=25 ...
+//   track CHANNELINDEX=0 TYP=AUDIO ... NAME="Dialog 1" ...
+//   clip DATEIID=1 ... PLAYIN=172800000 ...       (the track's clips)
+//   envelope AUTOID=0 POSITION=0 VALUE=0 ...       (a clip's gain envelope)
+//   gain / mute / pan LANE=n ...                   (the track's automation)
+//   file PFAD=/Volumes/A/x.wav ...                 (ANFANG_DATEI_ZEIGER)
+//   marker POSITION=0 ...                          (ANF_MARK_ZEIGER)
+//   scene POSITION=0 ...                           (ANF_SCENE_ZEIGER)
+//   message NAME="..."                             (the message list)
+//
+// Every non-pointer field of a record comes in declaration order as
+// FIELD=value. Numbers are decimal; a text is written bare unless it is
+// empty or holds a blank, a double quote, a backslash, "=" or a control
+// byte; then it is quoted, with \" \\ \r \n \t and \xHH escapes.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace testing_support {
+
+// The dump of the session as it is now.
+std::string DUMP_SESSION();
+
+// One value as the dump writes it.
+std::string DumpValue(std::string_view text);
+
+// Sets every option to its default, as at program start before the
+// settings file is read. The options come from the built-in table below,
+// never from the user's settings file.
+void reset_options_for_dump();
+
+// Sets an option by its settings key ("UTF_DECODE", "autofadetime", matched
+// without regard to case), by its control's name where it has no key
+// ("SaveAutomationData"), or by the global's own name ("PT5_RENAME").
+// Booleans take 1/0 (a value that begins with "0" is false); integers are
+// decimal. False when no option has that name or the value is no number.
+bool SetOptionForDump(const std::string& key, const std::string& value);
+
+// What the formats plug into the session_dump program. Later readers,
+// writers and exports add their entries with a static Registration in a
+// file of tests/support_tools.
+struct DumpFormat {
+  std::string name;  // as written on the command line, e.g. "aes31"
+  // Loads the files (the first is loaded, the others imported where the
+  // format does that itself). False when the load failed.
+  std::function<bool(const std::vector<std::string>& files)> load;
+  std::function<bool(const std::string& file)> import;  // may be empty
+  std::function<bool(const std::string& out)> save;     // may be empty
+};
+struct DumpExport {
+  std::string kind;  // e.g. "markers-csv"
+  std::function<bool(const std::string& out)> run;
+};
+void RegisterDumpFormat(DumpFormat f);
+void RegisterDumpExport(DumpExport e);
+struct DumpRegistration {
+  explicit DumpRegistration(DumpFormat f) { RegisterDumpFormat(std::move(f)); }
+  explicit DumpRegistration(DumpExport e) { RegisterDumpExport(std::move(e)); }
+};
+
+// The session_dump command line:
+//   session_dump [FORMAT FILE...] [--import FORMAT FILE]... [--rate R]
+//                [--fps F] [--set KEY=VALUE]... [--answer default|yes]
+//                [--save FORMAT OUT] [--export KIND OUT] [--fixed-clock]
+// Starts from the option defaults and a reset session, loads, imports,
+// saves and exports as asked, then writes the dump to out. Returns the
+// exit status: 0 done, 1 a step failed, 2 a bad command line (told on err).
+int RunSessionDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// What --rate and --fps asked for in the running dump (-1 when not given):
+// SAMPLERATE and FRAMERATE get them before the load, and the answer to the
+// load's rate question is to come from here.
+struct DumpRates {
+  int32_t rate = -1;
+  int32_t fps = -1;
+};
+const DumpRates& DumpRequestedRates();
+
+}  // namespace testing_support
