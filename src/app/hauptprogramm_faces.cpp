@@ -535,6 +535,7 @@ std::unique_ptr<WindowControls> make_window_controls(THauptprogramm& w);  // hau
 void THauptprogramm::FormCreate() {
   build_faces();
   build_menus();
+  connect_buttons();
   register_handlers();
   controls_ = make_window_controls(*this);
   set_window_controls(controls_.get());

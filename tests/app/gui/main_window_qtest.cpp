@@ -198,6 +198,20 @@ class MainWindowTest : public QObject {
     QCOMPARE(opened, std::vector<std::string>{"https://quarvelintor.example"});  // bk_Logo
   }
 
+  void pageButtonsReachTheirHandlers() {
+    for (const app::DispatchRow& row : app::DISPATCH_TABLE()) {
+      if (row.entry != app::Entry::Button) continue;
+      auto* b = w()->findChild<QPushButton*>(row.name);
+      QVERIFY2(b, row.name);
+      QCOMPARE(b->text(), QString::fromUtf8(row.caption));
+      QCOMPARE(b->toolTip(), QString::fromUtf8(row.hint));
+      b->setEnabled(true);
+      w()->clear_handler_trace();
+      b->click();
+      QVERIFY2(contains(w()->handler_trace(), row.runs), row.name);
+    }
+  }
+
   void keysOfTheKeyHandler() {
     quiet_handlers();
     for (const app::DispatchRow& row : app::DISPATCH_TABLE()) {
