@@ -55,7 +55,7 @@ QTreeWidget* list_view(QWidget* parent, const char* name, const QStringList& col
   t->setUniformRowHeights(true);
   t->setHeaderLabels(columns);
   t->header()->setStretchLastSection(true);
-  t->header()->setDefaultSectionSize(90);
+  t->header()->setDefaultSectionSize(66);
   return t;
 }
 
