@@ -142,9 +142,20 @@ void THauptprogramm::build_simple_panel() {
   }
   // The row labels are images; the vertical text labels at the same places
   // stay hidden.
-  for (const char* hidden : {"LbLoad", "LbSave"}) {
-    auto* l = new QLabel(SimplePanel);
-    l->setObjectName(hidden);
+  // Creation moves them 20 down and 10 right and makes their font and
+  // height 5 larger.
+  const struct {
+    const char* name;
+    const char* text;
+    int top;
+  } hidden[] = {{"LbLoad", "OPEN", 4}, {"LbSave", "SAVE", 307}};
+  for (const auto& h : hidden) {
+    auto* l = new QLabel(h.text, SimplePanel);
+    l->setObjectName(h.name);
+    QFont f = l->font();
+    f.setPointSizeF(f.pointSizeF() + 5);
+    l->setFont(f);
+    l->setGeometry(4 + 10, h.top + 20, 32, 64 + 5);
     l->hide();
   }
   Image("OpenLabel")->setCursor(Qt::ArrowCursor);

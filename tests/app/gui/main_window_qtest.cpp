@@ -434,6 +434,7 @@ class MainWindowTest : public QObject {
     w()->set_handler("SaveOpenTLClick", [&](QObject*) {
       model::SHOWERRORMESSAGES = show;
       model::DRAGNDROP = true;
+      w()->SetWindowEnabled(false);  // as a load does before it reads
       throw std::runtime_error("disk gone");
     });
     w()->Action("SaveOpenTL")->setEnabled(true);  // as after a load
@@ -444,6 +445,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(port.boxes[0].caption, std::string("Quarvelintor"));
     QVERIFY(!model::DRAGNDROP);
     QVERIFY(!w()->command_running());
+    QVERIFY(w()->menuBar()->isEnabled());
+    QVERIFY(w()->centralWidget()->isEnabled());
     w()->set_handler("SaveOpenTLClick", [](QObject*) {});
     QVERIFY(w()->RUN_COMMAND([] {}));
   }
