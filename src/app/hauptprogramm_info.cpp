@@ -160,6 +160,9 @@ void SelectShowValueClick() {
 }
 
 void search_offline_files_folderClick() {
+  // Without a session there is nothing to search, and the window fill at
+  // the end would show an empty session as loaded.
+  if (!EDL_IS_LOADED) return;
   std::string folder = FOLDER_PART(QUELLDATEINAME);
   if (ui().ask(MsgKind::QuestionYesDefault, "offline files?", "search for offline files") != Answer::Yes) return;
   if (ui().ask(MsgKind::QuestionYesDefault, "search in project folder?\r\n\n" + folder, "Search for offline files") !=
@@ -176,7 +179,10 @@ void search_offline_files_folderClick() {
   QDir::setCurrent(q(FOLDER_PART(QUELLDATEINAME)));
 }
 
-void show_offline_filesClick() { run_search(FOLDER_PART(QUELLDATEINAME), true); }
+void show_offline_filesClick() {
+  if (!EDL_IS_LOADED) return;
+  run_search(FOLDER_PART(QUELLDATEINAME), true);
+}
 
 void LookInSubFoldersTooClick() {
   LOOKINSUBFOLDERS = HAUPTPROGRAMM->LookInSubFoldersToo->isChecked();
