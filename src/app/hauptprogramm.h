@@ -214,6 +214,7 @@ class THauptprogramm : public QMainWindow {
   // menus and dispatch
   void build_menus();
   void register_handlers();
+  void connect_buttons();
   void popup_at_mouse(const std::string& popup);
   void apply_enabled();
   void LogExportKey(QObject* sender);

@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QUrl>
 #include <exception>
@@ -77,6 +78,18 @@ void THauptprogramm::build_menus() {
     img->setEnabled(row.enabled);
     const std::string handler = row.handler;
     connect(img, &ImageButton::clicked, this, [this, handler, img] { run_command(handler, img); });
+  }
+}
+
+void THauptprogramm::connect_buttons() {
+  // The offline search buttons of the File page start commands like the
+  // menus do.
+  for (const DispatchRow& row : DISPATCH_TABLE()) {
+    if (row.entry != Entry::Button) continue;
+    auto* b = findChild<QPushButton*>(row.name);
+    if (!b) continue;
+    const std::string handler = row.handler;
+    connect(b, &QPushButton::clicked, this, [this, handler, b] { run_command(handler, b); });
   }
 }
 

@@ -55,7 +55,7 @@ QTreeWidget* list_view(QWidget* parent, const char* name, const QStringList& col
   t->setUniformRowHeights(true);
   t->setHeaderLabels(columns);
   t->header()->setStretchLastSection(true);
-  t->header()->setDefaultSectionSize(90);
+  t->header()->setDefaultSectionSize(66);
   return t;
 }
 
@@ -142,9 +142,20 @@ void THauptprogramm::build_simple_panel() {
   }
   // The row labels are images; the vertical text labels at the same places
   // stay hidden.
-  for (const char* hidden : {"LbLoad", "LbSave"}) {
-    auto* l = new QLabel(SimplePanel);
-    l->setObjectName(hidden);
+  // Creation moves them 20 down and 10 right and makes their font and
+  // height 5 larger.
+  const struct {
+    const char* name;
+    const char* text;
+    int top;
+  } hidden[] = {{"LbLoad", "OPEN", 4}, {"LbSave", "SAVE", 307}};
+  for (const auto& h : hidden) {
+    auto* l = new QLabel(h.text, SimplePanel);
+    l->setObjectName(h.name);
+    QFont f = l->font();
+    f.setPointSizeF(f.pointSizeF() + 5);
+    l->setFont(f);
+    l->setGeometry(4 + 10, h.top + 20, 32, 64 + 5);
     l->hide();
   }
   Image("OpenLabel")->setCursor(Qt::ArrowCursor);
@@ -536,6 +547,7 @@ void WIRE_DETAIL_VIEW(THauptprogramm& w);                                 // hau
 void THauptprogramm::FormCreate() {
   build_faces();
   build_menus();
+  connect_buttons();
   register_handlers();
   controls_ = make_window_controls(*this);
   set_window_controls(controls_.get());

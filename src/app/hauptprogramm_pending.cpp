@@ -21,6 +21,7 @@ void register_pending_handlers(THauptprogramm& w) {
       "Editstocsvfile1Click",
       // options dialog, log export, offline search
       "Options1Click", "exportlogfile1Click", "SaveLogClick", "search_offline_files_folderClick",
+      "show_offline_filesClick",
       // tools: the reconform command
       "Conforming1Click"};
   for (const char* name : pending) w.set_handler(name, [](QObject*) {});

@@ -7,12 +7,17 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QString>
 
 #include "model/ui_port.h"
 
 namespace app {
 
 class CommandRunner;
+
+// A dialog filter of "name\0pattern\0" pairs (patterns separated by ";")
+// in Qt's form: "name (pattern pattern)" per line, joined by ";;".
+QString QT_FILE_FILTER(const std::string& filter);
 
 class QtUiPort : public model::UiPort {
  public:
@@ -23,7 +28,10 @@ class QtUiPort : public model::UiPort {
   void progress(int percent) override;
   bool pump() override;
   model::Answer ask(model::MsgKind kind, const std::string& text, const std::string& caption) override;
+  bool open_file(const std::string& title, const std::string& filter, const std::string& folder,
+                 const std::string& name, std::string& chosen) override;
   void session_reset() override;
+  void log_text(const std::string& text) override;
 
   // The least time between two real event-loop passes.
   void set_pump_interval_ms(int ms) { interval_ms_ = ms; }

@@ -113,6 +113,10 @@ const std::vector<DispatchRow> ROWS = {
     {E::ImageButton, "SimplePanel", "bk_Logo", "", "", "bk_LogoClick", "bk_LogoClick", true, true, ""},
     {E::ImageButton, "SimplePanel", "WorkStatus", "", "", "WorkStatusClick", "FormClick", true, false, ""},
 
+    // ---- buttons of the detail view that start commands -------------------------------
+    {E::Button, "File_seite", "search_offline_files_folder", "show folder for offline files ", "", "search_offline_files_folderClick", "search_offline_files_folderClick", true, true, "show the path of all offline files"},
+    {E::Button, "File_seite", "show_offline_files", "show offline files", "", "show_offline_filesClick", "show_offline_filesClick", false, true, "show the path of offline files separatly for each over"},
+
     // ---- keys of the window's key handler ---------------------------------------------
     {E::Key, "FormKeyDown", "Ctrl+Backspace", "", "Ctrl+Backspace", "FormKeyDown", "cancel", true, true, ""},
     {E::Key, "FormKeyDown", "Ctrl+Alt+Shift+F10", "", "Ctrl+Alt+Shift+F10", "LogExportKey", "exportlogfile1Click", true, true, ""},

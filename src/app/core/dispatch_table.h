@@ -15,6 +15,7 @@ enum class Entry {
   MenuItem,     // an item of a menu (parent: the menu)
   PopupItem,    // an item of a popup menu (parent: the popup)
   ImageButton,  // an image of the simple face (parent: "SimplePanel")
+  Button,       // a push button of a page of the detail view
   Key,          // a key of the window's key handler (name: the key sequence)
   Drop,         // a dropped-file rule (name: the lower-case extension)
 };

@@ -506,6 +506,30 @@ class AppShellTest : public QObject {
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, LOAD_IMAGE("NO_SUCH_PICTURE"));
   }
 
+  void fileDialogFiltersInQtsForm_data() {
+    QTest::addColumn<QByteArray>("filter");
+    QTest::addColumn<QString>("want");
+    // The literals hold NUL characters: their whole length counts.
+    auto bytes = [](const auto& lit) { return QByteArray(lit, sizeof(lit) - 1); };
+    QTest::newRow("one pair") << bytes("Audio (*.wav)\0*.wav\0") << "Audio (*.wav) (*.wav)";
+    QTest::newRow("two patterns") << bytes("Audio\0*.wav;*.bwf\0") << "Audio (*.wav *.bwf)";
+    QTest::newRow("two pairs") << bytes("EDL\0*.edl\0All\0*.*\0") << "EDL (*.edl);;All (*.*)";
+    QTest::newRow("empty") << QByteArray() << "";
+  }
+
+  void fileDialogFiltersInQtsForm() {
+    QFETCH(QByteArray, filter);
+    QFETCH(QString, want);
+    QCOMPARE(QT_FILE_FILTER(filter.toStdString()), want);
+  }
+
+  void textForTheLogWindowFromTheCore() {
+    LOGTEXT().clear();
+    model::ui().log_text("A relinked to /Volumes/A/x.wav");
+    QCOMPARE(LOGTEXT().lines(), std::vector<std::string>{"A relinked to /Volumes/A/x.wav"});
+    QVERIFY(SESSION_LOG_STATE() != LogState::Open);
+  }
+
   void statusAndProgressReachTheMainWindow() {
     model::STATUS("... read tracks");
     model::ui().status(2, "loaded!");

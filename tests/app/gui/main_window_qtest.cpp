@@ -198,6 +198,20 @@ class MainWindowTest : public QObject {
     QCOMPARE(opened, std::vector<std::string>{"https://quarvelintor.example"});  // bk_Logo
   }
 
+  void pageButtonsReachTheirHandlers() {
+    for (const app::DispatchRow& row : app::DISPATCH_TABLE()) {
+      if (row.entry != app::Entry::Button) continue;
+      auto* b = w()->findChild<QPushButton*>(row.name);
+      QVERIFY2(b, row.name);
+      QCOMPARE(b->text(), QString::fromUtf8(row.caption));
+      QCOMPARE(b->toolTip(), QString::fromUtf8(row.hint));
+      b->setEnabled(true);
+      w()->clear_handler_trace();
+      b->click();
+      QVERIFY2(contains(w()->handler_trace(), row.runs), row.name);
+    }
+  }
+
   void keysOfTheKeyHandler() {
     quiet_handlers();
     for (const app::DispatchRow& row : app::DISPATCH_TABLE()) {
@@ -420,6 +434,7 @@ class MainWindowTest : public QObject {
     w()->set_handler("SaveOpenTLClick", [&](QObject*) {
       model::SHOWERRORMESSAGES = show;
       model::DRAGNDROP = true;
+      w()->SetWindowEnabled(false);  // as a load does before it reads
       throw std::runtime_error("disk gone");
     });
     w()->Action("SaveOpenTL")->setEnabled(true);  // as after a load
@@ -430,6 +445,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(port.boxes[0].caption, std::string("Quarvelintor"));
     QVERIFY(!model::DRAGNDROP);
     QVERIFY(!w()->command_running());
+    QVERIFY(w()->menuBar()->isEnabled());
+    QVERIFY(w()->centralWidget()->isEnabled());
     w()->set_handler("SaveOpenTLClick", [](QObject*) {});
     QVERIFY(w()->RUN_COMMAND([] {}));
   }
