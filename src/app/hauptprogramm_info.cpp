@@ -58,7 +58,7 @@ class SignKeys : public QObject {
  public:
   using QObject::QObject;
   bool eventFilter(QObject* watched, QEvent* e) override {
-    if (e->type() != QEvent::KeyPress) return false;
+    if (e->type() != QEvent::KeyPress || !HAUPTPROGRAMM) return false;
     const int key = static_cast<QKeyEvent*>(e)->key();
     if (key == Qt::Key_Minus) {
       HAUPTPROGRAMM->guard(watched, [] { ProjectOffsetSign(true); });
@@ -101,6 +101,14 @@ void run_search(const std::string& folder, bool ask) {
   SEARCH = false;
   FILL_WINDOW();
   scope.finished = true;
+}
+
+// A slot of the window runs only while the window is alive: its
+// destruction still sends focus and page signals.
+template <typename F>
+void on_window(THauptprogramm& w, F&& f) {
+  if (HAUPTPROGRAMM != &w) return;
+  w.guard(&w, f);
 }
 
 int g_last_page = 0;
@@ -191,20 +199,21 @@ void LookInSubFoldersTooClick() {
 
 void WIRE_INFO_PAGE(THauptprogramm& w) {
   QObject::connect(w.ProjectOffset, &QLineEdit::editingFinished, &w,
-                   [&w] { w.guard(w.ProjectOffset, [] { ProjectOffsetChange(); }); });
+                   [&w] { on_window(w, [] { ProjectOffsetChange(); }); });
   w.ProjectOffset->installEventFilter(new SignKeys(w.ProjectOffset));
   QObject::connect(w.SessionStart, &QLineEdit::editingFinished, &w,
-                   [&w] { w.guard(w.SessionStart, [] { SessionStartChange(); }); });
+                   [&w] { on_window(w, [] { SessionStartChange(); }); });
   QObject::connect(w.SelectBitRate, &QComboBox::textActivated, &w, [&w](const QString& text) {
-    w.guard(w.SelectBitRate, [&] { SelectBitRateChange(text.toStdString()); });
+    on_window(w, [&] { SelectBitRateChange(text.toStdString()); });
   });
   if (QLineEdit* e = w.SelectBitRate->lineEdit())
     QObject::connect(e, &QLineEdit::editingFinished, &w, [&w] {
-      w.guard(w.SelectBitRate, [&] { SelectBitRateChange(w.SelectBitRate->currentText().toStdString()); });
+      on_window(w, [&] { SelectBitRateChange(w.SelectBitRate->currentText().toStdString()); });
     });
 
   g_last_page = w.page_control->currentIndex();
   QObject::connect(w.page_control, &QTabWidget::currentChanged, &w, [&w](int index) {
+    if (HAUPTPROGRAMM != &w) return;
     QTabWidget* pages = w.page_control;
     // While an offline search runs the page stays where it is.
     if (WAITAPP) {
@@ -215,7 +224,7 @@ void WIRE_INFO_PAGE(THauptprogramm& w) {
     QWidget* left = pages->widget(g_last_page);
     QWidget* shown = pages->widget(index);
     g_last_page = index;
-    w.guard(pages, [&] {
+    on_window(w, [&] {
       if (left == w.Info_Seite && shown != w.Info_Seite) Info_SeiteHide();
       if (shown == w.Info_Seite) Info_SeiteShow();
       if (shown == w.Track_seite) Track_seiteEnter();
@@ -223,9 +232,9 @@ void WIRE_INFO_PAGE(THauptprogramm& w) {
     });
   });
   QObject::connect(w.SelectShowValue, &QPushButton::clicked, &w,
-                   [&w] { w.guard(w.SelectShowValue, [] { SelectShowValueClick(); }); });
+                   [&w] { on_window(w, [] { SelectShowValueClick(); }); });
   QObject::connect(w.LookInSubFoldersToo, &QCheckBox::clicked, &w,
-                   [&w] { w.guard(w.LookInSubFoldersToo, [] { LookInSubFoldersTooClick(); }); });
+                   [&w] { on_window(w, [] { LookInSubFoldersTooClick(); }); });
 
   // The searches run as commands: one at a time, the window disabled
   // meanwhile.

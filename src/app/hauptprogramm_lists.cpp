@@ -63,6 +63,14 @@ void replace_rows(QTreeWidget* list, QList<QTreeWidgetItem*> items) {
   list->setUpdatesEnabled(true);
 }
 
+// A slot of the window runs only while the window is alive: its
+// destruction still sends focus and page signals.
+template <typename F>
+void on_window(THauptprogramm& w, F&& f) {
+  if (HAUPTPROGRAMM != &w) return;
+  w.guard(&w, f);
+}
+
 std::vector<bool> track_checks() {
   std::vector<bool> checks;
   QTreeWidget* list = HAUPTPROGRAMM->Track_liste;
@@ -246,25 +254,25 @@ void WIRE_DETAIL_VIEW(THauptprogramm& w) {
     QTreeWidget* list = lw.list;
     const ListKind kind = lw.kind;
     QObject::connect(list->header(), &QHeaderView::sectionClicked, &w, [&w, list, kind](int column) {
-      w.guard(list, [&] { SORT_LIST(list, kind, column); });
+      on_window(w, [&] { SORT_LIST(list, kind, column); });
     });
   }
   w.selectAllTracks->setText("select all tracks");
   w.deselectAllTracks->setText("select non track");
 
   QObject::connect(w.Track_liste, &QTreeWidget::itemChanged, &w,
-                   [&w](QTreeWidgetItem*, int) { w.guard(w.Track_liste, [] { Track_listeClick(); }); });
+                   [&w](QTreeWidgetItem*, int) { on_window(w, [] { Track_listeClick(); }); });
   QObject::connect(w.Track_liste, &QTreeWidget::currentItemChanged, &w,
-                   [&w](QTreeWidgetItem*, QTreeWidgetItem*) { w.guard(w.Track_liste, [] { Track_listeSelectItem(); }); });
+                   [&w](QTreeWidgetItem*, QTreeWidgetItem*) { on_window(w, [] { Track_listeSelectItem(); }); });
   QObject::connect(w.selectAllTracks, &QPushButton::clicked, &w,
-                   [&w] { w.guard(w.selectAllTracks, [] { selectAllTracksClick(); }); });
+                   [&w] { on_window(w, [] { selectAllTracksClick(); }); });
   QObject::connect(w.deselectAllTracks, &QPushButton::clicked, &w,
-                   [&w] { w.guard(w.deselectAllTracks, [] { deselectAllTracksClick(); }); });
+                   [&w] { on_window(w, [] { deselectAllTracksClick(); }); });
   for (auto signal : {&QTreeWidget::itemClicked, &QTreeWidget::itemDoubleClicked})
     QObject::connect(w.clip_liste, signal, &w,
-                     [&w](QTreeWidgetItem*, int) { w.guard(w.clip_liste, [] { clip_listeDblClick(); }); });
+                     [&w](QTreeWidgetItem*, int) { on_window(w, [] { clip_listeDblClick(); }); });
   QObject::connect(w.clip_liste, &QTreeWidget::currentItemChanged, &w,
-                   [&w](QTreeWidgetItem*, QTreeWidgetItem*) { w.guard(w.clip_liste, [] { clip_listeDblClick(); }); });
+                   [&w](QTreeWidgetItem*, QTreeWidgetItem*) { on_window(w, [] { clip_listeDblClick(); }); });
 
   ListFillers& f = list_fillers();
   f.FILLTRACKLIST = FILLTRACKLIST;

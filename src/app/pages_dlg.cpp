@@ -78,6 +78,9 @@ TPagesDlg::TPagesDlg(QWidget* parent) : QDialog(parent) {
 }
 
 TPagesDlg::~TPagesDlg() {
+  // The children outlive this part of the dialog: their focus and change
+  // signals must not reach it any more.
+  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
   SET_OPTION_DIALOG_VIEW(nullptr);
   SET_OPTION_VIEW(nullptr);
   set_option_dialog_controls(nullptr);
