@@ -71,7 +71,7 @@ class THauptprogramm : public QMainWindow {
   int progress_value() const;
   QLabel* panel(int i) const { return panels_[i]; }
   QProgressBar* ProgressBar1() const { return progress_; }
-  // The Part's "disable the whole window": the menu bar and the central
+  // "Disabling the whole window" as the loads do: the menu bar and the central
   // widget; the top-level window and its dialogs stay usable.
   void SetWindowEnabled(bool on);
   bool WindowEnabled() const { return window_enabled_; }

@@ -1,8 +1,9 @@
-// Commands of the main window that other parts of the program carry out:
+// Commands of the main window that other modules of the program carry out:
 // the format loads, imports, saves and exports, the options dialog, the log
 // export, the offline search and the reconform tool. They are wired through
-// the dispatch now and do nothing until their part registers the real
-// handler here (THauptprogramm::set_handler). Touches no globals.
+// the dispatch now and do nothing until the module that carries one out
+// registers its handler here (THauptprogramm::set_handler). Touches no
+// globals.
 #include "app/hauptprogramm.h"
 
 namespace app {
