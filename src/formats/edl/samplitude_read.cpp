@@ -21,10 +21,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "formats/edl/clip_order.h"
@@ -78,22 +80,26 @@ double real(std::string_view tok) {
 }
 
 std::string fixed(double v, int decimals) {
+  if (v == 0.0) v = 0.0;  // no "-0.000"
   char buf[400];
   std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
   return buf;
 }
 
-// The blank-separated columns of a row.
-std::vector<std::string_view> columns(std::string_view line) {
+// The blank-separated columns of a row; end (when given) receives where
+// the last column taken ends.
+std::vector<std::string_view> columns(std::string_view line, size_t limit = SIZE_MAX, size_t* end = nullptr) {
   std::vector<std::string_view> out;
   size_t i = 0;
-  while (i < line.size()) {
+  if (end != nullptr) *end = 0;
+  while (i < line.size() && out.size() < limit) {
     while (i < line.size() && line[i] == ' ') ++i;
     if (i >= line.size()) break;
     size_t j = i;
     while (j < line.size() && line[j] != ' ') ++j;
     out.push_back(line.substr(i, j - i));
     i = j;
+    if (end != nullptr) *end = j;
   }
   return out;
 }
@@ -169,6 +175,8 @@ class SamplitudeReader {
   ClipOrder order_;
   // Source line id -> the record registered for that line.
   std::unordered_map<int64_t, AUDIOZEIGER> sources_;
+  std::unordered_set<int64_t> used_ids_;
+  int64_t max_id_ = 0;
   // Track line number -> the track it made.
   std::unordered_map<int64_t, TRACKZEIGER> tracks_;
 };
@@ -233,6 +241,10 @@ bool SamplitudeReader::header() {
 // ---- source table --------------------------------------------------------------
 
 void SamplitudeReader::HDP_LESEN() {
+  for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT) {
+    used_ids_.insert(a->ID);
+    max_id_ = std::max(max_id_, a->ID);
+  }
   next_line();
   while (!INHALT.empty() && !begins(INHALT, "Track")) {
     const std::string line = INHALT;
@@ -264,7 +276,18 @@ void SamplitudeReader::HDP_LESEN() {
                              ? nullptr
                              : (ANFANG_DATEI_ZEIGER->LAST ? ANFANG_DATEI_ZEIGER->LAST : ANFANG_DATEI_ZEIGER);
       if (tail != nullptr && tail->TYP.empty()) SET_FILE_TYP(tail, kind);
-      if (tail != nullptr && tail != before) sources_.emplace(line_id, tail);
+      if (tail != nullptr && tail != before) {
+        // An import numbers its files on from the session's count, and a
+        // table without kinds would give all of them that one number: each
+        // file gets a number no other file has.
+        if (import_ && !used_ids_.insert(tail->ID).second) {
+          SET_FILE_ID(tail, ++max_id_);
+          tail->ORIGID = tail->ID;
+          used_ids_.insert(tail->ID);
+        }
+        max_id_ = std::max(max_id_, tail->ID);
+        sources_.emplace(line_id, tail);
+      }
     }
     if (!next_line()) break;
     progress();
@@ -342,7 +365,8 @@ void SamplitudeReader::EVENTLESEN_SAMP(TRACKZEIGER track, uint8_t& stereo) {
     NEWCLIP(c);
     c->NEXT = c->PREV = nullptr;
     c->XFADEPARTNER.clear();
-    const auto col = columns(line);
+    size_t name_at = 0;
+    const auto col = columns(line, 15, &name_at);
     auto at = [&](size_t i) -> std::string_view { return i < col.size() ? col[i] : std::string_view(); };
 
     const int64_t line_id = number(at(0));
@@ -400,7 +424,8 @@ void SamplitudeReader::EVENTLESEN_SAMP(TRACKZEIGER track, uint8_t& stereo) {
     if (c->FADEIN != 0) ++FADEINS; else ++HARDCUTS;
     if (c->FADEOUT != 0) ++FADEOUTS; else ++HARDCUTS;
 
-    std::string name = after_first_quote(line);
+    // The name is the rest of the row after the fifteen columns.
+    std::string name = after_first_quote(std::string_view(line).substr(name_at));
     PROOFMAXGAIN(c->GAIN);
     ENTFERNE_ZEICHEN(name, '"');
     c->NAME = name;

@@ -5,6 +5,7 @@
 
 #include "formats/edl/command_frame.h"
 #include "model/out_file.h"
+#include "model/type_deklaration.h"
 
 namespace edl {
 

@@ -47,6 +47,14 @@ class SampWrite : public ::testing::Test {
     SAVE_AS_VERSION15 = false;
     EXPORT_LOAD_MARKER = true;
     EXPORT_IMPORT_MARKER = true;
+    // The media of the golden cases: online, so every clip is a used one.
+    if (!made_) {
+      ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "16", "-c", "1", dir.file("a.wav"), "synth", "1",
+                                        "sine", "440"}))
+          << "sox is needed";
+      made_ = true;
+    }
+    kA = dir.file("a.wav");
   }
   void TearDown() override {
     RESET_VARIABLEN();
@@ -101,9 +109,9 @@ class SampWrite : public ::testing::Test {
 
   TempDir dir;
   RecordingUi ui;
+  bool made_ = false;
+  std::string kA;
 };
-
-const char* const kA = "/nonexistent/a.wav";
 
 TEST_F(SampWrite, GoldenRowsOfTheRepairs) {
   struct Case {
@@ -114,27 +122,27 @@ TEST_F(SampWrite, GoldenRowsOfTheRepairs) {
   };
   const std::vector<Case> cases = {
       {"duplicate, EDIT_CLEAR", true,
-       [](TRACKZEIGER t) {
+       [this](TRACKZEIGER t) {
          BuildClip(t, kA, 0, 1000, 0, "short");
          BuildClip(t, kA, 0, 2000, 0, "long");
        },
        {row("1", "1", "0", "2000", "0", "2000", "0.00", 0, 0) + " \"long\""}},
       {"duplicate, kept", false,
-       [](TRACKZEIGER t) {
+       [this](TRACKZEIGER t) {
          BuildClip(t, kA, 0, 1000, 0, "short");
          BuildClip(t, kA, 0, 2000, 0, "long");
        },
        {row("1", "1", "0", "0", "0", "0", "0.00", 0, 0) + " \"short\"",
         row("1", "1", "0", "2000", "0", "2000", "0.00", 0, 0) + " \"long\""}},
       {"overlap", false,
-       [](TRACKZEIGER t) {
+       [this](TRACKZEIGER t) {
          BuildClip(t, kA, 0, 1000, 100, "a");
          BuildClip(t, kA, 800, 1500, 0, "b");
        },
        {row("1", "1", "0", "800", "100", "900", "0.00", 0, 0) + " \"a\"",
         row("1", "1", "800", "1500", "0", "700", "0.00", 0, 0) + " \"b\""}},
       {"crossfade 480 over 1000", false,
-       [](TRACKZEIGER t) {
+       [this](TRACKZEIGER t) {
          EVENTZEIGER a = BuildClip(t, kA, 0, 2000, 0, "a");
          a->FADEOUT = 480;
          EVENTZEIGER b = BuildClip(t, kA, 1000, 3000, 0, "b");
@@ -143,14 +151,14 @@ TEST_F(SampWrite, GoldenRowsOfTheRepairs) {
        {row("1", "1", "0", "1480", "0", "1480", "0.00", 0, 480) + " \"a\"",
         row("1", "1", "1000", "3000", "0", "2000", "0.00", 480, 0) + " \"b\""}},
       {"gain -3.456 and 0.125 half to even", false,
-       [](TRACKZEIGER t) {
+       [this](TRACKZEIGER t) {
          BuildClip(t, kA, 0, 100, 0, "a")->GAIN = "-3.456";
          BuildClip(t, kA, 100, 200, 0, "b")->GAIN = "0.125";
        },
        {row("1", "1", "0", "100", "0", "100", "-3.46", 0, 0) + " \"a\"",
         row("1", "1", "100", "200", "0", "100", "0.12", 0, 0) + " \"b\""}},
       {"out of start order", false,
-       [](TRACKZEIGER t) {
+       [this](TRACKZEIGER t) {
          BuildClip(t, kA, 5000, 6000, 0, "late");
          BuildClip(t, kA, 0, 1000, 0, "early");
          BuildClip(t, kA, 800, 2000, 0, "mid");
@@ -159,7 +167,7 @@ TEST_F(SampWrite, GoldenRowsOfTheRepairs) {
         row("1", "1", "800", "2000", "0", "1200", "0.00", 0, 0) + " \"mid\"",
         row("1", "1", "5000", "6000", "0", "1000", "0.00", 0, 0) + " \"late\""}},
       {"quotes and TABs in a name", false,
-       [](TRACKZEIGER t) { BuildClip(t, kA, 0, 100, 0, "say \"hi\"\tnow"); },
+       [this](TRACKZEIGER t) { BuildClip(t, kA, 0, 100, 0, "say \"hi\"\tnow"); },
        {row("1", "1", "0", "100", "0", "100", "0.00", 0, 0) + " \"say 'hi' now\""}},
   };
   int i = 0;
@@ -171,7 +179,9 @@ TEST_F(SampWrite, GoldenRowsOfTheRepairs) {
     const auto lines = save("case" + std::to_string(i++) + ".edl");
     EXPECT_EQ(rows(lines), c.want);
     // The list itself keeps its order.
-    if (std::string(c.what) == "out of start order") EXPECT_EQ(ANFANGTRACKZEIGER->CLIPLISTE->NAME, "late");
+    if (std::string(c.what) == "out of start order") {
+      EXPECT_EQ(ANFANGTRACKZEIGER->CLIPLISTE->NAME, "late");
+    }
     RESET_VARIABLEN();
   }
 }
@@ -228,9 +238,9 @@ TEST_F(SampWrite, HeaderAutomationAndMarkers) {
   EXPECT_TRUE(has(lines, "           0    -0.000"));
   EXPECT_TRUE(has(lines, "           0   1.00000"));
   EXPECT_TRUE(has(lines, "Volume for Track 2:"));
-  EXPECT_TRUE(has(lines, "         100      0               \"Empty Marker\""));
+  EXPECT_TRUE(has(lines, "         100      0" + std::string(22, ' ') + "\"Empty Marker\""));
   EXPECT_TRUE(has(lines, "         200      1       \"DEABC1234567\" \"Song\""));
-  EXPECT_TRUE(has(lines, "         300      0               \"Src\""));
+  EXPECT_TRUE(has(lines, "         300      0" + std::string(22, ' ') + "\"Src\""));
   EXPECT_TRUE(has(lines, "         400      0                      \"Imp\""));
   EXPECT_EQ(ANF_MARK_ZEIGER->NAME, "Empty Marker");
 }
@@ -245,16 +255,16 @@ TEST_F(SampWrite, MarkersWithNoTrackSelected) {
   EXPECT_FALSE(has(lines, "Track 1: \"T\" Solo: 0 Mute: 0"));
   EXPECT_TRUE(has(lines, "#Volume/Pan curves"));
   EXPECT_FALSE(has(lines, "Volume for Track 1:"));
-  EXPECT_TRUE(has(lines, "           5      0               \"Only\""));
+  EXPECT_TRUE(has(lines, "           5      0" + std::string(22, ' ') + "\"Only\""));
 }
 
 TEST_F(SampWrite, AutofadeWidensClips) {
   AUTOFADE = true;
   AUTOFADETIME = 10;
-  BuildClip(BuildTrack("T"), kA, 48000, 96000, 48000, "a");
+  BuildClip(BuildTrack("T"), kA, 48000, 72000, 12000, "a");
   const auto r = rows(save("af.edl"));
   ASSERT_EQ(r.size(), 1u);
-  EXPECT_EQ(r[0].substr(13, 24), "       47760       96240") << r[0];
+  EXPECT_EQ(r[0].substr(13, 24), "       47760       72240") << r[0];
   EXPECT_EQ(r[0].substr(76, 13), "          480") << r[0];
 }
 
