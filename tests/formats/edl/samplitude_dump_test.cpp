@@ -58,7 +58,9 @@ TEST_F(SampDump, FrameRateFromTheCommandLineSampleRateFromTheFile) {
     const DumpRun r = dump(args);
     SCOPED_TRACE(r.err);
     EXPECT_EQ(r.status == 0, c.status == 0);
-    if (c.rates != nullptr) EXPECT_NE(r.out.find(c.rates), std::string::npos) << r.out.substr(0, 200);
+    if (c.rates != nullptr) {
+      EXPECT_NE(r.out.find(c.rates), std::string::npos) << r.out.substr(0, 200);
+    }
   }
 }
 
