@@ -162,6 +162,7 @@ uint8_t FRAGE_OFFLINEFILES = 0;
 uint8_t ASKDUMMY = 0;
 int32_t FILES_UMNENNEN_ART = 1;
 bool SAVE_AUTOMATION_DATA = true;
+bool SAVE_AS_VERSION15 = false;
 std::string NEUER_NAME;
 
 // ---- options: the built-in defaults (OPTIONRESET sets the same) --------------------

@@ -178,6 +178,7 @@ extern uint8_t FRAGE_OFFLINEFILES;
 extern uint8_t ASKDUMMY;
 extern int32_t FILES_UMNENNEN_ART;  // 0 keep, 1 clip, 2 clip_file, 3 file_clip, 4 new name
 extern bool SAVE_AUTOMATION_DATA;
+extern bool SAVE_AS_VERSION15;  // options check box SaveAsVersion15
 extern std::string NEUER_NAME;
 
 // ---- options (settings file) ----------------------------------------------

@@ -1,0 +1,591 @@
+// The Sequoia/Samplitude EDL reader. Reads the source line by line
+// (LESE_SAMP up to the line end): the header, the source table (HDP_LESEN),
+// per track the track line and its event table (TRACKLESEN_SAMP,
+// EVENTLESEN_SAMP), the volume and pan blocks (GAINLISTELESEN_SAMP) and the
+// marker list (MARKERLISTELESEN_SAMP). Each row is split into its columns
+// on its own, so a row with missing or extra columns never shifts the rows
+// after it.
+//
+// Globals written: EDL_VERSION, SOURCEEDLNAME, SAMPLERATE and FRAMERATE (a
+// load), IMPORT_SAMPLERATE (an import), INHALT, CODE, the track, clip,
+// marker, fade and point counters, PROJSTART, PROJENDE, STEREO_TRACK, and
+// the list heads ANFANGTRACKZEIGER, ANFANG_DATEI_ZEIGER, ANF_MARK_ZEIGER.
+// Globals read: OFFSET (subtracted from every position of an import),
+// SETDUMMY, DUMMYST, PREFIX_IMPORT, BreakFlag, PREIMPORT_AUDIODATEIANZAHL.
+//
+// A clip finds its media file through the source line it names (line id ->
+// the record registered for that line), so an import whose lines are not
+// numbered 1, 2, 3 ... still gives every clip its own file; volume and pan
+// blocks go to the track whose "Track n:" line carried their number.
+#include "formats/edl/samplitude_read.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "formats/edl/clip_order.h"
+#include "model/arena.h"
+#include "model/io_result.h"
+#include "model/konstanten.h"
+#include "model/lesen.h"
+#include "model/listen.h"
+#include "model/messages.h"
+#include "model/numbers.h"
+#include "model/registry.h"
+#include "model/timecode.h"
+#include "model/ui_port.h"
+#include "model/zeile.h"
+
+namespace edl {
+
+using namespace model;
+
+bool SAMPLITUDE_READABLE_SAMPLERATE(int64_t sr) {
+  static constexpr int64_t kRates[] = {44056, 44100, 44144, 47952, 48000, 48048,
+                                       88111, 88200, 88288, 95904, 96000, 96096};
+  return std::find(std::begin(kRates), std::end(kRates), sr) != std::end(kRates);
+}
+
+namespace {
+
+constexpr int64_t kTimeLimit = INT64_C(1) << 60;
+
+int64_t clamp_time(__int128 v) {
+  if (v > kTimeLimit) return kTimeLimit;
+  if (v < -kTimeLimit) return -kTimeLimit;
+  return static_cast<int64_t>(v);
+}
+
+int32_t clamp32(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+bool begins(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+// The leading whole number of a column.
+int64_t number(std::string_view tok) { return STRTOVAL(LESEZAHL(tok)); }
+
+// A decimal column as a real; a text that is no number counts 0 (CODE
+// keeps the error position).
+double real(std::string_view tok) {
+  const double v = LESE_REAL(tok);
+  return std::isfinite(v) ? v : 0.0;
+}
+
+std::string fixed(double v, int decimals) {
+  if (v == 0.0) v = 0.0;  // no "-0.000"
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  return buf;
+}
+
+// The blank-separated columns of a row; end (when given) receives where
+// the last column taken ends.
+std::vector<std::string_view> columns(std::string_view line, size_t limit = SIZE_MAX, size_t* end = nullptr) {
+  std::vector<std::string_view> out;
+  size_t i = 0;
+  if (end != nullptr) *end = 0;
+  while (i < line.size() && out.size() < limit) {
+    while (i < line.size() && line[i] == ' ') ++i;
+    if (i >= line.size()) break;
+    size_t j = i;
+    while (j < line.size() && line[j] != ' ') ++j;
+    out.push_back(line.substr(i, j - i));
+    i = j;
+    if (end != nullptr) *end = j;
+  }
+  return out;
+}
+
+// The text after the first double quote without the line's last
+// character (the closing quote); empty when the line has no quote.
+std::string after_first_quote(std::string_view line) {
+  const size_t q = line.find('"');
+  if (q == std::string_view::npos || q + 1 >= line.size()) return {};
+  return std::string(line.substr(q + 1, line.size() - q - 2));
+}
+
+std::string curve(std::string_view tok) {
+  return tok.substr(0, 11) == CURVE_DEFAULT2 ? CURVE_DEFAULT2 : CURVE_DEFAULT;
+}
+
+class SamplitudeReader {
+ public:
+  SamplitudeReader(ByteSource& f, bool import) : f_(f), import_(import), size_(f.size()) {}
+
+  bool run();
+
+ private:
+  // INHALT := the next line; false at the end of the input. A line kept
+  // back by keep() is returned once more.
+  bool next_line() {
+    if (kept_) {
+      kept_ = false;
+      return true;
+    }
+    if (eof_) {
+      INHALT.clear();
+      return false;
+    }
+    INHALT = LESE_SAMP(f_, '\n');
+    if (INHALT.empty() && NUMREAD == 0) {
+      eof_ = true;
+      return false;
+    }
+    return true;
+  }
+  void keep() { kept_ = true; }
+  bool at_end() const { return eof_ && !kept_; }
+
+  void progress() {
+    if (size_ == 0) return;
+    const int pct = static_cast<int>(std::min<uint64_t>(f_.pos(), size_) * 100 / size_);
+    if (pct != last_progress_) {
+      last_progress_ = pct;
+      ui().progress(pct);
+    }
+  }
+
+  // A timeline position as read, placed on the session's time line.
+  int64_t position(std::string_view tok) const {
+    return clamp_time(static_cast<__int128>(number(tok)) - (import_ ? OFFSET : 0));
+  }
+
+  bool header();
+  void HDP_LESEN();
+  void TRACKLESEN_SAMP();
+  void EVENTLESEN_SAMP(TRACKZEIGER track, uint8_t& stereo);
+  void GAINLISTELESEN_SAMP();
+  void MARKERLISTELESEN_SAMP();
+
+  ByteSource& f_;
+  bool import_;
+  uint64_t size_;
+  bool kept_ = false;
+  bool eof_ = false;
+  int last_progress_ = -1;
+
+  ClipOrder order_;
+  // Source line id -> the record registered for that line.
+  std::unordered_map<int64_t, AUDIOZEIGER> sources_;
+  std::unordered_set<int64_t> used_ids_;
+  int64_t max_id_ = 0;
+  // Track line number -> the track it made.
+  std::unordered_map<int64_t, TRACKZEIGER> tracks_;
+};
+
+// ---- header -----------------------------------------------------------------
+
+bool SamplitudeReader::header() {
+  if (!import_) {
+    // The frame rate is the user's; the sample rate comes from the file.
+    FRAMERATE = 0;
+    RateRequest req;
+    req.caption = "Select framerate:";
+    req.show_samplerate_group = false;
+    int sr = SAMPLERATE, fr = 0;
+    if (!ui().choose_rates(req, sr, fr)) return false;
+    FRAMERATE = fr;
+  }
+
+  next_line();
+  if (!begins(INHALT, "Samplitude EDL")) {
+    SET_IORESULT(0);
+    FEHLER(true, begins(INHALT, "TITLE: ") ? "This is a CMX EDL!" : "force Samplitude EDL Header!");
+    return false;
+  }
+  EDL_VERSION = "Samplitude EDL version " + (INHALT.size() >= 3 ? INHALT.substr(INHALT.size() - 3) : INHALT);
+
+  bool found = false;
+  int64_t rate = 0;
+  while (next_line()) {
+    if (begins(INHALT, import_ ? "Source Table Entries:" : "Source Table Entries: ")) {
+      found = true;
+      break;
+    }
+    if (begins(INHALT, "Title: ") && !import_) {
+      const size_t a = INHALT.find('"');
+      const size_t b = a == std::string::npos ? a : INHALT.find('"', a + 1);
+      SOURCEEDLNAME = b == std::string::npos ? std::string() : INHALT.substr(a + 1, b - a - 1);
+    } else if (begins(INHALT, "Sample Rate: ")) {
+      rate = STRTOVAL(INHALT.substr(13, 5));
+    }
+  }
+  if (!import_) {
+    if (!found) {
+      // A file without its source table header is no Samplitude EDL.
+      SET_IORESULT(0);
+      FEHLER(true, "force Samplitude EDL Header!");
+      return false;
+    }
+    if (!SAMPLITUDE_READABLE_SAMPLERATE(rate)) {
+      HEADER_ERROR("ERROR !!  Force Samplerate.", "force Samplerate.\r\n");
+      SAMPLERATE = 0;
+      return false;
+    }
+    SAMPLERATE = static_cast<int32_t>(rate);
+  } else {
+    IMPORT_SAMPLERATE = static_cast<int32_t>(std::clamp<int64_t>(rate, 0, std::numeric_limits<int32_t>::max()));
+    if (!ASK_DIFFERENT_SAMPLERATE()) return false;
+  }
+  return true;
+}
+
+// ---- source table --------------------------------------------------------------
+
+void SamplitudeReader::HDP_LESEN() {
+  for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT) {
+    used_ids_.insert(a->ID);
+    max_id_ = std::max(max_id_, a->ID);
+  }
+  next_line();
+  while (!INHALT.empty() && !begins(INHALT, "Track")) {
+    const std::string line = INHALT;
+    int64_t id = number(line);
+    const size_t first = line.find('"');
+    const size_t last = line.rfind('"');
+    if (first == std::string::npos || last == first) {
+      FEHLERSAMMELN("Loading: bad source line: " + line);
+    } else {
+      std::string kind;
+      if (line.size() >= 5) {
+        const std::string tail = line.substr(line.size() - 5);
+        if (tail == "AUDIO" || tail == "VIDEO") kind = tail;
+      }
+      const std::string path = line.substr(first + 1, last - first - 1);
+      uint8_t multichannel = 0;
+      const int64_t line_id = id;
+      if (SETDUMMY) {
+        std::string dummy = DUMMYST;
+        int64_t dummy_id = id;
+        int64_t offset = 0;
+        PROOF_EXIST(ANFANG_DATEI_ZEIGER, dummy, dummy_id, multichannel, offset, 0, 0, kind, 0);
+      }
+      AUDIOZEIGER before = ANFANG_DATEI_ZEIGER == nullptr
+                               ? nullptr
+                               : (ANFANG_DATEI_ZEIGER->LAST ? ANFANG_DATEI_ZEIGER->LAST : ANFANG_DATEI_ZEIGER);
+      AUDIODATEI_NEU(ANFANG_DATEI_ZEIGER, path, id, multichannel, 0, std::string(), kind, 0);
+      AUDIOZEIGER tail = ANFANG_DATEI_ZEIGER == nullptr
+                             ? nullptr
+                             : (ANFANG_DATEI_ZEIGER->LAST ? ANFANG_DATEI_ZEIGER->LAST : ANFANG_DATEI_ZEIGER);
+      if (tail != nullptr && tail->TYP.empty()) SET_FILE_TYP(tail, kind);
+      if (tail != nullptr && tail != before) {
+        // An import numbers its files on from the session's count, and a
+        // table without kinds would give all of them that one number: each
+        // file gets a number no other file has.
+        if (import_ && !used_ids_.insert(tail->ID).second) {
+          SET_FILE_ID(tail, ++max_id_);
+          tail->ORIGID = tail->ID;
+          used_ids_.insert(tail->ID);
+        }
+        max_id_ = std::max(max_id_, tail->ID);
+        sources_.emplace(line_id, tail);
+      }
+    }
+    if (!next_line()) break;
+    progress();
+  }
+}
+
+// ---- tracks and events ------------------------------------------------------------
+
+void SamplitudeReader::TRACKLESEN_SAMP() {
+  if (!begins(INHALT, "Track ")) return;
+  const std::string line = INHALT;
+  ++TRACKANZAHL;
+  progress();
+  TRACKZEIGER t = nullptr;
+  APPENDTRACK(ANFANGTRACKZEIGER, t);
+  t->INDEX = TRACKANZAHL;
+  tracks_.emplace(number(std::string_view(line).substr(6)), t);
+
+  // The name lies between the first and the last double quote; solo and
+  // mute follow the last quote, so a colon in the name changes nothing.
+  const size_t first = line.find('"');
+  const size_t last = line.rfind('"');
+  std::string name;
+  size_t rest_at = 0;
+  if (first != std::string::npos && last != first) {
+    name = line.substr(first + 1, last - first - 1);
+    rest_at = last + 1;
+  } else {
+    const size_t colon = line.find(':');
+    rest_at = colon == std::string::npos ? line.size() : colon + 1;
+  }
+  const std::string_view rest = std::string_view(line).substr(rest_at);
+  const size_t c1 = rest.find(':');
+  const size_t c2 = c1 == std::string_view::npos ? c1 : rest.find(':', c1 + 1);
+  auto flag_after = [&](size_t colon) -> uint8_t {
+    if (colon == std::string_view::npos) return 0;
+    const auto col = columns(rest.substr(colon + 1));
+    return !col.empty() && number(col[0]) != 0 ? 1 : 0;
+  };
+  t->SOLO = flag_after(c1);
+  t->MUTE = flag_after(c2);
+  ENTFERNE_ZEICHEN(name, '"');
+  t->NAME = name;
+  t->POSITION = TRACKANZAHL;
+  t->STEREOSPLIT = 0;
+  t->TYP = "AUDIO";
+  EVENTLESEN_SAMP(t, t->STEREOSPLIT);
+  if (t->STEREOSPLIT) {
+    ++STEREO_TRACK;
+    t->FORMAT = "stereo";
+  } else {
+    t->FORMAT = "mono";
+  }
+}
+
+void SamplitudeReader::EVENTLESEN_SAMP(TRACKZEIGER track, uint8_t& stereo) {
+  next_line();  // column titles
+  next_line();  // rule line
+  int32_t index = 0;
+  while (next_line()) {
+    // A row ends the table when it is empty or begins a section.
+    if (INHALT.empty()) return;
+    if (begins(INHALT, "Track") || INHALT[0] == '#' || begins(INHALT, "Volume for Track") ||
+        begins(INHALT, "Pan for Track") || begins(INHALT, "Markerlist")) {
+      keep();
+      return;
+    }
+    if (BreakFlag) return;
+    const std::string line = INHALT;
+    ++CLIPANZAHL;
+    PUMP();
+    progress();
+
+    EVENTZEIGER c = nullptr;
+    NEWCLIP(c);
+    c->NEXT = c->PREV = nullptr;
+    c->XFADEPARTNER.clear();
+    size_t name_at = 0;
+    const auto col = columns(line, 15, &name_at);
+    auto at = [&](size_t i) -> std::string_view { return i < col.size() ? col[i] : std::string_view(); };
+
+    const int64_t line_id = number(at(0));
+    c->PLAYIN = position(at(2));
+    c->PLAYOUT = position(at(3));
+    c->RECIN = clamp_time(number(at(4)));
+    c->RECOUT = clamp_time(number(at(5)));
+    // Lengths that differ by one or two samples are rounding: the timeline
+    // takes the source length.
+    const int64_t d = clamp_time(static_cast<__int128>(c->PLAYOUT) - c->PLAYIN -
+                                 (static_cast<__int128>(c->RECOUT) - c->RECIN));
+    if (d != 0 && d >= -2 && d <= 2) c->PLAYOUT = clamp_time(static_cast<__int128>(c->PLAYIN) + c->RECOUT - c->RECIN);
+
+    if (CLIPANZAHL == 1 || c->PLAYIN < PROJSTART) PROJSTART = c->PLAYIN;
+    if (c->PLAYOUT > PROJENDE) PROJENDE = c->PLAYOUT;
+
+    c->LWTYP.clear();
+    c->LWNAME.clear();
+    c->TYP.clear();
+    c->PFAD.clear();
+    c->ORIGSOURCE.clear();
+    c->USED = 1;
+    c->PHASEINVERT = 0;
+
+    // The media file of the source line the row names.
+    auto src = sources_.find(line_id);
+    int64_t id = line_id;
+    if (src != sources_.end()) id = src->second->ID - (IMPORT != 0 ? PREIMPORT_AUDIODATEIANZAHL : 0);
+    uint8_t multichannel = 0;
+    int64_t offset = AUDIO_OFFSET;
+    PROOF_EXIST(ANFANG_DATEI_ZEIGER, c->PFAD, id, multichannel, offset, c->RECIN, c->RECOUT, std::string(), 0);
+    c->DATEIID = id;
+    if (c->PLAYOUT - c->PLAYIN != c->RECOUT - c->RECIN) {
+      const int64_t diff = clamp_time(static_cast<__int128>(c->PLAYOUT) - c->PLAYIN -
+                                      (static_cast<__int128>(c->RECOUT) - c->RECIN));
+      FEHLERSAMMELN("Loading: Resampling at " + std::to_string(c->DATEIID) + " " + c->PFAD + " " +
+                    WANDEL_SAMPLESTOTC(false, clamp_time(static_cast<__int128>(c->PLAYIN) + OFFSET), SAMPLERATE) +
+                    " " + std::to_string(diff));
+    }
+    c->ORIGDATEIID = c->DATEIID;
+    if (src != sources_.end()) c->TYP = src->second->TYP;
+    if (!c->TYP.empty()) track->TYP = c->TYP;
+    if (stereo == 0) stereo = multichannel;
+    c->MULTICHANNEL = multichannel;
+
+    c->GAIN = fixed(real(at(6)), 3);
+    c->MUTE = LESEZAHL(at(7));
+    c->LOCK = LESEZAHL(at(8));
+    c->FADEIN = clamp32(number(at(9)));
+    c->FADEINSTAERKE = clamp32(number(at(10)));
+    c->FADEINKURVE = curve(at(11));
+    c->FADEOUT = clamp32(number(at(12)));
+    c->FADEOUTSTAERKE = clamp32(number(at(13)));
+    c->FADEOUTKURVE = curve(at(14));
+    if (c->FADEIN != 0) ++FADEINS; else ++HARDCUTS;
+    if (c->FADEOUT != 0) ++FADEOUTS; else ++HARDCUTS;
+
+    // The name is the rest of the row after the fifteen columns.
+    std::string name = after_first_quote(std::string_view(line).substr(name_at));
+    PROOFMAXGAIN(c->GAIN);
+    ENTFERNE_ZEICHEN(name, '"');
+    c->NAME = name;
+    c->ORIGNAME = name;
+    c->CLIPINDEX = index++;
+    EINFUEGEN_CLIP_SORTIERT(order_, track, c);
+  }
+}
+
+// ---- volume and pan --------------------------------------------------------------------
+
+void SamplitudeReader::GAINLISTELESEN_SAMP() {
+  TRACKZEIGER target = nullptr;
+  bool have_target = false;
+  // kind 0: outside a block, 1: volume rows, 2: pan rows
+  int kind = 0;
+  while (next_line()) {
+    if (begins(INHALT, "Markerlist")) {
+      keep();
+      return;
+    }
+    if (begins(INHALT, "Volume for Track")) {
+      const int64_t n = number(std::string_view(INHALT).substr(16));
+      auto it = tracks_.find(n);
+      have_target = it != tracks_.end();
+      target = have_target ? it->second : nullptr;
+      if (!have_target) FEHLERSAMMELN("Loading: no track for \"" + INHALT + "\"");
+      else ui().status(0, "read volume automation track " + std::to_string(target->POSITION) + "...");
+      next_line();
+      next_line();
+      kind = 1;
+      continue;
+    }
+    if (begins(INHALT, "Pan for Track")) {
+      // The pan block belongs with the volume block before it.
+      next_line();
+      next_line();
+      kind = 2;
+      continue;
+    }
+    if (INHALT.empty() || INHALT[0] == '#') {
+      kind = 0;
+      continue;
+    }
+    if (kind == 0 || !have_target) continue;
+    const auto col = columns(INHALT);
+    const int64_t pos = position(col.empty() ? std::string_view() : col[0]);
+    const double v = real(col.size() > 1 ? col[1] : std::string_view());
+    ++GAINPOINTS;
+    progress();
+    if (kind == 1) {
+      GAINZEIGER g = nullptr;
+      APPENDGAIN(target->GAINLISTE, g);
+      g->POSITION = pos;
+      g->VALUE = fixed(v, 3);
+      PROOFMAXAUTOMATIONGAIN(g->VALUE);
+    } else {
+      PANZEIGER p = nullptr;
+      APPENDPAN(target->PANLISTE, p);
+      p->POSITION = pos;
+      p->VALUE = fixed((1.0 - v) * 100.0, 5);
+    }
+  }
+}
+
+// ---- markers ------------------------------------------------------------------------------
+
+void SamplitudeReader::MARKERLISTELESEN_SAMP() {
+  if (!begins(INHALT, "Markerlist")) return;
+  next_line();
+  next_line();
+  if (!next_line() || INHALT.empty()) return;
+  if (import_ && MARKERANZAHL != 0 && !ASK_MARKER_MERGE()) return;
+  static const char* const kTypes[] = {"Marker", "CD Track", "CD Sub ID", "CD Pause", "CD End", "In Source"};
+  do {
+    if (INHALT.empty()) break;
+    const std::string line = INHALT;
+    const auto col = columns(line);
+    MARKERZEIGER m = nullptr;
+    APPENDMARKER(ANF_MARK_ZEIGER, m);
+    progress();
+    m->POSITION = position(col.empty() ? std::string_view() : col[0]);
+    m->LENGTH = 0;
+    const int64_t type = col.size() > 1 ? number(col[1]) : -1;
+    m->TYP = type >= 0 && type <= 5 ? kTypes[type] : "";
+    std::string name = after_first_quote(line);
+    if (type == 1 && std::count(line.begin(), line.end(), '"') >= 4) {
+      // Two quoted texts: the ISRC, then the name.
+      const size_t q1 = line.find('"');
+      const size_t q2 = line.find('"', q1 + 1);
+      const size_t q3 = line.find('"', q2 + 1);
+      m->ISRC = line.substr(q1 + 1, q2 - q1 - 1);
+      name = q3 + 1 < line.size() ? line.substr(q3 + 1, line.size() - q3 - 2) : std::string();
+    }
+    ENTFERNE_ZEICHEN(name, '"');
+    if (import_ && PREFIX_IMPORT) name = "IMPORT " + name;
+    m->NAME = name;
+    m->MARKERID = 0;
+    m->INDEX = MARKERANZAHL;
+    m->IMPORTED = import_ ? 1 : 0;
+  } while (next_line());
+}
+
+bool SamplitudeReader::run() {
+  if (!header()) return false;
+  HDP_LESEN();
+  // Up to the first track or the automation.
+  while (!begins(INHALT, "Track") && !begins(INHALT, "#Volume/Pan curves") && !begins(INHALT, "Volume for Track") &&
+         !begins(INHALT, "Markerlist") && !BreakFlag) {
+    if (!next_line()) break;
+  }
+  while (!at_end() && !BreakFlag) {
+    if (begins(INHALT, "#Volume/Pan curves") || begins(INHALT, "Volume for Track") || begins(INHALT, "Markerlist"))
+      break;
+    TRACKLESEN_SAMP();
+    if (!next_line()) break;
+  }
+  if (begins(INHALT, "#Volume/Pan curves") || begins(INHALT, "Volume for Track")) {
+    if (begins(INHALT, "Volume for Track")) keep();
+    GAINLISTELESEN_SAMP();
+    next_line();
+  }
+  if (begins(INHALT, "Markerlist")) MARKERLISTELESEN_SAMP();
+  return true;
+}
+
+}  // namespace
+
+bool READ_SAMPLITUDE_EDL(ByteSource& source, bool import) {
+  SamplitudeReader reader(source, import);
+  return reader.run();
+}
+
+// ---- commands ----------------------------------------------------------------------------
+
+namespace {
+constexpr const char* kFilter = "EDL files (*.edl)|*.edl|All files (*.*)|*.*";
+}
+
+Outcome LOAD_SAMPLITUDE_EDL(const std::string& drop_file) {
+  LoadParams p;
+  p.select_text = "select a SAMPLITUDE-EDL file...          ";
+  p.filter = kFilter;
+  p.title = "Open Samplitude EDLs";
+  p.options_caption = "Set options to load Samplitude EDL";
+  p.format_tab = OptionTab::Samplitude;
+  p.working_text = "loading EDL ...";
+  return RUN_LOAD(p, drop_file, [](ByteSource& s) { return READ_SAMPLITUDE_EDL(s, false); });
+}
+
+Outcome IMPORT_SAMPLITUDE_EDL(const std::string& file) {
+  LoadParams p;
+  p.select_text = "select a SAMPLITUDE-EDL to import...          ";
+  p.filter = kFilter;
+  p.title = "Import Samplitude EDLs";
+  p.options_caption = "Set options to load EDL";
+  p.working_text = "import EDL ...";
+  p.imported_prefix = "...";
+  p.imported_suffix = "is imported";
+  return RUN_IMPORT(p, [](ByteSource& s) { return READ_SAMPLITUDE_EDL(s, true); }, file);
+}
+
+}  // namespace edl

@@ -1,0 +1,32 @@
+// The Sequoia/Samplitude EDL reader: the Open > Sequoia/Samplitude EDL and
+// Import > Sequoia/Samplitude EDL commands and the reading of the header,
+// the source table, the fixed-width event table of each track, the volume
+// and pan blocks and the marker list into the session model.
+#pragma once
+
+#include <string>
+
+#include "formats/edl/command_frame.h"
+#include "model/byte_source.h"
+
+namespace edl {
+
+// Open > Sequoia/Samplitude EDL. A non-empty drop_file is a file dropped
+// on the main window.
+Outcome LOAD_SAMPLITUDE_EDL(const std::string& drop_file = "");
+
+// Import > Sequoia/Samplitude EDL. A non-empty file is imported without the
+// open dialog and the options dialog.
+Outcome IMPORT_SAMPLITUDE_EDL(const std::string& file = "");
+
+// The reading alone, over the bytes of an EDL, into the session as it is (a
+// load expects the reset session and asks the frame rate; an import
+// expects IMPORT and the PREIMPORT counters set). Returns false after a
+// header error it has reported or a cancelled question. The commands, the
+// session dump and the fuzz target use it.
+bool READ_SAMPLITUDE_EDL(model::ByteSource& source, bool import);
+
+// Whether a header's sample rate is one the Open command accepts.
+bool SAMPLITUDE_READABLE_SAMPLERATE(int64_t samplerate);
+
+}  // namespace edl

@@ -1,0 +1,254 @@
+// The Sequoia/Samplitude EDL writer. Writes through NEUEZEILE: the header,
+// the source table of the save list, a track section per selected track
+// with its fixed-width event rows, the volume and pan curves and the
+// marker list.
+//
+// Globals read: SAMPLERATE, FRAMERATE, SOURCEEDLNAME, SAVEDAUDIODATEIEN,
+// OFFSET, CLIPGAINOFFSET, AUTOMATIONGAINOFFSET, SAVE_AUTOMATION_DATA,
+// SAVE_AS_VERSION15, EXPORT_ONLY_USED_FILES, EDIT_CLEAR, EXPORT_LOAD_MARKER,
+// EXPORT_IMPORT_MARKER, TRACKANZAHL, ANF_SAVE_ZEIGER, ANF_MARK_ZEIGER.
+// Globals written: EDL_VERSION, EINRUECK. In the session: the clip repairs
+// (a clip that overlaps its successor ends where it starts; a crossfade is
+// made as long as its fade), an empty gain becomes "0.00", an empty mute or
+// lock "0", an empty marker name "Empty Marker"; AUTOFADECHECK may add
+// fades.
+//
+// Each track's clips are written in start order (equal starts keep their
+// list order) and every repair looks at the successor in that order, so a
+// list left out of order by its reader still gives rows in time order and
+// no clip shorter than zero; the model's list order is not changed.
+#include "formats/edl/samplitude_write.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "formats/edl/writer_conventions.h"
+#include "model/konstanten.h"
+#include "model/lesen.h"
+#include "model/pruefen.h"
+#include "model/ui_port.h"
+#include "model/zeile.h"
+
+namespace edl {
+
+using namespace model;
+
+namespace {
+
+std::string right(const std::string& s, size_t width) {
+  return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+}
+std::string left(const std::string& s, size_t width) {
+  return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
+}
+std::string num(int64_t v, size_t width) { return right(std::to_string(v), width); }
+
+// A name as the rows can carry it: a double quote would end it early and a
+// TAB or line break end the row.
+std::string safe(std::string s) {
+  for (char& ch : s) {
+    if (ch == '"') ch = '\'';
+    else if (ch == '\t' || ch == '\r' || ch == '\n') ch = ' ';
+  }
+  return s;
+}
+
+// dB less the save's reduction, rounded to hundredths half to even (the
+// current rounding mode of the program is to nearest).
+double hundredths(std::string_view text, double reduction) {
+  double v = LESE_REAL(text);
+  if (CODE != 0 || !std::isfinite(v)) v = 0.0;
+  double r = std::nearbyint((v - reduction) * 100.0) / 100.0;
+  if (r == 0.0) r = 0.0;  // no "-0.00"
+  return r;
+}
+
+std::string decimals(double v, int places, int width) {
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%*.*f", width, places, v);
+  return buf;
+}
+
+void line(OutFile& f, const std::string& text) { NEUEZEILE(f, EINRUECK, true, text); }
+
+constexpr const char* kTitles =
+    "#Source Track Play-In     Play-Out    Record-In   Record-Out  Vol(dB)  MT LK FadeIn       %     CurveType"
+    "                          FadeOut      %     CurveType                          Name";
+constexpr const char* kRule =
+    "#------ ----- ----------- ----------- ----------- ----------- -------- -- -- ------------ ----- "
+    "---------------------------------- ------------ ----- ---------------------------------- -----";
+
+bool same_edit_longer(EVENTZEIGER c, EVENTZEIGER n) {
+  return EDIT_CLEAR && n != nullptr && c->DATEIID == n->DATEIID && c->PLAYIN == n->PLAYIN && c->RECIN == n->RECIN &&
+         n->PLAYOUT > c->PLAYOUT;
+}
+
+}  // namespace
+
+void SCHREIBE_EVENTS_SAMP(OutFile& f, TRACKZEIGER first) {
+  int32_t n = 0;
+  std::vector<EVENTZEIGER> clips;
+  for (TRACKZEIGER t = first; t != nullptr; t = t->NEXT) {
+    if (!WRITES_TRACK(t)) continue;
+    ++n;
+    ui().status(0, "write track: " + std::to_string(n));
+    ui().progress(TRACKANZAHL > 0 ? static_cast<int>(static_cast<int64_t>(n) * 100 / TRACKANZAHL) : 0);
+    PUMP();
+    line(f, "Track " + std::to_string(n) + ": \"" + safe(t->NAME) + "\" Solo: " + std::to_string(t->SOLO) +
+                " Mute: " + std::to_string(t->MUTE));
+    line(f, kTitles);
+    line(f, kRule);
+
+    clips.clear();
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) clips.push_back(c);
+    std::stable_sort(clips.begin(), clips.end(),
+                     [](EVENTZEIGER a, EVENTZEIGER b) { return a->PLAYIN < b->PLAYIN; });
+    for (size_t i = 0; i < clips.size(); ++i) {
+      EVENTZEIGER c = clips[i];
+      EVENTZEIGER next = i + 1 < clips.size() ? clips[i + 1] : nullptr;
+      if (SKIPS_CLIP(c)) continue;
+      // The same edit once more and longer: the longer one is written in
+      // its own row.
+      if (same_edit_longer(c, next)) continue;
+      if (next != nullptr && next->PLAYIN < c->PLAYOUT && next->FADEIN == 0) {
+        c->RECOUT -= c->PLAYOUT - next->PLAYIN;
+        c->PLAYOUT = next->PLAYIN;
+      }
+      if (next != nullptr && next->FADEIN == c->FADEOUT && c->PLAYOUT - c->FADEOUT != next->PLAYIN &&
+          next->PLAYIN < c->PLAYOUT) {
+        c->PLAYOUT = next->PLAYIN + c->FADEOUT;
+        c->RECOUT = c->PLAYOUT - c->PLAYIN + c->RECIN;
+      }
+      AUTOFADECHECK(c);
+      if (c->GAIN.empty()) c->GAIN = "0.00";
+      if (c->MUTE.empty()) c->MUTE = "0";
+      if (c->LOCK.empty()) c->LOCK = "0";
+      std::string row = num(c->DATEIID, 7) + num(n, 6) + num(c->PLAYIN + OFFSET, 12) + num(c->PLAYOUT + OFFSET, 12) +
+                        num(c->RECIN, 12) + num(c->RECOUT, 12) +
+                        decimals(hundredths(c->GAIN, CLIPGAINOFFSET), 2, 9) + right(c->MUTE, 3) + right(c->LOCK, 3) +
+                        num(c->FADEIN, 13) + num(c->FADEINSTAERKE, 6) + " " + left(c->FADEINKURVE, 34) +
+                        num(c->FADEOUT, 13) + num(c->FADEOUTSTAERKE, 6) + " " + left(c->FADEOUTKURVE, 34) + " \"" +
+                        safe(c->NAME) + "\"";
+      line(f, row);
+    }
+    line(f, "");
+  }
+}
+
+void GAINLISTESCHREIBEN_SAMP(OutFile& f) {
+  line(f, "");
+  line(f, "#Volume/Pan curves");
+  line(f, "");
+  int32_t k = 0;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
+    ui().status(0, "write volume automation track " + std::to_string(k) + "...");
+    if (!WRITES_TRACK(t)) continue;
+    ++k;
+    line(f, "");
+    line(f, "Volume for Track " + std::to_string(k) + ":");
+    line(f, "#Play-In       Vol(dB)");
+    line(f, "#----------- ---------");
+    if (t->GAINLISTE != nullptr && SAVE_AUTOMATION_DATA) {
+      for (GAINZEIGER g = t->GAINLISTE; g != nullptr; g = g->NEXT)
+        line(f, num(g->POSITION + OFFSET, 12) + " " + decimals(hundredths(g->VALUE, AUTOMATIONGAINOFFSET), 2, 9));
+    } else {
+      line(f, "           0    -0.000");
+    }
+    line(f, "");
+    line(f, "Pan for Track " + std::to_string(k) + ":");
+    line(f, "#Play-In      Pan(0...2)");
+    line(f, "#----------- ---------");
+    ui().status(0, "write panning automation track " + std::to_string(k) + "...");
+    if (t->PANLISTE != nullptr && SAVE_AUTOMATION_DATA) {
+      for (PANZEIGER p = t->PANLISTE; p != nullptr; p = p->NEXT) {
+        double pct = LESE_REAL(p->VALUE);
+        if (CODE != 0 || !std::isfinite(pct)) pct = 0.0;
+        double v = 1.0 - pct / 100.0;
+        if (v == 0.0) v = 0.0;
+        line(f, num(p->POSITION + OFFSET, 12) + " " + decimals(v, 5, 9));
+      }
+    } else {
+      line(f, "           0   1.00000");
+    }
+  }
+}
+
+void MARKERLISTESCHREIBEN_SAMP(OutFile& f) {
+  line(f, "");
+  line(f, "Markerlist:");
+  line(f, "#Play-In     Type-ID CP EM ISRC           Name");
+  line(f, "#----------- ------- -- -- -------------- ----");
+  for (MARKERZEIGER m = ANF_MARK_ZEIGER; m != nullptr; m = m->NEXT) {
+    NAME_EMPTY_MARKER(m);
+    if (!WRITES_MARKER(m)) continue;
+    const std::string pos = num(m->POSITION + OFFSET, 12);
+    if (m->IMPORTED) {
+      line(f, pos + "      0                      \"" + safe(m->NAME) + "\"");
+      continue;
+    }
+    int type = 0;
+    if (m->TYP == "CD Track") type = 1;
+    else if (m->TYP == "CD Sub ID") type = 2;
+    else if (m->TYP == "CD Pause") type = 3;
+    else if (m->TYP == "CD End") type = 4;
+    const std::string isrc = m->ISRC.empty() ? std::string(15, ' ') : "\"" + safe(m->ISRC) + "\" ";
+    line(f, pos + "      " + std::to_string(type) + "       " + isrc + "\"" + safe(m->NAME) + "\"");
+  }
+}
+
+void WRITE_SAMPLITUDE_EDL(OutFile& f) {
+  EINRUECK = 0;
+  const bool v15 = SAVE_AS_VERSION15;
+  EDL_VERSION = v15 ? "Samplitude EDL version 1.5" : "Samplitude EDL version 1.7";
+  if (v15) {
+    line(f, "Samplitude EDL File Format Version 1.5");
+  } else {
+    line(f, "Samplitude EDL File Format Version 1.7");
+    line(f, "Software Quarvelintor");
+    line(f, "Softversion 6300");
+  }
+  line(f, "Title: \"" + safe(SOURCEEDLNAME) + "\"");
+  line(f, "Sample Rate: " + std::to_string(SAMPLERATE));
+  line(f, "Output Channels: 2");
+  line(f, "");
+  line(f, "Source Table Entries: " + std::to_string(SAVEDAUDIODATEIEN));
+  for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT)
+    line(f, "   " + std::to_string(a->ID) + " \"" + a->PFAD + "\" " + (v15 ? std::string() : a->TYP));
+  line(f, "");
+  SCHREIBE_EVENTS_SAMP(f, ANFANGTRACKZEIGER);
+  GAINLISTESCHREIBEN_SAMP(f);
+  MARKERLISTESCHREIBEN_SAMP(f);
+}
+
+Outcome SAVE_SAMPLITUDE_EDL() {
+  SaveParams p;
+  p.options_caption = "Set options to save Samplitude EDL";
+  p.format_tab = OptionTab::Samplitude;
+  p.save_text = "save as SAMPLITUDE-EDL file...          ";
+  p.filter = "EDL files (*.edl)|*.edl|All files (*.*)|*.*";
+  p.title = "Save as Samplitude EDL";
+  p.creating_text = "creating Samplitude EDL ...";
+  p.offline_check_before_options = false;
+  p.offline_question_only = true;
+  p.copy_track_marks_first = true;
+  p.ask_short_names = false;
+  p.empty_track_by_append = true;
+  p.repaint_after_dialog = true;
+  p.before_options = [] {
+    ui().set_gain_reduce(GainBar::AutomationGainReduce, 0);
+    if (MAXAUTOMATIONGAIN > 6)
+      ui().set_gain_reduce(GainBar::AutomationGainReduce, static_cast<int>(std::lround(MAXAUTOMATIONGAIN - 6)));
+    ui().set_option_box(OptionBox::SplitStereoFiles, MULTITRACK > 0 || SPLITPTX);
+    ui().set_option_box(OptionBox::CombineSplitFiles, COMBINEMULTIMONO > 0);
+    ui().set_option_box(OptionBox::ConvertMXFs, MXFFILESTOCONVERT);
+  };
+  return RUN_SAVE(p, [](SaveTarget& target) {
+    WRITE_SAMPLITUDE_EDL(target.out());
+    return true;
+  });
+}
+
+}  // namespace edl

@@ -1,0 +1,88 @@
+// The session dump with the Samplitude EDL: the Open command's frame-rate
+// answer, --rate refused, the import, and saves at 1.7 and 1.5 opened again.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/konstanten.h"
+#include "samplitude_text.h"
+#include "support/media_tools.h"
+#include "support/session_dump.h"
+#include "support/temp_dir.h"
+
+using namespace testing_support;
+
+namespace {
+
+struct DumpRun {
+  int status;
+  std::string out, err;
+};
+
+DumpRun dump(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  const int status = RunSessionDump(args, out, err);
+  model::RESET_VARIABLEN();
+  return {status, out.str(), err.str()};
+}
+
+class SampDump : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    edl = dir.write("a.edl", SampHeader() + "Source Table Entries: 1\r\n" + SampSource(1, "/nonexistent/a.wav") +
+                                 "\r\n" + SampTrack(1, "Dialog") + SampRow(1, 0, 48000, 0, 48000, "one") +
+                                 SampRow(1, 96000, 144000, 0, 48000, "two") + "\r\n");
+  }
+  TempDir dir;
+  std::string edl;
+};
+
+TEST_F(SampDump, FrameRateFromTheCommandLineSampleRateFromTheFile) {
+  struct Case {
+    std::vector<std::string> extra;
+    int status;
+    const char* rates;
+  };
+  const Case cases[] = {
+      {{}, 0, "SAMPLERATE=48000 FRAMERATE=25"},
+      {{"--fps", "30"}, 0, "SAMPLERATE=48000 FRAMERATE=30"},
+      {{"--fps", "24"}, 0, "SAMPLERATE=48000 FRAMERATE=24"},
+      {{"--rate", "44100"}, 1, nullptr},
+      {{"--fps", "29"}, 1, nullptr},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"samplitude", edl};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const DumpRun r = dump(args);
+    SCOPED_TRACE(r.err);
+    EXPECT_EQ(r.status == 0, c.status == 0);
+    if (c.rates != nullptr) {
+      EXPECT_NE(r.out.find(c.rates), std::string::npos) << r.out.substr(0, 200);
+    }
+  }
+}
+
+TEST_F(SampDump, SavesAtBothVersionsOpenAgain) {
+  for (const bool v15 : {false, true}) {
+    const std::string out = dir.file(v15 ? "out15.edl" : "out17.edl");
+    std::vector<std::string> args = {"samplitude", edl, "--set", "autofade=0", "--set", "markertoclip=0"};
+    if (v15) args.insert(args.end(), {"--set", "SaveAsVersion15=1"});
+    args.insert(args.end(), {"--save", "samplitude", out});
+    const DumpRun r = dump(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string text = read_file(out);
+    EXPECT_EQ(text.rfind(v15 ? "Samplitude EDL File Format Version 1.5\r\nTitle: "
+                             : "Samplitude EDL File Format Version 1.7\r\nSoftware Quarvelintor\r\n",
+                         0),
+              0u);
+    const DumpRun again = dump({"samplitude", out});
+    ASSERT_EQ(again.status, 0) << again.err;
+    const DumpRun imported = dump({"samplitude", edl, "--import", "samplitude", out});
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    EXPECT_NE(imported.out.find(" IMPORT=1 "), std::string::npos);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,330 @@
+// The Samplitude EDL reader over hand-made files: one table of cases (row
+// repairs, sorted insert, gains, curves, pan values, marker types and ISRC,
+// rates, names with a colon, volume blocks by track number, bad source
+// lines, header errors), the import of a 1.5 file with its own numbering,
+// an import with an offset, and a file cut at every byte.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "formats/edl/samplitude_read.h"
+#include "model/byte_source.h"
+#include "model/konstanten.h"
+#include "samplitude_text.h"
+#include "support/recording_ui.h"
+
+using namespace model;
+using namespace testing_support;
+
+namespace {
+
+class SampRead : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RESET_VARIABLEN();
+    LOGMESSAGES.clear();
+    DUMMYST = "/nonexistent/DUMMY.WAV";
+    SETDUMMY = false;
+    PREFIX_IMPORT = false;
+  }
+  void TearDown() override {
+    RESET_VARIABLEN();
+    LOGMESSAGES.clear();
+    PREFIX_IMPORT = false;
+  }
+  bool load(const std::string& text) {
+    MemorySource s(text);
+    return edl::READ_SAMPLITUDE_EDL(s, false);
+  }
+  bool import(const std::string& text) {
+    PREIMPORT_AUDIODATEIANZAHL = AUDIODATEIANZAHL;
+    PREIMPORT_TRACKANZAHL = TRACKANZAHL;
+    IMPORT = 1;
+    MemorySource s(text);
+    return edl::READ_SAMPLITUDE_EDL(s, true);
+  }
+  static std::vector<EVENTZEIGER> clips(TRACKZEIGER t) {
+    std::vector<EVENTZEIGER> v;
+    EVENTZEIGER prev = nullptr;
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
+      EXPECT_EQ(c->PREV, prev);
+      prev = c;
+      v.push_back(c);
+    }
+    if (t->CLIPLISTE != nullptr) {
+      EVENTZEIGER tail = t->CLIPLISTE->LAST ? t->CLIPLISTE->LAST : t->CLIPLISTE;
+      EXPECT_EQ(tail, prev) << "tail of the clip list";
+    }
+    return v;
+  }
+  static TRACKZEIGER track(int n) {
+    TRACKZEIGER t = ANFANGTRACKZEIGER;
+    for (int i = 1; t != nullptr && i < n; ++i) t = t->NEXT;
+    return t;
+  }
+  static bool logged(const std::string& prefix) {
+    for (const auto& l : LOGMESSAGES)
+      if (l.rfind(prefix, 0) == 0) return true;
+    return false;
+  }
+  RecordingUi ui;
+};
+
+const std::string kSrc = SampSource(1, "/nonexistent/a.wav");
+const std::string kNoPoints = SampVolumeBlock(1, "           0    -0.000\r\n", "           0   1.00000\r\n");
+
+struct Case {
+  const char* what;
+  std::string text;
+  bool loads;
+  std::function<void()> check;
+};
+
+TEST_F(SampRead, Cases) {
+  const std::string head = SampHeader() + "Source Table Entries: 1\r\n" + kSrc + "\r\n";
+  const std::vector<Case> cases = {
+      {"timeline two samples longer than the source: rounding",
+       head + SampTrack(1, "A") + SampRow(1, 0, 1002, 0, 1000) + SampRow(1, 2000, 2998, 0, 1000) + "\r\n", true,
+       [] {
+         auto v = clips(track(1));
+         ASSERT_EQ(v.size(), 2u);
+         EXPECT_EQ(v[0]->PLAYOUT, 1000);
+         EXPECT_EQ(v[1]->PLAYOUT, 3000);
+         EXPECT_FALSE(logged("Loading: Resampling at "));
+       }},
+      {"three samples: kept and told",
+       head + SampTrack(1, "A") + SampRow(1, 0, 1003, 0, 1000) + "\r\n", true,
+       [] {
+         EXPECT_EQ(clips(track(1))[0]->PLAYOUT, 1003);
+         ASSERT_FALSE(LOGMESSAGES.empty());
+         EXPECT_EQ(LOGMESSAGES.back().rfind("Loading: Resampling at ", 0), 0u);
+         EXPECT_EQ(LOGMESSAGES.back().substr(LOGMESSAGES.back().size() - 2), " 3");
+       }},
+      {"play-ins 100, 50, 100",
+       head + SampTrack(1, "A") + SampRow(1, 100, 200, 0, 100, "first") + SampRow(1, 50, 150, 0, 100, "second") +
+           SampRow(1, 100, 200, 0, 100, "third") + "\r\n",
+       true,
+       [] {
+         auto v = clips(track(1));
+         ASSERT_EQ(v.size(), 3u);
+         EXPECT_EQ(v[0]->NAME, "second");
+         EXPECT_EQ(v[1]->NAME, "third");
+         EXPECT_EQ(v[2]->NAME, "first");
+         EXPECT_EQ(v[2]->CLIPINDEX, 0);
+         EXPECT_EQ(PROJSTART, 50);
+         EXPECT_EQ(PROJENDE, 200);
+       }},
+      {"gain and curve kinds",
+       head + SampTrack(1, "A") + SampRow(1, 0, 100, 0, 100, "g", "-3.5", 10, "\"*default2\"", 20, "\"other\"") +
+           "\r\n",
+       true,
+       [] {
+         EVENTZEIGER c = clips(track(1))[0];
+         EXPECT_EQ(c->GAIN, "-3.500");
+         EXPECT_EQ(c->FADEIN, 10);
+         EXPECT_EQ(c->FADEINKURVE, CURVE_DEFAULT2);
+         EXPECT_EQ(c->FADEOUT, 20);
+         EXPECT_EQ(c->FADEOUTKURVE, CURVE_DEFAULT);
+         EXPECT_EQ(c->DATEIID, 1);
+         EXPECT_EQ(c->TYP, "AUDIO");
+       }},
+      {"track line: colon in the name, solo and mute",
+       head + SampTrack(1, "Dialog: Scene 4", 1, 0) + SampTrack(2, "Music", 0, 1), true,
+       [] {
+         ASSERT_EQ(TRACKANZAHL, 2);
+         EXPECT_EQ(track(1)->NAME, "Dialog Scene 4");
+         EXPECT_EQ(track(1)->SOLO, 1);
+         EXPECT_EQ(track(1)->MUTE, 0);
+         EXPECT_EQ(track(2)->NAME, "Music");
+         EXPECT_EQ(track(2)->SOLO, 0);
+         EXPECT_EQ(track(2)->MUTE, 1);
+         EXPECT_EQ(track(2)->POSITION, 2);
+         EXPECT_EQ(track(2)->INDEX, 2);
+       }},
+      {"pan 0, 1, 2 and volume points",
+       head + SampTrack(1, "A") + "\r\n\r\n#Volume/Pan curves\r\n\r\n" +
+           SampVolumeBlock(1, "           0    -0.000\r\n         100     -6.50\r\n",
+                           "           0   0.00000\r\n          10   1.00000\r\n          20   2.00000\r\n"),
+       true,
+       [] {
+         TRACKZEIGER t = track(1);
+         ASSERT_NE(t->GAINLISTE, nullptr);
+         EXPECT_EQ(t->GAINLISTE->VALUE, "0.000");
+         ASSERT_NE(t->GAINLISTE->NEXT, nullptr);
+         EXPECT_EQ(t->GAINLISTE->NEXT->POSITION, 100);
+         EXPECT_EQ(t->GAINLISTE->NEXT->VALUE, "-6.500");
+         std::vector<std::string> pans;
+         for (PANZEIGER p = t->PANLISTE; p != nullptr; p = p->NEXT) pans.push_back(p->VALUE);
+         EXPECT_EQ(pans, (std::vector<std::string>{"100.00000", "0.00000", "-100.00000"}));
+         EXPECT_EQ(GAINPOINTS, 5);
+       }},
+      {"volume blocks for tracks 1 and 3 only",
+       head + SampTrack(1, "A") + "\r\n" + SampTrack(2, "B") + "\r\n" + SampTrack(3, "C") +
+           "\r\n\r\n#Volume/Pan curves\r\n\r\n" + SampVolumeBlock(1, "           5     -1.00\r\n", "") +
+           SampVolumeBlock(3, "           7     -3.00\r\n", "           7   0.50000\r\n") +
+           SampVolumeBlock(9, "           9     -9.00\r\n", ""),
+       true,
+       [] {
+         ASSERT_NE(track(1)->GAINLISTE, nullptr);
+         EXPECT_EQ(track(1)->GAINLISTE->POSITION, 5);
+         EXPECT_EQ(track(2)->GAINLISTE, nullptr);
+         EXPECT_EQ(track(2)->PANLISTE, nullptr);
+         ASSERT_NE(track(3)->GAINLISTE, nullptr);
+         EXPECT_EQ(track(3)->GAINLISTE->VALUE, "-3.000");
+         ASSERT_NE(track(3)->PANLISTE, nullptr);
+         EXPECT_EQ(track(3)->PANLISTE->VALUE, "50.00000");
+         EXPECT_TRUE(logged("Loading: no track for \"Volume for Track 9:\""));
+       }},
+      {"marker types and ISRC",
+       head + SampTrack(1, "A") + "\r\n" + kNoPoints +
+           SampMarkers("         100      1       \"DEABC1234567\" \"Song\"\r\n"
+                       "         200      1                      \"Plain track\"\r\n"
+                       "         300      7                      \"Odd\"\r\n"
+                       "         400      5                      \"Src\"\r\n"),
+       true,
+       [] {
+         ASSERT_EQ(MARKERANZAHL, 4);
+         MARKERZEIGER m = ANF_MARK_ZEIGER;
+         EXPECT_EQ(m->POSITION, 100);
+         EXPECT_EQ(m->TYP, "CD Track");
+         EXPECT_EQ(m->ISRC, "DEABC1234567");
+         EXPECT_EQ(m->NAME, "Song");
+         m = m->NEXT;
+         EXPECT_EQ(m->TYP, "CD Track");
+         EXPECT_EQ(m->ISRC, "");
+         EXPECT_EQ(m->NAME, "Plain track");
+         m = m->NEXT;
+         EXPECT_EQ(m->TYP, "");
+         EXPECT_EQ(m->NAME, "Odd");
+         EXPECT_EQ(m->NEXT->TYP, "In Source");
+         EXPECT_EQ(m->NEXT->IMPORTED, 0);
+       }},
+      {"source line without quotes",
+       SampHeader() + "Source Table Entries: 2\r\n   1 nowhere AUDIO\r\n" +
+           SampSource(2, "/nonexistent/b.wav") + "\r\n" + SampTrack(1, "A") +
+           SampRow(2, 0, 100, 0, 100) + "\r\n",
+       true,
+       [] {
+         EXPECT_TRUE(logged("Loading: bad source line:    1 nowhere AUDIO") ||
+                     logged("Loading: bad source line: 1 nowhere AUDIO"));
+         EXPECT_EQ(AUDIODATEIANZAHL, 1);
+         EXPECT_EQ(clips(track(1))[0]->PFAD, "/nonexistent/b.wav");
+       }},
+      {"48000 Hz", SampHeader(48000) + "Source Table Entries: 0\r\n\r\n", true, [] { EXPECT_EQ(SAMPLERATE, 48000); }},
+      {"32000 Hz refused", SampHeader(32000) + "Source Table Entries: 0\r\n\r\n", false,
+       [] { EXPECT_EQ(SAMPLERATE, 0); }},
+      {"no source table header", SampHeader() + "Title: \"x\"\r\nsomething\r\n", false,
+       [] { EXPECT_EQ(TRACKANZAHL, 0); }},
+      {"a CMX list", "TITLE: REEL\r\n", false, [] {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RESET_VARIABLEN();
+    LOGMESSAGES.clear();
+    ui.boxes.clear();
+    EXPECT_EQ(load(c.text), c.loads);
+    EXPECT_EQ(FRAMERATE, 25);
+    c.check();
+  }
+}
+
+TEST_F(SampRead, HeaderErrorsAreShown) {
+  const struct {
+    std::string text;
+    const char* box;
+  } cases[] = {
+      {"TITLE: REEL\r\n", "This is a CMX EDL!"},
+      {"Something else\r\n", "force Samplitude EDL Header!"},
+      {SampHeader() + "Sample Rate: 48000\r\n", "force Samplitude EDL Header!"},
+      {SampHeader(32000) + "Source Table Entries: 0\r\n", "force Samplerate."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box);
+    RESET_VARIABLEN();
+    ui.boxes.clear();
+    EXPECT_FALSE(load(c.text));
+    ASSERT_FALSE(ui.boxes.empty());
+    EXPECT_EQ(ui.boxes.back().text.rfind(c.box, 0), 0u) << ui.boxes.back().text;
+  }
+}
+
+TEST_F(SampRead, FrameRateChooserCancelReadsNothing) {
+  ui.rate_answers.push_back(std::nullopt);
+  EXPECT_FALSE(load(SampHeader() + "Source Table Entries: 1\r\n" + kSrc + "\r\n" + SampTrack(1, "A")));
+  EXPECT_EQ(TRACKANZAHL, 0);
+  ASSERT_EQ(ui.rate_requests.size(), 1u);
+  EXPECT_EQ(ui.rate_requests[0].caption, "Select framerate:");
+  EXPECT_FALSE(ui.rate_requests[0].show_samplerate_group);
+}
+
+// A 1.5 table numbers its sources 5, 9, 12 and has no kinds: every clip
+// plays its own file.
+TEST_F(SampRead, ImportFindsFilesThroughItsOwnTable) {
+  ASSERT_TRUE(load(SampHeader() + "Source Table Entries: 1\r\n" + SampSource(1, "/nonexistent/loaded.wav") +
+                   "\r\n" + SampTrack(1, "Loaded") + SampRow(1, 0, 100, 0, 100, "old") + "\r\n"));
+  OFFSET = 1000;
+  PREFIX_IMPORT = true;
+  const std::string text = SampHeader(48000, "1.5") + "Source Table Entries: 3\r\n" +
+                           SampSource(5, "/nonexistent/five.wav", "") + SampSource(9, "/nonexistent/nine.wav", "") +
+                           SampSource(12, "/nonexistent/twelve.wav", "") + "\r\n" + SampTrack(1, "Imp") +
+                           SampRow(12, 1100, 1200, 0, 100, "c12") + SampRow(5, 1300, 1400, 0, 100, "c5") +
+                           SampRow(9, 1500, 1600, 0, 100, "c9") + "\r\n\r\n#Volume/Pan curves\r\n\r\n" +
+                           SampVolumeBlock(1, "        1100     -2.00\r\n", "        1100   1.00000\r\n") +
+                           SampMarkers("        1700      0                      \"M\"\r\n");
+  ASSERT_TRUE(import(text));
+  ASSERT_EQ(TRACKANZAHL, 2);
+  auto old = clips(track(1));
+  ASSERT_EQ(old.size(), 1u);
+  EXPECT_EQ(old[0]->PLAYIN, 0);
+  auto v = clips(track(2));
+  ASSERT_EQ(v.size(), 3u);
+  EXPECT_EQ(v[0]->PFAD, "/nonexistent/twelve.wav");
+  EXPECT_EQ(v[1]->PFAD, "/nonexistent/five.wav");
+  EXPECT_EQ(v[2]->PFAD, "/nonexistent/nine.wav");
+  EXPECT_EQ(v[0]->PLAYIN, 100);
+  EXPECT_EQ(track(2)->GAINLISTE->POSITION, 100);
+  EXPECT_EQ(track(2)->PANLISTE->POSITION, 100);
+  ASSERT_NE(ANF_MARK_ZEIGER, nullptr);
+  EXPECT_EQ(ANF_MARK_ZEIGER->POSITION, 700);
+  EXPECT_EQ(ANF_MARK_ZEIGER->NAME, "IMPORT M");
+  EXPECT_EQ(ANF_MARK_ZEIGER->IMPORTED, 1);
+  EXPECT_EQ(EDL_VERSION, "Samplitude EDL version 1.5");
+}
+
+TEST_F(SampRead, MarkerMergeAnsweredNoReadsNoMarker) {
+  const std::string text = SampHeader() + "Source Table Entries: 0\r\n\r\n" + kNoPoints +
+                           SampMarkers("         100      0                      \"M\"\r\n");
+  ASSERT_TRUE(load(text));
+  ASSERT_EQ(MARKERANZAHL, 1);
+  ui.answers.push_back(Answer::No);
+  ASSERT_TRUE(import(text));
+  EXPECT_EQ(MARKERANZAHL, 1);
+  ASSERT_FALSE(ui.boxes.empty());
+  EXPECT_EQ(ui.boxes.back().text.rfind("Do you want mix markers", 0), 0u);
+}
+
+// Whatever byte the file ends at, the reader ends, keeps what it read and
+// never reads past the text (ASan watches the copy of each prefix).
+TEST_F(SampRead, CutAtEveryByte) {
+  const std::string full = SampHeader() + "Source Table Entries: 1\r\n" + kSrc + "\r\n" + SampTrack(1, "A") +
+                           SampRow(1, 0, 100, 0, 100, "x", "-1.00", 5, "\"*default2\"") + "\r\n" +
+                           "\r\n#Volume/Pan curves\r\n\r\n" +
+                           SampVolumeBlock(1, "          10     -1.00\r\n", "          10   0.50000\r\n") +
+                           SampMarkers("         100      1       \"ISRC\" \"Song\"\r\n");
+  for (size_t n = 0; n <= full.size(); ++n) {
+    RESET_VARIABLEN();
+    const std::string cut = full.substr(0, n);
+    MemorySource s(cut);
+    edl::READ_SAMPLITUDE_EDL(s, false);
+    EXPECT_LE(TRACKANZAHL, 1);
+    EXPECT_LE(MARKERANZAHL, 1);
+  }
+  RESET_VARIABLEN();
+  ASSERT_TRUE(load(full));
+  EXPECT_EQ(MARKERANZAHL, 1);
+  EXPECT_EQ(clips(track(1)).size(), 1u);
+}
+
+}  // namespace
