@@ -1,16 +1,36 @@
 // Record ownership. An Arena owns records of any type in stable storage
-// (one deque per type), hands out raw pointers for the lists to link, and
-// releases everything at once. The session's records live in SESSION_ARENA
+// (blocks of records, one chain of blocks per type), hands out raw pointers
+// for the lists to link, and releases everything at once. The blocks stay
+// for the next session, so loading a session costs no allocation per
+// record; released records are poisoned for AddressSanitizer, so a pointer
+// kept past a reset is still caught. The session's records live in SESSION_ARENA
 // and die with RESET_VARIABLEN; what outlives a session (the audio
 // splitter's file list) has an arena of its own.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
-#include <deque>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define QV_ARENA_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define QV_ARENA_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/asan_interface.h>
+#define QV_ARENA_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define QV_ARENA_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#endif
+#endif
+#ifndef QV_ARENA_POISON
+#define QV_ARENA_POISON(p, n) ((void)(p), (void)(n))
+#define QV_ARENA_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
 
 namespace model {
 
@@ -23,9 +43,7 @@ class Arena {
   // A new default-constructed record owned by this arena.
   template <class T, class... Args>
   T* make(Args&&... args) {
-    auto& items = store<T>().items;
-    items.emplace_back(std::forward<Args>(args)...);
-    return &items.back();
+    return store<T>().emplace(std::forward<Args>(args)...);
   }
 
   // Number of records of type T made since the last release.
@@ -33,13 +51,14 @@ class Arena {
   std::size_t count() const {
     const std::size_t idx = type_index<T>();
     if (idx >= stores_.size() || !stores_[idx]) return 0;
-    return static_cast<const Store<T>*>(stores_[idx].get())->items.size();
+    return static_cast<const Store<T>*>(stores_[idx].get())->count;
   }
 
   // Releases every record. Pointers into the arena dangle afterwards, so
   // the owner clears every list head first.
   void release() {
-    stores_.clear();
+    for (auto& s : stores_)
+      if (s) s->clear();
     ++generation_;
   }
 
@@ -50,10 +69,51 @@ class Arena {
  private:
   struct StoreBase {
     virtual ~StoreBase() = default;
+    virtual void clear() = 0;
   };
   template <class T>
   struct Store : StoreBase {
-    std::deque<T> items;
+    // About 64 KiB of records per block.
+    static constexpr std::size_t kPerBlock = std::max<std::size_t>(16, (64 * 1024) / sizeof(T));
+    // Blocks kept across a release: enough for a large session without
+    // holding on to whatever the largest one ever needed.
+    static constexpr std::size_t kKeepBlocks = std::max<std::size_t>(1, (64u << 20) / (kPerBlock * sizeof(T)));
+    struct Block {
+      alignas(T) unsigned char bytes[sizeof(T) * kPerBlock];
+    };
+
+    template <class... Args>
+    T* emplace(Args&&... args) {
+      const std::size_t b = count / kPerBlock;
+      if (b == blocks.size()) {
+        blocks.emplace_back(new Block);  // raw storage, not zeroed
+        QV_ARENA_POISON(blocks.back()->bytes, sizeof(Block::bytes));
+      }
+      void* slot = blocks[b]->bytes + (count % kPerBlock) * sizeof(T);
+      QV_ARENA_UNPOISON(slot, sizeof(T));
+      T* p = ::new (slot) T(std::forward<Args>(args)...);
+      ++count;
+      return p;
+    }
+    void clear() override {
+      while (count > 0) {
+        --count;
+        T* p = std::launder(reinterpret_cast<T*>(blocks[count / kPerBlock]->bytes + (count % kPerBlock) * sizeof(T)));
+        p->~T();
+        QV_ARENA_POISON(p, sizeof(T));
+      }
+      if (blocks.size() > kKeepBlocks) {
+        for (std::size_t i = kKeepBlocks; i < blocks.size(); ++i) QV_ARENA_UNPOISON(blocks[i]->bytes, sizeof(Block::bytes));
+        blocks.resize(kKeepBlocks);
+      }
+    }
+    ~Store() override {
+      clear();
+      for (auto& b : blocks) QV_ARENA_UNPOISON(b->bytes, sizeof(Block::bytes));
+    }
+
+    std::vector<std::unique_ptr<Block>> blocks;
+    std::size_t count = 0;
   };
 
   static std::size_t next_index() {

@@ -3,6 +3,9 @@
 // with a pending error, the first failure stays until it is read.
 #pragma once
 
+#include <stdexcept>
+#include <string>
+
 namespace model {
 
 // Records the outcome of a file operation: 0 for success, else an error
@@ -14,5 +17,17 @@ int IORESULT();
 
 // The pending result without clearing it.
 int PEEK_IORESULT();
+
+// The input/output error a core routine raises to its caller when a file
+// step fails where the caller must stop (for example a session log line
+// written while no session log is open). code is the error number.
+class IoError : public std::runtime_error {
+ public:
+  IoError(int code, const std::string& what) : std::runtime_error(what), code_(code) {}
+  int code() const { return code_; }
+
+ private:
+  int code_;
+};
 
 }  // namespace model

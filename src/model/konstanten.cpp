@@ -3,6 +3,7 @@
 
 #include "model/arena.h"
 #include "model/messages.h"
+#include "model/saveliste.h"
 #include "model/ui_port.h"
 
 namespace model {
@@ -128,6 +129,7 @@ char SAMPLERATE_INDICATOR = '/';
 uint8_t EDL_IS_LOADED = 0;
 uint8_t IMPORT = 0;
 bool SEARCH = false;
+bool SEARCHFILES = false;
 bool WAITAPP = false;
 bool RESAMPLING = false;
 bool INTEGER_OVERLOAD = false;
@@ -200,6 +202,7 @@ bool CMX_SAVE_WITH_BWFTC = true;
 bool CMX_SAVE_USE_FILENAMES = true;
 bool CMX_SAVE_REMOVE_OVERLAPS = true;
 bool SAVESCENES_ = true;
+std::string SCENEDIGITS = "4";
 char CSV_SIGN = ';';
 bool REPLACE_BWFTIME_TO_TC = false;
 bool PFADWIELWNAME = true;
@@ -212,6 +215,7 @@ std::string TEMPDIR;
 std::string USERNAME;
 std::string SYSTEMVERSION;
 int32_t V1 = QV_VERSION_MAJOR, V2 = QV_VERSION_MINOR, V3 = QV_VERSION_PATCH;
+int32_t V4 = 0;
 std::string DUMMYST;
 std::array<DriveEntry, MAX_DRIVES> DRIVE;
 int32_t DRIVEANZAHL = 0;
@@ -221,6 +225,7 @@ std::string QUELLDATEINAME;
 std::string SOURCEEDLNAME;
 std::string ZIELDATEINAME;
 std::string NEWPATH;
+std::string EXT;
 std::vector<std::string> LOGMESSAGES;
 
 // ---- tools ------------------------------------------------------------------------
@@ -363,6 +368,7 @@ void RESET_VARIABLEN() {
   // The window drops what it shows before the records go.
   ui().session_reset();
   FORGET_MESSAGE_TAIL();
+  FORGET_SAVELISTE();
   SESSION_ARENA().release();
 }
 

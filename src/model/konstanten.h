@@ -139,6 +139,8 @@ extern char SAMPLERATE_INDICATOR;
 extern uint8_t EDL_IS_LOADED;
 extern uint8_t IMPORT;
 extern bool SEARCH;
+// The offline search looks in folders (set) rather than asking per file.
+extern bool SEARCHFILES;
 extern bool WAITAPP;
 extern bool RESAMPLING;
 extern bool INTEGER_OVERLOAD;
@@ -214,6 +216,9 @@ extern bool CMX_SAVE_WITH_BWFTC;
 extern bool CMX_SAVE_USE_FILENAMES;
 extern bool CMX_SAVE_REMOVE_OVERLAPS;
 extern bool SAVESCENES_;
+// The text of the options dialog's SceneDigits edit ("4" at start; not in
+// the settings file): how many leading characters name a scene.
+extern std::string SCENEDIGITS;
 extern char CSV_SIGN;
 extern bool REPLACE_BWFTIME_TO_TC;
 extern bool PFADWIELWNAME;
@@ -226,6 +231,7 @@ extern std::string TEMPDIR;       // session log folder, ends in "/"
 extern std::string USERNAME;
 extern std::string SYSTEMVERSION;
 extern int32_t V1, V2, V3;        // program version
+extern int32_t V4;                // build number, the fourth part of the version
 extern std::string DUMMYST;       // PROGRAM_PATH + "DUMMY.WAV"
 
 // One mounted volume: drive letter, volume name, volume id, file-system
@@ -255,6 +261,8 @@ extern std::string QUELLDATEINAME;
 extern std::string SOURCEEDLNAME;
 extern std::string ZIELDATEINAME;
 extern std::string NEWPATH;
+// Extension text for the filter of the file dialogs that ask for a file.
+extern std::string EXT;
 
 // The collected messages not yet written to a session log. Outlives the
 // session (the reset leaves it alone).

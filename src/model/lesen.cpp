@@ -178,7 +178,7 @@ void lese_content(ByteSource& f, std::string& value) {
     }
   }
   if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-  if (value.empty()) value = "_";
+  if (value.empty()) value.assign(1, '_');
 }
 
 }  // namespace
@@ -191,7 +191,7 @@ void LESE_F(ByteSource& f, std::string& key, std::string& value) {
     if (CH == '#' || CH == '}') {
       key.assign(1, CH);
     } else if (CH == '{') {
-      value = "{";
+      value.assign(1, '{');
     } else if (CH == '(') {
       lese_content(f, value);
     } else if (!blank_tab_lf_cr(CH)) {
@@ -199,7 +199,7 @@ void LESE_F(ByteSource& f, std::string& key, std::string& value) {
     }
     if (!value.empty() || key == "}" || key == "#" || NUMREAD == 0) break;
   }
-  if (NUMREAD == 0) key = "#";
+  if (NUMREAD == 0) key.assign(1, '#');
 }
 
 void STRANGEOUT(ByteSource& f) {

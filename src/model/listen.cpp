@@ -13,7 +13,6 @@
 
 #include <unordered_map>
 #include <unordered_set>
-#include <vector>
 
 #include "model/arena.h"
 #include "model/konstanten.h"
@@ -80,6 +79,24 @@ T* link_behind(T*& head, T* tail, T* p) {
   head->LAST = p;
   p->LAST = p;
   return p;
+}
+
+// Appends a copy of each point the source list holds now to the end of
+// the destination list. The points are counted first: after COPY_TRACK
+// source and copy share their lists, and a walk that appends to the list
+// it walks would never reach the end. Each copy takes the append routine's
+// defaults for the fields not copied.
+template <class T, class Copy>
+void append_copies(T*& dst_head, T* src_head, Copy copy) {
+  std::size_t n = 0;
+  for (T* p = src_head; p != nullptr; p = p->NEXT) ++n;
+  T* tail = tail_of(dst_head);
+  T* s = src_head;
+  for (std::size_t i = 0; i < n; ++i, s = s->NEXT) {
+    T* c = SESSION_ARENA().make<T>();
+    copy(*s, *c);
+    tail = link_behind(dst_head, tail, c);
+  }
 }
 
 bool ends_with(const std::string& s, const std::string& tail) {
@@ -248,39 +265,19 @@ void COPY_TRACK(TRACKZEIGER src, TRACKZEIGER& dst) {
 
 void COPYAUTOMATION(TRACKZEIGER src, TRACKZEIGER& dst) {
   if (src == nullptr || dst == nullptr) return;
-  // The points are taken as the source lists hold them now: after COPY_TRACK
-  // source and copy share their lists, and a walk that appends to the list
-  // it walks would never reach the end.
-  std::vector<gain_liste> gains;
-  for (GAINZEIGER g = src->GAINLISTE; g != nullptr; g = g->NEXT) {
-    gain_liste v;
-    v.POSITION = g->POSITION;
-    v.VALUE = g->VALUE;
-    v.FLOATVALUE = g->FLOATVALUE;
-    gains.push_back(std::move(v));
-  }
-  std::vector<mute_liste> mutes;
-  for (MUTEZEIGER m = src->MUTELISTE; m != nullptr; m = m->NEXT) {
-    mute_liste v;
-    v.POSITION = m->POSITION;
-    v.VALUE = m->VALUE;
-    mutes.push_back(std::move(v));
-  }
-  std::vector<pan_liste> pans;
-  for (PANZEIGER p = src->PANLISTE; p != nullptr; p = p->NEXT) {
-    pan_liste v;
-    v.POSITION = p->POSITION;
-    v.VALUE = p->VALUE;
-    pans.push_back(std::move(v));
-  }
-
-  // Each copy goes behind the list's last point, found once per list.
-  GAINZEIGER gt = tail_of(dst->GAINLISTE);
-  for (gain_liste& v : gains) gt = link_behind(dst->GAINLISTE, gt, SESSION_ARENA().make<gain_liste>(std::move(v)));
-  MUTEZEIGER mt = tail_of(dst->MUTELISTE);
-  for (mute_liste& v : mutes) mt = link_behind(dst->MUTELISTE, mt, SESSION_ARENA().make<mute_liste>(std::move(v)));
-  PANZEIGER pt = tail_of(dst->PANLISTE);
-  for (pan_liste& v : pans) pt = link_behind(dst->PANLISTE, pt, SESSION_ARENA().make<pan_liste>(std::move(v)));
+  append_copies(dst->GAINLISTE, src->GAINLISTE, [](const gain_liste& from, gain_liste& to) {
+    to.POSITION = from.POSITION;
+    to.VALUE = from.VALUE;
+    to.FLOATVALUE = from.FLOATVALUE;
+  });
+  append_copies(dst->MUTELISTE, src->MUTELISTE, [](const mute_liste& from, mute_liste& to) {
+    to.POSITION = from.POSITION;
+    to.VALUE = from.VALUE;
+  });
+  append_copies(dst->PANLISTE, src->PANLISTE, [](const pan_liste& from, pan_liste& to) {
+    to.POSITION = from.POSITION;
+    to.VALUE = from.VALUE;
+  });
 }
 
 void EINFUEGEN_TRACKS_RECHTS(TRACKZEIGER first) {

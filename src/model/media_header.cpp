@@ -16,6 +16,7 @@
 #include "model/messages.h"
 #include "model/registry.h"
 #include "model/ui_port.h"
+#include "model/zeile.h"
 
 namespace model {
 
@@ -98,31 +99,9 @@ void DESCRIPTION_KEY(const std::string& line, std::string& key, std::string& val
   value = line.substr(eq + 1);
 }
 
-// The name cleaning with the line feed as the character to replace: leading
-// blanks go, a line feed becomes an apostrophe, the text is cut to 180
-// characters and the characters no file name may hold are removed.
-void CLEAN_ORIGINATOR(std::string& s) {
-  if (s.empty()) {
-    if (_FILLEMPTYCLIPNAMES) s = "_empty";
-    else return;
-  }
-  const std::size_t lead = s.find_first_not_of(' ');
-  s.erase(0, lead == std::string::npos ? s.size() : lead);
-  if (s.size() == 1) return;
-  for (char& ch : s)
-    if (ch == '\n') ch = '\'';
-  if (s.size() > 180) s.resize(180);
-  std::string out;
-  out.reserve(s.size());
-  for (char ch : s) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (b >= 1 && b <= 30) continue;
-    if (std::strchr("\"&*/:<>?\\|", ch) != nullptr && ch != '\0') continue;
-    if (FORBIDDENUMLAUTE && b >= 128) continue;
-    out.push_back(ch);
-  }
-  s = std::move(out);
-}
+// The originator fields are cleaned as names read from files are, with the
+// line feed as the character to replace.
+void CLEAN_ORIGINATOR(std::string& s) { ENTFERNE_ZEICHEN(s, '\n'); }
 
 }  // namespace media
 

@@ -6,6 +6,7 @@
 // SAMPLERATE.
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "model/byte_source.h"
 #include "model/konstanten.h"
@@ -33,11 +34,6 @@ constexpr uint64_t kBextFixed = 602;  // description .. reserved bytes
 struct WavState {
   std::string ixml_names;  // track names gathered from iXML
 };
-
-bool starts_at(const std::string& s, std::size_t pos, const char* lit) {
-  const std::size_t n = std::strlen(lit);
-  return s.size() >= pos && s.size() - pos >= n && s.compare(pos, n, lit) == 0;
-}
 
 // The time reference, once read, is counted and brought to the session rate.
 void take_timestamp(audioliste& rec, uint64_t stamp) {
@@ -187,58 +183,68 @@ void read_ixml(HeaderIo& io, const std::string& path, audioliste& rec, const Chu
     return text.substr(from, to == std::string::npos ? std::string::npos : to - from);
   };
 
+  // A tag is named by its text up to the first ">": an element name of the
+  // list below matches the start of the text exactly when it is that.
+  std::string_view tag;
+  auto next_named = [&]() {
+    if (!next_tag()) return false;
+    const std::size_t gt = text.find('>', p);
+    tag = gt == std::string::npos ? std::string_view() : std::string_view(text).substr(p, gt - p + 1);
+    return true;
+  };
+  auto is = [&](std::string_view name) { return tag == name; };
+
   bool inside = false;
-  while (!inside && next_tag()) inside = starts_at(text, p, "BWFXML>");
+  while (!inside && next_named()) inside = is("BWFXML>");
   enum class In { Top, Speed, StampList, Stamp, Bext, History, Tracks } in = In::Top;
   std::string function;
-  while (inside && next_tag()) {
-    if (starts_at(text, p, "/BWFXML>")) break;
+  while (inside && next_named()) {
+    if (tag.empty()) continue;
+    if (is("/BWFXML>")) break;
     switch (in) {
       case In::Top:
-        if (starts_at(text, p, "IXML_VERSION>")) rec.TRACKNAMES.clear();
-        else if (starts_at(text, p, "SCENE>")) rec.SCENE = value_of("SCENE>");
-        else if (starts_at(text, p, "TAKE>")) rec.TAKE = value_of("TAKE>");
-        else if (starts_at(text, p, "TAPE>")) rec.TAPE = value_of("TAPE>");
-        else if (starts_at(text, p, "NOTE>")) rec.NOTE = value_of("NOTE>");
-        else if (starts_at(text, p, "SPEED>")) in = In::Speed;
-        else if (starts_at(text, p, "BEXT>")) in = In::Bext;
-        else if (starts_at(text, p, "HISTORY>")) in = In::History;
-        else if (starts_at(text, p, "TRACK_LIST>")) in = In::Tracks;
+        if (is("IXML_VERSION>")) rec.TRACKNAMES.clear();
+        else if (is("SCENE>")) rec.SCENE = value_of("SCENE>");
+        else if (is("TAKE>")) rec.TAKE = value_of("TAKE>");
+        else if (is("TAPE>")) rec.TAPE = value_of("TAPE>");
+        else if (is("NOTE>")) rec.NOTE = value_of("NOTE>");
+        else if (is("SPEED>")) in = In::Speed;
+        else if (is("BEXT>")) in = In::Bext;
+        else if (is("HISTORY>")) in = In::History;
+        else if (is("TRACK_LIST>")) in = In::Tracks;
         break;
       case In::Speed:
-        if (starts_at(text, p, "/SPEED>")) in = In::Top;
-        else if (starts_at(text, p, "MASTER_SPEED>")) rec.SPEED = value_of("MASTER_SPEED>");
-        else if (starts_at(text, p, "TIMESTAMP_SAMPLES_SINCE_MIDNIGHT_LO>")) {
+        if (is("/SPEED>")) in = In::Top;
+        else if (is("MASTER_SPEED>")) rec.SPEED = value_of("MASTER_SPEED>");
+        else if (is("TIMESTAMP_SAMPLES_SINCE_MIDNIGHT_LO>")) {
           if (!stamp_text.empty()) stamp_text = value_of("TIMESTAMP_SAMPLES_SINCE_MIDNIGHT_LO>");
-        } else if (starts_at(text, p, "TIMESTAMP_LIST>")) in = In::StampList;
+        } else if (is("TIMESTAMP_LIST>")) in = In::StampList;
         break;
       case In::StampList:
-        if (starts_at(text, p, "/TIMESTAMP_LIST>")) in = In::Speed;
-        else if (starts_at(text, p, "TIMESTAMP>")) in = In::Stamp;
+        if (is("/TIMESTAMP_LIST>")) in = In::Speed;
+        else if (is("TIMESTAMP>")) in = In::Stamp;
         break;
       case In::Stamp:
-        if (starts_at(text, p, "/TIMESTAMP>")) in = In::StampList;
-        else if (starts_at(text, p, "TIMESTAMP_FUNCTION>")) function = value_of("TIMESTAMP_FUNCTION>");
-        else if (starts_at(text, p, "TIMESTAMP_ID>") && function == "ORIGINATION")
-          rec.TAPE = value_of("TIMESTAMP_ID>");
+        if (is("/TIMESTAMP>")) in = In::StampList;
+        else if (is("TIMESTAMP_FUNCTION>")) function = value_of("TIMESTAMP_FUNCTION>");
+        else if (is("TIMESTAMP_ID>") && function == "ORIGINATION") rec.TAPE = value_of("TIMESTAMP_ID>");
         break;
       case In::Bext:
-        if (starts_at(text, p, "/BEXT>")) in = In::Top;
-        else if (starts_at(text, p, "BWF_DESCRIPTION>")) rec.DESCRIPTOR = value_of("BWF_DESCRIPTION>");
-        else if (starts_at(text, p, "BWF_ORIGINATOR>")) rec.ORIGINATOR = value_of("BWF_ORIGINATOR>");
-        else if (starts_at(text, p, "BWF_ORIGINATOR_REFERENCE>"))
-          rec.IXMLREFERENCE = value_of("BWF_ORIGINATOR_REFERENCE>");
-        else if (starts_at(text, p, "BWF_TIME_REFERENCE_LOW>") && stamp_text.empty())
+        if (is("/BEXT>")) in = In::Top;
+        else if (is("BWF_DESCRIPTION>")) rec.DESCRIPTOR = value_of("BWF_DESCRIPTION>");
+        else if (is("BWF_ORIGINATOR>")) rec.ORIGINATOR = value_of("BWF_ORIGINATOR>");
+        else if (is("BWF_ORIGINATOR_REFERENCE>")) rec.IXMLREFERENCE = value_of("BWF_ORIGINATOR_REFERENCE>");
+        else if (is("BWF_TIME_REFERENCE_LOW>") && stamp_text.empty())
           stamp_text = value_of("BWF_TIME_REFERENCE_LOW>");
         break;
       case In::History:
-        if (starts_at(text, p, "/HISTORY>")) in = In::Top;
-        else if (starts_at(text, p, "ORIGINAL_FILENAME>")) rec.TAG = value_of("ORIGINAL_FILENAME>");
-        else if (starts_at(text, p, "PARENT_FILENAME>")) rec.TAG = value_of("PARENT_FILENAME>");
+        if (is("/HISTORY>")) in = In::Top;
+        else if (is("ORIGINAL_FILENAME>")) rec.TAG = value_of("ORIGINAL_FILENAME>");
+        else if (is("PARENT_FILENAME>")) rec.TAG = value_of("PARENT_FILENAME>");
         break;
       case In::Tracks:
-        if (starts_at(text, p, "/TRACK_LIST>")) in = In::Top;
-        else if (starts_at(text, p, "NAME>")) st.ixml_names += value_of("NAME>") + "~";
+        if (is("/TRACK_LIST>")) in = In::Top;
+        else if (is("NAME>")) st.ixml_names += value_of("NAME>") + "~";
         break;
     }
   }

@@ -15,6 +15,9 @@ namespace {
 // again by one walk.
 MARKERZEIGER g_head_seen = nullptr;
 MARKERZEIGER g_tail = nullptr;
+// The arena's release count when the tail was taken: after a release the
+// remembered records are gone, whoever released them.
+std::size_t g_generation = 0;
 
 bool starts_with(const std::string& s, const char* prefix) {
   return s.rfind(prefix, 0) == 0;
@@ -32,7 +35,8 @@ void FEHLERSAMMELN(const std::string& msg) {
   if (ANFANG_FEHLERLISTE == nullptr) {
     ANFANG_FEHLERLISTE = rec;
   } else {
-    if (ANFANG_FEHLERLISTE != g_head_seen || g_tail == nullptr || g_tail->NEXT != nullptr) {
+    if (ANFANG_FEHLERLISTE != g_head_seen || g_tail == nullptr ||
+        g_generation != SESSION_ARENA().generation() || g_tail->NEXT != nullptr) {
       g_tail = ANFANG_FEHLERLISTE;
       while (g_tail->NEXT != nullptr) g_tail = g_tail->NEXT;
     }
@@ -40,6 +44,7 @@ void FEHLERSAMMELN(const std::string& msg) {
   }
   g_head_seen = ANFANG_FEHLERLISTE;
   g_tail = rec;
+  g_generation = SESSION_ARENA().generation();
 }
 
 bool FEHLER(bool show, const std::string& msg) {

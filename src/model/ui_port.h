@@ -90,6 +90,14 @@ class UiPort {
   virtual Answer ask(MsgKind kind, const std::string& text, const std::string& caption) {
     return default_answer(kind);
   }
+  // The shared open dialog with a title, a filter ("name\0pattern\0"), an
+  // initial folder and file name. True and the chosen path after OK; a port
+  // that asks nobody cancels.
+  virtual bool open_file(const std::string& title, const std::string& filter,
+                         const std::string& folder, const std::string& name,
+                         std::string& chosen) {
+    return false;
+  }
   // The window-side steps of a session reset: clear the time fields, the
   // log text and the options dialog's per-session boxes, switch to the
   // simple face. Called by RESET_VARIABLEN.

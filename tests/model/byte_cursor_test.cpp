@@ -11,7 +11,7 @@
 
 #include "model/byte_cursor.h"
 #include "support/run_tool.h"
-#include "support/temp_folder.h"
+#include "support/temp_dir.h"
 
 using model::ByteCursor;
 
@@ -23,7 +23,7 @@ std::vector<uint8_t> read_file(const std::string& path) {
 }
 
 // A sound file made by sox at test time.
-std::vector<uint8_t> make_with_sox(const testing_support::TempFolder& dir, const std::string& name,
+std::vector<uint8_t> make_with_sox(const testing_support::TempDir& dir, const std::string& name,
                                    const std::vector<std::string>& format) {
   const std::string path = dir.file(name);
   std::vector<std::string> args = {"sox", "-n"};
@@ -176,7 +176,7 @@ TEST(ByteCursor, SubCursorsKeepReadsInsideTheirChunk) {
 }
 
 TEST(ByteCursor, ReadsTheFormatOfAWavMadeBySox) {
-  testing_support::TempFolder dir;
+  testing_support::TempDir dir;
   const std::vector<uint8_t> wav = make_with_sox(dir, "tone.wav", {"-r", "44100", "-c", "2", "-b", "16"});
   ASSERT_GT(wav.size(), 44u);
   const WavFormat w = walk_wav(ByteCursor(wav.data(), wav.size()));
@@ -189,7 +189,7 @@ TEST(ByteCursor, ReadsTheFormatOfAWavMadeBySox) {
 }
 
 TEST(ByteCursor, AWavCutShortEndsTheWalkWithoutReadingPastIt) {
-  testing_support::TempFolder dir;
+  testing_support::TempDir dir;
   const std::vector<uint8_t> wav = make_with_sox(dir, "tone.wav", {"-r", "48000", "-c", "1", "-b", "24"});
   ASSERT_GT(wav.size(), 60u);
   // Every cut of the header: exact-size copies, so an overread is caught.
@@ -204,7 +204,7 @@ TEST(ByteCursor, AWavCutShortEndsTheWalkWithoutReadingPastIt) {
 }
 
 TEST(ByteCursor, ReadsTheBigEndianHeaderOfAnAiffMadeBySox) {
-  testing_support::TempFolder dir;
+  testing_support::TempDir dir;
   const std::vector<uint8_t> aiff = make_with_sox(dir, "tone.aiff", {"-r", "48000", "-c", "1", "-b", "24"});
   ByteCursor c(aiff.data(), aiff.size());
   ASSERT_EQ(c.fourcc(), "FORM");

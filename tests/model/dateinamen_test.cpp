@@ -68,31 +68,26 @@ void Make(const TempDir& dir, const std::vector<std::string>& files) {
   }
 }
 
-class FreeNames : public ::testing::TestWithParam<NameCase> {
- protected:
-  void SetUp() override { RESET_VARIABLEN(); }
-  void TearDown() override { RESET_VARIABLEN(); }
-};
-
-TEST_P(FreeNames, Result) {
-  const NameCase& c = GetParam();
-  TempDir dir;
-  ::mkdir(dir.file("Folder").c_str(), 0755);
-  Make(dir, c.existing);
-  PT5_RENAME = c.pt5;
-  std::string path = dir.file(c.wanted);
-  FINDEDATEINAMEN(path, c.ext);
-  EXPECT_EQ(path, dir.file(c.result));
-  EXPECT_EQ(MESSAGE_COUNT(), c.message ? 1 : 0);
-  if (c.message) {
-    EXPECT_EQ(ANFANG_FEHLERLISTE->NAME, "Error! File not found on this HD! " + dir.file(c.result));
-  } else {
-    EXPECT_EQ(CODE, ENOENT);
+TEST(FreeNames, CandidatesAndResults) {
+  for (const NameCase& c : kNames) {
+    SCOPED_TRACE(c.name);
+    RESET_VARIABLEN();
+    TempDir dir;
+    ::mkdir(dir.file("Folder").c_str(), 0755);
+    Make(dir, c.existing);
+    PT5_RENAME = c.pt5;
+    std::string path = dir.file(c.wanted);
+    FINDEDATEINAMEN(path, c.ext);
+    EXPECT_EQ(path, dir.file(c.result));
+    EXPECT_EQ(MESSAGE_COUNT(), c.message ? 1 : 0);
+    if (c.message) {
+      EXPECT_EQ(ANFANG_FEHLERLISTE->NAME, "Error! File not found on this HD! " + dir.file(c.result));
+    } else {
+      EXPECT_EQ(CODE, ENOENT);
+    }
   }
+  RESET_VARIABLEN();
 }
-
-INSTANTIATE_TEST_SUITE_P(Cases, FreeNames, ::testing::ValuesIn(kNames),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FreeNamesPipe, ANamedPipeCountsAsTakenWithoutWaiting) {
   RESET_VARIABLEN();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,31 +86,29 @@ const TokenCase kCases[] = {
     {"OpenTlUnclosedQuote", Reader::F, 0, "Name(\"abc) x", {"#|\"abc) x"}, ""},
 };
 
-class Tokens : public ::testing::TestWithParam<TokenCase> {
- protected:
-  void Check(ByteSource& s) {
-    const TokenCase& c = GetParam();
-    std::vector<std::string> got;
-    for (std::size_t i = 0; i < c.tokens.size(); ++i) got.push_back(Next(c.reader, s, c.delim));
-    EXPECT_EQ(got, c.tokens);
-    EXPECT_EQ(c.input.substr(static_cast<std::size_t>(s.pos())), c.rest);
+void Check(const TokenCase& c, ByteSource& s) {
+  SCOPED_TRACE(c.name);
+  std::vector<std::string> got;
+  for (std::size_t i = 0; i < c.tokens.size(); ++i) got.push_back(Next(c.reader, s, c.delim));
+  EXPECT_EQ(got, c.tokens);
+  EXPECT_EQ(c.input.substr(static_cast<std::size_t>(s.pos())), c.rest);
+}
+
+TEST(Tokens, TokensAndPositionFromMemory) {
+  for (const TokenCase& c : kCases) {
+    MemorySource s(c.input);
+    Check(c, s);
   }
-};
-
-TEST_P(Tokens, FromMemory) {
-  MemorySource s(GetParam().input);
-  Check(s);
 }
 
-TEST_P(Tokens, FromAFile) {
+TEST(Tokens, TokensAndPositionFromAFile) {
   TempDir dir;
-  FileSource s(dir.write("in.txt", GetParam().input));
-  ASSERT_TRUE(s.is_open());
-  Check(s);
+  for (const TokenCase& c : kCases) {
+    FileSource s(dir.write("in.txt", c.input));
+    ASSERT_TRUE(s.is_open());
+    Check(c, s);
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(Readers, Tokens, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Tokens, EndOfInputIsToldByNumread) {
   MemorySource s(std::string_view("A B"));
@@ -217,6 +216,50 @@ TEST(Numbers, RealWithPointOrComma) {
   EXPECT_EQ(CODE, 4);
   LESE_REAL("");
   EXPECT_NE(CODE, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Every reader on random bytes, truncated anywhere: each call reads on, and
+// the input runs out after at most as many calls as it has bytes.
+TEST(Tokens, GarbageEndsWithoutReadingPastTheInput) {
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<char>(seed >> 24);
+  };
+  const char alphabet[] = {'/', '*', '"', '(', ')', '{', '}', '#', ' ', '\t', '\r', '\n', '\0', 'a', '<', '>', ';'};
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes;
+    const int len = round % 97;
+    for (int i = 0; i < len; ++i) {
+      const char c = next();
+      // Half of the bytes from the characters the readers react to.
+      bytes += (c & 1) ? alphabet[static_cast<unsigned char>(c) % sizeof alphabet] : c;
+    }
+    // A heap copy of exactly the input, so a read past it is caught.
+    const std::unique_ptr<char[]> exact(new char[bytes.size() + 1]);
+    std::memcpy(exact.get(), bytes.data(), bytes.size());
+    for (Reader r : {Reader::Aes, Reader::Stream, Reader::Samp, Reader::Cmx, Reader::Xml, Reader::F}) {
+      MemorySource s(exact.get(), bytes.size());
+      std::size_t calls = 0;
+      NUMREAD = 1;
+      while (s.pos() < bytes.size() || NUMREAD != 0) {
+        const uint64_t before = s.pos();
+        Next(r, s, '>');
+        ++calls;
+        ASSERT_LE(calls, bytes.size() + 2) << "round " << round;
+        if (s.pos() == before && NUMREAD != 0) FAIL() << "no progress, round " << round;
+      }
+      if (r == Reader::F) {
+        MemorySource b(exact.get(), bytes.size());
+        STRANGEOUT(b);
+        EXPECT_LE(b.pos(), bytes.size());
+      }
+    }
+  }
 }
 
 }  // namespace

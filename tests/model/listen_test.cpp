@@ -70,51 +70,45 @@ const EditCase kEdits[] = {
     {"delete the last of two", "ab", false, 1, "a"},
 };
 
-class ClipEdits : public Lists, public ::testing::WithParamInterface<EditCase> {};
-
-TEST_P(ClipEdits, TailRuleHoldsAndALaterAppendLandsAtTheEnd) {
-  const EditCase& e = GetParam();
-  EVENTZEIGER head = nullptr;
-  for (const char* c = e.start; *c; ++c) {
-    EVENTZEIGER p = nullptr;
-    APPENDCLIP(head, p);
-    p->NAME = std::string(1, *c);
-  }
-  const int before = CLIPANZAHL;
-  if (e.insert) {
-    EVENTZEIGER x = nullptr;
-    NEWCLIP(x);
-    x->NAME = "X";
-    EVENTZEIGER after = At(head, e.at);
-    INSERTCLIP(after, x);
-    EXPECT_EQ(CLIPANZAHL, before + 1);
-  } else {
-    // Removing the first clip: the caller passes the head itself.
-    if (e.at == 0) {
-      DELETECLIP(head);
-    } else {
-      EVENTZEIGER v = At(head, e.at);
-      DELETECLIP(v);
-      EXPECT_EQ(v, At(head, e.at - 1)) << "the variable moves to the previous clip";
+TEST_F(Lists, InsertAndDeleteAtHeadMiddleAndEndKeepTheTailForALaterAppend) {
+  for (const EditCase& e : kEdits) {
+    SCOPED_TRACE(e.what);
+    RESET_VARIABLEN();
+    EVENTZEIGER head = nullptr;
+    for (const char* c = e.start; *c; ++c) {
+      EVENTZEIGER p = nullptr;
+      APPENDCLIP(head, p);
+      p->NAME = std::string(1, *c);
     }
-    EXPECT_EQ(CLIPANZAHL, before - 1);
+    const int before = CLIPANZAHL;
+    if (e.insert) {
+      EVENTZEIGER x = nullptr;
+      NEWCLIP(x);
+      x->NAME = "X";
+      EVENTZEIGER after = At(head, e.at);
+      INSERTCLIP(after, x);
+      EXPECT_EQ(CLIPANZAHL, before + 1);
+    } else {
+      // Removing the first clip: the caller passes the head itself.
+      if (e.at == 0) {
+        DELETECLIP(head);
+      } else {
+        EVENTZEIGER v = At(head, e.at);
+        DELETECLIP(v);
+        EXPECT_EQ(v, At(head, e.at - 1)) << "the variable moves to the previous clip";
+      }
+      EXPECT_EQ(CLIPANZAHL, before - 1);
+    }
+    EXPECT_EQ(Names(head), e.after_edit);
+    ASSERT_TRUE(ListIntact(head));
+
+    EVENTZEIGER z = nullptr;
+    APPENDCLIP(head, z);
+    z->NAME = "Z";
+    EXPECT_EQ(Names(head), std::string(e.after_edit) + "Z");
+    EXPECT_TRUE(ListIntact(head));
   }
-  EXPECT_EQ(Names(head), e.after_edit);
-  ASSERT_TRUE(ListIntact(head));
-
-  EVENTZEIGER z = nullptr;
-  APPENDCLIP(head, z);
-  z->NAME = "Z";
-  EXPECT_EQ(Names(head), std::string(e.after_edit) + "Z");
-  EXPECT_TRUE(ListIntact(head));
 }
-
-INSTANTIATE_TEST_SUITE_P(HeadMiddleEnd, ClipEdits, ::testing::ValuesIn(kEdits),
-                         [](const auto& info) {
-                           std::string n;
-                           for (const char* c = info.param.what; *c; ++c) n += std::isalnum(*c) ? *c : '_';
-                           return n;
-                         });
 
 TEST_F(Lists, DeletingTheFirstOfTwoLeavesTheSecondAsAFirstRecord) {
   EVENTZEIGER head = Clips({"a", "b"});
@@ -402,26 +396,24 @@ struct LoopCase {
   std::vector<int64_t> partners;
 };
 
-class SplitLoops : public Split, public ::testing::WithParamInterface<LoopCase> {};
-
-TEST_P(SplitLoops, APartnerLoopEndsWithItsMessage) {
-  Files(GetParam().partners);
-  Track("Dialog", true, {1});
-  Track("Music", false, {});
-  EINFUEGEN_TRACKS_RECHTS(ANFANGTRACKZEIGER);
-  EXPECT_TRUE(ListIntact(ANFANGTRACKZEIGER));
-  int n = 0;
-  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) ++n;
-  EXPECT_LE(n, 2 + static_cast<int>(GetParam().partners.size()));
-  ASSERT_EQ(MESSAGE_COUNT(), 1);
-  EXPECT_EQ(ANFANG_FEHLERLISTE->NAME.rfind("Split: partner loop at file ", 0), 0u) << ANFANG_FEHLERLISTE->NAME;
-  EXPECT_EQ(ANFANGTRACKZEIGER->LAST->NAME, "Music");
+TEST_F(Split, APartnerLoopEndsWithItsMessage) {
+  const LoopCase cases[] = {
+      {"two files", {2, 1}}, {"self partner", {1}}, {"three files", {2, 3, 1}}, {"into the middle", {2, 3, 2}}};
+  for (const LoopCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    RESET_VARIABLEN();
+    Files(c.partners);
+    Track("Dialog", true, {1});
+    Track("Music", false, {});
+    EINFUEGEN_TRACKS_RECHTS(ANFANGTRACKZEIGER);
+    EXPECT_TRUE(ListIntact(ANFANGTRACKZEIGER));
+    int n = 0;
+    for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) ++n;
+    EXPECT_LE(n, 2 + static_cast<int>(c.partners.size()));
+    ASSERT_EQ(MESSAGE_COUNT(), 1);
+    EXPECT_EQ(ANFANG_FEHLERLISTE->NAME.rfind("Split: partner loop at file ", 0), 0u) << ANFANG_FEHLERLISTE->NAME;
+    EXPECT_EQ(ANFANGTRACKZEIGER->LAST->NAME, "Music");
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(Cycles, SplitLoops,
-                         ::testing::Values(LoopCase{"TwoFiles", {2, 1}}, LoopCase{"SelfPartner", {1}},
-                                           LoopCase{"ThreeFiles", {2, 3, 1}},
-                                           LoopCase{"IntoTheMiddle", {2, 3, 2}}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

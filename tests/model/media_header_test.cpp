@@ -66,52 +66,18 @@ struct RealCase {
   // six.wav, 9600 frames each (whole MXF edit units at 25 frames).
   std::function<bool(const TempDir&, const std::string& out)> make;
   int format, channels, rate, bits, formattag;
-  int64_t length;  // -1: not checked
+  int64_t length;
 };
-
-class RealFiles : public MediaHeader, public ::testing::WithParamInterface<RealCase> {
- public:
-  static void SetUpTestSuite() {
-    dir_ = new TempDir;
-    ASSERT_TRUE(sox({"-n", "-r", "48000", "-c", "1", "-b", "24", dir_->file("mono24.wav"), "trim", "0s", "9600s"}))
-        << "sox is needed";
-    ASSERT_TRUE(sox({"-n", "-r", "48000", "-c", "2", "-b", "16", dir_->file("stereo16.wav"), "trim", "0s", "9600s"}));
-    ASSERT_TRUE(sox({"-n", "-r", "48000", "-c", "6", "-b", "16", dir_->file("six.wav"), "trim", "0s", "9600s"}));
-  }
-  static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
-  }
-  static TempDir* dir_;
-};
-TempDir* RealFiles::dir_ = nullptr;
-
-TEST_P(RealFiles, HeaderFieldsMatchTheFile) {
-  const RealCase& c = GetParam();
-  ASSERT_NE(dir_, nullptr);
-  const std::string out = dir_->file(c.file);
-  ASSERT_TRUE(c.make(*dir_, out)) << "making " << c.file << " failed (sox/ffmpeg needed)";
-  const audioliste r = read_disk(out);
-  EXPECT_EQ(r.OFFLINE, 0);
-  EXPECT_EQ(r.FORMAT, c.format);
-  EXPECT_EQ(r.CHANNELS, c.channels);
-  EXPECT_EQ(r.MULTICHANNEL, c.channels > 1 ? 1 : 0);
-  EXPECT_EQ(r.RATE, c.rate);
-  EXPECT_EQ(r.BITS, c.bits);
-  EXPECT_EQ(r.FORMATTAG, c.formattag);
-  if (c.length >= 0) {
-    EXPECT_EQ(r.LENGTH, c.length);
-  }
-  struct stat st {};
-  ASSERT_EQ(stat(out.c_str(), &st), 0);
-  EXPECT_EQ(r.FILESIZE, st.st_size);
-}
 
 std::string src(const TempDir& d, const char* n) { return d.file(n); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tools, RealFiles,
-    ::testing::Values(
+TEST_F(MediaHeader, RealFilesGiveTheirHeaderFields) {
+  TempDir dir;
+  ASSERT_TRUE(sox({"-n", "-r", "48000", "-c", "1", "-b", "24", dir.file("mono24.wav"), "trim", "0s", "9600s"}))
+      << "sox is needed";
+  ASSERT_TRUE(sox({"-n", "-r", "48000", "-c", "2", "-b", "16", dir.file("stereo16.wav"), "trim", "0s", "9600s"}));
+  ASSERT_TRUE(sox({"-n", "-r", "48000", "-c", "6", "-b", "16", dir.file("six.wav"), "trim", "0s", "9600s"}));
+  const RealCase cases[] = {
         RealCase{"wav16_stereo", "a.wav",
                  [](const TempDir& d, const std::string& o) {
                    return sox({src(d, "stereo16.wav"), o});
@@ -151,8 +117,25 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const TempDir& d, const std::string& o) {
                    return ffmpeg({"-i", src(d, "stereo16.wav"), "-c:a", "aac", o});
                  },
-                 0, 0, 0, 0, 0, 0}),
-    [](const ::testing::TestParamInfo<RealCase>& i) { return std::string(i.param.name); });
+                 0, 0, 0, 0, 0, 0}};
+  for (const RealCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string out = dir.file(c.file);
+    ASSERT_TRUE(c.make(dir, out)) << "making " << c.file << " failed (sox/ffmpeg needed)";
+    const audioliste r = read_disk(out);
+    EXPECT_EQ(r.OFFLINE, 0);
+    EXPECT_EQ(r.FORMAT, c.format);
+    EXPECT_EQ(r.CHANNELS, c.channels);
+    EXPECT_EQ(r.MULTICHANNEL, c.channels > 1 ? 1 : 0);
+    EXPECT_EQ(r.RATE, c.rate);
+    EXPECT_EQ(r.BITS, c.bits);
+    EXPECT_EQ(r.FORMATTAG, c.formattag);
+    EXPECT_EQ(r.LENGTH, c.length);
+    struct stat st {};
+    ASSERT_EQ(stat(out.c_str(), &st), 0);
+    EXPECT_EQ(r.FILESIZE, st.st_size);
+  }
+}
 
 TEST_F(MediaHeader, Rf64IsNamedInTheLog) {
   TempDir d;
@@ -225,6 +208,19 @@ TEST_F(MediaHeader, MxfContainerTimecodeAtItsOwnFrameRate) {
   EXPECT_EQ(r.MULTICHANNEL, 1);
   EXPECT_EQ(r.RATE, 48000);
   EXPECT_EQ(r.TIMESTAMP, int64_t{36000} * 48000 + 12 * 48000 / 25);
+}
+
+TEST_F(MediaHeader, MxfWithoutAudioKeepsFormatAndSize) {
+  TempDir d;
+  ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "color=c=black:s=64x64:r=25:d=1", "-c:v", "mpeg2video", "-f", "mxf",
+                      d.file("v.mxf")}));
+  const audioliste r = read_disk(d.file("v.mxf"));
+  EXPECT_EQ(r.OFFLINE, 0);
+  EXPECT_EQ(r.FORMAT, 3);
+  EXPECT_GT(r.FILESIZE, 0);
+  EXPECT_EQ(r.CHANNELS, 0);
+  EXPECT_EQ(r.RATE, 0);
+  EXPECT_EQ(r.LENGTH, 0);
 }
 
 TEST_F(MediaHeader, MxfThatIsNoMxfKeepsFormatAndSize) {
@@ -327,17 +323,8 @@ struct HostileCase {
   int64_t length;
 };
 
-class HostileSizes : public MediaHeader, public ::testing::WithParamInterface<HostileCase> {};
-
-TEST_P(HostileSizes, EndInAPartialRecord) {
-  const audioliste r = read_bytes(GetParam().bytes());
-  EXPECT_EQ(r.OFFLINE, 0);
-  EXPECT_EQ(r.LENGTH, GetParam().length);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Bytes, HostileSizes,
-    ::testing::Values(
+TEST_F(MediaHeader, HostileSizesEndInAPartialRecord) {
+  const HostileCase cases[] = {
         HostileCase{"data_past_the_end",
                     [] {
                       return RiffBuilder().chunk("fmt ", fmt_body(1, 1, 48000, 16)).lying_chunk("data", 0xFFFFFFF0u, std::string(200, '\0')).bytes();
@@ -373,8 +360,14 @@ INSTANTIATE_TEST_SUITE_P(
                       return RiffBuilder().chunk("fmt ", fmt_body(1, 1, 48000, 16)).chunk("data", std::string(20, '\0'))
                           .lying_chunk("LIST", 0x7FFFFFFFu, "adtllabl\xff\xff\xff\x7f" "1234take").bytes();
                     },
-                    10}),
-    [](const ::testing::TestParamInfo<HostileCase>& i) { return std::string(i.param.name); });
+                    10}};
+  for (const HostileCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const audioliste r = read_bytes(c.bytes());
+    EXPECT_EQ(r.OFFLINE, 0);
+    EXPECT_EQ(r.LENGTH, c.length);
+  }
+}
 
 TEST_F(MediaHeader, OddChunksAreFollowedByTheirPadByte) {
   const std::string bytes = RiffBuilder()
@@ -417,29 +410,25 @@ struct DescriptionCase {
   const char* tracknames;
 };
 
-class Description : public MediaHeader, public ::testing::WithParamInterface<DescriptionCase> {};
-
-TEST_P(Description, LinesGoToTheirFields) {
-  const DescriptionCase& c = GetParam();
-  BextFields b;
-  b.description = c.description;
-  const audioliste r = read_bytes(
-      RiffBuilder().chunk("fmt ", fmt_body(1, 1, 48000, 16)).chunk("bext", bext_body(b)).chunk("data", "\0\0").bytes());
-  EXPECT_EQ(r.SCENE, c.scene);
-  EXPECT_EQ(r.TAKE, c.take);
-  EXPECT_EQ(r.NOTE, c.note);
-  EXPECT_EQ(r.TRACKNAMES, c.tracknames);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Bext, Description,
-    ::testing::Values(DescriptionCase{"crlf", "sSCENE=12\r\nsTAKE=3\r\n", "12", "3", "_", ""},
+TEST_F(MediaHeader, DescriptionLinesGoToTheirFields) {
+  const DescriptionCase cases[] = {DescriptionCase{"crlf", "sSCENE=12\r\nsTAKE=3\r\n", "12", "3", "_", ""},
                       DescriptionCase{"no_last_line_end", "sSCENE=12\r\nsTAKE=3", "12", "", "3_", ""},
                       DescriptionCase{"track_names", "sTRK1=Boom\r\nsTRK2=Lav\r\n", "", "", "Lav__", "Boom~"},
                       DescriptionCase{"lf_only_keeps_last_character", "sSCENE=12\nsTAKE=3\n", "12", "3", "_", ""},
                       DescriptionCase{"first_scene_wins", "sSCENE=1\r\nsSCENE=2\r\n", "1", "", "2__", ""},
-                      DescriptionCase{"plain_text", "just a note", "", "", "just a note_", ""}),
-    [](const ::testing::TestParamInfo<DescriptionCase>& i) { return std::string(i.param.name); });
+                      DescriptionCase{"plain_text", "just a note", "", "", "just a note_", ""}};
+  for (const DescriptionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    BextFields b;
+    b.description = c.description;
+    const audioliste r = read_bytes(
+        RiffBuilder().chunk("fmt ", fmt_body(1, 1, 48000, 16)).chunk("bext", bext_body(b)).chunk("data", "").bytes());
+    EXPECT_EQ(r.SCENE, c.scene);
+    EXPECT_EQ(r.TAKE, c.take);
+    EXPECT_EQ(r.NOTE, c.note);
+    EXPECT_EQ(r.TRACKNAMES, c.tracknames);
+  }
+}
 
 TEST_F(MediaHeader, TimeReferenceIsSixtyFourBitsAndConverted) {
   struct {

@@ -115,6 +115,20 @@ TEST_F(Messages, AppendsBehindRecordsLinkedByHandAtTheEnd) {
   EXPECT_EQ(listed(), (std::vector<std::string>{"one", "two", "by hand", "three"}));
 }
 
+TEST_F(Messages, ARememberedTailIsForgottenWhenTheRecordsAreReleased) {
+  // A list whose first record is not the session's: its head stays the
+  // same while the records collected behind it are released.
+  markerliste outside;
+  outside.NAME = "outside";
+  ANFANG_FEHLERLISTE = &outside;
+  FEHLERSAMMELN("a");
+  SESSION_ARENA().release();
+  outside.NEXT = nullptr;
+  FEHLERSAMMELN("c");
+  EXPECT_EQ(listed(), (std::vector<std::string>{"outside", "c"}));
+  ANFANG_FEHLERLISTE = nullptr;
+}
+
 TEST_F(Messages, ManyLinesKeepTheirOrder) {
   for (int i = 0; i < 20000; ++i) FEHLERSAMMELN("line " + std::to_string(i));
   int i = 0;

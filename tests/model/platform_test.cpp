@@ -19,10 +19,10 @@
 
 #include "model/konstanten.h"
 #include "model/platform.h"
-#include "support/temp_folder.h"
+#include "support/temp_dir.h"
 
 using namespace model;
-using testing_support::TempFolder;
+using testing_support::TempDir;
 
 namespace {
 
@@ -71,7 +71,7 @@ std::string passwd_entry(bool home) {
 class Volumes : public ::testing::Test {
  protected:
   void TearDown() override { VALID_DRIVES("/nonexistent/mounts"); }
-  TempFolder dir_;
+  TempDir dir_;
 };
 
 const char* kMounts =
@@ -200,7 +200,7 @@ TEST(UserFolders, TheEnvironmentComesFirst) {
 }
 
 TEST(UserFolders, XdgFoldersAreMadeAndEndInASlash) {
-  TempFolder dir;
+  TempDir dir;
   EnvVar config("XDG_CONFIG_HOME", (dir.path() + "/cfg/deeper/").c_str());
   EnvVar state("XDG_STATE_HOME", (dir.path() + "/state").c_str());
   EXPECT_EQ(SETTINGS_DIR(), dir.path() + "/cfg/deeper/");
@@ -212,7 +212,7 @@ TEST(UserFolders, XdgFoldersAreMadeAndEndInASlash) {
 }
 
 TEST(UserFolders, WithoutXdgVariablesTheFoldersAreBelowHome) {
-  TempFolder dir;
+  TempDir dir;
   EnvVar home("HOME", dir.path().c_str());
   EnvVar config("XDG_CONFIG_HOME", nullptr);
   EnvVar state("XDG_STATE_HOME", "relative/ignored");
@@ -226,7 +226,7 @@ TEST(UserFolders, WithoutXdgVariablesTheFoldersAreBelowHome) {
 // ---- system version -----------------------------------------------------------
 
 TEST(SystemVersion, TakesThePrettyNameElseNameAndVersion) {
-  TempFolder dir;
+  TempDir dir;
   struct {
     const char* text;
     const char* want;
@@ -252,7 +252,7 @@ TEST(SystemVersion, ThisMachineHasOne) { EXPECT_FALSE(SYSTEM_VERSION().empty());
 // ---- opening documents ----------------------------------------------------------
 
 TEST(OpenDocument, PassesThePathAsOneArgumentWithoutAShell) {
-  TempFolder dir;
+  TempDir dir;
   // A stand-in for xdg-open that writes its arguments, one per line.
   const std::string tool = dir.file("xdg-open");
   write_file(tool,
@@ -276,7 +276,7 @@ TEST(OpenDocument, PassesThePathAsOneArgumentWithoutAShell) {
 }
 
 TEST(OpenDocument, FailsWhenNoOpenerIsInstalled) {
-  TempFolder dir;
+  TempDir dir;
   EnvVar path("PATH", dir.path().c_str());
   EXPECT_FALSE(OPEN_DOCUMENT("/tmp/x.htm"));
 }

@@ -311,6 +311,22 @@ TEST_F(Registry, VolumeLookups) {
   }
 }
 
+// A session names a file on a volume; the header is read from where the
+// volume is mounted here, and the record keeps the exchange path.
+TEST_F(Registry, VolumePathsAreReadFromTheMountPoint) {
+  set_media_files(nullptr);
+  TempDir mount;
+  write_file(mount.file("a.wav"), wav(2, 100));
+  DRIVE[0] = {"?", "Stick", "", "EXT4", mount.path()};
+  DRIVEANZAHL = 1;
+  clip("Stick/a.wav", 0, 0, 10);
+  DRIVEANZAHL = 0;
+  ASSERT_EQ(count(), 1);
+  EXPECT_EQ(ANFANG_DATEI_ZEIGER->PFAD, "/Volumes/Stick/a.wav");
+  EXPECT_EQ(ANFANG_DATEI_ZEIGER->OFFLINE, 0);
+  EXPECT_EQ(ANFANG_DATEI_ZEIGER->LENGTH, 100);
+}
+
 TEST_F(Registry, DriveLetterPathsAreRelinkedToTheirVolume) {
   DRIVE[0] = {"E", "Stick", "", "FAT-16", "/media/u/Stick"};
   source("E:/Folder/a.wav", 0);

@@ -192,6 +192,8 @@ TEST_F(Dump, CommandLineRunsTheRegisteredSteps) {
   std::vector<std::string> calls;
   RegisterDumpFormat({"fake",
                       [&](const std::vector<std::string>& files) {
+                        EXPECT_EQ(DumpRequestedRates().rate, 48000);
+                        EXPECT_EQ(DumpRequestedRates().fps, -1);
                         calls.push_back("load " + files[0] + " " + files[1] + " rate " + std::to_string(SAMPLERATE) +
                                         " utf " + std::to_string(UTF_DECODE) + " clock " +
                                         std::to_string(NOW_TIME() == FIXED_CLOCK_TIME));

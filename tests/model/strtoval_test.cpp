@@ -2,6 +2,7 @@
 // what CODE tells, and when a number is too long for 64 bits.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "model/konstanten.h"
@@ -94,6 +95,23 @@ TEST(StrtovalStandardConversion, TellsTheFirstBadCharacterAndGivesZero) {
   EXPECT_EQ(code, 2);
   EXPECT_EQ(VAL_INT64("$10000000000000000", code), 0);  // 65 bits
   EXPECT_EQ(code, 18);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StrtovalAnyText, StopsAtTheEndAndTellsAPositionInTheText) {
+  const std::string alphabet = "0123456789 \t+-$x&%abcdefXYZ.:\xd9";
+  std::mt19937 random(1212);
+  for (int i = 0; i < 20000; ++i) {
+    std::string text(random() % 48, ' ');
+    for (char& c : text) c = alphabet[random() % alphabet.size()];
+    STRTOVAL(text);
+    ASSERT_GE(CODE, 0) << text;
+    ASSERT_LE(CODE, static_cast<int32_t>(text.size()) + 1) << text;
+  }
+  INTEGER_OVERLOAD = false;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -333,4 +334,24 @@ TEST(Milliseconds, FromSamplesHasFourDecimalsInNineCharacters) {
   EXPECT_EQ(WANDEL_SAMPLESTO_MS(-48, 48000), "  -1.0000");
   // Past the 64-bit range of samples x 1000 the value is still right.
   EXPECT_EQ(WANDEL_SAMPLESTO_MS(96000000000000000LL, 96000), "1000000000000000.0000");
+}
+
+// ---- any text ---------------------------------------------------------------------
+
+TEST(TimecodeAnyText, NeverFailsAndNeverGoesNegative) {
+  testing_support::RecordingUi ui;
+  SessionRates session(44100, 24);
+  // Texts of timecode characters, digits and junk, of every short length.
+  const std::string alphabet = "0123456789:./|- \t+$x&%\xff";
+  std::mt19937 random(20261212);
+  for (int i = 0; i < 20000; ++i) {
+    std::string text(random() % 24, ' ');
+    for (char& c : text) c = alphabet[random() % alphabet.size()];
+    const int64_t samples = WANDEL_TC(text);
+    ASSERT_GE(samples, 0) << text;
+    ASSERT_GE(CODE, 0) << text;
+    ASSERT_LE(CODE, static_cast<int32_t>(text.size()) + 1) << text;
+    // Whatever was read is a position the writer can show and read back.
+    ASSERT_EQ(WANDEL_TC(WANDEL_SAMPLESTOTC_AT(true, samples, 44100, 24)), samples) << text;
+  }
 }

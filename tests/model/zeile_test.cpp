@@ -64,24 +64,22 @@ const LineCase kLines[] = {
     {"WithDecodeEverythingAsIs", 0, true, true, "\x8A\xE9", "\x8A\xE9\r\n", 0},
 };
 
-class Lines : public Writer, public ::testing::WithParamInterface<LineCase> {};
-
-TEST_P(Lines, ExactBytes) {
-  const LineCase& c = GetParam();
-  UTF_DECODE = c.utf_decode;
-  OutFile f;
-  ASSERT_TRUE(f.create(dir_.file("out.txt")));
-  NEUEZEILE(f, c.indent, c.newline, c.text);
-  ASSERT_TRUE(f.close());
-  EXPECT_EQ(ReadFile(dir_.file("out.txt")), c.bytes);
-  EXPECT_EQ(MESSAGE_COUNT(), c.messages);
-  if (c.messages > 0) {
-    EXPECT_EQ(ANFANG_FEHLERLISTE->NAME, "Filename namespace problem with: " + c.text);
+TEST_F(Writer, LinesAreWrittenByteExact) {
+  for (const LineCase& c : kLines) {
+    SCOPED_TRACE(c.name);
+    RESET_VARIABLEN();
+    UTF_DECODE = c.utf_decode;
+    OutFile f;
+    ASSERT_TRUE(f.create(dir_.file("out.txt")));
+    NEUEZEILE(f, c.indent, c.newline, c.text);
+    ASSERT_TRUE(f.close());
+    EXPECT_EQ(ReadFile(dir_.file("out.txt")), c.bytes);
+    EXPECT_EQ(MESSAGE_COUNT(), c.messages);
+    if (c.messages > 0) {
+      EXPECT_EQ(ANFANG_FEHLERLISTE->NAME, "Filename namespace problem with: " + c.text);
+    }
   }
 }
-
-INSTANTIATE_TEST_SUITE_P(Bytes, Lines, ::testing::ValuesIn(kLines),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Writer, AnOpenLineIsContinuedByTheNextCall) {
   OutFile f;
@@ -202,19 +200,16 @@ const CleanCase kCleans[] = {
     {"UmlautsForbidden", "M\xC3\xBCller", '"', false, true, "Mller"},
 };
 
-class Clean : public Writer, public ::testing::WithParamInterface<CleanCase> {};
-
-TEST_P(Clean, Name) {
-  const CleanCase& c = GetParam();
-  _FILLEMPTYCLIPNAMES = c.fill_empty;
-  FORBIDDENUMLAUTE = c.no_umlauts;
-  std::string s = c.in;
-  ENTFERNE_ZEICHEN(s, c.ch);
-  EXPECT_EQ(s, c.out);
+TEST_F(Writer, NamesAreCleaned) {
+  for (const CleanCase& c : kCleans) {
+    SCOPED_TRACE(c.name);
+    _FILLEMPTYCLIPNAMES = c.fill_empty;
+    FORBIDDENUMLAUTE = c.no_umlauts;
+    std::string s = c.in;
+    ENTFERNE_ZEICHEN(s, c.ch);
+    EXPECT_EQ(s, c.out);
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(Names, Clean, ::testing::ValuesIn(kCleans),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Writer, LongNameIsCutTo180) {
   std::string s(200, 'n');

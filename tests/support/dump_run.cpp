@@ -44,6 +44,8 @@ class DumpUi : public UiPort {
   std::ostream& err_;
 };
 
+DumpRates g_rates;
+
 struct Step {
   enum Kind { Import, Save, Export } kind;
   std::string name;
@@ -61,6 +63,8 @@ void RegisterDumpExport(DumpExport e) {
   std::string kind = e.kind;
   exports()[kind] = std::move(e);
 }
+
+const DumpRates& DumpRequestedRates() { return g_rates; }
 
 int RunSessionDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   auto usage = [&err](const std::string& why) {
@@ -123,6 +127,7 @@ int RunSessionDump(const std::vector<std::string>& args, std::ostream& out, std:
   RESET_VARIABLEN();
   for (const auto& [k, v] : sets)
     if (!SetOptionForDump(k, v)) return usage("unknown option or bad value: " + k + "=" + v);
+  g_rates = {rate, fps};
   if (rate >= 0) SAMPLERATE = rate;
   if (fps >= 0) FRAMERATE = fps;
   SET_FIXED_CLOCK(fixed_clock);
@@ -164,6 +169,7 @@ int RunSessionDump(const std::vector<std::string>& args, std::ostream& out, std:
   }
 
   out << DUMP_SESSION();
+  g_rates = {};
   set_ui(nullptr);
   SET_FIXED_CLOCK(false);
   return status;

@@ -77,4 +77,15 @@ bool RecordingUi::choose_rates(const model::RateRequest& req, int& samplerate, i
   return true;
 }
 
+bool RecordingUi::open_file(const std::string& title, const std::string& filter,
+                           const std::string& folder, const std::string& name, std::string& chosen) {
+  file_dialogs.push_back({title, filter, folder, name});
+  if (chosen_files.empty()) return false;
+  std::optional<std::string> next = chosen_files.front();
+  chosen_files.pop_front();
+  if (!next) return false;
+  chosen = *next;
+  return true;
+}
+
 }  // namespace testing_support

@@ -20,6 +20,10 @@ class RecordingUi : public model::UiPort {
     std::string text;
     std::string caption;
   };
+  // One open dialog as shown.
+  struct FileDialog {
+    std::string title, filter, folder, name;
+  };
 
   RecordingUi() { model::set_ui(this); }
   ~RecordingUi() override { model::set_ui(nullptr); }
@@ -28,6 +32,8 @@ class RecordingUi : public model::UiPort {
   void progress(int percent) override { progress_values.push_back(percent); }
   bool pump() override;
   model::Answer ask(model::MsgKind kind, const std::string& text, const std::string& caption) override;
+  bool open_file(const std::string& title, const std::string& filter, const std::string& folder,
+                 const std::string& name, std::string& chosen) override;
   void session_reset() override { ++resets; }
   void log_text(const std::string& text) override { log_lines.push_back(text); }
 
@@ -60,6 +66,9 @@ class RecordingUi : public model::UiPort {
   std::function<void(int)> on_pump;
   // What pump() reports: whether a cancel applies here.
   bool cancel_applies = true;
+  // Paths chosen in the next open dialogs, in order; an empty optional (or
+  // an empty script) cancels.
+  std::deque<std::optional<std::string>> chosen_files;
 
   // Dialog scripts, used in order. An empty optional (or an empty script)
   // is Cancel; the open dialog returns the given names.
@@ -89,6 +98,7 @@ class RecordingUi : public model::UiPort {
 
   std::vector<std::string> panel0, panel2, simple;
   std::vector<int> progress_values;
+  std::vector<FileDialog> file_dialogs;
   std::vector<Box> boxes;
   std::vector<std::string> log_lines;  // text added to the log window
   int pumps = 0;

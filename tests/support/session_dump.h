@@ -18,6 +18,7 @@
 // byte; then it is quoted, with \" \\ \r \n \t and \xHH escapes.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -74,5 +75,14 @@ struct DumpRegistration {
 // saves and exports as asked, then writes the dump to out. Returns the
 // exit status: 0 done, 1 a step failed, 2 a bad command line (told on err).
 int RunSessionDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// What --rate and --fps asked for in the running dump (-1 when not given):
+// SAMPLERATE and FRAMERATE get them before the load, and the answer to the
+// load's rate question is to come from here.
+struct DumpRates {
+  int32_t rate = -1;
+  int32_t fps = -1;
+};
+const DumpRates& DumpRequestedRates();
 
 }  // namespace testing_support

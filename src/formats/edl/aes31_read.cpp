@@ -24,7 +24,6 @@
 
 #include "formats/edl/clip_order.h"
 #include "formats/edl/frame_text.h"
-#include "formats/edl/pending_decls.h"
 #include "model/registry.h"
 #include "model/zeile.h"
 #include "model/dateinamen.h"

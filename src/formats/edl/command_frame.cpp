@@ -7,8 +7,9 @@
 
 #include "formats/edl/audio_steps.h"
 #include "formats/edl/frame_text.h"
-#include "formats/edl/pending_decls.h"
+#include "model/marker_transforms.h"
 #include "model/registry.h"
+#include "model/saveliste.h"
 #include "model/zeile.h"
 #include "model/dateinamen.h"
 #include "model/io_result.h"
@@ -279,10 +280,17 @@ bool error_box(const std::string& text) {
   return false;
 }
 
+// The selected tracks counted into SELECTED_TRACKS.
+void count_selected_tracks() {
+  SELECTED_TRACKS = 0;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
+    if (t->SELECTED != 0) ++SELECTED_TRACKS;
+}
+
 bool rates_and_selection_ok() {
   if (SAMPLERATE == 0) return error_box("force samplerate!");
   if (FRAMERATE == 0) return error_box("force framerate!");
-  GETSELECTTRACKCOUNT(SELECTED_TRACKS);
+  count_selected_tracks();
   if (SELECTED_TRACKS == 0 && ANF_MARK_ZEIGER == nullptr) return error_box("No Track is selected!");
   return true;
 }
@@ -358,6 +366,7 @@ Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
   audio::CHECKPT5SHORTNAMES(MELD);
   if (MULTITRACK >= 1) ui().set_option_box(OptionBox::SplitStereoFiles, true);
 
+  if (p.before_options) p.before_options();
   OptionsRequest opt;
   opt.caption = p.options_caption;
   if (p.format_tab) opt.tabs.push_back(*p.format_tab);
@@ -377,6 +386,7 @@ Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
   FileDialogRequest req{p.title, p.filter, FOLDER_PART(QUELLDATEINAME), FILE_NAME_PART(WORT), false};
   std::string chosen;
   if (!ui().save_dialog(req, chosen) || chosen.empty()) return Outcome::Refused;
+  if (p.repaint_after_dialog) ui().repaint();
 
   ui().status(0, p.creating_text);
   ZIELDATEINAME = chosen;

@@ -107,6 +107,12 @@ struct SaveParams {
   // The project folder is the target path without its extension (OpenTL)
   // instead of the free "#n" name beside the source.
   bool project_from_target = false;
+  // Format presets of the options dialog's boxes and track bars, run just
+  // before it is shown (the Samplitude EDL and CMX saves).
+  std::function<void()> before_options;
+  // The main window is repainted after the save dialog (Samplitude EDL,
+  // Vegas).
+  bool repaint_after_dialog = false;
   // The format's own checks of the session (for example the AES31 rate
   // indicator tables); run with the frame's checks right after the save
   // dialog, before any audio step and before any file is created. Returns
@@ -116,6 +122,9 @@ struct SaveParams {
 
 // The format's writing of the session file; returns false after reporting
 // an error (the temporary file is then dropped and the target untouched).
+// A format that writes further files (track files) writes and commits them
+// in here, each through a SaveTarget of its own, so the session file is
+// renamed last.
 using Writer = std::function<bool(SaveTarget& target)>;
 
 // Save: save preamble, audio preparation, the writer, save completion.

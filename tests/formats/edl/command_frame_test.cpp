@@ -15,6 +15,7 @@
 #include "model/konstanten.h"
 #include "model/listen.h"
 #include "model/ui_port.h"
+#include "support/media_tools.h"
 #include "support/recording_ui.h"
 #include "support/temp_dir.h"
 
@@ -525,6 +526,43 @@ TEST_F(Frame, RenameNoAfterTheSplitKeepsTheRightChannelTracks) {
   EXPECT_TRUE(std::filesystem::is_empty(dir.file("reel#1/Audio Files")));
   for (const auto& e : std::filesystem::directory_iterator(dir.file("reel#1")))
     EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+}
+
+}  // namespace
+
+namespace {
+
+// With the placeholder standing in for offline media, the save list built
+// for the options summary copies nothing (not even into the folder of the
+// last save); the list built for writing copies the placeholder into the
+// final target's folder.
+TEST_F(Frame, PlaceholderIsCopiedOnlyForTheWrittenFileIntoItsFolder) {
+  TempDir earlier;
+  ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "16", "-c", "1", dir.file("DUMMY.WAV"), "trim", "0", "1"}))
+      << "sox is needed";
+  build_session();
+  DUMMYST = dir.file("DUMMY.WAV");
+  QUELLDATEINAME = dir.file("reel.adl");
+  ANFANG_DATEI_ZEIGER->OFFLINE = 1;
+  ANFANG_DATEI_ZEIGER->PFAD = DUMMYST;
+  SETDUMMY = true;
+  MARKERTOCLIP = false;
+
+  // Options cancelled: nothing copied anywhere.
+  ZIELDATEINAME = earlier.file("last.adl");
+  ui.option_results.push_back(OPTION_CANCEL);
+  WriterProbe probe;
+  EXPECT_EQ(edl::RUN_SAVE(aes31_params(), probe.writer()), edl::Outcome::Refused);
+  EXPECT_TRUE(std::filesystem::is_empty(earlier.path()));
+
+  // A save into a project folder: the copy lands beside the written file.
+  ui.save_files.push_back(earlier.file("out.adl"));
+  COPYALL = true;
+  ASSERT_EQ(edl::RUN_SAVE(aes31_params(), probe.writer()), edl::Outcome::Done);
+  EXPECT_TRUE(std::filesystem::exists(dir.file("reel#1/DUMMY.WAV")));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("reel#1/out.adl")));
+  EXPECT_FALSE(std::filesystem::exists(earlier.file("DUMMY.WAV")));
+  SETDUMMY = false;
 }
 
 }  // namespace

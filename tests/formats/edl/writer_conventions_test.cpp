@@ -29,7 +29,8 @@ INSTANTIATE_TEST_SUITE_P(Table, GainField,
                          ::testing::Values(GainCase{"3", 6, "     -3.00"}, GainCase{"-3.004", 0, "     -3.00"},
                                            GainCase{"1,5", 0, "      1.50"}, GainCase{"", 0, "      0.00"},
                                            GainCase{"loud", 2, "     -2.00"}, GainCase{"0.004", 0, "      0.00"},
-                                           GainCase{"-0.004", 0, "      0.00"}, GainCase{"12345678.5", 0, "12345678.50"}));
+                                           GainCase{"-0.004", 0, "      0.00"}, GainCase{"12345678.5", 0, "12345678.50"}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(WriterConventions, DoubledEditsAreDroppedByTheWritersEndTest) {
   eventliste a, b;

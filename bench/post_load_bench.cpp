@@ -1,0 +1,114 @@
+// Speed of the post-load sort and of the save list on large sessions.
+//   sort: one AUDIO track of 100,000 clips, in random and in sorted order
+//         (goal: under 50 ms each);
+//   save list: SORTONLYUSEDFILES + RESET_SAVELISTE over 200,000 clips on
+//         20,000 files (goal: under 0.2 s).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "model/konstanten.h"
+#include "model/listen.h"
+#include "model/pruefen.h"
+#include "model/saveliste.h"
+
+using namespace model;
+
+namespace {
+
+// Links the clips into the track in the given order, as a reader leaves
+// them.
+void relink(TRACKZEIGER t, const std::vector<EVENTZEIGER>& order) {
+  t->CLIPLISTE = nullptr;
+  for (EVENTZEIGER c : order) LINK_AT_TAIL(t->CLIPLISTE, c);
+}
+
+void sort_track(benchmark::State& state, bool shuffled) {
+  RESET_VARIABLEN();
+  constexpr int kClips = 100000;
+  TRACKZEIGER t = nullptr;
+  APPENDTRACK(ANFANGTRACKZEIGER, t);
+  t->TYP = "AUDIO";
+  std::vector<EVENTZEIGER> order;
+  std::mt19937 rng(7);
+  for (int i = 0; i < kClips; ++i) {
+    EVENTZEIGER c = nullptr;
+    NEWCLIP(c);
+    c->PLAYIN = int64_t{i} * 48000;
+    c->PLAYOUT = c->PLAYIN + 24000;
+    order.push_back(c);
+  }
+  if (shuffled) std::shuffle(order.begin(), order.end(), rng);
+
+  for (auto _ : state) {
+    state.PauseTiming();
+    relink(t, order);
+    state.ResumeTiming();
+    SORTIERE_EVENTS();
+  }
+  state.SetItemsProcessed(state.iterations() * kClips);
+  RESET_VARIABLEN();
+}
+
+void BM_SortRandomOrder(benchmark::State& state) { sort_track(state, true); }
+void BM_SortSortedOrder(benchmark::State& state) { sort_track(state, false); }
+
+// 20 tracks of 10,000 clips each; clip i plays file i mod 20,000, so every
+// file is used by ten clips spread over the tracks.
+void build_session() {
+  RESET_VARIABLEN();
+  constexpr int kFiles = 20000;
+  constexpr int kTracks = 20;
+  constexpr int kClipsPerTrack = 10000;
+  for (int f = 1; f <= kFiles; ++f) {
+    AUDIOZEIGER a = nullptr;
+    APPENDAUDIOFILE(ANFANG_DATEI_ZEIGER, a);
+    a->ID = f;
+    a->ORIGID = f;
+    a->PFAD = "/Volumes/Media/Show/Audio Files/take_" + std::to_string(f) + ".wav";
+    a->ORIGPFAD = a->PFAD;
+    a->REFCOUNT = 10;
+    a->FILESIZE = 1 << 20;
+  }
+  std::mt19937 rng(11);
+  for (int t = 0; t < kTracks; ++t) {
+    TRACKZEIGER tr = nullptr;
+    APPENDTRACK(ANFANGTRACKZEIGER, tr);
+    tr->TYP = "AUDIO";
+    tr->NAME = "Track " + std::to_string(t + 1);
+    for (int i = 0; i < kClipsPerTrack; ++i) {
+      EVENTZEIGER c = nullptr;
+      APPENDCLIP(tr->CLIPLISTE, c);
+      const int64_t id = 1 + static_cast<int64_t>(rng() % kFiles);
+      c->DATEIID = id;
+      c->ORIGDATEIID = id;
+      c->PFAD = "/Volumes/Media/Show/Audio Files/take_" + std::to_string(id) + ".wav";
+      c->NAME = "clip " + std::to_string(i);
+      c->ORIGNAME = c->NAME;
+    }
+  }
+}
+
+void BM_SaveList(benchmark::State& state) {
+  int32_t count = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    build_session();  // each save list adds records to the session
+    state.ResumeTiming();
+    SaveListGuard guard;
+    count = guard.count();
+    guard.reset();
+  }
+  state.counters["files"] = count;
+  state.SetItemsProcessed(state.iterations() * 200000);
+  RESET_VARIABLEN();
+}
+
+}  // namespace
+
+BENCHMARK(BM_SortRandomOrder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortSortedOrder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveList)->Unit(benchmark::kMillisecond)->Iterations(10);

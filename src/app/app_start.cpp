@@ -1,0 +1,132 @@
+// Window creation, INITIALISIERE_APP and the program's end (see
+// app_start.h). Writes the window globals and, through the core start-up
+// steps, the program and option globals.
+#include "app/app_start.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QThread>
+
+#include "app/about.h"
+#include "app/core/startup.h"
+#include "app/hauptprogramm.h"
+#include "app/images.h"
+#include "app/log_window.h"
+#include "app/pages_dlg.h"
+#include "app/reconform_dlg.h"
+#include "app/sel_frames_samples.h"
+#include "app/splash.h"
+#include "app/splitter.h"
+#include "app/viewer.h"
+#include "model/konstanten.h"
+#include "model/ui_port.h"
+
+namespace app {
+
+THauptprogramm* HAUPTPROGRAMM = nullptr;
+TAbout1* ABOUT1 = nullptr;
+TStarter* STARTER = nullptr;
+TPagesDlg* PAGESDLG = nullptr;
+TReconformDlg* RECONFORMDLG = nullptr;
+TselFramesSamples* SELFRAMESSAMPLES = nullptr;
+TVIEWER* VIEWER = nullptr;
+TSplitter* SPLITTER = nullptr;
+TLogWindow* LOGWINDOW = nullptr;
+
+void CREATE_WINDOWS() {
+  HAUPTPROGRAMM = new THauptprogramm();
+  ABOUT1 = new TAbout1(HAUPTPROGRAMM);
+  STARTER = new TStarter(HAUPTPROGRAMM);
+  PAGESDLG = new TPagesDlg(HAUPTPROGRAMM);
+  RECONFORMDLG = new TReconformDlg(HAUPTPROGRAMM);
+  SELFRAMESSAMPLES = new TselFramesSamples(HAUPTPROGRAMM);
+  VIEWER = new TVIEWER(HAUPTPROGRAMM);
+  SPLITTER = new TSplitter(HAUPTPROGRAMM);
+}
+
+void INITIALISIERE_APP(const std::string& exe_path, int splash_ms) {
+  START_PATHS_AND_VERSION(exe_path);
+  STARTER->set_version_text(SPLASH_TEXT());
+  LABEL_DISABLED();
+  model::EDL_IS_LOADED = 0;
+
+  HAUPTPROGRAMM->set_logo(LOAD_IMAGE("LOGOVERTIKAL"));
+  HAUPTPROGRAMM->set_work_status(LOAD_IMAGE("CHECK_512"));
+  ABOUT1->set_program_icon(LOAD_IMAGE("LOGOBK"));
+
+  // The window opens in its simple face.
+  HAUPTPROGRAMM->session_reset();
+  HAUPTPROGRAMM->show();
+
+  STARTER->show_over(HAUPTPROGRAMM);
+  STARTER->repaint();
+  QElapsedTimer shown;
+  shown.start();
+  do {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (shown.elapsed() < splash_ms) QThread::msleep(10);
+  } while (shown.elapsed() < splash_ms);
+
+  START_OPTIONS_AND_FOLDERS();
+  STARTER->hide();
+}
+
+void CREATE_LOG_WINDOW() {
+  // Not owned by the main window: it must not close with it, only the
+  // program's end removes it.
+  LOGWINDOW = new TLogWindow();
+}
+
+void DESTROY_WINDOWS() {
+  delete LOGWINDOW;
+  LOGWINDOW = nullptr;
+  delete HAUPTPROGRAMM;  // owns the dialogs
+  HAUPTPROGRAMM = nullptr;
+  ABOUT1 = nullptr;
+  STARTER = nullptr;
+  PAGESDLG = nullptr;
+  RECONFORMDLG = nullptr;
+  SELFRAMESSAMPLES = nullptr;
+  VIEWER = nullptr;
+  SPLITTER = nullptr;
+}
+
+void SERIOUS_PROBLEM() { model::ui().ask(model::MsgKind::Error, SERIOUS_PROBLEM_TEXT, "Error"); }
+
+bool SAVE_SCREENSHOT(const std::string& path) {
+  QList<QWidget*> shots;
+  for (QWidget* w : {static_cast<QWidget*>(HAUPTPROGRAMM), static_cast<QWidget*>(STARTER),
+                     static_cast<QWidget*>(SELFRAMESSAMPLES), static_cast<QWidget*>(LOGWINDOW)})
+    if (w) shots.push_back(w);
+  if (SELFRAMESSAMPLES) SELFRAMESSAMPLES->load_state();
+  QList<QPixmap> pics;
+  for (QWidget* w : shots) {
+    w->show();
+    QCoreApplication::processEvents();
+    pics.push_back(w->grab());
+  }
+  // Main window, splash and chooser in the left column, the log window on
+  // the right.
+  const int gap = 12;
+  int left_w = 0, left_h = 0;
+  for (int i = 0; i < pics.size() && i < 3; ++i) {
+    left_w = std::max(left_w, pics[i].width());
+    left_h += pics[i].height() + gap;
+  }
+  const int right_w = pics.size() > 3 ? pics[3].width() : 0;
+  const int right_h = pics.size() > 3 ? pics[3].height() : 0;
+  QPixmap canvas(left_w + right_w + 3 * gap, std::max(left_h, right_h) + 2 * gap);
+  canvas.fill(QColor(0x30, 0x30, 0x38));
+  QPainter p(&canvas);
+  int y = gap;
+  for (int i = 0; i < pics.size() && i < 3; ++i) {
+    p.drawPixmap(gap, y, pics[i]);
+    y += pics[i].height() + gap;
+  }
+  if (pics.size() > 3) p.drawPixmap(left_w + 2 * gap, gap, pics[3]);
+  p.end();
+  return canvas.save(QString::fromStdString(path), "PNG");
+}
+
+}  // namespace app

@@ -1,0 +1,66 @@
+// The program's entry: the windows in their order, INITIALISIERE_APP, the
+// log window, the event loop. "--screenshot FILE" saves a picture of the
+// windows after the start and ends.
+#include <QApplication>
+#include <QTimer>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "app/app_start.h"
+#include "app/core/session_log.h"
+#include "app/qt_ui_port.h"
+#include "app/hauptprogramm.h"
+
+namespace {
+
+// Exceptions must not cross Qt's event loop: one that escapes a handler
+// outside the command runner is shown and the program goes on.
+class Application : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+      model::ui().ask(model::MsgKind::Error, e.what(), "Error");
+    } catch (...) {
+      model::ui().ask(model::MsgKind::Error, "unknown error", "Error");
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Application qapp(argc, argv);
+  // The close of the main window ends the program, whatever else is open.
+  qapp.setQuitOnLastWindowClosed(false);
+  std::string screenshot;
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::strcmp(argv[i], "--screenshot") == 0) screenshot = argv[i + 1];
+
+  app::QtUiPort port;
+  int rc = 1;
+  try {
+    app::CREATE_WINDOWS();
+    app::INITIALISIERE_APP(QCoreApplication::applicationFilePath().toStdString());
+    app::CREATE_LOG_WINDOW();
+  } catch (...) {
+    app::SERIOUS_PROBLEM();
+    app::DESTROY_WINDOWS();
+    return 1;
+  }
+  if (!screenshot.empty()) {
+    QTimer::singleShot(200, [&] {
+      const bool ok = app::SAVE_SCREENSHOT(screenshot);
+      app::HAUPTPROGRAMM->close();
+      QCoreApplication::exit(ok ? 0 : 1);
+    });
+  }
+  rc = qapp.exec();
+  app::CLOSE_SESSION_LOG();
+  app::DESTROY_WINDOWS();
+  return rc;
+}

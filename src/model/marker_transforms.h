@@ -1,0 +1,38 @@
+// Reshaping the session just before a save, for targets that cannot carry
+// markers, MARKER tracks or multichannel tracks as they are.
+//
+// Reads and writes ANFANGTRACKZEIGER, ANF_MARK_ZEIGER, ANF_SCENE_ZEIGER,
+// ANFANG_DATEI_ZEIGER (the placeholder DUMMYST is registered), TRACKANZAHL,
+// SELECTED_TRACKS, CLIPANZAHL, MARKERANZAHL, PROJSTART, PROJENDE; reads
+// SCENEDIGITS.
+#pragma once
+
+#include <string>
+
+#include "model/type_deklaration.h"
+
+namespace model {
+
+// A point marker becomes a region clip of this length.
+inline constexpr int64_t MARKER_CLIP_LENGTH = 10000;
+
+// A new selected mono AUDIO track named name with one "REGION" clip per
+// marker (a cycle marker's own length, MARKER_CLIP_LENGTH for the others),
+// each on the placeholder file. Nothing when markers is nil.
+void CONVERTMARKERINCLIPS(MARKERZEIGER markers, const std::string& name);
+
+// For every selected MARKER track a new mono AUDIO track "A# " + its name
+// holding copies of its clips as "REGION" clips. The MARKER track stays.
+void MARKERTRACKSTOAUDIOTRACKS();
+
+// Rebuilds ANF_SCENE_ZEIGER from the markers and merges each scene with
+// the following ones that share its first SCENEDIGITS characters or name a
+// transition. When SCENEDIGITS is not a number the error is shown through
+// the UI port, nothing is touched and the result is false (the save that
+// asked ends there).
+bool MARKERTOSCENES();
+
+// The selected AUDIO tracks become "mono".
+void SWITCHTRACKSTOMONO();
+
+}  // namespace model

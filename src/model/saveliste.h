@@ -1,0 +1,63 @@
+// The save list: the media files an output uses, numbered 1, 2, 3 ... in the
+// order the clips of the selected tracks first use them, and the clips of
+// those tracks pointed at the new numbers for the time of one save.
+//
+// Reads ANFANGTRACKZEIGER, ANFANG_DATEI_ZEIGER, EXPORT_ONLY_USED_FILES,
+// SETDUMMY, AES_USETAPENAME, ADDFILENAMETOCLIPNAME, DUMMYST, ZIELDATEINAME.
+// Writes ANF_SAVE_ZEIGER, PHASENINVERTED, MXFFILESTOCONVERT, SAVEDFILESPACE,
+// trackliste.OUTNUMMER / STEREOSPLIT, the clips' DATEIID, NAME, ORIGNAME,
+// USED, PFAD, MULTICHANNEL, CHANNEL, PHASEINVERT, the message list and the
+// status bar. With SETDUMMY it may copy the placeholder file into the
+// target folder.
+#pragma once
+
+#include <cstdint>
+
+namespace model {
+
+// Builds ANF_SAVE_ZEIGER and rewrites the clips of the selected tracks;
+// count := the number of save records. A clip whose file gets no save id
+// gets DATEIID 0 (no save record has it) and the message
+// "no media for clip " + its name.
+void SORTONLYUSEDFILES(int32_t& count);
+
+// Gives every clip the file id and name it had before SORTONLYUSEDFILES;
+// a clip that a save step relinked to another loaded file keeps that file.
+void RESET_SAVELISTE();
+
+// Forgets what the last SORTONLYUSEDFILES remembered for RESET_SAVELISTE
+// (the session reset calls it; the records are gone then).
+void FORGET_SAVELISTE();
+
+// Pairs SORTONLYUSEDFILES with RESET_SAVELISTE: a save command holds one
+// for its whole run, so every way out (an answer No, Cancel, an error, an
+// exception) gives the clips back their ids and names. Audio steps that
+// already ran stay done.
+class SaveListGuard {
+ public:
+  // Runs SORTONLYUSEDFILES.
+  SaveListGuard();
+  // Runs RESET_SAVELISTE unless reset() already did.
+  ~SaveListGuard();
+  SaveListGuard(const SaveListGuard&) = delete;
+  SaveListGuard& operator=(const SaveListGuard&) = delete;
+
+  // The number of records of the save list last built.
+  int32_t count() const { return count_; }
+
+  // RESET_SAVELISTE, then SORTONLYUSEDFILES again (after consolidation or
+  // phase inversion changed the clips).
+  void rebuild();
+
+  // RESET_SAVELISTE now (after the file is written); a second call and the
+  // destructor then do nothing.
+  void reset();
+
+ private:
+  void build();
+
+  int32_t count_ = 0;
+  bool active_ = false;
+};
+
+}  // namespace model

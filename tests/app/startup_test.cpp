@@ -1,0 +1,53 @@
+// The window-free start-up steps: program path, version text, volumes.
+#include <gtest/gtest.h>
+
+#include "app/core/startup.h"
+#include "model/konstanten.h"
+
+using namespace model;
+using namespace app;
+
+namespace {
+
+struct PathCase {
+  const char* exe;
+  const char* want;
+};
+
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.exe; }
+
+class ProgramPath : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(ProgramPath, BundleFolderOrTheProgramsOwnFolder) {
+  EXPECT_EQ(PROGRAM_PATH_FOR(GetParam().exe), GetParam().want) << GetParam().exe;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgramPath,
+    ::testing::Values(
+        PathCase{"/Applications/Tools/Quarvelintor_v7.app/Contents/MacOS/Quarvelintor_v7", "/Applications/Tools/"},
+        PathCase{"/opt/quarvelintor/bin/quarvelintor", "/opt/quarvelintor/bin/"},
+        PathCase{"/Applications/Other.app/Contents/MacOS/Other", "/Applications/Other.app/Contents/MacOS/"},
+        PathCase{"/x/Quarvelintor_v7.app/Contents/MacOS/quarvelintor", "/x/Quarvelintor_v7.app/Contents/MacOS/"},
+        PathCase{"quarvelintor", "./"}));
+
+TEST(Startup, PathsAndVersionFromTheBuild) {
+  LOGMESSAGES = {"left over"};
+  EDL_IS_LOADED = 1;
+  START_PATHS_AND_VERSION("/Applications/Tools/Quarvelintor_v7.app/Contents/MacOS/Quarvelintor_v7");
+  EXPECT_EQ(PROGRAM_PATH, "/Applications/Tools/");
+  EXPECT_EQ(DUMMYST, "/Applications/Tools/DUMMY.WAV");
+  EXPECT_EQ(MACPFAD, "Quarvelintor_v7.app/Contents/MacOS/");
+  EXPECT_TRUE(LOGMESSAGES.empty());
+  EXPECT_EQ(EDL_IS_LOADED, 0);
+  EXPECT_EQ(V1, QV_TEST_PROJECT_MAJOR);
+  PROGRAM_PATH.clear();
+  DUMMYST.clear();
+}
+
+TEST(Startup, SplashShowsTheBuildOnItsSecondLine) {
+  V1 = 7, V2 = 4, V3 = 1, V4 = 6;
+  EXPECT_EQ(SPLASH_TEXT(), std::string("Quarvelintor\nBuild 7.4.1.6\n") + WEB_ADDRESS);
+}
+
+}  // namespace

@@ -1,0 +1,250 @@
+// Markers to region clips, MARKER tracks to AUDIO tracks, markers to scenes
+// and forced mono tracks.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "model/konstanten.h"
+#include "model/listen.h"
+#include "model/marker_transforms.h"
+#include "support/recording_ui.h"
+
+using namespace model;
+
+namespace {
+
+class Transforms : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RESET_VARIABLEN();
+    DUMMYST = "/tmp/qv-no-such-folder/DUMMY.WAV";
+  }
+  void TearDown() override {
+    RESET_VARIABLEN();
+    SCENEDIGITS = "4";
+    DUMMYST.clear();
+  }
+
+  static MARKERZEIGER marker(MARKERZEIGER& head, const std::string& name, int64_t pos,
+                             int64_t len = 0, const std::string& typ = "Marker") {
+    MARKERZEIGER m = nullptr;
+    APPENDMARKER(head, m);
+    m->NAME = name;
+    m->POSITION = pos;
+    m->LENGTH = len;
+    m->TYP = typ;
+    return m;
+  }
+  static TRACKZEIGER track(const std::string& name, const std::string& typ, bool selected) {
+    TRACKZEIGER t = nullptr;
+    APPENDTRACK(ANFANGTRACKZEIGER, t);
+    ++TRACKANZAHL;
+    t->NAME = name;
+    t->TYP = typ;
+    t->SELECTED = selected ? 1 : 0;
+    return t;
+  }
+  static std::vector<TRACKZEIGER> tracks() {
+    std::vector<TRACKZEIGER> out;
+    for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) out.push_back(t);
+    return out;
+  }
+  static std::vector<EVENTZEIGER> clips(TRACKZEIGER t) {
+    std::vector<EVENTZEIGER> out;
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) out.push_back(c);
+    return out;
+  }
+
+  testing_support::RecordingUi ui;
+};
+
+TEST_F(Transforms, MarkersBecomeRegionClipsOnThePlaceholder) {
+  marker(ANF_MARK_ZEIGER, "Hit", 48000);
+  marker(ANF_MARK_ZEIGER, "Loop", 96000, 24000, "Cycle Marker");
+
+  CONVERTMARKERINCLIPS(ANF_MARK_ZEIGER, "MARKER");
+
+  ASSERT_EQ(tracks().size(), 1u);
+  TRACKZEIGER t = ANFANGTRACKZEIGER;
+  EXPECT_EQ(t->NAME, "MARKER");
+  EXPECT_EQ(t->TYP, "AUDIO");
+  EXPECT_EQ(t->FORMAT, "mono");
+  EXPECT_EQ(t->INDEX, 0);
+  EXPECT_EQ(t->POSITION, 1);
+  EXPECT_EQ(t->TRACKTAG, 1);
+  EXPECT_EQ(TRACKANZAHL, 1);
+  EXPECT_EQ(SELECTED_TRACKS, 1);
+  EXPECT_EQ(CLIPANZAHL, 2);
+
+  const auto cs = clips(t);
+  ASSERT_EQ(cs.size(), 2u);
+  EXPECT_EQ(cs[0]->PLAYIN, 48000);
+  EXPECT_EQ(cs[0]->PLAYOUT, 58000);
+  EXPECT_EQ(cs[0]->RECIN, 0);
+  EXPECT_EQ(cs[0]->RECOUT, 10000);
+  EXPECT_EQ(cs[1]->PLAYIN, 96000);
+  EXPECT_EQ(cs[1]->PLAYOUT, 120000);
+  EXPECT_EQ(cs[1]->RECOUT, 24000);
+  for (EVENTZEIGER c : cs) {
+    EXPECT_EQ(c->TYP, "REGION");
+    EXPECT_EQ(c->CHANNEL, 1);
+    EXPECT_EQ(c->ORIGDATEIID, 0);
+  }
+  EXPECT_EQ(cs[1]->NAME, "Loop");
+  EXPECT_EQ(cs[1]->ORIGNAME, "Loop");
+
+  // One placeholder record, and both clips play it.
+  ASSERT_NE(ANFANG_DATEI_ZEIGER, nullptr);
+  EXPECT_EQ(ANFANG_DATEI_ZEIGER->NEXT, nullptr);
+  EXPECT_EQ(ANFANG_DATEI_ZEIGER->PFAD, DUMMYST);
+  EXPECT_EQ(cs[0]->DATEIID, ANFANG_DATEI_ZEIGER->ID);
+  EXPECT_EQ(cs[1]->DATEIID, ANFANG_DATEI_ZEIGER->ID);
+  EXPECT_EQ(ANFANG_DATEI_ZEIGER->REFCOUNT, 2);
+
+  // In a session without clips the first marker clip starts the project.
+  EXPECT_EQ(PROJSTART, 48000);
+  EXPECT_EQ(PROJENDE, 120000);
+}
+
+TEST_F(Transforms, NoMarkersNoTrack) {
+  CONVERTMARKERINCLIPS(nullptr, "MARKER");
+  EXPECT_EQ(ANFANGTRACKZEIGER, nullptr);
+  EXPECT_EQ(TRACKANZAHL, 0);
+}
+
+TEST_F(Transforms, SelectedMarkerTracksGetAudioCopies) {
+  TRACKZEIGER cues = track("Cues", "MARKER", true);
+  TRACKZEIGER off = track("Off", "MARKER", false);
+  EVENTZEIGER point = nullptr;
+  APPENDCLIP(cues->CLIPLISTE, point);
+  point->NAME = "p";
+  point->PLAYIN = 1000;
+  point->PLAYOUT = 1000;
+  point->DATEIID = 4;
+  EVENTZEIGER range = nullptr;
+  APPENDCLIP(cues->CLIPLISTE, range);
+  range->NAME = "r";
+  range->PLAYIN = 5000;
+  range->PLAYOUT = 8000;
+  range->RECOUT = 3000;
+  EVENTZEIGER hidden = nullptr;
+  APPENDCLIP(off->CLIPLISTE, hidden);
+  const int32_t clips_before = CLIPANZAHL;
+
+  MARKERTRACKSTOAUDIOTRACKS();
+
+  const auto ts = tracks();
+  ASSERT_EQ(ts.size(), 3u);
+  TRACKZEIGER a = ts[2];
+  EXPECT_EQ(a->NAME, "A# Cues");
+  EXPECT_EQ(a->TYP, "AUDIO");
+  EXPECT_EQ(a->FORMAT, "mono");
+  EXPECT_EQ(a->POSITION, 3);
+  EXPECT_EQ(CLIPANZAHL, clips_before + 2);
+  const auto cs = clips(a);
+  ASSERT_EQ(cs.size(), 2u);
+  EXPECT_EQ(cs[0]->NAME, "p");
+  EXPECT_EQ(cs[0]->DATEIID, 4);
+  EXPECT_EQ(cs[0]->PLAYOUT, 11000);
+  EXPECT_EQ(cs[0]->RECOUT, 10000);
+  EXPECT_EQ(cs[1]->PLAYOUT, 8000);
+  EXPECT_EQ(cs[1]->RECOUT, 3000);
+  EXPECT_EQ(cs[0]->TYP, "REGION");
+  EXPECT_EQ(cs[1]->TYP, "REGION");
+  EXPECT_EQ(cs[1]->PREV, cs[0]);
+  // The MARKER track itself is unchanged.
+  EXPECT_EQ(cues->TYP, "MARKER");
+  EXPECT_EQ(point->PLAYOUT, 1000);
+  EXPECT_EQ(point->TYP, "AUDIO");
+}
+
+struct SceneCase {
+  const char* what;
+  const char* digits;
+  std::vector<std::pair<std::string, int64_t>> markers;  // name, length
+  std::vector<std::pair<std::string, int64_t>> want;
+};
+void PrintTo(const SceneCase& k, std::ostream* os) { *os << k.what; }
+
+class Scenes : public Transforms, public ::testing::WithParamInterface<SceneCase> {};
+
+TEST_P(Scenes, MergeMarkersOfOneScene) {
+  const SceneCase& k = GetParam();
+  SCENEDIGITS = k.digits;
+  int64_t pos = 0;
+  for (const auto& [name, len] : k.markers) {
+    marker(ANF_MARK_ZEIGER, name, pos, len);
+    pos += 100000;
+  }
+
+  ASSERT_TRUE(MARKERTOSCENES());
+
+  std::vector<std::pair<std::string, int64_t>> got;
+  MARKERZEIGER prev = nullptr;
+  for (MARKERZEIGER s = ANF_SCENE_ZEIGER; s != nullptr; s = s->NEXT) {
+    got.emplace_back(s->NAME, s->LENGTH);
+    EXPECT_EQ(s->PREV, prev) << "back link of " << s->NAME;
+    prev = s;
+  }
+  EXPECT_EQ(got, k.want);
+  ASSERT_NE(ANF_SCENE_ZEIGER, nullptr);
+  EXPECT_EQ(ANF_SCENE_ZEIGER->LAST, prev);
+  // The markers themselves are untouched.
+  EXPECT_EQ(ANF_MARK_ZEIGER->NAME, k.markers.front().first);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Scenes,
+    ::testing::Values(
+        SceneCase{"by prefix", "4", {{"0012_a", 10}, {"0012_b", 20}, {"0013_a", 40}},
+                  {{"0012", 30}, {"0013_a", 40}}},
+        SceneCase{"no digits merge all", "0", {{"0012_a", 10}, {"0012_b", 20}, {"0013_a", 40}},
+                  {{"", 70}}},
+        SceneCase{"transition behind a scene", "4",
+                  {{"0012_a", 10}, {"x AUDIO DISSOLVE", 5}, {"0013_a", 40}, {"0013 TITLE", 1}},
+                  {{"0012", 15}, {"0013", 41}}},
+        SceneCase{"keywords count with case", "4", {{"0012_a", 10}, {"Blend", 5}},
+                  {{"0012_a", 10}, {"Blend", 5}}},
+        SceneCase{"merged in the middle", "2", {{"AA1", 1}, {"BB1", 2}, {"BB2", 3}, {"CC1", 4}},
+                  {{"AA1", 1}, {"BB", 5}, {"CC1", 4}}}),
+    [](const auto& info) {
+      std::string n = info.param.what;
+      for (char& ch : n) {
+        if (ch == ' ') ch = '_';
+      }
+      return n;
+    });
+
+TEST_F(Transforms, SceneDigitsThatAreNoNumberEndTheSaveAndKeepTheScenes) {
+  marker(ANF_MARK_ZEIGER, "0012_a", 0, 10);
+  ASSERT_TRUE(MARKERTOSCENES());
+  MARKERZEIGER before = ANF_SCENE_ZEIGER;
+  for (const char* bad : {"", "x4", "4 ", "--1"}) {
+    SCENEDIGITS = bad;
+    EXPECT_FALSE(MARKERTOSCENES()) << '"' << bad << '"';
+    EXPECT_EQ(ANF_SCENE_ZEIGER, before);
+  }
+  ASSERT_EQ(ui.boxes.size(), 4u);
+  EXPECT_EQ(ui.boxes[1].kind, MsgKind::Error);
+  EXPECT_EQ(ui.boxes[1].text, "'x4' is not a valid integer value");
+}
+
+TEST_F(Transforms, OnlySelectedAudioTracksBecomeMono) {
+  struct Row {
+    const char* typ;
+    bool selected;
+    const char* format;
+    const char* want;
+  };
+  const Row rows[] = {{"AUDIO", true, "stereo", "mono"},  {"AUDIO", false, "stereo", "stereo"},
+                      {"MARKER", true, "stereo", "stereo"}, {"VIDEO", true, "", ""},
+                      {"AUDIO", true, "mono", "mono"},      {"AUDIO", true, "", "mono"}};
+  for (const Row& r : rows) track("t", r.typ, r.selected)->FORMAT = r.format;
+  SWITCHTRACKSTOMONO();
+  const auto ts = tracks();
+  for (std::size_t i = 0; i < ts.size(); ++i) EXPECT_EQ(ts[i]->FORMAT, rows[i].want) << "row " << i;
+}
+
+}  // namespace

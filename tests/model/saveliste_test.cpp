@@ -1,0 +1,458 @@
+// The save list of used media and its undo on every way out of a save.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "model/konstanten.h"
+#include "model/listen.h"
+#include "model/saveliste.h"
+#include "model/ui_port.h"
+#include "support/recording_ui.h"
+
+using namespace model;
+
+namespace {
+
+std::string case_name(std::string n) {
+  for (char& ch : n) {
+    if (ch == ' ') ch = '_';
+  }
+  return n;
+}
+
+class SaveList : public ::testing::Test {
+ protected:
+  void SetUp() override { RESET_VARIABLEN(); }
+  void TearDown() override {
+    RESET_VARIABLEN();
+    EXPORT_ONLY_USED_FILES = false;
+    AES_USETAPENAME = false;
+    ADDFILENAMETOCLIPNAME = false;
+    ZIELDATEINAME.clear();
+    DUMMYST.clear();
+    if (!tmp_.empty()) std::filesystem::remove_all(tmp_);
+  }
+
+  static TRACKZEIGER track(const std::string& name, bool selected = true) {
+    TRACKZEIGER t = nullptr;
+    APPENDTRACK(ANFANGTRACKZEIGER, t);
+    t->NAME = name;
+    t->TYP = "AUDIO";
+    t->SELECTED = selected ? 1 : 0;
+    return t;
+  }
+  // A clip as the readers leave it: DATEIID and ORIGDATEIID the loaded id,
+  // ORIGNAME the name.
+  static EVENTZEIGER clip(TRACKZEIGER t, int64_t id, const std::string& name = "") {
+    EVENTZEIGER c = nullptr;
+    APPENDCLIP(t->CLIPLISTE, c);
+    c->DATEIID = id;
+    c->ORIGDATEIID = id;
+    c->NAME = name;
+    c->ORIGNAME = name;
+    return c;
+  }
+  // A registered file, referenced once.
+  static AUDIOZEIGER file(int64_t id, const std::string& path) {
+    AUDIOZEIGER a = nullptr;
+    APPENDAUDIOFILE(ANFANG_DATEI_ZEIGER, a);
+    a->ID = id;
+    a->ORIGID = id;
+    a->PFAD = path;
+    a->ORIGPFAD = path;
+    a->REFCOUNT = 1;
+    a->FILESIZE = 1000 * id;
+    return a;
+  }
+  static std::vector<AUDIOZEIGER> save_records() {
+    std::vector<AUDIOZEIGER> out;
+    for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) out.push_back(a);
+    return out;
+  }
+  static std::vector<std::string> messages() {
+    std::vector<std::string> out;
+    for (MARKERZEIGER m = ANFANG_FEHLERLISTE; m != nullptr; m = m->NEXT) out.push_back(m->NAME);
+    return out;
+  }
+
+  const std::string& tmp() {
+    if (tmp_.empty()) {
+      char tmpl[] = "/tmp/qv_savelist_XXXXXX";
+      tmp_ = mkdtemp(tmpl);
+      tmp_ += "/";
+    }
+    return tmp_;
+  }
+
+  testing_support::RecordingUi ui;
+  std::string tmp_;
+};
+
+TEST_F(SaveList, NumbersFilesInOrderOfFirstUseOverTheSelectedTracks) {
+  file(3, "/Volumes/A/three.wav");
+  file(7, "/Volumes/A/seven.wav");
+  file(9, "/Volumes/A/nine.wav");
+  file(11, "/Volumes/A/unused.wav");
+  TRACKZEIGER t1 = track("1");
+  TRACKZEIGER off = track("off", false);
+  TRACKZEIGER t2 = track("2");
+  TRACKZEIGER t3 = track("3");
+  EVENTZEIGER a = clip(t1, 7, "a");
+  EVENTZEIGER b = clip(t1, 3, "b");
+  EVENTZEIGER skipped = clip(off, 9, "skipped");
+  EVENTZEIGER c = clip(t2, 7, "c");
+  EVENTZEIGER d = clip(t3, 9, "d");
+
+  int32_t count = -1;
+  SORTONLYUSEDFILES(count);
+
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(a->DATEIID, 1);
+  EXPECT_EQ(b->DATEIID, 2);
+  EXPECT_EQ(c->DATEIID, 1);
+  EXPECT_EQ(d->DATEIID, 3);
+  EXPECT_EQ(skipped->DATEIID, 9);
+  const auto recs = save_records();
+  ASSERT_EQ(recs.size(), 3u);
+  EXPECT_EQ(recs[0]->ORIGID, 7);
+  EXPECT_EQ(recs[1]->ORIGID, 3);
+  EXPECT_EQ(recs[2]->ORIGID, 9);
+  EXPECT_EQ(recs[2]->ID, 3);
+  EXPECT_EQ(recs[2]->PFAD, "/Volumes/A/nine.wav");
+  EXPECT_EQ(recs[2]->ORIGPFAD, "/Volumes/A/nine.wav");
+  EXPECT_EQ(recs[0]->USED, 1);
+  EXPECT_EQ(SAVEDFILESPACE, 7000 + 3000 + 9000);
+  EXPECT_EQ(t1->OUTNUMMER, 1);
+  EXPECT_EQ(off->OUTNUMMER, 0);
+  EXPECT_EQ(t2->OUTNUMMER, 2);
+  EXPECT_EQ(t3->OUTNUMMER, 3);
+  EXPECT_EQ(a->PFAD, "/Volumes/A/seven.wav");
+  EXPECT_EQ(a->CHANNEL, 1);
+  EXPECT_EQ(ui.panel0.front(), "sort used audio ...");
+  EXPECT_EQ(ui.panel2.front(), "");
+  EXPECT_TRUE(messages().empty());
+
+  RESET_SAVELISTE();
+  EXPECT_EQ(a->DATEIID, 7);
+  EXPECT_EQ(b->DATEIID, 3);
+  EXPECT_EQ(c->DATEIID, 7);
+  EXPECT_EQ(d->DATEIID, 9);
+  EXPECT_EQ(skipped->DATEIID, 9);
+  EXPECT_EQ(ui.panel0.back(), "reset list ...");
+}
+
+struct NameCase {
+  const char* what;
+  const char* name;
+  const char* path;
+  const char* tape;
+  bool use_tape, add_file;
+  const char* want;
+};
+void PrintTo(const NameCase& k, std::ostream* os) { *os << k.what; }
+
+class ClipNames : public SaveList, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(ClipNames, AreDecoratedForTheSaveAndRestoredAfter) {
+  const NameCase& k = GetParam();
+  AES_USETAPENAME = k.use_tape;
+  ADDFILENAMETOCLIPNAME = k.add_file;
+  file(1, k.path)->AESTAPE = k.tape;
+  EVENTZEIGER c = clip(track("T"), 1, k.name);
+  int32_t count = 0;
+  SORTONLYUSEDFILES(count);
+  EXPECT_EQ(c->NAME, k.want);
+  EXPECT_EQ(c->ORIGNAME, k.name);
+  RESET_SAVELISTE();
+  EXPECT_EQ(c->NAME, k.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClipNames,
+    ::testing::Values(
+        NameCase{"tape and file", "Take 5", "/Volumes/A/A001.wav", "T12", true, true,
+                 "Take 5 #T12 @A001.wav"},
+        NameCase{"tape only", "Take 5", "/Volumes/A/A001.wav", "T12", true, false, "Take 5 #T12"},
+        NameCase{"no tape name", "Take 5", "/Volumes/A/A001.wav", "", true, true,
+                 "Take 5 @A001.wav"},
+        NameCase{"options off", "Take 5", "/Volumes/A/A001.wav", "T12", false, false, "Take 5"},
+        NameCase{"empty name", "", "/Volumes/A/Dialog_03.wav", "", false, false, "Dialog_03"},
+        NameCase{"empty name and file", "", "/Volumes/A/Dialog_03.wav", "", false, true,
+                 "Dialog_03 @Dialog_03.wav"}),
+    [](const auto& info) { return case_name(info.param.what); });
+
+// A clip must never be written with another file's path: a loaded id kept
+// for the save could equal another file's save id.
+TEST_F(SaveList, ClipWithoutMediaGetsIdZeroAndAMessage) {
+  file(5, "/Volumes/A/five.wav");
+  file(9, "/Volumes/A/nine.wav");
+  AUDIOZEIGER unreferenced = file(4, "/Volumes/A/four.wav");
+  unreferenced->REFCOUNT = 0;
+  TRACKZEIGER t = track("T");
+  clip(t, 5, "x");
+  clip(t, 9, "y");
+  EVENTZEIGER orphan = clip(t, 2, "orphan");  // 2 would be nine.wav's save id
+  EVENTZEIGER unref = clip(t, 4, "unref");
+
+  int32_t count = 0;
+  SORTONLYUSEDFILES(count);
+
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(orphan->DATEIID, 0);
+  EXPECT_EQ(unref->DATEIID, 0);
+  for (AUDIOZEIGER s : save_records()) EXPECT_NE(s->ID, 0);
+  EXPECT_EQ(messages(), (std::vector<std::string>{"no media for clip orphan", "no media for clip unref"}));
+  EXPECT_EQ(orphan->USED, 1);
+
+  RESET_SAVELISTE();
+  EXPECT_EQ(orphan->DATEIID, 2);
+  EXPECT_EQ(unref->DATEIID, 4);
+}
+
+TEST_F(SaveList, OfflineFileIsLeftOutWhenOnlyUsedFilesAreExported) {
+  EXPORT_ONLY_USED_FILES = true;
+  file(1, "/Volumes/A/on.wav");
+  file(2, "/Volumes/A/off.wav")->OFFLINE = 1;
+  TRACKZEIGER t = track("T");
+  EVENTZEIGER on = clip(t, 1, "on");
+  EVENTZEIGER off = clip(t, 2, "off");
+
+  int32_t count = 0;
+  SORTONLYUSEDFILES(count);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(on->USED, 1);
+  EXPECT_EQ(off->USED, 0);
+  EXPECT_EQ(off->DATEIID, 0);
+  EXPECT_EQ(messages(), std::vector<std::string>{"no media for clip off"});
+  RESET_SAVELISTE();
+  EXPECT_EQ(off->DATEIID, 2);
+}
+
+TEST_F(SaveList, CountsAndFlagsOfTheOutput) {
+  AUDIOZEIGER st = file(1, "/Volumes/A/st.wav");
+  st->MULTICHANNEL = 1;
+  file(2, "/Volumes/A/clip.MXF");
+  file(3, "/Volumes/A/pic.mov");
+  TRACKZEIGER t = track("T");
+  TRACKZEIGER u = track("U");
+  clip(t, 2)->PHASEINVERT = 1;
+  clip(t, 3)->TYP = "VIDEO";
+  EVENTZEIGER s = clip(u, 1);
+  s->PHASEINVERT = 1;
+  s->CHANNEL = 2;
+
+  int32_t count = 0;
+  SORTONLYUSEDFILES(count);
+  EXPECT_EQ(PHASENINVERTED, 2);
+  EXPECT_EQ(MXFFILESTOCONVERT, 1);
+  EXPECT_EQ(t->STEREOSPLIT, 0);
+  EXPECT_EQ(u->STEREOSPLIT, 1);
+  EXPECT_EQ(s->MULTICHANNEL, 1);
+  EXPECT_EQ(s->CHANNEL, 2);
+  EXPECT_EQ(ANFANG_DATEI_ZEIGER->NEXT->NEXT->TYP, "VIDEO");
+  RESET_SAVELISTE();
+
+  // A new save starts from zero.
+  t->SELECTED = 0;
+  u->SELECTED = 0;
+  SORTONLYUSEDFILES(count);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(ANF_SAVE_ZEIGER, nullptr);
+  EXPECT_EQ(PHASENINVERTED, 0);
+  EXPECT_EQ(MXFFILESTOCONVERT, 0);
+  EXPECT_EQ(SAVEDFILESPACE, 0);
+  RESET_SAVELISTE();
+}
+
+// ---------------------------------------------------------------------------
+// Offline files linked to the placeholder
+
+void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(SaveList, OfflineFilesOnThePlaceholderShareOneRecordBesideTheTarget) {
+  SETDUMMY = true;
+  std::filesystem::create_directories(tmp() + "program");
+  std::filesystem::create_directories(tmp() + "target");
+  DUMMYST = tmp() + "program/DUMMY.WAV";
+  write_file(DUMMYST, "RIFF placeholder");
+  ZIELDATEINAME = tmp() + "target/show.edl";
+  for (int64_t id : {1, 2}) {
+    AUDIOZEIGER a = file(id, DUMMYST);
+    a->OFFLINE = 1;
+    a->ORIGPFAD = "/Volumes/Old/f" + std::to_string(id) + ".wav";
+  }
+  file(3, "/Volumes/A/online.wav");
+  TRACKZEIGER t = track("T");
+  EVENTZEIGER c1 = clip(t, 1, "c1");
+  c1->PHASEINVERT = 1;
+  EVENTZEIGER c2 = clip(t, 2, "c2");
+  EVENTZEIGER c3 = clip(t, 3, "c3");
+
+  int32_t count = 0;
+  SORTONLYUSEDFILES(count);
+
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(c1->DATEIID, 1);
+  EXPECT_EQ(c2->DATEIID, 1);
+  EXPECT_EQ(c3->DATEIID, 2);
+  EXPECT_EQ(c1->PHASEINVERT, 0);
+  EXPECT_EQ(PHASENINVERTED, 0);
+  EXPECT_EQ(save_records()[0]->PFAD, tmp() + "target/DUMMY.WAV");
+  EXPECT_EQ(save_records()[0]->ORIGPFAD, DUMMYST);
+  EXPECT_EQ(read_file(tmp() + "target/DUMMY.WAV"), "RIFF placeholder");
+  // Nothing but the copy is left in the target folder.
+  int entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(tmp() + "target")) {
+    (void)e;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1);
+  RESET_SAVELISTE();
+
+  // A file of that name already there is kept as it is.
+  write_file(tmp() + "target/DUMMY.WAV", "user's own");
+  SORTONLYUSEDFILES(count);
+  EXPECT_EQ(read_file(tmp() + "target/DUMMY.WAV"), "user's own");
+  RESET_SAVELISTE();
+  EXPECT_EQ(c1->DATEIID, 1);
+  EXPECT_EQ(c2->DATEIID, 2);
+}
+
+TEST_F(SaveList, PlaceholderCopyThatFailsIsShownAndNoneIsMadeWithoutATarget) {
+  SETDUMMY = true;
+  DUMMYST = tmp() + "DUMMY.WAV";
+  write_file(DUMMYST, "RIFF placeholder");
+  AUDIOZEIGER a = file(1, DUMMYST);
+  a->OFFLINE = 1;
+  clip(track("T"), 1, "c");
+
+  // Before the target is chosen nothing is copied anywhere.
+  int32_t count = 0;
+  SORTONLYUSEDFILES(count);
+  EXPECT_EQ(save_records()[0]->PFAD, DUMMYST);
+  RESET_SAVELISTE();
+
+  ZIELDATEINAME = tmp() + "missing/show.edl";
+  SORTONLYUSEDFILES(count);
+  EXPECT_EQ(save_records()[0]->PFAD, tmp() + "missing/DUMMY.WAV");
+  EXPECT_NE(std::find(ui.panel0.begin(), ui.panel0.end(), "Cannot copy this file " + DUMMYST),
+            ui.panel0.end());
+  EXPECT_FALSE(std::filesystem::exists(tmp() + "missing"));
+  RESET_SAVELISTE();
+}
+
+// ---------------------------------------------------------------------------
+// Every way out of a save gives the clips back their ids and names.
+
+struct ExitCase {
+  const char* what;
+  void (*run)();
+};
+void PrintTo(const ExitCase& k, std::ostream* os) { *os << k.what; }
+
+class GuardExits : public SaveList, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(GuardExits, RestoreIdsAndNames) {
+  ADDFILENAMETOCLIPNAME = true;
+  file(7, "/Volumes/A/seven.wav");
+  file(3, "/Volumes/A/three.wav");
+  TRACKZEIGER t = track("T");
+  EVENTZEIGER a = clip(t, 3, "a");
+  EVENTZEIGER b = clip(t, 7, "b");
+  EVENTZEIGER orphan = clip(t, 42, "orphan");
+  // A clip whose reader left ORIGDATEIID at its default.
+  EVENTZEIGER unset = clip(t, 7, "unset");
+  unset->ORIGDATEIID = -1;
+
+  GetParam().run();
+
+  EXPECT_EQ(a->DATEIID, 3);
+  EXPECT_EQ(b->DATEIID, 7);
+  EXPECT_EQ(orphan->DATEIID, 42);
+  EXPECT_EQ(unset->DATEIID, 7);
+  EXPECT_EQ(a->NAME, "a");
+  EXPECT_EQ(b->NAME, "b");
+  EXPECT_EQ(orphan->NAME, "orphan");
+  EXPECT_EQ(unset->NAME, "unset");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GuardExits,
+    ::testing::Values(
+        ExitCase{"written", [] {
+                   SaveListGuard g;
+                   EXPECT_EQ(g.count(), 2);
+                   EXPECT_EQ(ANFANGTRACKZEIGER->CLIPLISTE->DATEIID, 1);
+                   g.reset();
+                   g.reset();
+                 }},
+        ExitCase{"cancelled in a dialog", [] { SaveListGuard g; }},
+        ExitCase{"rebuilt then ended", [] {
+                   SaveListGuard g;
+                   g.rebuild();
+                   EXPECT_EQ(ANFANGTRACKZEIGER->CLIPLISTE->NAME, "a @three.wav");
+                 }},
+        ExitCase{"exception", [] {
+                   try {
+                     SaveListGuard g;
+                     throw std::runtime_error("writer failed");
+                   } catch (const std::runtime_error&) {
+                   }
+                 }}),
+    [](const auto& info) { return case_name(info.param.what); });
+
+TEST_F(SaveList, CancelAtTheFirstPumpTouchesNothing) {
+  file(1, "/Volumes/A/one.wav");
+  EVENTZEIGER c = clip(track("T"), 1, "shown");
+  c->ORIGNAME = "older";  // what a reset would put back
+  CANCEL_REQUESTED = true;
+  EXPECT_THROW(SaveListGuard g, Cancelled);
+  EXPECT_EQ(c->NAME, "shown");
+  EXPECT_EQ(c->DATEIID, 1);
+}
+
+// A save step that relinks a clip to another loaded file (a split into
+// mono files) keeps that link after the save.
+TEST_F(SaveList, RelinkBySaveStepStays) {
+  file(1, "/Volumes/A/st.wav");
+  file(2, "/Volumes/A/st_L.wav");
+  EVENTZEIGER c = clip(track("T"), 1, "c");
+  {
+    SaveListGuard g;
+    c->DATEIID = 5;
+    c->ORIGDATEIID = 2;
+  }
+  EXPECT_EQ(c->DATEIID, 2);
+}
+
+// Clips of tracks that were not saved get their loaded names back, as the
+// reset has always done.
+TEST_F(SaveList, UnselectedTrackClipsTakeTheirLoadedNames) {
+  file(1, "/Volumes/A/one.wav");
+  EVENTZEIGER c = clip(track("off", false), 1, "edited");
+  c->ORIGNAME = "loaded";
+  {
+    SaveListGuard g;
+    EXPECT_EQ(c->NAME, "edited");
+  }
+  EXPECT_EQ(c->NAME, "loaded");
+  EXPECT_EQ(c->DATEIID, 1);
+}
+
+}  // namespace

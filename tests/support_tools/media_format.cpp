@@ -1,0 +1,27 @@
+// The "media" entry of session_dump: `session_dump media FILE...` registers
+// the files as a reader's source table does (AUDIODATEI_NEU on the
+// session's file list, numbered in order) and the dump shows their file
+// records with every header field.
+#include <filesystem>
+
+#include "model/konstanten.h"
+#include "model/registry.h"
+#include "support/session_dump.h"
+
+namespace {
+
+bool load_media(const std::vector<std::string>& files) {
+  for (const std::string& f : files) {
+    std::error_code ec;
+    // A name given on the command line is taken from the current folder.
+    const std::string path = f.empty() || f[0] == '/' ? f : std::filesystem::absolute(f, ec).string();
+    int64_t id = 0;
+    uint8_t multichannel = 0;
+    model::AUDIODATEI_NEU(model::ANFANG_DATEI_ZEIGER, path, id, multichannel, 0, "", "AUDIO", 0);
+  }
+  return true;
+}
+
+const testing_support::DumpRegistration media_format(testing_support::DumpFormat{"media", load_media, {}, {}});
+
+}  // namespace
