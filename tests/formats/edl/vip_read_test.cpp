@@ -126,8 +126,11 @@ TEST_F(VipRead, FrameRateCodesOnOpen) {
     ASSERT_TRUE(load(b.bytes()));
     EXPECT_EQ(FRAMERATE, c.fps);
     EXPECT_EQ(FRAME_SAMPLES, 48000 / c.fps);
-    if (*c.report) EXPECT_TRUE(any_box(ui, c.report));
-    else EXPECT_TRUE(ui.boxes.empty());
+    if (*c.report) {
+      EXPECT_TRUE(any_box(ui, c.report));
+    } else {
+      EXPECT_TRUE(ui.boxes.empty());
+    }
   }
 }
 
@@ -166,7 +169,9 @@ TEST_F(VipRead, SampleRates) {
     EXPECT_EQ(load(b.bytes()), ok);
     EXPECT_EQ(SAMPLERATE, ok ? rate : 0);
     EXPECT_EQ(TRACKANZAHL, ok ? 1 : 0);
-    if (!ok) EXPECT_EQ(ui.panel0.back(), "ERROR !  force samplerate.");
+    if (!ok) {
+      EXPECT_EQ(ui.panel0.back(), "ERROR !  force samplerate.");
+    }
   }
 }
 
