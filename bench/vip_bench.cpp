@@ -93,7 +93,25 @@ void BM_ExportMarkers(benchmark::State& state) {
   model::set_media_files(nullptr);
 }
 
+// The merge and copy alone, in memory.
+void BM_MergeMarkers(benchmark::State& state) {
+  const std::string vip = make_vip(100000);
+  model::RESET_VARIABLEN();
+  for (int i = 0; i < state.range(0); ++i) {
+    model::MARKERZEIGER m = nullptr;
+    model::APPENDMARKER(model::ANF_MARK_ZEIGER, m);
+    m->POSITION = static_cast<int64_t>(i) * 4800;
+    m->NAME = "Marker " + std::to_string(i);
+  }
+  for (auto _ : state) {
+    const std::string out = edl::VIP_WITH_MARKERS(vip, 0);
+    benchmark::DoNotOptimize(out.data());
+  }
+  model::RESET_VARIABLEN();
+}
+
 }  // namespace
 
+BENCHMARK(BM_MergeMarkers)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenVip)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ExportMarkers)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -11,12 +11,14 @@
 // FRAMERATE, OFFSET, ANF_MARK_ZEIGER, MARKERANZAHL, SPLIT.
 #include "formats/edl/vip_markers_write.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "formats/edl/frame_text.h"
@@ -91,20 +93,51 @@ int64_t free_space(const std::string& target) {
   return static_cast<int64_t>(st.f_bavail) * static_cast<int64_t>(st.f_frsize);
 }
 
-bool read_file(const std::string& path, std::string& bytes, int& error) {
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = errno != 0 ? errno : ENOENT;
-    return false;
+// The source VIP mapped for reading (its size comes from the file system,
+// never from a field of the file); nothing is copied before it is needed.
+class SourceFile {
+ public:
+  SourceFile() = default;
+  SourceFile(const SourceFile&) = delete;
+  SourceFile& operator=(const SourceFile&) = delete;
+  ~SourceFile() {
+    if (map_ != nullptr) munmap(map_, size_);
   }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error = EIO;
-    return false;
+  // False with the error number when it cannot be read.
+  bool open(const std::string& path, int& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      error = errno;
+      return false;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      error = S_ISDIR(st.st_mode) ? EISDIR : (errno != 0 ? errno : EINVAL);
+      ::close(fd);
+      return false;
+    }
+    size_ = static_cast<std::size_t>(st.st_size);
+    if (size_ > 0) {
+      void* m = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+      if (m == MAP_FAILED) {
+        error = errno;
+        size_ = 0;
+        ::close(fd);
+        return false;
+      }
+      map_ = m;
+    }
+    ::close(fd);
+    return true;
   }
-  return true;
-}
+  std::string_view bytes() const {
+    return map_ == nullptr ? std::string_view() : std::string_view(static_cast<const char*>(map_), size_);
+  }
+
+ private:
+  void* map_ = nullptr;
+  std::size_t size_ = 0;
+};
 
 bool attention(const std::string& text) {
   ui().ask(MsgKind::Error, text, "Attention");
@@ -113,13 +146,22 @@ bool attention(const std::string& text) {
 
 }  // namespace
 
-std::string VIP_WITH_MARKERS(std::string_view source, int64_t start) {
+namespace {
+
+// The copy as pieces: the new head and marker list are made here, the
+// chunks before and after the old list are views of the source, so a large
+// VIP is not copied in memory before it is written.
+struct VipCopy {
+  std::string head;  // "RIFF", the RIFF size, "SEKD"
+  std::string_view before;
+  std::string list;  // a pad byte, the new marker list, its pad byte
+  std::string_view after;
+  uint64_t size() const { return head.size() + before.size() + list.size() + after.size(); }
+};
+
+VipCopy build_copy(std::string_view source, int64_t start) {
   const VipFile f(source);
-  std::string out;
-  out.reserve(source.size() + 16 + 240 * static_cast<std::size_t>(MARKERANZAHL > 0 ? MARKERANZAHL : 0));
-  out += "RIFF";
-  put_u32(out, 0);
-  out += "SEKD";
+  VipCopy copy;
 
   // The chunks up to the marker list, as they are.
   uint64_t pos = 12;
@@ -135,8 +177,7 @@ std::string VIP_WITH_MARKERS(std::string_view source, int64_t start) {
   }
   // Without a marker list everything is copied, and the new one follows.
   const uint64_t copied_to = old.ok ? old.start : f.size();
-  out.append(source.substr(12, static_cast<std::size_t>(copied_to - 12)));
-  if (out.size() % 2 != 0) out.push_back('\0');
+  copy.before = source.substr(12, static_cast<std::size_t>(copied_to - 12));
 
   // The old list's chunks: markers for the merge, the rest kept behind.
   struct OldMarker {
@@ -145,6 +186,7 @@ std::string VIP_WITH_MARKERS(std::string_view source, int64_t start) {
   };
   std::vector<OldMarker> old_markers;
   std::vector<std::string_view> others;
+  std::size_t old_bytes = 0;
   uint64_t after_old = f.size();
   if (old.ok) {
     for (uint64_t p = old.data + 4; p < old.end;) {
@@ -152,15 +194,28 @@ std::string VIP_WITH_MARKERS(std::string_view source, int64_t start) {
       if (!c.ok) {
         // A piece too short to be a chunk stays in the list as it is.
         others.push_back(f.bytes().substr(static_cast<std::size_t>(p), static_cast<std::size_t>(old.end - p)));
+        old_bytes += others.back().size();
         break;
       }
-      if (c.id == "crsr" && c.size >= 4 && c.avail() >= 4) old_markers.push_back({f.u32(c, 0), whole(f, c, old.end)});
-      else others.push_back(whole(f, c, old.end));
+      if (c.id == "crsr" && c.size >= 4 && c.avail() >= 4) {
+        old_markers.push_back({f.u32(c, 0), whole(f, c, old.end)});
+        old_bytes += old_markers.back().bytes.size();
+      } else {
+        others.push_back(whole(f, c, old.end));
+        old_bytes += others.back().size();
+      }
       p = f.after_padded(c, old.end);
     }
     after_old = f.after_padded(old, f.size());
   }
+  if (after_old < f.size()) copy.after = source.substr(static_cast<std::size_t>(after_old));
 
+  std::string& out = copy.list;
+  std::size_t markers = 0;
+  for (MARKERZEIGER m = ANF_MARK_ZEIGER; m != nullptr; m = m->NEXT) ++markers;
+  out.reserve(14 + 240 * markers + old_bytes);
+  const bool odd_before = (12 + copy.before.size()) % 2 != 0;
+  if (odd_before) out.push_back('\0');
   out += "LIST";
   const std::size_t size_at = out.size();
   put_u32(out, 0);
@@ -178,11 +233,21 @@ std::string VIP_WITH_MARKERS(std::string_view source, int64_t start) {
   while (k < old_markers.size()) out.append(old_markers[k++].bytes);
   for (std::string_view o : others) out.append(o);
   set_u32(out, size_at, static_cast<uint32_t>(out.size() - list_data));
-  if (out.size() % 2 != 0) out.push_back('\0');
+  if ((out.size() - (odd_before ? 1 : 0)) % 2 != 0) out.push_back('\0');
 
-  // The chunks behind the old list, as they are.
-  if (after_old < f.size()) out.append(source.substr(static_cast<std::size_t>(after_old)));
-  set_u32(out, 4, static_cast<uint32_t>(out.size() - 8));
+  copy.head = "RIFF";
+  put_u32(copy.head, static_cast<uint32_t>(copy.size()));  // the bytes after the size field
+  copy.head += "SEKD";
+  return copy;
+}
+
+}  // namespace
+
+std::string VIP_WITH_MARKERS(std::string_view source, int64_t start) {
+  const VipCopy c = build_copy(source, start);
+  std::string out;
+  out.reserve(static_cast<std::size_t>(c.size()));
+  out.append(c.head).append(c.before).append(c.list).append(c.after);
   return out;
 }
 
@@ -190,13 +255,14 @@ bool SAVE_VIP(const std::string& source, const std::string& target) {
   ui().status(0, "creating samplitude VIP ...");
   ZIELDATEINAME = target;
   QUELLDATEINAME = source;
-  std::string bytes;
+  SourceFile file;
   int error = 0;
-  if (!read_file(source, bytes, error)) {
+  if (!file.open(source, error)) {
     ui().status(0, (error == EACCES || error == EBUSY ? "file is in use: " : "file is offline: ") + QUELLDATEINAME);
     return false;
   }
   FREESPACE = free_space(target);
+  const std::string_view bytes = file.bytes();
   if (!VIP_HEADER_OK(bytes)) return false;
 
   const VipFile f(bytes);
@@ -208,7 +274,7 @@ bool SAVE_VIP(const std::string& source, const std::string& target) {
     return false;
   const int64_t start = VIP_START(proj.start_ms, proj.start_rate);
 
-  const std::string copy = VIP_WITH_MARKERS(bytes, start);
+  const VipCopy copy = build_copy(bytes, start);
   if (FREESPACE >= 0 && static_cast<int64_t>(copy.size()) + 16 > FREESPACE)
     return attention("Not enouth HD space on the current drive!");
 
@@ -217,7 +283,8 @@ bool SAVE_VIP(const std::string& source, const std::string& target) {
     ui().ask(MsgKind::Error, "cannot write " + ZIELDATEINAME, "ERROR");
     return false;
   }
-  if (!out.write(copy)) return attention("Not enouth HD space on the current drive!");
+  if (!out.write(copy.head) || !out.write(copy.before) || !out.write(copy.list) || !out.write(copy.after))
+    return attention("Not enouth HD space on the current drive!");
   if (!out.commit()) return attention("Not enouth HD space on the current drive!");
   ui().status(0, "..." + ZIELDATEINAME + " is created !");
   return true;

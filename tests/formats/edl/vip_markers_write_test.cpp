@@ -284,4 +284,29 @@ TEST_F(VipMarkers, CommandChecksAndDialogs) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("x.vip")));
 }
 
+TEST_F(VipMarkers, DamagedSourcesCopyWithoutFault) {
+  VipBuilder b;
+  b.files = {"/Volumes/A/a.wav"};
+  b.markers = std::vector<VipBuilder::Marker>{{100, 0, "", "old"}, {300, 0, "", "later"}};
+  b.marker_list_extra = VipBuilder::chunk("note", "abc");
+  b.tail = VipBuilder::chunk("tail", "12345");
+  const std::string full = b.bytes();
+  add_marker(200, "new");
+  const std::size_t list_at = full.find("crss") - 8;
+  for (std::size_t n = 12; n <= full.size(); ++n) {
+    const std::string out = edl::VIP_WITH_MARKERS(full.substr(0, n), 0);
+    // The chunks before the list stay as they were, cut or not.
+    const std::size_t kept = std::min(n, list_at);
+    ASSERT_EQ(out.substr(12, kept - 12), full.substr(12, kept - 12)) << n;
+  }
+  for (std::size_t at = 12; at + 8 <= full.size(); ++at) {
+    for (uint32_t size : {0u, 1u, 3u, 0xFFFFFFFFu, 0x7FFFFFFFu}) {
+      std::string bytes = full;
+      VipBuilder::put_u32(bytes, at, size);
+      const std::string out = edl::VIP_WITH_MARKERS(bytes, 0);
+      ASSERT_GE(out.size(), 12u + 240u) << at;
+    }
+  }
+}
+
 }  // namespace
