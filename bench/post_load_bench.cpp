@@ -2,7 +2,8 @@
 //   sort: one AUDIO track of 100,000 clips, in random and in sorted order
 //         (goal: under 50 ms each);
 //   save list: SORTONLYUSEDFILES + RESET_SAVELISTE over 200,000 clips on
-//         20,000 files (goal: under 0.2 s).
+//         20,000 files (goal: under 0.2 s), on a freshly loaded session
+//         and repeated on one session.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -107,8 +108,24 @@ void BM_SaveList(benchmark::State& state) {
   RESET_VARIABLEN();
 }
 
+// The same save repeated on one loaded session (each save adds its records
+// to the session, as in the program).
+void BM_SaveListSameSession(benchmark::State& state) {
+  build_session();
+  int32_t count = 0;
+  for (auto _ : state) {
+    SaveListGuard guard;
+    count = guard.count();
+    guard.reset();
+  }
+  state.counters["files"] = count;
+  state.SetItemsProcessed(state.iterations() * 200000);
+  RESET_VARIABLEN();
+}
+
 }  // namespace
 
 BENCHMARK(BM_SortRandomOrder)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortSortedOrder)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveList)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SaveListSameSession)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -22,6 +22,9 @@ class Application : public QApplication {
   bool notify(QObject* receiver, QEvent* event) override {
     try {
       return QApplication::notify(receiver, event);
+    } catch (const model::Cancelled&) {
+      // A cancel only ends the command that asked for it; here it has
+      // nothing left to stop.
     } catch (const std::exception& e) {
       model::ui().ask(model::MsgKind::Error, e.what(), "Error");
     } catch (...) {
@@ -35,6 +38,7 @@ class Application : public QApplication {
 
 int main(int argc, char** argv) {
   Application qapp(argc, argv);
+  QCoreApplication::setApplicationName("Quarvelintor");
   // The close of the main window ends the program, whatever else is open.
   qapp.setQuitOnLastWindowClosed(false);
   std::string screenshot;

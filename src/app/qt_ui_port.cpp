@@ -2,8 +2,11 @@
 #include "app/qt_ui_port.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QThread>
+#include <QFileInfo>
+#include <vector>
 
 #include "app/app_start.h"
 #include "app/core/session_log.h"
@@ -27,13 +30,20 @@ void QtUiPort::progress(int percent) {
 bool QtUiPort::cancel_applies() const {
   if (!HAUPTPROGRAMM) return false;
   const CommandRunner& r = HAUPTPROGRAMM->runner();
-  return r.running() && QThread::currentThread()->loopLevel() == r.loop_level();
+  return r.running() && passes_ == 0 && QThread::currentThread()->loopLevel() == r.loop_level();
 }
 
 bool QtUiPort::pump() {
   if (!last_.isValid() || last_.elapsed() >= interval_ms_) {
     ++real_pumps_;
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    ++passes_;
+    try {
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+    } catch (...) {
+      --passes_;
+      throw;
+    }
+    --passes_;
     last_.restart();
   }
   return cancel_applies();
@@ -79,6 +89,48 @@ model::Answer QtUiPort::ask(model::MsgKind kind, const std::string& text, const 
     default: return model::default_answer(kind);
   }
 }
+
+QString QT_FILE_FILTER(const std::string& filter) {
+  QStringList out;
+  std::vector<std::string> parts;
+  std::string cur;
+  for (char c : filter) {
+    if (c == '\0') {
+      parts.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) parts.push_back(cur);
+  for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+    QString pattern = QString::fromStdString(parts[i + 1]);
+    pattern.replace(';', ' ');
+    out << QString::fromStdString(parts[i]) + " (" + pattern.simplified() + ")";
+  }
+  return out.join(";;");
+}
+
+bool QtUiPort::open_file(const std::string& title, const std::string& filter, const std::string& folder,
+                         const std::string& name, std::string& chosen) {
+  QWidget* parent = QApplication::activeModalWidget();
+  if (!parent) parent = HAUPTPROGRAMM;
+  QFileDialog dialog(parent, QString::fromStdString(title));
+  dialog.setObjectName("OPEN_DIALOG");
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  const QString qfilter = QT_FILE_FILTER(filter);
+  if (!qfilter.isEmpty()) dialog.setNameFilter(qfilter);
+  // "*.*" and other non-folders leave the dialog where it was.
+  const QString dir = QString::fromStdString(folder);
+  if (!dir.isEmpty() && QFileInfo(dir).isDir()) dialog.setDirectory(dir);
+  if (!name.empty()) dialog.selectFile(QString::fromStdString(name));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  chosen = dialog.selectedFiles().front().toStdString();
+  return true;
+}
+
+void QtUiPort::log_text(const std::string& text) { LOGTEXT().add_display(text); }
 
 void QtUiPort::session_reset() {
   LOGTEXT().clear();

@@ -283,11 +283,11 @@ void SEARCH_OFFLINE(const std::string& folder, bool ask) {
       int64_t sourceoffset = 0;
       PROOF_EXIST(ANFANG_DATEI_ZEIGER, dummy, id, multichannel, sourceoffset, 0, 0, "AUDIO", 0);
       a->PFAD = DUMMYST;
-      a->ID = id;
+      SET_FILE_ID(a, id);  // through the registry, so lookups by id find it
     } else {
       // An earlier link to the placeholder is undone first.
       a->PFAD = a->ORIGPFAD;
-      a->ID = a->ORIGID;
+      SET_FILE_ID(a, a->ORIGID);
       search_record(a, folder, ask);
     }
 

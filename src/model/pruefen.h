@@ -21,7 +21,8 @@ void CHECK_EVENTS();
 // Sorts the clips of every AUDIO track by PLAYIN. Equal starts keep the
 // first clip of that start first and put each later one right behind it
 // (A, B, C gives A, C, B); a clip of higher PRIORITY goes before a clip of
-// the same start that ends no later, and before an empty clip.
+// the same start that ends no later, and before an empty clip. Built in
+// clip_sort.cpp.
 void SORTIERE_EVENTS();
 
 // Unlinks part events and, with EDIT_CLEAR, clips lying under their

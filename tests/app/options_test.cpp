@@ -1,6 +1,7 @@
 // Option defaults, the settings file and the option controls' state.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "app/core/ini_file.h"
@@ -145,6 +146,18 @@ TEST_F(Settings, NewFileHasThePartsKeysInWriteOrder) {
   EXPECT_NE(text.find("\nautofadekurve=100\n"), std::string::npos);
   EXPECT_NE(text.find("\nCSV_sign=;\n"), std::string::npos);
   PROGRAM_PATH.clear();
+}
+
+TEST_F(Settings, NoSettingsFolderWritesNothingAnywhere) {
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  INIPFAD.clear();
+  EXPECT_FALSE(WRITE_INIFILE_INI());
+  write_file(dir.path() + INI_NAME, "[Application]\nautofadetime=77\n");
+  READ_INIFILE_INI();
+  std::filesystem::current_path(cwd);
+  EXPECT_EQ(AUTOFADETIME, 10);
+  EXPECT_EQ(read_file(dir.path() + INI_NAME), "[Application]\nautofadetime=77\n");
 }
 
 TEST_F(Settings, ZeroCsvSignIsWrittenAsSemicolon) {

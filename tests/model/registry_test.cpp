@@ -218,6 +218,26 @@ TEST_F(Registry, ChangedIdIsFoundByTheIndex) {
   EXPECT_EQ(count(), 2);
 }
 
+// Several records under one id (offline files linked to the dummy): the
+// first in list order is found, as a walk of the list finds it.
+TEST_F(Registry, ChangedIdsKeepTheListOrder) {
+  source("/a.wav", 1);
+  source("/b.wav", 2);
+  source("/c.wav", 3);
+  AUDIOZEIGER a = ANFANG_DATEI_ZEIGER, b = a->NEXT, c = b->NEXT;
+  clip("/a.wav", 0, 0, 1);
+  SET_FILE_ID(c, 9);
+  SET_FILE_ID(b, 9);
+  EXPECT_EQ(FIND_FILE(ANFANG_DATEI_ZEIGER, "", 9, "AUDIO"), b);
+  SET_FILE_ID(a, 9);
+  EXPECT_EQ(FIND_FILE(ANFANG_DATEI_ZEIGER, "", 9, "AUDIO"), a);
+  EXPECT_EQ(FIND_FILE(ANFANG_DATEI_ZEIGER, "/c.wav", 9, "AUDIO"), a);
+  SET_FILE_ID(a, 1);
+  SET_FILE_ID(b, 2);
+  EXPECT_EQ(FIND_FILE(ANFANG_DATEI_ZEIGER, "", 9, "AUDIO"), c);
+  EXPECT_EQ(FIND_FILE(ANFANG_DATEI_ZEIGER, "", 2, "VIDEO"), nullptr);
+}
+
 TEST_F(Registry, AFieldWrittenBehindTheIndexIsNotMatchedUnderItsOldValue) {
   source("/a.wav", 1);
   source("/b.wav", 2);

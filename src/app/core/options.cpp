@@ -81,7 +81,7 @@ void OPTIONRESET() {
 
 void READ_INIFILE_INI() {
   IniFile ini(ini_path());
-  if (ini.load()) {
+  if (!INIPFAD.empty() && ini.load()) {
     const char* s = INI_SECTION;
     QUELLPFAD = ini.read_string(s, "source_path", "");
     CMX_SET_MARKER = ini.read_bool(s, "cmx_set_marker", false);
@@ -132,6 +132,9 @@ void READ_INIFILE_INI() {
 }
 
 bool WRITE_INIFILE_INI() {
+  // Without the settings folder (a start that did not get that far) the
+  // file would land in whatever folder the program runs in.
+  if (INIPFAD.empty()) return false;
   IniFile ini(ini_path());
   ini.load();
   const char* s = INI_SECTION;

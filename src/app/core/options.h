@@ -91,7 +91,7 @@ void READ_INIFILE_INI();
 
 // Writes the options to INIPFAD + "Quarvelintor.ini", keeping the file's
 // other sections and lines. Returns false when the file could not be
-// written (the old file stays as it was).
+// written (the old file stays as it was) or INIPFAD is not set yet.
 bool WRITE_INIFILE_INI();
 
 // Copies the option globals into OPTION_CONTROLS().

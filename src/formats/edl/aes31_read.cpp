@@ -106,6 +106,15 @@ int64_t clamp_time(__int128 v) {
   return static_cast<int64_t>(v);
 }
 
+// Numbers of a file (ids, track numbers) are kept where adding a count to
+// them cannot overflow.
+constexpr int64_t kNumberLimit = INT64_C(1) << 53;
+int64_t clamp_number(int64_t v) {
+  if (v > kNumberLimit) return kNumberLimit;
+  if (v < -kNumberLimit) return -kNumberLimit;
+  return v;
+}
+
 int32_t clamp_length(int64_t v) {
   if (v < 0) return 0;
   if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
@@ -160,6 +169,11 @@ std::string between_quotes(const std::string& tok) {
   if (a == std::string::npos) return {};
   const std::size_t b = tok.find('"', a + 1);
   return b == std::string::npos ? tok.substr(a + 1) : tok.substr(a + 1, b - a - 1);
+}
+
+// A quoted text as it stands between its quotes, a bare token whole.
+std::string between_quotes_or_all(const std::string& tok) {
+  return tok.find('"') == std::string::npos ? tok : between_quotes(tok);
 }
 
 class Aes31Reader {
@@ -410,7 +424,7 @@ void Aes31Reader::TRACKNAMEN_LESEN_AES() {
       if (is_keyword(INHALT)) put_back();
       else name = INHALT;
     }
-    ui().status(0, "Track List read: " + name);
+    ui().status(0, "Track List read: " + between_quotes_or_all(name));
     t->NAME = quoted_name(name);
     LINK_AT_TAIL(ANFANGTRACKZEIGER, t);
     if (indexed_) {
@@ -469,7 +483,7 @@ void Aes31Reader::SOURCE_INDEX_AES() {
     PUMP();
     progress();
     next();
-    int64_t index = STRTOVAL(INHALT);
+    int64_t index = clamp_number(STRTOVAL(INHALT));
     std::string path;
     bool have_path = false;
     if (next() && INHALT == "(F)") {
@@ -703,10 +717,10 @@ void Aes31Reader::LESE_EDITS_AES() {
       FEHLER(true, "force line content! ");
     }
     next();
-    c->DATEIID = STRTOVAL(INHALT);
+    c->DATEIID = clamp_number(STRTOVAL(INHALT));
     skip_fields(1);  // channel field
     next();
-    const int64_t number = STRTOVAL(INHALT);
+    const int64_t number = clamp_number(STRTOVAL(INHALT));
     const int64_t dest = number + PREIMPORT_TRACKANZAHL;
     if (number == 0) {
       SET_IORESULT(0);
@@ -866,7 +880,7 @@ void Aes31Reader::LESE_AUTOMATION_AES(Automation kind) {
   TRACKZEIGER last = nullptr;
   while (INHALT == kKey[k] && ANFANGTRACKZEIGER != nullptr) {
     next();
-    const int64_t number = STRTOVAL(INHALT);
+    const int64_t number = clamp_number(STRTOVAL(INHALT));
     ++GAINPOINTS;
     progress();
     std::string at, value;

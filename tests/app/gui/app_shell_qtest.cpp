@@ -402,6 +402,32 @@ class AppShellTest : public QObject {
     QVERIFY(HAUPTPROGRAMM->runner().last_end() == CommandRunner::End::Cancelled);
   }
 
+  void cancelInASlotRunByTheCommandsPumpWaitsForTheCommand() {
+    bool threw_in_slot = false, slot_ran = false;
+    int after = 0;
+    HAUPTPROGRAMM->RUN_COMMAND([&] {
+      QTimer::singleShot(0, HAUPTPROGRAMM, [&] {
+        slot_ran = true;
+        model::BreakFlag = true;
+        model::CANCEL_REQUESTED = true;
+        try {
+          model::PUMP();  // a slot, not the command: only BreakFlag acts
+        } catch (const model::Cancelled&) {
+          threw_in_slot = true;
+        }
+      });
+      for (int i = 0; i < 1000; ++i) {
+        model::PUMP();  // back in the command's frame the cancel applies
+        ++after;
+        QThread::msleep(1);
+      }
+    });
+    QVERIFY(slot_ran);
+    QVERIFY(!threw_in_slot);
+    QVERIFY(after < 1000);
+    QVERIFY(HAUPTPROGRAMM->runner().last_end() == CommandRunner::End::Cancelled);
+  }
+
   void commandErrorsAreShownAndTheProgramGoesOn() {
     QVERIFY(HAUPTPROGRAMM->RUN_COMMAND([] { throw std::runtime_error("file access error"); }));
     QVERIFY(HAUPTPROGRAMM->runner().last_end() == CommandRunner::End::Failed);
@@ -471,6 +497,30 @@ class AppShellTest : public QObject {
     for (const char* name : {"bridge", "LOGOVERTIKAL", "CHECK_512", "LOGOBK"}) QVERIFY(!LOAD_IMAGE(name).isNull());
     // A missing picture is an error of the start, which ends the program.
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, LOAD_IMAGE("NO_SUCH_PICTURE"));
+  }
+
+  void fileDialogFiltersInQtsForm_data() {
+    QTest::addColumn<QByteArray>("filter");
+    QTest::addColumn<QString>("want");
+    // The literals hold NUL characters: their whole length counts.
+    auto bytes = [](const auto& lit) { return QByteArray(lit, sizeof(lit) - 1); };
+    QTest::newRow("one pair") << bytes("Audio (*.wav)\0*.wav\0") << "Audio (*.wav) (*.wav)";
+    QTest::newRow("two patterns") << bytes("Audio\0*.wav;*.bwf\0") << "Audio (*.wav *.bwf)";
+    QTest::newRow("two pairs") << bytes("EDL\0*.edl\0All\0*.*\0") << "EDL (*.edl);;All (*.*)";
+    QTest::newRow("empty") << QByteArray() << "";
+  }
+
+  void fileDialogFiltersInQtsForm() {
+    QFETCH(QByteArray, filter);
+    QFETCH(QString, want);
+    QCOMPARE(QT_FILE_FILTER(filter.toStdString()), want);
+  }
+
+  void textForTheLogWindowFromTheCore() {
+    LOGTEXT().clear();
+    model::ui().log_text("A relinked to /Volumes/A/x.wav");
+    QCOMPARE(LOGTEXT().lines(), std::vector<std::string>{"A relinked to /Volumes/A/x.wav"});
+    QVERIFY(SESSION_LOG_STATE() != LogState::Open);
   }
 
   void statusAndProgressReachTheMainWindow() {

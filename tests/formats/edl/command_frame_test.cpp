@@ -566,3 +566,29 @@ TEST_F(Frame, PlaceholderIsCopiedOnlyForTheWrittenFileIntoItsFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// A cancel that reaches a pump while the writer runs leaves the save as
+// the Cancelled exception: the old file stays, the temporary file goes,
+// the clips get their ids back and the MARKER track goes.
+TEST_F(Frame, CancelWhileWritingLeavesNothingBehind) {
+  build_session();
+  QUELLDATEINAME = dir.file("reel.adl");
+  const std::string target = dir.write("out.adl", "old");
+  ui.save_files.push_back(target);
+  const Snapshot before = Snapshot::take();
+  auto cancelling = [](edl::SaveTarget& t) {
+    t.write("half of it");
+    CANCEL_REQUESTED = true;
+    PUMP();
+    return true;
+  };
+  EXPECT_THROW(edl::RUN_SAVE(aes31_params(), cancelling), Cancelled);
+  EXPECT_EQ(testing_support::ReadFile(target), "old");
+  EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"out.adl"}));
+  EXPECT_TRUE(Snapshot::take() == before);
+  EXPECT_TRUE(ui.logos.empty());
+}
+
+}  // namespace
