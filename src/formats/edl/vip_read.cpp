@@ -550,14 +550,19 @@ Outcome LOAD_VIP(const std::string& drop_file) {
 }
 
 Outcome IMPORT_VIP(const std::string& file) {
+  // A source that does not open or is no VIP leaves the session as it was,
+  // the import flag included.
+  const uint8_t import_before = IMPORT;
   return RUN_IMPORT(
       vip_params(true),
-      [](ByteSource& source) {
+      [import_before](ByteSource& source) {
         if (CODE != 0) {
+          IMPORT = import_before;
           ui().status(0, open_failure_text(CODE));
           return false;
         }
         const std::string bytes = read_all(source);
+        if (!VIP_HEADER_OK(bytes)) IMPORT = import_before;
         return READ_VIP(bytes, true);
       },
       file);

@@ -606,6 +606,13 @@ TEST_F(VipRead, OpenRefusesOtherFilesBeforeTheReset) {
   EXPECT_EQ(edl::LOAD_VIP(), edl::Outcome::Failed);
   EXPECT_EQ(ui.panel0.back(), "file is offline: " + dir.file("missing.vip"));
   EXPECT_EQ(TRACKANZAHL, 1);
+
+  // An import of either leaves the session and its import flag alone.
+  for (const std::string& f : {bad, dir.file("missing.vip")}) {
+    EXPECT_EQ(edl::IMPORT_VIP(f), edl::Outcome::Failed);
+    EXPECT_EQ(IMPORT, 0);
+    EXPECT_EQ(TRACKANZAHL, 1);
+  }
 }
 
 TEST_F(VipRead, OpenAndImportThroughTheCommands) {
