@@ -121,6 +121,7 @@ int32_t BUSID = 0;
 int32_t PHYSOUTPUT = 0;
 std::string EDL_VERSION;
 std::string UPC;
+int32_t VIPVERSION = 0;
 char FRAMERATE_INDICATOR = '.';
 char SAMPLERATE_INDICATOR = '/';
 

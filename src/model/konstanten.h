@@ -130,6 +130,8 @@ extern int32_t BUSID;  // not reset
 extern int32_t PHYSOUTPUT;
 extern std::string EDL_VERSION;
 extern std::string UPC;
+// Generation of the last opened VIP project (11 or 12); kept across resets.
+extern int32_t VIPVERSION;
 extern char FRAMERATE_INDICATOR;
 extern char SAMPLERATE_INDICATOR;
 

@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "model/io_result.h"
 #include "model/messages.h"
@@ -76,7 +78,18 @@ bool OutFile::create_replacing(const std::string& path) {
 }
 
 void OutFile::write(std::string_view bytes) {
-  for (char c : bytes) put(static_cast<uint8_t>(c));
+  // Block by block into the buffer: the same bytes as put() one at a time.
+  if (buf_.empty()) {
+    for (char c : bytes) put(static_cast<uint8_t>(c));
+    return;
+  }
+  while (!bytes.empty()) {
+    if (pos_ == buf_.size() && !drain()) return;
+    const std::size_t n = std::min(bytes.size(), buf_.size() - pos_);
+    std::memcpy(buf_.data() + pos_, bytes.data(), n);
+    pos_ += n;
+    bytes.remove_prefix(n);
+  }
 }
 
 bool OutFile::drain() {

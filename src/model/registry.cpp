@@ -349,6 +349,13 @@ void PROOF_EXIST(AUDIOZEIGER& head, std::string& path, int64_t& id, uint8_t& mul
   take_match(f, path, id, multichannel, sourceoffset, recin, recout, nuendopathid);
 }
 
+void PROOF_RECORD(AUDIOZEIGER f, std::string& path, int64_t& id, uint8_t& multichannel,
+                  int64_t& sourceoffset, int64_t recin, int64_t recout) {
+  if (aborted() || f == nullptr) return;
+  multichannel = 0;
+  take_match(f, path, id, multichannel, sourceoffset, recin, recout, 0);
+}
+
 AUDIOZEIGER FIND_FILE(AUDIOZEIGER head, const std::string& path, int64_t id, const std::string& kind) {
   if (head == nullptr) return nullptr;
   ListIndex& ix = index_for(head);

@@ -53,6 +53,13 @@ void PROOF_EXIST(AUDIOZEIGER& head, std::string& path, int64_t& id, uint8_t& mul
                  int64_t& sourceoffset, int64_t recin, int64_t recout, const std::string& kind,
                  int64_t nuendopathid);
 
+// PROOF_EXIST for a record the caller already holds (a reader that keeps
+// its own file numbers): counts the reference, widens the used source
+// range, and returns the record's id, path (when path was empty),
+// multichannel flag and source offset.
+void PROOF_RECORD(AUDIOZEIGER f, std::string& path, int64_t& id, uint8_t& multichannel,
+                  int64_t& sourceoffset, int64_t recin, int64_t recout);
+
 // The first record of the list (in list order) whose ORIGPFAD equals path
 // or whose ID equals id, and whose TYP equals kind when kind is not empty.
 // path is compared as given. nullptr when there is none.

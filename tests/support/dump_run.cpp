@@ -2,6 +2,7 @@
 // imports, saves and exports asked for, then the dump. Formats and exports
 // come from the registry that their files fill.
 #include <map>
+#include <set>
 #include <ostream>
 
 #include "model/clock.h"
@@ -46,6 +47,16 @@ class DumpUi : public UiPort {
 
 DumpRates g_rates;
 
+std::set<std::string>& rates_from_file() {
+  static std::set<std::string> s;
+  return s;
+}
+std::set<std::string>& known_flags() {
+  static std::set<std::string> s;
+  return s;
+}
+std::map<std::string, std::string> g_flags;
+
 struct Step {
   enum Kind { Import, Save, Export } kind;
   std::string name;
@@ -66,7 +77,15 @@ void RegisterDumpExport(DumpExport e) {
 
 const DumpRates& DumpRequestedRates() { return g_rates; }
 
+void RegisterDumpRatesFromFile(const std::string& format) { rates_from_file().insert(format); }
+void RegisterDumpFlag(const std::string& flag) { known_flags().insert(flag); }
+std::string DumpFlag(const std::string& flag) {
+  auto it = g_flags.find(flag);
+  return it == g_flags.end() ? std::string() : it->second;
+}
+
 int RunSessionDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  g_flags.clear();
   auto usage = [&err](const std::string& why) {
     err << "session_dump: " << why << '\n'
         << "usage: session_dump [FORMAT FILE...] [--import FORMAT FILE]... [--rate R] [--fps F]\n"
@@ -110,6 +129,9 @@ int RunSessionDump(const std::vector<std::string>& args, std::ostream& out, std:
       yes = v == "yes";
     } else if (a == "--fixed-clock") {
       fixed_clock = true;
+    } else if (known_flags().count(a) != 0) {
+      if (!need(1)) return usage(a + " needs a value");
+      g_flags[a] = args[++i];
     } else if (a.rfind("--", 0) == 0) {
       return usage("unknown flag " + a);
     } else if (format.empty() && files.empty() && steps.empty()) {
@@ -121,6 +143,8 @@ int RunSessionDump(const std::vector<std::string>& args, std::ostream& out, std:
     }
   }
   if (!format.empty() && files.empty()) return usage("FORMAT needs at least one FILE");
+  if (!format.empty() && rates_from_file().count(format) != 0 && (rate >= 0 || fps >= 0))
+    return usage("the rates of " + format + " come from its file: no --rate or --fps");
 
   // A clean start: option defaults, then an empty session.
   reset_options_for_dump();
@@ -170,6 +194,7 @@ int RunSessionDump(const std::vector<std::string>& args, std::ostream& out, std:
 
   out << DUMP_SESSION();
   g_rates = {};
+  g_flags.clear();
   set_ui(nullptr);
   SET_FIXED_CLOCK(false);
   return status;

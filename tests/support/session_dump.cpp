@@ -115,6 +115,7 @@ void dump_session_line(std::ostream& os) {
       .n("AUDIODATEI_FEHLEND", AUDIODATEI_FEHLEND)
       .t("EDL_VERSION", EDL_VERSION)
       .t("UPC", UPC)
+      .n("VIPVERSION", VIPVERSION)
       .r("MAXCLIPGAIN", MAXCLIPGAIN)
       .r("MAXAUTOMATIONGAIN", MAXAUTOMATIONGAIN)
       .n("EDL_IS_LOADED", EDL_IS_LOADED)

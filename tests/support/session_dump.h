@@ -62,6 +62,14 @@ struct DumpExport {
 };
 void RegisterDumpFormat(DumpFormat f);
 void RegisterDumpExport(DumpExport e);
+// A format whose load takes its rates from the file: --rate and --fps are
+// refused with it.
+void RegisterDumpRatesFromFile(const std::string& format);
+// A further "--name VALUE" option of a format or export (for example the
+// source file of an export); DumpFlag gives its value in the running dump,
+// empty when it was not given.
+void RegisterDumpFlag(const std::string& flag);
+std::string DumpFlag(const std::string& flag);
 struct DumpRegistration {
   explicit DumpRegistration(DumpFormat f) { RegisterDumpFormat(std::move(f)); }
   explicit DumpRegistration(DumpExport e) { RegisterDumpExport(std::move(e)); }

@@ -104,6 +104,7 @@ Outcome RUN_LOAD(const LoadParams& p, const std::string& drop_file, const Reader
   QUELLPFAD = FOLDER_PART(file);
   FileSource source;
   open_source(source, file);
+  if (p.before_reset && !p.before_reset(source)) return Outcome::Failed;
 
   {
     WindowGuard window;  // the protected part

@@ -40,6 +40,9 @@ struct LoadParams {
   // Import completion: status panel 0 shows prefix + QUELLDATEINAME + suffix.
   std::string imported_prefix = "... ";
   std::string imported_suffix = " is imported";
+  // The format's checks of the opened source before the session is reset
+  // (open result, header): false ends the load with the session untouched.
+  std::function<bool(model::ByteSource& source)> before_reset;
 };
 
 // How a command ended.
