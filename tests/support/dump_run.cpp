@@ -38,6 +38,14 @@ class DumpUi : public UiPort {
       default: return Answer::Ok;
     }
   }
+  // The rate chooser answers OK with the rates of --rate and --fps, else
+  // with 48000 Hz and 25 fps.
+  bool choose_rates(const RateRequest& req, int& samplerate, int& framerate) override {
+    const DumpRates& r = DumpRequestedRates();
+    samplerate = r.rate >= 0 ? r.rate : 48000;
+    framerate = r.fps >= 0 ? r.fps : 25;
+    return true;
+  }
 
  private:
   bool yes_;

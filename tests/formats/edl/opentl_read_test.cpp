@@ -151,6 +151,7 @@ TEST(OpenTlRead, MissingSecondTrackFileLeavesTheOthers) {
   testing_support::TempDir dir;
   testing_support::RecordingUi ui;
   RESET_VARIABLEN();
+  LOGMESSAGES.clear();
   const std::string ev = tl_event("EDPT(0)EDLN(10)", "//m.wav");
   dir.write("t1", tl_trackfile("A", {ev}, {}));
   dir.write("t3", tl_trackfile("C", {ev}, {}));
