@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "adl_text.h"
+#include "formats/edl/aes31_read.h"
 #include "formats/edl/opentl_read.h"
 #include "model/byte_source.h"
 #include "model/konstanten.h"
@@ -227,6 +229,50 @@ TEST(OpenTlRead, UnbalancedAndUnknownBlocksEnd) {
     MemorySource src(text);
     edl::READ_OPENTL(src, false, false);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// An import into a session whose time line starts at 10:00:00:00: the
+// project's absolute positions land where they belong, and the clips
+// loaded before stay.
+TEST(OpenTlImport, IntoASessionWithAnOffset) {
+  testing_support::TempDir dir;
+  testing_support::RecordingUi ui;
+  RESET_VARIABLEN();
+  testing_support::Adl a;
+  a.dest_start = "10.00.00.00/0000";
+  a.tracks = {"Loaded"};
+  a.sources = {testing_support::Adl::source(1, "URL:file://localhost/nowhere/l.wav")};
+  a.events = {testing_support::Adl::event(1, 1, "1", "00.00.00.00/0000", "10.00.01.00/0000", "10.00.02.00/0000")};
+  const std::string adl = dir.write("a.adl", a.text());
+  ASSERT_EQ(edl::LOAD_AES31(adl), edl::Outcome::Done);
+  ASSERT_EQ(OFFSET, INT64_C(1728000000));
+  ASSERT_NE(ANFANGTRACKZEIGER, nullptr);
+  const int64_t loaded_in = ANFANGTRACKZEIGER->CLIPLISTE->PLAYIN;
+  MARKERANZAHL = 0;
+
+  const int64_t at = INT64_C(1728000000) + 96000;  // 10:00:02:00
+  dir.write("t1", tl_trackfile("Imp", {tl_event("EDPT(" + std::to_string(at) + ")EDLN(100)", "//nowhere//i.wav")},
+                               {"GNPT(" + std::to_string(at) + ")GNLV(1)"}));
+  const std::string tl = dir.write(
+      "p.tl", tl_project(kHead, {{"Imp", dir.file("t1")}}, {"MKPT(" + std::to_string(at) + ")MKNM(\"m\")"}));
+  ASSERT_EQ(edl::IMPORT_OPENTL(tl), edl::Outcome::Done);
+  ASSERT_NE(ANFANGTRACKZEIGER->NEXT, nullptr);
+  EXPECT_EQ(ANFANGTRACKZEIGER->CLIPLISTE->PLAYIN, loaded_in) << "the loaded clip moved";
+  TRACKZEIGER imp = ANFANGTRACKZEIGER->NEXT;
+  ASSERT_NE(imp->CLIPLISTE, nullptr);
+  // Absolute time = position + OFFSET, as the writers write it.
+  EXPECT_EQ(imp->CLIPLISTE->PLAYIN, 96000);
+  ASSERT_NE(imp->GAINLISTE, nullptr);
+  EXPECT_EQ(imp->GAINLISTE->POSITION, 96000);
+  ASSERT_NE(ANF_MARK_ZEIGER, nullptr);
+  EXPECT_EQ(ANF_MARK_ZEIGER->POSITION, 96000);
+  EXPECT_EQ(ANF_MARK_ZEIGER->IMPORTED, 1);
+  EXPECT_EQ(SAMPLERATE, 48000);
+  EXPECT_EQ(IMPORT_SAMPLERATE, 48000);
 }
 
 }  // namespace
