@@ -38,6 +38,11 @@ class DumpUi : public UiPort {
       default: return Answer::Ok;
     }
   }
+  // The save dialog answers with the target of the running --save step.
+  bool save_dialog(const FileDialogRequest& req, std::string& chosen) override {
+    chosen = DumpSaveTarget();
+    return !chosen.empty();
+  }
   // The rate chooser answers OK with the rates of --rate and --fps, else
   // with 48000 Hz and 25 fps.
   bool choose_rates(const RateRequest& req, int& samplerate, int& framerate) override {
@@ -73,6 +78,11 @@ void RegisterDumpExport(DumpExport e) {
 }
 
 const DumpRates& DumpRequestedRates() { return g_rates; }
+
+std::string& DumpSaveTarget() {
+  static std::string target;
+  return target;
+}
 
 int RunSessionDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   auto usage = [&err](const std::string& why) {

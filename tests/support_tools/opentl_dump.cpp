@@ -1,11 +1,13 @@
 // The OpenTL reader in the session_dump program: "opentl FILE.tl" loads the
 // project (and imports further ones), "--import opentl FILE.tl" imports.
 // The rates come from the project, so --rate and --fps are refused.
+// "--save opentl OUT.tl" writes OUT.tl and "Track Files" beside it.
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "formats/edl/opentl_read.h"
+#include "formats/edl/opentl_write.h"
 #include "support/session_dump.h"
 
 namespace {
@@ -26,6 +28,11 @@ const testing_support::DumpRegistration kOpenTl{testing_support::DumpFormat{
       return true;
     },
     [](const std::string& file) { return !rates_given() && edl::IMPORT_OPENTL(file) == edl::Outcome::Done; },
-    nullptr}};
+    [](const std::string& out) {
+      testing_support::DumpSaveTarget() = out;
+      const bool done = edl::SAVE_OPENTL() == edl::Outcome::Done;
+      testing_support::DumpSaveTarget().clear();
+      return done;
+    }}};
 
 }  // namespace
