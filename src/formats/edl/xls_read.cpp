@@ -46,6 +46,14 @@ std::string field(ByteSource& f, int n, int& got) {
   return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
+// A timecode's samples, kept far from the ends of 64 bits so that the
+// lengths and sums below cannot overflow whatever hours a record gives.
+int64_t time_of(const std::string& tc) {
+  constexpr int64_t kLimit = INT64_C(1) << 60;
+  const int64_t v = WANDEL_TC(tc);
+  return v > kLimit ? kLimit : v < -kLimit ? -kLimit : v;
+}
+
 int skip(ByteSource& f, int n) {
   int got = 0;
   while (got < n && f.get() >= 0) ++got;
@@ -98,10 +106,10 @@ void EDICUE_XLS_LESEN(ByteSource& f) {
     record += n;
     const std::string b_out = field(f, 12, n);
     record += n;
-    c->PLAYIN = WANDEL_TC(a_in);
-    c->PLAYOUT = WANDEL_TC(a_out);
-    c->RECIN = WANDEL_TC(b_in);
-    c->RECOUT = WANDEL_TC(b_out);
+    c->PLAYIN = time_of(a_in);
+    c->PLAYOUT = time_of(a_out);
+    c->RECIN = time_of(b_in);
+    c->RECOUT = time_of(b_out);
 
     // A length off by one or two samples is rounding of the cue list: the
     // source's length holds.
