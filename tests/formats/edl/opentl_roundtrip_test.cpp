@@ -170,6 +170,21 @@ TEST(OpenTlWrite, ValueForms) {
   EXPECT_EQ(edl::OPENTL_SAMPLERATE_CODE(32000), -1);
 }
 
+// A double quote in a name would end the value early and spill the rest
+// into the next key.
+TEST(OpenTlWrite, QuoteInANameIsWrittenAsAnApostrophe) {
+  Session s;
+  EVENTZEIGER c = ANFANGTRACKZEIGER->CLIPLISTE;
+  c->NAME = "say \")EDPT(5";
+  const int64_t playin = c->PLAYIN;
+  const std::string out = s.dir.file("o");
+  std::filesystem::create_directories(out);
+  ASSERT_EQ(s.save(out + "/p.tl"), edl::Outcome::Done);
+  ASSERT_EQ(edl::LOAD_OPENTL(out + "/p.tl"), edl::Outcome::Done);
+  EXPECT_EQ(ANFANGTRACKZEIGER->CLIPLISTE->NAME, "say ')EDPT(5");
+  EXPECT_EQ(ANFANGTRACKZEIGER->CLIPLISTE->PLAYIN, playin);
+}
+
 TEST(OpenTlWrite, SecondSaveNumbersOnAndKeepsTheCurrentFolder) {
   Session s;
   OPENTL_USETRACKEXTENSION = true;
