@@ -39,6 +39,19 @@ class DumpUi : public UiPort {
       default: return Answer::Ok;
     }
   }
+  // The save dialog answers with the target of the running --save step.
+  bool save_dialog(const FileDialogRequest& req, std::string& chosen) override {
+    chosen = DumpSaveTarget();
+    return !chosen.empty();
+  }
+  // The rate chooser answers OK with the rates of --rate and --fps, else
+  // with 48000 Hz and 25 fps.
+  bool choose_rates(const RateRequest& req, int& samplerate, int& framerate) override {
+    const DumpRates& r = DumpRequestedRates();
+    samplerate = r.rate >= 0 ? r.rate : 48000;
+    framerate = r.fps >= 0 ? r.fps : 25;
+    return true;
+  }
 
  private:
   bool yes_;
@@ -82,6 +95,11 @@ void RegisterDumpFlag(const std::string& flag) { known_flags().insert(flag); }
 std::string DumpFlag(const std::string& flag) {
   auto it = g_flags.find(flag);
   return it == g_flags.end() ? std::string() : it->second;
+}
+
+std::string& DumpSaveTarget() {
+  static std::string target;
+  return target;
 }
 
 int RunSessionDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

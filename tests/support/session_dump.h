@@ -93,4 +93,8 @@ struct DumpRates {
 };
 const DumpRates& DumpRequestedRates();
 
+// The target of the running --save step, which the dump's save dialog
+// answers with (a writer's save entry sets it around its command).
+std::string& DumpSaveTarget();
+
 }  // namespace testing_support

@@ -1,0 +1,515 @@
+// The OpenTL reader. The project file is read item by item (LESE_F): the
+// project name, the sample- and frame-rate codes, the track list with the
+// location of each track file, and the markers. Then each track's file is
+// read: its name, its events (clips with fades, gain, mute and the media
+// file) and its volume points. Unknown blocks are skipped (STRANGEOUT);
+// every block loop also ends at the end of the file, so a cut file keeps
+// what was read and never runs on.
+//
+// Globals written: SOURCEEDLNAME, EDL_VERSION, SAMPLERATE and FRAMERATE (a
+// load), IMPORT_SAMPLERATE and IMPORT_FRAMERATE (an import), NEWPATH, EXT,
+// TRACKANZAHL, CLIPANZAHL, FADEINS, FADEOUTS, HARDCUTS, GAINPOINTS,
+// MARKERANZAHL, STEREO_TRACK, PROJSTART, PROJENDE, AUDIO_OFFSET, the list
+// heads ANFANGTRACKZEIGER, ANFANG_DATEI_ZEIGER, ANF_MARK_ZEIGER. Reads
+// QUELLDATEINAME, OFFSET, PREIMPORT_TRACKANZAHL, PREFIX_IMPORT.
+//
+// An import subtracts the session's OFFSET from every position it reads,
+// so the imported clips, points and markers land at their absolute times.
+#include "formats/edl/opentl_read.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "formats/edl/clip_order.h"
+#include "formats/edl/frame_text.h"
+#include "model/konstanten.h"
+#include "model/lesen.h"
+#include "model/listen.h"
+#include "model/messages.h"
+#include "model/io_result.h"
+#include "model/numbers.h"
+#include "model/offline_search.h"
+#include "model/platform.h"
+#include "model/registry.h"
+#include "model/ui_port.h"
+#include "model/zeile.h"
+
+namespace edl {
+
+using namespace model;
+
+// ---- rate codes ----------------------------------------------------------------
+
+namespace {
+struct RateCode {
+  int code;
+  int32_t hz;
+};
+constexpr RateCode kSampleRates[] = {{0, 44056},  {1, 44100},  {2, 44144},  {3, 47952},
+                                     {4, 48000},  {5, 48048},  {64, 88111}, {65, 88200},
+                                     {66, 88288}, {67, 95904}, {68, 96000}, {69, 96096}};
+constexpr RateCode kFrameRates[] = {{0, 30}, {2, 25}, {3, 24}};
+}  // namespace
+
+int32_t OPENTL_SAMPLERATE(int64_t code) {
+  for (const RateCode& r : kSampleRates)
+    if (r.code == code) return r.hz;
+  return 0;
+}
+int OPENTL_SAMPLERATE_CODE(int32_t samplerate) {
+  for (const RateCode& r : kSampleRates)
+    if (r.hz == samplerate) return r.code;
+  return -1;
+}
+int32_t OPENTL_FRAMERATE(int64_t code) {
+  for (const RateCode& r : kFrameRates)
+    if (r.code == code) return r.hz;
+  return 0;
+}
+int OPENTL_FRAMERATE_CODE(int32_t framerate) {
+  for (const RateCode& r : kFrameRates)
+    if (r.hz == framerate) return r.code;
+  return -1;
+}
+
+// ---- values ---------------------------------------------------------------------
+
+namespace {
+
+// Positions are kept far from the ends of 64 bits, so that the sums of a
+// few of them never overflow whatever a file says.
+constexpr int64_t kTimeLimit = INT64_C(1) << 60;
+
+int64_t clamp_time(__int128 v) {
+  if (v > kTimeLimit) return kTimeLimit;
+  if (v < -kTimeLimit) return -kTimeLimit;
+  return static_cast<int64_t>(v);
+}
+
+int32_t clamp_length(int64_t v) {
+  if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(v);
+}
+
+int64_t samples(const std::string& v) { return clamp_time(STRTOVAL(v)); }
+
+// A linear factor as the level formula takes it: 0 as 1e-8, a negative
+// one by its absolute value, and never infinite.
+double factor_of(const std::string& text) {
+  double v = std::fabs(LESE_REAL(text));
+  if (!std::isfinite(v)) v = std::isnan(v) ? 0.0 : 1e300;
+  if (v == 0.0) v = 1e-8;
+  return v;
+}
+
+std::string fixed(double v, int decimals) {
+  if (v == 0.0) v = 0.0;  // no "-0.00"
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  return buf;
+}
+
+}  // namespace
+
+std::string OPENTL_CLIPGAIN_DB(const std::string& factor) {
+  const double db = std::round(20.0 * std::log10(factor_of(factor)) * 100.0) / 100.0;
+  return fixed(db, 2);
+}
+
+std::string OPENTL_VOLUME_DB(const std::string& factor) {
+  const double db = std::round(40.0 * std::log10(1.4125375446227543 * factor_of(factor)) * 10000.0) / 10000.0;
+  return fixed(db, 3);
+}
+
+std::string OPENTL_FULLPATH(const std::string& vlnm, const std::string& dsnm) {
+  if (!vlnm.empty() && vlnm != "_") {
+    std::string drive, volid = vlnm, fstype, volname;
+    SETZLAUFWERK(drive, volid, fstype, volname);
+    if (!drive.empty() && drive != "_:" && !volname.empty())
+      return "/Volumes/" + volname + (dsnm.empty() || dsnm[0] != '/' ? "/" : "") + dsnm;
+  }
+  return dsnm;
+}
+
+namespace {
+
+// VLNM as the session keeps it: left-padded with "0" to eight characters.
+std::string padded_volume(const std::string& vlnm) {
+  return vlnm.size() >= 8 ? vlnm : std::string(8 - vlnm.size(), '0') + vlnm;
+}
+
+// One OpenTL file being read: the item last read and whether the file has
+// ended (its "#", the end of the bytes, or a read error).
+class TlFile {
+ public:
+  explicit TlFile(ByteSource& f) : f_(f), size_(f.size()) {}
+
+  // The next item; false once the file has ended.
+  bool next() {
+    if (ended_) return false;
+    LESE_F(f_, key, value);
+    if (key == "#") ended_ = true;
+    return !ended_;
+  }
+  // The next item of the block being read; false at its "}" or the end.
+  bool inside() { return next() && key != "}"; }
+  bool opens() const { return value == "{"; }
+  // Passes over the block whose "{" was just read.
+  void skip() { STRANGEOUT(f_); }
+  bool failed() const { return f_.failed(); }
+
+  void progress() {
+    if (size_ == 0) return;
+    const int pct = static_cast<int>(f_.pos() * 100 / size_);
+    if (pct != last_progress_) {
+      last_progress_ = pct;
+      ui().progress(pct);
+    }
+  }
+
+  std::string key, value;
+
+ private:
+  ByteSource& f_;
+  uint64_t size_;
+  bool ended_ = false;
+  int last_progress_ = -1;
+};
+
+// A FILE block inside TKDS or EVDS: VLNM and DSNM.
+void read_file_location(TlFile& tl, std::string& vlnm, std::string& dsnm) {
+  while (tl.inside()) {
+    if (tl.key == "FILE" && tl.opens()) {
+      while (tl.inside()) {
+        if (tl.opens()) tl.skip();
+        else if (tl.key == "VLNM") vlnm = tl.value;
+        else if (tl.key == "DSNM") dsnm = tl.value;
+      }
+    } else if (tl.opens()) {
+      tl.skip();
+    }
+  }
+}
+
+bool exists(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(LOCAL_PATH(path).c_str(), &st) == 0;
+}
+
+// Where a track file is: searched below the project's folder, then below
+// the folder found through the dialog for an earlier track; where both
+// fail and the file is not where the project says, the user is asked.
+// Cancel leaves the path as written (the file is then reported missing).
+class TrackFileFinder {
+ public:
+  std::string find(const std::string& path) {
+    std::string found = path;
+    const std::string project_folder = FOLDER_PART(QUELLDATEINAME);
+    if (!project_folder.empty() && SEARCH_IN_SHOWED_FOLDER(project_folder, found, true)) return found;
+    found = path;
+    if (!chosen_folder_.empty() && SEARCH_IN_SHOWED_FOLDER(chosen_folder_, found, true)) return found;
+    if (exists(path)) return path;
+
+    const std::string name = FILE_NAME_PART(path);
+    EXT = "*.tl";
+    FileDialogRequest req{"show file: " + name, EXT + " files (" + EXT + ")", NEWPATH, name, false};
+    std::vector<std::string> chosen;
+    if (!ui().open_dialog(req, chosen) || chosen.empty()) return path;
+    chosen_folder_ = FOLDER_PART(chosen.front());
+    if (chosen_folder_.empty()) return path;
+    const std::string candidate = chosen_folder_ + name;
+    return exists(candidate) ? candidate : std::string();
+  }
+
+ private:
+  std::string chosen_folder_;  // lives for one track list
+};
+
+// ---- project file -------------------------------------------------------------
+
+void TRACKLISTELESEN_TL(TlFile& tl) {
+  TrackFileFinder finder;
+  while (tl.inside()) {
+    if (!tl.opens()) continue;
+    if (tl.key != "TRAK") {
+      tl.skip();
+      continue;
+    }
+    ++TRACKANZAHL;
+    TRACKZEIGER t = nullptr;
+    APPENDTRACK(ANFANGTRACKZEIGER, t);
+    t->INDEX = TRACKANZAHL;
+    t->POSITION = TRACKANZAHL;
+    t->SELECTED = 1;
+    std::string vlnm, dsnm;
+    while (tl.inside()) {
+      if (tl.key == "TKDS" && tl.opens()) read_file_location(tl, vlnm, dsnm);
+      else if (tl.opens()) tl.skip();
+      else if (tl.key == "TKNM") t->NAME = tl.value;
+    }
+    t->LWNAME = padded_volume(vlnm);
+    t->TRACKDATEI = finder.find(OPENTL_FULLPATH(vlnm, dsnm));
+    tl.progress();
+  }
+}
+
+void MARKERLISTELESEN_TL(TlFile& tl, bool import) {
+  if (import && MARKERANZAHL != 0 && !ASK_MARKER_MERGE()) {
+    tl.skip();
+    return;
+  }
+  while (tl.inside()) {
+    if (!tl.opens()) continue;
+    if (tl.key != "MARK") {
+      tl.skip();
+      continue;
+    }
+    MARKERZEIGER m = nullptr;
+    APPENDMARKER(ANF_MARK_ZEIGER, m);
+    tl.progress();
+    m->INDEX = 0;
+    m->TYP = "Marker";
+    m->LENGTH = 0;
+    m->MARKERID = 0;
+    while (tl.inside()) {
+      if (tl.opens()) tl.skip();
+      else if (tl.key == "MKNB") m->INDEX = MARKERANZAHL;
+      else if (tl.key == "MKPT") m->POSITION = clamp_time(static_cast<__int128>(samples(tl.value)) - OFFSET);
+      else if (tl.key == "MKNM") m->NAME = tl.value;
+    }
+    ENTFERNE_ZEICHEN(m->NAME, '"');
+    if (import) {
+      m->IMPORTED = 1;
+      if (PREFIX_IMPORT) m->NAME = "IMPORT " + m->NAME;
+    }
+  }
+}
+
+// ---- track files ---------------------------------------------------------------
+
+void EVENTLISTELESEN_TL(TlFile& tl, TRACKZEIGER track, ClipOrder& order, int32_t& clipindex) {
+  while (tl.inside()) {
+    if (!tl.opens()) continue;
+    if (tl.key != "EVNT") {
+      tl.skip();
+      continue;
+    }
+    ++CLIPANZAHL;
+    tl.progress();
+    PUMP();
+    EVENTZEIGER c = nullptr;
+    NEWCLIP(c);
+    c->DATEIID = 0;
+    c->LOCK = "1";
+    c->PHASEINVERT = 0;
+    c->XFADEPARTNER.clear();
+    c->ORIGSOURCE.clear();
+    c->USED = 1;
+
+    int64_t p = 0, l = 0, ruln = 0, u = 0, rdln = 0, d = 0, s = 0;
+    std::string rush, rdsh, ingn = "0", vlnm, dsnm;
+    while (tl.inside()) {
+      const std::string& k = tl.key;
+      if (k == "EVDS" && tl.opens()) read_file_location(tl, vlnm, dsnm);
+      else if (tl.opens()) tl.skip();
+      else if (k == "EDNM") c->NAME = tl.value;
+      else if (k == "EDPT") p = samples(tl.value);
+      else if (k == "EDLN") l = samples(tl.value);
+      else if (k == "RULN") ruln = samples(tl.value);
+      else if (k == "RUOF") u = samples(tl.value);
+      else if (k == "RUSH") rush = tl.value;
+      else if (k == "RDLN") rdln = samples(tl.value);
+      else if (k == "RDOF") d = samples(tl.value);
+      else if (k == "RDSH") rdsh = tl.value;
+      else if (k == "INGN") ingn = tl.value;
+      else if (k == "EVMU") c->MUTE = tl.value;
+      else if (k == "DSOF") s = samples(tl.value);
+      else if (k == "SNTY") c->TYP = tl.value;
+    }
+
+    auto strength = [](const std::string& shape) { return shape == "1" ? -75 : shape == "3" ? 75 : 0; };
+    c->FADEINSTAERKE = strength(rush);
+    c->FADEOUTSTAERKE = strength(rdsh);
+    c->FADEINKURVE = CURVE_DEFAULT;
+    c->FADEOUTKURVE = CURVE_DEFAULT;
+    c->FADEIN = clamp_length(ruln);
+    c->FADEOUT = clamp_length(rdln);
+    if (c->FADEIN != 0) ++FADEINS; else ++HARDCUTS;
+    if (c->FADEOUT != 0) ++FADEOUTS; else ++HARDCUTS;
+
+    const __int128 at = static_cast<__int128>(p) - OFFSET;
+    c->PLAYIN = clamp_time(at + u - ruln);
+    c->PLAYOUT = clamp_time(at + l + rdln - d);
+    c->RECIN = clamp_time(static_cast<__int128>(s) + u - ruln);
+    c->RECOUT = clamp_time(static_cast<__int128>(s) + l + rdln - d);
+    if (CLIPANZAHL == 1 || c->PLAYIN < PROJSTART) PROJSTART = c->PLAYIN;
+    if (c->PLAYOUT > PROJENDE) PROJENDE = c->PLAYOUT;
+
+    c->GAIN = OPENTL_CLIPGAIN_DB(ingn);
+    PROOFMAXGAIN(c->GAIN);
+
+    c->LWNAME = padded_volume(vlnm);
+    ENTFERNE_ZEICHEN(c->NAME, '"');
+    c->ORIGNAME = c->NAME;
+    c->PFAD = OPENTL_FULLPATH(vlnm, dsnm);
+
+    uint8_t multichannel = 0;
+    PROOF_EXIST(ANFANG_DATEI_ZEIGER, c->PFAD, c->DATEIID, multichannel, AUDIO_OFFSET, c->RECIN, c->RECOUT,
+                "AUDIO", 0);
+    c->ORIGDATEIID = c->DATEIID;
+    c->MULTICHANNEL = multichannel;
+    if (track->STEREOSPLIT == 0) track->STEREOSPLIT = multichannel;
+    c->CLIPINDEX = clipindex++;
+    EINFUEGEN_CLIP_SORTIERT(order, track, c);
+  }
+}
+
+void GAINLISTELESEN_TL(TlFile& tl, TRACKZEIGER track) {
+  while (tl.inside()) {
+    if (!tl.opens()) continue;
+    if (tl.key != "GNEV") {
+      tl.skip();
+      continue;
+    }
+    ++GAINPOINTS;
+    tl.progress();
+    GAINZEIGER g = nullptr;
+    APPENDGAIN(track->GAINLISTE, g);
+    std::string level = "0";
+    while (tl.inside()) {
+      if (tl.opens()) tl.skip();
+      else if (tl.key == "GNPT") g->POSITION = clamp_time(static_cast<__int128>(samples(tl.value)) - OFFSET);
+      else if (tl.key == "GNLV") level = tl.value;
+    }
+    g->VALUE = OPENTL_VOLUME_DB(level);
+    PROOFMAXAUTOMATIONGAIN(g->VALUE);
+  }
+}
+
+// The open result as the messages give it: 2 for a missing file, 3 for a
+// missing folder.
+int open_code(int err) {
+  if (err == ENOENT) return 2;
+  if (err == ENOTDIR) return 3;
+  return err;
+}
+
+}  // namespace
+
+void READ_TRACKFILE_TL(ByteSource& source, TRACKZEIGER track) {
+  TlFile tl(source);
+  ClipOrder order;
+  int32_t clipindex = 0;
+  while (tl.next()) {
+    // MULS opens no block of its own: its items are read as top-level ones.
+    if (tl.key == "EDLS" && tl.opens()) EVENTLISTELESEN_TL(tl, track, order, clipindex);
+    else if (tl.key == "GNLS" && tl.opens()) GAINLISTELESEN_TL(tl, track);
+    else if (tl.key == "MULS") continue;
+    else if (tl.opens()) tl.skip();
+    else if (tl.key == "TKNM") track->NAME = tl.value;
+  }
+  if (tl.failed()) FEHLER(true, "read error in track file " + track->TRACKDATEI);
+}
+
+void LESETRACKS_TL(TRACKZEIGER first) {
+  for (TRACKZEIGER t = first; t != nullptr; t = t->NEXT) {
+    const std::string& path = t->TRACKDATEI;
+    FileSource source;
+    int err = 0;
+    struct stat st {};
+    if (path.empty()) err = ENOENT;
+    else if (::stat(LOCAL_PATH(path).c_str(), &st) != 0) err = errno;
+    else if (!S_ISREG(st.st_mode)) err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;  // no FIFO or device
+    else if (!source.open(LOCAL_PATH(path))) err = IORESULT();
+    if (err != 0) {
+      const int code = open_code(err);
+      const std::string msg = code == 2 || code == 3
+                                  ? "FEHLER " + std::to_string(code) + " !! find no file ! " + path
+                                  : "ERROR " + std::to_string(code) + " ! no legal track file! " + path;
+      STATUS(msg);
+      FEHLERSAMMELN(msg);
+      ENTFERNE_ZEICHEN(t->NAME, '"');
+      continue;
+    }
+    READ_TRACKFILE_TL(source, t);
+    source.close();
+    ENTFERNE_ZEICHEN(t->NAME, '"');
+    if (t->STEREOSPLIT != 0) ++STEREO_TRACK;
+  }
+}
+
+bool READ_OPENTL(ByteSource& source, bool import, bool track_files) {
+  TlFile tl(source);
+  NEWPATH.clear();
+  EDL_VERSION = "OpenTL version 2.0";
+  while (tl.next()) {
+    const std::string& k = tl.key;
+    if (tl.opens()) {
+      if (k == "TKLS") TRACKLISTELESEN_TL(tl);
+      else if (k == "MKLS") MARKERLISTELESEN_TL(tl, import);
+      else tl.skip();
+    } else if (k == "PJNM") {
+      if (!import) SOURCEEDLNAME = tl.value;
+    } else if (k == "TPMD") {
+      if (!import) EDL_VERSION = "OpenTL version 3.0";
+    } else if (k == "SMRT") {
+      const int32_t rate = OPENTL_SAMPLERATE(STRTOVAL(tl.value));
+      (import ? IMPORT_SAMPLERATE : SAMPLERATE) = rate;
+      if (rate == 0) {
+        HEADER_ERROR("ERROR !!  Force Samplerate.", "force Samplerate.\r\n");
+        return false;
+      }
+      if (import && !ASK_DIFFERENT_SAMPLERATE()) return false;
+    } else if (k == "FRRT") {
+      const int32_t rate = OPENTL_FRAMERATE(STRTOVAL(tl.value));
+      (import ? IMPORT_FRAMERATE : FRAMERATE) = rate;
+      if (rate == 0) {
+        HEADER_ERROR("ERROR !! force Framerate.", "force Framerate!\r\n");
+        return false;
+      }
+    }
+  }
+  if (tl.failed()) FEHLER(true, "read error in " + QUELLDATEINAME);
+
+  if (track_files) {
+    TRACKZEIGER first = ANFANGTRACKZEIGER;
+    if (import) {
+      while (first != nullptr && first->POSITION != PREIMPORT_TRACKANZAHL + 1) first = first->NEXT;
+    }
+    if (first != nullptr) LESETRACKS_TL(first);
+  }
+  SELECTED_TRACKS = TRACKANZAHL;
+  return true;
+}
+
+// ---- commands ------------------------------------------------------------------
+
+Outcome LOAD_OPENTL(const std::string& drop_file) {
+  LoadParams p;
+  p.select_text = "select a OpenTL file...          ";
+  p.filter = "OpenTL files (*.tl)|*.tl|All files (*.*)|*.*";
+  p.title = "Open OpenTL files";
+  p.options_caption = "Set options to load EDL";
+  p.format_tab = OptionTab::OpenTL;
+  p.working_text = "loading OpenTL ...";
+  return RUN_LOAD(p, drop_file, [](ByteSource& s) { return READ_OPENTL(s, false); });
+}
+
+Outcome IMPORT_OPENTL(const std::string& file) {
+  LoadParams p;
+  p.select_text = "select a OpenTL file to import...          ";
+  p.filter = "OpenTL files (*.tl)|*.tl|All files (*.*)|*.*";
+  p.title = "import OpenTL files";
+  p.options_caption = "Set options to load EDL";
+  p.format_tab = OptionTab::OpenTL;
+  p.working_text = "import OpenTL ...";
+  p.imported_prefix = "...";
+  return RUN_IMPORT(p, [](ByteSource& s) { return READ_OPENTL(s, true); }, file);
+}
+
+}  // namespace edl

@@ -1,0 +1,281 @@
+// The OpenTL writer. The project file gets the header, one TRAK entry per
+// selected track naming its track file, and the markers; each track file
+// (in "Track Files" beside the project) gets the track's clips and, with
+// SAVE_AUTOMATION_DATA, its volume points. Track files are written under a
+// temporary name and renamed when complete, the project file last; a save
+// that fails removes the track files it made.
+//
+// Globals read: SAMPLERATE, FRAMERATE, SOURCEEDLNAME, OFFSET, PROJSTART,
+// OPENTL_USETRACKEXTENSION, SAVE_AUTOMATION_DATA, ZIELDATEINAME, the track,
+// clip, save and marker lists. Written: TRKEXT, EINRUECK, TRACK_EINRUECK,
+// empty marker names, fades set by AUTOFADECHECK.
+#include "formats/edl/opentl_write.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "formats/edl/frame_text.h"
+#include "formats/edl/opentl_read.h"
+#include "formats/edl/save_target.h"
+#include "formats/edl/writer_conventions.h"
+#include "model/io_result.h"
+#include "model/konstanten.h"
+#include "model/lesen.h"
+#include "model/dateinamen.h"
+#include "model/messages.h"
+#include "model/pruefen.h"
+#include "model/ui_port.h"
+#include "model/zeile.h"
+
+namespace edl {
+
+using namespace model;
+
+std::string OPENTL_CLIPGAIN_FACTOR(const std::string& gain_db) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.6f", std::pow(10.0, CLIP_GAIN_DB(gain_db) / 20.0));
+  return buf;
+}
+
+std::string OPENTL_VOLUME_FACTOR(const std::string& level_db) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.12f", std::pow(10.0, AUTOMATION_GAIN_DB(level_db) / 40.0) / 1.4125375446227543);
+  return buf;
+}
+
+char OPENTL_SHAPE(int32_t strength) {
+  if (strength < -74) return '1';
+  if (strength >= 75) return '3';
+  return '0';
+}
+
+namespace {
+
+// A text value: a double quote inside would end it early, so it is written
+// as an apostrophe (which is what a reader makes of it anyway).
+std::string text_item(const std::string& key, std::string value) {
+  for (char& ch : value)
+    if (ch == '"') ch = '\'';
+  return key + "(\"" + value + "\")";
+}
+
+std::string item(const std::string& key, int64_t v) { return key + "(" + std::to_string(v) + ")"; }
+
+void line(OutFile& f, int level, const std::string& text) {
+  NEUEZEILE(f, static_cast<uint8_t>(level), true, text);
+}
+
+void file_block(OutFile& f, int level, const std::string& vlty, const std::string& vlnm, const std::string& path) {
+  line(f, level, "FILE");
+  line(f, level, "{");
+  line(f, level + 1, text_item("VLTY", vlty));
+  line(f, level + 1, text_item("VLNM", vlnm));
+  line(f, level + 1, text_item("DSNM", OPENTLPFAD(path)));
+  line(f, level, "}");
+}
+
+void GAINLISTSCHREIBEN_TL(OutFile& f, GAINZEIGER points) {
+  if (!SAVE_AUTOMATION_DATA) return;
+  const int t = TRACK_EINRUECK;
+  line(f, t, "GNLS");
+  line(f, t, "{");
+  for (GAINZEIGER g = points; g != nullptr; g = g->NEXT) {
+    line(f, t + 1, "GNEV");
+    line(f, t + 1, "{");
+    line(f, t + 2, item("GNPT", ABSOLUTE_TIME(g->POSITION)));
+    line(f, t + 2, "GNLV(" + OPENTL_VOLUME_FACTOR(g->VALUE) + ")");
+    line(f, t + 1, "}");
+  }
+  line(f, t, "}");
+}
+
+void write_track_file(OutFile& f, TRACKZEIGER track, const SaveMedia& media) {
+  const int t = TRACK_EINRUECK;
+  line(f, t, text_item("TKNM", track->NAME));
+  line(f, t, item("STTM", ABSOLUTE_TIME(PROJSTART)));
+  line(f, t, "EDLS");
+  line(f, t, "{");
+  for (EVENTZEIGER c = track->CLIPLISTE; c != nullptr; c = c->NEXT) {
+    if (SKIPS_CLIP(c) || EDIT_CLEAR_DROPS(c, EditEnds::LaterEnds)) continue;
+    AUTOFADECHECK(c);
+    AUDIOZEIGER a = media.find(c->DATEIID);
+    // A clip whose file is not in the save list names no file.
+    const std::string path = a != nullptr ? a->PFAD : "_";
+    const std::string dsnm = OPENTLPFAD(path);
+    const std::string gain = OPENTL_CLIPGAIN_FACTOR(c->GAIN);
+    line(f, t + 1, "EVNT");
+    line(f, t + 1, "{");
+    line(f, t + 2, text_item("EDNM", c->NAME));
+    line(f, t + 2, item("EDPT", ABSOLUTE_TIME(c->PLAYIN)));
+    line(f, t + 2, item("EDLN", c->PLAYOUT - c->PLAYIN));
+    line(f, t + 2, item("RULN", c->FADEIN));
+    line(f, t + 2, item("RUOF", c->FADEIN));
+    line(f, t + 2, std::string("RUSH(") + OPENTL_SHAPE(c->FADEINSTAERKE) + ")");
+    line(f, t + 2, item("RDLN", c->FADEOUT));
+    line(f, t + 2, item("RDOF", c->FADEOUT));
+    line(f, t + 2, std::string("RDSH(") + OPENTL_SHAPE(c->FADEOUTSTAERKE) + ")");
+    line(f, t + 2, "INGN(" + gain + ")");
+    line(f, t + 2, "FNGN(" + gain + ")");
+    line(f, t + 2, "EVMU(" + c->MUTE + ")");
+    line(f, t + 2, item("DSOF", c->RECIN));
+    line(f, t + 2, text_item("SNTY", LETZTE(dsnm, 3)));
+    line(f, t + 2, "EVDS");
+    line(f, t + 2, "{");
+    file_block(f, t + 3, a != nullptr ? a->LWTYP : "", a != nullptr ? a->LWID : "", path);
+    line(f, t + 2, "}");
+    line(f, t + 1, "}");
+  }
+  line(f, t, "}");
+  GAINLISTSCHREIBEN_TL(f, track->GAINLISTE);
+  line(f, t, "#");
+}
+
+// The track files made by this save, removed again unless it completes.
+class MadeFiles {
+ public:
+  ~MadeFiles() {
+    if (!keep)
+      for (const std::string& p : paths) ::unlink(p.c_str());
+  }
+  std::vector<std::string> paths;
+  bool keep = false;
+};
+
+// Every selected track: its entry in the project file and its track file.
+bool TRACKSCHREIBEN_TL(OutFile& project, const std::string& folder, const std::string& target_path,
+                       MadeFiles& made) {
+  const SaveMedia media;
+  const int e = EINRUECK;
+  TRKEXT = OPENTL_USETRACKEXTENSION ? ".trk" : "";
+  TRACK_EINRUECK = 0;
+  const std::string base = folder + FILE_NAME_PART(WITHOUT_EXTENSION(target_path)) + "_Track";
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
+    if (!WRITES_TRACK(t)) continue;
+    std::string name = base + TRKEXT;
+    FINDEDATEINAMEN(name, TRKEXT);
+    SaveTarget file;
+    if (!file.open(name)) {
+      SET_IORESULT(file.error());
+      FEHLER(true, "Cannot create the file " + name);
+      return false;
+    }
+    write_track_file(file.out(), t, media);
+    if (!file.commit()) {
+      SET_IORESULT(file.error());
+      FEHLER(true, "Cannot write the file " + name);
+      return false;
+    }
+    made.paths.push_back(name);
+    STATUS("creating " + name);
+
+    line(project, e, "TRAK");
+    line(project, e, "{");
+    line(project, e + 1, text_item("TKNM", t->NAME));
+    line(project, e + 1, item("TKIN", t->POSITION - 1));
+    line(project, e + 1, item("TKOI", t->POSITION - 1));
+    line(project, e + 1, "TKDS");
+    line(project, e + 1, "{");
+    file_block(project, e + 2, "", "", name);
+    line(project, e + 1, "}");
+    line(project, e, "}");
+  }
+  return true;
+}
+
+void MARKERLISTSCHREIBEN_TL(OutFile& f) {
+  line(f, EINRUECK, "MKLS");
+  line(f, EINRUECK, "{");
+  for (MARKERZEIGER m = ANF_MARK_ZEIGER; m != nullptr; m = m->NEXT) {
+    NAME_EMPTY_MARKER(m);
+    if (!WRITES_MARKER(m)) continue;
+    line(f, EINRUECK + 1, "MARK");
+    line(f, EINRUECK + 1, "{");
+    line(f, EINRUECK + 2, item("MKNB", m->INDEX));
+    line(f, EINRUECK + 2, item("MKPT", ABSOLUTE_TIME(m->POSITION)));
+    line(f, EINRUECK + 2, text_item("MKNM", m->NAME));
+    line(f, EINRUECK + 1, "}");
+  }
+  line(f, EINRUECK, "}");
+}
+
+// "Track Files" beside the target, made when missing. The current folder
+// is never changed.
+bool track_folder(const std::string& target_path, std::string& folder) {
+  folder = FOLDER_PART(target_path) + "Track Files/";
+  struct stat st {};
+  if (::mkdir(folder.c_str(), 0777) == 0 || (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) return true;
+  SET_IORESULT(errno == 0 ? EIO : errno);
+  FEHLER(true, "FEHLER !! Kann keinen Ordner \\Track Files\\ auf " + FOLDER_PART(target_path) + " anlegen.");
+  return false;
+}
+
+// The frame-rate code to write, asked for right after the save dialog.
+int g_frrt = -1;
+
+bool rates_writable() {
+  if (OPENTL_SAMPLERATE_CODE(SAMPLERATE) < 0) {
+    SET_IORESULT(0);
+    FEHLER(true, "force Samplerate.\r\n");
+    return false;
+  }
+  g_frrt = OPENTL_FRAMERATE_CODE(FRAMERATE);
+  if (g_frrt < 0) {
+    if (ui().ask(MsgKind::QuestionYesDefault, "no supported Framerate!\r\r\nconvert to 25 fps frame rate?",
+                 "convert?") == Answer::No)
+      return false;
+    g_frrt = OPENTL_FRAMERATE_CODE(25);  // the session keeps its rate
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WRITE_OPENTL(OutFile& f, const std::string& target_path, int frrt) {
+  std::string folder;
+  if (!track_folder(target_path, folder)) return false;
+  MadeFiles made;
+  EINRUECK = 0;
+  line(f, 0, text_item("PJNM", SOURCEEDLNAME));
+  line(f, 0, item("SMRT", OPENTL_SAMPLERATE_CODE(SAMPLERATE)));
+  line(f, 0, item("FRRT", frrt));
+  line(f, 0, "SASI(2)");
+  line(f, 0, text_item("SNTY", "WAV"));
+  line(f, 0, "PUSQ(0)");
+  line(f, 0, "TKSQ(0)");
+  line(f, 0, "TKLS");
+  line(f, 0, "{");
+  EINRUECK = 1;
+  if (!TRACKSCHREIBEN_TL(f, folder, target_path, made)) return false;
+  EINRUECK = 0;
+  line(f, 0, "}");
+  MARKERLISTSCHREIBEN_TL(f);
+  line(f, 0, "#");
+  if (f.failed()) return false;
+  made.keep = true;
+  return true;
+}
+
+Outcome SAVE_OPENTL() {
+  SaveParams p;
+  p.options_caption = "Set options to save OpenTL EDL";
+  p.format_tab = OptionTab::OpenTL;
+  p.save_text = "save as OpenTL file...          ";
+  p.filter = "OpenTL files (*.tl)|*.tl|All files (*.*)|*.*";
+  p.title = "Save as OpenTL EDL";
+  p.creating_text = "creating OpenTL file ...";
+  p.project_from_target = true;
+  p.check = [] {
+    if (!rates_writable()) return false;
+    // Where the target stays where it was chosen, its track folder is
+    // checked before anything is written.
+    std::string folder;
+    return AUDIO_STEPS_SELECTED() || track_folder(ZIELDATEINAME, folder);
+  };
+  return RUN_SAVE(p, [](SaveTarget& target) { return WRITE_OPENTL(target.out(), ZIELDATEINAME, g_frrt); });
+}
+
+}  // namespace edl

@@ -1,0 +1,21 @@
+// The xls cue list reader: the Open > xls files command and the reading of
+// the fixed 234-byte cue records (cue number, two timecode pairs) into one
+// track of clips on one offline media entry, with one cycle marker per cue.
+#pragma once
+
+#include <string>
+
+#include "formats/edl/command_frame.h"
+#include "model/byte_source.h"
+
+namespace edl {
+
+// Open > xls files. A non-empty file is opened without the open dialog.
+Outcome LOAD_XLS(const std::string& file = "");
+
+// The reading of the cue records over the file's bytes at the session's
+// SAMPLERATE and FRAMERATE, into the reset session. The command, the
+// session dump and the fuzz target use it.
+void EDICUE_XLS_LESEN(model::ByteSource& source);
+
+}  // namespace edl

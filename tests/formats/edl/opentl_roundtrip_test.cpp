@@ -1,0 +1,236 @@
+// The OpenTL writer through our own reader, on media made by sox: three
+// tracks saved with and without track-file extensions come back with their
+// clips, fades, gains, volume points, markers and online media; a second
+// save of the loaded project gives the same bytes. Also the writer's value
+// forms, the track-folder error and the frame-rate question.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "formats/edl/opentl_read.h"
+#include "formats/edl/opentl_write.h"
+#include "model/konstanten.h"
+#include "support/media_tools.h"
+#include "support/recording_ui.h"
+#include "support/temp_dir.h"
+#include "tl_text.h"
+
+using namespace model;
+using testing_support::tl_event;
+using testing_support::tl_project;
+using testing_support::tl_trackfile;
+
+namespace {
+
+std::string slurp(const std::string& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> entries(const std::string& dir) {
+  std::vector<std::string> v;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec)) v.push_back(e.path().filename().string());
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+// A project of three tracks on three sox-made files, written by hand in
+// the form the writer uses, loaded as the session to save.
+struct Session {
+  testing_support::TempDir dir;
+  testing_support::RecordingUi ui;
+
+  Session() {
+    for (const char* n : {"a.wav", "b.wav", "c.wav"})
+      EXPECT_TRUE(testing_support::sox({"-V1", "-n", "-r", "48000", "-b", "16", "-c", "1", dir.file(n), "synth", "2", "sine",
+                                        "440"}))
+          << "sox is needed";
+    const std::string src = dir.file("src");
+    std::filesystem::create_directories(src);
+    auto media = [&](const char* n) { return "/" + dir.file(n); };
+    std::vector<std::vector<std::string>> events = {
+        {tl_event("EDNM(\"one\")EDPT(1000)EDLN(500)RULN(100)RUOF(100)RUSH(1)RDLN(50)RDOF(50)RDSH(3)INGN(0.5)DSOF(2000)",
+                  media("a.wav")),
+         tl_event("EDNM(\"two\")EDPT(48000)EDLN(9600)INGN(1)DSOF(0)EVMU(1)", media("b.wav"))},
+        {tl_event("EDNM(\"three\")EDPT(0)EDLN(4800)RULN(10)RUOF(10)RUSH(0)INGN(2)DSOF(100)", media("c.wav"))},
+        {tl_event("EDNM(\"four\")EDPT(500)EDLN(100)INGN(0.25)DSOF(0)", media("a.wav"))}};
+    std::vector<testing_support::TlTrack> tracks;
+    for (int i = 0; i < 3; ++i) {
+      const std::string name = "T" + std::to_string(i + 1);
+      dir.write("src/" + name, tl_trackfile(name, events[i], i == 0 ? std::vector<std::string>{"GNPT(0)GNLV(1)", "GNPT(24000)GNLV(0.5)"} : std::vector<std::string>{}));
+      tracks.push_back({name, src + "/" + name});
+    }
+    const std::string tl = dir.write("src/in.tl", tl_project("SMRT(4)\r\nFRRT(2)\r\n", tracks,
+                                                             {"MKNB(1)MKPT(100)MKNM(\"m one\")", "MKNB(2)MKPT(200)MKNM(\"m two\")"}));
+    RESET_VARIABLEN();
+    AUTOFADE = false;
+    MARKERTOCLIP = false;
+    SAVE_AUTOMATION_DATA = true;
+    EXPECT_EQ(edl::LOAD_OPENTL(tl), edl::Outcome::Done);
+  }
+
+  edl::Outcome save(const std::string& target) {
+    ui.save_files.push_back(target);
+    return edl::SAVE_OPENTL();
+  }
+};
+
+struct Clip {
+  std::string name;
+  int64_t playin, playout, recin, recout;
+  int32_t fadein, fadeout, in_s, out_s;
+  std::string gain, mute, lock, curve, path;
+  uint8_t offline;
+  bool operator==(const Clip&) const = default;
+};
+
+std::vector<std::vector<Clip>> clips_now() {
+  std::vector<std::vector<Clip>> v;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t; t = t->NEXT) {
+    v.emplace_back();
+    for (EVENTZEIGER c = t->CLIPLISTE; c; c = c->NEXT) {
+      uint8_t off = 2;
+      for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a; a = a->NEXT)
+        if (a->ID == c->DATEIID) off = a->OFFLINE;
+      v.back().push_back({c->NAME, c->PLAYIN, c->PLAYOUT, c->RECIN, c->RECOUT, c->FADEIN, c->FADEOUT,
+                          c->FADEINSTAERKE, c->FADEOUTSTAERKE, c->GAIN, c->MUTE, c->LOCK, c->FADEINKURVE, c->PFAD,
+                          off});
+    }
+  }
+  return v;
+}
+
+class OpenTlRoundTrip : public testing::TestWithParam<bool> {};
+
+TEST_P(OpenTlRoundTrip, SaveLoadSave) {
+  Session s;
+  OPENTL_USETRACKEXTENSION = GetParam();
+  const auto before = clips_now();
+  ASSERT_EQ(before.size(), 3u);
+  ASSERT_EQ(before[0].size(), 2u);
+  EXPECT_EQ(before[0][0].offline, 0) << "the sox file is online";
+
+  const std::string out1 = s.dir.file("o1");
+  std::filesystem::create_directories(out1);
+  ASSERT_EQ(s.save(out1 + "/p.tl"), edl::Outcome::Done);
+  const auto files1 = entries(out1 + "/Track Files");
+  ASSERT_EQ(files1.size(), 3u);
+  if (GetParam()) {
+    EXPECT_EQ(files1, (std::vector<std::string>{"p_Track#1.trk", "p_Track#2.trk", "p_Track.trk"}));
+  } else {
+    EXPECT_EQ(files1, (std::vector<std::string>{"p_Track#1", "p_Track#2", "p_Track#3"}));
+  }
+
+  ASSERT_EQ(edl::LOAD_OPENTL(out1 + "/p.tl"), edl::Outcome::Done);
+  const auto after = clips_now();
+  EXPECT_EQ(after, before);
+  TRACKZEIGER t1 = ANFANGTRACKZEIGER;
+  ASSERT_NE(t1->GAINLISTE, nullptr);
+  EXPECT_EQ(t1->GAINLISTE->VALUE, "6.000");
+  ASSERT_NE(t1->GAINLISTE->NEXT, nullptr);
+  EXPECT_EQ(t1->GAINLISTE->NEXT->POSITION, 24000);
+  EXPECT_EQ(t1->GAINLISTE->NEXT->VALUE, "-6.040");
+  ASSERT_NE(ANF_MARK_ZEIGER, nullptr);
+  EXPECT_EQ(ANF_MARK_ZEIGER->NAME, "m one");
+  EXPECT_EQ(ANF_MARK_ZEIGER->TYP, "Marker");
+  EXPECT_EQ(ANF_MARK_ZEIGER->NEXT->POSITION, 200);
+  EXPECT_EQ(OFFLINE_FILES, 0);
+
+  const std::string out2 = s.dir.file("o2");
+  std::filesystem::create_directories(out2);
+  ASSERT_EQ(s.save(out2 + "/p.tl"), edl::Outcome::Done);
+  std::string p1 = slurp(out1 + "/p.tl"), p2 = slurp(out2 + "/p.tl");
+  // The project names its track files by their full paths.
+  for (std::size_t i; (i = p1.find("//o1//")) != std::string::npos;) p1.replace(i, 6, "//o2//");
+  EXPECT_EQ(p1, p2);
+  for (const std::string& f : files1)
+    EXPECT_EQ(slurp(out1 + "/Track Files/" + f), slurp(out2 + "/Track Files/" + f)) << f;
+}
+
+INSTANTIATE_TEST_SUITE_P(TrackExtension, OpenTlRoundTrip, testing::Bool());
+
+TEST(OpenTlWrite, ValueForms) {
+  EXPECT_EQ(edl::OPENTL_CLIPGAIN_FACTOR("0"), "1.000000");
+  EXPECT_EQ(edl::OPENTL_CLIPGAIN_FACTOR("-6"), "0.501187");
+  EXPECT_EQ(edl::OPENTL_VOLUME_FACTOR("0"), "0.707945784384");
+  EXPECT_EQ(edl::OPENTL_VOLUME_FACTOR("6"), "1.000000000000");
+  const std::pair<int, char> shapes[] = {{-75, '1'}, {-74, '0'}, {0, '0'}, {74, '0'}, {75, '3'}};
+  for (auto [s, ch] : shapes) EXPECT_EQ(edl::OPENTL_SHAPE(s), ch) << s;
+  EXPECT_EQ(edl::OPENTL_SAMPLERATE_CODE(48000), 4);
+  EXPECT_EQ(edl::OPENTL_SAMPLERATE_CODE(96000), 68);
+  EXPECT_EQ(edl::OPENTL_FRAMERATE_CODE(24), 3);
+  EXPECT_EQ(edl::OPENTL_SAMPLERATE_CODE(32000), -1);
+}
+
+// A double quote in a name would end the value early and spill the rest
+// into the next key.
+TEST(OpenTlWrite, QuoteInANameIsWrittenAsAnApostrophe) {
+  Session s;
+  EVENTZEIGER c = ANFANGTRACKZEIGER->CLIPLISTE;
+  c->NAME = "say \")EDPT(5";
+  const int64_t playin = c->PLAYIN;
+  const std::string out = s.dir.file("o");
+  std::filesystem::create_directories(out);
+  ASSERT_EQ(s.save(out + "/p.tl"), edl::Outcome::Done);
+  ASSERT_EQ(edl::LOAD_OPENTL(out + "/p.tl"), edl::Outcome::Done);
+  EXPECT_EQ(ANFANGTRACKZEIGER->CLIPLISTE->NAME, "say ')EDPT(5");
+  EXPECT_EQ(ANFANGTRACKZEIGER->CLIPLISTE->PLAYIN, playin);
+}
+
+TEST(OpenTlWrite, SecondSaveNumbersOnAndKeepsTheCurrentFolder) {
+  Session s;
+  OPENTL_USETRACKEXTENSION = true;
+  char cwd[4096];
+  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+  const std::string out = s.dir.file("o");
+  std::filesystem::create_directories(out);
+  ASSERT_EQ(s.save(out + "/p.tl"), edl::Outcome::Done);
+  ASSERT_EQ(s.save(out + "/p.tl"), edl::Outcome::Done);
+  EXPECT_EQ(entries(out + "/Track Files").size(), 6u);
+  char cwd2[4096];
+  ASSERT_NE(::getcwd(cwd2, sizeof cwd2), nullptr);
+  EXPECT_STREQ(cwd, cwd2);
+}
+
+TEST(OpenTlWrite, TrackFolderThatCannotBeMadeStopsTheSave) {
+  Session s;
+  const std::string out = s.dir.file("o");
+  std::filesystem::create_directories(out);
+  const std::string target = s.dir.write("o/p.tl", "old\r\n");
+  s.dir.write("o/Track Files", "a file in the way");
+  EXPECT_NE(s.save(target), edl::Outcome::Done);
+  EXPECT_EQ(slurp(target), "old\r\n");
+  EXPECT_EQ(entries(out), (std::vector<std::string>{"Track Files", "p.tl"}));
+  ASSERT_FALSE(s.ui.boxes.empty());
+  EXPECT_NE(s.ui.boxes.back().text.find("FEHLER !! Kann keinen Ordner \\Track Files\\ auf " + out + "/ anlegen."),
+            std::string::npos);
+}
+
+TEST(OpenTlWrite, FiftyFpsAsksToConvert) {
+  for (bool yes : {true, false}) {
+    Session s;
+    FRAMERATE = 50;
+    s.ui.answers.push_back(yes ? Answer::Yes : Answer::No);
+    const std::string out = s.dir.file("o");
+    std::filesystem::create_directories(out);
+    const edl::Outcome r = s.save(out + "/p.tl");
+    EXPECT_EQ(FRAMERATE, 50) << "the session keeps its rate";
+    if (yes) {
+      ASSERT_EQ(r, edl::Outcome::Done);
+      EXPECT_NE(slurp(out + "/p.tl").find("FRRT(2)\r\n"), std::string::npos);
+    } else {
+      EXPECT_NE(r, edl::Outcome::Done);
+      EXPECT_TRUE(entries(out).empty()) << "No writes nothing";
+    }
+  }
+}
+
+}  // namespace
