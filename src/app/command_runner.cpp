@@ -32,7 +32,12 @@ bool CommandRunner::run(const std::function<void()>& cmd) {
   model::CANCEL_REQUESTED = false;
   last_end_ = end;
   if (end == End::Cancelled) model::ui().status(0, CANCELLED_TEXT);
-  if (end == End::Failed) model::ui().ask(model::MsgKind::Error, failure, "Error");
+  if (end == End::Failed) {
+    if (on_failure)
+      on_failure(failure);
+    else
+      model::ui().ask(model::MsgKind::Error, failure, "Error");
+  }
   if (on_finished) on_finished();
   return true;
 }

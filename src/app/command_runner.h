@@ -30,6 +30,9 @@ class CommandRunner {
 
   // Told after each command has left (its state already cleared).
   std::function<void()> on_finished;
+  // Shows what a failed command threw; without it an error box with the
+  // message appears.
+  std::function<void(const std::string&)> on_failure;
 
  private:
   bool running_ = false;

@@ -1,33 +1,68 @@
-// The main window THauptprogramm: its two faces (the simple panel and the
-// detail pages), the status bar with panels 0 to 2 and the progress bar
-// over panel 1, the done mark, the cancel key, the command runner and the
-// close rules. The faces' buttons, menus and dispatch grow here.
+// THauptprogramm: the program's one main window (global HAUPTPROGRAMM).
 //
-// Reads EDL_IS_LOADED; writes BreakFlag and CANCEL_REQUESTED (cancel key,
-// close while a command runs); closing writes the settings and resets the
-// session.
+// Two faces share the window: the simple face (SimplePanel with its image
+// buttons and the summary memo InfoGUI) and the detail view (page_control
+// with the Info, File view, Track view and Marker view pages); the done
+// mark WorkStatus can replace both after a save. Every menu item, popup
+// item, image button, key and dropped file enters through one command
+// runner (run_command), which keeps a second command out while one runs
+// and turns what a command throws into a message box.
+//
+// Creation, status services and the close: hauptprogramm.cpp; faces and
+// layout: hauptprogramm_faces.cpp; menus, keys, drops and the runner:
+// hauptprogramm_dispatch.cpp; the controls by name for the window fill:
+// hauptprogramm_controls.cpp; help, links, About box and tool windows:
+// hauptprogramm_help.cpp; commands that other parts of the program fill
+// in: hauptprogramm_pending.cpp. Menus and images come from the tables in
+// core/dispatch_table.h and core/face_table.h.
+//
+// Closing writes the settings and resets the session; a close asked for
+// while a command runs waits for the command's end.
+//
+// Globals: BreakFlag, CANCEL_REQUESTED, DRAGNDROP, EDL_IS_LOADED (read and
+// written), PROGRAM_PATH, QUELLDATEINAME, SHOWERRORMESSAGES (read).
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/command_runner.h"
+#include "app/core/window_fill.h"
 
+class QAction;
+class QComboBox;
+class QFileDialog;
 class QLabel;
+class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
+class QPushButton;
+class QCheckBox;
+class QStatusBar;
 class QTabWidget;
+class QTreeWidget;
 class QWidget;
 
 namespace app {
+
+class ImageButton;
+class WindowControls;
 
 class THauptprogramm : public QMainWindow {
   Q_OBJECT
 
  public:
   explicit THauptprogramm(QWidget* parent = nullptr);
+  ~THauptprogramm() override;
 
+  // ---- services every command uses ------------------------------------------
   // Status bar panel 0 (current step), 1 (under the progress bar), 2
   // (outcome).
   void set_panel(int panel, const std::string& text);
@@ -36,24 +71,70 @@ class THauptprogramm : public QMainWindow {
   int progress_value() const;
   QLabel* panel(int i) const { return panels_[i]; }
   QProgressBar* ProgressBar1() const { return progress_; }
+  // "Disabling the whole window" as the loads do: the menu bar and the central
+  // widget; the top-level window and its dialogs stay usable.
+  void SetWindowEnabled(bool on);
+  bool WindowEnabled() const { return window_enabled_; }
 
+  // ---- command dispatch --------------------------------------------------------
+  using Handler = std::function<void(QObject* sender)>;
+  // The one entry of every user command: ignored while another command runs
+  // (help, about, log window and links excepted); a cancel ends the command
+  // quietly, any other exception is shown and the program goes on.
+  void run_command(const std::string& handler, QObject* sender = nullptr);
+  // Calls a handler directly (forwarding handlers, commands calling
+  // commands); the name is recorded in handler_trace().
+  void call(const std::string& handler, QObject* sender = nullptr);
+  // Replaces a handler (the commands of other parts register theirs here;
+  // tests script them).
+  void set_handler(const std::string& handler, Handler fn);
+  bool has_handler(const std::string& handler) const;
+  // Runs fn behind the exception guard, without the runner's bookkeeping:
+  // for slots such as hover pictures and page changes.
+  void guard(QObject* sender, const std::function<void()>& fn);
+  bool command_running() const { return runner_.running(); }
+  // The runner keeps Qt's loop level of the running command: a cancel
+  // applies only at that level, never inside a modal window it opened.
   CommandRunner& runner() { return runner_; }
-  // Runs a command of this window through the runner.
-  bool RUN_COMMAND(const std::function<void()>& cmd) { return runner_.run(cmd); }
+  // Runs a scripted command through the runner (start and end as a menu
+  // command); false when another command is running.
+  bool RUN_COMMAND(const std::function<void()>& cmd);
+  // Handler names called since the last clear, in order.
+  const std::vector<std::string>& handler_trace() const { return trace_; }
+  void clear_handler_trace() { trace_.clear(); }
+  // Opens documents, web pages and mail links (the desktop's opener; tests
+  // replace it).
+  std::function<bool(const std::string&)> open_document;
 
-  // Switches between the simple face and the detail view.
-  void ChangeToSimpleGUIClick();
+  // The file name the load commands take instead of asking, after a drop.
+  std::string OpenDialogFileName() const { return open_dialog_file_; }
+
+  // ---- handlers of this window ---------------------------------------------------
+  // Builds the faces, menus, popups and status bar and wires the handlers.
+  void FormCreate();
+  void ChangeToSimpleGUIClick(QObject* sender = nullptr);
   bool simple_face_shown() const;
-  // Shows (true) or hides the done mark.
-  void CHECKEDLOGO(bool done);
-
-  // The window's part of a new session: back to the simple face.
+  void FormClick(QObject* sender);
+  void CHECKEDLOGO(bool shown);
+  // The simple face at its loaded height, with the save row.
+  void ShowSaveRow();
+  void FormDropFiles(const QStringList& files);
+  // The key handler; returns whether the key was used up.
+  bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+  void Help2Click(QObject* sender);
+  void aboutPrgClick(QObject* sender);
+  void bk_LogoClick(QObject* sender);
+  // The metadata viewer and the audio splitter, modal; BreakFlag is
+  // cleared after they close.
+  void BWF_VIEW1Click(QObject* sender);
+  void AudioFileSplitter1Click(QObject* sender);
+  void MyExceptionHandler(QObject* sender, const std::string& message);
+  // The window-side steps of a session reset: time fields to zero, the
+  // offline image off, back to the simple face.
   void session_reset();
-
   // The pictures the start loads.
   void set_logo(const QPixmap& pm);
   void set_work_status(const QPixmap& pm);
-
   // Ctrl+Backspace: "Do you want cancel loading?"; Yes sets BreakFlag and,
   // with a command running, the cancel request.
   void CancelKey();
@@ -64,31 +145,98 @@ class THauptprogramm : public QMainWindow {
   bool quit_on_close = true;
   int settings_writes() const { return settings_writes_; }
   bool close_pending() const { return close_pending_; }
+  void ShowPage(const std::string& page);
+
+  // ---- components other parts of the program use ------------------------------------
+  QStatusBar* StatusBar1 = nullptr;
+  QFileDialog* OPEN_DIALOG = nullptr;
+  QFileDialog* Save_Dialog = nullptr;
+  QFileDialog* SelectDirectoryDialog1 = nullptr;
+
+  QWidget* SimplePanel = nullptr;
+  QPlainTextEdit* InfoGUI = nullptr;
+  QTabWidget* page_control = nullptr;
+  QWidget* Info_Seite = nullptr;
+  QWidget* File_seite = nullptr;
+  QWidget* Track_seite = nullptr;
+  QWidget* Marker_seite = nullptr;
+  QWidget* MarkerTrackSeite = nullptr;
+  ImageButton* bk_Logo = nullptr;
+  ImageButton* WorkStatus = nullptr;
+
+  // Info page
+  QLineEdit* ProjectOffset = nullptr;
+  QLabel* VorzeichenOffset = nullptr;
+  QLineEdit* SessionStart = nullptr;
+  QComboBox* SelectBitRate = nullptr;
+  // File page
+  QTreeWidget* file_online = nullptr;
+  QPushButton* search_offline_files_folder = nullptr;
+  QPushButton* show_offline_files = nullptr;
+  QCheckBox* LookInSubFoldersToo = nullptr;
+  // Track page
+  QTreeWidget* Track_liste = nullptr;
+  QTreeWidget* clip_liste = nullptr;
+  QTreeWidget* Automation_liste = nullptr;
+  QLabel* focused_trackname = nullptr;
+  QPushButton* selectAllTracks = nullptr;
+  QPushButton* deselectAllTracks = nullptr;
+  QPushButton* SelectShowValue = nullptr;
+  // Marker page
+  QTreeWidget* Marker_liste = nullptr;
+
+  // Components by name: image buttons, menu and popup actions, popups.
+  ImageButton* Image(const std::string& name) const;
+  QAction* Action(const std::string& name) const;
+  QMenu* Popup(const std::string& name) const;
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
 
  private:
+  // faces
+  void build_faces();
+  void build_simple_panel();
+  void build_pages();
+  void build_info_page();
+  void build_status_bar();
+  void FormResize();
+  void set_face_size(int width, int height, bool fixed);
+  int menu_height() const;
+  void image_enter(const std::string& name);
+  void image_leave(const std::string& name);
+  void InfoGUIMouseDown(const QPoint& global_pos);
+  // menus and dispatch
+  void build_menus();
+  void register_handlers();
+  void connect_buttons();
+  void popup_at_mouse(const std::string& popup);
+  void apply_enabled();
+  void LogExportKey(QObject* sender);
   void FormCloseQuery();
-  void layout_status_bar();
 
-  QWidget* SimplePanel_ = nullptr;
-  QPlainTextEdit* InfoGUI_ = nullptr;
-  QTabWidget* page_control_ = nullptr;
-  QLabel* bk_Logo_ = nullptr;
-  QLabel* WorkStatus_ = nullptr;
+  std::map<std::string, ImageButton*> images_;
+  std::map<std::string, QAction*> actions_;
+  std::map<std::string, QMenu*> popups_;
+  std::map<std::string, Handler> handlers_;
+  std::vector<std::string> trace_;
+  std::unique_ptr<WindowControls> controls_;
+  std::string open_dialog_file_;
+  bool window_enabled_ = true;
   QLabel* panels_[3] = {nullptr, nullptr, nullptr};
   QProgressBar* progress_ = nullptr;
-
   CommandRunner runner_;
   bool close_pending_ = false;
   bool closed_ = false;
   int settings_writes_ = 0;
 };
 
-// The session-dependent controls off before a load (no session loaded).
-void LABEL_DISABLED();
+// The one main window (created first at start, app_start.h).
+extern THauptprogramm* HAUPTPROGRAMM;
 
 }  // namespace app

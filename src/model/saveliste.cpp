@@ -41,6 +41,11 @@ struct Before {
 };
 std::vector<Before> g_before;
 
+// The records this routine made for earlier save lists of the session. A
+// new save list replaces the old one, so its records are taken again
+// instead of growing the session by a list per save.
+std::vector<AUDIOZEIGER> g_save_records;
+
 std::string file_name(const std::string& path) {
   const auto slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -111,7 +116,14 @@ class SaveList {
   };
 
   int64_t add(AUDIOZEIGER f) {
-    AUDIOZEIGER rec = SESSION_ARENA().make<audioliste>();
+    AUDIOZEIGER rec = nullptr;
+    if (reused_ < g_save_records.size()) {
+      rec = g_save_records[reused_++];
+    } else {
+      rec = SESSION_ARENA().make<audioliste>();
+      g_save_records.push_back(rec);
+      ++reused_;
+    }
     *rec = *f;
     rec->ID = count_ + 1;
     rec->ORIGID = f->ORIGID;
@@ -156,6 +168,7 @@ class SaveList {
   }
 
   int32_t& count_;
+  std::size_t reused_ = 0;
   std::unordered_map<int64_t, Entry> by_origid_;
   std::unordered_map<std::string, Entry> by_path_;
 };
@@ -253,6 +266,7 @@ void RESET_SAVELISTE() {
 
 void FORGET_SAVELISTE() {
   g_before.clear();
+  g_save_records.clear();
   FORGET_AUTOFADE_INDEX();
 }
 

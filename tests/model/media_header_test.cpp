@@ -262,6 +262,23 @@ TEST_F(MediaHeader, PathsThatCannotBeFilesAreOffline) {
   }
 }
 
+TEST_F(MediaHeader, RefusedOpenIsOfflineAndTold) {
+  struct Refusing : MediaFiles {
+    OpenResult result;
+    OpenResult open(const std::string&, std::unique_ptr<MediaSource>& out) override { return result; }
+    std::string local_path(const std::string&) override { return std::string(); }
+  } files;
+  set_media_files(&files);
+  for (const OpenResult result : {OpenResult::Denied, OpenResult::Failed, OpenResult::Missing}) {
+    LOGMESSAGES.clear();
+    files.result = result;
+    audioliste r;
+    READ_FILE_PROPERTIES("/locked/a.wav", r);
+    EXPECT_EQ(r.OFFLINE, 1);
+    EXPECT_EQ(has_message("Access denieded. Or: file is in use: /locked/a.wav"), result == OpenResult::Denied);
+  }
+}
+
 TEST_F(MediaHeader, TinyFileIsOnlineWithItsSizeOnly) {
   const audioliste r = read_bytes(std::string("RIFF\1\0\0\0W", 9));
   EXPECT_EQ(r.OFFLINE, 0);

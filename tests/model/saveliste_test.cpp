@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "model/arena.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
 #include "model/saveliste.h"
@@ -439,6 +440,29 @@ TEST_F(SaveList, RelinkBySaveStepStays) {
     c->ORIGDATEIID = 2;
   }
   EXPECT_EQ(c->DATEIID, 2);
+}
+
+// Saving again and again does not grow the session by a list per save, and
+// each list is built anew.
+TEST_F(SaveList, RepeatedSavesReuseTheirRecords) {
+  file(1, "/Volumes/A/one.wav");
+  file(2, "/Volumes/A/two.wav");
+  TRACKZEIGER t = track("T");
+  clip(t, 2, "b");
+  EVENTZEIGER a = clip(t, 1, "a");
+  const std::size_t loaded = SESSION_ARENA().count<audioliste>();
+  for (int save = 0; save < 3; ++save) {
+    if (save == 2) a->DATEIID = a->ORIGDATEIID = 2;  // now both clips play file 2
+    SaveListGuard g;
+    const auto recs = save_records();
+    ASSERT_EQ(recs.size(), save == 2 ? 1u : 2u);
+    EXPECT_EQ(recs[0]->ORIGID, 2);
+    EXPECT_EQ(recs[0]->PFAD, "/Volumes/A/two.wav");
+    EXPECT_EQ(recs[0]->PREV, nullptr);
+    EXPECT_EQ(recs.back()->NEXT, nullptr);
+    EXPECT_EQ(ANF_SAVE_ZEIGER->LAST, recs.back());
+    EXPECT_EQ(SESSION_ARENA().count<audioliste>(), loaded + 2);
+  }
 }
 
 // Clips of tracks that were not saved get their loaded names back, as the

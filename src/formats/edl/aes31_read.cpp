@@ -106,6 +106,15 @@ int64_t clamp_time(__int128 v) {
   return static_cast<int64_t>(v);
 }
 
+// Numbers of a file (ids, track numbers) are kept where adding a count to
+// them cannot overflow.
+constexpr int64_t kNumberLimit = INT64_C(1) << 53;
+int64_t clamp_number(int64_t v) {
+  if (v > kNumberLimit) return kNumberLimit;
+  if (v < -kNumberLimit) return -kNumberLimit;
+  return v;
+}
+
 int32_t clamp_length(int64_t v) {
   if (v < 0) return 0;
   if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
@@ -474,7 +483,7 @@ void Aes31Reader::SOURCE_INDEX_AES() {
     PUMP();
     progress();
     next();
-    int64_t index = STRTOVAL(INHALT);
+    int64_t index = clamp_number(STRTOVAL(INHALT));
     std::string path;
     bool have_path = false;
     if (next() && INHALT == "(F)") {
@@ -708,10 +717,10 @@ void Aes31Reader::LESE_EDITS_AES() {
       FEHLER(true, "force line content! ");
     }
     next();
-    c->DATEIID = STRTOVAL(INHALT);
+    c->DATEIID = clamp_number(STRTOVAL(INHALT));
     skip_fields(1);  // channel field
     next();
-    const int64_t number = STRTOVAL(INHALT);
+    const int64_t number = clamp_number(STRTOVAL(INHALT));
     const int64_t dest = number + PREIMPORT_TRACKANZAHL;
     if (number == 0) {
       SET_IORESULT(0);
@@ -871,7 +880,7 @@ void Aes31Reader::LESE_AUTOMATION_AES(Automation kind) {
   TRACKZEIGER last = nullptr;
   while (INHALT == kKey[k] && ANFANGTRACKZEIGER != nullptr) {
     next();
-    const int64_t number = STRTOVAL(INHALT);
+    const int64_t number = clamp_number(STRTOVAL(INHALT));
     ++GAINPOINTS;
     progress();
     std::string at, value;

@@ -78,6 +78,8 @@ void SOURCE_PYRAMIX(CmxText& text, std::string& S) {
     S = text.word();
     if (S == "*") S = text.word();
   }
+  // A table that ends the list leaves nothing to read after it.
+  if (S == "FIXREEL:") S.clear();
 }
 
 void SOURCE_CMX(CmxText& text, std::string& S, Reels& reels) {

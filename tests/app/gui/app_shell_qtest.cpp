@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QThread>
+#include <QMenuBar>
 #include <QTimer>
 #include <deque>
 #include <filesystem>
@@ -174,10 +175,13 @@ class AppShellTest : public QObject {
 
     QVERIFY(HAUPTPROGRAMM->isVisible());
     QVERIFY(HAUPTPROGRAMM->simple_face_shown());
-    QCOMPARE(HAUPTPROGRAMM->size(), QSize(612, 315));
+    // the face sizes leave out the menu bar, which sits outside the window
+    // on the program's home platform
+    QCOMPARE(HAUPTPROGRAMM->size(), QSize(612, 315 + HAUPTPROGRAMM->menuBar()->sizeHint().height()));
     QCOMPARE(HAUPTPROGRAMM->windowTitle(), QString("Quarvelintor Version 7"));
     QCOMPARE(HAUPTPROGRAMM->panel_text(0), QString("drag & drop your sessions."));
-    QCOMPARE(HAUPTPROGRAMM->panel_text(2), QString("Hello :-)"));
+    // LABEL_DISABLED at the start empties the outcome panel
+    QCOMPARE(HAUPTPROGRAMM->panel_text(2), QString(""));
     QVERIFY(!STARTER->isVisible());
     QVERIFY(STARTER->version_text().startsWith("Quarvelintor\nBuild "));
     QCOMPARE(model::PROGRAM_PATH, tmp_->path() + "bin/");
@@ -224,7 +228,10 @@ class AppShellTest : public QObject {
     QVERIFY(LOGWINDOW->isVisible());
     HAUPTPROGRAMM->quit_on_close = true;
     QTimer::singleShot(0, HAUPTPROGRAMM, &QWidget::close);
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(2); });  // a hang fails, it does not block
+    // A hang fails, it does not block; the guard ends with this test, so the
+    // timer cannot stop an event loop of a later test.
+    QObject hang_guard;
+    QTimer::singleShot(5000, &hang_guard, [] { QCoreApplication::exit(2); });
     QCOMPARE(QCoreApplication::exec(), 0);
     QCOMPARE(HAUPTPROGRAMM->settings_writes(), 1);
   }

@@ -547,3 +547,29 @@ TEST_F(Aes31Read, EveryPrefixOfAFileLoadsWhatItHolds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Numbers at the ends of 64 bits in an import (where counts are added to
+// them) and times far past any session: read without overflow; the entry
+// names no track and is left out.
+TEST_F(Aes31Read, HugeNumbersInAnImportAreReadWithoutOverflow) {
+  Adl first;
+  first.tracks = {"A"};
+  first.sources = {Adl::source(1, "URL:file:///nonexistent/a.wav")};
+  ASSERT_TRUE(load(first.text()));
+  Adl second;
+  second.sources = {Adl::source(1, "URL:file:///nonexistent/b.wav", "99999999999.00.00.00/0000")};
+  second.events = {Adl::event(1, 1, "9223372036854775807", kSec0, kSec1, kSec2),
+                   Adl::event(2, 1, "-9223372036854775807", kSec0, kSec1, kSec2)};
+  std::string text = second.text();
+  const std::string from = "(Cut)  I  1  ";
+  text.replace(text.find(from), from.size(), "(Cut)  I  9223372036854775807  ");
+  text += Adl::line(1, "<FADER_LIST>") + Adl::line(2, "(FP)  -9223372036854775808  99999999999.00.00.00/0000  1") +
+          Adl::line(1, "</FADER_LIST>");
+  ASSERT_TRUE(import(text));
+  EXPECT_EQ(TRACKANZAHL, 1);
+  EXPECT_EQ(CLIPANZAHL, 0);
+}
+
+}  // namespace

@@ -102,7 +102,8 @@ TEST_F(Cmx, SampleListBuildsTracksClipsFadesGainsAndMarkers) {
   EXPECT_EQ(a[0]->PLAYOUT, kHour + 3 * kSec);
   EXPECT_EQ(a[0]->RECOUT, 3 * kSec);
   EXPECT_EQ(a[0]->FADEOUT, kSec);
-  EXPECT_EQ(a[1]->NAME, "music.wav");
+  EXPECT_EQ(a[1]->NAME, "Müsik ½.wav");  // a name beyond ASCII stays as it is
+  EXPECT_EQ(a[1]->PFAD, "_/Müsik ½.wav");
   EXPECT_EQ(a[1]->FADEIN, kSec);
   EXPECT_EQ(a[1]->PLAYIN, kHour + 2 * kSec);
   EXPECT_EQ(a[1]->RECIN, 10 * kSec);
@@ -347,6 +348,8 @@ TEST_F(Cmx, BadLinesAreSkippedOrKeptWithoutHarm) {
       {"incomplete reel line", {good, "REEL AX IS", "010  R1  A  C  00:00:00:00 00:00:01:00 01:00:01:00 01:00:02:00"}, 1, 2},
       {"pair without second line", {edit("001", "R1", "A", "C", "00:00:00:00", "00:00:00:00", "01:00:00:00", "01:00:00:00"), good}, 1, 2},
       {"only a header", {}, 0, 0},
+      {"table at the very end", {good, "FIXREEL:"}, 1, 1},
+      {"table line cut short", {good, "FIXREEL: 3"}, 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -356,6 +359,9 @@ TEST_F(Cmx, BadLinesAreSkippedOrKeptWithoutHarm) {
     EXPECT_EQ(TRACKANZAHL, c.tracks);
     EXPECT_EQ(clips(track(1)).size(), c.clips_on_1);
   }
+  // A list whose last bytes are a table keyword ends there.
+  read("TITLE: bad\r\nNOTE: x\r\nFIXREEL:");
+  EXPECT_EQ(CLIPANZAHL, 0);
   read(CmxLines({"TITLE: bad", "FIXREEL: abc \"name\"", good}));
   ASSERT_FALSE(LOGMESSAGES.empty());
   EXPECT_NE(LOGMESSAGES.back().find("abc"), std::string::npos);
