@@ -42,6 +42,9 @@ struct FileDialogRequest {
   std::string initial_dir;
   std::string file_name;
   bool multiple = false;  // the open dialog may return several files
+  // The save dialog does not ask before an existing file is chosen (the
+  // command asks itself).
+  bool no_overwrite_prompt = false;
 };
 
 // The tab sheets of the options dialog.
@@ -163,6 +166,8 @@ class UiPort {
   // Appends the collected messages and the foot to the session log of the
   // load (the loads that close their log themselves).
   virtual void append_log_messages() {}
+  // Opens a finished report with the system's default application.
+  virtual void open_with_default_app(const std::string& path) {}
 };
 
 // The installed port (a silent default when none is installed).

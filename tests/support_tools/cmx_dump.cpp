@@ -11,6 +11,8 @@
 #include "support/session_dump.h"
 #include "support_tools/dump_dialogs.h"
 
+bool SaveCmxForDump(const std::string& out);  // cmx_save_dump.cpp
+
 namespace {
 
 // The rates asked for on the command line, or the chooser's preset.
@@ -39,6 +41,6 @@ const testing_support::DumpRegistration kCmx{testing_support::DumpFormat{
       if (!chooser_answer(d)) return false;
       return edl::IMPORT_CMX(file) == edl::Outcome::Done;
     },
-    nullptr}};
+    SaveCmxForDump}};
 
 }  // namespace

@@ -1,0 +1,327 @@
+// The Vegas EDL reader and writer. Every time column (StartTime, Length,
+// StreamStart, StreamLength, FadeTimeIn, FadeTimeOut) is converted at the
+// session's SAMPLERATE in both directions, the milliseconds in double
+// precision, so a row means the same whatever the rate of its media file.
+// The writer finds a clip's file by ORIGDATEIID = ORIGID (the id a clip
+// keeps however the save list renumbers), skips unused clips under
+// EXPORT_ONLY_USED_FILES, and names the clips whose file is not in the save
+// list in a notice instead of dropping the rest of their track.
+//
+// Globals read and written by the reader: ANFANGTRACKZEIGER,
+// ANFANG_DATEI_ZEIGER, TRACKANZAHL, CLIPANZAHL, PROJSTART, PROJENDE,
+// FADEINS, FADEOUTS, HARDCUTS, EDL_VERSION, SAMPLERATE, FRAMERATE. The
+// writer reads ANFANGTRACKZEIGER, ANF_SAVE_ZEIGER, OFFSET, SAMPLERATE,
+// EINRUECK, EXPORT_ONLY_USED_FILES.
+#include "formats/edl/vegas.h"
+
+#include <cmath>
+#include <cstdio>
+#include <unordered_map>
+
+#include "formats/edl/frame_text.h"
+#include "formats/edl/writer_conventions.h"
+#include "model/io_result.h"
+#include "model/konstanten.h"
+#include "model/lesen.h"
+#include "model/listen.h"
+#include "model/messages.h"
+#include "model/numbers.h"
+#include "model/registry.h"
+#include "model/timecode.h"
+#include "model/ui_port.h"
+#include "model/zeile.h"
+
+namespace edl {
+
+using namespace model;
+
+namespace {
+
+const char* const kHeaderStart = "\"ID\";\"Track\";\"StartTime\";\"Length\";";
+
+
+// The FileName field: the text between its first two double quotes; the
+// rest of the field up to ";" is passed over.
+std::string read_file_name(ByteSource& s) {
+  int ch = s.get();
+  while (ch == ' ' || ch == '\t' || ch == '\r') ch = s.get();
+  std::string path;
+  if (ch == '"') {
+    for (ch = s.get(); ch != -1 && ch != '"' && ch != '\n'; ch = s.get()) path.push_back(static_cast<char>(ch));
+    if (ch == '"') ch = s.get();
+  }
+  while (ch != -1 && ch != ';' && ch != '\n') ch = s.get();
+  if (ch == '\n') s.unget();
+  return path;
+}
+
+void skip_line(ByteSource& s) {
+  for (int ch = s.get(); ch != -1 && ch != '\n'; ch = s.get()) {
+  }
+}
+
+double field_ms(ByteSource& s) {
+  const double v = LESE_REAL(LESE_SAMP(s, ';'));
+  return std::isfinite(v) ? v : 0.0;
+}
+
+TRACKZEIGER track_named(const std::string& name) {
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
+    if (t->NAME == name) return t;
+  ++TRACKANZAHL;
+  TRACKZEIGER t = nullptr;
+  APPENDTRACK(ANFANGTRACKZEIGER, t);
+  t->NAME = name;
+  t->INDEX = t->POSITION = TRACKANZAHL;
+  t->SELECTED = 1;
+  t->MUTE = t->SOLO = t->STEREOSPLIT = 0;
+  return t;
+}
+
+// The file name without its folder and extension.
+std::string clip_name(const std::string& path) {
+  std::string name = FILE_NAME_PART(path);
+  const std::size_t bs = name.rfind('\\');
+  if (bs != std::string::npos) name = name.substr(bs + 1);
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+}  // namespace
+
+// ---- curves and gain ---------------------------------------------------------------
+
+VegasCurve VEGAS_CURVE(const std::string& kind, int32_t s, bool in) {
+  // The strength bands of the AES31 writer: from 26 up a curve, from -25
+  // to 25 linear, from -26 down the opposite curve.
+  const int band = s >= 26 ? 1 : (s <= -26 ? -1 : 0);
+  if (band == 0) return {"1", "1"};
+  if (kind == CURVE_DEFAULT) {
+    const bool two = (band > 0) == in;  // "2" for a rising fade-in or a falling fade-out
+    return two ? VegasCurve{"2", "-2"} : VegasCurve{"-2", "2"};
+  }
+  return band > 0 ? VegasCurve{"4", "4"} : VegasCurve{"-4", "-4"};
+}
+
+void VEGAS_APPLY_CURVE(const std::string& code, bool in, int32_t& strength, std::string& kind) {
+  kind = CURVE_DEFAULT;
+  strength = 0;
+  if (code == "2") strength = in ? 100 : -100;
+  else if (code == "-2") strength = in ? -100 : 100;
+  else if (code == "4" || code == "-4") {
+    strength = code == "4" ? 100 : -100;
+    kind = CURVE_DEFAULT2;
+  }
+}
+
+std::string VEGAS_GAIN_DB(double g) {
+  if (!std::isfinite(g)) g = 1.0;
+  g = std::fabs(g);
+  if (g == 0.0) g = 0.00000001;
+  double db = std::log(g) * 20 * 0.4342944819;
+  db = std::nearbyint(db * 100) / 100;  // half to even
+  if (db == 0.0) db = 0.0;              // no "-0.00"
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.2f", db);
+  return buf;
+}
+
+std::string VEGAS_GAIN_FACTOR(const std::string& db) {
+  double v = LESE_REAL(db);
+  if (CODE != 0 || !std::isfinite(v)) v = 0.0;
+  if (v > 400) v = 400;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%9.6f", std::pow(10.0, v / 20.0));
+  return buf;
+}
+
+// ---- reader ------------------------------------------------------------------------
+
+bool READ_VEGAS(ByteSource& s) {
+  // The header line; only its first 34 bytes are looked at.
+  std::string head;
+  for (int ch = s.get(); ch != -1 && ch != '\n'; ch = s.get())
+    if (head.size() < 34) head.push_back(static_cast<char>(ch));
+  if (head != kHeaderStart) {
+    SET_IORESULT(0);
+    FEHLER(true, "force Vegas EDL Header!");
+    return false;
+  }
+  EDL_VERSION = "Vegas EDL";
+  const int32_t rate = SAMPLERATE;
+  bool first = true;
+  std::string id = LESE_SAMP(s, ';');
+  if (id.empty()) id = LESE_SAMP(s, ';');
+  while (!id.empty()) {
+    const int64_t track_no = STRTOVAL(LESE_SAMP(s, ';'));
+    const double start = field_ms(s);
+    const double length = field_ms(s);
+    LESE_SAMP(s, ';');  // PlayRate
+    const bool locked = LESE_SAMP(s, ';') == "TRUE";
+    for (int i = 0; i < 4; ++i) LESE_SAMP(s, ';');  // Normalized .. OnRuler
+    const std::string media = LESE_SAMP(s, ';');
+    TRACKZEIGER t = track_named("Track " + std::to_string(track_no) + " " + media);
+    // The clip goes to the end of its track's list (file order; APPENDCLIP
+    // counts CLIPANZAHL).
+    EVENTZEIGER c = nullptr;
+    APPENDCLIP(t->CLIPLISTE, c);
+    c->LOCK = locked ? "1" : "0";
+    std::string path = read_file_name(s);
+    c->PFAD = path;
+    c->NAME = clip_name(path);
+    c->DATEIID = 0;
+    c->PLAYIN = WANDEL_MS(start, rate);
+    c->PLAYOUT = c->PLAYIN + WANDEL_MS(length, rate);
+    LESE_SAMP(s, ';');  // Stream
+    c->RECIN = WANDEL_MS(field_ms(s), rate);
+    field_ms(s);  // StreamLength: the source follows the timeline length
+    c->RECOUT = c->RECIN + (c->PLAYOUT - c->PLAYIN);
+
+    int64_t fid = 0;
+    uint8_t multi = 0;
+    int64_t offset = 0;
+    PROOF_EXIST(ANFANG_DATEI_ZEIGER, path, fid, multi, offset, c->RECIN, c->RECOUT, media, 0);
+    c->DATEIID = c->ORIGDATEIID = fid;
+    c->MULTICHANNEL = multi;
+    if (t->STEREOSPLIT == 0) t->STEREOSPLIT = multi;
+    c->TYP = media;
+    // Audio and video files are numbered apart: the record is the one of
+    // this id and kind (or, for a video the registry did not type, of this
+    // id and path).
+    AUDIOZEIGER a = FIND_FILE(ANFANG_DATEI_ZEIGER, "", fid, media);
+    for (AUDIOZEIGER g = ANFANG_DATEI_ZEIGER; a == nullptr && g != nullptr; g = g->NEXT)
+      if (g->ID == fid && g->PFAD == path) a = g;
+    if (a != nullptr) SET_FILE_TYP(a, media);
+
+    if (first) PROJSTART = c->PLAYIN;
+    else if (c->PLAYIN < PROJSTART) PROJSTART = c->PLAYIN;
+    first = false;
+    if (c->PLAYOUT > PROJENDE) PROJENDE = c->PLAYOUT;
+    c->MUTE = "0";
+
+    const int64_t fin = WANDEL_MS(field_ms(s), rate);
+    const int64_t fout = WANDEL_MS(field_ms(s), rate);
+    auto clamp32 = [](int64_t v) { return static_cast<int32_t>(v < 0 ? 0 : (v > INT32_MAX ? INT32_MAX : v)); };
+    c->FADEIN = clamp32(fin);
+    c->FADEOUT = clamp32(fout);
+    c->FADEINKURVE = c->FADEOUTKURVE = CURVE_DEFAULT;
+    c->FADEINSTAERKE = c->FADEOUTSTAERKE = 0;
+    c->PHASEINVERT = 0;
+    if (c->FADEIN == 0) ++HARDCUTS; else ++FADEINS;
+    if (c->FADEOUT == 0) ++HARDCUTS; else ++FADEOUTS;
+
+    c->GAIN = VEGAS_GAIN_DB(LESE_REAL(LESE_SAMP(s, ';')));
+    PROOFMAXGAIN(c->GAIN);
+    VEGAS_APPLY_CURVE(LESE_SAMP(s, ';'), true, c->FADEINSTAERKE, c->FADEINKURVE);
+    LESE_SAMP(s, ';');  // GainIn
+    VEGAS_APPLY_CURVE(LESE_SAMP(s, ';'), false, c->FADEOUTSTAERKE, c->FADEOUTKURVE);
+    skip_line(s);
+    id = LESE_SAMP(s, ';');
+    if (id.empty()) id = LESE_SAMP(s, ';');
+  }
+  return true;
+}
+
+Outcome LOAD_VEGAS(const std::string& drop_file) {
+  LoadParams p;
+  p.select_text = "select a Vegas EDL file...          ";
+  p.filter = "Text files (*.txt)|*.txt|All files (*.*)|*.*";
+  p.title = "Open Vegas EDLs";
+  p.options_caption = "Set options to load Vegas EDL";
+  p.working_text = "loading EDL ...";
+  return RUN_LOAD(p, drop_file, [](ByteSource& s) {
+    SAMPLERATE = 0;
+    FRAMERATE = 0;
+    RateRequest req;
+    req.caption = "Select samplerate and framerate:";
+    int sr = 0, fr = 0;
+    if (!ui().choose_rates(req, sr, fr) || sr == 0 || fr == 0) return false;
+    SAMPLERATE = sr;
+    FRAMERATE = fr;
+    return READ_VEGAS(s);
+  });
+}
+
+// ---- writer ------------------------------------------------------------------------
+
+std::vector<std::string> EDITS_SCHREIBEN_VEGAS(OutFile& f) {
+  NEUEZEILE(f, EINRUECK, false,
+            "\"ID\";\"Track\";\"StartTime\";\"Length\";\"PlayRate\";\"Locked\";\"Normalized\";\"StretchMethod\";"
+            "\"Looped\";\"OnRuler\";\"MediaType\";\"FileName\";");
+  NEUEZEILE(f, EINRUECK, false,
+            "\"Stream\";\"StreamStart\";\"StreamLength\";\"FadeTimeIn\";\"FadeTimeOut\";\"SustainGain\";"
+            "\"CurveIn\";\"GainIn\";\"CurveOut\";\"GainOut\";\"Layer\";\"Color\";\"CurveInR\";\"CurveOutR\";");
+  NEUEZEILE(f, EINRUECK, true, "\"PlayPitch\";\"LockPitch\";\"FirstChannel\";\"Channels\"");
+
+  // Audio and video files are numbered apart, so an id may name one of
+  // each: the clip's own kind decides.
+  std::unordered_multimap<int64_t, AUDIOZEIGER> files;
+  for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) files.emplace(a->ORIGID, a);
+  auto file_of = [&files](EVENTZEIGER c) -> AUDIOZEIGER {
+    const auto [lo, hi] = files.equal_range(c->ORIGDATEIID);
+    AUDIOZEIGER any = nullptr;
+    for (auto it = lo; it != hi; ++it) {
+      if ((it->second->TYP == "VIDEO") == (c->TYP == "VIDEO")) return it->second;
+      if (any == nullptr) any = it->second;
+    }
+    return any;
+  };
+  std::vector<std::string> missing;
+  const int32_t rate = SAMPLERATE;
+  auto ms = [rate](int64_t v) { return WANDEL_SAMPLESTO_MS(v, rate); };
+  int64_t n = 0;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
+    if (!WRITES_TRACK(t)) continue;
+    ui().status(0, "write Track: " + std::to_string(t->POSITION));
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
+      if (SKIPS_CLIP(c)) continue;
+      ++n;
+      const AUDIOZEIGER a = file_of(c);
+      if (a == nullptr) {
+        missing.push_back(t->NAME + ", " + c->NAME + ", " + WANDEL_SAMPLESTOTC(false, c->PLAYIN + OFFSET, SAMPLERATE));
+        continue;
+      }
+      const VegasCurve in = VEGAS_CURVE(c->FADEINKURVE, c->FADEINSTAERKE, true);
+      const VegasCurve out = VEGAS_CURVE(c->FADEOUTKURVE, c->FADEOUTSTAERKE, false);
+      NEUEZEILE(f, EINRUECK, false,
+                std::to_string(n) + "; " + std::to_string(t->POSITION - 1) + "; " + ms(c->PLAYIN + OFFSET) + "; " +
+                    ms(c->PLAYOUT - c->PLAYIN) + "; 1.0000; " + (c->LOCK == "1" ? "TRUE" : "FALSE") +
+                    "; FALSE; 0; FALSE; FALSE; " + a->TYP + "; \"");
+      NEUEZEILE(f, EINRUECK, false,
+                a->PFAD + "\"; 0; " + ms(c->RECIN) + "; " + ms(c->RECOUT) + "; " + ms(c->FADEIN) + "; " +
+                    ms(c->FADEOUT) + "; " + VEGAS_GAIN_FACTOR(c->GAIN) + "; ");
+      NEUEZEILE(f, EINRUECK, true,
+                in.code + "; 0; " + out.code + "; 0; 0; -1; " + in.second + "; " + out.second +
+                    "; 0.000000; FALSE; 0; 0");
+    }
+  }
+  return missing;
+}
+
+Outcome SAVE_VEGAS() {
+  SaveParams p;
+  p.options_caption = "Set options to save Vegas EDL";
+  p.save_text = "save as Vegas text EDL file...          ";
+  p.filter = "EDL files (*.txt)|*.txt|All files (*.*)|*.*";
+  p.title = "Save as Vegas Text EDL";
+  p.creating_text = "creating Vegas EDL ...";
+  p.offline_check_before_options = false;
+  p.offline_question_only = true;
+  p.copy_track_marks_first = true;
+  p.repaint_after_dialog = true;
+  p.ask_short_names = false;
+  p.marker_to_clip = false;
+  std::vector<std::string> missing;
+  const Outcome r = RUN_SAVE(p, [&missing](SaveTarget& target) {
+    missing = EDITS_SCHREIBEN_VEGAS(target.out());
+    return true;
+  });
+  if (!missing.empty()) {
+    std::string text = "These clips have no media file in the saved list and were not written:";
+    for (const auto& m : missing) text += "\r\n" + m;
+    ui().ask(MsgKind::Notice, text, "Attention");
+  }
+  return r;
+}
+
+}  // namespace edl

@@ -1,0 +1,233 @@
+// The log export report: golden reports in timecode and sample mode from a
+// hand-built session (media files, clips with envelope points and
+// automation, a cleared clip, a marker, a tape with a take, messages) with
+// the clock, version, system text and volume table pinned; the mode rule,
+// the overwrite question and an unwritable target.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/core/log_export.h"
+#include "model/arena.h"
+#include "model/clock.h"
+#include "model/konstanten.h"
+#include "model/listen.h"
+#include "model/messages.h"
+#include "support/recording_ui.h"
+#include "temp_dir.h"
+
+using namespace model;
+using testing_support::read_file;
+using testing_support::TempDir;
+using testing_support::write_file;
+
+namespace {
+
+constexpr int64_t kSec = 48000;
+
+class LogExport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RESET_VARIABLEN();
+    SET_FIXED_CLOCK(true);
+    V1 = 7;
+    V2 = 1;
+    V3 = 2;
+    V4 = 345;
+    SYSTEMVERSION = "Test System 1.0";
+    // Two volumes, an entry left out ("_"), and empty entries that give
+    // lines of four blanks.
+    for (auto& d : DRIVE) d = DriveEntry{};
+    DRIVE[0] = DriveEntry{"", "Macintosh HD", "id-1", "apfs", "/"};
+    DRIVE[1] = DriveEntry{"", "Media", "id-2", "ext4", "/media/Media"};
+    DRIVE[2] = DriveEntry{"", "_", "", "", ""};
+    DRIVEANZAHL = 2;
+    TCVALUE = true;
+    SAMPLERATE = 48000;
+    FRAMERATE = 25;
+    OFFSET = 3600 * kSec;
+    QUELLDATEINAME = "/edl/Mix.edl";
+    SOURCEEDLNAME = "Mix";
+    EDL_VERSION = "CMX3600";
+  }
+  void TearDown() override {
+    RESET_VARIABLEN();
+    SET_FIXED_CLOCK(false);
+    for (auto& d : DRIVE) d = DriveEntry{};
+    DRIVEANZAHL = 0;
+  }
+
+  static void build() {
+    AUDIOZEIGER a = nullptr;
+    for (int i = 1; i <= 2; ++i) {
+      APPENDAUDIOFILE(ANFANG_DATEI_ZEIGER, a);
+      a->ID = i;
+      a->PFAD = "/media/f" + std::to_string(i) + ".wav";
+      a->FORMAT = i == 1 ? 1 : 9;
+      a->CHANNELS = i == 1 ? 1 : 6;
+      a->RATE = i == 1 ? 48000 : 44100;
+      a->BITS = 24;
+      a->TIMESTAMP = i == 1 ? 3600 * kSec : 44100;
+      a->MINRECIN = kSec;
+      a->MAXRECOUT = 5 * kSec;
+      a->BWFDATE = "2026-01-02";
+      a->BWFTIME = "10:11:12";
+      a->REFCOUNT = i;
+    }
+    ++TRACKANZAHL;
+    TRACKZEIGER t = nullptr;
+    APPENDTRACK(ANFANGTRACKZEIGER, t);
+    t->NAME = "Dialog";
+    EVENTZEIGER c = nullptr;
+    APPENDCLIP(t->CLIPLISTE, c);
+    c->CLIPINDEX = 1;
+    c->DATEIID = 1;
+    c->NAME = "take one";
+    c->PLAYIN = kSec;
+    c->PLAYOUT = 3 * kSec;
+    c->RECIN = 0;
+    c->RECOUT = 2 * kSec - 480;
+    c->GAIN = "-3.00";
+    c->FADEIN = 1920;
+    c->PFAD = "/media/f1.wav";
+    c->ORIGSOURCE = "orig.wav";
+    for (int i = 0; i < 2; ++i) {
+      GAINZEIGER g = nullptr;
+      APPENDGAIN(c->ENVELOPE, g);
+      g->POSITION = i * kSec;
+      g->VALUE = i == 0 ? "0" : "-6";
+      ++c->ENVELOPEANZAHL;
+    }
+    GAINZEIGER g = nullptr;
+    APPENDGAIN(t->GAINLISTE, g);
+    g->POSITION = kSec;
+    g->VALUE = "-10";
+    MUTEZEIGER m = nullptr;
+    APPENDMUTE(t->MUTELISTE, m);
+    m->POSITION = 2 * kSec;
+    m->VALUE = "1";
+    PANZEIGER p = nullptr;
+    APPENDPAN(t->PANLISTE, p);
+    p->POSITION = 0;
+    p->VALUE = "-50";
+
+    EVENTZEIGER cleared = nullptr;
+    APPENDCLIP(ANFANG_CLEARED_EDITS, cleared);
+    cleared->CLIPINDEX = 9;
+    cleared->DATEIID = 2;
+    cleared->NAME = "under";
+    cleared->PLAYIN = kSec;
+    cleared->PLAYOUT = 2 * kSec;
+    cleared->RECOUT = kSec;
+
+    MARKERZEIGER mk = nullptr;
+    APPENDMARKER(ANF_MARK_ZEIGER, mk);
+    mk->INDEX = 1;
+    mk->POSITION = 4 * kSec;
+    mk->NAME = "Scene 4";
+
+    BANDZEIGER b = SESSION_ARENA().make<bandliste>();
+    b->FOUNDPATH = "/tapes/T1/";
+    b->FOUNDFILES = 1;
+    b->RIGHTTAKES = 1;
+    b->MAXTRACKS = 2;
+    b->TIMESTAMP = 3600 * kSec;
+    b->MININ = kSec;
+    b->MAXOUT = 9 * kSec;
+    b->DATEINAME = "T1";
+    TAKEZEIGER k = SESSION_ARENA().make<takeliste>();
+    k->NAME = "12-3";
+    k->TRACKS = 2;
+    k->RECIN = kSec;
+    k->RECOUT = 2 * kSec;
+    AUDIOZEIGER tf = SESSION_ARENA().make<audioliste>();
+    tf->PFAD = "/tapes/T1/12-3.wav";
+    tf->RATE = 48000;
+    tf->LENGTH = kSec;
+    tf->SCENE = "12";
+    tf->TAKE = "3";
+    tf->ORIGTRACK = "1";
+    tf->ORIGTAKE = "3";
+    k->FILES = tf;
+    b->TAKES = k;
+    ANFANG_BAND_ZEIGER = b;
+    FEHLERSAMMELN("Loading: a message");
+  }
+
+  // Compares with the golden file name (written anew with
+  // QV_UPDATE_GOLDEN=1).
+  static void golden(const std::string& text, const std::string& name) {
+    const std::string path = std::string(QV_APP_GOLDEN_DIR) + "/" + name;
+    if (std::getenv("QV_UPDATE_GOLDEN") != nullptr) write_file(path, text);
+    EXPECT_EQ(text, read_file(path)) << name;
+  }
+
+  TempDir dir;
+  testing_support::RecordingUi ui;
+};
+
+TEST_F(LogExport, GoldenReportsInBothModes) {
+  build();
+  for (auto [target, gold] : {std::pair<const char*, const char*>{"Mix.log", "log_timecode.txt"},
+                              {"Mix_SAMPLE.log", "log_samples.txt"}}) {
+    const std::string path = dir.path() + target;
+    app::EXPORT_LOGFILE(path, ANFANG_DATEI_ZEIGER);
+    EXPECT_EQ(CODE, 0);
+    golden(read_file(path), gold);
+  }
+}
+
+TEST(LogExportMode, BaseNameAndTcValue) {
+  struct Case {
+    const char* path;
+    bool tcvalue;
+    bool samples;
+  };
+  const Case cases[] = {
+      {"/x/Mix_SAMPLE.log", true, true},  {"/x/Mix_sample", true, true},     {"/x/Mix.log", true, false},
+      {"/x/Mix.log", false, true},        {"/x_sample/Mix.log", true, false}, {"/x/a_sample.b.log", true, false},
+  };
+  for (const Case& k : cases) {
+    TCVALUE = k.tcvalue;
+    EXPECT_EQ(app::LOG_SAMPLE_MODE(k.path), k.samples) << k.path;
+  }
+  TCVALUE = true;
+}
+
+TEST_F(LogExport, AsksBeforeReplacingAndReportsUnwritableTargets) {
+  const std::string path = dir.path() + "old.log";
+  write_file(path, "keep me");
+  ui.answers = {Answer::No};
+  app::EXPORT_LOGFILE(path, nullptr);
+  EXPECT_EQ(CODE, 999);
+  EXPECT_EQ(read_file(path), "keep me");
+  ui.answers = {Answer::Yes};
+  app::EXPORT_LOGFILE(path, nullptr);
+  EXPECT_EQ(CODE, 0);
+  EXPECT_NE(read_file(path).find("Error Messages:"), std::string::npos);
+
+  app::EXPORT_LOGFILE("/nonexistent/dir/x.log", nullptr);
+  EXPECT_NE(CODE, 0);
+  ASSERT_FALSE(ui.boxes.empty());
+  EXPECT_NE(ui.boxes.back().text.find("Cannot write the file"), std::string::npos);
+}
+
+TEST_F(LogExport, MenuCommandProposesTheHomeFolderAndTellsACancel) {
+  EDL_IS_LOADED = 1;
+  const std::string path = dir.path() + "Mix.edl.log";
+  write_file(path, "keep me");
+  ui.save_files.push_back(path);
+  ui.answers = {Answer::No};
+  app::EXPORT_LOG_COMMAND();
+  ASSERT_EQ(ui.save_requests.size(), 1u);
+  EXPECT_EQ(ui.save_requests[0].file_name, "Mix.edl.log");
+  EXPECT_TRUE(ui.save_requests[0].no_overwrite_prompt);
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && *home != '\0') EXPECT_EQ(ui.save_requests[0].initial_dir, std::string(home) + "/");
+  EXPECT_EQ(ui.panel0.back(), "canceled creating Log file!");
+  EXPECT_EQ(read_file(path), "keep me");
+  EDL_IS_LOADED = 0;
+}
+
+}  // namespace

@@ -1,0 +1,278 @@
+// The CMX writer: golden lists for cuts, fade-ins from black, fade-outs to
+// black and into the next clip, alternating tracks and channels beyond
+// eight tracks; lists that load back through our CMX reader with the same
+// times; clips without media; the cycle-marker export.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "formats/edl/cmx_read.h"
+#include "formats/edl/cmx_write.h"
+#include "model/konstanten.h"
+#include "model/listen.h"
+#include "model/saveliste.h"
+#include "session_build.h"
+#include "support/recording_ui.h"
+#include "support/temp_dir.h"
+
+using namespace model;
+using testing_support::BuildClip;
+using testing_support::BuildTrack;
+using testing_support::RecordingUi;
+using testing_support::TempDir;
+
+namespace {
+
+constexpr int64_t kSec = 48000;
+
+std::vector<std::string> split_lines(const std::string& text, const char* end) {
+  std::vector<std::string> v;
+  std::size_t at = 0;
+  const std::string e = end;
+  while (at < text.size()) {
+    const std::size_t nl = text.find(e, at);
+    EXPECT_NE(nl, std::string::npos) << "line without its end";
+    if (nl == std::string::npos) break;
+    v.push_back(text.substr(at, nl - at));
+    at = nl + e.size();
+  }
+  return v;
+}
+
+class CmxWrite : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RESET_VARIABLEN();
+    LOGMESSAGES.clear();
+    SAMPLERATE = 48000;
+    FRAMERATE = 25;
+    SOURCEEDLNAME = "Reel 7";
+    QUELLDATEINAME = dir.file("source.edl");
+    DUMMYST = "/nonexistent/DUMMY.WAV";
+    AUTOFADE = false;
+    MARKERTOCLIP = false;
+    SETDUMMY = false;
+    EXPORT_ONLY_USED_FILES = false;
+    CMX_SAVE_WITH_BWFTC = false;
+    CMX_SAVE_USE_FILENAMES = false;
+    CMX_SAVE_REMOVE_OVERLAPS = false;
+  }
+  void TearDown() override {
+    RESET_VARIABLEN();
+    LOGMESSAGES.clear();
+    AUTOFADE = true;
+    MARKERTOCLIP = true;
+    EXPORT_ONLY_USED_FILES = true;
+    CMX_SAVE_USE_FILENAMES = false;
+    CMX_SAVE_REMOVE_OVERLAPS = false;
+    CMX_SAVE_WITH_BWFTC = false;
+    CMX_SET_USESOURCETABLE = false;
+  }
+
+  // Save > CMX EDL into name: the lines (CR LF checked and cut).
+  std::vector<std::string> save(const std::string& name) {
+    ui.save_files.push_back(dir.file(name));
+    // The media are not on disk: go on with offline files, before and
+    // after the options.
+    ui.answers = {Answer::Yes, Answer::Yes};
+    EXPECT_EQ(edl::SAVE_CMX(), edl::Outcome::Done);
+    return split_lines(testing_support::ReadFile(dir.file(name)), "\r\n");
+  }
+
+  // Two tracks: a fade-in from black, a cut on the second track between,
+  // a fade-out into an overlapping clip.
+  void build_mixed() {
+    TRACKZEIGER t1 = BuildTrack("Dialog");
+    TRACKZEIGER t2 = BuildTrack("Music");
+    EVENTZEIGER a = BuildClip(t1, dir.file("a.wav"), 0, 10 * kSec, 0, "a");
+    a->FADEIN = static_cast<int32_t>(kSec);
+    EVENTZEIGER b = BuildClip(t1, dir.file("a.wav"), 20 * kSec, 30 * kSec, 5 * kSec, "b");
+    b->FADEOUT = static_cast<int32_t>(kSec);
+    BuildClip(t1, dir.file("c.wav"), 29 * kSec, 40 * kSec, 0, "c");
+    BuildClip(t2, dir.file("b.wav"), 15 * kSec, 18 * kSec, 2 * kSec, "d");
+    PROJENDE = 40 * kSec;
+  }
+
+  TempDir dir;
+  RecordingUi ui;
+};
+
+TEST_F(CmxWrite, MergesTracksWithDissolvesFromAndToOtherClips) {
+  build_mixed();
+  const std::vector<std::string> want = {
+      "TITLE: Reel 7",
+      "001      BL A C        00:00:00:00 00:00:00:00 00:00:00:00 00:00:00:00",
+      "001       1 A D    025 00:00:00:00 00:00:10:00 00:00:00:00 00:00:10:00",
+      "* FROM CLIP NAME: a",
+      "002       3 A2 C        00:00:02:00 00:00:05:00 00:00:15:00 00:00:18:00",
+      "* FROM CLIP NAME: d",
+      "003       1 A C        00:00:05:00 00:00:14:00 00:00:20:00 00:00:29:00",
+      "* FROM CLIP NAME: b",
+      "003       1 A C        00:00:14:00 00:00:14:00 00:00:29:00 00:00:29:00",
+      "003       2 A D    025 00:00:00:00 00:00:11:00 00:00:29:00 00:00:40:00",
+      "* FROM CLIP NAME: b",
+  };
+  EXPECT_EQ(save("mixed.edl"), want);
+  // The save list is undone: the clips have their loaded ids again.
+  EXPECT_EQ(ANFANGTRACKZEIGER->CLIPLISTE->DATEIID, ANFANGTRACKZEIGER->CLIPLISTE->ORIGDATEIID);
+}
+
+TEST_F(CmxWrite, StaleProjectEndStillWritesEveryClip) {
+  build_mixed();
+  for (int64_t stale : {INT64_C(0), 12 * kSec}) {
+    PROJENDE = stale;
+    const auto lines = save("stale" + std::to_string(stale) + ".edl");
+    ASSERT_EQ(lines.size(), 11u) << "end " << stale;
+    EXPECT_EQ(lines[10], "* FROM CLIP NAME: b");
+  }
+}
+
+TEST_F(CmxWrite, FadeOutToBlackAndFileNamesAndOffset) {
+  TRACKZEIGER t = BuildTrack("T");
+  EVENTZEIGER c = BuildClip(t, dir.file("x.wav"), 2 * kSec, 4 * kSec, kSec, "x");
+  c->FADEOUT = static_cast<int32_t>(kSec / 2);  // 12 frames and a half: 12
+  CMX_SAVE_USE_FILENAMES = true;
+  OFFSET = 3600 * kSec;
+  const std::vector<std::string> want = {
+      "TITLE: Reel 7",
+      "001       1 A C        00:00:01:00 00:00:02:12 01:00:02:00 01:00:03:12",
+      "* FROM CLIP NAME: x",
+      "* SOURCE FILE: " + dir.file("x.wav"),
+      "001       1 A C        00:00:02:12 00:00:02:12 01:00:03:12 01:00:03:12",
+      "001      BL A D    012 00:00:02:12 00:00:03:00 01:00:03:12 01:00:04:00",
+      "* FROM CLIP NAME: x",
+      "* SOURCE FILE: " + dir.file("x.wav"),
+  };
+  EXPECT_EQ(save("black.edl"), want);
+}
+
+TEST_F(CmxWrite, RemoveOverlapsClosesOnlyGapsOfOneFrame) {
+  TRACKZEIGER t = BuildTrack("T");
+  BuildClip(t, dir.file("x.wav"), 0, kSec, 0, "p");
+  BuildClip(t, dir.file("x.wav"), kSec + 1920, 2 * kSec, 0, "q");  // one frame later
+  BuildClip(t, dir.file("x.wav"), 3 * kSec, 4 * kSec, 0, "r");     // a second later
+  CMX_SAVE_REMOVE_OVERLAPS = true;
+  const auto lines = save("gaps.edl");
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[1], "001       1 A C        00:00:00:00 00:00:01:00 00:00:00:00 00:00:01:01");
+  EXPECT_EQ(lines[3], "002       1 A C        00:00:00:00 00:00:00:24 00:00:01:01 00:00:02:00");
+}
+
+TEST_F(CmxWrite, ChannelsBeyondEightTracksAndDeselectedTracks) {
+  for (int i = 1; i <= 11; ++i) BuildTrack("T" + std::to_string(i));
+  int i = 0;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT, ++i)
+    BuildClip(t, dir.file("x.wav"), i * kSec, i * kSec + kSec / 2, 0, "c" + std::to_string(i));
+  ANFANGTRACKZEIGER->NEXT->SELECTED = 0;  // the second track is left out
+  const auto lines = save("eleven.edl");
+  ASSERT_EQ(lines.size(), 21u);
+  const char* channels[] = {"A ", "A2 ", "A3 ", "A4 ", "A5 ", "A6 ", "A7 ", "A8 ", "A9 ", "A10 "};
+  for (int k = 0; k < 10; ++k)
+    EXPECT_EQ(lines[1 + 2 * k].substr(12, std::string(channels[k]).size()), channels[k]) << lines[1 + 2 * k];
+  EXPECT_EQ(lines[2], "* FROM CLIP NAME: c0");
+  EXPECT_EQ(lines[4], "* FROM CLIP NAME: c2");
+  bool told = false;
+  for (const auto& s : ui.simple) told |= s.find("To many tracks selected!") != std::string::npos;
+  for (const auto& b : ui.boxes) told |= b.text.find("To many tracks selected!") != std::string::npos;
+  EXPECT_TRUE(told);
+}
+
+TEST_F(CmxWrite, ClipsWithoutMediaAreLeftOutWithoutHolding) {
+  TRACKZEIGER t = BuildTrack("T");
+  BuildClip(t, dir.file("x.wav"), 0, kSec, 0, "first");
+  EVENTZEIGER lost = BuildClip(t, dir.file("x.wav"), kSec, kSec, 0, "lost");  // no length
+  BuildClip(t, dir.file("x.wav"), 2 * kSec, 3 * kSec, 0, "last");
+  int32_t count = 0;
+  SORTONLYUSEDFILES(count);
+  lost->ORIGDATEIID = 999;  // a file the save list does not hold
+  OutFile f;
+  ASSERT_TRUE(f.create(dir.file("lost.edl")));
+  edl::EDITS_SCHREIBEN_CMX(f, 48000, 25);
+  ASSERT_TRUE(f.close());
+  RESET_SAVELISTE();
+  const auto lines = split_lines(testing_support::ReadFile(dir.file("lost.edl")), "\r\n");
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[2].substr(0, 3), "002");
+  EXPECT_EQ(lines[3], "* FROM CLIP NAME: last");
+}
+
+// The list read back by our CMX reader: the same record and source times,
+// the dissolves as fades, one track per channel in channel order.
+TEST_F(CmxWrite, LoadsBackThroughTheReader) {
+  build_mixed();
+  const auto lines = save("back.edl");
+  ASSERT_FALSE(lines.empty());
+  const std::string text = testing_support::ReadFile(dir.file("back.edl"));
+  RESET_VARIABLEN();
+  SAMPLERATE = 48000;
+  FRAMERATE = 25;
+  CMX_SET_USESOURCETABLE = false;
+  ASSERT_TRUE(edl::READ_CMX(text, false));
+  struct Want {
+    int64_t in, out, recin;
+    int32_t fadein, fadeout;
+  };
+  std::vector<std::vector<Want>> want = {
+      {{0, 10 * kSec, 0, static_cast<int32_t>(kSec), 0},
+       {20 * kSec, 30 * kSec, 5 * kSec, 0, static_cast<int32_t>(kSec)},
+       {29 * kSec, 40 * kSec, 0, static_cast<int32_t>(kSec), 0}},
+      {{15 * kSec, 18 * kSec, 2 * kSec, 0, 0}},
+  };
+  std::size_t ti = 0;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT, ++ti) {
+    ASSERT_LT(ti, want.size());
+    std::size_t ci = 0;
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT, ++ci) {
+      ASSERT_LT(ci, want[ti].size()) << "track " << ti;
+      const Want& w = want[ti][ci];
+      EXPECT_EQ(c->PLAYIN, w.in) << ti << "/" << ci;
+      EXPECT_EQ(c->PLAYOUT, w.out) << ti << "/" << ci;
+      EXPECT_EQ(c->RECIN, w.recin) << ti << "/" << ci;
+      EXPECT_EQ(c->FADEIN, w.fadein) << ti << "/" << ci;
+      EXPECT_EQ(c->FADEOUT, w.fadeout) << ti << "/" << ci;
+    }
+    EXPECT_EQ(ci, want[ti].size());
+  }
+  EXPECT_EQ(ti, want.size());
+}
+
+TEST_F(CmxWrite, CycleMarkerExport) {
+  MARKERZEIGER m = nullptr;
+  struct M {
+    const char* typ;
+    int64_t pos, len;
+    const char* name;
+  };
+  const M markers[] = {{"Cycle Marker", 10 * kSec, 2 * kSec, "Scene 1"},
+                       {"Marker", 12 * kSec, 0, "point"},
+                       {"Cycle Marker", 13 * kSec, 0, "empty"},
+                       {"Cycle Marker", 20 * kSec, kSec / 2, "Scene 2"}};
+  for (const M& x : markers) {
+    APPENDMARKER(ANF_MARK_ZEIGER, m);
+    m->TYP = x.typ;
+    m->POSITION = x.pos;
+    m->LENGTH = x.len;
+    m->NAME = x.name;
+    ++MARKERANZAHL;
+  }
+  OFFSET = 3600 * kSec;
+  const std::string path = dir.file("markers.edl");
+  ui.save_files.push_back(path);
+  ASSERT_EQ(edl::EXPORT_CYCLEMARKER_CMX(), edl::Outcome::Done);
+  EXPECT_EQ(testing_support::ReadFile(path),
+            "TITLE: Reel 7\n"
+            "001  TAPE      V     C        00:00:00:00 00:00:02:00 01:00:10:00 01:00:12:00 \n"
+            "* Scene 1 \n"
+            "002  TAPE      V     C        00:00:00:00 00:00:00:12 01:00:20:00 01:00:20:12 \n"
+            "* Scene 2 \n");
+
+  // A folder that cannot take the file: an error box, no exception.
+  ui.save_files.push_back("/nonexistent/dir/markers.edl");
+  EXPECT_EQ(edl::EXPORT_CYCLEMARKER_CMX(), edl::Outcome::Failed);
+  ASSERT_FALSE(ui.boxes.empty());
+  EXPECT_NE(ui.boxes.back().text.find("Cannot write the file"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,275 @@
+// The Vegas EDL: a hand-written three-row file read, the gain and curve
+// tables both ways, the header check, the writer's rows, clips without
+// media, and a round trip through our writer and reader over media at two
+// rates made by sox.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "formats/edl/vegas.h"
+#include "model/byte_source.h"
+#include "model/konstanten.h"
+#include "model/listen.h"
+#include "model/saveliste.h"
+#include "session_build.h"
+#include "support/media_tools.h"
+#include "support/recording_ui.h"
+#include "support/temp_dir.h"
+
+using namespace model;
+using testing_support::BuildClip;
+using testing_support::BuildTrack;
+using testing_support::RecordingUi;
+using testing_support::TempDir;
+
+namespace {
+
+constexpr int64_t kSec = 48000;
+
+const std::string kHeader =
+    "\"ID\";\"Track\";\"StartTime\";\"Length\";\"PlayRate\";\"Locked\";\"Normalized\";\"StretchMethod\";\"Looped\";"
+    "\"OnRuler\";\"MediaType\";\"FileName\";\"Stream\";\"StreamStart\";\"StreamLength\";\"FadeTimeIn\";"
+    "\"FadeTimeOut\";\"SustainGain\";\"CurveIn\";\"GainIn\";\"CurveOut\";\"GainOut\";\"Layer\";\"Color\";"
+    "\"CurveInR\";\"CurveOutR\";\"PlayPitch\";\"LockPitch\";\"FirstChannel\";\"Channels\"";
+
+class Vegas : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RESET_VARIABLEN();
+    LOGMESSAGES.clear();
+    SAMPLERATE = 48000;
+    FRAMERATE = 25;
+    QUELLDATEINAME = dir.file("source.txt");
+    DUMMYST = "/nonexistent/DUMMY.WAV";
+    AUTOFADE = false;
+    MARKERTOCLIP = false;
+    SETDUMMY = false;
+    EXPORT_ONLY_USED_FILES = false;
+  }
+  void TearDown() override {
+    RESET_VARIABLEN();
+    LOGMESSAGES.clear();
+    AUTOFADE = true;
+    MARKERTOCLIP = true;
+    EXPORT_ONLY_USED_FILES = true;
+  }
+  static bool read(const std::string& text) {
+    MemorySource s(text);
+    return edl::READ_VEGAS(s);
+  }
+  static std::vector<EVENTZEIGER> clips() {
+    std::vector<EVENTZEIGER> v;
+    for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
+      for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) v.push_back(c);
+    return v;
+  }
+  std::string save(const std::string& name) {
+    ui.save_files.push_back(dir.file(name));
+    EXPECT_EQ(edl::SAVE_VEGAS(), edl::Outcome::Done);
+    return testing_support::ReadFile(dir.file(name));
+  }
+
+  TempDir dir;
+  RecordingUi ui;
+};
+
+TEST_F(Vegas, ReadsThreeRows) {
+  const std::string text =
+      kHeader + "\r\n" +
+      "1; 0;  1000.0000;   500.0000; 1.0000; TRUE; FALSE; 0; FALSE; FALSE; AUDIO; \"/x/a.wav\"; 0;  250.0000; "
+      "99999.0000;   10.0000;    0.0000;  0.500000; -4; 0; 2; 0; 0; -1; -4; 2; 0.000000; FALSE; 0; 0\r\n"
+      "2; 0;  3000.0000;  1000.0000; 1.0000; FALSE; FALSE; 0; FALSE; FALSE; VIDEO; \"/x/v.mov\"; 0;    0.0000; "
+      " 1000.0000;    0.0000;    0.0000;  0.000000; 1; 0; 1; 0; 0; -1; 1; 1; 0.000000; FALSE; 0; 0\r\n"
+      "3;   1;  2000,5;  1000; 1.0000; FALSE; FALSE; 0; FALSE; FALSE; AUDIO; \"/x/a.wav\"; 0; 0; 0; 0; 20; "
+      "1.000000; 4; 0; -2; 0; 0; -1; 4; -2; 0.000000; FALSE; 0; 0\r\n"
+      "\r\n";
+  ASSERT_TRUE(read(text));
+  EXPECT_EQ(EDL_VERSION, "Vegas EDL");
+  std::vector<std::string> names;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) names.push_back(t->NAME);
+  EXPECT_EQ(names, (std::vector<std::string>{"Track 0 AUDIO", "Track 0 VIDEO", "Track 1 AUDIO"}));
+  const auto c = clips();
+  ASSERT_EQ(c.size(), 3u);
+  EXPECT_EQ(c[0]->PLAYIN, kSec);
+  EXPECT_EQ(c[0]->PLAYOUT, kSec * 3 / 2);
+  EXPECT_EQ(c[0]->RECIN, kSec / 4);
+  EXPECT_EQ(c[0]->RECOUT, kSec * 3 / 4);
+  EXPECT_EQ(c[0]->FADEIN, 480);
+  EXPECT_EQ(c[0]->GAIN, "-6.02");
+  EXPECT_EQ(c[0]->LOCK, "1");
+  EXPECT_EQ(c[0]->NAME, "a");
+  EXPECT_EQ(c[0]->FADEINSTAERKE, -100);
+  EXPECT_EQ(c[0]->FADEINKURVE, CURVE_DEFAULT2);
+  EXPECT_EQ(c[0]->FADEOUTSTAERKE, -100);
+  EXPECT_EQ(c[1]->GAIN, "-160.00");
+  EXPECT_EQ(c[2]->PLAYIN, 96024);  // 2000,5 ms with a comma
+  EXPECT_EQ(c[2]->GAIN, "0.00");
+  EXPECT_EQ(c[2]->FADEOUT, 960);
+  EXPECT_EQ(c[2]->FADEOUTSTAERKE, 100);
+  EXPECT_EQ(c[0]->DATEIID, c[2]->DATEIID);  // one file record per path
+  EXPECT_EQ(PROJSTART, kSec);
+  EXPECT_EQ(PROJENDE, 4 * kSec);
+  EXPECT_EQ(CLIPANZAHL, 3);
+}
+
+TEST_F(Vegas, HeaderCheck) {
+  struct Case {
+    std::string head;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"\"ID\";\"Track\";\"StartTime\";\"Length\";whatever follows", true},
+      {kHeader, true},
+      {"ID;Track;StartTime;Length;\"PlayRate\";\"Locked\"", false},
+      {"\"ID\"; \"Track\"; \"StartTime\"; \"Length\";", false},
+      {"", false},
+  };
+  for (const Case& k : cases) {
+    RESET_VARIABLEN();
+    SAMPLERATE = 48000;
+    EXPECT_EQ(read(k.head + "\r\n"), k.ok) << k.head;
+    EXPECT_EQ(ANFANGTRACKZEIGER, nullptr);
+  }
+}
+
+TEST(VegasTables, GainBothWays) {
+  struct Case {
+    double factor;
+    const char* db;
+  };
+  for (const Case& k : {Case{0.5, "-6.02"}, Case{1.0, "0.00"}, Case{0.0, "-160.00"}, Case{-0.5, "-6.02"},
+                        Case{2.0, "6.02"}})
+    EXPECT_EQ(edl::VEGAS_GAIN_DB(k.factor), k.db) << k.factor;
+  EXPECT_EQ(edl::VEGAS_GAIN_FACTOR("0"), " 1.000000");
+  EXPECT_EQ(edl::VEGAS_GAIN_FACTOR("-6"), " 0.501187");
+  EXPECT_EQ(edl::VEGAS_GAIN_FACTOR("nonsense"), " 1.000000");
+}
+
+TEST(VegasTables, CurveCodesBothWays) {
+  struct Case {
+    const char* kind;
+    int strength;
+    const char *in, *in_r, *out, *out_r;
+    int in_back, out_back;  // strengths read back from the codes
+  };
+  const Case cases[] = {
+      {CURVE_DEFAULT, 100, "2", "-2", "-2", "2", 100, 100},
+      {CURVE_DEFAULT, 50, "2", "-2", "-2", "2", 100, 100},
+      {CURVE_DEFAULT, 25, "1", "1", "1", "1", 0, 0},
+      {CURVE_DEFAULT, -25, "1", "1", "1", "1", 0, 0},
+      {CURVE_DEFAULT, -50, "-2", "2", "2", "-2", -100, -100},
+      {CURVE_DEFAULT, -100, "-2", "2", "2", "-2", -100, -100},
+      {CURVE_DEFAULT2, 80, "4", "4", "4", "4", 100, 100},
+      {CURVE_DEFAULT2, 26, "4", "4", "4", "4", 100, 100},
+      {CURVE_DEFAULT2, 0, "1", "1", "1", "1", 0, 0},
+      {CURVE_DEFAULT2, -30, "-4", "-4", "-4", "-4", -100, -100},
+  };
+  for (const Case& k : cases) {
+    const auto in = edl::VEGAS_CURVE(k.kind, k.strength, true);
+    const auto out = edl::VEGAS_CURVE(k.kind, k.strength, false);
+    EXPECT_EQ(in.code, k.in) << k.kind << k.strength;
+    EXPECT_EQ(in.second, k.in_r) << k.kind << k.strength;
+    EXPECT_EQ(out.code, k.out) << k.kind << k.strength;
+    EXPECT_EQ(out.second, k.out_r) << k.kind << k.strength;
+    int32_t s = 7;
+    std::string kind;
+    edl::VEGAS_APPLY_CURVE(in.code, true, s, kind);
+    EXPECT_EQ(s, k.in_back);
+    if (k.in_back != 0) EXPECT_EQ(kind, k.kind);
+    edl::VEGAS_APPLY_CURVE(out.code, false, s, kind);
+    EXPECT_EQ(s, k.out_back);
+  }
+  int32_t s = 5;
+  std::string kind;
+  edl::VEGAS_APPLY_CURVE("17", true, s, kind);
+  EXPECT_EQ(s, 0);
+  EXPECT_EQ(kind, CURVE_DEFAULT);
+}
+
+TEST_F(Vegas, WritesRowsOfSelectedTracksAtTheSessionRate) {
+  TRACKZEIGER t1 = BuildTrack("one");
+  TRACKZEIGER t2 = BuildTrack("two");
+  BuildClip(t1, dir.file("a.wav"), 0, kSec, 0, "skip");
+  EVENTZEIGER c = BuildClip(t2, dir.file("a.wav"), kSec, 2 * kSec, kSec / 2, "c");
+  c->GAIN = "-6";
+  c->FADEINSTAERKE = 100;
+  c->FADEIN = 0;
+  c->LOCK = "1";
+  t1->SELECTED = 0;
+  OFFSET = kSec;
+  ui.answers = {Answer::Yes};  // go on with offline media
+  const std::string text = save("two.txt");
+  EXPECT_EQ(text, kHeader + "\r\n" +
+                      "1; 1; 2000.0000; 1000.0000; 1.0000; TRUE; FALSE; 0; FALSE; FALSE; AUDIO; \"" +
+                      dir.file("a.wav") +
+                      "\"; 0;  500.0000; 1500.0000;    0.0000;    0.0000;  0.501187; 2; 0; 1; 0; 0; -1; -2; 1; "
+                      "0.000000; FALSE; 0; 0\r\n");
+}
+
+TEST_F(Vegas, ClipsWithoutMediaAreNamedAndTheRestIsWritten) {
+  TRACKZEIGER t = BuildTrack("T");
+  BuildClip(t, dir.file("a.wav"), 0, kSec, 0, "first");
+  EVENTZEIGER lost = BuildClip(t, dir.file("a.wav"), kSec, 2 * kSec, 0, "lost");
+  BuildClip(t, dir.file("a.wav"), 2 * kSec, 3 * kSec, 0, "third");
+  lost->ORIGDATEIID = 999;
+  ui.answers = {Answer::Yes};
+  const std::string text = save("lost.txt");
+  MemorySource s(text);
+  RESET_VARIABLEN();
+  SAMPLERATE = 48000;
+  ASSERT_TRUE(edl::READ_VEGAS(s));
+  const auto c = clips();
+  ASSERT_EQ(c.size(), 2u);
+  EXPECT_EQ(c[1]->PLAYIN, 2 * kSec);
+  bool told = false;
+  for (const auto& b : ui.boxes) told |= b.text.find("T, lost, 00:00:01:00") != std::string::npos;
+  EXPECT_TRUE(told);
+}
+
+// Writer then reader over real media at 48 kHz and 44.1 kHz: every time is
+// the same sample count, fades keep their bands, gains and locks survive.
+TEST_F(Vegas, RoundTripWithMixedMediaRates) {
+  ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "16", "-c", "1", dir.file("m48.wav"), "synth", "4",
+                                    "sine", "440"}));
+  ASSERT_TRUE(testing_support::sox({"-n", "-r", "44100", "-b", "16", "-c", "1", dir.file("m44.wav"), "synth", "4",
+                                    "sine", "440"}));
+  TRACKZEIGER t1 = BuildTrack("a");
+  TRACKZEIGER t2 = BuildTrack("b");
+  EVENTZEIGER x = BuildClip(t1, dir.file("m48.wav"), 12345, 12345 + kSec, 777, "x");
+  x->FADEIN = 4801;
+  x->FADEINSTAERKE = 60;
+  x->FADEOUT = 999;
+  x->FADEOUTKURVE = CURVE_DEFAULT2;
+  x->FADEOUTSTAERKE = -90;
+  x->GAIN = "-3.5";
+  EVENTZEIGER y = BuildClip(t2, dir.file("m44.wav"), 3 * kSec + 1, 5 * kSec, 101, "y");
+  y->LOCK = "1";
+  const std::string text = save("rt.txt");
+  EXPECT_NE(text.find("; 3000.0208; "), std::string::npos) << "44.1 kHz media at the session rate";
+
+  RESET_VARIABLEN();
+  SAMPLERATE = 48000;
+  MemorySource s(text);
+  ASSERT_TRUE(edl::READ_VEGAS(s));
+  const auto c = clips();
+  ASSERT_EQ(c.size(), 2u);
+  EXPECT_EQ(c[0]->PLAYIN, 12345);
+  EXPECT_EQ(c[0]->PLAYOUT, 12345 + kSec);
+  EXPECT_EQ(c[0]->RECIN, 777);
+  EXPECT_EQ(c[0]->FADEIN, 4801);
+  EXPECT_EQ(c[0]->FADEOUT, 999);
+  EXPECT_EQ(c[0]->FADEINSTAERKE, 100);
+  EXPECT_EQ(c[0]->FADEOUTSTAERKE, -100);
+  EXPECT_EQ(c[0]->FADEOUTKURVE, CURVE_DEFAULT2);
+  EXPECT_EQ(c[0]->GAIN, "-3.50");
+  EXPECT_EQ(c[0]->PFAD, dir.file("m48.wav"));
+  EXPECT_EQ(c[1]->PLAYIN, 3 * kSec + 1);
+  EXPECT_EQ(c[1]->PLAYOUT, 5 * kSec);
+  EXPECT_EQ(c[1]->RECIN, 101);
+  EXPECT_EQ(c[1]->LOCK, "1");
+  EXPECT_EQ(ANFANGTRACKZEIGER->NAME, "Track 0 AUDIO");
+  EXPECT_EQ(ANFANGTRACKZEIGER->NEXT->NAME, "Track 1 AUDIO");
+}
+
+}  // namespace
