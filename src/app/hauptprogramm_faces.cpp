@@ -542,6 +542,7 @@ ImageButton* THauptprogramm::Image(const std::string& name) const {
 namespace app {
 
 std::unique_ptr<WindowControls> make_window_controls(THauptprogramm& w);  // hauptprogramm_controls.cpp
+void WIRE_DETAIL_VIEW(THauptprogramm& w);                                 // hauptprogramm_lists.cpp
 
 void THauptprogramm::FormCreate() {
   build_faces();
@@ -563,6 +564,8 @@ void THauptprogramm::FormCreate() {
   setAcceptDrops(true);
   // The window's key handler sees every key of its widgets first.
   qApp->installEventFilter(this);
+  // The detail view's lists, Info page and File page commands.
+  WIRE_DETAIL_VIEW(*this);
   FormResize();
 }
 

@@ -138,6 +138,8 @@ bool SPLITPTX = false;
 bool TCVALUE = true;
 bool DRAGNDROP = false;
 bool FORBIDDENUMLAUTE = false;
+int32_t COLUMNTOSORT = 0;
+bool ACCENDING = false;
 bool BreakFlag = false;
 bool CANCEL_REQUESTED = false;
 
@@ -205,6 +207,8 @@ std::string SCENEDIGITS = "4";
 char CSV_SIGN = ';';
 bool REPLACE_BWFTIME_TO_TC = false;
 bool PFADWIELWNAME = true;
+bool CHECK_CONSISTENDAUDIOFILES = true;
+bool CYCLEMARKERTOAUDIOCLIPS = true;
 
 // ---- program, platform and files -------------------------------------------------
 std::string PROGRAM_PATH;

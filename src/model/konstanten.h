@@ -148,6 +148,11 @@ extern bool SPLITPTX;
 extern bool TCVALUE;
 extern bool DRAGNDROP;
 extern bool FORBIDDENUMLAUTE;
+// Column-click sorting of every list view: the clicked column (0 = caption)
+// and the direction, inverted after each sort (False at start). Written
+// only by the column clicks; the session reset leaves them alone.
+extern int32_t COLUMNTOSORT;
+extern bool ACCENDING;
 
 // The main window's abort flag. The core owns it; Ctrl+Backspace sets it.
 extern bool BreakFlag;
@@ -220,6 +225,12 @@ extern std::string SCENEDIGITS;
 extern char CSV_SIGN;
 extern bool REPLACE_BWFTIME_TO_TC;
 extern bool PFADWIELWNAME;
+// The options dialog's "correct audio files" box (on at start; not in the
+// settings file, not reset with the session).
+extern bool CHECK_CONSISTENDAUDIOFILES;
+// The options dialog's "import cycle marker to audio clips" box, stored by
+// its OK (on at start; not in the settings file, not reset).
+extern bool CYCLEMARKERTOAUDIOCLIPS;
 
 // ---- program, platform and files -------------------------------------------
 extern std::string PROGRAM_PATH;  // folder of the support files, ends in "/"

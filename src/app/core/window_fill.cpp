@@ -1,6 +1,8 @@
 // FILL_WINDOW, LABEL_ENABLED and LABEL_DISABLED (see window_fill.h).
 #include "app/core/window_fill.h"
 
+#include "app/core/list_fill.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -37,7 +39,9 @@ void count_online_offline() {
 }
 
 ListFillers& fillers() {
-  static ListFillers f{[] {}, [] {}, [] {}, count_selected_tracks, count_online_offline};
+  // Without the window the track list's walk still notes the physical
+  // output the writers read.
+  static ListFillers f{PHYSOUTPUT_WALK, [] {}, [] {}, count_selected_tracks, count_online_offline};
   return f;
 }
 

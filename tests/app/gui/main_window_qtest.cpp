@@ -103,7 +103,7 @@ class MainWindowTest : public QObject {
   // replaced by do-nothing ones; the trace still names them.
   void quiet_handlers() {
     for (const char* h : {"aboutPrgClick", "BWF_VIEW1Click", "AudioFileSplitter1Click", "Exit1Click",
-                          "ExitAppClick", "showlog1Click"})
+                          "ExitAppClick", "showlog1Click", "Options1Click"})
       w()->set_handler(h, [](QObject*) {});
   }
 

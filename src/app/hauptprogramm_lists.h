@@ -1,0 +1,71 @@
+// The detail view's lists and pages on the main window (HAUPTPROGRAMM):
+// the five list fillers, the two-way link between the track list's check
+// boxes and trackliste.SELECTED, the column sorts, the clip hint; the Info
+// page's offset, session start and bit-depth fields, the page events, the
+// time switch and the File page's offline searches.
+//
+// The routines may be called by commands without any Qt event (a save
+// command runs SELECTTRACKS before its dialog). Fills never pump the event
+// loop: they repaint the status panel and the progress bar instead, so no
+// other handler can reset the session under a fill or a held track.
+//
+// Reads the session lists and counters; writes trackliste.SELECTED,
+// trackliste.INPUT, PHYSOUTPUT, SELECTED_TRACKS, TCVALUE, OFFSET,
+// OFFSETVORZEICHEN, PROJECT_BITRATE, LOOKINSUBFOLDERS, COLUMNTOSORT,
+// ACCENDING, and for the searches WAITAPP, SEARCH, SEARCHFILES, OPEN_FILES
+// and IMPORT.
+#pragma once
+
+#include <cstdint>
+
+#include "app/core/list_fill.h"
+#include "model/type_deklaration.h"
+
+class QTreeWidget;
+
+namespace app {
+
+class THauptprogramm;
+
+// Column headers, signals, the File page's commands and the list fillers
+// of the window fill. Called once by the main window's creation.
+void WIRE_DETAIL_VIEW(THauptprogramm& w);
+
+// ---- fillers ------------------------------------------------------------------------
+void FILLTRACKLIST();
+void FILLCLIPLIST(model::TRACKZEIGER track);
+void FILLAUTOMATIONLIST(model::TRACKZEIGER track);
+void FILLMARKERLIST();
+void FILLAUDIOFILELIST();
+// The clip and automation lists of the track whose INDEX is number.
+void GETFOCUSEDTRACK(int32_t number);
+
+// ---- track selection ------------------------------------------------------------------
+// The check boxes into trackliste.SELECTED (row i to the i-th track).
+void SELECTTRACKS();
+// The focused row's track into the clip lists, then SELECTTRACKS.
+void Track_listeSelectItem();
+void Track_listeClick();
+void selectAllTracksClick();
+void deselectAllTracksClick();
+// The focused clip's path as the clip list's hint.
+void clip_listeDblClick();
+
+// A header click on one of the sortable lists.
+void SORT_LIST(QTreeWidget* list, ListKind kind, int column);
+
+// ---- Info page, page events, time switch, File page (hauptprogramm_info.cpp) ------------
+void ProjectOffsetChange();
+void ProjectOffsetSign(bool minus);
+void SessionStartChange();
+void SelectBitRateChange(const std::string& text);
+void Info_SeiteShow();
+void Info_SeiteHide();
+void Track_seiteEnter();
+void SelectShowValueClick();
+void search_offline_files_folderClick();
+void show_offline_filesClick();
+void LookInSubFoldersTooClick();
+void WIRE_INFO_PAGE(THauptprogramm& w);
+
+}  // namespace app
