@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <string>
+#include <vector>
 
 namespace model {
 
@@ -31,6 +32,46 @@ Answer default_answer(MsgKind kind);
 class Cancelled : public std::exception {
  public:
   const char* what() const noexcept override { return "FileStream Error"; }
+};
+
+// A file dialog as the commands set it up: title, filter in the
+// "Name (*.ext)|*.ext|..." form, initial folder and proposed file name.
+struct FileDialogRequest {
+  std::string title;
+  std::string filter;
+  std::string initial_dir;
+  std::string file_name;
+  bool multiple = false;  // the open dialog may return several files
+};
+
+// The tab sheets of the options dialog.
+enum class OptionTab { General, Load, Save, Samplitude, OpenTL, AES31, CMX, PT5 };
+
+// How a command shows the options dialog: the visible tabs, the tab in
+// front, the caption and (for saves) the summary label.
+struct OptionsRequest {
+  std::string caption;
+  std::vector<OptionTab> tabs;
+  OptionTab front = OptionTab::Load;
+  bool show_save_status = false;
+  std::string save_status;
+};
+
+// OptionResult of the options dialog: 1 after OK, 2 after Cancel.
+inline constexpr int OPTION_OK = 1;
+inline constexpr int OPTION_CANCEL = 2;
+
+// Check boxes of the options dialog that the save commands preset or read.
+enum class OptionBox { SplitStereoFiles, CombineSplitFiles, ConvertMXFs, SplitTracks };
+
+// Track bars of the options dialog that the save commands read (whole dB).
+enum class GainBar { ClipGainReduce, AutomationGainReduce };
+
+// The rate chooser as a command sets it up; the chosen rates come back in
+// samplerate and framerate.
+struct RateRequest {
+  std::string caption;
+  bool show_samplerate_group = true;
 };
 
 class UiPort {
@@ -64,6 +105,61 @@ class UiPort {
   // Adds text to the log window's text (the window shows it; it is not a
   // collected message).
   virtual void log_text(const std::string& text) {}
+
+  // ---- dialogs and window services of the load, import and save commands.
+  // Defaults: file dialogs are cancelled, the options dialog and the rate
+  // chooser answer with their default button (OK, 48000 Hz and 25 fps);
+  // everything else does nothing.
+
+  // The shared open dialog; false on Cancel. chosen gets the file names.
+  virtual bool open_dialog(const FileDialogRequest& req, std::vector<std::string>& chosen) {
+    return false;
+  }
+  // The shared save dialog; false on Cancel. chosen gets the file name.
+  virtual bool save_dialog(const FileDialogRequest& req, std::string& chosen) { return false; }
+  // A folder dialog; false on Cancel.
+  virtual bool folder_dialog(const std::string& title, const std::string& initial_dir,
+                             std::string& chosen) {
+    return false;
+  }
+  // The options dialog, modal, with the command's tab set; returns
+  // OptionResult (OPTION_OK or OPTION_CANCEL). The format tab and the save
+  // summary are hidden again when it closes.
+  virtual int options_dialog(const OptionsRequest& req) { return OPTION_OK; }
+  // Check boxes and track bars of the options dialog.
+  virtual void set_option_box(OptionBox box, bool checked) {}
+  virtual bool option_box(OptionBox box) { return false; }
+  virtual int gain_reduce(GainBar bar) { return 0; }
+  virtual void set_gain_reduce(GainBar bar, int position) {}
+  // The rate chooser, modal: false on Cancel (the rates are then left as
+  // they were).
+  virtual bool choose_rates(const RateRequest& req, int& samplerate, int& framerate) {
+    samplerate = 48000;
+    framerate = 25;
+    return true;
+  }
+  // SELECTTRACKS: the track list's check marks into trackliste.SELECTED.
+  virtual void select_tracks() {}
+  // FILL_WINDOW, LABEL_DISABLED and LABEL_ENABLED of the main window.
+  virtual void fill_window() {}
+  virtual void label_disabled() {}
+  virtual void label_enabled() {}
+  // Enables or disables the whole main window.
+  virtual void enable_main_window(bool enabled) {}
+  // The main window's caption and the application title.
+  virtual void set_caption(const std::string& caption) {}
+  virtual void set_app_title(const std::string& title) {}
+  // Shows the Info page of the detail view.
+  virtual void show_info_page() {}
+  // Repaints the main window.
+  virtual void repaint() {}
+  // CHECKEDLOGO: shows (true) or hides (false) the done mark.
+  virtual void checked_logo(bool shown) {}
+  // The head of the session log for the file being loaded.
+  virtual void create_log_head() {}
+  // The offer to search for offline media after a load (the File page's
+  // search command).
+  virtual void search_offline_files() {}
 };
 
 // The installed port (a silent default when none is installed).

@@ -24,6 +24,59 @@ model::Answer RecordingUi::ask(model::MsgKind kind, const std::string& text, con
   return model::default_answer(kind);
 }
 
+bool RecordingUi::open_dialog(const model::FileDialogRequest& req, std::vector<std::string>& chosen) {
+  open_requests.push_back(req);
+  if (open_files.empty()) return false;
+  auto answer = open_files.front();
+  open_files.pop_front();
+  if (!answer) return false;
+  chosen = *answer;
+  return !chosen.empty();
+}
+
+bool RecordingUi::save_dialog(const model::FileDialogRequest& req, std::string& chosen) {
+  save_requests.push_back(req);
+  if (save_files.empty()) return false;
+  auto answer = save_files.front();
+  save_files.pop_front();
+  if (!answer) return false;
+  chosen = *answer;
+  return true;
+}
+
+bool RecordingUi::folder_dialog(const std::string&, const std::string&, std::string& chosen) {
+  if (folders.empty()) return false;
+  auto answer = folders.front();
+  folders.pop_front();
+  if (!answer) return false;
+  chosen = *answer;
+  return true;
+}
+
+int RecordingUi::options_dialog(const model::OptionsRequest& req) {
+  option_requests.push_back(req);
+  if (on_options) on_options(req);
+  if (option_results.empty()) return model::OPTION_OK;
+  const int r = option_results.front();
+  option_results.pop_front();
+  return r;
+}
+
+bool RecordingUi::choose_rates(const model::RateRequest& req, int& samplerate, int& framerate) {
+  rate_requests.push_back(req);
+  if (rate_answers.empty()) {
+    samplerate = 48000;
+    framerate = 25;
+    return true;
+  }
+  auto answer = rate_answers.front();
+  rate_answers.pop_front();
+  if (!answer) return false;
+  samplerate = answer->first;
+  framerate = answer->second;
+  return true;
+}
+
 bool RecordingUi::open_file(const std::string& title, const std::string& filter,
                            const std::string& folder, const std::string& name, std::string& chosen) {
   file_dialogs.push_back({title, filter, folder, name});

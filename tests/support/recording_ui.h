@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +37,29 @@ class RecordingUi : public model::UiPort {
   void session_reset() override { ++resets; }
   void log_text(const std::string& text) override { log_lines.push_back(text); }
 
+  bool open_dialog(const model::FileDialogRequest& req, std::vector<std::string>& chosen) override;
+  bool save_dialog(const model::FileDialogRequest& req, std::string& chosen) override;
+  bool folder_dialog(const std::string& title, const std::string& initial_dir,
+                     std::string& chosen) override;
+  int options_dialog(const model::OptionsRequest& req) override;
+  void set_option_box(model::OptionBox box, bool checked) override { boxes_checked[box] = checked; }
+  bool option_box(model::OptionBox box) override { return boxes_checked[box]; }
+  int gain_reduce(model::GainBar bar) override { return gain_bars[bar]; }
+  void set_gain_reduce(model::GainBar bar, int position) override { gain_bars[bar] = position; }
+  bool choose_rates(const model::RateRequest& req, int& samplerate, int& framerate) override;
+  void select_tracks() override { ++track_selections; }
+  void fill_window() override { ++fills; }
+  void label_disabled() override { ++labels_disabled; }
+  void label_enabled() override { ++labels_enabled; }
+  void enable_main_window(bool enabled) override { window_enabled.push_back(enabled); }
+  void set_caption(const std::string& caption) override { captions.push_back(caption); }
+  void set_app_title(const std::string& title) override { app_titles.push_back(title); }
+  void show_info_page() override { ++info_pages; }
+  void repaint() override { ++repaints; }
+  void checked_logo(bool shown) override { logos.push_back(shown); }
+  void create_log_head() override { ++log_heads; }
+  void search_offline_files() override { ++offline_searches; }
+
   // Answers given to the next questions, in order.
   std::deque<model::Answer> answers;
   // Run on every pump (for example to request a cancel at the n-th pump).
@@ -45,6 +69,32 @@ class RecordingUi : public model::UiPort {
   // Paths chosen in the next open dialogs, in order; an empty optional (or
   // an empty script) cancels.
   std::deque<std::optional<std::string>> chosen_files;
+
+  // Dialog scripts, used in order. An empty optional (or an empty script)
+  // is Cancel; the open dialog returns the given names.
+  std::deque<std::optional<std::vector<std::string>>> open_files;
+  std::deque<std::optional<std::string>> save_files;
+  std::deque<std::optional<std::string>> folders;
+  // OptionResult answers (OK when the script is empty).
+  std::deque<int> option_results;
+  // Rate chooser answers: {samplerate, framerate}, or an empty optional for
+  // Cancel. Empty script: OK with 48000 Hz and 25 fps.
+  std::deque<std::optional<std::pair<int, int>>> rate_answers;
+  // Run when the options dialog is shown (for example to set options as
+  // the user would).
+  std::function<void(const model::OptionsRequest&)> on_options;
+
+  // What was shown.
+  std::vector<model::FileDialogRequest> open_requests, save_requests;
+  std::vector<model::OptionsRequest> option_requests;
+  std::vector<model::RateRequest> rate_requests;
+  std::map<model::OptionBox, bool> boxes_checked;
+  std::map<model::GainBar, int> gain_bars;
+  std::vector<bool> window_enabled;
+  std::vector<std::string> captions, app_titles;
+  std::vector<bool> logos;
+  int track_selections = 0, fills = 0, labels_disabled = 0, labels_enabled = 0;
+  int info_pages = 0, repaints = 0, log_heads = 0, offline_searches = 0;
 
   std::vector<std::string> panel0, panel2, simple;
   std::vector<int> progress_values;

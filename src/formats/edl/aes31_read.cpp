@@ -1,0 +1,956 @@
+// The AES31 ADL reader. Reads the source bytes token by token (LESE_AES)
+// and builds tracks, media files (through the media registry), clips with
+// fades, gain and names, markers and automation.
+//
+// Globals written: EDL_VERSION, SOURCEEDLNAME, SAMPLERATE, FRAMERATE,
+// PROJECT_BITRATE, FRAMERATE_INDICATOR, FRAME_SAMPLES, DESTINATION_OFFSET,
+// SOURCE_OFFSET, SOURCE_OFFSET_STRING, OFFSET (a load), IMPORT_SAMPLERATE
+// and IMPORT_FRAMERATE (an import), INHALT, AUDIO_OFFSET, the track, clip,
+// marker and fade counters, PROJSTART, PROJENDE, EVENTINDEX, GAINPOINTS,
+// and the list heads ANFANGTRACKZEIGER, ANFANG_DATEI_ZEIGER,
+// ANF_MARK_ZEIGER.
+//
+// An import keeps the session's rates and offsets: its times are read at
+// the file's own rates, rescaled to the session's sample rate and shifted
+// by the file's start minus OFFSET, so the clips loaded before stay where
+// they are.
+#include "formats/edl/aes31_read.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <unordered_map>
+
+#include "formats/edl/clip_order.h"
+#include "formats/edl/frame_text.h"
+#include "model/registry.h"
+#include "model/zeile.h"
+#include "model/dateinamen.h"
+#include "model/arena.h"
+#include "model/io_result.h"
+#include "model/konstanten.h"
+#include "model/listen.h"
+#include "model/messages.h"
+#include "model/lesen.h"
+#include "model/numbers.h"
+#include "model/timecode.h"
+#include "model/ui_port.h"
+
+namespace edl {
+
+using namespace model;
+
+// ---- rate tables -------------------------------------------------------------
+
+char AES31_FRAMERATE_INDICATOR(int32_t fr) {
+  switch (fr) {
+    case 24: return '=';
+    case 25: return '.';
+    case 30: return '|';
+    case 75: return '*';
+    default: return 0;
+  }
+}
+
+char AES31_SAMPLERATE_INDICATOR(int32_t sr) {
+  switch (sr) {
+    case 31968: return '\'';
+    case 32000: return '=';
+    case 32032: return '"';
+    case 44056: return '~';
+    case 44100: return '|';
+    case 44144: return '^';
+    case 47952: return '-';
+    case 48000: return '/';
+    case 48048: return '+';
+    case 88111: return '?';
+    case 88200: return '@';
+    case 88288: return '$';
+    case 95904: return '&';
+    case 96000: return '*';
+    case 96096: return '#';
+    default: return 0;
+  }
+}
+
+bool AES31_READABLE_SAMPLERATE(int32_t sr) {
+  static constexpr int32_t kRates[] = {44056, 44100, 44144, 47952, 48000, 48048,
+                                       88111, 88200, 88288, 95904, 96000, 96096};
+  return std::find(std::begin(kRates), std::end(kRates), sr) != std::end(kRates);
+}
+
+bool AES31_RATES_WRITABLE() {
+  if (AES31_SAMPLERATE_INDICATOR(SAMPLERATE) == 0) {
+    SET_IORESULT(0);
+    FEHLER(true, "force Samplerate.\r\n");
+    return false;
+  }
+  if (AES31_FRAMERATE_INDICATOR(FRAMERATE) == 0) {
+    SET_IORESULT(0);
+    FEHLER(true, "force framerate.\r\n");
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+// Positions are kept far from the ends of 64 bits, so that the sums of a
+// few of them (a clip's end, a shift) never overflow whatever a file says.
+constexpr int64_t kTimeLimit = INT64_C(1) << 60;
+
+int64_t clamp_time(__int128 v) {
+  if (v > kTimeLimit) return kTimeLimit;
+  if (v < -kTimeLimit) return -kTimeLimit;
+  return static_cast<int64_t>(v);
+}
+
+// Numbers of a file (ids, track numbers) are kept where adding a count to
+// them cannot overflow.
+constexpr int64_t kNumberLimit = INT64_C(1) << 53;
+int64_t clamp_number(int64_t v) {
+  if (v > kNumberLimit) return kNumberLimit;
+  if (v < -kNumberLimit) return -kNumberLimit;
+  return v;
+}
+
+int32_t clamp_length(int64_t v) {
+  if (v < 0) return 0;
+  if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(v);
+}
+
+bool ieq(const std::string& a, const char* b) {
+  const std::size_t n = std::strlen(b);
+  if (a.size() != n) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// The section tags: every header key search stops at them.
+bool is_section_tag(const std::string& t) {
+  return t == "<TRACKLIST>" || t == "<SOURCE_INDEX>" || t == "<EVENT_LIST>" || t == "<NUENDO_CUELIST>" ||
+         t == "<FADER_LIST>" || t == "<MUTE_LIST>" || t == "<PAN_LIST>" || t == "</ADL>";
+}
+
+// A token that begins a line of its own (a line keyword or a tag): field
+// skips do not run past it, so a short line costs no following line.
+bool is_keyword(const std::string& t) {
+  if (t.empty()) return false;
+  if (t[0] == '<') return true;
+  if (t[0] != '(') return false;
+  static const char* const kLineKeys[] = {"(Entry)", "(Infade)", "(Outfade)", "(Xfade)", "(Gain)", "(Rem)",
+                                          "(Index)", "(T)",      "(Track)",   "(FP)",    "(PP)",   "(MP)"};
+  for (const char* k : kLineKeys)
+    if (ieq(t, k)) return true;
+  return false;
+}
+
+// A quoted text: from after its first double quote to before its last
+// character, then cleaned as a name. A token without quote is taken whole.
+std::string quoted_name(const std::string& tok) {
+  std::string s;
+  const std::size_t q = tok.find('"');
+  if (q == std::string::npos) s = tok;
+  else s = TEIL(tok, static_cast<int64_t>(q) + 2, static_cast<int64_t>(tok.size()) - static_cast<int64_t>(q) - 2);
+  ENTFERNE_ZEICHEN(s, '"');
+  return s;
+}
+
+// The text between the first and the second double quote.
+std::string between_quotes(const std::string& tok) {
+  const std::size_t a = tok.find('"');
+  if (a == std::string::npos) return {};
+  const std::size_t b = tok.find('"', a + 1);
+  return b == std::string::npos ? tok.substr(a + 1) : tok.substr(a + 1, b - a - 1);
+}
+
+// A quoted text as it stands between its quotes, a bare token whole.
+std::string between_quotes_or_all(const std::string& tok) {
+  return tok.find('"') == std::string::npos ? tok : between_quotes(tok);
+}
+
+class Aes31Reader {
+ public:
+  Aes31Reader(ByteSource& f, bool import) : f_(f), import_(import), size_(f.size()) {}
+
+  bool run();
+
+ private:
+  // ---- tokens
+  // INHALT := the next token; false at the end of the input. A token put
+  // back is returned once more.
+  bool next() {
+    if (pending_) {
+      pending_ = false;
+      return true;
+    }
+    if (eof_) {
+      INHALT.clear();
+      return false;
+    }
+    INHALT = LESE_AES(f_);
+    if (INHALT.empty() && NUMREAD == 0) {
+      eof_ = true;
+      return false;
+    }
+    return true;
+  }
+  void put_back() { pending_ = true; }
+  // Reads the value after a key; a tag in its place is put back.
+  std::string value() {
+    if (!next()) return {};
+    if (is_section_tag(INHALT)) {
+      put_back();
+      return {};
+    }
+    return INHALT;
+  }
+  // Skips tokens up to key; stops (false) at the end and at a section tag,
+  // which is put back for the section loop.
+  bool seek_key(const char* key) {
+    while (next()) {
+      if (INHALT == key) return true;
+      if (is_section_tag(INHALT)) {
+        put_back();
+        return false;
+      }
+    }
+    return false;
+  }
+  // Skips up to n fields of a line, never past a keyword.
+  void skip_fields(int n) {
+    for (int i = 0; i < n; ++i) {
+      if (!next()) return;
+      if (is_keyword(INHALT)) {
+        put_back();
+        return;
+      }
+    }
+  }
+
+  // ---- times
+  // A length (or a source time) at the file's rates, in session samples.
+  int64_t length(const std::string& tc) const {
+    __int128 v = WANDEL_TC_AT(tc, file_rate_, file_fps_);
+    if (rescale_) v = (v * session_rate_ + (v >= 0 ? file_rate_ / 2 : -(file_rate_ / 2))) / file_rate_;
+    return clamp_time(v);
+  }
+  // A timeline position: a length placed on the session's time line.
+  int64_t position(const std::string& tc) const { return clamp_time(static_cast<__int128>(length(tc)) + shift_); }
+
+  void progress() {
+    if (size_ == 0) return;
+    const int pct = static_cast<int>(static_cast<uint64_t>(f_.pos()) * 100 / size_);
+    if (pct != last_progress_) {
+      last_progress_ = pct;
+      ui().progress(pct);
+    }
+  }
+
+  // ---- header and sections
+  bool header();
+  void section_loop();
+  void TRACKNAMEN_LESEN_AES();
+  void SOURCE_INDEX_AES();
+  void SAMMLETRACKSAES31();
+  void LESE_EDITS_AES();
+  void LESE_NUENDO_MARKER_AES();
+  enum class Automation { Fader, Pan, Mute };
+  void LESE_AUTOMATION_AES(Automation kind);
+
+  // The track with this POSITION, the last one found tested first.
+  TRACKZEIGER track_at(int64_t pos);
+  void index_tracks();
+  void fade(bool in, EVENTZEIGER c);
+
+  ByteSource& f_;
+  bool import_;
+  uint64_t size_;
+  bool pending_ = false;
+  bool eof_ = false;
+  int last_progress_ = -1;
+
+  int64_t file_rate_ = 0, file_fps_ = 0, session_rate_ = 0;
+  bool rescale_ = false;
+  int64_t shift_ = 0;
+
+  ClipOrder order_;
+  TRACKZEIGER last_track_ = nullptr;
+  std::unordered_map<int64_t, TRACKZEIGER> by_position_;
+  TRACKZEIGER indexed_tail_ = nullptr;
+  bool indexed_ = false;
+  std::unordered_map<int64_t, AUDIOZEIGER> files_by_id_;
+  AUDIOZEIGER files_tail_ = nullptr;
+};
+
+// ---- header ------------------------------------------------------------------
+
+bool Aes31Reader::header() {
+  next();
+  if (INHALT != "<ADL>") {
+    if (is_section_tag(INHALT)) put_back();
+    SET_IORESULT(0);
+    FEHLER(true, "force line content! ");
+  }
+  next();
+  if (INHALT != "<VERSION>") {
+    if (is_section_tag(INHALT)) put_back();
+    SET_IORESULT(0);
+    FEHLER(true, "force line content! ");
+  }
+
+  if (seek_key("(VER_ADL_VERSION)")) EDL_VERSION = "AES31 " + value();
+  if (seek_key("(PROJ_TITLE)")) {
+    const std::string title = value();
+    if (!import_) SOURCEEDLNAME = between_quotes(title);
+  }
+
+  // Up to the sample rate: a system block in front of the sequence block
+  // gives the source offset and the bit depth.
+  SOURCE_OFFSET_STRING.clear();
+  std::string bits;
+  bool have_rate = false;
+  while (next()) {
+    if (INHALT == "(SEQ_SAMPLE_RATE)") {
+      have_rate = true;
+      break;
+    }
+    if (is_section_tag(INHALT)) {
+      put_back();
+      break;
+    }
+    if (INHALT == "(SYS_SRC_OFFSET)") SOURCE_OFFSET_STRING = value();
+    else if (INHALT == "(SYS_BIT_DEPTH)" && !import_) bits = value();
+  }
+  const int32_t rate = have_rate ? static_cast<int32_t>(STRTOVAL(LETZTE(value(), 5))) : 0;
+  if (!AES31_READABLE_SAMPLERATE(rate)) {
+    HEADER_ERROR("ERROR !  force samplerate.", "force Samplerate.\r\n");
+    if (import_) IMPORT_SAMPLERATE = 0;  // the session keeps its rate
+    else SAMPLERATE = 0;
+    return false;
+  }
+  if (!import_) {
+    SAMPLERATE = rate;
+    PROJECT_BITRATE = static_cast<int32_t>(STRTOVAL(LETZTE(bits, 5)));
+    if (PROJECT_BITRATE != 16 && PROJECT_BITRATE != 24 && PROJECT_BITRATE != 32) PROJECT_BITRATE = 24;
+  } else {
+    IMPORT_SAMPLERATE = rate;
+  }
+
+  const int32_t fps = seek_key("(SEQ_FRAME_RATE)") ? static_cast<int32_t>(STRTOVAL(LETZTE(value(), 2))) : 0;
+  const char indicator = AES31_FRAMERATE_INDICATOR(fps);
+  if (indicator == 0) {
+    HEADER_ERROR("ERROR ! force Framerate.", "force framerate.\r\n");
+    if (import_) IMPORT_FRAMERATE = 0;
+    else FRAMERATE = 0;
+    return false;
+  }
+  if (!import_) {
+    FRAMERATE = fps;
+    FRAMERATE_INDICATOR = indicator;
+  } else {
+    IMPORT_FRAMERATE = fps;
+  }
+  FRAME_SAMPLES = FRAMERATE != 0 ? SAMPLERATE / FRAMERATE : 0;
+
+  // Every time of the file is read at its own rates.
+  file_rate_ = rate;
+  file_fps_ = fps;
+  session_rate_ = SAMPLERATE;
+  rescale_ = import_ && session_rate_ > 0 && session_rate_ != file_rate_;
+
+  const int64_t start = seek_key("(SEQ_DEST_START)") ? length(value()) : 0;
+  if (!import_) {
+    DESTINATION_OFFSET = start;
+    SOURCE_OFFSET = SOURCE_OFFSET_STRING.empty() ? 0 : length(SOURCE_OFFSET_STRING);
+    OFFSET = DESTINATION_OFFSET;
+    shift_ = 0;
+  } else {
+    shift_ = clamp_time(static_cast<__int128>(start) - OFFSET);
+  }
+  return true;
+}
+
+void Aes31Reader::section_loop() {
+  while (next()) {
+    if (INHALT == "</ADL>") return;
+    // A section reader leaves the token that ended it; a section tag there
+    // (a closing tag left out) is read as the next section.
+    for (;;) {
+      const std::string tag = INHALT;
+      if (tag == "<TRACKLIST>") TRACKNAMEN_LESEN_AES();
+      else if (tag == "<SOURCE_INDEX>") SOURCE_INDEX_AES();
+      else if (tag == "<EVENT_LIST>") LESE_EDITS_AES();
+      else if (tag == "<NUENDO_CUELIST>" && READ_NUENDO_MARKER) LESE_NUENDO_MARKER_AES();
+      else if (tag == "<MUTE_LIST>" && !import_) LESE_AUTOMATION_AES(Automation::Mute);
+      else if (tag == "<FADER_LIST>" && !import_) LESE_AUTOMATION_AES(Automation::Fader);
+      else if (tag == "<PAN_LIST>" && !import_) LESE_AUTOMATION_AES(Automation::Pan);
+      else break;
+      if (pending_) pending_ = false;
+      if (eof_ || INHALT == "</ADL>") return;
+      if (INHALT == tag || !is_section_tag(INHALT)) break;
+    }
+  }
+}
+
+// ---- track list -------------------------------------------------------------------
+
+void Aes31Reader::TRACKNAMEN_LESEN_AES() {
+  while (next() && INHALT != "</TRACKLIST>") {
+    if (INHALT != "(Track)") {
+      if (is_section_tag(INHALT)) {
+        put_back();
+        return;
+      }
+      continue;
+    }
+    ++TRACKANZAHL;
+    progress();
+    TRACKZEIGER t = nullptr;
+    NEWTRACK(t);
+    t->INDEX = TRACKANZAHL;
+    t->POSITION = TRACKANZAHL;
+    t->SELECTED = 1;
+    skip_fields(1);  // the ADL track number
+    std::string name;
+    if (next()) {
+      if (is_keyword(INHALT)) put_back();
+      else name = INHALT;
+    }
+    ui().status(0, "Track List read: " + between_quotes_or_all(name));
+    t->NAME = quoted_name(name);
+    LINK_AT_TAIL(ANFANGTRACKZEIGER, t);
+    if (indexed_) {
+      by_position_.emplace(t->POSITION, t);
+      indexed_tail_ = t;
+    }
+  }
+}
+
+// ---- track lookups ------------------------------------------------------------------
+
+void Aes31Reader::index_tracks() {
+  // Tracks linked since the last look are learned from the tail on.
+  TRACKZEIGER t = indexed_ ? (indexed_tail_ ? indexed_tail_->NEXT : ANFANGTRACKZEIGER) : ANFANGTRACKZEIGER;
+  if (!indexed_) by_position_.clear();
+  indexed_ = true;
+  for (; t != nullptr; t = t->NEXT) {
+    by_position_.emplace(t->POSITION, t);
+    indexed_tail_ = t;
+  }
+}
+
+TRACKZEIGER Aes31Reader::track_at(int64_t pos) {
+  if (last_track_ != nullptr && last_track_->POSITION == pos) return last_track_;
+  index_tracks();
+  auto it = by_position_.find(pos);
+  return it == by_position_.end() ? nullptr : it->second;
+}
+
+// ---- source index -------------------------------------------------------------------
+
+// The local path of a source URL. "URL:file://localhost/" and "URL:file:///"
+// name a path from the root ("URL:file://localhost//" too); a first
+// component in drive-letter form is kept for the registry to relink, a
+// mounted volume's name gives the volume's path, any other path is taken
+// from the root as it is.
+std::string url_to_path(const std::string& url) {
+  std::string rest;
+  if (url.rfind("URL:file://localhost/", 0) == 0) rest = url.substr(21);
+  else if (url.rfind("URL:file:///", 0) == 0) rest = url.substr(11);
+  else rest = TEIL(url, 22, static_cast<int64_t>(url.size()));
+  if (!rest.empty() && rest[0] == '/') return rest;
+  const std::size_t slash = rest.find('/');
+  const std::string first = slash == std::string::npos ? rest : rest.substr(0, slash);
+  const std::string tail = slash == std::string::npos ? std::string() : rest.substr(slash);
+  if (first.size() == 2 && first[1] == ':') return first + tail;
+  std::string drive, volid, fstype, volname = first;
+  if (!first.empty()) SETZLAUFWERK(drive, volid, fstype, volname);
+  if (!first.empty() && drive != "_:" && !drive.empty()) return "/Volumes/" + first + tail;
+  return "/" + rest;
+}
+
+void Aes31Reader::SOURCE_INDEX_AES() {
+  next();
+  while (INHALT == "(Index)") {
+    PUMP();
+    progress();
+    next();
+    int64_t index = clamp_number(STRTOVAL(INHALT));
+    std::string path;
+    bool have_path = false;
+    if (next() && INHALT == "(F)") {
+      LESE_SAMP(f_, '"');
+      const std::string url = LESE_SAMP(f_, '"');
+      path = url_to_path(url);
+      have_path = true;
+      ui().status(0, "Source List read: " + path);
+      // The UMID field: one piece, or a quoted text over several pieces.
+      std::string piece;
+      for (int guard = 0; guard < 64; ++guard) {
+        piece = LESE_SAMP(f_, ' ');
+        if (!piece.empty() || NUMREAD == 0) break;
+      }
+      if (!piece.empty() && piece[0] == '"' && !(piece.size() > 1 && piece.back() == '"')) {
+        while (NUMREAD != 0) {
+          piece = LESE_SAMP(f_, ' ');
+          if (!piece.empty() && piece.back() == '"') break;
+        }
+      }
+      AUDIO_OFFSET = next() && !is_keyword(INHALT) ? length(INHALT) : 0;
+      if (is_keyword(INHALT)) put_back();
+    } else {
+      // No file reference of its own: the entry names the placeholder.
+      path = DUMMYST;
+      AUDIO_OFFSET = 0;
+      put_back();
+    }
+    (void)have_path;
+    // The rest of the entry: an optional tape line.
+    std::string tape;
+    while (next()) {
+      if (INHALT == "(T)") {
+        LESE_SAMP(f_, '"');
+        tape = LESE_SAMP(f_, '"');
+        while (next() && INHALT != "(Index)" && INHALT != "</SOURCE_INDEX>" && !is_section_tag(INHALT)) {
+        }
+        break;
+      }
+      if (INHALT == "(Index)" || INHALT == "</SOURCE_INDEX>" || is_section_tag(INHALT)) break;
+    }
+    uint8_t multichannel = 0;
+    AUDIODATEI_NEU(ANFANG_DATEI_ZEIGER, path, index, multichannel, AUDIO_OFFSET, tape, "AUDIO", 0);
+    if (eof_) return;
+  }
+  if (is_section_tag(INHALT)) put_back();
+}
+
+// ---- event list --------------------------------------------------------------------
+
+// The destination numbers of an entry's field: "3" or "3~4".
+template <class F>
+void for_each_destination(const std::string& field, F&& f) {
+  std::size_t start = 0;
+  for (int parts = 0; parts < 8; ++parts) {
+    const std::size_t tilde = field.find('~', start);
+    f(STRTOVAL(field.substr(start, tilde == std::string::npos ? std::string::npos : tilde - start)));
+    if (tilde == std::string::npos) return;
+    start = tilde + 1;
+  }
+}
+
+// Tracks the scan makes for destination numbers: a file cannot make more
+// than this many tracks through its event list.
+constexpr int64_t kMaxScannedTrack = 9999;
+
+void Aes31Reader::SAMMLETRACKSAES31() {
+  const uint64_t start = f_.pos();
+  const bool was_pending = pending_;
+  const std::string held = INHALT;
+  const bool was_eof = eof_;
+
+  // Positions of the tracks there are, for the ordered link of new ones.
+  std::map<int64_t, TRACKZEIGER> ordered;
+  bool sorted = true;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
+    if (t->PREV != nullptr && t->PREV->POSITION > t->POSITION) sorted = false;
+    ordered[t->POSITION] = t;  // the last track of a position
+  }
+
+  TRACKZEIGER found = nullptr;
+  next();
+  while (ieq(INHALT, "(Entry)")) {
+    skip_fields(5);  // number, (Cut), I, source index, channel field
+    std::string dest;
+    if (next()) {
+      if (is_keyword(INHALT)) put_back();
+      else dest = INHALT;
+    }
+    for_each_destination(dest, [&](int64_t n) {
+      if (n < 0 || n > kMaxScannedTrack) return;
+      const int64_t pos = n + PREIMPORT_TRACKANZAHL;
+      if (found != nullptr && found->POSITION == pos) return;
+      TRACKZEIGER hit = nullptr;
+      if (sorted) {
+        auto it = ordered.find(pos);
+        if (it != ordered.end()) hit = it->second;
+      } else {
+        for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr && hit == nullptr; t = t->NEXT)
+          if (t->POSITION == pos) hit = t;
+      }
+      if (hit == nullptr) {
+        ++TRACKANZAHL;
+        NEWTRACK(hit);
+        hit->POSITION = static_cast<int32_t>(pos);
+        hit->SELECTED = 1;
+        hit->NAME = "Track " + std::to_string(pos);
+        // Ordered by position: at the head when below the head's, else
+        // after the last track with a smaller position.
+        TRACKZEIGER before = nullptr;
+        if (sorted) {
+          auto it = ordered.lower_bound(pos);
+          if (it != ordered.begin()) before = std::prev(it)->second;
+        } else {
+          for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
+            if (t->POSITION < pos) before = t;
+        }
+        if (ANFANGTRACKZEIGER == nullptr) {
+          LINK_AT_TAIL(ANFANGTRACKZEIGER, hit);
+        } else if (before == nullptr) {
+          TRACKZEIGER head = ANFANGTRACKZEIGER;
+          hit->LAST = head->LAST != nullptr ? head->LAST : head;
+          hit->PREV = nullptr;
+          hit->NEXT = head;
+          head->PREV = hit;
+          ANFANGTRACKZEIGER = hit;
+        } else {
+          TRACKZEIGER after = before->NEXT;
+          hit->PREV = before;
+          hit->NEXT = after;
+          hit->LAST = hit;
+          before->NEXT = hit;
+          if (after != nullptr) after->PREV = hit;
+          else ANFANGTRACKZEIGER->LAST = hit;
+        }
+        ordered[pos] = hit;
+        indexed_ = false;  // positions are looked up afresh
+      }
+      found = hit;
+    });
+    if (found != nullptr) ui().status(0, "Track List read: " + found->NAME);
+    // On to the next entry.
+    while (next() && !ieq(INHALT, "(Entry)") && INHALT != "</EVENT_LIST>" && !is_section_tag(INHALT)) {
+    }
+  }
+
+  int32_t index = 1;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) t->INDEX = index++;
+
+  // Back to where the scan began.
+  f_.seek(start);
+  pending_ = was_pending;
+  INHALT = held;
+  eof_ = was_eof;
+}
+
+// Reads one fade line's length and curve text into the clip.
+void Aes31Reader::fade(bool in, EVENTZEIGER c) {
+  int32_t len = 0;
+  if (next()) {
+    if (is_keyword(INHALT)) {
+      put_back();
+      return;
+    }
+    len = clamp_length(length(INHALT));
+  }
+  int32_t strength = 0;
+  std::string curve = CURVE_DEFAULT;
+  if (next()) {
+    if (is_keyword(INHALT)) {
+      put_back();
+    } else if (ieq(INHALT, "CURVE")) {
+      float v[3] = {0, 0, 0};
+      for (float& x : v) {
+        if (!next()) break;
+        if (is_keyword(INHALT)) {
+          put_back();
+          break;
+        }
+        x = static_cast<float>(LESE_REAL(INHALT));
+      }
+      const float a = in ? v[0] : v[2];
+      const float m = v[1];
+      const float z = in ? v[2] : v[0];
+      if (m > -5.5f) strength = 80;
+      else if (m < -6.5f) strength = -80;
+      else if (a < -13.0f && z > -2.5f) {
+        strength = 80;
+        curve = CURVE_DEFAULT2;
+      } else if (a > -11.0f && z < -3.5f) {
+        strength = -80;
+        curve = CURVE_DEFAULT2;
+      }
+      skip_fields(3);
+    } else {
+      skip_fields(3);  // "LIN _ _ _": its own underscores
+    }
+  }
+  if (in) {
+    c->FADEIN = len;
+    c->FADEINSTAERKE = strength;
+    c->FADEINKURVE = curve;
+  } else {
+    c->FADEOUT = len;
+    c->FADEOUTSTAERKE = strength;
+    c->FADEOUTKURVE = curve;
+  }
+}
+
+void Aes31Reader::LESE_EDITS_AES() {
+  SAMMLETRACKSAES31();
+  index_tracks();
+  for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT) {
+    files_by_id_.emplace(a->ID, a);
+    files_tail_ = a;
+  }
+  next();
+  while (ieq(INHALT, "(Entry)")) {
+    ++CLIPANZAHL;
+    progress();
+    PUMP();
+    EVENTZEIGER c = SESSION_ARENA().make<eventliste>();
+
+    next();
+    ui().status(0, "read edit " + INHALT);
+    const bool cut_ok = next() && ieq(INHALT, "(cut)");
+    const bool i_ok = cut_ok && next() && INHALT == "I";
+    if (!cut_ok || !i_ok) {
+      if (is_keyword(INHALT) && !ieq(INHALT, "(cut)")) put_back();
+      SET_IORESULT(0);
+      FEHLER(true, "force line content! ");
+    }
+    next();
+    c->DATEIID = clamp_number(STRTOVAL(INHALT));
+    skip_fields(1);  // channel field
+    next();
+    const int64_t number = clamp_number(STRTOVAL(INHALT));
+    const int64_t dest = number + PREIMPORT_TRACKANZAHL;
+    if (number == 0) {
+      SET_IORESULT(0);
+      FEHLER(true, "force line content at source track! ");
+    }
+    TRACKZEIGER track = track_at(dest);
+
+    std::string t_src, t_in, t_out;
+    if (next() && !is_keyword(INHALT)) t_src = INHALT; else put_back();
+    if (next() && !is_keyword(INHALT)) t_in = INHALT; else put_back();
+    if (next() && !is_keyword(INHALT)) t_out = INHALT; else put_back();
+    c->RECIN = length(t_src);
+    c->PLAYIN = position(t_in);
+    c->PLAYOUT = position(t_out);
+
+    if (track == nullptr) {
+      // An entry naming no track of the session is noted and left out.
+      FEHLERSAMMELN("force track number " + std::to_string(number));
+      --CLIPANZAHL;
+      while (next() && !ieq(INHALT, "(Entry)") && INHALT != "</EVENT_LIST>" && !is_section_tag(INHALT)) {
+      }
+      continue;
+    }
+    last_track_ = track;
+
+    // The media file, found by id or registered (the placeholder for an id
+    // without source entry).
+    uint8_t multichannel = 0;
+    const int64_t recout = clamp_time(static_cast<__int128>(c->RECIN) + c->PLAYOUT - c->PLAYIN);
+    PROOF_EXIST(ANFANG_DATEI_ZEIGER, c->PFAD, c->DATEIID, multichannel, AUDIO_OFFSET, c->RECIN, recout, "AUDIO", 0);
+    c->MULTICHANNEL = multichannel;
+    if (track->STEREOSPLIT == 0) track->STEREOSPLIT = multichannel;
+    // Records the registry appended since.
+    for (AUDIOZEIGER a = files_tail_ ? files_tail_->NEXT : ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT) {
+      files_by_id_.emplace(a->ID, a);
+      files_tail_ = a;
+    }
+    auto file = files_by_id_.find(c->DATEIID);
+    AUDIO_OFFSET = file == files_by_id_.end() ? 0 : file->second->SOURCEOFFSET;
+    c->ORIGDATEIID = c->DATEIID;
+    c->RECIN = clamp_time(static_cast<__int128>(c->RECIN) - AUDIO_OFFSET);
+    c->RECOUT = clamp_time(static_cast<__int128>(c->RECIN) + c->PLAYOUT - c->PLAYIN);
+
+    if (CLIPANZAHL == 1 || c->PLAYIN < PROJSTART) PROJSTART = c->PLAYIN;
+    if (c->PLAYOUT > PROJENDE) PROJENDE = c->PLAYOUT;
+
+    std::string mute;
+    if (next() && !is_keyword(INHALT)) mute = INHALT; else put_back();
+    c->MUTE = mute == "M" ? "1" : "0";
+    c->LOCK = SETLOCKCLIP ? "1" : "0";
+    c->FADEIN = c->FADEOUT = 0;
+    c->FADEINSTAERKE = c->FADEOUTSTAERKE = 0;
+    c->FADEINKURVE = CURVE_DEFAULT;
+    c->FADEOUTKURVE = CURVE_DEFAULT;
+    c->GAIN = "0.00";
+    c->NAME.clear();
+    c->USED = 1;
+    c->PHASEINVERT = 0;
+    c->TYP.clear();
+
+    // Sub-lines, in any order, up to the next entry.
+    while (next()) {
+      if (ieq(INHALT, "(Entry)") || INHALT == "</EVENT_LIST>") break;
+      if (is_section_tag(INHALT)) {
+        put_back();
+        break;
+      }
+      if (ieq(INHALT, "(Infade)")) {
+        fade(true, c);
+      } else if (ieq(INHALT, "(Outfade)")) {
+        fade(false, c);
+      } else if (ieq(INHALT, "(Gain)")) {
+        skip_fields(1);
+        if (next()) {
+          if (is_keyword(INHALT)) {
+            put_back();
+          } else {
+            c->GAIN = INHALT;
+            PROOFMAXGAIN(c->GAIN);
+          }
+        }
+      } else if (ieq(INHALT, "(Rem)")) {
+        if (!next()) break;
+        if (ieq(INHALT, "NAME")) {
+          if (next()) {
+            if (is_keyword(INHALT)) {
+              put_back();
+            } else {
+              c->NAME = quoted_name(INHALT);
+              c->ORIGNAME = c->NAME;
+            }
+          }
+        } else if (ieq(INHALT, "USER") || ieq(INHALT, "SOURCE") || ieq(INHALT, "DESC")) {
+          skip_fields(1);
+        } else if (is_keyword(INHALT)) {
+          put_back();
+        }
+      }
+    }
+
+    if (c->FADEIN != 0) ++FADEINS; else ++HARDCUTS;
+    if (c->FADEOUT != 0) ++FADEOUTS; else ++HARDCUTS;
+    if (track->CLIPLISTE == nullptr) EVENTINDEX = 0;
+    else ++EVENTINDEX;
+    c->CLIPINDEX = EVENTINDEX;
+    EINFUEGEN_CLIP_SORTIERT(order_, track, c);
+    if (pending_) {
+      // A section tag ended the list.
+      return;
+    }
+  }
+  if (is_section_tag(INHALT) && INHALT != "</ADL>") put_back();
+}  // LESE_EDITS_AES
+
+// ---- markers ---------------------------------------------------------------------------
+
+void Aes31Reader::LESE_NUENDO_MARKER_AES() {
+  STATUS("read marker...");
+  next();
+  if (import_ && MARKERANZAHL > 0 && !INHALT.empty() && INHALT != "</NUENDO_CUELIST>" && !ASK_MARKER_MERGE()) return;
+  while (!eof_ && INHALT != "</NUENDO_CUELIST>") {
+    if (is_section_tag(INHALT)) {
+      put_back();
+      break;
+    }
+    MARKERZEIGER m = nullptr;
+    APPENDMARKER(ANF_MARK_ZEIGER, m);
+    progress();
+    m->INDEX = MARKERANZAHL;
+    m->POSITION = position(INHALT);
+    m->LENGTH = 0;
+    m->MARKERID = 0;
+    m->TYP = "Marker";
+    std::string name;
+    if (next()) {
+      if (is_keyword(INHALT)) put_back();
+      else name = INHALT;
+    }
+    m->NAME = quoted_name(name);
+    if (import_ && PREFIX_IMPORT) m->NAME = "IMPORT " + m->NAME;
+    m->IMPORTED = import_ ? 1 : 0;
+    if (!next()) break;
+  }
+  ui().status(0, "marker ok.");
+}
+
+// ---- automation -------------------------------------------------------------------------
+
+void Aes31Reader::LESE_AUTOMATION_AES(Automation kind) {
+  static const char* const kKey[] = {"(FP)", "(PP)", "(MP)"};
+  static const char* const kBefore[] = {"read volume automation...", "read panning automation...",
+                                        "read mute automation..."};
+  static const char* const kAfter[] = {"volume automation ok.", "panning automation ok.", "mute automation ok."};
+  const int k = static_cast<int>(kind);
+  STATUS(kBefore[k]);
+  next();
+  TRACKZEIGER last = nullptr;
+  while (INHALT == kKey[k] && ANFANGTRACKZEIGER != nullptr) {
+    next();
+    const int64_t number = clamp_number(STRTOVAL(INHALT));
+    ++GAINPOINTS;
+    progress();
+    std::string at, value;
+    if (next() && !is_keyword(INHALT)) at = INHALT; else put_back();
+    if (next() && !is_keyword(INHALT)) value = INHALT; else put_back();
+    const int64_t pos = position(at);
+    TRACKZEIGER t = nullptr;
+    if (last != nullptr && last->POSITION + PREIMPORT_TRACKANZAHL == number) t = last;
+    else t = track_at(number - PREIMPORT_TRACKANZAHL);
+    if (t != nullptr) {
+      last = t;
+      if (kind == Automation::Fader) {
+        GAINZEIGER g = nullptr;
+        APPENDGAIN(t->GAINLISTE, g);
+        g->POSITION = pos;
+        g->VALUE = value;
+        PROOFMAXAUTOMATIONGAIN(value);
+      } else if (kind == Automation::Pan) {
+        PANZEIGER p = nullptr;
+        APPENDPAN(t->PANLISTE, p);
+        p->POSITION = pos;
+        p->VALUE = value;
+      } else {
+        MUTEZEIGER m = nullptr;
+        APPENDMUTE(t->MUTELISTE, m);
+        m->POSITION = pos;
+        m->VALUE = value;
+      }
+    }
+    if (!next()) break;
+  }
+  if (is_section_tag(INHALT) && INHALT != "</ADL>") put_back();
+  ui().status(0, kAfter[k]);
+}
+
+bool Aes31Reader::run() {
+  if (!header()) return false;
+  section_loop();
+  return true;
+}
+
+}  // namespace
+
+bool READ_AES31(ByteSource& source, bool import) {
+  Aes31Reader reader(source, import);
+  return reader.run();
+}
+
+// ---- commands ----------------------------------------------------------------------------
+
+Outcome LOAD_AES31(const std::string& drop_file) {
+  LoadParams p;
+  p.select_text = "select a AES31 file...          ";
+  p.filter = "AES31 files (*.adl)|*.adl|All files (*.*)|*.*";
+  p.title = "Open AES31 EDLs";
+  p.options_caption = "Set options to load EDL";
+  p.format_tab = OptionTab::AES31;
+  p.working_text = "loading AES31 ...";
+  return RUN_LOAD(p, drop_file, [](ByteSource& s) { return READ_AES31(s, false); });
+}
+
+Outcome IMPORT_AES31(const std::string& file) {
+  LoadParams p;
+  p.select_text = "select a AES31 file to import...          ";
+  p.filter = "AES31 files (*.adl)|*.adl|All files (*.*)|*.*";
+  p.title = "improt AES31 EDLs";
+  p.options_caption = "Set options to load EDL";
+  p.format_tab = OptionTab::AES31;
+  p.working_text = "import AES31 ...";
+  return RUN_IMPORT(p, [](ByteSource& s) { return READ_AES31(s, true); }, file);
+}
+
+}  // namespace edl

@@ -1,0 +1,488 @@
+// The load, import and save stages shared by the edit-list commands.
+#include "formats/edl/command_frame.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "formats/edl/audio_steps.h"
+#include "formats/edl/frame_text.h"
+#include "model/marker_transforms.h"
+#include "model/registry.h"
+#include "model/saveliste.h"
+#include "model/zeile.h"
+#include "model/dateinamen.h"
+#include "model/io_result.h"
+#include "model/konstanten.h"
+#include "model/listen.h"
+#include "model/messages.h"
+#include "model/ui_port.h"
+
+namespace edl {
+
+using namespace model;
+
+namespace {
+
+// Opens the source for reading. CODE gets the open result; a file that
+// does not open gives no bytes, so the format's header check reports it.
+void open_source(FileSource& source, const std::string& path) {
+  CODE = source.open(path) ? 0 : IORESULT();
+}
+
+// Enables the main window again however the protected part of a load ends.
+class WindowGuard {
+ public:
+  WindowGuard() { ui().enable_main_window(false); }
+  ~WindowGuard() { release(); }
+  void release() {
+    if (!released_) {
+      released_ = true;
+      ui().enable_main_window(true);
+    }
+  }
+
+ private:
+  bool released_ = false;
+};
+
+OptionsRequest load_options(const LoadParams& p) {
+  OptionsRequest r;
+  r.caption = p.options_caption;
+  if (p.format_tab) r.tabs.push_back(*p.format_tab);
+  r.tabs.push_back(OptionTab::Load);
+  r.front = OptionTab::Load;
+  return r;
+}
+
+}  // namespace
+
+void HEADER_ERROR(const std::string& status_text, const std::string& box_text) {
+  ui().status(0, status_text);
+  SET_IORESULT(0);
+  FEHLER(true, box_text);
+}
+
+bool ASK_DIFFERENT_SAMPLERATE() {
+  if (IMPORT_SAMPLERATE == SAMPLERATE) return true;
+  return ui().ask(MsgKind::QuestionYesDefault, "Different samplerate!\r\n\nDo you wish to continue really?",
+                  "Attention !") == Answer::Yes;
+}
+
+bool ASK_MARKER_MERGE() {
+  return ui().ask(MsgKind::QuestionYesDefault,
+                  "Do you want mix markers from imported EDL with markers from loaded EDL?\r\n"
+                  "(With option \"prefix IMPORT\" imported Markers get the prefix IMPORT.)",
+                  "Attention !") == Answer::Yes;
+}
+
+// ---- load ------------------------------------------------------------------------
+
+Outcome RUN_LOAD(const LoadParams& p, const std::string& drop_file, const Reader& read) {
+  // Load preamble.
+  if (EDL_IS_LOADED != 0 &&
+      ui().ask(MsgKind::QuestionNoDefault, "Load new EDL?", "Load in Quarvelintor") == Answer::No)
+    return Outcome::Refused;
+
+  std::string file;
+  DRAGNDROP = !drop_file.empty();
+  if (!DRAGNDROP) {
+    ui().status(0, p.select_text);
+    FileDialogRequest req{p.title, p.filter, QUELLPFAD + "/", "", false};
+    std::vector<std::string> chosen;
+    if (!ui().open_dialog(req, chosen) || chosen.empty()) return Outcome::Refused;
+    file = chosen.front();
+  } else {
+    file = drop_file;
+  }
+  const bool cancelled = ui().options_dialog(load_options(p)) == OPTION_CANCEL;
+  DRAGNDROP = false;
+  if (cancelled) return Outcome::Refused;
+
+  ui().status(0, "reseting ...");
+  QUELLDATEINAME = file;
+  QUELLPFAD = FOLDER_PART(file);
+  FileSource source;
+  open_source(source, file);
+
+  {
+    WindowGuard window;  // the protected part
+    ui().create_log_head();
+    RESET_VARIABLEN();
+    ui().label_disabled();
+    ui().status(0, p.working_text);
+    ui().set_app_title("Quarvelintor " + FILE_NAME_PART(QUELLDATEINAME));
+
+    if (!read(source)) return Outcome::Failed;
+
+    // Load completion.
+    source.close();
+    SELECTED_TRACKS = TRACKANZAHL;
+    if (OFFLINE_FILES > 0) ui().search_offline_files();
+    STATUS("prepare EDL...");
+    ui().fill_window();
+    ui().show_info_page();
+  }
+  ui().set_caption("Quarvelintor7 .. " + FILE_NAME_PART(QUELLDATEINAME));
+  ui().status(0, "... " + QUELLDATEINAME + " is loaded");
+  ui().progress(0);
+  ui().status(2, "loaded!");
+  return Outcome::Done;
+}
+
+// ---- import ----------------------------------------------------------------------
+
+Outcome RUN_IMPORT(const LoadParams& p, const Reader& read, const std::string& file) {
+  std::vector<std::string> chosen;
+  if (file.empty()) {
+    ui().status(0, p.select_text);
+    FileDialogRequest req{p.title, p.filter, QUELLPFAD + "/", "", false};
+    if (!ui().open_dialog(req, chosen) || chosen.empty()) return Outcome::Refused;
+    if (ui().options_dialog(load_options(p)) == OPTION_CANCEL) return Outcome::Refused;
+  } else {
+    chosen.push_back(file);
+  }
+
+  ui().status(0, p.working_text);
+  ui().set_app_title("Quarvelintor " + FILE_NAME_PART(QUELLDATEINAME));
+  QUELLDATEINAME = chosen.front();
+  QUELLPFAD = FOLDER_PART(QUELLDATEINAME);
+  FileSource source;
+  open_source(source, QUELLDATEINAME);
+
+  PREIMPORT_AUDIODATEIANZAHL = AUDIODATEIANZAHL;
+  PREIMPORT_TRACKANZAHL = TRACKANZAHL;
+  IMPORT = 1;
+
+  if (!read(source)) return Outcome::Failed;
+
+  // Import completion.
+  source.close();
+  SELECTED_TRACKS = TRACKANZAHL;
+  STATUS("prepare EDL...");
+  ui().fill_window();
+  ui().show_info_page();
+  ui().set_caption("Quarvelintor7 .. " + FILE_NAME_PART(QUELLDATEINAME));
+  ui().status(0, p.imported_prefix + QUELLDATEINAME + p.imported_suffix);
+  return Outcome::Done;
+}
+
+// ---- save ------------------------------------------------------------------------
+
+bool AUDIO_STEPS_SELECTED() {
+  // PT5_RENAME is cleared before the copy step runs, so only COPYALL
+  // selects it here.
+  return OVERLOADEDFADES >= 1 || PHASENINVERTED >= 1 || SPLIT || COPYALL || CONVERT;
+}
+
+namespace {
+
+// Undoes the save list, and takes the MARKER track made for this save out
+// of the session again, on every way out of a save.
+class SaveGuard {
+ public:
+  ~SaveGuard() {
+    if (list_built) RESET_SAVELISTE();
+    remove_marker_track();
+  }
+  bool list_built = false;
+
+  // Remembers what the marker conversion is about to change.
+  void before_marker_track() {
+    tracks_before_ = last_track();
+    files_before_ = ANFANG_DATEI_ZEIGER == nullptr
+                        ? nullptr
+                        : (ANFANG_DATEI_ZEIGER->LAST ? ANFANG_DATEI_ZEIGER->LAST : ANFANG_DATEI_ZEIGER);
+    counters_ = Counters::take();
+    armed_ = true;
+  }
+
+ private:
+  struct Counters {
+    int32_t trackanzahl, selected, clipanzahl, audiodateien, fehlend, online, offline;
+    int32_t mono, stereo, other;
+    int64_t projstart, projende, allspace, stereospace;
+    static Counters take() {
+      return {TRACKANZAHL, SELECTED_TRACKS, CLIPANZAHL, AUDIODATEIANZAHL, AUDIODATEI_FEHLEND,
+              ONLINE_FILES, OFFLINE_FILES, MONO_FILE, STEREO_FILE, OTHERCHANNELS,
+              PROJSTART, PROJENDE, ALLFILESPACE, STEREOFILESPACE};
+    }
+  };
+
+  static TRACKZEIGER last_track() {
+    if (ANFANGTRACKZEIGER == nullptr) return nullptr;
+    return ANFANGTRACKZEIGER->LAST ? ANFANGTRACKZEIGER->LAST : ANFANGTRACKZEIGER;
+  }
+
+  void remove_marker_track() {
+    if (!armed_) return;
+    armed_ = false;
+    // The MARKER track is the one appended behind the tracks there were.
+    TRACKZEIGER marker = tracks_before_ == nullptr ? ANFANGTRACKZEIGER : tracks_before_->NEXT;
+    while (marker != nullptr && marker->NAME != "MARKER") marker = marker->NEXT;
+    if (marker == nullptr) return;
+    int32_t clips = 0;
+    for (EVENTZEIGER c = marker->CLIPLISTE; c != nullptr; c = c->NEXT) ++clips;
+    // Unlink it (order A: NEXT, PREV, LAST kept in the head).
+    TRACKZEIGER prev = marker->PREV;
+    TRACKZEIGER next = marker->NEXT;
+    if (prev == nullptr) {
+      ANFANGTRACKZEIGER = next;
+      if (next != nullptr) {
+        next->PREV = nullptr;
+        next->LAST = marker->LAST == marker ? next : marker->LAST;
+      }
+    } else {
+      prev->NEXT = next;
+      if (next != nullptr) next->PREV = prev;
+      if (ANFANGTRACKZEIGER->LAST == marker) ANFANGTRACKZEIGER->LAST = prev;
+    }
+    --TRACKANZAHL;
+    if (marker->SELECTED) --SELECTED_TRACKS;
+    CLIPANZAHL -= clips;
+    // The tracks behind it (right-channel tracks) close the gap.
+    for (TRACKZEIGER t = next; t != nullptr; t = t->NEXT) {
+      --t->POSITION;
+      --t->INDEX;
+    }
+    PROJSTART = counters_.projstart;
+    PROJENDE = counters_.projende;
+    // The placeholder record registered for the region clips.
+    if (files_before_ != nullptr && files_before_->NEXT != nullptr) {
+      files_before_->NEXT = nullptr;
+      ANFANG_DATEI_ZEIGER->LAST = files_before_;
+    } else if (files_before_ == nullptr && ANFANG_DATEI_ZEIGER != nullptr) {
+      ANFANG_DATEI_ZEIGER = nullptr;
+    } else {
+      return;
+    }
+    FORGET_FILE_INDEX();
+    AUDIODATEIANZAHL = counters_.audiodateien;
+    AUDIODATEI_FEHLEND = counters_.fehlend;
+    ONLINE_FILES = counters_.online;
+    OFFLINE_FILES = counters_.offline;
+    MONO_FILE = counters_.mono;
+    STEREO_FILE = counters_.stereo;
+    OTHERCHANNELS = counters_.other;
+    ALLFILESPACE = counters_.allspace;
+    STEREOFILESPACE = counters_.stereospace;
+  }
+
+  bool armed_ = false;
+  TRACKZEIGER tracks_before_ = nullptr;
+  AUDIOZEIGER files_before_ = nullptr;
+  Counters counters_{};
+};
+
+bool error_box(const std::string& text) {
+  ui().ask(MsgKind::Error, text, "ERROR");
+  return false;
+}
+
+// The selected tracks counted into SELECTED_TRACKS.
+void count_selected_tracks() {
+  SELECTED_TRACKS = 0;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
+    if (t->SELECTED != 0) ++SELECTED_TRACKS;
+}
+
+bool rates_and_selection_ok() {
+  if (SAMPLERATE == 0) return error_box("force samplerate!");
+  if (FRAMERATE == 0) return error_box("force framerate!");
+  count_selected_tracks();
+  if (SELECTED_TRACKS == 0 && ANF_MARK_ZEIGER == nullptr) return error_box("No Track is selected!");
+  return true;
+}
+
+// The offline-media check; `after` selects the default buttons used after
+// the options dialog. False ends the command.
+bool offline_check(const SaveParams& p, bool after) {
+  if (p.offline_question_only) {
+    if (!after || OFFLINE_FILES < 1 || EXPORT_ONLY_USED_FILES) return true;
+    return ui().ask(MsgKind::QuestionNoDefault, "There are offline medias. Do you continue saving with offline files?",
+                    "Offline Files in Project!") != Answer::No;
+  }
+  if (OFFLINE_FILES < 1 || SETDUMMY) return true;
+  if (EXPORT_ONLY_USED_FILES) {
+    return ui().ask(after ? MsgKind::OkCancelOkDefault : MsgKind::OkCancelCancelDefault,
+                    "There are offline medias. They will be removed.\r\nYou can changed it by deselect Export option\r\n"
+                    "\"Export only used files\"!",
+                    "Offline Files in Project!") != Answer::Cancel;
+  }
+  return ui().ask(after ? MsgKind::QuestionYesDefault : MsgKind::QuestionNoDefault,
+                  "There are offline medias. Do you continue saving with offline files?",
+                  "Offline Files in Project!") != Answer::No;
+}
+
+std::string save_summary(const SaveParams& p) {
+  const std::string head = std::to_string(SELECTED_TRACKS) + "/" + std::to_string(TRACKANZAHL) +
+                           " Tracks selected to save, " + std::to_string(ONLINE_FILES) + "/" +
+                           std::to_string(ONLINE_FILES + OFFLINE_FILES);
+  if (p.aes31_summary)
+    return head + " files online, " + std::to_string(SAVEDAUDIODATEIEN) + " used, " +
+           std::to_string(MARKERANZAHL) + " markers";
+  return head + " Media Files online. " + std::to_string(SAVEDAUDIODATEIEN) + " are used.";
+}
+
+// Creates a folder that may already exist.
+bool make_folder(const std::string& path) {
+  if (mkdir(path.c_str(), 0777) == 0) return true;
+  struct stat st {};
+  return errno == EEXIST && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
+  SaveGuard guard;
+
+  // ---- save preamble
+  if (OVERLOADEDFADES >= 1 || PHASENINVERTED >= 1) {
+    if (OFFLINE_FILES >= 1) {
+      if (ui().ask(MsgKind::QuestionNoDefault,
+                   "There are oversized fades or phase-inverted files in offline media. For correct translation "
+                   "they should consolidate.\r\nDo you continue saving with offline files?",
+                   "Oversized Fades in Project!") == Answer::No)
+        return Outcome::Refused;
+    } else {
+      ui().ask(MsgKind::Notice,
+               "There are oversized fades in offline media. For correct translation they will be consolidate.",
+               "Oversized Fades in Project!");
+    }
+  }
+  if (!rates_and_selection_ok()) return Outcome::Refused;
+  if (p.copy_track_marks_first) ui().select_tracks();
+  if (p.offline_check_before_options && !offline_check(p, false)) return Outcome::Refused;
+
+  // The list for the summary copies nothing: no target is chosen yet.
+  {
+    const std::string target_before = ZIELDATEINAME;
+    ZIELDATEINAME.clear();
+    SORTONLYUSEDFILES(SAVEDAUDIODATEIEN);
+    ZIELDATEINAME = target_before;
+  }
+  guard.list_built = true;
+  audio::CHECKPT5SHORTNAMES(MELD);
+  if (MULTITRACK >= 1) ui().set_option_box(OptionBox::SplitStereoFiles, true);
+
+  if (p.before_options) p.before_options();
+  OptionsRequest opt;
+  opt.caption = p.options_caption;
+  if (p.format_tab) opt.tabs.push_back(*p.format_tab);
+  opt.tabs.push_back(OptionTab::Save);
+  opt.front = OptionTab::Save;
+  opt.show_save_status = true;
+  opt.save_status = save_summary(p);
+  if (ui().options_dialog(opt) == OPTION_CANCEL) return Outcome::Refused;
+  if (!offline_check(p, true)) return Outcome::Refused;
+
+  ui().status(0, p.save_text);
+  WORT = QUELLDATEINAME;
+  FINDEDATEINAMEN(WORT, "");
+  // The save dialog copies the track list's check marks into the tracks
+  // when it shows.
+  ui().select_tracks();
+  FileDialogRequest req{p.title, p.filter, FOLDER_PART(QUELLDATEINAME), FILE_NAME_PART(WORT), false};
+  std::string chosen;
+  if (!ui().save_dialog(req, chosen) || chosen.empty()) return Outcome::Refused;
+  if (p.repaint_after_dialog) ui().repaint();
+
+  ui().status(0, p.creating_text);
+  ZIELDATEINAME = chosen;
+  QUELLPFAD = FOLDER_PART(chosen);
+  if (p.project_from_target) WORT = WITHOUT_EXTENSION(ZIELDATEINAME);
+  const std::string P = WORT;
+  const std::string T = chosen;
+
+  // Everything that can be checked is checked now, before any audio step
+  // and before any file is made: the selection may have changed with the
+  // dialog.
+  if (!rates_and_selection_ok()) return Outcome::Refused;
+  if (p.check && !p.check()) return Outcome::Refused;
+
+  // The session file goes into the project folder when an audio step that
+  // writes media is selected; the folder is made here so that a folder that
+  // cannot be made is reported before anything is processed.
+  if (AUDIO_STEPS_SELECTED()) {
+    if (!make_folder(P) || !make_folder(P + "/Audio Files")) {
+      SET_IORESULT(errno);
+      FEHLER(true, "Cannot create the directory " + P);
+      return Outcome::Failed;
+    }
+    ZIELDATEINAME = P + "/" + FILE_NAME_PART(T);
+  }
+  SaveTarget target;
+  if (!target.open(ZIELDATEINAME)) {
+    SET_IORESULT(target.error());
+    FEHLER(true, "Cannot create the file " + ZIELDATEINAME);
+    return Outcome::Failed;
+  }
+
+  // ---- audio preparation
+  RESET_SAVELISTE();
+  guard.list_built = false;
+  if (OVERLOADEDFADES >= 1) audio::XML_CLIPSCONSOLIDATE(P, T);
+  if (PHASENINVERTED >= 1) audio::CLIPSPHASEINVERTING(P, T);
+  // The region clips of the markers are made before the save list is
+  // built again, so that the placeholder they name is listed like any used
+  // file and every writer writes a source the file also lists.
+  if (p.marker_to_clip && MARKERTOCLIP && ANF_MARK_ZEIGER != nullptr) {
+    guard.before_marker_track();
+    CONVERTMARKERINCLIPS(ANF_MARK_ZEIGER, "MARKER");
+  }
+  SORTONLYUSEDFILES(SAVEDAUDIODATEIEN);
+  guard.list_built = true;
+  CLIPGAINOFFSET = ui().gain_reduce(GainBar::ClipGainReduce);
+  AUTOMATIONGAINOFFSET = ui().gain_reduce(GainBar::AutomationGainReduce);
+  ui().set_gain_reduce(GainBar::ClipGainReduce, 0);
+  PT5_RENAME = false;
+  audio::CHECKPT5SHORTNAMES(MELD);
+  if (p.ask_short_names && !MELD.empty() &&
+      ui().ask(MsgKind::QuestionYesDefault, MELD + "Continue?", "Attention") == Answer::No)
+    return Outcome::Refused;
+  if (SPLIT) {
+    audio::SPLIT_STEREO_FILES(P, T);
+    EINFUEGEN_TRACKS_RECHTS(ANFANGTRACKZEIGER);
+  }
+  if (COPYALL || PT5_RENAME) audio::COPY_ALL_FILES(P, T);
+  if (CONVERT) audio::CONVERTFILES(P, T);
+  if (FILES_UMNENNEN || EXT_CHANGE != 0) {
+    if (ui().ask(MsgKind::QuestionYesDefault,
+                 "Audio source files will be renamed!\r\nOther software can`t find this files!\r\n\n"
+                 "Do you wish to continue really?",
+                 "Attention !") == Answer::No)
+      return Outcome::Refused;
+    audio::RENAME_FILES();
+  }
+  if (ANFANGTRACKZEIGER == nullptr) {
+    if (p.empty_track_by_append) {
+      TRACKZEIGER t = nullptr;
+      ++TRACKANZAHL;
+      APPENDTRACK(ANFANGTRACKZEIGER, t);
+      t->NAME = "Track " + std::to_string(TRACKANZAHL);
+    } else {
+      NEW_TRACK(nullptr);
+    }
+  }
+
+  // ---- the format's header and writers
+  if (!write(target)) return Outcome::Failed;
+
+  // ---- save completion
+  if (!target.commit()) {
+    SET_IORESULT(target.error());
+    FEHLER(true, "Cannot write the file " + ZIELDATEINAME);
+    return Outcome::Failed;
+  }
+  RESET_SAVELISTE();
+  guard.list_built = false;
+  ui().status(0, "... " + ZIELDATEINAME + " is created ! ");
+  ui().progress(100);
+  if (SPLIT) SPLIT_DAKTIVIERT = 1;
+  if (PT5_RENAME || COPYALL || CONVERT || SPLIT)
+    ui().ask(MsgKind::Notice, "Create project in the directory " + FOLDER_PART(ZIELDATEINAME), "Attention");
+  ui().checked_logo(true);
+  return Outcome::Done;
+}
+
+}  // namespace edl

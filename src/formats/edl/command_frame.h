@@ -1,0 +1,136 @@
+// The frame of the Open, Import and Save commands of the edit-list
+// formats: question, dialogs, options dialog, reset, log head, status
+// texts, the checks before a save, the audio steps before the session file
+// is written and the endings that show the result. Each format's command
+// hands its texts and its reader or writer to one of the runners below; the
+// window is reached only through the UI port.
+//
+// Globals read and written: EDL_IS_LOADED, DRAGNDROP, QUELLPFAD,
+// QUELLDATEINAME, CODE, IMPORT and the PREIMPORT counters, SELECTED_TRACKS,
+// TRACKANZAHL, OFFLINE_FILES, ONLINE_FILES, SAVEDAUDIODATEIEN,
+// MARKERANZAHL, SAMPLERATE, FRAMERATE, OVERLOADEDFADES, PHASENINVERTED,
+// SETDUMMY, EXPORT_ONLY_USED_FILES, MULTITRACK, SPLIT, COPYALL, PT5_RENAME,
+// CONVERT, FILES_UMNENNEN, EXT_CHANGE, MARKERTOCLIP, CLIPGAINOFFSET,
+// AUTOMATIONGAINOFFSET, WORT, ZIELDATEINAME, MELD, SPLIT_DAKTIVIERT.
+//
+// A cancel requested through the UI port leaves a load or import as the
+// Cancelled exception once the main window is enabled again; the command
+// runner at the UI boundary catches it.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "formats/edl/save_target.h"
+#include "model/byte_source.h"
+#include "model/ui_port.h"
+
+namespace edl {
+
+// ---- load and import ---------------------------------------------------------
+
+struct LoadParams {
+  std::string select_text;       // status panel 0 while the open dialog is up
+  std::string filter;            // "Name (*.ext)|*.ext|All files (*.*)|*.*"
+  std::string title;             // open dialog title
+  std::string options_caption;   // options dialog caption
+  std::optional<model::OptionTab> format_tab;
+  std::string working_text;      // status panel 0 while reading
+  // Import completion: status panel 0 shows prefix + QUELLDATEINAME + suffix.
+  std::string imported_prefix = "... ";
+  std::string imported_suffix = " is imported";
+};
+
+// How a command ended.
+enum class Outcome {
+  Refused,  // ended before anything changed (No, Cancel, a check)
+  Failed,   // a header or file error was reported
+  Done,     // loaded, imported or saved
+};
+
+// The format's reading: header and sections from the source bytes. Returns
+// false after a header error it has reported (the completion is skipped).
+using Reader = std::function<bool(model::ByteSource& source)>;
+
+// Open: load preamble, the reader, load completion. A non-empty drop_file
+// is a file dropped on the main window (no open dialog, no select text).
+Outcome RUN_LOAD(const LoadParams& p, const std::string& drop_file, const Reader& read);
+
+// Import: import preamble, the reader, import completion. A non-empty file
+// is imported without the open dialog (the further files of a multiple
+// load, the session dump).
+Outcome RUN_IMPORT(const LoadParams& p, const Reader& read, const std::string& file = "");
+
+// The sample-rate question of the Samplitude EDL, OpenTL and VIP imports:
+// true to go on (no question when the rates agree).
+bool ASK_DIFFERENT_SAMPLERATE();
+
+// The marker merge question of the marker readers during an import: true
+// to read the imported markers.
+bool ASK_MARKER_MERGE();
+
+// A header error of a load or import: status panel 0 shows status_text and
+// FEHLER shows box_text in its error box.
+void HEADER_ERROR(const std::string& status_text, const std::string& box_text);
+
+// ---- save ----------------------------------------------------------------------
+
+struct SaveParams {
+  std::string options_caption;
+  std::optional<model::OptionTab> format_tab;
+  std::string save_text;      // status panel 0 while the save dialog is up
+  std::string filter;
+  std::string title;          // save dialog title
+  std::string creating_text;  // status panel 0 while writing
+  // The AES31 summary in the options dialog ("... files online, n used,
+  // m markers") instead of the common one.
+  bool aes31_summary = false;
+  // Offline-media checks: before and after the options (AES31, CMX, OpenTL
+  // model) or, as the Samplitude EDL and Vegas saves do, only the question
+  // after the options and only without EXPORT_ONLY_USED_FILES.
+  bool offline_check_before_options = true;
+  bool offline_question_only = false;
+  // The track list's check marks are copied into the tracks before the
+  // options (Samplitude EDL, Vegas).
+  bool copy_track_marks_first = false;
+  // The short-name report is put to the user (AES31, OpenTL).
+  bool ask_short_names = true;
+  // The markers become region clips on a MARKER track (all but Vegas).
+  bool marker_to_clip = true;
+  // The empty track of a session without tracks comes from APPENDTRACK
+  // instead of NEW_TRACK (Samplitude EDL).
+  bool empty_track_by_append = false;
+  // The project folder is the target path without its extension (OpenTL)
+  // instead of the free "#n" name beside the source.
+  bool project_from_target = false;
+  // Format presets of the options dialog's boxes and track bars, run just
+  // before it is shown (the Samplitude EDL and CMX saves).
+  std::function<void()> before_options;
+  // The main window is repainted after the save dialog (Samplitude EDL,
+  // Vegas).
+  bool repaint_after_dialog = false;
+  // The format's own checks of the session (for example the AES31 rate
+  // indicator tables); run with the frame's checks right after the save
+  // dialog, before any audio step and before any file is created. Returns
+  // false after reporting what is wrong.
+  std::function<bool()> check;
+};
+
+// The format's writing of the session file; returns false after reporting
+// an error (the temporary file is then dropped and the target untouched).
+// A format that writes further files (track files) writes and commits them
+// in here, each through a SaveTarget of its own, so the session file is
+// renamed last.
+using Writer = std::function<bool(SaveTarget& target)>;
+
+// Save: save preamble, audio preparation, the writer, save completion.
+// The save list is undone and a MARKER track made for the save removed on
+// every way out.
+Outcome RUN_SAVE(const SaveParams& p, const Writer& write);
+
+// The project folder name that the audio steps write into (WORT) is
+// redirected into whenever one of them is selected for this save.
+bool AUDIO_STEPS_SELECTED();
+
+}  // namespace edl

@@ -1,0 +1,56 @@
+// Small text helpers of the edit-list commands: parts of a path and the
+// one clamped "characters n to m" cut that every field rule goes through.
+// Touches no globals.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace edl {
+
+// Characters from the 1-based position `from` on, at most `count` of them.
+// A position before the start counts from the start, one past the end or a
+// negative count gives an empty text: a short line gives a short field.
+inline std::string TEIL(std::string_view s, int64_t from, int64_t count) {
+  if (count <= 0) return {};
+  if (from < 1) {
+    count += from - 1;
+    from = 1;
+    if (count <= 0) return {};
+  }
+  const auto start = static_cast<uint64_t>(from - 1);
+  if (start >= s.size()) return {};
+  const uint64_t left = s.size() - start;
+  const uint64_t take = static_cast<uint64_t>(count) < left ? static_cast<uint64_t>(count) : left;
+  return std::string(s.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(take)));
+}
+
+// The last n characters (all of them when the text is shorter).
+inline std::string LETZTE(std::string_view s, int64_t n) {
+  const int64_t len = static_cast<int64_t>(s.size());
+  return TEIL(s, len - n + 1, n);
+}
+
+// The file-name part of a path (after the last "/").
+inline std::string FILE_NAME_PART(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+// The folder of a path with its trailing "/" (empty for a bare name).
+inline std::string FOLDER_PART(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+}
+
+// The path without its extension (the text from the last "." of the file
+// name on).
+inline std::string WITHOUT_EXTENSION(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return std::string(path);
+  return std::string(path.substr(0, dot));
+}
+
+}  // namespace edl

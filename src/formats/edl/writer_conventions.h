@@ -1,0 +1,70 @@
+// What every clip, marker and automation writer of the edit-list formats
+// shares: which tracks, clips and markers are written, the doubled-edit
+// rule, the media record of a clip in the save list, and the gain values
+// with the reductions of the save applied.
+//
+// Globals read: EXPORT_ONLY_USED_FILES, EDIT_CLEAR, ANF_SAVE_ZEIGER,
+// CLIPGAINOFFSET, AUTOMATIONGAINOFFSET, EXPORT_LOAD_MARKER,
+// EXPORT_IMPORT_MARKER, OFFSET; CODE is written by the number conversions.
+// Writers also run AUTOFADECHECK on each written clip before its fades and
+// write every line through NEUEZEILE at the indent level EINRUECK.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "model/type_deklaration.h"
+
+namespace edl {
+
+// Only selected tracks are written, in list order.
+bool WRITES_TRACK(model::TRACKZEIGER t);
+
+// With EXPORT_ONLY_USED_FILES, clips whose USED flag is 0 are skipped.
+bool SKIPS_CLIP(model::EVENTZEIGER c);
+
+// How a writer tells that two doubled edits end alike.
+enum class EditEnds {
+  SamePlayout,  // AES31: the same PLAYOUT
+  LaterEnds,    // Samplitude EDL, OpenTL: the later clip ends later
+};
+
+// With EDIT_CLEAR: c is dropped in favour of the clip after it on the same
+// track when both have the same file, start and source start and their
+// ends meet the writer's test.
+bool EDIT_CLEAR_DROPS(model::EVENTZEIGER c, EditEnds ends);
+
+// The save-list record of a clip's DATEIID, found without a walk per clip.
+// Build it after the save list is complete (the writers run then).
+class SaveMedia {
+ public:
+  SaveMedia();
+  // nullptr when no record of ANF_SAVE_ZEIGER has that id.
+  model::AUDIOZEIGER find(int64_t id) const;
+
+ private:
+  std::unordered_map<int64_t, model::AUDIOZEIGER> by_id_;
+};
+
+// The dB value of a gain text ("." or "," as decimal point; a text that is
+// no number counts 0 and leaves its error position in CODE) minus the
+// save's reduction, rounded to hundredths.
+double CLIP_GAIN_DB(std::string_view gain);
+double AUTOMATION_GAIN_DB(std::string_view gain);
+
+// A gain right-aligned in ten characters with two decimals ("     -3.00").
+std::string GAIN_FIELD(double db);
+
+// An empty marker name becomes "Empty Marker" in the session itself.
+void NAME_EMPTY_MARKER(model::MARKERZEIGER m);
+
+// Loaded markers are written with EXPORT_LOAD_MARKER, imported ones with
+// EXPORT_IMPORT_MARKER.
+bool WRITES_MARKER(model::MARKERZEIGER m);
+
+// A timeline position as a format with absolute times writes it.
+int64_t ABSOLUTE_TIME(int64_t position);
+
+}  // namespace edl

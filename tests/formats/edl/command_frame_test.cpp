@@ -1,0 +1,594 @@
+// The command frame with a scripted UI port: the Open and Import AES31
+// commands through their dialogs, and every exit of the save stages.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "adl_text.h"
+#include "formats/edl/aes31_read.h"
+#include "formats/edl/command_frame.h"
+#include "model/arena.h"
+#include "model/konstanten.h"
+#include "model/listen.h"
+#include "model/ui_port.h"
+#include "support/media_tools.h"
+#include "support/recording_ui.h"
+#include "support/temp_dir.h"
+
+using namespace model;
+using testing_support::Adl;
+using testing_support::RecordingUi;
+using testing_support::TempDir;
+
+namespace {
+
+class Frame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RESET_VARIABLEN();
+    READ_NUENDO_MARKER = true;
+    EXPORT_ONLY_USED_FILES = false;
+    MARKERTOCLIP = true;
+    SETDUMMY = false;
+    DUMMYST = "/nonexistent/DUMMY.WAV";
+    QUELLPFAD = dir.path();
+  }
+  void TearDown() override {
+    RESET_VARIABLEN();
+    EDL_IS_LOADED = 0;
+    MARKERTOCLIP = true;
+    FILES_UMNENNEN = false;
+    SPLIT = COPYALL = CONVERT = false;
+    EXPORT_ONLY_USED_FILES = false;
+    OVERLOADEDFADES = 0;
+  }
+
+  std::string sample_adl() const {
+    Adl a;
+    a.tracks = {"Dialog", "Music"};
+    a.sources = {Adl::source(1, "URL:file:///nonexistent/a.wav"), Adl::source(2, "URL:file:///nonexistent/b.wav")};
+    a.events = {Adl::event(1, 1, "1", "00.00.00.00/0000", "00.00.01.00/0000", "00.00.02.00/0000", {"(Rem)  NAME  \"one\""}),
+                Adl::event(2, 2, "2", "00.00.00.00/0000", "00.00.03.00/0000", "00.00.04.00/0000", {"(Rem)  NAME  \"two\""})};
+    a.markers = {"00.00.05.00/0000   \"cue\""};
+    return a.text();
+  }
+
+  TempDir dir;
+  RecordingUi ui;
+};
+
+// ---- load and import --------------------------------------------------------------
+
+TEST_F(Frame, OpenThroughTheDialogsFillsTheWindow) {
+  const std::string file = dir.write("reel.adl", sample_adl());
+  ui.open_files.push_back(std::vector<std::string>{file});
+  EXPECT_EQ(edl::LOAD_AES31(), edl::Outcome::Done);
+  ASSERT_EQ(ui.open_requests.size(), 1u);
+  EXPECT_EQ(ui.open_requests[0].title, "Open AES31 EDLs");
+  EXPECT_EQ(ui.open_requests[0].filter, "AES31 files (*.adl)|*.adl|All files (*.*)|*.*");
+  ASSERT_EQ(ui.option_requests.size(), 1u);
+  EXPECT_EQ(ui.option_requests[0].caption, "Set options to load EDL");
+  EXPECT_EQ(ui.option_requests[0].tabs, (std::vector<OptionTab>{OptionTab::AES31, OptionTab::Load}));
+  EXPECT_EQ(ui.panel0.front(), "select a AES31 file...          ");
+  EXPECT_EQ(ui.fills, 1);
+  EXPECT_EQ(ui.log_heads, 1);
+  EXPECT_EQ(ui.labels_disabled, 1);
+  EXPECT_EQ(ui.window_enabled, (std::vector<bool>{false, true}));
+  EXPECT_EQ(ui.captions.back(), "Quarvelintor7 .. reel.adl");
+  EXPECT_EQ(ui.app_titles.back(), "Quarvelintor reel.adl");
+  EXPECT_EQ(ui.panel0.back(), "... " + file + " is loaded");
+  EXPECT_EQ(ui.panel2.back(), "loaded!");
+  EXPECT_EQ(QUELLDATEINAME, file);
+  EXPECT_EQ(QUELLPFAD, dir.path() + "/");
+  EXPECT_EQ(TRACKANZAHL, 2);
+  EXPECT_EQ(SELECTED_TRACKS, 2);
+  EXPECT_EQ(CLIPANZAHL, 2);
+  EXPECT_EQ(MARKERANZAHL, 1);
+  // Offline media are offered the search.
+  EXPECT_EQ(ui.offline_searches, OFFLINE_FILES > 0 ? 1 : 0);
+}
+
+TEST_F(Frame, DroppedFileSkipsTheOpenDialogButNotTheOptions) {
+  const std::string file = dir.write("drop.adl", sample_adl());
+  EXPECT_EQ(edl::LOAD_AES31(file), edl::Outcome::Done);
+  EXPECT_TRUE(ui.open_requests.empty());
+  EXPECT_EQ(ui.option_requests.size(), 1u);
+  EXPECT_FALSE(DRAGNDROP);
+  EXPECT_EQ(TRACKANZAHL, 2);
+}
+
+struct RefusedLoad {
+  const char* name;
+  bool loaded;
+  std::optional<Answer> question;
+  bool open_cancel;
+  bool options_cancel;
+};
+
+class FrameRefusedLoad : public Frame, public ::testing::WithParamInterface<RefusedLoad> {};
+
+TEST_P(FrameRefusedLoad, LeavesTheLoadedSessionAsItWas) {
+  const std::string first = dir.write("first.adl", sample_adl());
+  ASSERT_EQ(edl::LOAD_AES31(first), edl::Outcome::Done);
+  EDL_IS_LOADED = 1;  // what the window fill leaves
+  const auto panel0 = ui.panel0.size();
+  const auto captions = ui.captions.size();
+  ui.answers.clear();
+  if (GetParam().question) ui.answers.push_back(*GetParam().question);
+  const std::string second = dir.write("second.adl", "<ADL>\r\n</ADL>\r\n");
+  if (!GetParam().open_cancel) ui.open_files.push_back(std::vector<std::string>{second});
+  if (GetParam().options_cancel) ui.option_results.push_back(OPTION_CANCEL);
+  EXPECT_EQ(edl::LOAD_AES31(), edl::Outcome::Refused);
+  EXPECT_EQ(TRACKANZAHL, 2);
+  EXPECT_EQ(CLIPANZAHL, 2);
+  EXPECT_EQ(QUELLDATEINAME, first);
+  EXPECT_EQ(ui.captions.size(), captions);
+  EXPECT_EQ(ui.log_heads, 1);
+  // At most the select text was shown.
+  EXPECT_LE(ui.panel0.size(), panel0 + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Exits, FrameRefusedLoad,
+                         ::testing::Values(RefusedLoad{"load_new_no", true, Answer::No, false, false},
+                                           RefusedLoad{"open_cancel", true, Answer::Yes, true, false},
+                                           RefusedLoad{"options_cancel", true, Answer::Yes, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Frame, HeaderErrorLeavesAnEmptySessionWithoutLoadedAndTheWindowEnabled) {
+  Adl a;
+  a.sample_rate = "S192000";
+  a.tracks = {"A"};
+  const std::string file = dir.write("bad.adl", a.text());
+  EXPECT_EQ(edl::LOAD_AES31(file), edl::Outcome::Failed);
+  EXPECT_EQ(SAMPLERATE, 0);
+  EXPECT_EQ(ANFANGTRACKZEIGER, nullptr);
+  EXPECT_TRUE(ui.panel2.empty());
+  EXPECT_EQ(ui.fills, 0);
+  EXPECT_EQ(ui.window_enabled, (std::vector<bool>{false, true}));
+  EXPECT_TRUE(ui.captions.empty());
+}
+
+TEST_F(Frame, MissingFileEndsInTheRateError) {
+  EXPECT_EQ(edl::LOAD_AES31(dir.file("missing.adl")), edl::Outcome::Failed);
+  ASSERT_FALSE(ui.boxes.empty());
+  EXPECT_EQ(ui.boxes.back().text.rfind("force Samplerate.", 0), 0u);
+}
+
+TEST_F(Frame, CancelDuringTheLoadLeavesAsCancelledWithTheWindowEnabled) {
+  std::string big;
+  {
+    Adl a;
+    a.tracks = {"A"};
+    a.sources = {Adl::source(1, "URL:file:///nonexistent/a.wav")};
+    for (int i = 1; i <= 50; ++i) a.events.push_back(Adl::event(i, 1, "1", "00.00.00.00/0000", "00.00.01.00/0000", "00.00.02.00/0000"));
+    big = a.text();
+  }
+  const std::string file = dir.write("big.adl", big);
+  ui.on_pump = [](int n) {
+    if (n == 10) CANCEL_REQUESTED = true;
+  };
+  EXPECT_THROW(edl::LOAD_AES31(file), Cancelled);
+  EXPECT_EQ(ui.window_enabled, (std::vector<bool>{false, true}));
+  EXPECT_TRUE(ui.panel2.empty());
+  EXPECT_EQ(ui.fills, 0);
+}
+
+TEST_F(Frame, ImportAppendsAndEndsWithTheImportText) {
+  const std::string first = dir.write("first.adl", sample_adl());
+  ASSERT_EQ(edl::LOAD_AES31(first), edl::Outcome::Done);
+  const std::string second = dir.write("second.adl", sample_adl());
+  ui.open_files.push_back(std::vector<std::string>{second});
+  ui.answers.push_back(Answer::Yes);  // mix the markers
+  EXPECT_EQ(edl::IMPORT_AES31(), edl::Outcome::Done);
+  EXPECT_EQ(ui.open_requests.back().title, "improt AES31 EDLs");
+  EXPECT_EQ(ui.app_titles.back(), "Quarvelintor first.adl");
+  EXPECT_EQ(ui.panel0.back(), "... " + second + " is imported");
+  EXPECT_EQ(ui.captions.back(), "Quarvelintor7 .. second.adl");
+  EXPECT_EQ(IMPORT, 1);
+  EXPECT_EQ(PREIMPORT_TRACKANZAHL, 2);
+  EXPECT_EQ(TRACKANZAHL, 4);
+  EXPECT_EQ(SELECTED_TRACKS, 4);
+  EXPECT_EQ(MARKERANZAHL, 2);
+  EXPECT_EQ(ui.log_heads, 1);  // no log head, no reset
+}
+
+// ---- save ----------------------------------------------------------------------------
+
+// A session of two tracks, two files and a marker, at 48000 Hz and 25 fps.
+void build_session() {
+  Adl a;
+  a.tracks = {"Dialog", "Music"};
+  // File ids 7 and 3: the save ids 1 and 2 differ from them.
+  a.sources = {Adl::source(7, "URL:file:///nonexistent/a.wav"), Adl::source(3, "URL:file:///nonexistent/b.wav")};
+  a.events = {Adl::event(1, 7, "1", "00.00.00.00/0000", "00.00.01.00/0000", "00.00.02.00/0000", {"(Rem)  NAME  \"one\""}),
+              Adl::event(2, 3, "2", "00.00.00.00/0000", "00.00.03.00/0000", "00.00.04.00/0000", {"(Rem)  NAME  \"two\""})};
+  a.markers = {"00.00.05.00/0000   \"cue\""};
+  const std::string text = a.text();
+  MemorySource src(text);
+  ASSERT_TRUE(edl::READ_AES31(src, false));
+  SELECTED_TRACKS = TRACKANZAHL;
+  OFFLINE_FILES = 0;  // the exits with offline media set it themselves
+}
+
+struct Snapshot {
+  std::vector<std::string> tracks;
+  std::vector<std::pair<int64_t, std::string>> clips;
+  int32_t samplerate, framerate, trackanzahl, clipanzahl, files;
+  static Snapshot take() {
+    Snapshot s;
+    for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
+      s.tracks.push_back(t->NAME);
+      for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) s.clips.push_back({c->DATEIID, c->NAME});
+    }
+    s.samplerate = SAMPLERATE;
+    s.framerate = FRAMERATE;
+    s.trackanzahl = TRACKANZAHL;
+    s.clipanzahl = CLIPANZAHL;
+    s.files = 0;
+    for (AUDIOZEIGER f = ANFANG_DATEI_ZEIGER; f != nullptr; f = f->NEXT) ++s.files;
+    return s;
+  }
+  bool operator==(const Snapshot& o) const {
+    return tracks == o.tracks && clips == o.clips && samplerate == o.samplerate && framerate == o.framerate &&
+           trackanzahl == o.trackanzahl && clipanzahl == o.clipanzahl && files == o.files;
+  }
+};
+
+edl::SaveParams aes31_params() {
+  edl::SaveParams p;
+  p.options_caption = "Set options to save AES31 EDL";
+  p.format_tab = OptionTab::AES31;
+  p.save_text = "save as AES31 file...          ";
+  p.filter = "AES files (*.adl)|*.adl|All files (*.*)|*.*";
+  p.title = "Save as AES31 EDL";
+  p.creating_text = "creating AES31 file ...";
+  p.aes31_summary = true;
+  p.check = edl::AES31_RATES_WRITABLE;
+  return p;
+}
+
+// What the writer saw of the session, and the bytes it wrote.
+struct WriterProbe {
+  int calls = 0;
+  std::vector<int64_t> ids;
+  std::vector<std::string> tracks;
+  edl::Writer writer() {
+    return [this](edl::SaveTarget& t) {
+      ++calls;
+      ids.clear();
+      tracks.clear();
+      for (TRACKZEIGER tr = ANFANGTRACKZEIGER; tr != nullptr; tr = tr->NEXT) {
+        tracks.push_back(tr->NAME);
+        for (EVENTZEIGER c = tr->CLIPLISTE; c != nullptr; c = c->NEXT) ids.push_back(c->DATEIID);
+      }
+      return t.write("new session\r\n");
+    };
+  }
+};
+
+std::vector<std::string> folder_entries(const std::string& dir) {
+  std::vector<std::string> v;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) v.push_back(e.path().filename().string());
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+struct SaveExit {
+  const char* name;
+  std::function<void(RecordingUi&, const std::string& target)> arrange;
+};
+
+class FrameSaveExit : public Frame, public ::testing::WithParamInterface<SaveExit> {};
+
+TEST_P(FrameSaveExit, LeavesSessionAndExistingTargetAsTheyWere) {
+  build_session();
+  QUELLDATEINAME = dir.file("reel.adl");
+  const std::string target = dir.write("out.adl", "old bytes\r\n");
+  chmod(target.c_str(), 0640);
+  ui.save_files.push_back(target);
+  GetParam().arrange(ui, target);
+  const Snapshot before = Snapshot::take();
+  const auto entries = folder_entries(dir.path());
+
+  WriterProbe probe;
+  const edl::Outcome out = edl::RUN_SAVE(aes31_params(), probe.writer());
+  EXPECT_NE(out, edl::Outcome::Done);
+  EXPECT_EQ(testing_support::ReadFile(target), "old bytes\r\n");
+  struct stat st {};
+  ASSERT_EQ(stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(folder_entries(dir.path()), entries) << "a file was left behind";
+  EXPECT_TRUE(ui.logos.empty());
+  for (const auto& s : ui.panel0) EXPECT_EQ(s.find("is created"), std::string::npos) << s;
+  // Rates, tracks and the clips' ids and names as before the command.
+  const Snapshot after = Snapshot::take();
+  EXPECT_TRUE(after == before);
+  EXPECT_EQ(after.samplerate, before.samplerate);
+  EXPECT_EQ(after.tracks, before.tracks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exits, FrameSaveExit,
+    ::testing::Values(
+        SaveExit{"samplerate_missing", [](RecordingUi&, const std::string&) { SAMPLERATE = 0; }},
+        SaveExit{"framerate_missing", [](RecordingUi&, const std::string&) { FRAMERATE = 0; }},
+        SaveExit{"samplerate_without_indicator", [](RecordingUi&, const std::string&) { SAMPLERATE = 22050; }},
+        SaveExit{"framerate_without_indicator", [](RecordingUi&, const std::string&) { FRAMERATE = 50; }},
+        SaveExit{"no_track_no_marker",
+                 [](RecordingUi&, const std::string&) {
+                   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) t->SELECTED = 0;
+                   ANF_MARK_ZEIGER = nullptr;
+                   MARKERANZAHL = 0;
+                 }},
+        SaveExit{"oversized_fades_offline_no",
+                 [](RecordingUi& u, const std::string&) {
+                   OVERLOADEDFADES = 1;
+                   OFFLINE_FILES = 2;
+                   u.answers.push_back(Answer::No);
+                 }},
+        SaveExit{"offline_before_options_no",
+                 [](RecordingUi& u, const std::string&) {
+                   OFFLINE_FILES = 2;
+                   u.answers.push_back(Answer::No);
+                 }},
+        SaveExit{"offline_removal_cancel",
+                 [](RecordingUi& u, const std::string&) {
+                   OFFLINE_FILES = 2;
+                   EXPORT_ONLY_USED_FILES = true;
+                   u.answers.push_back(Answer::Cancel);
+                 }},
+        SaveExit{"options_cancel",
+                 [](RecordingUi& u, const std::string&) { u.option_results.push_back(OPTION_CANCEL); }},
+        SaveExit{"offline_after_options_no",
+                 [](RecordingUi& u, const std::string&) {
+                   OFFLINE_FILES = 2;
+                   u.answers.push_back(Answer::Yes);
+                   u.answers.push_back(Answer::No);
+                 }},
+        SaveExit{"save_dialog_cancel",
+                 [](RecordingUi& u, const std::string&) {
+                   u.save_files.clear();
+                   u.save_files.push_back(std::nullopt);
+                 }},
+        SaveExit{"selection_emptied_with_the_dialog",
+                 [](RecordingUi& u, const std::string&) {
+                   ANF_MARK_ZEIGER = nullptr;
+                   MARKERANZAHL = 0;
+                   u.on_options = [](const OptionsRequest&) {
+                     for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) t->SELECTED = 0;
+                   };
+                 }},
+        SaveExit{"rename_question_no",
+                 [](RecordingUi& u, const std::string&) {
+                   FILES_UMNENNEN = true;
+                   u.answers.push_back(Answer::No);
+                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Frame, WriterFailureKeepsTheTarget) {
+  build_session();
+  QUELLDATEINAME = dir.file("reel.adl");
+  const std::string target = dir.write("out.adl", "old");
+  ui.save_files.push_back(target);
+  auto failing = [](edl::SaveTarget& t) {
+    t.write("half");
+    return false;
+  };
+  EXPECT_EQ(edl::RUN_SAVE(aes31_params(), failing), edl::Outcome::Failed);
+  EXPECT_EQ(testing_support::ReadFile(target), "old");
+  EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"out.adl"}));
+}
+
+TEST_F(Frame, SaveWritesThroughTheTemporaryFileAndShowsTheDoneMark) {
+  build_session();
+  QUELLDATEINAME = dir.file("reel.adl");
+  ui.save_files.push_back(dir.file("new.adl"));
+  ui.gain_bars[GainBar::ClipGainReduce] = 6;
+  ui.gain_bars[GainBar::AutomationGainReduce] = 3;
+  WriterProbe probe;
+  const Snapshot before = Snapshot::take();
+  EXPECT_EQ(edl::RUN_SAVE(aes31_params(), probe.writer()), edl::Outcome::Done);
+  EXPECT_EQ(testing_support::ReadFile(dir.file("new.adl")), "new session\r\n");
+  EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"new.adl"}));
+  EXPECT_EQ(ui.panel0.back(), "... " + dir.file("new.adl") + " is created ! ");
+  EXPECT_EQ(ui.logos, (std::vector<bool>{true}));
+  EXPECT_EQ(CLIPGAINOFFSET, 6);
+  EXPECT_EQ(AUTOMATIONGAINOFFSET, 3);
+  EXPECT_EQ(ui.gain_bars[GainBar::ClipGainReduce], 0);
+  // The dialogs the save showed.
+  ASSERT_EQ(ui.option_requests.size(), 1u);
+  EXPECT_EQ(ui.option_requests[0].tabs, (std::vector<OptionTab>{OptionTab::AES31, OptionTab::Save}));
+  EXPECT_TRUE(ui.option_requests[0].show_save_status);
+  EXPECT_EQ(ui.option_requests[0].save_status.find("2/2 Tracks selected to save, "), 0u);
+  EXPECT_NE(ui.option_requests[0].save_status.find(" markers"), std::string::npos);
+  ASSERT_EQ(ui.save_requests.size(), 1u);
+  EXPECT_EQ(ui.save_requests[0].file_name, "reel#1");
+  EXPECT_EQ(ui.save_requests[0].initial_dir, dir.path() + "/");
+  // The writer saw save ids and the MARKER track; afterwards the session
+  // is as before.
+  EXPECT_EQ(probe.tracks, (std::vector<std::string>{"Dialog", "Music", "MARKER"}));
+  EXPECT_TRUE(Snapshot::take() == before);
+}
+
+TEST_F(Frame, SecondSaveAddsNoSecondMarkerTrack) {
+  build_session();
+  QUELLDATEINAME = dir.file("reel.adl");
+  for (int i = 0; i < 2; ++i) {
+    ui.save_files.push_back(dir.file("s" + std::to_string(i) + ".adl"));
+    WriterProbe probe;
+    ASSERT_EQ(edl::RUN_SAVE(aes31_params(), probe.writer()), edl::Outcome::Done);
+    EXPECT_EQ(probe.tracks, (std::vector<std::string>{"Dialog", "Music", "MARKER"}));
+  }
+  EXPECT_EQ(TRACKANZAHL, 2);
+}
+
+TEST_F(Frame, SaveKeepsPermissionBitsAndWritesThroughALink) {
+  build_session();
+  QUELLDATEINAME = dir.file("reel.adl");
+  const std::string real = dir.write("real.adl", "old");
+  chmod(real.c_str(), 0604);
+  ASSERT_EQ(symlink("real.adl", dir.file("link.adl").c_str()), 0);
+  ui.save_files.push_back(dir.file("link.adl"));
+  WriterProbe probe;
+  ASSERT_EQ(edl::RUN_SAVE(aes31_params(), probe.writer()), edl::Outcome::Done);
+  struct stat st {};
+  ASSERT_EQ(lstat(dir.file("link.adl").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced";
+  EXPECT_EQ(testing_support::ReadFile(real), "new session\r\n");
+  ASSERT_EQ(stat(real.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0604u);
+}
+
+TEST_F(Frame, FolderThatTakesNoFileIsAnErrorWithoutDoneMark) {
+  build_session();
+  QUELLDATEINAME = dir.file("reel.adl");
+  // A "folder" that is a plain file takes no file, whatever rights the
+  // test runs with.
+  const std::string plain = dir.write("plain", "x");
+  ui.save_files.push_back(plain + "/x.adl");
+  WriterProbe probe;
+  EXPECT_EQ(edl::RUN_SAVE(aes31_params(), probe.writer()), edl::Outcome::Failed);
+  EXPECT_EQ(probe.calls, 0);
+  EXPECT_TRUE(ui.logos.empty());
+  ASSERT_FALSE(ui.boxes.empty());
+  EXPECT_EQ(ui.boxes.back().kind, MsgKind::Error);
+  for (const auto& s : ui.panel0) EXPECT_EQ(s.find("is created"), std::string::npos);
+}
+
+TEST_F(Frame, SelectedAudioStepRedirectsIntoTheProjectFolder) {
+  build_session();
+  QUELLDATEINAME = dir.file("reel.adl");
+  ui.save_files.push_back(dir.file("out.adl"));
+  COPYALL = true;
+  WriterProbe probe;
+  ASSERT_EQ(edl::RUN_SAVE(aes31_params(), probe.writer()), edl::Outcome::Done);
+  EXPECT_EQ(WORT, dir.file("reel#1"));
+  EXPECT_EQ(ZIELDATEINAME, dir.file("reel#1/out.adl"));
+  EXPECT_EQ(testing_support::ReadFile(dir.file("reel#1/out.adl")), "new session\r\n");
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file("reel#1/Audio Files")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("out.adl")));
+  ASSERT_FALSE(ui.boxes.empty());
+  EXPECT_EQ(ui.boxes.back().text, "Create project in the directory " + dir.file("reel#1/"));
+}
+
+TEST_F(Frame, MarkersAloneAreEnoughAndAnEmptySessionGetsOneTrack) {
+  RESET_VARIABLEN();
+  SAMPLERATE = 48000;
+  FRAMERATE = 25;
+  MARKERTOCLIP = false;
+  MARKERZEIGER m = nullptr;
+  APPENDMARKER(ANF_MARK_ZEIGER, m);
+  QUELLDATEINAME = dir.file("reel.adl");
+  ui.save_files.push_back(dir.file("m.adl"));
+  WriterProbe probe;
+  ASSERT_EQ(edl::RUN_SAVE(aes31_params(), probe.writer()), edl::Outcome::Done);
+  EXPECT_EQ(probe.tracks, (std::vector<std::string>{"Track 1"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The renaming question answered No ends the save after the split step:
+// the right-channel tracks and the project folder stay, the clip-gain
+// reduction read for the save stays, the save list and the MARKER track go.
+TEST_F(Frame, RenameNoAfterTheSplitKeepsTheRightChannelTracks) {
+  build_session();
+  QUELLDATEINAME = dir.file("reel.adl");
+  TRACKZEIGER dialog = ANFANGTRACKZEIGER;
+  dialog->TYP = "AUDIO";
+  dialog->STEREOSPLIT = 1;
+  dialog->CLIPLISTE->MULTICHANNEL = 1;
+  const int64_t loaded_id = dialog->CLIPLISTE->DATEIID;
+  const std::string target = dir.write("out.adl", "old");
+  ui.save_files.push_back(target);
+  ui.gain_bars[GainBar::ClipGainReduce] = 9;
+  SPLIT = true;
+  FILES_UMNENNEN = true;
+  ui.answers.push_back(Answer::No);  // the renaming question
+  WriterProbe probe;
+  EXPECT_EQ(edl::RUN_SAVE(aes31_params(), probe.writer()), edl::Outcome::Refused);
+  EXPECT_EQ(probe.calls, 0);
+  ASSERT_FALSE(ui.boxes.empty());
+  EXPECT_EQ(ui.boxes.back().caption, "Attention !");
+  std::vector<std::string> names;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) names.push_back(t->NAME);
+  EXPECT_EQ(names, (std::vector<std::string>{"Dialog", "Dialog1", "Music"}));
+  EXPECT_EQ(TRACKANZAHL, 2 + 0) << "the MARKER track is taken out again";
+  EXPECT_EQ(CLIPGAINOFFSET, 9);
+  EXPECT_EQ(dialog->CLIPLISTE->DATEIID, loaded_id);
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file("reel#1/Audio Files")));
+  EXPECT_EQ(testing_support::ReadFile(target), "old");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.file("reel#1/Audio Files")));
+  for (const auto& e : std::filesystem::directory_iterator(dir.file("reel#1")))
+    EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+}
+
+}  // namespace
+
+namespace {
+
+// With the placeholder standing in for offline media, the save list built
+// for the options summary copies nothing (not even into the folder of the
+// last save); the list built for writing copies the placeholder into the
+// final target's folder.
+TEST_F(Frame, PlaceholderIsCopiedOnlyForTheWrittenFileIntoItsFolder) {
+  TempDir earlier;
+  ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "16", "-c", "1", dir.file("DUMMY.WAV"), "trim", "0", "1"}))
+      << "sox is needed";
+  build_session();
+  DUMMYST = dir.file("DUMMY.WAV");
+  QUELLDATEINAME = dir.file("reel.adl");
+  ANFANG_DATEI_ZEIGER->OFFLINE = 1;
+  ANFANG_DATEI_ZEIGER->PFAD = DUMMYST;
+  SETDUMMY = true;
+  MARKERTOCLIP = false;
+
+  // Options cancelled: nothing copied anywhere.
+  ZIELDATEINAME = earlier.file("last.adl");
+  ui.option_results.push_back(OPTION_CANCEL);
+  WriterProbe probe;
+  EXPECT_EQ(edl::RUN_SAVE(aes31_params(), probe.writer()), edl::Outcome::Refused);
+  EXPECT_TRUE(std::filesystem::is_empty(earlier.path()));
+
+  // A save into a project folder: the copy lands beside the written file.
+  ui.save_files.push_back(earlier.file("out.adl"));
+  COPYALL = true;
+  ASSERT_EQ(edl::RUN_SAVE(aes31_params(), probe.writer()), edl::Outcome::Done);
+  EXPECT_TRUE(std::filesystem::exists(dir.file("reel#1/DUMMY.WAV")));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("reel#1/out.adl")));
+  EXPECT_FALSE(std::filesystem::exists(earlier.file("DUMMY.WAV")));
+  SETDUMMY = false;
+}
+
+}  // namespace
+
+namespace {
+
+// A cancel that reaches a pump while the writer runs leaves the save as
+// the Cancelled exception: the old file stays, the temporary file goes,
+// the clips get their ids back and the MARKER track goes.
+TEST_F(Frame, CancelWhileWritingLeavesNothingBehind) {
+  build_session();
+  QUELLDATEINAME = dir.file("reel.adl");
+  const std::string target = dir.write("out.adl", "old");
+  ui.save_files.push_back(target);
+  const Snapshot before = Snapshot::take();
+  auto cancelling = [](edl::SaveTarget& t) {
+    t.write("half of it");
+    CANCEL_REQUESTED = true;
+    PUMP();
+    return true;
+  };
+  EXPECT_THROW(edl::RUN_SAVE(aes31_params(), cancelling), Cancelled);
+  EXPECT_EQ(testing_support::ReadFile(target), "old");
+  EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"out.adl"}));
+  EXPECT_TRUE(Snapshot::take() == before);
+  EXPECT_TRUE(ui.logos.empty());
+}
+
+}  // namespace

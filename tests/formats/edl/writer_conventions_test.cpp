@@ -1,0 +1,99 @@
+// The shared writer rules: doubled edits, unused clips, gains with the
+// save's reductions, marker filter and names.
+#include <gtest/gtest.h>
+
+#include "formats/edl/writer_conventions.h"
+#include "model/konstanten.h"
+
+using namespace model;
+
+namespace {
+
+struct GainCase {
+  const char* text;
+  double reduction;
+  const char* field;
+};
+
+class GainField : public ::testing::TestWithParam<GainCase> {};
+
+TEST_P(GainField, ClipGainMinusReductionRoundedToHundredths) {
+  CLIPGAINOFFSET = GetParam().reduction;
+  EXPECT_EQ(edl::GAIN_FIELD(edl::CLIP_GAIN_DB(GetParam().text)), GetParam().field);
+  AUTOMATIONGAINOFFSET = GetParam().reduction;
+  EXPECT_EQ(edl::GAIN_FIELD(edl::AUTOMATION_GAIN_DB(GetParam().text)), GetParam().field);
+  CLIPGAINOFFSET = AUTOMATIONGAINOFFSET = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GainField,
+                         ::testing::Values(GainCase{"3", 6, "     -3.00"}, GainCase{"-3.004", 0, "     -3.00"},
+                                           GainCase{"1,5", 0, "      1.50"}, GainCase{"", 0, "      0.00"},
+                                           GainCase{"loud", 2, "     -2.00"}, GainCase{"0.004", 0, "      0.00"},
+                                           GainCase{"-0.004", 0, "      0.00"}, GainCase{"12345678.5", 0, "12345678.50"}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(WriterConventions, DoubledEditsAreDroppedByTheWritersEndTest) {
+  eventliste a, b;
+  a.NEXT = &b;
+  a.DATEIID = b.DATEIID = 4;
+  a.PLAYIN = b.PLAYIN = 100;
+  a.RECIN = b.RECIN = 7;
+  a.PLAYOUT = 200;
+  b.PLAYOUT = 200;
+  EDIT_CLEAR = true;
+  EXPECT_TRUE(edl::EDIT_CLEAR_DROPS(&a, edl::EditEnds::SamePlayout));
+  EXPECT_FALSE(edl::EDIT_CLEAR_DROPS(&a, edl::EditEnds::LaterEnds));
+  b.PLAYOUT = 250;
+  EXPECT_FALSE(edl::EDIT_CLEAR_DROPS(&a, edl::EditEnds::SamePlayout));
+  EXPECT_TRUE(edl::EDIT_CLEAR_DROPS(&a, edl::EditEnds::LaterEnds));
+  b.RECIN = 8;
+  EXPECT_FALSE(edl::EDIT_CLEAR_DROPS(&a, edl::EditEnds::LaterEnds));
+  EXPECT_FALSE(edl::EDIT_CLEAR_DROPS(&b, edl::EditEnds::LaterEnds));  // no next clip
+  EDIT_CLEAR = false;
+  b.RECIN = 7;
+  EXPECT_FALSE(edl::EDIT_CLEAR_DROPS(&a, edl::EditEnds::LaterEnds));
+  EDIT_CLEAR = true;
+}
+
+TEST(WriterConventions, UnusedClipsMarkersAndTracks) {
+  eventliste c;
+  c.USED = 0;
+  EXPORT_ONLY_USED_FILES = false;
+  EXPECT_FALSE(edl::SKIPS_CLIP(&c));
+  EXPORT_ONLY_USED_FILES = true;
+  EXPECT_TRUE(edl::SKIPS_CLIP(&c));
+  EXPORT_ONLY_USED_FILES = false;
+
+  markerliste loaded, imported;
+  imported.IMPORTED = 1;
+  EXPORT_LOAD_MARKER = true;
+  EXPORT_IMPORT_MARKER = false;
+  EXPECT_TRUE(edl::WRITES_MARKER(&loaded));
+  EXPECT_FALSE(edl::WRITES_MARKER(&imported));
+  EXPORT_LOAD_MARKER = false;
+  EXPORT_IMPORT_MARKER = true;
+  EXPECT_FALSE(edl::WRITES_MARKER(&loaded));
+  EXPECT_TRUE(edl::WRITES_MARKER(&imported));
+  EXPORT_LOAD_MARKER = true;
+
+  edl::NAME_EMPTY_MARKER(&loaded);
+  EXPECT_EQ(loaded.NAME, "Empty Marker");
+
+  trackliste t;
+  t.SELECTED = 0;
+  EXPECT_FALSE(edl::WRITES_TRACK(&t));
+}
+
+TEST(WriterConventions, SaveMediaFindsTheSaveRecordById) {
+  audioliste a, b;
+  a.ID = 1;
+  b.ID = 2;
+  a.NEXT = &b;
+  ANF_SAVE_ZEIGER = &a;
+  edl::SaveMedia media;
+  EXPECT_EQ(media.find(2), &b);
+  EXPECT_EQ(media.find(3), nullptr);
+  ANF_SAVE_ZEIGER = nullptr;
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+// Writes the seed corpus of the AES31 fuzz target: small valid ADLs in the
+// forms the writer produces, with a track list or without, both header
+// orders, fades, gains, names, markers and automation.
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "formats/edl/adl_text.h"
+
+using testing_support::Adl;
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: make_aes31_seeds FOLDER\n");
+    return 2;
+  }
+  const std::string dir = argv[1];
+  int n = 0;
+  auto put = [&](const Adl& a) {
+    std::ofstream(dir + "/seed" + std::to_string(++n) + ".adl", std::ios::binary) << a.text();
+  };
+
+  Adl plain;
+  plain.tracks = {"Dialog", "Music"};
+  plain.sources = {Adl::source(1, "URL:file://localhost//nonexistent/a.wav", "00.00.10.00/0000", "Tape 1"),
+                   Adl::source(2, "URL:file:///nonexistent/b.wav")};
+  plain.events = {Adl::event(1, 1, "1", "00.00.10.00/0000", "00.00.01.00/0000", "00.00.03.00/0000",
+                             {"(Infade)  00.00.00.10/0000  CURVE -0019.0 -0006.0 -0001.0 _ _ _",
+                              "(Outfade)  00.00.00.05/0000  LIN _ _ _", "(Gain)  _       -3.00",
+                              "(Rem)  NAME  \"Take 5\""}),
+                  Adl::event(2, 2, "2", "00.00.00.00/0000", "00.00.02.00/0000", "00.00.04.00/0000", {}, "M")};
+  plain.markers = {"00.00.01.00/0000       \"Scene 1\""};
+  plain.fader = {"(FP)  1  00.00.01.00/0000      -6.00"};
+  plain.pan = {"(PP)  2  00.00.01.00/0000  +25"};
+  plain.mute = {"(MP)        1        00.00.01.00/0000        1"};
+  put(plain);
+
+  Adl no_tracks = plain;
+  no_tracks.tracks.clear();
+  no_tracks.events.push_back(Adl::event(3, 1, "3~4", "00.00.10.00/0000", "00.00.05.00/0000", "00.00.06.00/0000"));
+  no_tracks.system_first = true;
+  put(no_tracks);
+
+  Adl other = plain;
+  other.sample_rate = "S44100";
+  other.frame_rate = "30";
+  other.dest_start = "10.00.00.00/0000";
+  put(other);
+  return 0;
+}
