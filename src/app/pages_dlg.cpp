@@ -370,9 +370,16 @@ void TPagesDlg::reject() {
 }
 
 int TPagesDlg::RUN_FOR_COMMAND(const std::string& handler, const std::string& caption) {
-  const OptionTabSet set = OPTION_TABS_FOR(handler);
+  return RUN_WITH_TABS(OPTION_TABS_FOR(handler), caption);
+}
+
+int TPagesDlg::RUN_WITH_TABS(const OptionTabSet& set, const std::string& caption, const std::string& save_status) {
   if (!caption.empty()) setWindowTitle(q(caption));
   APPLY_TAB_SET(set);
+  if (!save_status.empty()) {
+    // Shown after the activation wrote its own summary.
+    QTimer::singleShot(0, this, [save_status] { SET_TEXT("SaveStatus", save_status); });
+  }
   exec();
   UNDO_TAB_SET(set);
   return OptionResult();

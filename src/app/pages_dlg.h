@@ -13,6 +13,8 @@
 #include <map>
 #include <string>
 
+#include "app/core/options_logic.h"
+
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -43,6 +45,9 @@ class TPagesDlg : public QDialog {
   // name): that command's tabs, modal; the format tab and the save summary
   // are hidden again afterwards. Returns OptionResult.
   int RUN_FOR_COMMAND(const std::string& handler, const std::string& caption = "");
+  // The same with an explicit tab set (tab names of OPTION_TAB_NAMES);
+  // save_status, when not empty, replaces the summary label's text.
+  int RUN_WITH_TABS(const OptionTabSet& set, const std::string& caption, const std::string& save_status = "");
   // The preferences: every tab, General in front; all tabs hidden again
   // afterwards.
   void Options1Click();
