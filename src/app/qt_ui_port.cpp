@@ -10,7 +10,6 @@
 #include <QMessageBox>
 #include <QThread>
 #include <QFileInfo>
-#include <QTimer>
 #include <vector>
 
 #include "app/app_start.h"
@@ -254,22 +253,10 @@ int QtUiPort::options_dialog(const model::OptionsRequest& req) {
   for (model::OptionTab t : req.tabs) set.tabs.push_back(OPTION_TAB_NAME(t));
   set.front = OPTION_TAB_NAME(req.front);
   set.save = req.show_save_status;
-  if (!req.caption.empty()) PAGESDLG->setWindowTitle(QString::fromStdString(req.caption));
-  APPLY_TAB_SET(set);
-  if (req.show_save_status && !req.save_status.empty()) {
-    // The dialog writes its own summary when it shows; the command's
-    // summary (AES31) replaces it once it is up.
-    const std::string text = req.save_status;
-    QTimer::singleShot(0, PAGESDLG, [text] {
-      SET_TEXT("SaveStatus", text);
-      if (PAGESDLG) PAGESDLG->redraw();
-    });
-  }
-  PAGESDLG->exec();
-  UNDO_TAB_SET(set);
-  if (PAGESDLG) PAGESDLG->redraw();
+  const int result =
+      PAGESDLG->RUN_WITH_TABS(set, req.caption, req.show_save_status ? req.save_status : std::string());
   // Anything but OK (a dialog closed some other way) counts as Cancel.
-  return PAGESDLG && PAGESDLG->OptionResult() == model::OPTION_OK ? model::OPTION_OK : model::OPTION_CANCEL;
+  return result == model::OPTION_OK ? model::OPTION_OK : model::OPTION_CANCEL;
 }
 
 void QtUiPort::set_option_box(model::OptionBox box, bool checked) { SET_CHECKED(box_name(box), checked); }

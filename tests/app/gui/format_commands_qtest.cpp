@@ -7,6 +7,7 @@
 // window as it was; a dropped file loading without the open dialog.
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -152,8 +153,12 @@ class FormatCommandsTest : public QObject {
       if (!d) return false;
       *title = d->windowTitle();
       *filters = d->nameFilters();
-      d->selectFile(QString::fromStdString(path));
-      d->accept();
+      // Typed into the name field as a user would: the dialog's file list
+      // is filled in the background, so selecting in it may come too late.
+      auto* edit = d->findChild<QLineEdit*>("fileNameEdit");
+      if (!edit) return false;
+      edit->setText(QString::fromStdString(path));
+      static_cast<QDialog*>(d)->accept();
       return true;
     };
   }
