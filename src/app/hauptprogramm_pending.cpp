@@ -8,6 +8,8 @@
 
 namespace app {
 
+void register_format_handlers(THauptprogramm& w);  // hauptprogramm_formats.cpp
+
 void register_pending_handlers(THauptprogramm& w) {
   static const char* const pending[] = {
       // formats
@@ -26,6 +28,8 @@ void register_pending_handlers(THauptprogramm& w) {
       // tools: the reconform command
       "Conforming1Click"};
   for (const char* name : pending) w.set_handler(name, [](QObject*) {});
+  // The commands whose module is in the program replace their placeholder.
+  register_format_handlers(w);
 }
 
 }  // namespace app

@@ -1,4 +1,8 @@
-// The UI port in Qt (see qt_ui_port.h).
+// The UI port in Qt (see qt_ui_port.h). Reaches the main window
+// (HAUPTPROGRAMM), the options dialog (PAGESDLG) and the rate chooser
+// (SELFRAMESSAMPLES); the option globals change only through the options
+// dialog's own handlers. search_offline_files sets EDL_IS_LOADED for the
+// time of the search.
 #include "app/qt_ui_port.h"
 
 #include <QApplication>
@@ -9,8 +13,15 @@
 #include <vector>
 
 #include "app/app_start.h"
+#include "app/core/frame_samples.h"
+#include "app/core/options_logic.h"
 #include "app/core/session_log.h"
+#include "app/core/window_fill.h"
 #include "app/hauptprogramm.h"
+#include "app/hauptprogramm_lists.h"
+#include "app/pages_dlg.h"
+#include "app/sel_frames_samples.h"
+#include "model/konstanten.h"
 
 namespace app {
 
@@ -128,6 +139,197 @@ bool QtUiPort::open_file(const std::string& title, const std::string& filter, co
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   chosen = dialog.selectedFiles().front().toStdString();
   return true;
+}
+
+QString QT_BAR_FILTER(const std::string& filter) {
+  QStringList parts = QString::fromStdString(filter).split('|');
+  QStringList out;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString name = parts[i].trimmed();
+    // "AES31 (*.adl)": Qt takes the patterns from the last parentheses, so
+    // the name's own ones make way for the pattern of the pair.
+    if (name.endsWith(')')) {
+      const qsizetype open = name.lastIndexOf('(');
+      if (open >= 0) name = name.left(open).trimmed();
+    }
+    QString pattern = parts[i + 1];
+    pattern.replace(';', ' ');
+    pattern = pattern.simplified();
+    if (pattern.isEmpty()) continue;
+    out << (name.isEmpty() ? pattern : name) + " (" + pattern + ")";
+  }
+  return out.join(";;");
+}
+
+namespace {
+
+QWidget* dialog_parent() {
+  QWidget* parent = QApplication::activeModalWidget();
+  return parent ? parent : HAUPTPROGRAMM;
+}
+
+// Sets up one of the main window's shared file dialogs for a request.
+void prepare_file_dialog(QFileDialog& d, const model::FileDialogRequest& req) {
+  d.setWindowTitle(QString::fromStdString(req.title));
+  const QString filter = QT_BAR_FILTER(req.filter);
+  d.setNameFilter(filter.isEmpty() ? QString("All files (*)") : filter);
+  const QString dir = QString::fromStdString(req.initial_dir);
+  if (!dir.isEmpty() && QFileInfo(dir).isDir()) d.setDirectory(dir);
+  // A proposed name, or none: a name left from the last use is not offered
+  // again for another file.
+  d.selectFile(QString::fromStdString(req.file_name));
+}
+
+const char* box_name(model::OptionBox box) {
+  switch (box) {
+    case model::OptionBox::SplitStereoFiles: return "SplitStereoFiles";
+    case model::OptionBox::CombineSplitFiles: return "CombineSplitFiles";
+    case model::OptionBox::ConvertMXFs: return "ConvertMXFs";
+    case model::OptionBox::SplitTracks: return "SplitTracks";
+  }
+  return "";
+}
+
+const char* bar_name(model::GainBar bar) {
+  return bar == model::GainBar::ClipGainReduce ? "ClipGainReduce" : "AutomationGainReduce";
+}
+
+}  // namespace
+
+const char* OPTION_TAB_NAME(model::OptionTab tab) {
+  using model::OptionTab;
+  switch (tab) {
+    case OptionTab::General: return "OPT_GENERAL";
+    case OptionTab::Load: return "Load_Options";
+    case OptionTab::Save: return "Save_Options";
+    case OptionTab::Samplitude: return "Opt_Samplitude1";
+    case OptionTab::OpenTL: return "OPT_OpenTL";
+    case OptionTab::AES31: return "opt_AES31";
+    case OptionTab::CMX: return "OPT_CMX";
+    case OptionTab::PT5: return "OPT_PT5";
+  }
+  return "Load_Options";
+}
+
+bool QtUiPort::open_dialog(const model::FileDialogRequest& req, std::vector<std::string>& chosen) {
+  if (!HAUPTPROGRAMM || !HAUPTPROGRAMM->OPEN_DIALOG) return false;
+  QFileDialog& d = *HAUPTPROGRAMM->OPEN_DIALOG;
+  d.setAcceptMode(QFileDialog::AcceptOpen);
+  d.setFileMode(req.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+  prepare_file_dialog(d, req);
+  if (d.exec() != QDialog::Accepted) return false;
+  chosen.clear();
+  for (const QString& f : d.selectedFiles()) chosen.push_back(f.toStdString());
+  return !chosen.empty();
+}
+
+bool QtUiPort::save_dialog(const model::FileDialogRequest& req, std::string& chosen) {
+  if (!HAUPTPROGRAMM || !HAUPTPROGRAMM->Save_Dialog) return false;
+  QFileDialog& d = *HAUPTPROGRAMM->Save_Dialog;
+  d.setAcceptMode(QFileDialog::AcceptSave);
+  d.setFileMode(QFileDialog::AnyFile);
+  prepare_file_dialog(d, req);
+  if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return false;
+  chosen = d.selectedFiles().front().toStdString();
+  return !chosen.empty();
+}
+
+bool QtUiPort::folder_dialog(const std::string& title, const std::string& initial_dir, std::string& chosen) {
+  if (!HAUPTPROGRAMM || !HAUPTPROGRAMM->SelectDirectoryDialog1) return false;
+  QFileDialog& d = *HAUPTPROGRAMM->SelectDirectoryDialog1;
+  d.setWindowTitle(QString::fromStdString(title));
+  d.setFileMode(QFileDialog::Directory);
+  const QString dir = QString::fromStdString(initial_dir);
+  if (!dir.isEmpty() && QFileInfo(dir).isDir()) d.setDirectory(dir);
+  if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return false;
+  chosen = d.selectedFiles().front().toStdString();
+  return !chosen.empty();
+}
+
+int QtUiPort::options_dialog(const model::OptionsRequest& req) {
+  // Without the dialog (a window test without it) OK is the default button.
+  if (!PAGESDLG) return model::OPTION_OK;
+  OptionTabSet set;
+  for (model::OptionTab t : req.tabs) set.tabs.push_back(OPTION_TAB_NAME(t));
+  set.front = OPTION_TAB_NAME(req.front);
+  set.save = req.show_save_status;
+  const int result =
+      PAGESDLG->RUN_WITH_TABS(set, req.caption, req.show_save_status ? req.save_status : std::string());
+  // Anything but OK (a dialog closed some other way) counts as Cancel.
+  return result == model::OPTION_OK ? model::OPTION_OK : model::OPTION_CANCEL;
+}
+
+void QtUiPort::set_option_box(model::OptionBox box, bool checked) { SET_CHECKED(box_name(box), checked); }
+
+bool QtUiPort::option_box(model::OptionBox box) { return OPT_CHECKED(box_name(box)); }
+
+int QtUiPort::gain_reduce(model::GainBar bar) { return OPT_POSITION(bar_name(bar)); }
+
+void QtUiPort::set_gain_reduce(model::GainBar bar, int position) { SET_POSITION(bar_name(bar), position); }
+
+bool QtUiPort::choose_rates(const model::RateRequest& req, int& samplerate, int& framerate) {
+  RateChooserState& s = RATE_CHOOSER();
+  s.caption = req.caption.empty() ? RateChooserState{}.caption : req.caption;
+  s.samplerate_group_visible = req.show_samplerate_group;
+  s.samplerate_checked = 48000;
+  s.framerate_checked = 25;
+  s.CancelPressed = false;
+  if (!SELFRAMESSAMPLES) return UiPort::choose_rates(req, samplerate, framerate);
+  SELFRAMESSAMPLES->show_modal();
+  if (s.CancelPressed) return false;
+  // A group left without a checked button leaves its rate as it was.
+  if (s.samplerate_checked != 0) samplerate = s.samplerate_checked;
+  if (s.framerate_checked != 0) framerate = s.framerate_checked;
+  return true;
+}
+
+void QtUiPort::select_tracks() {
+  if (HAUPTPROGRAMM) SELECTTRACKS();
+}
+
+void QtUiPort::fill_window() { FILL_WINDOW(); }
+
+void QtUiPort::label_disabled() { LABEL_DISABLED(); }
+
+void QtUiPort::label_enabled() { LABEL_ENABLED(); }
+
+void QtUiPort::enable_main_window(bool enabled) {
+  if (HAUPTPROGRAMM) HAUPTPROGRAMM->SetWindowEnabled(enabled);
+}
+
+void QtUiPort::set_caption(const std::string& caption) {
+  if (HAUPTPROGRAMM) HAUPTPROGRAMM->setWindowTitle(QString::fromStdString(caption));
+}
+
+void QtUiPort::set_app_title(const std::string& title) {
+  // The task bar's text; the window's own caption is set apart.
+  app_title_ = title;
+  qApp->setProperty("app_title", QString::fromStdString(title));
+}
+
+void QtUiPort::show_info_page() { window_controls().show_info_page(); }
+
+void QtUiPort::repaint() {
+  if (HAUPTPROGRAMM) HAUPTPROGRAMM->repaint();
+}
+
+void QtUiPort::checked_logo(bool shown) {
+  if (HAUPTPROGRAMM) HAUPTPROGRAMM->CHECKEDLOGO(shown);
+}
+
+void QtUiPort::create_log_head() { CreateLogHead(); }
+
+void QtUiPort::search_offline_files() {
+  if (!HAUPTPROGRAMM) return;
+  // The load's reading is done but the window fill that marks the session
+  // as loaded comes after the search; the search refuses an unloaded
+  // session, so it is marked loaded for the time of the search.
+  struct Mark {
+    uint8_t old = model::EDL_IS_LOADED;
+    Mark() { model::EDL_IS_LOADED = 1; }
+    ~Mark() { model::EDL_IS_LOADED = old; }
+  } mark;
+  search_offline_files_folderClick();
 }
 
 void QtUiPort::log_text(const std::string& text) { LOGTEXT().add_display(text); }

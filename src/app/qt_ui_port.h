@@ -1,6 +1,9 @@
 // The UI port in Qt: status panels and progress bar of the main window,
 // message boxes, event pumping and the window-side steps of a session
-// reset. Pumping is throttled by time, so a reader that pumps per token
+// reset; for the load, import and save commands the shared open and save
+// dialogs of the main window, the folder dialog, the options dialog
+// (PAGESDLG) with its boxes and track bars, the rate chooser
+// (SELFRAMESSAMPLES), the window fill, captions and the offline search. Pumping is throttled by time, so a reader that pumps per token
 // does not spend its time redrawing. A cancel applies only in the running
 // command's own frame: at the loop level the runner recorded, and not in a
 // slot that one of our own event-loop passes runs.
@@ -8,6 +11,8 @@
 
 #include <QElapsedTimer>
 #include <QString>
+#include <string>
+#include <vector>
 
 #include "model/ui_port.h"
 
@@ -18,6 +23,13 @@ class CommandRunner;
 // A dialog filter of "name\0pattern\0" pairs (patterns separated by ";")
 // in Qt's form: "name (pattern pattern)" per line, joined by ";;".
 QString QT_FILE_FILTER(const std::string& filter);
+
+// A dialog filter of the commands' "Name (*.ext)|*.ext|..." form in Qt's
+// form; a name's own "(...)" gives way to the pattern that follows it.
+QString QT_BAR_FILTER(const std::string& filter);
+
+// The tab name of the options dialog for a tab of the port.
+const char* OPTION_TAB_NAME(model::OptionTab tab);
 
 class QtUiPort : public model::UiPort {
  public:
@@ -32,6 +44,31 @@ class QtUiPort : public model::UiPort {
                  const std::string& name, std::string& chosen) override;
   void session_reset() override;
   void log_text(const std::string& text) override;
+
+  bool open_dialog(const model::FileDialogRequest& req, std::vector<std::string>& chosen) override;
+  bool save_dialog(const model::FileDialogRequest& req, std::string& chosen) override;
+  bool folder_dialog(const std::string& title, const std::string& initial_dir, std::string& chosen) override;
+  int options_dialog(const model::OptionsRequest& req) override;
+  void set_option_box(model::OptionBox box, bool checked) override;
+  bool option_box(model::OptionBox box) override;
+  int gain_reduce(model::GainBar bar) override;
+  void set_gain_reduce(model::GainBar bar, int position) override;
+  bool choose_rates(const model::RateRequest& req, int& samplerate, int& framerate) override;
+  void select_tracks() override;
+  void fill_window() override;
+  void label_disabled() override;
+  void label_enabled() override;
+  void enable_main_window(bool enabled) override;
+  void set_caption(const std::string& caption) override;
+  void set_app_title(const std::string& title) override;
+  void show_info_page() override;
+  void repaint() override;
+  void checked_logo(bool shown) override;
+  void create_log_head() override;
+  void search_offline_files() override;
+
+  // The application title the last command set (the task bar's text).
+  const std::string& app_title() const { return app_title_; }
 
   // The least time between two real event-loop passes.
   void set_pump_interval_ms(int ms) { interval_ms_ = ms; }
@@ -48,6 +85,7 @@ class QtUiPort : public model::UiPort {
   // command's own frame.
   int passes_ = 0;
   int real_pumps_ = 0;
+  std::string app_title_;
 };
 
 }  // namespace app

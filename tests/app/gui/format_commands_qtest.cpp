@@ -1,0 +1,325 @@
+// Open > AES31 and Import > AES31 through the main window's menu under the
+// offscreen platform, with the real Qt port: the shared open dialog and the
+// options dialog are answered by a script while they are up, the ADL is
+// written by the test and names a WAV made by sox. Checks the track list,
+// the File page, the summary memo, the caption and the status after the
+// load; Cancel in the options dialog and in the open dialog leaving the
+// window as it was; a dropped file loading without the open dialog.
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+#include <deque>
+#include <functional>
+
+#include "app/app_start.h"
+#include "app/core/options.h"
+#include "app/core/window_fill.h"
+#include "app/hauptprogramm.h"
+#include "app/pages_dlg.h"
+#include "app/qt_ui_port.h"
+#include "model/konstanten.h"
+#include "support/media_tools.h"
+#include "support/temp_dir.h"
+
+using app::HAUPTPROGRAMM;
+using app::PAGESDLG;
+
+namespace {
+
+// The real port with its message boxes answered by their default button
+// (and recorded), so a question can never block the test.
+class ScriptedQtPort : public app::QtUiPort {
+ public:
+  std::vector<std::string> boxes;
+  model::Answer ask(model::MsgKind kind, const std::string& text, const std::string&) override {
+    boxes.push_back(text);
+    return model::default_answer(kind);
+  }
+};
+
+// Answers the modal windows as they come up, one step per window.
+class DialogScript : public QObject {
+ public:
+  using Step = std::function<bool(QWidget* modal)>;  // true: step done
+  std::deque<Step> steps;
+  QStringList seen;  // object names of the modal windows met, in order
+
+  DialogScript() {
+    timer_.setInterval(20);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+    timer_.start();
+  }
+
+ private:
+  void tick() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible() || modal == last_) return;
+    if (steps.empty()) return;
+    seen << modal->objectName();
+    last_ = modal;
+    Step step = steps.front();
+    steps.pop_front();
+    // The step runs outside the timer's own slot, once the window is up.
+    QTimer::singleShot(0, modal, [this, step, modal] {
+      step(modal);
+      last_ = nullptr;
+    });
+  }
+  QTimer timer_;
+  QWidget* last_ = nullptr;
+};
+
+QStringList visible_tabs(QTabWidget* t) {
+  QStringList out;
+  for (int i = 0; i < t->count(); ++i)
+    if (t->isTabVisible(i)) out << t->widget(i)->objectName();
+  return out;
+}
+
+QStringList column(QTreeWidget* list, int col) {
+  QStringList out;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) out << list->topLevelItem(i)->text(col);
+  return out;
+}
+
+std::string adl_line(int level, const std::string& text) {
+  return std::string(static_cast<std::size_t>(level) * 3, ' ') + text + "\r\n";
+}
+
+// An ADL of two tracks with one clip each, both from wav.
+std::string two_track_adl(const std::string& wav) {
+  std::string s;
+  s += adl_line(0, "<ADL>");
+  s += adl_line(1, "<VERSION>");
+  s += adl_line(2, "(ADL_ID)            \"06,64,43,52,01,01,01,04,01,02,03,04,\"");
+  s += adl_line(2, "(VER_ADL_VERSION)   01.01.00.00.03");
+  s += adl_line(2, "(VER_CREATOR)       \"Quarvelintor\"");
+  s += adl_line(1, "</VERSION>");
+  s += adl_line(1, "<PROJECT>");
+  s += adl_line(2, "(PROJ_TITLE)        \"Reel 9\"");
+  s += adl_line(1, "</PROJECT>");
+  s += adl_line(1, "<SEQUENCE>");
+  s += adl_line(2, "(SEQ_SAMPLE_RATE)   S48000");
+  s += adl_line(2, "(SEQ_FRAME_RATE)    25");
+  s += adl_line(2, "(SEQ_ADL_LEVEL)     1");
+  s += adl_line(2, "(SEQ_DEST_START)    00.00.00.00/0000");
+  s += adl_line(1, "</SEQUENCE>");
+  s += adl_line(1, "<SYSTEM>");
+  s += adl_line(2, "(SYS_SRC_OFFSET)    00.00.00.00/0000");
+  s += adl_line(2, "(SYS_BIT_DEPTH)     24");
+  s += adl_line(1, "</SYSTEM>");
+  s += adl_line(1, "<TRACKLIST>");
+  s += adl_line(2, "(Track)   1   \"Dialog\"");
+  s += adl_line(2, "(Track)   2   \"Atmo\"");
+  s += adl_line(1, "</TRACKLIST>");
+  s += adl_line(1, "<SOURCE_INDEX>");
+  const std::string name = wav.substr(wav.rfind('/') + 1);
+  s += adl_line(2, "(Index)  0001  (F)  \"URL:file://localhost/" + wav + "\"  _  ");
+  s += adl_line(2, "  00.00.00.00/0000  _  \"" + name + "\"  N");
+  s += adl_line(1, "</SOURCE_INDEX>");
+  s += adl_line(1, "<EVENT_LIST>");
+  s += adl_line(2, "(Entry)  1  (Cut)  I  1  1  1  00.00.00.00/0000  00.00.01.00/0000  00.00.02.00/0000  _");
+  s += adl_line(2, "(Entry)  2  (Cut)  I  1  1  2  00.00.01.00/0000  00.00.03.00/0000  00.00.04.00/0000  _");
+  s += adl_line(1, "</EVENT_LIST>");
+  s += adl_line(0, "</ADL>");
+  return s;
+}
+
+}  // namespace
+
+class FormatCommandsTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir home;
+  ScriptedQtPort* port = nullptr;
+  testing_support::TempDir* media = nullptr;
+  std::string adl;
+  std::string wav;
+
+  app::THauptprogramm* w() { return HAUPTPROGRAMM; }
+
+  // Chooses path in the shared open dialog, checking that it is the one
+  // set up for the AES31 files.
+  DialogScript::Step choose_file(const std::string& path, QString* title, QStringList* filters) {
+    return [path, title, filters](QWidget* modal) {
+      auto* d = qobject_cast<QFileDialog*>(modal);
+      if (!d) return false;
+      *title = d->windowTitle();
+      *filters = d->nameFilters();
+      // Typed into the name field as a user would: the dialog's file list
+      // is filled in the background, so selecting in it may come too late.
+      auto* edit = d->findChild<QLineEdit*>("fileNameEdit");
+      if (!edit) return false;
+      edit->setText(QString::fromStdString(path));
+      static_cast<QDialog*>(d)->accept();
+      return true;
+    };
+  }
+
+  // Presses OK or Cancel of the options dialog after noting its tabs.
+  DialogScript::Step options(bool ok, QStringList* tabs, QString* front, QString* caption) {
+    return [ok, tabs, front, caption](QWidget* modal) {
+      if (modal != PAGESDLG) return false;
+      *tabs = visible_tabs(PAGESDLG->OptionPanel);
+      *front = PAGESDLG->OptionPanel->currentWidget()->objectName();
+      *caption = PAGESDLG->windowTitle();
+      (ok ? PAGESDLG->OKBtn : PAGESDLG->CancelBtn)->click();
+      return true;
+    };
+  }
+
+ private slots:
+  void initTestCase() {
+    qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+    qputenv("XDG_STATE_HOME", home.filePath("state").toUtf8());
+    media = new testing_support::TempDir;
+    wav = media->file("take 1.wav");
+    QVERIFY2(testing_support::sox({"-n", "-r", "48000", "-b", "24", "-c", "1", wav, "synth", "6", "sine", "440"}),
+             "sox is needed");
+    adl = media->file("reel9.adl");
+    testing_support::write_file(adl, two_track_adl(wav));
+    port = new ScriptedQtPort;
+  }
+
+  void cleanupTestCase() {
+    delete port;  // installs the silent port again
+    delete media;
+  }
+
+  void init() {
+    model::RESET_VARIABLEN();
+    model::TEMPDIR = home.path().toStdString() + "/";
+    port->boxes.clear();
+    app::CREATE_WINDOWS();
+    w()->quit_on_close = false;
+    app::OPTIONRESET();
+    app::LABEL_DISABLED();
+    w()->session_reset();
+    w()->show();
+    QVERIFY(QTest::qWaitForWindowActive(w()));
+  }
+
+  void cleanup() {
+    app::DESTROY_WINDOWS();
+    model::RESET_VARIABLEN();
+  }
+
+  void openAes31ThroughTheMenuFillsTheWindow() {
+    DialogScript script;
+    QString title, tabs_front, caption;
+    QStringList filters, tabs;
+    script.steps = {choose_file(adl, &title, &filters), options(true, &tabs, &tabs_front, &caption)};
+    w()->Action("LoadAES311")->trigger();
+
+    QCOMPARE(script.seen, (QStringList{"OPEN_DIALOG", PAGESDLG->objectName()}));
+    QCOMPARE(title, QString("Open AES31 EDLs"));
+    QVERIFY2(!filters.isEmpty() && filters.front().contains("*.adl"), qPrintable(filters.join(";;")));
+    QCOMPARE(caption, QString("Set options to load EDL"));
+    tabs.sort();
+    QCOMPARE(tabs, (QStringList{"Load_Options", "opt_AES31"}));
+    QCOMPARE(tabs_front, QString("Load_Options"));
+    // The format tab is hidden again once the dialog has closed.
+    QVERIFY(!visible_tabs(PAGESDLG->OptionPanel).contains("opt_AES31"));
+
+    QVERIFY2(port->boxes.empty(), port->boxes.empty() ? "" : port->boxes.front().c_str());
+    QCOMPARE(model::EDL_IS_LOADED, uint8_t(1));
+    QCOMPARE(w()->Track_liste->topLevelItemCount(), 2);
+    const QStringList names = column(w()->Track_liste, 1) + column(w()->Track_liste, 0);
+    QVERIFY2(names.contains("Dialog") && names.contains("Atmo"), qPrintable(names.join(",")));
+    QCOMPARE(w()->file_online->topLevelItemCount(), 1);
+    QStringList file_row;
+    for (int c = 0; c < w()->file_online->columnCount(); ++c) file_row << w()->file_online->topLevelItem(0)->text(c);
+    QVERIFY2(file_row.join("|").contains("take 1.wav"), qPrintable(file_row.join("|")));
+
+    const QString memo = w()->InfoGUI->toPlainText();
+    for (const char* line : {"Tracks: 2", "Clips: 2", "Audiofiles online: 1", "Audiofiles offline: 0"})
+      QVERIFY2(memo.contains(line), qPrintable(memo));
+    QCOMPARE(w()->windowTitle(), QString("Quarvelintor7 .. reel9.adl"));
+    QCOMPARE(port->app_title(), std::string("Quarvelintor reel9.adl"));
+    QCOMPARE(w()->panel_text(2), QString("loaded!"));
+    QCOMPARE(w()->panel_text(0), QString::fromStdString("... " + adl + " is loaded"));
+    QVERIFY(w()->WindowEnabled());
+    QVERIFY(!w()->command_running());
+  }
+
+  void cancelInTheOptionsDialogLeavesTheWindowAsItWas() {
+    const QString before = w()->windowTitle();
+    DialogScript script;
+    QString title, front, caption;
+    QStringList filters, tabs;
+    script.steps = {choose_file(adl, &title, &filters), options(false, &tabs, &front, &caption)};
+    w()->Action("LoadAES311")->trigger();
+    QCOMPARE(script.seen.size(), 2);
+    QCOMPARE(model::EDL_IS_LOADED, uint8_t(0));
+    QCOMPARE(model::TRACKANZAHL, 0);
+    QCOMPARE(w()->Track_liste->topLevelItemCount(), 0);
+    QCOMPARE(w()->windowTitle(), before);
+    QVERIFY(w()->WindowEnabled());
+  }
+
+  void cancelInTheOpenDialogAsksNothingMore() {
+    DialogScript script;
+    script.steps = {[](QWidget* modal) {
+      auto* d = qobject_cast<QFileDialog*>(modal);
+      if (d) d->reject();
+      return d != nullptr;
+    }};
+    w()->Action("LoadAES311")->trigger();
+    QCOMPARE(script.seen, QStringList{"OPEN_DIALOG"});
+    QCOMPARE(model::EDL_IS_LOADED, uint8_t(0));
+    QCOMPARE(model::TRACKANZAHL, 0);
+  }
+
+  void importAes31AddsToTheLoadedSession() {
+    {
+      DialogScript script;
+      QString t, f, c;
+      QStringList fl, tabs;
+      script.steps = {choose_file(adl, &t, &fl), options(true, &tabs, &f, &c)};
+      w()->Action("LoadAES311")->trigger();
+      QCOMPARE(w()->Track_liste->topLevelItemCount(), 2);
+    }
+    DialogScript script;
+    QString title, front, caption;
+    QStringList filters, tabs;
+    script.steps = {choose_file(adl, &title, &filters), options(true, &tabs, &front, &caption)};
+    w()->Action("ImportAES31")->trigger();
+    QCOMPARE(script.seen.size(), 2);
+    QCOMPARE(title, QString("improt AES31 EDLs"));
+    tabs.sort();
+    QCOMPARE(tabs, (QStringList{"Load_Options", "opt_AES31"}));
+    // The imported tracks come after the loaded ones; the one file is
+    // known already.
+    QCOMPARE(w()->Track_liste->topLevelItemCount(), 4);
+    QCOMPARE(w()->InfoGUI->toPlainText().contains("Tracks: 4"), true);
+    QCOMPARE(w()->panel_text(0), QString::fromStdString("... " + adl + " is imported"));
+  }
+
+  void aDroppedFileLoadsWithoutTheOpenDialog() {
+    DialogScript script;
+    QString front, caption;
+    QStringList tabs;
+    script.steps = {options(true, &tabs, &front, &caption)};
+    // The drop table sends no ".adl" anywhere; the load is started as a
+    // drop would start it, with the dropped file's name kept.
+    w()->FormDropFiles({QString::fromStdString(adl)});
+    QCOMPARE(w()->OpenDialogFileName(), adl);
+    QVERIFY(w()->RUN_COMMAND([&] {
+      model::DRAGNDROP = true;
+      w()->call("LoadAES311Click", w());
+    }));
+    QCOMPARE(script.seen, QStringList{PAGESDLG->objectName()});
+    QCOMPARE(w()->Track_liste->topLevelItemCount(), 2);
+    QVERIFY(!model::DRAGNDROP);
+  }
+};
+
+QTEST_MAIN(FormatCommandsTest)
+#include "format_commands_qtest.moc"
