@@ -10,7 +10,20 @@
 #include <vector>
 
 #include "app/hauptprogramm.h"
+#include "app/core/log_export.h"
 #include "formats/edl/aes31_read.h"
+#include "formats/edl/aes31_write.h"
+#include "formats/edl/cmx_read.h"
+#include "formats/edl/cmx_write.h"
+#include "formats/edl/csv_export.h"
+#include "formats/edl/opentl_read.h"
+#include "formats/edl/opentl_write.h"
+#include "formats/edl/samplitude_read.h"
+#include "formats/edl/samplitude_write.h"
+#include "formats/edl/vegas.h"
+#include "formats/edl/vip_markers_write.h"
+#include "formats/edl/vip_read.h"
+#include "formats/edl/xls_read.h"
 #include "model/konstanten.h"
 
 namespace app {
@@ -37,7 +50,7 @@ FormatCommand IMPORT(const char* handler, ImportCommand cmd) {
   return {handler, [cmd](THauptprogramm&) { cmd(std::string()); }};
 }
 
-[[maybe_unused]] FormatCommand SAVE(const char* handler, SaveCommand cmd) {
+FormatCommand SAVE(const char* handler, SaveCommand cmd) {
   return {handler, [cmd](THauptprogramm&) { cmd(); }};
 }
 
@@ -46,6 +59,26 @@ const std::vector<FormatCommand>& FORMAT_COMMANDS() {
   static const std::vector<FormatCommand> rows = {
       LOAD("LoadAES311Click", edl::LOAD_AES31),
       IMPORT("ImportAES31Click", edl::IMPORT_AES31),
+      SAVE("SaveAES_1Click", edl::SAVE_AES31),
+      LOAD("LoadCMXEDLs1Click", edl::LOAD_CMX),
+      IMPORT("ImportCMXEDLClick", edl::IMPORT_CMX),
+      SAVE("SaveCMX1Click", edl::SAVE_CMX),
+      SAVE("CycleMarkertoCMX1Click", edl::EXPORT_CYCLEMARKER_CMX),
+      LOAD("LoadSamplitudeEDLClick", edl::LOAD_SAMPLITUDE_EDL),
+      IMPORT("ImportSamplitudeEDLClick", edl::IMPORT_SAMPLITUDE_EDL),
+      SAVE("SaveSamplitudeEDL1Click", edl::SAVE_SAMPLITUDE_EDL),
+      LOAD("LoadOpenTL1Click", edl::LOAD_OPENTL),
+      IMPORT("ImportOpenTLClick", edl::IMPORT_OPENTL),
+      SAVE("SaveOpenTLClick", edl::SAVE_OPENTL),
+      LOAD("LoadSamplitudeVIPsClick", edl::LOAD_VIP),
+      IMPORT("ImportSamplitudeVIPClick", edl::IMPORT_VIP),
+      SAVE("MarkertoSamplitudeVIP1Click", edl::MARKER_TO_VIP),
+      LOAD("LoadVegasEDL1Click", edl::LOAD_VEGAS),
+      SAVE("SaveVegasEDL2Click", edl::SAVE_VEGAS),
+      LOAD("LoadxlsFilesClick", edl::LOAD_XLS),
+      SAVE("Markertocsvfile1Click", edl::EXPORT_MARKER_CSV),
+      SAVE("Editstocsvfile1Click", edl::EXPORT_EDITS_CSV),
+      {"exportlogfile1Click", [](THauptprogramm&) { EXPORT_LOG_COMMAND(); }},
   };
   return rows;
 }
