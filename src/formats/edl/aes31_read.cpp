@@ -15,6 +15,7 @@
 // by the file's start minus OFFSET, so the clips loaded before stay where
 // they are.
 #include "formats/edl/aes31_read.h"
+#include "formats/edl/time_limits.h"
 
 #include <algorithm>
 #include <cstring>
@@ -95,16 +96,6 @@ bool AES31_RATES_WRITABLE() {
 }
 
 namespace {
-
-// Positions are kept far from the ends of 64 bits, so that the sums of a
-// few of them (a clip's end, a shift) never overflow whatever a file says.
-constexpr int64_t kTimeLimit = INT64_C(1) << 60;
-
-int64_t clamp_time(__int128 v) {
-  if (v > kTimeLimit) return kTimeLimit;
-  if (v < -kTimeLimit) return -kTimeLimit;
-  return static_cast<int64_t>(v);
-}
 
 // Numbers of a file (ids, track numbers) are kept where adding a count to
 // them cannot overflow.

@@ -16,6 +16,7 @@
 // An import places its record times on the session's time line: OFFSET is
 // taken off every clip, volume point and marker it reads.
 #include "formats/edl/cmx_read.h"
+#include "formats/edl/time_limits.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -46,16 +47,6 @@ namespace edl {
 using namespace model;
 
 namespace {
-
-// Times are kept far from the ends of 64 bits, so sums of a few of them
-// never overflow whatever a list says.
-constexpr int64_t kTimeLimit = INT64_C(1) << 60;
-
-int64_t clamp_time(__int128 v) {
-  if (v > kTimeLimit) return kTimeLimit;
-  if (v < -kTimeLimit) return -kTimeLimit;
-  return static_cast<int64_t>(v);
-}
 
 int32_t clamp_length(int64_t v) {
   if (v < 0) return 0;

@@ -16,6 +16,7 @@
 // An import subtracts the session's OFFSET from every position it reads,
 // so the imported clips, points and markers land at their absolute times.
 #include "formats/edl/opentl_read.h"
+#include "formats/edl/time_limits.h"
 
 #include <sys/stat.h>
 
@@ -79,16 +80,6 @@ int OPENTL_FRAMERATE_CODE(int32_t framerate) {
 // ---- values ---------------------------------------------------------------------
 
 namespace {
-
-// Positions are kept far from the ends of 64 bits, so that the sums of a
-// few of them never overflow whatever a file says.
-constexpr int64_t kTimeLimit = INT64_C(1) << 60;
-
-int64_t clamp_time(__int128 v) {
-  if (v > kTimeLimit) return kTimeLimit;
-  if (v < -kTimeLimit) return -kTimeLimit;
-  return static_cast<int64_t>(v);
-}
 
 int32_t clamp_length(int64_t v) {
   if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();

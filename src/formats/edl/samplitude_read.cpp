@@ -18,6 +18,7 @@
 // numbered 1, 2, 3 ... still gives every clip its own file; volume and pan
 // blocks go to the track whose "Track n:" line carried their number.
 #include "formats/edl/samplitude_read.h"
+#include "formats/edl/time_limits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,14 +54,6 @@ bool SAMPLITUDE_READABLE_SAMPLERATE(int64_t sr) {
 }
 
 namespace {
-
-constexpr int64_t kTimeLimit = INT64_C(1) << 60;
-
-int64_t clamp_time(__int128 v) {
-  if (v > kTimeLimit) return kTimeLimit;
-  if (v < -kTimeLimit) return -kTimeLimit;
-  return static_cast<int64_t>(v);
-}
 
 int32_t clamp32(int64_t v) {
   return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
