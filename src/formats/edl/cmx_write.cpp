@@ -273,11 +273,7 @@ Outcome EXPORT_CYCLEMARKER_CMX() {
   p.filter = "EDL file (*.edl)|*.edl|*.txt|All files (*.*)|*.*";
   p.title = "export as CMX EDL file";
   p.creating_text = "creating CMX file ...";
-  const auto target = EXPORT_TARGET(p);
-  if (!target) return Outcome::Refused;
-  if (!WRITE_EXPORT_FILE(*target, EXPORT_CYCLEMARKERTOCMX())) return Outcome::Failed;
-  ui().status(0, "... " + *target + " is created ! ");
-  return Outcome::Done;
+  return RUN_EXPORT(p, EXPORT_CYCLEMARKERTOCMX);
 }
 
 }  // namespace edl

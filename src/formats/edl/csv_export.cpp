@@ -139,11 +139,7 @@ Outcome EXPORT_MARKER_CSV() {
   p.filter = "CSV file (*.csv)|*.csv|text file (*.txt)|*.txt|All files (*.*)|*.*";
   p.title = "Save as CSV file";
   p.creating_text = "creating CSV file ...";
-  const auto target = EXPORT_TARGET(p);
-  if (!target) return Outcome::Refused;
-  if (!WRITE_EXPORT_FILE(*target, EXPORT_MARKERTOCSV())) return Outcome::Failed;
-  ui().status(0, "... " + *target + " is created ! ");
-  return Outcome::Done;
+  return RUN_EXPORT(p, EXPORT_MARKERTOCSV);
 }
 
 Outcome EXPORT_EDITS_CSV() {
@@ -160,15 +156,15 @@ Outcome EXPORT_EDITS_CSV() {
   p.filter = "CSV file (*.csv)|*.csv|text file (*.txt)|*.txt|All files (*.*)|*.*";
   p.title = "Save as CSV file";
   p.creating_text = "creating CSV file ...";
-  const auto target = EXPORT_TARGET(p);
-  if (!target) return Outcome::Refused;
-  CLIPGAINOFFSET = ui().gain_reduce(GainBar::ClipGainReduce);
-  AUTOMATIONGAINOFFSET = ui().gain_reduce(GainBar::AutomationGainReduce);
-  ui().set_gain_reduce(GainBar::ClipGainReduce, 0);
-  if (!WRITE_EXPORT_FILE(*target, EXPORT_EDITSTOCSV())) return Outcome::Failed;
-  ui().status(0, "... " + *target + " is created ! ");
-  ui().status(0, "creating edit files ...  ready with " + INHALT);
-  return Outcome::Done;
+  const Outcome done = RUN_EXPORT(p, [] {
+    // The gain reductions chosen in the options dialog apply to this list.
+    CLIPGAINOFFSET = ui().gain_reduce(GainBar::ClipGainReduce);
+    AUTOMATIONGAINOFFSET = ui().gain_reduce(GainBar::AutomationGainReduce);
+    ui().set_gain_reduce(GainBar::ClipGainReduce, 0);
+    return EXPORT_EDITSTOCSV();
+  });
+  if (done == Outcome::Done) ui().status(0, "creating edit files ...  ready with " + INHALT);
+  return done;
 }
 
 }  // namespace edl

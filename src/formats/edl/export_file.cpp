@@ -61,4 +61,12 @@ std::string PAD_LEFT(const std::string& s, std::size_t width, char c) {
   return std::string(width - s.size(), c) + s;
 }
 
+Outcome RUN_EXPORT(const ExportParams& p, const std::function<std::string()>& make_text) {
+  const auto target = EXPORT_TARGET(p);
+  if (!target) return Outcome::Refused;
+  if (!WRITE_EXPORT_FILE(*target, make_text())) return Outcome::Failed;
+  model::ui().status(0, "... " + *target + " is created ! ");
+  return Outcome::Done;
+}
+
 }  // namespace edl

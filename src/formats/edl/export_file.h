@@ -8,8 +8,11 @@
 // WORT, ZIELDATEINAME, QUELLPFAD.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+
+#include "formats/edl/command_frame.h"
 
 namespace edl {
 
@@ -35,6 +38,11 @@ std::optional<std::string> EXPORT_TARGET(const ExportParams& p);
 // the error box ("Cannot write the file " + path) and returns false; the
 // old file then stays as it was.
 bool WRITE_EXPORT_FILE(const std::string& path, const std::string& text);
+
+// The whole export after its own checks: options and save dialog, then
+// the text that make_text builds (run once a target is chosen) written to
+// the target, and "... <target> is created ! " in status panel 0.
+Outcome RUN_EXPORT(const ExportParams& p, const std::function<std::string()>& make_text);
 
 // The number n padded on the left with c to at least width characters.
 std::string PAD_LEFT(const std::string& s, std::size_t width, char c);
