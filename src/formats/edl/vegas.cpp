@@ -311,6 +311,7 @@ Outcome SAVE_VEGAS() {
   p.repaint_after_dialog = true;
   p.ask_short_names = false;
   p.marker_to_clip = false;
+  p.summary_with_space = true;
   std::vector<std::string> missing;
   const Outcome r = RUN_SAVE(p, [&missing](SaveTarget& target) {
     missing = EDITS_SCHREIBEN_VEGAS(target.out());

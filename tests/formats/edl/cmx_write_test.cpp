@@ -4,6 +4,7 @@
 // times; clips without media; the cycle-marker export.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -166,7 +167,10 @@ TEST_F(CmxWrite, ChannelsBeyondEightTracksAndDeselectedTracks) {
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT, ++i)
     BuildClip(t, dir.file("x.wav"), i * kSec, i * kSec + kSec / 2, 0, "c" + std::to_string(i));
   ANFANGTRACKZEIGER->NEXT->SELECTED = 0;  // the second track is left out
-  const auto lines = save("eleven.edl");
+  ui.save_files.push_back(dir.file("eleven.edl"));
+  ui.answers = {Answer::Ok, Answer::Yes, Answer::Yes};  // the file32 notice comes first
+  ASSERT_EQ(edl::SAVE_CMX(), edl::Outcome::Done);
+  const auto lines = split_lines(testing_support::ReadFile(dir.file("eleven.edl")), "\r\n");
   ASSERT_EQ(lines.size(), 21u);
   const char* channels[] = {"A ", "A2 ", "A3 ", "A4 ", "A5 ", "A6 ", "A7 ", "A8 ", "A9 ", "A10 "};
   for (int k = 0; k < 10; ++k)
@@ -177,6 +181,65 @@ TEST_F(CmxWrite, ChannelsBeyondEightTracksAndDeselectedTracks) {
   for (const auto& s : ui.simple) told |= s.find("To many tracks selected!") != std::string::npos;
   for (const auto& b : ui.boxes) told |= b.text.find("To many tracks selected!") != std::string::npos;
   EXPECT_TRUE(told);
+}
+
+// The selection is checked before the options dialog: no selected track
+// ends the save with "No track selected." although there is a marker; more
+// than eight selected tracks are told once, before the options, and the
+// save goes on.
+TEST_F(CmxWrite, SelectionIsCheckedBeforeTheOptions) {
+  struct Case {
+    int tracks, selected;
+    const char* told;  // the notice, or nullptr
+    edl::Outcome outcome;
+  };
+  const Case cases[] = {
+      {2, 0, "No track selected.", edl::Outcome::Refused},
+      {9, 9, "To many tracks selected!\r\nCMX will be stored as file32 format.", edl::Outcome::Done},
+      {9, 8, nullptr, edl::Outcome::Done},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.selected);
+    RESET_VARIABLEN();
+    SAMPLERATE = 48000;
+    FRAMERATE = 25;
+    ui.boxes.clear();
+    ui.option_requests.clear();
+    ui.save_requests.clear();
+    for (int i = 0; i < c.tracks; ++i) {
+      TRACKZEIGER t = BuildTrack("T" + std::to_string(i));
+      BuildClip(t, dir.file("x.wav"), i * kSec, (i + 1) * kSec, 0, "c");
+      t->SELECTED = i < c.selected ? 1 : 0;
+    }
+    MARKERZEIGER m = nullptr;
+    APPENDMARKER(ANF_MARK_ZEIGER, m);
+    ++MARKERANZAHL;
+    std::size_t boxes_before_options = 0;
+    ui.on_options = [&](const OptionsRequest&) { boxes_before_options = ui.boxes.size(); };
+    const std::string path = dir.file("sel" + std::to_string(k++) + ".edl");
+    ui.save_files = {path};
+    ui.answers.clear();
+    if (c.told != nullptr) ui.answers.push_back(Answer::Ok);
+    ui.answers.insert(ui.answers.end(), {Answer::Yes, Answer::Yes});  // offline media
+    EXPECT_EQ(edl::SAVE_CMX(), c.outcome);
+    std::vector<std::size_t> at;
+    for (std::size_t i = 0; i < ui.boxes.size(); ++i)
+      if (c.told != nullptr && ui.boxes[i].text == c.told) at.push_back(i);
+    if (c.told == nullptr) {
+      for (const auto& b : ui.boxes) EXPECT_EQ(b.text.find("To many"), std::string::npos);
+      continue;
+    }
+    ASSERT_EQ(at.size(), 1u) << "told once";
+    if (c.outcome == edl::Outcome::Refused) {
+      EXPECT_TRUE(ui.option_requests.empty());
+      EXPECT_TRUE(ui.save_requests.empty());
+      EXPECT_FALSE(std::filesystem::exists(path));
+    } else {
+      EXPECT_LT(at[0], boxes_before_options) << "told before the options dialog";
+    }
+  }
+  ui.on_options = nullptr;
 }
 
 TEST_F(CmxWrite, ClipsWithoutMediaAreLeftOutWithoutHolding) {

@@ -227,6 +227,26 @@ TEST_F(Vegas, ClipsWithoutMediaAreNamedAndTheRestIsWritten) {
   EXPECT_TRUE(told);
 }
 
+// Under "Export only used files" a clip of an offline file is passed over
+// without a notice and takes no number; the options dialog's summary gives
+// the size of the used files in MB.
+TEST_F(Vegas, OnlyUsedFilesAndTheSummaryWithTheirSize) {
+  // 12 s of 16-bit stereo at 48 kHz: 2,304,044 bytes, 2 MB.
+  ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "16", "-c", "2", dir.file("on.wav"), "synth", "12",
+                                    "sine", "440"}));
+  TRACKZEIGER t = BuildTrack("T");
+  BuildClip(t, "/nonexistent/off.wav", 0, kSec, 0, "offline");
+  BuildClip(t, dir.file("on.wav"), kSec, 2 * kSec, 0, "online");
+  EXPORT_ONLY_USED_FILES = true;
+  const std::string text = save("used.txt");
+  ASSERT_EQ(ui.option_requests.size(), 1u);
+  EXPECT_EQ(ui.option_requests[0].save_status,
+            "1/1 Tracks selected to save, 1/2 Media Files online. 1 are used (2 MB).");
+  EXPECT_EQ(text.find("/nonexistent/off.wav"), std::string::npos);
+  EXPECT_NE(text.find("\r\n1; 0; 1000.0000; "), std::string::npos) << text;
+  for (const auto& b : ui.boxes) EXPECT_EQ(b.text.find("offline"), std::string::npos) << b.text;
+}
+
 // Writer then reader over real media at 48 kHz and 44.1 kHz: every time is
 // the same sample count, fades keep their bands, gains and locks survive.
 TEST_F(Vegas, RoundTripWithMixedMediaRates) {
