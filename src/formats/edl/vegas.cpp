@@ -19,6 +19,7 @@
 #include <unordered_map>
 
 #include "formats/edl/frame_text.h"
+#include "formats/edl/time_limits.h"
 #include "formats/edl/writer_conventions.h"
 #include "model/io_result.h"
 #include "model/konstanten.h"
@@ -170,12 +171,14 @@ bool READ_VEGAS(ByteSource& s) {
     c->PFAD = path;
     c->NAME = clip_name(path);
     c->DATEIID = 0;
-    c->PLAYIN = WANDEL_MS(start, rate);
-    c->PLAYOUT = c->PLAYIN + WANDEL_MS(length, rate);
+    // Positions are kept far from the ends of 64 bits, so the sums below
+    // and the writers' sums cannot overflow whatever the row says.
+    c->PLAYIN = clamp_time(WANDEL_MS(start, rate));
+    c->PLAYOUT = clamp_time(static_cast<__int128>(c->PLAYIN) + WANDEL_MS(length, rate));
     LESE_SAMP(s, ';');  // Stream
-    c->RECIN = WANDEL_MS(field_ms(s), rate);
+    c->RECIN = clamp_time(WANDEL_MS(field_ms(s), rate));
     field_ms(s);  // StreamLength: the source follows the timeline length
-    c->RECOUT = c->RECIN + (c->PLAYOUT - c->PLAYIN);
+    c->RECOUT = clamp_time(static_cast<__int128>(c->RECIN) + (c->PLAYOUT - c->PLAYIN));
 
     int64_t fid = 0;
     uint8_t multi = 0;
