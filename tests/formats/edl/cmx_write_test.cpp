@@ -11,6 +11,7 @@
 
 #include "formats/edl/cmx_read.h"
 #include "formats/edl/cmx_write.h"
+#include "formats/edl/frame_text.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
 #include "model/saveliste.h"
@@ -299,6 +300,66 @@ TEST_F(CmxWrite, LoadsBackThroughTheReader) {
     EXPECT_EQ(ci, want[ti].size());
   }
   EXPECT_EQ(ti, want.size());
+}
+
+// With CMX_SAVE_WITH_BWFTC the source times of a file with a time stamp
+// are shifted by it; a file without one is written as it is.
+TEST_F(CmxWrite, SourceTimesShiftedByTheTimeStamp) {
+  TRACKZEIGER t = BuildTrack("T");
+  BuildClip(t, dir.file("stamped.wav"), 0, kSec, kSec, "s");
+  BuildClip(t, dir.file("plain.wav"), 2 * kSec, 3 * kSec, kSec, "p");
+  for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT)
+    if (a->PFAD == dir.file("stamped.wav")) a->TIMESTAMP = 3600 * kSec;
+  for (const bool bwf : {false, true}) {
+    CMX_SAVE_WITH_BWFTC = bwf;
+    const auto lines = save(bwf ? "bwf.edl" : "nobwf.edl");
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[1], bwf ? "001       1 A C        01:00:01:00 01:00:02:00 00:00:00:00 00:00:01:00"
+                            : "001       1 A C        00:00:01:00 00:00:02:00 00:00:00:00 00:00:01:00");
+    EXPECT_EQ(lines[3], "002       2 A C        00:00:01:00 00:00:02:00 00:00:02:00 00:00:03:00");
+  }
+}
+
+// Reels come back as the save list's numbers; the media paths come back
+// only when the list was written with its file names and is read with its
+// source table.
+TEST_F(CmxWrite, FilePathsComeBackOnlyWithBothOptions) {
+  // Clip names are not taken as file names here.
+  const bool clip_names_before = CMX_USECLIPNAMESASFILENAMES;
+  CMX_USECLIPNAMESASFILENAMES = false;
+  int k = 0;
+  for (const bool names : {false, true}) {
+    for (const bool table : {false, true}) {
+      SCOPED_TRACE(std::to_string(names) + std::to_string(table));
+      RESET_VARIABLEN();
+      SAMPLERATE = 48000;
+      FRAMERATE = 25;
+      TRACKZEIGER w = BuildTrack("T");
+      BuildClip(w, dir.file("first.wav"), 0, kSec, 0, "a");
+      BuildClip(w, dir.file("second.wav"), kSec, 2 * kSec, 0, "b");
+      CMX_SAVE_USE_FILENAMES = names;
+      const std::string name = "names" + std::to_string(k++) + ".edl";
+      save(name);
+      const std::string text = testing_support::ReadFile(dir.file(name));
+      RESET_VARIABLEN();
+      SAMPLERATE = 48000;
+      FRAMERATE = 25;
+      CMX_SET_USESOURCETABLE = table;
+      ASSERT_TRUE(edl::READ_CMX(text, false));
+      ASSERT_NE(ANFANGTRACKZEIGER, nullptr);
+      EVENTZEIGER c = ANFANGTRACKZEIGER->CLIPLISTE;
+      ASSERT_NE(c, nullptr);
+      ASSERT_NE(c->NEXT, nullptr);
+      if (names && table) {
+        EXPECT_EQ(c->PFAD, dir.file("first.wav"));
+        EXPECT_EQ(c->NEXT->PFAD, dir.file("second.wav"));
+      } else {
+        EXPECT_EQ(edl::FILE_NAME_PART(c->PFAD), "1") << c->PFAD;
+        EXPECT_EQ(edl::FILE_NAME_PART(c->NEXT->PFAD), "2") << c->NEXT->PFAD;
+      }
+    }
+  }
+  CMX_USECLIPNAMESASFILENAMES = clip_names_before;
 }
 
 TEST_F(CmxWrite, CycleMarkerExport) {
