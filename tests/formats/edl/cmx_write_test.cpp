@@ -243,6 +243,25 @@ TEST_F(CmxWrite, SelectionIsCheckedBeforeTheOptions) {
   ui.on_options = nullptr;
 }
 
+// Two clips of a track that start at the same record position take one
+// pass each: neither is skipped nor written twice.
+TEST_F(CmxWrite, ClipsStartingTogetherAreWrittenOnceEach) {
+  TRACKZEIGER t = BuildTrack("T");
+  BuildClip(t, dir.file("x.wav"), kSec, kSec, 0, "empty");
+  BuildClip(t, dir.file("x.wav"), kSec, 2 * kSec, 0, "full");
+  BuildClip(t, dir.file("x.wav"), 3 * kSec, 4 * kSec, 0, "last");
+  const std::vector<std::string> want = {
+      "TITLE: Reel 7",
+      "001       1 A C        00:00:00:00 00:00:00:00 00:00:01:00 00:00:01:00",
+      "* FROM CLIP NAME: empty",
+      "002       1 A C        00:00:00:00 00:00:01:00 00:00:01:00 00:00:02:00",
+      "* FROM CLIP NAME: full",
+      "003       1 A C        00:00:00:00 00:00:01:00 00:00:03:00 00:00:04:00",
+      "* FROM CLIP NAME: last",
+  };
+  EXPECT_EQ(save("together.edl"), want);
+}
+
 TEST_F(CmxWrite, ClipsWithoutMediaAreLeftOutWithoutHolding) {
   TRACKZEIGER t = BuildTrack("T");
   BuildClip(t, dir.file("x.wav"), 0, kSec, 0, "first");

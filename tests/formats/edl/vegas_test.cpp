@@ -133,6 +133,50 @@ TEST_F(Vegas, HeaderCheck) {
   }
 }
 
+// Open > Vegas EDL: the rates are asked after the reset; a cancelled rate
+// chooser or a file without the four titles leaves an empty session, the
+// latter with "force Vegas EDL Header!" in the error box.
+TEST_F(Vegas, OpenCommand) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool rates_given;
+    edl::Outcome outcome;
+    int clips;
+    const char* box;  // the error box, or nullptr
+  };
+  const std::string row =
+      "1; 0; 1000.0000; 500.0000; 1.0000; FALSE; FALSE; 0; FALSE; FALSE; AUDIO; \"/x/a.wav\"; 0; 0.0000; "
+      "500.0000; 0.0000; 0.0000; 1.000000; 1; 0; 1; 0; 0; -1; 1; 1; 0.000000; FALSE; 0; 0\r\n";
+  const Case cases[] = {
+      {"ok.txt", kHeader + "\r\n" + row, true, edl::Outcome::Done, 1, nullptr},
+      {"cancel.txt", kHeader + "\r\n" + row, false, edl::Outcome::Failed, 0, nullptr},
+      {"bare.txt", "ID;Track;StartTime;Length;\r\n" + row, true, edl::Outcome::Failed, 0, "force Vegas EDL Header!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EDL_IS_LOADED = 0;
+    ui.boxes.clear();
+    ui.open_files = {std::vector<std::string>{dir.write(c.name, c.text)}};
+    ui.rate_answers.clear();
+    if (c.rates_given) ui.rate_answers.push_back(std::make_pair(44100, 30));
+    else ui.rate_answers.push_back(std::nullopt);
+    EXPECT_EQ(edl::LOAD_VEGAS(""), c.outcome);
+    EXPECT_EQ(static_cast<int>(clips().size()), c.clips);
+    ASSERT_FALSE(ui.rate_requests.empty());
+    EXPECT_EQ(ui.rate_requests.back().caption, "Select samplerate and framerate:");
+    if (c.outcome == edl::Outcome::Done) {
+      EXPECT_EQ(SAMPLERATE, 44100);
+      EXPECT_EQ(FRAMERATE, 30);
+      EXPECT_EQ(clips()[0]->PLAYIN, 44100);  // 1000 ms at the chosen rate
+      EXPECT_EQ(ui.captions.back(), "Quarvelintor7 .. ok.txt");
+    }
+    bool boxed = c.box == nullptr;
+    for (const auto& b : ui.boxes) boxed |= c.box != nullptr && b.text.find(c.box) != std::string::npos;
+    EXPECT_TRUE(boxed);
+  }
+}
+
 TEST(VegasTables, GainBothWays) {
   struct Case {
     double factor;
