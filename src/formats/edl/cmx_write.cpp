@@ -210,6 +210,9 @@ Outcome SAVE_CMX() {
   p.title = "Save as CMX EDL";
   p.creating_text = "creating CMX EDL ...";
   p.ask_short_names = false;
+  // Offline media are asked about only after the options, where the
+  // user has seen "Export only used files".
+  p.offline_check_before_options = false;
   p.before_options = [] {
     EXPORT_ONLY_USED_FILES = false;
     REMOVENOTUSEDFILES_ = false;

@@ -76,9 +76,8 @@ class CmxWrite : public ::testing::Test {
   // Save > CMX EDL into name: the lines (CR LF checked and cut).
   std::vector<std::string> save(const std::string& name) {
     ui.save_files.push_back(dir.file(name));
-    // The media are not on disk: go on with offline files, before and
-    // after the options.
-    ui.answers = {Answer::Yes, Answer::Yes};
+    // The media are not on disk: go on with offline files.
+    ui.answers = {Answer::Yes};
     EXPECT_EQ(edl::SAVE_CMX(), edl::Outcome::Done);
     return split_lines(testing_support::ReadFile(dir.file(name)), "\r\n");
   }
@@ -169,7 +168,7 @@ TEST_F(CmxWrite, ChannelsBeyondEightTracksAndDeselectedTracks) {
     BuildClip(t, dir.file("x.wav"), i * kSec, i * kSec + kSec / 2, 0, "c" + std::to_string(i));
   ANFANGTRACKZEIGER->NEXT->SELECTED = 0;  // the second track is left out
   ui.save_files.push_back(dir.file("eleven.edl"));
-  ui.answers = {Answer::Ok, Answer::Yes, Answer::Yes};  // the file32 notice comes first
+  ui.answers = {Answer::Ok, Answer::Yes};  // the file32 notice, then offline media
   ASSERT_EQ(edl::SAVE_CMX(), edl::Outcome::Done);
   const auto lines = split_lines(testing_support::ReadFile(dir.file("eleven.edl")), "\r\n");
   ASSERT_EQ(lines.size(), 21u);
@@ -222,13 +221,15 @@ TEST_F(CmxWrite, SelectionIsCheckedBeforeTheOptions) {
     ui.save_files = {path};
     ui.answers.clear();
     if (c.told != nullptr) ui.answers.push_back(Answer::Ok);
-    ui.answers.insert(ui.answers.end(), {Answer::Yes, Answer::Yes});  // offline media
+    ui.answers.push_back(Answer::Yes);  // go on with offline media
     EXPECT_EQ(edl::SAVE_CMX(), c.outcome);
     std::vector<std::size_t> at;
     for (std::size_t i = 0; i < ui.boxes.size(); ++i)
       if (c.told != nullptr && ui.boxes[i].text == c.told) at.push_back(i);
     if (c.told == nullptr) {
       for (const auto& b : ui.boxes) EXPECT_EQ(b.text.find("To many"), std::string::npos);
+      // No offline question before the options either.
+      EXPECT_EQ(boxes_before_options, 0u);
       continue;
     }
     ASSERT_EQ(at.size(), 1u) << "told once";
@@ -237,7 +238,8 @@ TEST_F(CmxWrite, SelectionIsCheckedBeforeTheOptions) {
       EXPECT_TRUE(ui.save_requests.empty());
       EXPECT_FALSE(std::filesystem::exists(path));
     } else {
-      EXPECT_LT(at[0], boxes_before_options) << "told before the options dialog";
+      EXPECT_EQ(at[0], 0u);
+      EXPECT_EQ(boxes_before_options, 1u) << "told before the options dialog, nothing else";
     }
   }
   ui.on_options = nullptr;
