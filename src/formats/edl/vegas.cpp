@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <unordered_map>
 
 #include "formats/edl/frame_text.h"
@@ -66,9 +67,29 @@ double field_ms(ByteSource& s) {
   return std::isfinite(v) ? v : 0.0;
 }
 
-TRACKZEIGER track_named(const std::string& name) {
-  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
-    if (t->NAME == name) return t;
+// The tracks of the load by name. A file may name a new track in every
+// row, so the tracks are found through an index instead of a walk of the
+// list per row; the first track of a name wins, as in a walk.
+class TracksByName {
+ public:
+  TracksByName() {
+    for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) by_name_.emplace(t->NAME, t);
+  }
+  TRACKZEIGER get(const std::string& name) {
+    const auto it = by_name_.find(name);
+    if (it != by_name_.end()) return it->second;
+    TRACKZEIGER t = track_named(name);
+    by_name_.emplace(name, t);
+    return t;
+  }
+
+ private:
+  static TRACKZEIGER track_named(const std::string& name);
+  std::unordered_map<std::string, TRACKZEIGER> by_name_;
+};
+
+// A new track of that name at the end of the list.
+TRACKZEIGER TracksByName::track_named(const std::string& name) {
   ++TRACKANZAHL;
   TRACKZEIGER t = nullptr;
   APPENDTRACK(ANFANGTRACKZEIGER, t);
@@ -150,6 +171,7 @@ bool READ_VEGAS(ByteSource& s) {
   }
   EDL_VERSION = "Vegas EDL";
   const int32_t rate = SAMPLERATE;
+  TracksByName tracks;
   bool first = true;
   std::string id = LESE_SAMP(s, ';');
   if (id.empty()) id = LESE_SAMP(s, ';');
@@ -161,7 +183,7 @@ bool READ_VEGAS(ByteSource& s) {
     const bool locked = LESE_SAMP(s, ';') == "TRUE";
     for (int i = 0; i < 4; ++i) LESE_SAMP(s, ';');  // Normalized .. OnRuler
     const std::string media = LESE_SAMP(s, ';');
-    TRACKZEIGER t = track_named("Track " + std::to_string(track_no) + " " + media);
+    TRACKZEIGER t = tracks.get("Track " + std::to_string(track_no) + " " + media);
     // The clip goes to the end of its track's list (file order; APPENDCLIP
     // counts CLIPANZAHL).
     EVENTZEIGER c = nullptr;
