@@ -9,9 +9,9 @@
 //
 // Globals read and written by the reader: ANFANGTRACKZEIGER,
 // ANFANG_DATEI_ZEIGER, TRACKANZAHL, CLIPANZAHL, PROJSTART, PROJENDE,
-// FADEINS, FADEOUTS, HARDCUTS, EDL_VERSION, SAMPLERATE, FRAMERATE. The
-// writer reads ANFANGTRACKZEIGER, ANF_SAVE_ZEIGER, OFFSET, SAMPLERATE,
-// EINRUECK, EXPORT_ONLY_USED_FILES.
+// FADEINS, FADEOUTS, HARDCUTS, EDL_VERSION, SAMPLERATE, FRAMERATE and (the
+// Open command) SOURCEEDLNAME. The writer reads ANFANGTRACKZEIGER,
+// ANF_SAVE_ZEIGER, OFFSET, SAMPLERATE, EINRUECK, EXPORT_ONLY_USED_FILES.
 #include "formats/edl/vegas.h"
 
 #include <cmath>
@@ -255,6 +255,8 @@ Outcome LOAD_VEGAS(const std::string& drop_file) {
   p.options_caption = "Set options to load Vegas EDL";
   p.working_text = "loading EDL ...";
   return RUN_LOAD(p, drop_file, [](ByteSource& s) {
+    // The file has no title of its own: the session is named after it.
+    SOURCEEDLNAME = FILE_NAME_PART(QUELLDATEINAME);
     SAMPLERATE = 0;
     FRAMERATE = 0;
     RateRequest req;

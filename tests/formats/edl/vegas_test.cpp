@@ -156,6 +156,7 @@ TEST_F(Vegas, OpenCommand) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EDL_IS_LOADED = 0;
+    SOURCEEDLNAME = "stale";
     ui.boxes.clear();
     ui.open_files = {std::vector<std::string>{dir.write(c.name, c.text)}};
     ui.rate_answers.clear();
@@ -170,6 +171,7 @@ TEST_F(Vegas, OpenCommand) {
       EXPECT_EQ(FRAMERATE, 30);
       EXPECT_EQ(clips()[0]->PLAYIN, 44100);  // 1000 ms at the chosen rate
       EXPECT_EQ(ui.captions.back(), "Quarvelintor7 .. ok.txt");
+      EXPECT_EQ(SOURCEEDLNAME, "ok.txt");  // the title of a CMX list saved from it
     }
     bool boxed = c.box == nullptr;
     for (const auto& b : ui.boxes) boxed |= c.box != nullptr && b.text.find(c.box) != std::string::npos;
