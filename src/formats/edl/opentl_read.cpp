@@ -435,6 +435,9 @@ void LESETRACKS_TL(TRACKZEIGER first) {
 }
 
 bool READ_OPENTL(ByteSource& source, bool import, bool track_files) {
+  // Every track file is looked for below the project's folder: its
+  // sub-folders are walked once for the whole project, not once per track.
+  FolderIndexScope folder_index;
   TlFile tl(source);
   NEWPATH.clear();
   EDL_VERSION = "OpenTL version 2.0";
@@ -488,6 +491,7 @@ Outcome LOAD_OPENTL(const std::string& drop_file) {
   p.options_caption = "Set options to load EDL";
   p.format_tab = OptionTab::OpenTL;
   p.working_text = "loading OpenTL ...";
+  p.show_info_page = false;
   return RUN_LOAD(p, drop_file, [](ByteSource& s) { return READ_OPENTL(s, false); });
 }
 
