@@ -215,6 +215,27 @@ TEST(OpenTlWrite, TrackFolderThatCannotBeMadeStopsTheSave) {
             std::string::npos);
 }
 
+// The project file cannot take its place when everything is written (here
+// a folder of its name appears meanwhile): the track files written for it
+// go again, and nothing else in the folder changes.
+TEST(OpenTlWrite, ProjectFileThatCannotBeCommittedTakesItsTrackFiles) {
+  Session s;
+  const std::string out = s.dir.file("o");
+  std::filesystem::create_directories(out + "/Track Files");
+  s.dir.write("o/Track Files/keep", "x");
+  const std::string target = out + "/p.tl";
+  int created = 0;
+  s.ui.on_status = [&](int panel, const std::string& text) {
+    if (panel == 0 && text.rfind("creating " + out, 0) == 0 && ++created == 3)
+      std::filesystem::create_directories(target);
+  };
+  EXPECT_EQ(s.save(target), edl::Outcome::Failed);
+  EXPECT_EQ(created, 3);
+  EXPECT_EQ(entries(out + "/Track Files"), (std::vector<std::string>{"keep"}));
+  EXPECT_EQ(entries(out), (std::vector<std::string>{"Track Files", "p.tl"}));
+  EXPECT_TRUE(std::filesystem::is_directory(target));
+}
+
 struct ConvertCase {
   bool yes;
   bool split;  // SplitStereoFiles ticked in the options dialog
