@@ -14,6 +14,7 @@
 #include "model/byte_source.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
+#include "support/media_tools.h"
 #include "support/recording_ui.h"
 #include "support/session_dump.h"
 #include "support/temp_dir.h"
@@ -36,6 +37,7 @@ enum class Where {
   Elsewhere,  // in "other" beside the project, named elsewhere: only the
               // "show file: " dialog finds it
   Missing,    // nowhere
+  Folder,     // a folder of its name stands beside the project
 };
 
 struct TrackSpec {
@@ -133,6 +135,10 @@ TEST_P(OpenTlReader, Reads) {
       case Where::Below: dir.write("proj/Track Files/" + file, text); dsnm = "//elsewhere//" + file; break;
       case Where::Elsewhere: dir.write("other/" + file, text); dsnm = "/gone-qv/" + file; break;
       case Where::Missing: dsnm = "/nonexistent-qv/" + file; break;
+      case Where::Folder:
+        std::filesystem::create_directories(dir.file("proj/" + file));
+        dsnm = dir.file("proj/" + file);
+        break;
     }
     tracks.push_back({t.name, dsnm, t.vlnm});
   }
@@ -143,23 +149,26 @@ TEST_P(OpenTlReader, Reads) {
   const std::string dump = testing_support::DUMP_SESSION();
   for (const Expect& e : c.expect) {
     const std::string kind = e.kind;
-    const std::string at = kind + " " + std::to_string(e.n) + " " + e.field + " = " + e.value;
+    // "@" in an expected text stands for the test's folder.
+    std::string value = e.value;
+    if (!value.empty() && value.find('@') != std::string::npos) value.replace(value.find('@'), 1, dir.path());
+    const std::string at = kind + " " + std::to_string(e.n) + " " + e.field + " = " + value;
     if (kind == "status") {
-      EXPECT_NE(std::find(ui.panel0.begin(), ui.panel0.end(), e.value), ui.panel0.end()) << at;
+      EXPECT_NE(std::find(ui.panel0.begin(), ui.panel0.end(), value), ui.panel0.end()) << at;
     } else if (kind == "message") {
-      EXPECT_NE(std::find(LOGMESSAGES.begin(), LOGMESSAGES.end(), e.value), LOGMESSAGES.end()) << at;
+      EXPECT_NE(std::find(LOGMESSAGES.begin(), LOGMESSAGES.end(), value), LOGMESSAGES.end()) << at;
     } else if (kind == "dialogs") {
-      EXPECT_EQ(std::to_string(ui.open_requests.size()), e.value) << at;
+      EXPECT_EQ(std::to_string(ui.open_requests.size()), value) << at;
     } else if (kind == "dialog") {
       ASSERT_LT(static_cast<std::size_t>(e.n), ui.open_requests.size()) << at;
-      EXPECT_EQ(ui.open_requests[e.n].title, e.value) << at;
+      EXPECT_EQ(ui.open_requests[e.n].title, value) << at;
       EXPECT_EQ(ui.open_requests[e.n].filter, "*.tl files (*.tl)") << at;
     } else if (kind == "pjnm") {
-      EXPECT_EQ(SOURCEEDLNAME, e.value) << at;
+      EXPECT_EQ(SOURCEEDLNAME, value) << at;
     } else {
       const auto v = dump_field(dump, kind, e.n, e.field);
       ASSERT_TRUE(v.has_value()) << at << "\n" << dump;
-      EXPECT_EQ(*v, testing_support::DumpValue(e.value)) << at;
+      EXPECT_EQ(*v, testing_support::DumpValue(value)) << at;
     }
   }
 }
@@ -260,6 +269,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {"message", 0, "", "FEHLER 2 !! find no file ! /nonexistent-qv/t2"},
                     {"status", 0, "", "FEHLER 2 !! find no file ! /nonexistent-qv/t2"}, {"dialogs", 0, "", "1"},
                     {"dialog", 0, "", "show file: t2"}, {"track", 2, "NAME", "C"}}},
+        ReaderCase{"a track file that is a folder is no legal track file", kHead,
+                   {track("A", {"EDPT(0)EDLN(10)"}, {}, Where::Folder), track("B", {"EDPT(0)EDLN(10)"})}, {},
+                   edl::Outcome::Done,
+                   {{"session", 0, "CLIPANZAHL", "1"}, {"track", 1, "NAME", "B"},
+                    {"message", 0, "", "ERROR 21 ! no legal track file! @/proj/t1"}}},
         ReaderCase{"track file found below the project's folder", kHead,
                    {track("A", {"EDPT(5)EDLN(10)"}, {}, Where::Below)}, {}, edl::Outcome::Done,
                    {{"session", 0, "CLIPANZAHL", "1"}, {"dialogs", 0, "", "0"}}},
@@ -417,6 +431,45 @@ TEST(OpenTlRead, CompletionOfOpenAndImport) {
   EXPECT_EQ(ui.offline_searches, 1);
   EXPECT_EQ(ui.info_pages, 1);
   EXPECT_EQ(ui.panel0.back(), "..." + tl + " is imported");
+}
+
+}  // namespace
+
+namespace {
+
+// A VLNM that is the id of a mounted volume puts "/Volumes/" and that
+// volume's name in front of DSNM, for track files and media alike; the
+// media layer finds the file at the volume's mount point, so it is online.
+TEST(OpenTlRead, VolumeIdOfAMountedVolume) {
+  testing_support::TempDir dir;
+  testing_support::RecordingUi ui;
+  const auto drives = DRIVE;
+  const int32_t count = DRIVEANZAHL;
+  std::filesystem::create_directories(dir.file("vol"));
+  std::filesystem::create_directories(dir.file("proj"));
+  DRIVE[0] = DriveEntry{"?", "Show", "ABCD1234", "EXT4", dir.file("vol")};
+  DRIVEANZAHL = 1;
+  ASSERT_TRUE(testing_support::sox({"-V1", "-n", "-r", "48000", "-b", "16", "-c", "1", dir.file("vol/a.wav"), "synth",
+                                    "1", "sine", "440"}))
+      << "sox is needed";
+  const std::string event =
+      "   EVNT {\r\nEDPT(0)EDLN(100)\r\n      EVDS {\r\n         FILE {\r\n            VLTY(\"EXT4\")\r\n"
+      "            VLNM(\"ABCD1234\")\r\n            DSNM(\"//a.wav\")\r\n         }\r\n      }\r\n   }\r\n";
+  dir.write("vol/t1", tl_trackfile("A", {event}, {}));
+  RESET_VARIABLEN();
+  const std::string tl = dir.write("proj/p.tl", tl_project(kHead, {{"A", "//t1", "ABCD1234"}}, {}));
+  const edl::Outcome outcome = edl::LOAD_OPENTL(tl);
+  DRIVE = drives;
+  DRIVEANZAHL = count;
+  ASSERT_EQ(outcome, edl::Outcome::Done);
+  ASSERT_NE(ANFANGTRACKZEIGER, nullptr);
+  EXPECT_EQ(ANFANGTRACKZEIGER->TRACKDATEI, "/Volumes/Show/t1");
+  EXPECT_EQ(ANFANGTRACKZEIGER->LWNAME, "ABCD1234");
+  ASSERT_NE(ANFANGTRACKZEIGER->CLIPLISTE, nullptr);
+  EXPECT_EQ(ANFANGTRACKZEIGER->CLIPLISTE->PFAD, "/Volumes/Show/a.wav");
+  ASSERT_NE(ANFANG_DATEI_ZEIGER, nullptr);
+  EXPECT_EQ(ANFANG_DATEI_ZEIGER->OFFLINE, 0);
+  EXPECT_TRUE(ui.open_requests.empty());
 }
 
 }  // namespace
