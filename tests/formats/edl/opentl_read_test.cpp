@@ -473,3 +473,25 @@ TEST(OpenTlRead, VolumeIdOfAMountedVolume) {
 }
 
 }  // namespace
+
+namespace {
+
+// A project naming hundreds of track files that are nowhere: each is asked
+// for once, reported and collected, and the load ends with every track.
+TEST(OpenTlRead, HundredsOfMissingTrackFiles) {
+  testing_support::TempDir dir;
+  testing_support::RecordingUi ui;
+  RESET_VARIABLEN();
+  LOGMESSAGES.clear();
+  std::vector<testing_support::TlTrack> tracks;
+  for (int i = 0; i < 300; ++i) tracks.push_back({"T" + std::to_string(i), "/nonexistent-qv/t" + std::to_string(i)});
+  const std::string tl = dir.write("p.tl", tl_project(kHead, tracks, {}));
+  ASSERT_EQ(edl::LOAD_OPENTL(tl), edl::Outcome::Done);
+  EXPECT_EQ(TRACKANZAHL, 300);
+  EXPECT_EQ(ui.open_requests.size(), 300u);
+  EXPECT_EQ(std::count_if(LOGMESSAGES.begin(), LOGMESSAGES.end(),
+                          [](const std::string& m) { return m.rfind("FEHLER 2 !! find no file ! /nonexistent-qv/t", 0) == 0; }),
+            300);
+}
+
+}  // namespace

@@ -236,6 +236,22 @@ TEST(OpenTlWrite, ProjectFileThatCannotBeCommittedTakesItsTrackFiles) {
   EXPECT_TRUE(std::filesystem::is_directory(target));
 }
 
+// A clip whose id names no file of the save list names the file "_" on no
+// volume.
+TEST(OpenTlWrite, ClipWithoutASaveRecord) {
+  Session s;
+  ANFANGTRACKZEIGER->CLIPLISTE->DATEIID = 0;
+  const std::string out = s.dir.file("o");
+  std::filesystem::create_directories(out);
+  ASSERT_EQ(s.save(out + "/p.tl"), edl::Outcome::Done);
+  const std::string track = slurp(out + "/Track Files/p_Track#1");
+  EXPECT_NE(track.find("      EDNM(\"one\")\r\n"), std::string::npos);
+  EXPECT_NE(track.find("      SNTY(\"_\")\r\n      EVDS\r\n      {\r\n         FILE\r\n         {\r\n"
+                       "            VLTY(\"\")\r\n            VLNM(\"\")\r\n            DSNM(\"_\")\r\n"),
+            std::string::npos)
+      << track;
+}
+
 struct ConvertCase {
   bool yes;
   bool split;  // SplitStereoFiles ticked in the options dialog
