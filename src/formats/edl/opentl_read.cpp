@@ -195,7 +195,9 @@ bool exists(const std::string& path) {
 // Where a track file is: searched below the project's folder, then below
 // the folder found through the dialog for an earlier track; where both
 // fail and the file is not where the project says, the user is asked.
-// Cancel leaves the path as written (the file is then reported missing).
+// Cancel, or a chosen folder that does not hold the file, leaves the path
+// as written, so the file is reported missing under the name the project
+// gives it.
 class TrackFileFinder {
  public:
   std::string find(const std::string& path) {
@@ -214,7 +216,7 @@ class TrackFileFinder {
     chosen_folder_ = FOLDER_PART(chosen.front());
     if (chosen_folder_.empty()) return path;
     const std::string candidate = chosen_folder_ + name;
-    return exists(candidate) ? candidate : std::string();
+    return exists(candidate) ? candidate : path;
   }
 
  private:
