@@ -87,6 +87,21 @@ TEST_F(OpenTlDump, OpenAndImport) {
   EXPECT_EQ(lines_of(i.out, "clip").size(), 3u);
 }
 
+// An import of a 96 kHz project into the 48 kHz session: the sample-rate
+// question and the marker merge question take their default, Yes.
+TEST_F(OpenTlDump, ImportQuestionsTakeTheirDefault) {
+  const std::string other = dir.write(
+      "q.tl", tl_project("SMRT(68)\r\nFRRT(3)\r\n", {{"Two", dir.file("t2")}}, {"MKNB(1)MKPT(20)MKNM(\"n\")"}));
+  const DumpRun r = dump({"opentl", tl, "--import", "opentl", other});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("box \"Attention !\" \"Different samplerate!"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("box \"Attention !\" \"Do you want mix markers"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("SAMPLERATE=48000 FRAMERATE=25 "), std::string::npos);
+  EXPECT_NE(r.out.find(" IMPORT_SAMPLERATE=96000 IMPORT_FRAMERATE=24 "), std::string::npos);
+  EXPECT_EQ(lines_of(r.out, "track").size(), 3u);
+  EXPECT_EQ(lines_of(r.out, "marker").size(), 2u);
+}
+
 TEST_F(OpenTlDump, RatesComeFromTheProject) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"opentl", tl, "--rate", "44100"}, {"opentl", tl, "--fps", "24"},
