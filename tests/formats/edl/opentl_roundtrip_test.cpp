@@ -252,6 +252,20 @@ TEST(OpenTlWrite, ClipWithoutASaveRecord) {
       << track;
 }
 
+// A sample rate without a code stops the save right after the dialog,
+// before any file; the frame rate is not asked about then.
+TEST(OpenTlWrite, SampleRateWithoutACode) {
+  Session s;
+  SAMPLERATE = 32000;
+  FRAMERATE = 50;
+  const std::string out = s.dir.file("o");
+  std::filesystem::create_directories(out);
+  EXPECT_EQ(s.save(out + "/p.tl"), edl::Outcome::Refused);
+  ASSERT_EQ(s.ui.boxes.size(), 1u);
+  EXPECT_EQ(s.ui.boxes[0].text.rfind("force Samplerate.\r\n", 0), 0u) << s.ui.boxes[0].text;
+  EXPECT_TRUE(entries(out).empty());
+}
+
 struct ConvertCase {
   bool yes;
   bool split;  // SplitStereoFiles ticked in the options dialog
