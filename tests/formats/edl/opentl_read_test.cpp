@@ -40,7 +40,7 @@ enum class Where {
   Folder,     // a folder of its name stands beside the project
 };
 
-struct TrackSpec {
+struct TrackCase {
   std::string name;
   std::vector<std::string> events;  // the items of each EVNT block
   std::vector<std::string> points;  // the items of each GNEV block
@@ -64,7 +64,7 @@ struct Expect {
 struct ReaderCase {
   const char* what;
   std::string head;
-  std::vector<TrackSpec> tracks;
+  std::vector<TrackCase> tracks;
   std::vector<std::string> marks;
   edl::Outcome outcome;
   std::vector<Expect> expect;
@@ -124,7 +124,7 @@ TEST_P(OpenTlReader, Reads) {
   std::filesystem::create_directories(dir.file("other"));
   std::vector<testing_support::TlTrack> tracks;
   for (std::size_t i = 0; i < c.tracks.size(); ++i) {
-    const TrackSpec& t = c.tracks[i];
+    const TrackCase& t = c.tracks[i];
     const std::string file = "t" + std::to_string(i + 1);
     std::vector<std::string> events;
     for (const std::string& e : t.events) events.push_back(tl_event(e, c.media()));
@@ -176,11 +176,11 @@ TEST_P(OpenTlReader, Reads) {
 // Shorthands for the commonest expectations.
 Expect clip(int n, const char* field, const std::string& v) { return {"clip", n, field, v}; }
 Expect clip(int n, const char* field, int64_t v) { return {"clip", n, field, std::to_string(v)}; }
-TrackSpec track(const std::string& name, std::vector<std::string> events, std::vector<std::string> points = {},
+TrackCase track(const std::string& name, std::vector<std::string> events, std::vector<std::string> points = {},
                 Where where = Where::Beside, const std::string& vlnm = "", const std::string& tknm = "") {
-  return TrackSpec{name, std::move(events), std::move(points), where, vlnm, tknm};
+  return TrackCase{name, std::move(events), std::move(points), where, vlnm, tknm};
 }
-TrackSpec one_event(const std::string& items) { return track("One", {items}); }
+TrackCase one_event(const std::string& items) { return track("One", {items}); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OpenTlReader,
