@@ -25,7 +25,19 @@ struct Project {
   std::string path;
   std::size_t bytes = 0;
 
-  explicit Project(int events) {
+  // With searched, the track files lie in "Track Files" and the project
+  // names them where they were once, beside a media folder of 2,000 files in
+  // 20 reels: each track file is found by the search below the project's
+  // folder, as after a project was moved.
+  explicit Project(int events, bool searched = false) {
+    if (searched) {
+      std::filesystem::create_directories(dir.file("Track Files"));
+      for (int f = 0; f < 2000; ++f) {
+        const std::string reel = "Audio Files/Reel " + std::to_string(f % 20);
+        std::filesystem::create_directories(dir.file(reel));
+        dir.write(reel + "/take" + std::to_string(f) + ".wav", "");
+      }
+    }
     std::vector<testing_support::TlTrack> tracks;
     std::vector<std::vector<std::string>> evs(64);
     for (int e = 0; e < events; ++e) {
@@ -44,7 +56,12 @@ struct Project {
       const std::string text = testing_support::tl_trackfile(name, evs[static_cast<std::size_t>(t)],
                                                              {"GNPT(0)GNLV(0.707946)", "GNPT(48000)GNLV(1)"});
       bytes += text.size();
-      tracks.push_back({name, dir.write(name, text)});
+      if (searched) {
+        dir.write("Track Files/" + name, text);
+        tracks.push_back({name, "//old//Track Files//" + name});
+      } else {
+        tracks.push_back({name, dir.write(name, text)});
+      }
     }
     const std::string p = testing_support::tl_project("SMRT(4)\r\nFRRT(2)\r\n", tracks, {});
     bytes += p.size();
@@ -71,6 +88,20 @@ void BM_OpenTlLoad(benchmark::State& state) {
   RESET_VARIABLEN();
 }
 BENCHMARK(BM_OpenTlLoad)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The same load with every track file found by the search below the
+// project's folder: the folder is walked once for the 64 track files.
+void BM_OpenTlLoadSearched(benchmark::State& state) {
+  DUMMYST = "/nonexistent/DUMMY.WAV";
+  Project p(static_cast<int>(state.range(0)), true);
+  for (auto _ : state) {
+    p.load();
+    benchmark::DoNotOptimize(CLIPANZAHL);
+  }
+  state.counters["events"] = static_cast<double>(CLIPANZAHL);
+  RESET_VARIABLEN();
+}
+BENCHMARK(BM_OpenTlLoadSearched)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_OpenTlSave(benchmark::State& state) {
   DUMMYST = "/nonexistent/DUMMY.WAV";

@@ -141,21 +141,15 @@ class SearchIndexes {
       indexes_;
 };
 
-SearchIndexes* g_indexes = nullptr;
+}  // namespace
 
-// The index belongs to one run of SEARCH_OFFLINE and goes with it, however
-// the run ends.
-class IndexScope {
- public:
-  IndexScope() : previous_(g_indexes) { g_indexes = &own_; }
-  ~IndexScope() { g_indexes = previous_; }
-  IndexScope(const IndexScope&) = delete;
-  IndexScope& operator=(const IndexScope&) = delete;
+// The index belongs to the scope that made it (one run of SEARCH_OFFLINE,
+// one load) and goes with it, however that ends.
+struct FolderIndexScope::Index : SearchIndexes {};
 
- private:
-  SearchIndexes own_;
-  SearchIndexes* previous_;
-};
+namespace {
+
+FolderIndexScope::Index* g_indexes = nullptr;
 
 // The first file called name in a folder below root, as the walk meets it.
 std::optional<std::string> find_below(const std::string& root, const std::string& name) {
@@ -266,8 +260,14 @@ void FILES_SEARCH(std::string& path, uint8_t& offline) {
   }
 }
 
+FolderIndexScope::FolderIndexScope() : own_(std::make_unique<Index>()), previous_(g_indexes) {
+  g_indexes = own_.get();
+}
+
+FolderIndexScope::~FolderIndexScope() { g_indexes = previous_; }
+
 void SEARCH_OFFLINE(const std::string& folder, bool ask) {
-  IndexScope indexes;
+  FolderIndexScope indexes;
 
   // Records the dummy lookups add while the search runs are not visited.
   std::vector<AUDIOZEIGER> records;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace model {
@@ -31,5 +32,26 @@ bool SEARCH_IN_SHOWED_FOLDER(const std::string& folder, std::string& path, bool 
 // offline := 1; when path does not exist, asks for the file with the open
 // dialog: OK gives the chosen path and offline 0, Cancel sets BreakFlag.
 void FILES_SEARCH(std::string& path, uint8_t& offline);
+
+// While one lives, SEARCH_IN_SHOWED_FOLDER walks the sub-folders of each
+// folder it searches only once and looks every later name up in what that
+// walk noted: the same file is found, in the same order of search, as by a
+// walk per name. SEARCH_OFFLINE holds one for its run; a reader that looks
+// for many files below one folder (the OpenTL track files below the
+// project's folder) holds one for its load. Files that appear below a
+// folder after its walk are not seen until the scope ends.
+class FolderIndexScope {
+ public:
+  FolderIndexScope();
+  ~FolderIndexScope();
+  FolderIndexScope(const FolderIndexScope&) = delete;
+  FolderIndexScope& operator=(const FolderIndexScope&) = delete;
+
+  struct Index;
+
+ private:
+  std::unique_ptr<Index> own_;
+  Index* previous_;
+};
 
 }  // namespace model

@@ -97,9 +97,13 @@ class OfflineSearch : public ::testing::Test {
   testing_support::RecordingUi ui;
 };
 
-enum class Way { Subfolders, Forced, WholeSearch };
+// Indexed: inside a FolderIndexScope whose index an earlier find made.
+enum class Way { Subfolders, Forced, WholeSearch, Indexed };
 void PrintTo(Way w, std::ostream* os) {
-  *os << (w == Way::Subfolders ? "Subfolders" : w == Way::Forced ? "Forced" : "WholeSearch");
+  *os << (w == Way::Subfolders ? "Subfolders"
+          : w == Way::Forced   ? "Forced"
+          : w == Way::Indexed  ? "Indexed"
+                               : "WholeSearch");
 }
 
 class FirstInWalk : public OfflineSearch, public ::testing::WithParamInterface<Way> {};
@@ -121,13 +125,24 @@ TEST_P(FirstInWalk, FindsTheFirstCandidateDepthFirst) {
       path = a->PFAD;
       break;
     }
+    case Way::Indexed: {
+      FolderIndexScope index;
+      LOOKINSUBFOLDERS = false;
+      std::string first = "/Volumes/Old/a.txt";
+      EXPECT_TRUE(SEARCH_IN_SHOWED_FOLDER(root_, first, true));
+      EXPECT_EQ(first, root_ + "B/a.txt");
+      make_wav(root_ + "A/a.wav");  // after the walk: the index does not see it
+      NEWPATH.clear();
+      EXPECT_TRUE(SEARCH_IN_SHOWED_FOLDER(root_, path, true));
+      break;
+    }
   }
   EXPECT_EQ(path, root_ + "B/C/a.wav");
   EXPECT_EQ(NEWPATH, root_ + "B/C/;");
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, FirstInWalk,
-                         ::testing::Values(Way::Subfolders, Way::Forced, Way::WholeSearch),
+                         ::testing::Values(Way::Subfolders, Way::Forced, Way::WholeSearch, Way::Indexed),
                          [](const auto& info) {
                            std::ostringstream os;
                            PrintTo(info.param, &os);

@@ -6,6 +6,7 @@ void RecordingUi::status(int panel, const std::string& text) {
   if (panel == 0) panel0.push_back(text);
   else if (panel == 2) panel2.push_back(text);
   else simple.push_back(text);
+  if (on_status) on_status(panel, text);
 }
 
 bool RecordingUi::pump() {

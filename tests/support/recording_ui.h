@@ -64,6 +64,8 @@ class RecordingUi : public model::UiPort {
   std::deque<model::Answer> answers;
   // Run on every pump (for example to request a cancel at the n-th pump).
   std::function<void(int)> on_pump;
+  // Run on every status text (panel, text), after it is recorded.
+  std::function<void(int, const std::string&)> on_status;
   // What pump() reports: whether a cancel applies here.
   bool cancel_applies = true;
   // Paths chosen in the next open dialogs, in order; an empty optional (or

@@ -119,15 +119,17 @@ Outcome RUN_LOAD(const LoadParams& p, const std::string& drop_file, const Reader
     // Load completion.
     source.close();
     SELECTED_TRACKS = TRACKANZAHL;
-    if (OFFLINE_FILES > 0) ui().search_offline_files();
+    if (p.offer_offline_search && OFFLINE_FILES > 0) ui().search_offline_files();
     STATUS("prepare EDL...");
     ui().fill_window();
-    ui().show_info_page();
+    if (p.show_info_page) ui().show_info_page();
   }
   ui().set_caption("Quarvelintor7 .. " + FILE_NAME_PART(QUELLDATEINAME));
   ui().status(0, "... " + QUELLDATEINAME + " is loaded");
-  ui().progress(0);
-  ui().status(2, "loaded!");
+  if (p.loaded_state) {
+    ui().progress(0);
+    ui().status(2, "loaded!");
+  }
   return Outcome::Done;
 }
 

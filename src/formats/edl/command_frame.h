@@ -43,6 +43,13 @@ struct LoadParams {
   // The format's checks of the opened source before the session is reset
   // (open result, header): false ends the load with the session untouched.
   std::function<bool(model::ByteSource& source)> before_reset;
+  // What the load completion does beside the window fill. The OpenTL Open
+  // shows no Info page; the xls load offers no offline-media search (its
+  // one entry "*" names no file), and sets neither "loaded!" nor the
+  // progress bar back.
+  bool show_info_page = true;
+  bool offer_offline_search = true;
+  bool loaded_state = true;
 };
 
 // How a command ended.

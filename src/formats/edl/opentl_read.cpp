@@ -195,7 +195,9 @@ bool exists(const std::string& path) {
 // Where a track file is: searched below the project's folder, then below
 // the folder found through the dialog for an earlier track; where both
 // fail and the file is not where the project says, the user is asked.
-// Cancel leaves the path as written (the file is then reported missing).
+// Cancel, or a chosen folder that does not hold the file, leaves the path
+// as written, so the file is reported missing under the name the project
+// gives it.
 class TrackFileFinder {
  public:
   std::string find(const std::string& path) {
@@ -214,7 +216,7 @@ class TrackFileFinder {
     chosen_folder_ = FOLDER_PART(chosen.front());
     if (chosen_folder_.empty()) return path;
     const std::string candidate = chosen_folder_ + name;
-    return exists(candidate) ? candidate : std::string();
+    return exists(candidate) ? candidate : path;
   }
 
  private:
@@ -435,6 +437,9 @@ void LESETRACKS_TL(TRACKZEIGER first) {
 }
 
 bool READ_OPENTL(ByteSource& source, bool import, bool track_files) {
+  // Every track file is looked for below the project's folder: its
+  // sub-folders are walked once for the whole project, not once per track.
+  FolderIndexScope folder_index;
   TlFile tl(source);
   NEWPATH.clear();
   EDL_VERSION = "OpenTL version 2.0";
@@ -488,6 +493,7 @@ Outcome LOAD_OPENTL(const std::string& drop_file) {
   p.options_caption = "Set options to load EDL";
   p.format_tab = OptionTab::OpenTL;
   p.working_text = "loading OpenTL ...";
+  p.show_info_page = false;
   return RUN_LOAD(p, drop_file, [](ByteSource& s) { return READ_OPENTL(s, false); });
 }
 

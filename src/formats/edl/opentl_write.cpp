@@ -12,6 +12,7 @@
 #include "formats/edl/opentl_write.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
@@ -234,7 +235,7 @@ bool rates_writable() {
 
 }  // namespace
 
-bool WRITE_OPENTL(OutFile& f, const std::string& target_path, int frrt) {
+bool WRITE_OPENTL(OutFile& f, const std::string& target_path, int frrt, std::vector<std::string>* made_out) {
   std::string folder;
   if (!track_folder(target_path, folder)) return false;
   MadeFiles made;
@@ -256,6 +257,7 @@ bool WRITE_OPENTL(OutFile& f, const std::string& target_path, int frrt) {
   line(f, 0, "#");
   if (f.failed()) return false;
   made.keep = true;
+  if (made_out != nullptr) *made_out = made.paths;
   return true;
 }
 
@@ -275,7 +277,14 @@ Outcome SAVE_OPENTL() {
     std::string folder;
     return AUDIO_STEPS_SELECTED() || track_folder(ZIELDATEINAME, folder);
   };
-  return RUN_SAVE(p, [](SaveTarget& target) { return WRITE_OPENTL(target.out(), ZIELDATEINAME, g_frrt); });
+  // The project file is renamed into place after the writer is done; when
+  // that fails, the track files written for it go too.
+  std::vector<std::string> made;
+  const Outcome outcome = RUN_SAVE(
+      p, [&made](SaveTarget& target) { return WRITE_OPENTL(target.out(), ZIELDATEINAME, g_frrt, &made); });
+  if (outcome != Outcome::Done)
+    for (const std::string& path : made) ::unlink(path.c_str());
+  return outcome;
 }
 
 }  // namespace edl

@@ -18,8 +18,11 @@ Outcome SAVE_OPENTL();
 // the audio preparation: header, track entries and track files (each
 // written through a temporary file and renamed as it is done), markers.
 // frrt is the frame-rate code to write. On false every track file it made
-// is removed again. The command and the tests use it.
-bool WRITE_OPENTL(model::OutFile& project, const std::string& target_path, int frrt);
+// is removed again; on true their paths go to made (when given), for the
+// caller to remove should the project file itself not be committed. The
+// command and the tests use it.
+bool WRITE_OPENTL(model::OutFile& project, const std::string& target_path, int frrt,
+                  std::vector<std::string>* made = nullptr);
 
 // The INGN factor of a clip gain and the GNLV factor of a volume level, as
 // written (the save's gain reductions applied).

@@ -175,6 +175,8 @@ Outcome LOAD_XLS(const std::string& file) {
   p.title = "Open xls files";
   p.options_caption = "Set options to load EdiCue xls";
   p.working_text = "loading xls ...";
+  p.offer_offline_search = false;
+  p.loaded_state = false;
   return RUN_LOAD(p, file, [](ByteSource& s) {
     // The file holds no rates: the user gives both.
     FRAMERATE = 0;

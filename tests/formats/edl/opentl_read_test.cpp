@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <sstream>
 
 #include "adl_text.h"
 #include "formats/edl/aes31_read.h"
@@ -11,7 +14,9 @@
 #include "model/byte_source.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
+#include "support/media_tools.h"
 #include "support/recording_ui.h"
+#include "support/session_dump.h"
 #include "support/temp_dir.h"
 #include "tl_text.h"
 
@@ -25,170 +30,274 @@ namespace {
 
 const char* kHead = "SMRT(4)\r\nFRRT(2)\r\n";
 
-struct EventCase {
+// Where a case puts a track's file and what its project says of it.
+enum class Where {
+  Beside,     // in the project's folder, named by its full path
+  Below,      // in "Track Files" below the project's folder, named elsewhere
+  Elsewhere,  // in "other" beside the project, named elsewhere: only the
+              // "show file: " dialog finds it
+  Missing,    // nowhere
+  Folder,     // a folder of its name stands beside the project
+};
+
+struct TrackCase {
+  std::string name;
+  std::vector<std::string> events;  // the items of each EVNT block
+  std::vector<std::string> points;  // the items of each GNEV block
+  Where where = Where::Beside;
+  std::string vlnm;
+  std::string name_in_file;  // TKNM of the track file; the project's name when empty
+};
+
+// One expected value. kind "session", "track", "clip", "gain", "marker" or
+// "file": field of the n-th such line of the session dump; "status": a text
+// status panel 0 showed; "message": a collected message; "dialog": the
+// title of the n-th "show file: " dialog; "dialogs": how many were shown;
+// "pjnm": SOURCEEDLNAME.
+struct Expect {
+  const char* kind;
+  int n;
+  const char* field;
+  std::string value;
+};
+
+struct ReaderCase {
   const char* what;
-  std::string items;
-  int64_t playin, playout, recin, recout;
-  int32_t fadein, fadeout, in_strength, out_strength;
-  std::string gain;
-};
-
-class OpenTlEvent : public testing::TestWithParam<EventCase> {};
-
-TEST_P(OpenTlEvent, ReadsAsTheClip) {
-  const EventCase& c = GetParam();
-  testing_support::TempDir dir;
-  testing_support::RecordingUi ui;
-  RESET_VARIABLEN();
-  dir.write("t1", tl_trackfile("One", {tl_event(c.items, "//nowhere//a.wav")}, {}));
-  const std::string tl = dir.write("p.tl", tl_project(kHead, {{"One", dir.file("t1")}}, {}));
-  ASSERT_EQ(edl::LOAD_OPENTL(tl), edl::Outcome::Done);
-  ASSERT_NE(ANFANGTRACKZEIGER, nullptr);
-  EVENTZEIGER e = ANFANGTRACKZEIGER->CLIPLISTE;
-  ASSERT_NE(e, nullptr) << c.what;
-  EXPECT_EQ(e->PLAYIN, c.playin) << c.what;
-  EXPECT_EQ(e->PLAYOUT, c.playout) << c.what;
-  EXPECT_EQ(e->RECIN, c.recin) << c.what;
-  EXPECT_EQ(e->RECOUT, c.recout) << c.what;
-  EXPECT_EQ(e->FADEIN, c.fadein) << c.what;
-  EXPECT_EQ(e->FADEOUT, c.fadeout) << c.what;
-  EXPECT_EQ(e->FADEINSTAERKE, c.in_strength) << c.what;
-  EXPECT_EQ(e->FADEOUTSTAERKE, c.out_strength) << c.what;
-  EXPECT_EQ(e->GAIN, c.gain) << c.what;
-  EXPECT_EQ(e->FADEINKURVE, "\"*default\"");
-  EXPECT_EQ(e->LOCK, "1");
-  EXPECT_EQ(e->PFAD, "/nowhere/a.wav") << "doubled slashes collapse";
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, OpenTlEvent,
-    testing::Values(
-        EventCase{"offsets equal to the fade lengths",
-                  "EDPT(1000)EDLN(500)RULN(100)RUOF(100)RDLN(50)RDOF(50)DSOF(2000)INGN(1)", 1000, 1500, 2000,
-                  2500, 100, 50, 0, 0, "0.00"},
-        EventCase{"fade-in offset 0 starts a fade length early",
-                  "EDPT(1000)EDLN(500)RULN(100)RUOF(0)DSOF(2000)INGN(0.5)", 900, 1500, 1900, 2500, 100, 0, 0, 0,
-                  "-6.02"},
-        EventCase{"INGN 0", "EDPT(0)EDLN(10)INGN(0)RUSH(1)RDSH(3)", 0, 10, 0, 10, 0, 0, -75, 75, "-160.00"},
-        EventCase{"INGN missing", "EDPT(0)EDLN(10)RUSH(0)RDSH(2)", 0, 10, 0, 10, 0, 0, 0, 0, "-160.00"},
-        EventCase{"negative factor by its size, negative times kept",
-                  "EDPT(-500)EDLN(10)INGN(-0.5)", -500, -490, 0, 10, 0, 0, 0, 0, "-6.02"},
-        EventCase{"numbers that are no numbers", "EDPT(abc)EDLN(1x)INGN(zz)", 0, 1, 0, 1, 0, 0, 0, 0,
-                  "-160.00"}));
-
-TEST(OpenTlRead, VolumeLevelsNamesMarkersAndVolumes) {
-  testing_support::TempDir dir;
-  testing_support::RecordingUi ui;
-  RESET_VARIABLEN();
-  dir.write("t1", tl_trackfile("Trk \"A\"",
-                               {tl_event("EDNM(\"a)b\")EDPT(0)EDLN(10)", "////x////y.wav")},
-                               {"GNPT(0)GNLV(1)", "GNPT(100)GNLV(0.707946)", "GNPT(200)"}));
-  const std::string tl =
-      dir.write("p.tl", tl_project(kHead, {{"One", dir.file("t1"), "AB12"}},
-                                   {"MKNB(1)MKPT(10)MKNM(\"m1\")", "MKPT(20)MKNM(\"m2\")",
-                                    "MKNB(7)MKPT(30)MKNM(\"say \"hi\"\")"}));
-  ASSERT_EQ(edl::LOAD_OPENTL(tl), edl::Outcome::Done);
-  EXPECT_EQ(SAMPLERATE, 48000);
-  EXPECT_EQ(FRAMERATE, 25);
-  EXPECT_EQ(SOURCEEDLNAME, "Project");
-  EXPECT_EQ(EDL_VERSION, "OpenTL version 2.0");
-  TRACKZEIGER t = ANFANGTRACKZEIGER;
-  ASSERT_NE(t, nullptr);
-  EXPECT_EQ(t->LWNAME, "0000AB12");
-  EXPECT_EQ(t->NAME, "Trk 'A'") << "the track file's name, quotes made apostrophes";
-  ASSERT_NE(t->CLIPLISTE, nullptr);
-  EXPECT_EQ(t->CLIPLISTE->NAME, "a)b");
-  EXPECT_EQ(t->CLIPLISTE->PFAD, "/x/y.wav");
-  GAINZEIGER g = t->GAINLISTE;
-  ASSERT_NE(g, nullptr);
-  EXPECT_EQ(g->VALUE, "6.000");
-  ASSERT_NE(g->NEXT, nullptr);
-  EXPECT_EQ(g->NEXT->VALUE, "0.000");
-  EXPECT_EQ(g->NEXT->POSITION, 100);
-  ASSERT_NE(g->NEXT->NEXT, nullptr);
-  EXPECT_EQ(GAINPOINTS, 3);
-  MARKERZEIGER m = ANF_MARK_ZEIGER;
-  ASSERT_NE(m, nullptr);
-  EXPECT_EQ(m->INDEX, 1);
-  EXPECT_EQ(m->NEXT->INDEX, 0) << "no MKNB";
-  EXPECT_EQ(m->NEXT->NEXT->INDEX, 3) << "the running number, not 7";
-  EXPECT_EQ(m->NEXT->NEXT->POSITION, 30);
-  EXPECT_EQ(m->NEXT->NEXT->TYP, "Marker");
-  EXPECT_EQ(m->NEXT->NEXT->LENGTH, 0);
-  EXPECT_EQ(MARKERANZAHL, 3);
-}
-
-struct RateCase {
   std::string head;
+  std::vector<TrackCase> tracks;
+  std::vector<std::string> marks;
   edl::Outcome outcome;
-  int32_t samplerate, framerate;
-  std::string status;
+  std::vector<Expect> expect;
+  // DSNM of every event's file.
+  std::string media() const { return media_ ? media_ : "//nowhere//a.wav"; }
+  const char* media_ = nullptr;
+  // Files chosen in the "show file: " dialogs, relative to the folder.
+  std::vector<std::string> dialog_answers{};
 };
 
-class OpenTlRates : public testing::TestWithParam<RateCase> {};
-
-TEST_P(OpenTlRates, CodesOfTheTables) {
-  const RateCase& c = GetParam();
-  testing_support::TempDir dir;
-  testing_support::RecordingUi ui;
-  RESET_VARIABLEN();
-  const std::string tl = dir.write("p.tl", tl_project(c.head, {}, {}));
-  EXPECT_EQ(edl::LOAD_OPENTL(tl), c.outcome);
-  EXPECT_EQ(SAMPLERATE, c.samplerate);
-  EXPECT_EQ(FRAMERATE, c.framerate);
-  if (!c.status.empty())
-    EXPECT_NE(std::find(ui.panel0.begin(), ui.panel0.end(), c.status), ui.panel0.end()) << c.status;
+ReaderCase with_media(ReaderCase c, const char* media) {
+  c.media_ = media;
+  return c;
+}
+ReaderCase answering(ReaderCase c, std::vector<std::string> answers) {
+  c.dialog_answers = std::move(answers);
+  return c;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, OpenTlRates,
-    testing::Values(RateCase{"SMRT(4)FRRT(2)", edl::Outcome::Done, 48000, 25, ""},
-                    RateCase{"SMRT(69)FRRT(3)", edl::Outcome::Done, 96096, 24, ""},
-                    RateCase{"SMRT(0)FRRT(0)", edl::Outcome::Done, 44056, 30, ""},
-                    RateCase{"SMRT(6)FRRT(2)", edl::Outcome::Failed, 0, 0, "ERROR !!  Force Samplerate."},
-                    RateCase{"SMRT(-1)", edl::Outcome::Failed, 0, 0, "ERROR !!  Force Samplerate."},
-                    RateCase{"SMRT(4)FRRT(1)", edl::Outcome::Failed, 48000, 0, "ERROR !! force Framerate."}));
+std::ostream& operator<<(std::ostream& os, const ReaderCase& c) { return os << c.what; }
 
-TEST(OpenTlRead, MissingSecondTrackFileLeavesTheOthers) {
+// The raw value of FIELD in the n-th dump line of a kind, as the dump
+// writes it (quoted texts keep their quotes and escapes).
+std::optional<std::string> dump_field(const std::string& dump, const std::string& kind, int n,
+                                      const std::string& field) {
+  std::istringstream lines(dump);
+  std::string line;
+  int seen = 0;
+  while (std::getline(lines, line)) {
+    if (line.rfind(kind + " ", 0) != 0 || seen++ != n) continue;
+    const std::string key = " " + field + "=";
+    const auto at = line.find(key);
+    if (at == std::string::npos) return std::nullopt;
+    std::size_t i = at + key.size(), end = i;
+    if (i < line.size() && line[i] == '"') {
+      for (end = i + 1; end < line.size() && line[end] != '"'; ++end)
+        if (line[end] == '\\') ++end;
+      ++end;
+    } else {
+      end = line.find(' ', i);
+    }
+    return line.substr(i, end == std::string::npos ? std::string::npos : end - i);
+  }
+  return std::nullopt;
+}
+
+class OpenTlReader : public testing::TestWithParam<ReaderCase> {};
+
+TEST_P(OpenTlReader, Reads) {
+  const ReaderCase& c = GetParam();
   testing_support::TempDir dir;
   testing_support::RecordingUi ui;
   RESET_VARIABLEN();
   LOGMESSAGES.clear();
-  const std::string ev = tl_event("EDPT(0)EDLN(10)", "//m.wav");
-  dir.write("t1", tl_trackfile("A", {ev}, {}));
-  dir.write("t3", tl_trackfile("C", {ev}, {}));
-  const std::string missing = "/nonexistent-qv/t2";
-  const std::string tl = dir.write(
-      "p.tl", tl_project(kHead, {{"A", dir.file("t1")}, {"B", missing}, {"C", dir.file("t3")}}, {}));
-  ASSERT_EQ(edl::LOAD_OPENTL(tl), edl::Outcome::Done);
-  TRACKZEIGER a = ANFANGTRACKZEIGER;
-  ASSERT_NE(a, nullptr);
-  ASSERT_NE(a->NEXT, nullptr);
-  ASSERT_NE(a->NEXT->NEXT, nullptr);
-  EXPECT_NE(a->CLIPLISTE, nullptr);
-  EXPECT_EQ(a->NEXT->CLIPLISTE, nullptr);
-  EXPECT_NE(a->NEXT->NEXT->CLIPLISTE, nullptr);
-  EXPECT_EQ(TRACKANZAHL, 3);
-  const std::string msg = "FEHLER 2 !! find no file ! " + missing;
-  EXPECT_NE(std::find(LOGMESSAGES.begin(), LOGMESSAGES.end(), msg), LOGMESSAGES.end());
-  ASSERT_EQ(ui.open_requests.size(), 1u) << "the missing file was asked for";
-  EXPECT_EQ(ui.open_requests[0].title, "show file: t2");
-  EXPECT_EQ(ui.open_requests[0].filter, "*.tl files (*.tl)");
+  // The project lives in "proj"; "other" is outside its folder.
+  std::filesystem::create_directories(dir.file("proj/Track Files"));
+  std::filesystem::create_directories(dir.file("other"));
+  std::vector<testing_support::TlTrack> tracks;
+  for (std::size_t i = 0; i < c.tracks.size(); ++i) {
+    const TrackCase& t = c.tracks[i];
+    const std::string file = "t" + std::to_string(i + 1);
+    std::vector<std::string> events;
+    for (const std::string& e : t.events) events.push_back(tl_event(e, c.media()));
+    const std::string text = tl_trackfile(t.name_in_file.empty() ? t.name : t.name_in_file, events, t.points);
+    std::string dsnm;
+    switch (t.where) {
+      case Where::Beside: dsnm = dir.write("proj/" + file, text); break;
+      case Where::Below: dir.write("proj/Track Files/" + file, text); dsnm = "//elsewhere//" + file; break;
+      case Where::Elsewhere: dir.write("other/" + file, text); dsnm = "/gone-qv/" + file; break;
+      case Where::Missing: dsnm = "/nonexistent-qv/" + file; break;
+      case Where::Folder:
+        std::filesystem::create_directories(dir.file("proj/" + file));
+        dsnm = dir.file("proj/" + file);
+        break;
+    }
+    tracks.push_back({t.name, dsnm, t.vlnm});
+  }
+  for (const std::string& a : c.dialog_answers) ui.open_files.push_back(std::vector<std::string>{dir.file(a)});
+  const std::string tl = dir.write("proj/p.tl", tl_project(c.head, tracks, c.marks));
+
+  ASSERT_EQ(edl::LOAD_OPENTL(tl), c.outcome);
+  const std::string dump = testing_support::DUMP_SESSION();
+  for (const Expect& e : c.expect) {
+    const std::string kind = e.kind;
+    // "@" in an expected text stands for the test's folder.
+    std::string value = e.value;
+    if (!value.empty() && value.find('@') != std::string::npos) value.replace(value.find('@'), 1, dir.path());
+    const std::string at = kind + " " + std::to_string(e.n) + " " + e.field + " = " + value;
+    if (kind == "status") {
+      EXPECT_NE(std::find(ui.panel0.begin(), ui.panel0.end(), value), ui.panel0.end()) << at;
+    } else if (kind == "message") {
+      EXPECT_NE(std::find(LOGMESSAGES.begin(), LOGMESSAGES.end(), value), LOGMESSAGES.end()) << at;
+    } else if (kind == "dialogs") {
+      EXPECT_EQ(std::to_string(ui.open_requests.size()), value) << at;
+    } else if (kind == "dialog") {
+      ASSERT_LT(static_cast<std::size_t>(e.n), ui.open_requests.size()) << at;
+      EXPECT_EQ(ui.open_requests[e.n].title, value) << at;
+      EXPECT_EQ(ui.open_requests[e.n].filter, "*.tl files (*.tl)") << at;
+    } else if (kind == "pjnm") {
+      EXPECT_EQ(SOURCEEDLNAME, value) << at;
+    } else {
+      const auto v = dump_field(dump, kind, e.n, e.field);
+      ASSERT_TRUE(v.has_value()) << at << "\n" << dump;
+      EXPECT_EQ(*v, testing_support::DumpValue(value)) << at;
+    }
+  }
 }
 
-TEST(OpenTlRead, TrackFileFoundBelowTheProjectFolder) {
-  testing_support::TempDir dir;
-  testing_support::RecordingUi ui;
-  RESET_VARIABLEN();
-  std::filesystem::create_directories(dir.file("Track Files"));
-  dir.write("Track Files/p_Track", tl_trackfile("A", {tl_event("EDPT(5)EDLN(10)", "//m.wav")}, {}));
-  const std::string tl = dir.write("p.tl", tl_project(kHead, {{"A", "//elsewhere//p_Track"}}, {}));
-  ASSERT_EQ(edl::LOAD_OPENTL(tl), edl::Outcome::Done);
-  ASSERT_NE(ANFANGTRACKZEIGER, nullptr);
-  EXPECT_EQ(ANFANGTRACKZEIGER->TRACKDATEI, dir.file("Track Files/p_Track"));
-  EXPECT_NE(ANFANGTRACKZEIGER->CLIPLISTE, nullptr);
-  EXPECT_TRUE(ui.open_requests.empty());
+// Shorthands for the commonest expectations.
+Expect clip(int n, const char* field, const std::string& v) { return {"clip", n, field, v}; }
+Expect clip(int n, const char* field, int64_t v) { return {"clip", n, field, std::to_string(v)}; }
+TrackCase track(const std::string& name, std::vector<std::string> events, std::vector<std::string> points = {},
+                Where where = Where::Beside, const std::string& vlnm = "", const std::string& tknm = "") {
+  return TrackCase{name, std::move(events), std::move(points), where, vlnm, tknm};
 }
+TrackCase one_event(const std::string& items) { return track("One", {items}); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OpenTlReader,
+    testing::Values(
+        // ---- event times, fades, shapes, gains
+        ReaderCase{"offsets equal to the fade lengths", kHead,
+                   {one_event("EDPT(1000)EDLN(500)RULN(100)RUOF(100)RDLN(50)RDOF(50)DSOF(2000)INGN(1)")}, {},
+                   edl::Outcome::Done,
+                   {clip(0, "PLAYIN", 1000), clip(0, "PLAYOUT", 1500), clip(0, "RECIN", 2000),
+                    clip(0, "RECOUT", 2500), clip(0, "FADEIN", 100), clip(0, "FADEOUT", 50),
+                    clip(0, "GAIN", "0.00"), clip(0, "LOCK", "1"), clip(0, "FADEINKURVE", "\"*default\""),
+                    clip(0, "FADEOUTKURVE", "\"*default\""), clip(0, "PFAD", "/nowhere/a.wav")}},
+        ReaderCase{"fade-in offset 0 starts a fade length early", kHead,
+                   {one_event("EDPT(1000)EDLN(500)RULN(100)RUOF(0)DSOF(2000)INGN(0.5)")}, {}, edl::Outcome::Done,
+                   {clip(0, "PLAYIN", 900), clip(0, "PLAYOUT", 1500), clip(0, "RECIN", 1900),
+                    clip(0, "RECOUT", 2500), clip(0, "FADEIN", 100), clip(0, "FADEOUT", 0),
+                    clip(0, "GAIN", "-6.02")}},
+        ReaderCase{"fade-out offset 0 ends a fade length late", kHead,
+                   {one_event("EDPT(1000)EDLN(500)RDLN(50)RDOF(0)DSOF(2000)")}, {}, edl::Outcome::Done,
+                   {clip(0, "PLAYIN", 1000), clip(0, "PLAYOUT", 1550), clip(0, "RECOUT", 2550)}},
+        ReaderCase{"INGN 0 and shapes 1 and 3", kHead, {one_event("EDPT(0)EDLN(10)INGN(0)RUSH(1)RDSH(3)")}, {},
+                   edl::Outcome::Done,
+                   {clip(0, "GAIN", "-160.00"), clip(0, "FADEINSTAERKE", -75), clip(0, "FADEOUTSTAERKE", 75)}},
+        ReaderCase{"INGN missing and shapes 0 and 2", kHead, {one_event("EDPT(0)EDLN(10)RUSH(0)RDSH(2)")}, {},
+                   edl::Outcome::Done,
+                   {clip(0, "GAIN", "-160.00"), clip(0, "FADEINSTAERKE", 0), clip(0, "FADEOUTSTAERKE", 0)}},
+        ReaderCase{"negative factor by its size, negative times kept", kHead,
+                   {one_event("EDPT(-500)EDLN(10)INGN(-0.5)")}, {}, edl::Outcome::Done,
+                   {clip(0, "PLAYIN", -500), clip(0, "PLAYOUT", -490), clip(0, "GAIN", "-6.02")}},
+        ReaderCase{"numbers that are no numbers", kHead, {one_event("EDPT(abc)EDLN(1x)INGN(zz)")}, {},
+                   edl::Outcome::Done,
+                   {clip(0, "PLAYIN", 0), clip(0, "PLAYOUT", 1), clip(0, "GAIN", "-160.00")}},
+        // An equal start goes after the first clip, but before a later clip
+        // of that start (the walk goes on while the next clip starts earlier).
+        ReaderCase{"clips in play-in order, the tie rule", kHead,
+                   {track("One", {"EDNM(\"b\")EDPT(20)EDLN(5)", "EDNM(\"a\")EDPT(10)EDLN(5)",
+                                      "EDNM(\"c\")EDPT(20)EDLN(5)"})},
+                   {}, edl::Outcome::Done,
+                   {clip(0, "NAME", "a"), clip(1, "NAME", "c"), clip(2, "NAME", "b"), clip(0, "CLIPINDEX", 1)}},
+        // ---- names, paths, volumes
+        with_media(ReaderCase{"a quoted \")\" stays in a name; doubled slashes collapse", kHead,
+                              {one_event("EDNM(\"a)b\")EDPT(0)EDLN(10)")}, {}, edl::Outcome::Done,
+                              {clip(0, "NAME", "a)b"), clip(0, "ORIGNAME", "a)b"), clip(0, "PFAD", "/x/y.wav")}},
+                   "////x////y.wav"),
+        ReaderCase{"VLNM padded to eight characters; the track file names the track", kHead,
+                   {track("One", {"EDPT(0)EDLN(10)"}, {}, Where::Beside, "AB12", "Trk \"A\"")}, {},
+                   edl::Outcome::Done,
+                   {{"track", 0, "LWNAME", "0000AB12"}, {"track", 0, "NAME", "Trk 'A'"},
+                    clip(0, "LWNAME", "0000000_") /* an empty value reads as "_" */, {"pjnm", 0, "", "Project"},
+                    {"session", 0, "EDL_VERSION", "OpenTL version 2.0"}}},
+        ReaderCase{"TPMD gives version 3.0", "TPMD(1)SMRT(4)FRRT(2)", {}, {}, edl::Outcome::Done,
+                   {{"session", 0, "EDL_VERSION", "OpenTL version 3.0"}}},
+        // ---- volume points
+        ReaderCase{"GNLV 1 and 0.707946", kHead,
+                   {track("One", {}, {"GNPT(0)GNLV(1)", "GNPT(100)GNLV(0.707946)", "GNPT(200)"})}, {},
+                   edl::Outcome::Done,
+                   {{"gain", 0, "VALUE", "6.000"}, {"gain", 1, "VALUE", "0.000"}, {"gain", 1, "POSITION", "100"},
+                    {"gain", 2, "POSITION", "200"}, {"session", 0, "TRACKANZAHL", "1"}}},
+        // ---- markers
+        ReaderCase{"MKNB(7) as the third marker gets 3", kHead, {},
+                   {"MKNB(1)MKPT(10)MKNM(\"m1\")", "MKPT(20)MKNM(\"m2\")", "MKNB(7)MKPT(30)MKNM(\"m3\")"},
+                   edl::Outcome::Done,
+                   {{"marker", 0, "INDEX", "1"}, {"marker", 1, "INDEX", "0"}, {"marker", 2, "INDEX", "3"},
+                    {"marker", 2, "POSITION", "30"}, {"marker", 2, "TYP", "Marker"}, {"marker", 2, "LENGTH", "0"},
+                    {"session", 0, "MARKERANZAHL", "3"}}},
+        // ---- rate codes
+        ReaderCase{"SMRT(4) FRRT(2)", "SMRT(4)FRRT(2)", {}, {}, edl::Outcome::Done,
+                   {{"session", 0, "SAMPLERATE", "48000"}, {"session", 0, "FRAMERATE", "25"}}},
+        ReaderCase{"SMRT(69) FRRT(3)", "SMRT(69)FRRT(3)", {}, {}, edl::Outcome::Done,
+                   {{"session", 0, "SAMPLERATE", "96096"}, {"session", 0, "FRAMERATE", "24"}}},
+        ReaderCase{"SMRT(0) FRRT(0)", "SMRT(0)FRRT(0)", {}, {}, edl::Outcome::Done,
+                   {{"session", 0, "SAMPLERATE", "44056"}, {"session", 0, "FRAMERATE", "30"}}},
+        ReaderCase{"SMRT(6) refused", "SMRT(6)FRRT(2)", {}, {}, edl::Outcome::Failed,
+                   {{"session", 0, "SAMPLERATE", "0"}, {"status", 0, "", "ERROR !!  Force Samplerate."}}},
+        ReaderCase{"SMRT(-1) refused", "SMRT(-1)", {}, {}, edl::Outcome::Failed,
+                   {{"session", 0, "SAMPLERATE", "0"}, {"status", 0, "", "ERROR !!  Force Samplerate."}}},
+        ReaderCase{"FRRT(1) refused", "SMRT(4)FRRT(1)", {}, {}, edl::Outcome::Failed,
+                   {{"session", 0, "SAMPLERATE", "48000"}, {"session", 0, "FRAMERATE", "0"},
+                    {"status", 0, "", "ERROR !! force Framerate."}}},
+        // ---- finding the track files
+        ReaderCase{"second of three track files missing", kHead,
+                   {track("A", {"EDPT(0)EDLN(10)"}), track("B", {"EDPT(0)EDLN(10)"}, {}, Where::Missing),
+                    track("C", {"EDPT(0)EDLN(10)"})},
+                   {}, edl::Outcome::Done,
+                   {{"session", 0, "TRACKANZAHL", "3"}, {"session", 0, "CLIPANZAHL", "2"},
+                    {"message", 0, "", "FEHLER 2 !! find no file ! /nonexistent-qv/t2"},
+                    {"status", 0, "", "FEHLER 2 !! find no file ! /nonexistent-qv/t2"}, {"dialogs", 0, "", "1"},
+                    {"dialog", 0, "", "show file: t2"}, {"track", 2, "NAME", "C"}}},
+        ReaderCase{"a track file that is a folder is no legal track file", kHead,
+                   {track("A", {"EDPT(0)EDLN(10)"}, {}, Where::Folder), track("B", {"EDPT(0)EDLN(10)"})}, {},
+                   edl::Outcome::Done,
+                   {{"session", 0, "CLIPANZAHL", "1"}, {"track", 1, "NAME", "B"},
+                    {"message", 0, "", "ERROR 21 ! no legal track file! @/proj/t1"}}},
+        ReaderCase{"track file found below the project's folder", kHead,
+                   {track("A", {"EDPT(5)EDLN(10)"}, {}, Where::Below)}, {}, edl::Outcome::Done,
+                   {{"session", 0, "CLIPANZAHL", "1"}, {"dialogs", 0, "", "0"}}},
+        answering(ReaderCase{"a folder chosen in \"show file: \" serves the later tracks", kHead,
+                             {track("A", {"EDPT(0)EDLN(10)"}, {}, Where::Elsewhere),
+                              track("B", {"EDPT(0)EDLN(10)"}, {}, Where::Elsewhere)},
+                             {}, edl::Outcome::Done,
+                             {{"session", 0, "CLIPANZAHL", "2"}, {"dialogs", 0, "", "1"},
+                              {"dialog", 0, "", "show file: t1"}}},
+                  {"other/t1"}),
+        answering(ReaderCase{"a chosen folder without the file leaves it missing under its name", kHead,
+                             {track("A", {"EDPT(0)EDLN(10)"}, {}, Where::Elsewhere),
+                              track("B", {"EDPT(0)EDLN(10)"}, {}, Where::Elsewhere)},
+                             {}, edl::Outcome::Done,
+                             {{"session", 0, "CLIPANZAHL", "0"}, {"dialogs", 0, "", "2"},
+                              {"message", 0, "", "FEHLER 2 !! find no file ! /gone-qv/t1"},
+                              {"message", 0, "", "FEHLER 2 !! find no file ! /gone-qv/t2"}}},
+                  {"proj/p.tl", "proj/p.tl"}),
+        ReaderCase{"Cancel in \"show file: \" leaves the track file missing", kHead,
+                   {track("A", {"EDPT(0)EDLN(10)"}, {}, Where::Elsewhere),
+                    track("B", {"EDPT(0)EDLN(10)"})},
+                   {}, edl::Outcome::Done,
+                   {{"session", 0, "CLIPANZAHL", "1"}, {"dialogs", 0, "", "1"},
+                    {"message", 0, "", "FEHLER 2 !! find no file ! /gone-qv/t1"}}}));
 
 // Cut at every byte: no hang, no crash, and what was read before the cut
 // stays; the full file reads whole.
@@ -197,6 +306,7 @@ TEST(OpenTlRead, FilesCutAtEveryOffset) {
   const std::string track = tl_trackfile(
       "A", {tl_event("EDNM(\"x\")EDPT(0)EDLN(10)", "//m.wav"), tl_event("EDPT(20)EDLN(10)", "//m.wav")},
       {"GNPT(0)GNLV(1)"});
+  int clips_before = 0;
   for (std::size_t n = 0; n <= track.size(); ++n) {
     RESET_VARIABLEN();
     TRACKZEIGER t = nullptr;
@@ -206,7 +316,11 @@ TEST(OpenTlRead, FilesCutAtEveryOffset) {
     int clips = 0;
     for (EVENTZEIGER e = t->CLIPLISTE; e; e = e->NEXT) ++clips;
     ASSERT_LE(clips, 2);
-    if (n == track.size()) EXPECT_EQ(clips, 2);
+    ASSERT_GE(clips, clips_before) << "a longer cut lost a clip at " << n;
+    clips_before = clips;
+    if (n == track.size()) {
+      EXPECT_EQ(clips, 2);
+    }
   }
   const std::string project = tl_project(kHead, {{"A", "/x"}, {"B", "/y"}}, {"MKPT(1)", "MKPT(2)"});
   for (std::size_t n = 0; n <= project.size(); ++n) {
@@ -273,6 +387,119 @@ TEST(OpenTlImport, IntoASessionWithAnOffset) {
   EXPECT_EQ(ANF_MARK_ZEIGER->IMPORTED, 1);
   EXPECT_EQ(SAMPLERATE, 48000);
   EXPECT_EQ(IMPORT_SAMPLERATE, 48000);
+}
+
+}  // namespace
+
+namespace {
+
+// The track files are looked for below the project's folder through one
+// index per load; the finds are those of a walk per file: a file in the
+// project's folder itself before any below it, then the first sub-folder
+// in sorted order, depth first, and each find's folder put in front of
+// NEWPATH.
+TEST(OpenTlRead, TrackFilesBelowTheProjectFolderInTheOrderOfSearch) {
+  testing_support::TempDir dir;
+  testing_support::RecordingUi ui;
+  RESET_VARIABLEN();
+  const std::string ev = tl_event("EDPT(0)EDLN(10)", "//m.wav");
+  for (const char* f : {"proj/A/B", "proj/B", "proj/C/D"}) std::filesystem::create_directories(dir.file(f));
+  dir.write("proj/t1", tl_trackfile("t1 beside", {ev}, {}));
+  dir.write("proj/A/t1", tl_trackfile("t1 below", {ev}, {}));
+  dir.write("proj/A/B/t2", tl_trackfile("t2 deep in A", {ev}, {}));
+  dir.write("proj/B/t2", tl_trackfile("t2 in B", {ev}, {}));
+  dir.write("proj/C/D/t3", tl_trackfile("t3", {ev}, {}));
+  const std::string tl = dir.write(
+      "proj/p.tl", tl_project(kHead, {{"1", "/old/t1"}, {"2", "/old/t2"}, {"3", "/old/t3"}}, {}));
+  ASSERT_EQ(edl::LOAD_OPENTL(tl), edl::Outcome::Done);
+  std::vector<std::string> names;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t; t = t->NEXT) names.push_back(t->NAME);
+  EXPECT_EQ(names, (std::vector<std::string>{"t1 beside", "t2 deep in A", "t3"}));
+  EXPECT_EQ(NEWPATH, dir.file("proj/C/D/") + ";" + dir.file("proj/A/B/") + ";");
+  EXPECT_TRUE(ui.open_requests.empty());
+}
+
+// The Open's completion offers the offline-media search and shows no
+// Info page; an import offers no search and shows the Info page.
+TEST(OpenTlRead, CompletionOfOpenAndImport) {
+  testing_support::TempDir dir;
+  testing_support::RecordingUi ui;
+  RESET_VARIABLEN();
+  dir.write("t1", tl_trackfile("A", {tl_event("EDPT(0)EDLN(10)", "//nowhere-qv//m.wav")}, {}));
+  const std::string tl = dir.write("p.tl", tl_project(kHead, {{"A", dir.file("t1")}}, {}));
+  ASSERT_EQ(edl::LOAD_OPENTL(tl), edl::Outcome::Done);
+  EXPECT_GT(OFFLINE_FILES, 0);
+  EXPECT_EQ(ui.offline_searches, 1);
+  EXPECT_EQ(ui.info_pages, 0);
+  EXPECT_EQ(ui.panel2, (std::vector<std::string>{"loaded!"}));
+  ASSERT_FALSE(ui.panel0.empty());
+  EXPECT_EQ(ui.panel0.back(), "... " + tl + " is loaded");
+
+  ASSERT_EQ(edl::IMPORT_OPENTL(tl), edl::Outcome::Done);
+  EXPECT_EQ(ui.offline_searches, 1);
+  EXPECT_EQ(ui.info_pages, 1);
+  EXPECT_EQ(ui.panel0.back(), "..." + tl + " is imported");
+}
+
+}  // namespace
+
+namespace {
+
+// A VLNM that is the id of a mounted volume puts "/Volumes/" and that
+// volume's name in front of DSNM, for track files and media alike; the
+// media layer finds the file at the volume's mount point, so it is online.
+TEST(OpenTlRead, VolumeIdOfAMountedVolume) {
+  testing_support::TempDir dir;
+  testing_support::RecordingUi ui;
+  const auto drives = DRIVE;
+  const int32_t count = DRIVEANZAHL;
+  std::filesystem::create_directories(dir.file("vol"));
+  std::filesystem::create_directories(dir.file("proj"));
+  DRIVE[0] = DriveEntry{"?", "Show", "ABCD1234", "EXT4", dir.file("vol")};
+  DRIVEANZAHL = 1;
+  ASSERT_TRUE(testing_support::sox({"-V1", "-n", "-r", "48000", "-b", "16", "-c", "1", dir.file("vol/a.wav"), "synth",
+                                    "1", "sine", "440"}))
+      << "sox is needed";
+  const std::string event =
+      "   EVNT {\r\nEDPT(0)EDLN(100)\r\n      EVDS {\r\n         FILE {\r\n            VLTY(\"EXT4\")\r\n"
+      "            VLNM(\"ABCD1234\")\r\n            DSNM(\"//a.wav\")\r\n         }\r\n      }\r\n   }\r\n";
+  dir.write("vol/t1", tl_trackfile("A", {event}, {}));
+  RESET_VARIABLEN();
+  const std::string tl = dir.write("proj/p.tl", tl_project(kHead, {{"A", "//t1", "ABCD1234"}}, {}));
+  const edl::Outcome outcome = edl::LOAD_OPENTL(tl);
+  DRIVE = drives;
+  DRIVEANZAHL = count;
+  ASSERT_EQ(outcome, edl::Outcome::Done);
+  ASSERT_NE(ANFANGTRACKZEIGER, nullptr);
+  EXPECT_EQ(ANFANGTRACKZEIGER->TRACKDATEI, "/Volumes/Show/t1");
+  EXPECT_EQ(ANFANGTRACKZEIGER->LWNAME, "ABCD1234");
+  ASSERT_NE(ANFANGTRACKZEIGER->CLIPLISTE, nullptr);
+  EXPECT_EQ(ANFANGTRACKZEIGER->CLIPLISTE->PFAD, "/Volumes/Show/a.wav");
+  ASSERT_NE(ANFANG_DATEI_ZEIGER, nullptr);
+  EXPECT_EQ(ANFANG_DATEI_ZEIGER->OFFLINE, 0);
+  EXPECT_TRUE(ui.open_requests.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A project naming hundreds of track files that are nowhere: each is asked
+// for once, reported and collected, and the load ends with every track.
+TEST(OpenTlRead, HundredsOfMissingTrackFiles) {
+  testing_support::TempDir dir;
+  testing_support::RecordingUi ui;
+  RESET_VARIABLEN();
+  LOGMESSAGES.clear();
+  std::vector<testing_support::TlTrack> tracks;
+  for (int i = 0; i < 300; ++i) tracks.push_back({"T" + std::to_string(i), "/nonexistent-qv/t" + std::to_string(i)});
+  const std::string tl = dir.write("p.tl", tl_project(kHead, tracks, {}));
+  ASSERT_EQ(edl::LOAD_OPENTL(tl), edl::Outcome::Done);
+  EXPECT_EQ(TRACKANZAHL, 300);
+  EXPECT_EQ(ui.open_requests.size(), 300u);
+  EXPECT_EQ(std::count_if(LOGMESSAGES.begin(), LOGMESSAGES.end(),
+                          [](const std::string& m) { return m.rfind("FEHLER 2 !! find no file ! /nonexistent-qv/t", 0) == 0; }),
+            300);
 }
 
 }  // namespace

@@ -74,6 +74,7 @@ struct Session {
     AUTOFADE = false;
     MARKERTOCLIP = false;
     SAVE_AUTOMATION_DATA = true;
+    OPENTL_USETRACKEXTENSION = false;
     EXPECT_EQ(edl::LOAD_OPENTL(tl), edl::Outcome::Done);
   }
 
@@ -214,23 +215,182 @@ TEST(OpenTlWrite, TrackFolderThatCannotBeMadeStopsTheSave) {
             std::string::npos);
 }
 
-TEST(OpenTlWrite, FiftyFpsAsksToConvert) {
-  for (bool yes : {true, false}) {
-    Session s;
-    FRAMERATE = 50;
-    s.ui.answers.push_back(yes ? Answer::Yes : Answer::No);
-    const std::string out = s.dir.file("o");
-    std::filesystem::create_directories(out);
-    const edl::Outcome r = s.save(out + "/p.tl");
-    EXPECT_EQ(FRAMERATE, 50) << "the session keeps its rate";
-    if (yes) {
-      ASSERT_EQ(r, edl::Outcome::Done);
-      EXPECT_NE(slurp(out + "/p.tl").find("FRRT(2)\r\n"), std::string::npos);
-    } else {
-      EXPECT_NE(r, edl::Outcome::Done);
-      EXPECT_TRUE(entries(out).empty()) << "No writes nothing";
-    }
+// The project file cannot take its place when everything is written (here
+// a folder of its name appears meanwhile): the track files written for it
+// go again, and nothing else in the folder changes.
+TEST(OpenTlWrite, ProjectFileThatCannotBeCommittedTakesItsTrackFiles) {
+  Session s;
+  const std::string out = s.dir.file("o");
+  std::filesystem::create_directories(out + "/Track Files");
+  s.dir.write("o/Track Files/keep", "x");
+  const std::string target = out + "/p.tl";
+  int created = 0;
+  s.ui.on_status = [&](int panel, const std::string& text) {
+    if (panel == 0 && text.rfind("creating " + out, 0) == 0 && ++created == 3)
+      std::filesystem::create_directories(target);
+  };
+  EXPECT_EQ(s.save(target), edl::Outcome::Failed);
+  EXPECT_EQ(created, 3);
+  EXPECT_EQ(entries(out + "/Track Files"), (std::vector<std::string>{"keep"}));
+  EXPECT_EQ(entries(out), (std::vector<std::string>{"Track Files", "p.tl"}));
+  EXPECT_TRUE(std::filesystem::is_directory(target));
+}
+
+// A clip whose id names no file of the save list names the file "_" on no
+// volume.
+TEST(OpenTlWrite, ClipWithoutASaveRecord) {
+  Session s;
+  ANFANGTRACKZEIGER->CLIPLISTE->DATEIID = 0;
+  const std::string out = s.dir.file("o");
+  std::filesystem::create_directories(out);
+  ASSERT_EQ(s.save(out + "/p.tl"), edl::Outcome::Done);
+  const std::string track = slurp(out + "/Track Files/p_Track#1");
+  EXPECT_NE(track.find("      EDNM(\"one\")\r\n"), std::string::npos);
+  EXPECT_NE(track.find("      SNTY(\"_\")\r\n      EVDS\r\n      {\r\n         FILE\r\n         {\r\n"
+                       "            VLTY(\"\")\r\n            VLNM(\"\")\r\n            DSNM(\"_\")\r\n"),
+            std::string::npos)
+      << track;
+}
+
+// A sample rate without a code stops the save right after the dialog,
+// before any file; the frame rate is not asked about then.
+TEST(OpenTlWrite, SampleRateWithoutACode) {
+  Session s;
+  SAMPLERATE = 32000;
+  FRAMERATE = 50;
+  const std::string out = s.dir.file("o");
+  std::filesystem::create_directories(out);
+  EXPECT_EQ(s.save(out + "/p.tl"), edl::Outcome::Refused);
+  ASSERT_EQ(s.ui.boxes.size(), 1u);
+  EXPECT_EQ(s.ui.boxes[0].text.rfind("force Samplerate.\r\n", 0), 0u) << s.ui.boxes[0].text;
+  EXPECT_TRUE(entries(out).empty());
+}
+
+struct ConvertCase {
+  bool yes;
+  bool split;  // SplitStereoFiles ticked in the options dialog
+  std::vector<std::string> in_target_folder;
+};
+
+class OpenTlConvert : public testing::TestWithParam<ConvertCase> {};
+
+// A 50 fps session: the question comes before any audio step and any file.
+// Yes writes FRRT(2) and keeps the session at 50 fps; No leaves the target
+// folder as it was, also when splitting (which makes the project folder
+// and its "Audio Files") was chosen.
+TEST_P(OpenTlConvert, FiftyFps) {
+  const ConvertCase& c = GetParam();
+  Session s;
+  FRAMERATE = 50;
+  s.ui.on_options = [&](const OptionsRequest&) { SPLIT = c.split; };
+  s.ui.answers.push_back(c.yes ? Answer::Yes : Answer::No);
+  const std::string out = s.dir.file("o");
+  std::filesystem::create_directories(out);
+  const edl::Outcome r = s.save(out + "/p.tl");
+  const bool split_done = SPLIT_DAKTIVIERT == 1;
+  SPLIT = false;
+  EXPECT_EQ(FRAMERATE, 50) << "the session keeps its rate";
+  ASSERT_FALSE(s.ui.boxes.empty());
+  EXPECT_EQ(s.ui.boxes[0].text, "no supported Framerate!\r\r\nconvert to 25 fps frame rate?");
+  EXPECT_EQ(s.ui.boxes[0].caption, "convert?");
+  EXPECT_EQ(r, c.yes ? edl::Outcome::Done : edl::Outcome::Refused);
+  EXPECT_EQ(entries(out), c.in_target_folder);
+  EXPECT_EQ(split_done, c.yes && c.split);
+  if (c.yes) {
+    const std::string project = c.split ? out + "/p/p.tl" : out + "/p.tl";
+    EXPECT_NE(slurp(project).find("FRRT(2)\r\n"), std::string::npos);
+    EXPECT_EQ(entries(c.split ? out + "/p" : out),
+              c.split ? (std::vector<std::string>{"Audio Files", "Track Files", "p.tl"})
+                      : (std::vector<std::string>{"Track Files", "p.tl"}));
   }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OpenTlConvert,
+                         testing::Values(ConvertCase{true, false, {"Track Files", "p.tl"}},
+                                         ConvertCase{false, false, {}}, ConvertCase{true, true, {"p"}},
+                                         ConvertCase{false, true, {}}));
+
+// Markers become region clips on a MARKER track for the save: their events
+// name the placeholder file, which the save lists like any used file, and
+// the track goes again when the save ends, so a second save writes one
+// MARKER track, not two.
+TEST(OpenTlWrite, MarkerClipsNameThePlaceholderAndGoAfterTheSave) {
+  Session s;
+  MARKERTOCLIP = true;
+  DUMMYST = s.dir.file("a.wav");  // an online file stands in for the placeholder
+  const int32_t tracks = TRACKANZAHL;
+  const std::string out = s.dir.file("o");
+  std::filesystem::create_directories(out);
+  for (int save = 0; save < 2; ++save) {
+    ASSERT_EQ(s.save(out + "/p" + std::to_string(save) + ".tl"), edl::Outcome::Done);
+    EXPECT_EQ(TRACKANZAHL, tracks) << "the MARKER track stayed after save " << save;
+    for (TRACKZEIGER t = ANFANGTRACKZEIGER; t; t = t->NEXT) EXPECT_NE(t->NAME, "MARKER");
+  }
+  const std::string second = slurp(out + "/p1.tl");
+  std::size_t markers = 0;
+  for (std::size_t i = second.find("TKNM(\"MARKER\")"); i != std::string::npos;
+       i = second.find("TKNM(\"MARKER\")", i + 1))
+    ++markers;
+  EXPECT_EQ(markers, 1u);
+
+  MARKERTOCLIP = false;
+  ASSERT_EQ(edl::LOAD_OPENTL(out + "/p1.tl"), edl::Outcome::Done);
+  TRACKZEIGER marker = ANFANGTRACKZEIGER;
+  while (marker && marker->NAME != "MARKER") marker = marker->NEXT;
+  ASSERT_NE(marker, nullptr);
+  std::vector<std::string> names;
+  for (EVENTZEIGER c = marker->CLIPLISTE; c; c = c->NEXT) {
+    names.push_back(c->NAME);
+    EXPECT_EQ(c->PFAD, DUMMYST);
+    AUDIOZEIGER a = ANFANG_DATEI_ZEIGER;
+    while (a && a->ID != c->DATEIID) a = a->NEXT;
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->OFFLINE, 0) << "the region clips' file is a file of the save";
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"m one", "m two"}));
+}
+
+// The time, gain and shape items of one clip as written, with the
+// session's start offset added to the timeline positions only. The clip
+// was read with INGN(0.5), kept as -6.02 dB, so its factor comes back
+// rounded.
+TEST(OpenTlWrite, ClipItemsAsWritten) {
+  Session s;
+  OFFSET = 1000000;
+  const std::string out = s.dir.file("o");
+  std::filesystem::create_directories(out);
+  ASSERT_EQ(s.save(out + "/p.tl"), edl::Outcome::Done);
+  const std::string track = slurp(out + "/Track Files/p_Track#1");
+  const std::string expected =
+      "   EVNT\r\n   {\r\n      EDNM(\"one\")\r\n      EDPT(1001000)\r\n      EDLN(500)\r\n"
+      "      RULN(100)\r\n      RUOF(100)\r\n      RUSH(1)\r\n      RDLN(50)\r\n      RDOF(50)\r\n"
+      "      RDSH(3)\r\n      INGN(0.500035)\r\n      FNGN(0.500035)\r\n      EVMU(0)\r\n"
+      "      DSOF(2000)\r\n      SNTY(\"wav\")\r\n      EVDS\r\n";
+  EXPECT_NE(track.find(expected), std::string::npos) << track;
+  EXPECT_EQ(track.rfind("TKNM(\"T1\")\r\nSTTM(1000000)\r\nEDLS\r\n{\r\n", 0), 0u) << track.substr(0, 60);
+  EXPECT_NE(track.find("GNPT(1024000)"), std::string::npos);
+  EXPECT_NE(slurp(out + "/p.tl").find("MKPT(1000100)"), std::string::npos);
+}
+
+// Without SAVE_AUTOMATION_DATA no track file has a GNLS block; a session
+// whose tracks are all deselected writes an empty TKLS block and its
+// markers.
+TEST(OpenTlWrite, NoAutomationAndNoSelectedTrack) {
+  Session s;
+  SAVE_AUTOMATION_DATA = false;
+  const std::string out = s.dir.file("o");
+  std::filesystem::create_directories(out);
+  ASSERT_EQ(s.save(out + "/p.tl"), edl::Outcome::Done);
+  for (const std::string& f : entries(out + "/Track Files"))
+    EXPECT_EQ(slurp(out + "/Track Files/" + f).find("GNLS"), std::string::npos) << f;
+
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t; t = t->NEXT) t->SELECTED = 0;
+  const std::string out2 = s.dir.file("o2");
+  std::filesystem::create_directories(out2);
+  ASSERT_EQ(s.save(out2 + "/p.tl"), edl::Outcome::Done);
+  const std::string p = slurp(out2 + "/p.tl");
+  EXPECT_NE(p.find("TKLS\r\n{\r\n}\r\nMKLS\r\n{\r\n   MARK\r\n"), std::string::npos) << p;
+  EXPECT_TRUE(entries(out2 + "/Track Files").empty());
 }
 
 }  // namespace

@@ -85,6 +85,16 @@ TEST(XlsRead, TwoCuesOneTrackOneOfflineEntry) {
   EXPECT_EQ(m->NEXT->NAME, "7");
   EXPECT_EQ(MARKERANZAHL, 2);
   EXPECT_TRUE(LOGMESSAGES.empty());
+  // The completion: the Info page, but no offline search for the "*"
+  // entry, no "loaded!" and no progress reset.
+  EXPECT_GT(OFFLINE_FILES, 0);
+  EXPECT_EQ(l.ui.offline_searches, 0);
+  EXPECT_EQ(l.ui.info_pages, 1);
+  EXPECT_TRUE(l.ui.panel2.empty());
+  ASSERT_FALSE(l.ui.progress_values.empty());
+  EXPECT_NE(l.ui.progress_values.back(), 0);
+  EXPECT_EQ(l.ui.panel0.back(), "... " + l.dir.file("cues.xls") + " is loaded");
+  EXPECT_EQ(l.ui.captions.back(), "Quarvelintor7 .. cues.xls");
 }
 
 struct RoundCase {
