@@ -21,6 +21,7 @@
 #include "formats/edl/time_limits.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -62,8 +63,23 @@ int32_t clamp32(int64_t v) {
 
 bool begins(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
-// The leading whole number of a column.
-int64_t number(std::string_view tok) { return STRTOVAL(LESEZAHL(tok)); }
+// The leading whole number of a column. A column of plain decimal digits
+// (most of a file) is read at once, with what LESEZAHL and STRTOVAL leave
+// for it: its value, and CODE 0.
+int64_t number(std::string_view tok) {
+  const size_t sign = !tok.empty() && tok[0] == '-' ? 1 : 0;
+  const size_t digits = tok.size() - sign;
+  if (digits >= 1 && digits <= 18) {
+    int64_t v = 0;
+    size_t i = sign;
+    for (; i < tok.size() && tok[i] >= '0' && tok[i] <= '9'; ++i) v = v * 10 + (tok[i] - '0');
+    if (i == tok.size()) {
+      CODE = 0;
+      return sign ? -v : v;
+    }
+  }
+  return STRTOVAL(LESEZAHL(tok));
+}
 
 // A decimal column as a real; a text that is no number counts 0 (CODE
 // keeps the error position).
@@ -72,27 +88,43 @@ double real(std::string_view tok) {
   return std::isfinite(v) ? v : 0.0;
 }
 
+// v with the given decimals, correctly rounded (as "%.*f" prints it).
 std::string fixed(double v, int decimals) {
   if (v == 0.0) v = 0.0;  // no "-0.000"
   char buf[400];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-  return buf;
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+  if (r.ec != std::errc()) {
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    return buf;
+  }
+  return std::string(buf, r.ptr);
 }
 
-// The blank-separated columns of a row; end (when given) receives where
-// the last column taken ends.
-std::vector<std::string_view> columns(std::string_view line, size_t limit = SIZE_MAX, size_t* end = nullptr) {
-  std::vector<std::string_view> out;
+// The first blank-separated columns of a row (at most the fifteen of an
+// event row), without an allocation per row; end is where the last column
+// taken ends.
+struct Columns {
+  static constexpr size_t kMax = 15;
+  std::string_view col[kMax];
+  size_t count = 0;
+  size_t end = 0;
+  std::string_view operator[](size_t i) const { return i < count ? col[i] : std::string_view(); }
+  bool empty() const { return count == 0; }
+  size_t size() const { return count; }
+};
+
+Columns columns(std::string_view line, size_t limit = Columns::kMax) {
+  Columns out;
+  limit = std::min(limit, Columns::kMax);
   size_t i = 0;
-  if (end != nullptr) *end = 0;
-  while (i < line.size() && out.size() < limit) {
+  while (i < line.size() && out.count < limit) {
     while (i < line.size() && line[i] == ' ') ++i;
     if (i >= line.size()) break;
     size_t j = i;
     while (j < line.size() && line[j] != ' ') ++j;
-    out.push_back(line.substr(i, j - i));
+    out.col[out.count++] = line.substr(i, j - i);
     i = j;
-    if (end != nullptr) *end = j;
+    out.end = j;
   }
   return out;
 }
@@ -127,7 +159,7 @@ class SamplitudeReader {
       INHALT.clear();
       return false;
     }
-    INHALT = LESE_SAMP(f_, '\n');
+    LESE_SAMP_INTO(f_, '\n', INHALT);
     if (INHALT.empty() && NUMREAD == 0) {
       eof_ = true;
       return false;
@@ -159,6 +191,7 @@ class SamplitudeReader {
   void MARKERLISTELESEN_SAMP();
 
   ByteSource& f_;
+  std::string row_;  // the event row being read (its storage kept from row to row)
   bool import_;
   uint64_t size_;
   bool kept_ = false;
@@ -349,7 +382,8 @@ void SamplitudeReader::EVENTLESEN_SAMP(TRACKZEIGER track, uint8_t& stereo) {
       return;
     }
     if (BreakFlag) return;
-    const std::string line = INHALT;
+    row_.assign(INHALT);
+    const std::string& line = row_;
     ++CLIPANZAHL;
     PUMP();
     progress();
@@ -358,9 +392,9 @@ void SamplitudeReader::EVENTLESEN_SAMP(TRACKZEIGER track, uint8_t& stereo) {
     NEWCLIP(c);
     c->NEXT = c->PREV = nullptr;
     c->XFADEPARTNER.clear();
-    size_t name_at = 0;
-    const auto col = columns(line, 15, &name_at);
-    auto at = [&](size_t i) -> std::string_view { return i < col.size() ? col[i] : std::string_view(); };
+    const Columns col = columns(line);
+    const size_t name_at = col.end;
+    auto at = [&](size_t i) -> std::string_view { return col[i]; };
 
     const int64_t line_id = number(at(0));
     c->PLAYIN = position(at(2));
