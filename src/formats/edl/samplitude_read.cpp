@@ -146,6 +146,8 @@ class SamplitudeReader {
   SamplitudeReader(ByteSource& f, bool import) : f_(f), import_(import), size_(f.size()) {}
 
   bool run();
+  // The file failed the header test (not a cancelled question).
+  bool header_refused() const { return header_refused_; }
 
  private:
   // INHALT := the next line; false at the end of the input. A line kept
@@ -196,6 +198,7 @@ class SamplitudeReader {
   uint64_t size_;
   bool kept_ = false;
   bool eof_ = false;
+  bool header_refused_ = false;
   int last_progress_ = -1;
 
   ClipOrder order_;
@@ -223,6 +226,7 @@ bool SamplitudeReader::header() {
 
   next_line();
   if (!begins(INHALT, "Samplitude EDL")) {
+    header_refused_ = true;
     SET_IORESULT(0);
     FEHLER(true, begins(INHALT, "TITLE: ") ? "This is a CMX EDL!" : "force Samplitude EDL Header!");
     return false;
@@ -247,11 +251,13 @@ bool SamplitudeReader::header() {
   if (!import_) {
     if (!found) {
       // A file without its source table header is no Samplitude EDL.
+      header_refused_ = true;
       SET_IORESULT(0);
       FEHLER(true, "force Samplitude EDL Header!");
       return false;
     }
     if (!SAMPLITUDE_READABLE_SAMPLERATE(rate)) {
+      header_refused_ = true;
       HEADER_ERROR("ERROR !!  Force Samplerate.", "force Samplerate.\r\n");
       SAMPLERATE = 0;
       return false;
@@ -581,9 +587,11 @@ bool SamplitudeReader::run() {
 
 }  // namespace
 
-bool READ_SAMPLITUDE_EDL(ByteSource& source, bool import) {
+bool READ_SAMPLITUDE_EDL(ByteSource& source, bool import, bool* header_refused) {
   SamplitudeReader reader(source, import);
-  return reader.run();
+  const bool ok = reader.run();
+  if (header_refused != nullptr) *header_refused = reader.header_refused();
+  return ok;
 }
 
 // ---- commands ----------------------------------------------------------------------------
@@ -612,7 +620,19 @@ Outcome IMPORT_SAMPLITUDE_EDL(const std::string& file) {
   p.working_text = "import EDL ...";
   p.imported_prefix = "...";
   p.imported_suffix = "is imported";
-  return RUN_IMPORT(p, [](ByteSource& s) { return READ_SAMPLITUDE_EDL(s, true); }, file);
+  // The import flag is set once the file has passed the header test: a
+  // file that is no Samplitude EDL leaves it as it was. (A different
+  // sample rate answered No leaves it set.)
+  const uint8_t import_before = IMPORT;
+  return RUN_IMPORT(
+      p,
+      [import_before](ByteSource& s) {
+        bool refused = false;
+        const bool ok = READ_SAMPLITUDE_EDL(s, true, &refused);
+        if (refused) IMPORT = import_before;
+        return ok;
+      },
+      file);
 }
 
 }  // namespace edl

@@ -193,6 +193,35 @@ TEST_F(SampSession, MarkerQuestionAnsweredNoReadsNoMarkerButTheClips) {
   EXPECT_EQ(ANFANGTRACKZEIGER->NEXT->CLIPLISTE->PLAYIN, 3 * 48000);
 }
 
+// A file that fails the header test leaves the session and its import
+// flag as they were; a different rate answered No leaves the flag set.
+TEST_F(SampSession, ImportOfANonEdlLeavesTheImportFlag) {
+  load_adl();
+  IMPORT = 0;
+  const struct {
+    std::string text;
+    const char* box;
+    uint8_t flag;
+  } cases[] = {
+      {"TITLE: REEL\r\n001  REEL1    A     C        00:00:00:00 00:00:02:00 00:00:10:00 00:00:12:00\r\n",
+       "This is a CMX EDL!", 0},
+      {"Something else\r\n", "force Samplitude EDL Header!", 0},
+      {SampHeader(44100) + "Source Table Entries: 0\r\n\r\n", "Different samplerate!", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box);
+    IMPORT = 0;
+    ui.boxes.clear();
+    ui.answers.push_back(Answer::No);
+    EXPECT_EQ(import_file(c.text), edl::Outcome::Failed);
+    EXPECT_EQ(IMPORT, c.flag);
+    EXPECT_EQ(TRACKANZAHL, 1);
+    ASSERT_FALSE(ui.boxes.empty());
+    EXPECT_EQ(ui.boxes.back().text.rfind(c.box, 0), 0u) << ui.boxes.back().text;
+    ui.answers.clear();
+  }
+}
+
 // ---- a CMX session saved as Samplitude EDL ------------------------------------------
 
 std::string Cmx(const std::vector<std::string>& edits) {
