@@ -29,7 +29,15 @@ std::map<std::string, DumpExport>& exports() {
 // and tells each box on the error stream.
 class DumpUi : public UiPort {
  public:
-  DumpUi(bool yes, std::ostream& err) : yes_(yes), err_(err) {}
+  using Sets = std::vector<std::pair<std::string, std::string>>;
+  DumpUi(bool yes, std::ostream& err, const Sets& sets) : yes_(yes), err_(err), sets_(sets) {}
+  // OK, with the options of --set in the dialog's controls: the dialog's OK
+  // writes them into their globals again, after a load's reset set some
+  // of them back (SaveAutomationData).
+  int options_dialog(const OptionsRequest&) override {
+    for (const auto& [k, v] : sets_) SetOptionForDump(k, v);
+    return OPTION_OK;
+  }
   Answer ask(MsgKind kind, const std::string& text, const std::string& caption) override {
     err_ << "box " << DumpValue(caption) << ' ' << DumpValue(text) << '\n';
     if (!yes_) return default_answer(kind);
@@ -56,6 +64,7 @@ class DumpUi : public UiPort {
  private:
   bool yes_;
   std::ostream& err_;
+  const Sets& sets_;
 };
 
 DumpRates g_rates;
@@ -174,7 +183,7 @@ int RunSessionDump(const std::vector<std::string>& args, std::ostream& out, std:
   if (fps >= 0) FRAMERATE = fps;
   SET_FIXED_CLOCK(fixed_clock);
 
-  DumpUi ui(yes, err);
+  DumpUi ui(yes, err, sets);
   set_ui(&ui);
   int status = 0;
   auto fail = [&](const std::string& why) {
