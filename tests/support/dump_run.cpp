@@ -173,8 +173,10 @@ int RunSessionDump(const std::vector<std::string>& args, std::ostream& out, std:
   if (!format.empty() && rates_from_file().count(format) != 0 && (rate >= 0 || fps >= 0))
     return usage("the rates of " + format + " come from its file: no --rate or --fps");
 
-  // A clean start: option defaults, then an empty session.
+  // A clean start: option defaults, the placeholder file beside the
+  // program as the program's start names it, then an empty session.
   reset_options_for_dump();
+  DUMMYST = std::string(QV_SUPPORT_DIR) + "/DUMMY.WAV";
   RESET_VARIABLEN();
   for (const auto& [k, v] : sets)
     if (!SetOptionForDump(k, v)) return usage("unknown option or bad value: " + k + "=" + v);

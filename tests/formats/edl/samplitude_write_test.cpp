@@ -12,8 +12,10 @@
 
 #include "formats/edl/samplitude_read.h"
 #include "formats/edl/samplitude_write.h"
+#include "model/byte_source.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
+#include "samplitude_text.h"
 #include "session_build.h"
 #include "support/media_tools.h"
 #include "support/recording_ui.h"
@@ -528,6 +530,54 @@ TEST_F(SampWrite, MarkerClipsNameTheirSourceAndDoNotPileUp) {
             (std::vector<std::string>{row(dummy_id, "2", "1000", "5000", "0", "4000", "0.00", 0, 0) + " \"M1000\"",
                                       row(dummy_id, "2", "5000", "15000", "0", "10000", "0.00", 0, 0) + " \"M5000\""}));
   EXPECT_EQ(first, second);
+}
+
+// A session whose source lines were numbered 5 and 9: the placeholder the
+// region clips play gets a number of its own, so their rows name its line
+// and not the first file's.
+TEST_F(SampWrite, MarkerClipsAfterALoadWithItsOwnNumbers) {
+  MARKERTOCLIP = true;
+  DUMMYST = dir.file("DUMMY.WAV");
+  ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "16", "-c", "1", DUMMYST, "trim", "0", "1"}));
+  const std::string text =
+      testing_support::SampHeader() + "Source Table Entries: 2\r\n" + testing_support::SampSource(5, kA) +
+      testing_support::SampSource(9, "/nonexistent/b.wav") + "\r\n" + testing_support::SampTrack(1, "T") +
+      testing_support::SampRow(5, 0, 100, 0, 100, "a") + "\r\n" +
+      testing_support::SampMarkers("        1000      0                      \"M1\"\r\n"
+                                   "       20000      0                      \"M2\"\r\n");
+  RESET_VARIABLEN();
+  SOURCEEDLNAME = "Reel 7";
+  {
+    MemorySource src(text);
+    ASSERT_TRUE(edl::READ_SAMPLITUDE_EDL(src, false));
+  }
+  ANFANGTRACKZEIGER->SELECTED = 1;
+  const int32_t files = AUDIODATEIANZAHL;
+  for (const char* name : {"own1.edl", "own2.edl"}) {
+    SCOPED_TRACE(name);
+    const auto lines = save(name);
+    std::string dummy_id, a_id;
+    for (const auto& l : lines) {
+      if (l.find("\"" + DUMMYST + "\"") != std::string::npos) dummy_id = l.substr(3, l.find(' ', 3) - 3);
+      if (l.find("\"" + kA + "\"") != std::string::npos) a_id = l.substr(3, l.find(' ', 3) - 3);
+    }
+    ASSERT_FALSE(dummy_id.empty());
+    EXPECT_NE(dummy_id, a_id);
+    std::vector<std::string> marker_rows;
+    bool in_marker = false;
+    for (const auto& l : lines) {
+      if (l.rfind("Track 2: \"MARKER\"", 0) == 0) in_marker = true;
+      else if (in_marker && l.empty()) break;
+      else if (in_marker && l[0] != '#') marker_rows.push_back(l);
+    }
+    EXPECT_EQ(marker_rows,
+              (std::vector<std::string>{row(dummy_id, "2", "1000", "11000", "0", "10000", "0.00", 0, 0) + " \"M1\"",
+                                        row(dummy_id, "2", "20000", "30000", "0", "10000", "0.00", 0, 0) + " \"M2\""}));
+    // The session keeps its files and one track.
+    EXPECT_EQ(TRACKANZAHL, 1);
+    EXPECT_EQ(AUDIODATEIANZAHL, files);
+    EXPECT_EQ(ANFANGTRACKZEIGER->CLIPLISTE->DATEIID, 5);
+  }
 }
 
 // A save that stops after the markers became clips (the renaming question
