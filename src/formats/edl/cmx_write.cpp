@@ -210,6 +210,9 @@ Outcome SAVE_CMX() {
   p.title = "Save as CMX EDL";
   p.creating_text = "creating CMX EDL ...";
   p.ask_short_names = false;
+  // Offline media are asked about only after the options, where the
+  // user has seen "Export only used files".
+  p.offline_check_before_options = false;
   p.before_options = [] {
     EXPORT_ONLY_USED_FILES = false;
     REMOVENOTUSEDFILES_ = false;
@@ -218,16 +221,18 @@ Outcome SAVE_CMX() {
     EXPORT_IMPORT_MARKER = false;
     AUTOFADE = false;
   };
-  p.check = [] {
-    int32_t selected = 0;
-    for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
-      if (t->SELECTED != 0) ++selected;
-    SELECTED_TRACKS = selected;
-    if (selected == 0) {
+  // Before the options: no selected track ends the save (markers do not
+  // count here); more than eight are told once and the save goes on.
+  bool told_file32 = false;
+  p.selection_check = [&told_file32] {
+    if (SELECTED_TRACKS == 0) {
       ui().ask(MsgKind::Notice, "No track selected.", "");
       return false;
     }
-    if (selected > 8) ui().ask(MsgKind::Notice, "To many tracks selected!\r\nCMX will be stored as file32 format.", "");
+    if (SELECTED_TRACKS > 8 && !told_file32) {
+      told_file32 = true;
+      ui().ask(MsgKind::Notice, "To many tracks selected!\r\nCMX will be stored as file32 format.", "");
+    }
     return true;
   };
   const Outcome r = RUN_SAVE(p, [](SaveTarget& target) {

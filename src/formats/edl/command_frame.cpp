@@ -313,10 +313,11 @@ void count_selected_tracks() {
     if (t->SELECTED != 0) ++SELECTED_TRACKS;
 }
 
-bool rates_and_selection_ok() {
+bool rates_and_selection_ok(const SaveParams& p) {
   if (SAMPLERATE == 0) return error_box("force samplerate!");
   if (FRAMERATE == 0) return error_box("force framerate!");
   count_selected_tracks();
+  if (p.selection_check) return p.selection_check();
   if (SELECTED_TRACKS == 0 && ANF_MARK_ZEIGER == nullptr) return error_box("No Track is selected!");
   return true;
 }
@@ -348,6 +349,9 @@ std::string save_summary(const SaveParams& p) {
   if (p.aes31_summary)
     return head + " files online, " + std::to_string(SAVEDAUDIODATEIEN) + " used, " +
            std::to_string(MARKERANZAHL) + " markers";
+  if (p.summary_with_space)
+    return head + " Media Files online. " + std::to_string(SAVEDAUDIODATEIEN) + " are used (" +
+           std::to_string(SAVEDFILESPACE / 1048576) + " MB).";
   return head + " Media Files online. " + std::to_string(SAVEDAUDIODATEIEN) + " are used.";
 }
 
@@ -377,7 +381,7 @@ Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
                "Oversized Fades in Project!");
     }
   }
-  if (!rates_and_selection_ok()) return Outcome::Refused;
+  if (!rates_and_selection_ok(p)) return Outcome::Refused;
   if (p.copy_track_marks_first) ui().select_tracks();
   if (p.offline_check_before_options && !offline_check(p, false)) return Outcome::Refused;
 
@@ -424,7 +428,7 @@ Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
   // Everything that can be checked is checked now, before any audio step
   // and before any file is made: the selection may have changed with the
   // dialog.
-  if (!rates_and_selection_ok()) return Outcome::Refused;
+  if (!rates_and_selection_ok(p)) return Outcome::Refused;
   if (p.check && !p.check()) return Outcome::Refused;
 
   // The session file goes into the project folder when an audio step that

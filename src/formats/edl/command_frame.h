@@ -118,6 +118,15 @@ struct SaveParams {
   // dialog, before any audio step and before any file is created. Returns
   // false after reporting what is wrong.
   std::function<bool()> check;
+  // The format's own test of the selected tracks in place of the frame's
+  // "No Track is selected!" (CMX, where markers do not count): run with
+  // SELECTED_TRACKS counted, right after the rate checks and before the
+  // options dialog, and again after the save dialog. Returns false after
+  // telling the user.
+  std::function<bool()> selection_check;
+  // The summary of the options dialog also gives the size of the used
+  // files (" are used (n MB).", Vegas).
+  bool summary_with_space = false;
 };
 
 // The format's writing of the session file; returns false after reporting

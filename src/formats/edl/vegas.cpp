@@ -9,16 +9,18 @@
 //
 // Globals read and written by the reader: ANFANGTRACKZEIGER,
 // ANFANG_DATEI_ZEIGER, TRACKANZAHL, CLIPANZAHL, PROJSTART, PROJENDE,
-// FADEINS, FADEOUTS, HARDCUTS, EDL_VERSION, SAMPLERATE, FRAMERATE. The
-// writer reads ANFANGTRACKZEIGER, ANF_SAVE_ZEIGER, OFFSET, SAMPLERATE,
-// EINRUECK, EXPORT_ONLY_USED_FILES.
+// FADEINS, FADEOUTS, HARDCUTS, EDL_VERSION, SAMPLERATE, FRAMERATE and (the
+// Open command) SOURCEEDLNAME. The writer reads ANFANGTRACKZEIGER,
+// ANF_SAVE_ZEIGER, OFFSET, SAMPLERATE, EINRUECK, EXPORT_ONLY_USED_FILES.
 #include "formats/edl/vegas.h"
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <unordered_map>
 
 #include "formats/edl/frame_text.h"
+#include "formats/edl/time_limits.h"
 #include "formats/edl/writer_conventions.h"
 #include "model/io_result.h"
 #include "model/konstanten.h"
@@ -65,9 +67,29 @@ double field_ms(ByteSource& s) {
   return std::isfinite(v) ? v : 0.0;
 }
 
-TRACKZEIGER track_named(const std::string& name) {
-  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
-    if (t->NAME == name) return t;
+// The tracks of the load by name. A file may name a new track in every
+// row, so the tracks are found through an index instead of a walk of the
+// list per row; the first track of a name wins, as in a walk.
+class TracksByName {
+ public:
+  TracksByName() {
+    for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) by_name_.emplace(t->NAME, t);
+  }
+  TRACKZEIGER get(const std::string& name) {
+    const auto it = by_name_.find(name);
+    if (it != by_name_.end()) return it->second;
+    TRACKZEIGER t = track_named(name);
+    by_name_.emplace(name, t);
+    return t;
+  }
+
+ private:
+  static TRACKZEIGER track_named(const std::string& name);
+  std::unordered_map<std::string, TRACKZEIGER> by_name_;
+};
+
+// A new track of that name at the end of the list.
+TRACKZEIGER TracksByName::track_named(const std::string& name) {
   ++TRACKANZAHL;
   TRACKZEIGER t = nullptr;
   APPENDTRACK(ANFANGTRACKZEIGER, t);
@@ -149,6 +171,7 @@ bool READ_VEGAS(ByteSource& s) {
   }
   EDL_VERSION = "Vegas EDL";
   const int32_t rate = SAMPLERATE;
+  TracksByName tracks;
   bool first = true;
   std::string id = LESE_SAMP(s, ';');
   if (id.empty()) id = LESE_SAMP(s, ';');
@@ -160,7 +183,7 @@ bool READ_VEGAS(ByteSource& s) {
     const bool locked = LESE_SAMP(s, ';') == "TRUE";
     for (int i = 0; i < 4; ++i) LESE_SAMP(s, ';');  // Normalized .. OnRuler
     const std::string media = LESE_SAMP(s, ';');
-    TRACKZEIGER t = track_named("Track " + std::to_string(track_no) + " " + media);
+    TRACKZEIGER t = tracks.get("Track " + std::to_string(track_no) + " " + media);
     // The clip goes to the end of its track's list (file order; APPENDCLIP
     // counts CLIPANZAHL).
     EVENTZEIGER c = nullptr;
@@ -170,12 +193,14 @@ bool READ_VEGAS(ByteSource& s) {
     c->PFAD = path;
     c->NAME = clip_name(path);
     c->DATEIID = 0;
-    c->PLAYIN = WANDEL_MS(start, rate);
-    c->PLAYOUT = c->PLAYIN + WANDEL_MS(length, rate);
+    // Positions are kept far from the ends of 64 bits, so the sums below
+    // and the writers' sums cannot overflow whatever the row says.
+    c->PLAYIN = clamp_time(WANDEL_MS(start, rate));
+    c->PLAYOUT = clamp_time(static_cast<__int128>(c->PLAYIN) + WANDEL_MS(length, rate));
     LESE_SAMP(s, ';');  // Stream
-    c->RECIN = WANDEL_MS(field_ms(s), rate);
+    c->RECIN = clamp_time(WANDEL_MS(field_ms(s), rate));
     field_ms(s);  // StreamLength: the source follows the timeline length
-    c->RECOUT = c->RECIN + (c->PLAYOUT - c->PLAYIN);
+    c->RECOUT = clamp_time(static_cast<__int128>(c->RECIN) + (c->PLAYOUT - c->PLAYIN));
 
     int64_t fid = 0;
     uint8_t multi = 0;
@@ -230,6 +255,8 @@ Outcome LOAD_VEGAS(const std::string& drop_file) {
   p.options_caption = "Set options to load Vegas EDL";
   p.working_text = "loading EDL ...";
   return RUN_LOAD(p, drop_file, [](ByteSource& s) {
+    // The file has no title of its own: the session is named after it.
+    SOURCEEDLNAME = FILE_NAME_PART(QUELLDATEINAME);
     SAMPLERATE = 0;
     FRAMERATE = 0;
     RateRequest req;
@@ -311,6 +338,7 @@ Outcome SAVE_VEGAS() {
   p.repaint_after_dialog = true;
   p.ask_short_names = false;
   p.marker_to_clip = false;
+  p.summary_with_space = true;
   std::vector<std::string> missing;
   const Outcome r = RUN_SAVE(p, [&missing](SaveTarget& target) {
     missing = EDITS_SCHREIBEN_VEGAS(target.out());

@@ -4,12 +4,14 @@
 // times; clips without media; the cycle-marker export.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "formats/edl/cmx_read.h"
 #include "formats/edl/cmx_write.h"
+#include "formats/edl/frame_text.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
 #include "model/saveliste.h"
@@ -74,9 +76,8 @@ class CmxWrite : public ::testing::Test {
   // Save > CMX EDL into name: the lines (CR LF checked and cut).
   std::vector<std::string> save(const std::string& name) {
     ui.save_files.push_back(dir.file(name));
-    // The media are not on disk: go on with offline files, before and
-    // after the options.
-    ui.answers = {Answer::Yes, Answer::Yes};
+    // The media are not on disk: go on with offline files.
+    ui.answers = {Answer::Yes};
     EXPECT_EQ(edl::SAVE_CMX(), edl::Outcome::Done);
     return split_lines(testing_support::ReadFile(dir.file(name)), "\r\n");
   }
@@ -166,7 +167,10 @@ TEST_F(CmxWrite, ChannelsBeyondEightTracksAndDeselectedTracks) {
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT, ++i)
     BuildClip(t, dir.file("x.wav"), i * kSec, i * kSec + kSec / 2, 0, "c" + std::to_string(i));
   ANFANGTRACKZEIGER->NEXT->SELECTED = 0;  // the second track is left out
-  const auto lines = save("eleven.edl");
+  ui.save_files.push_back(dir.file("eleven.edl"));
+  ui.answers = {Answer::Ok, Answer::Yes};  // the file32 notice, then offline media
+  ASSERT_EQ(edl::SAVE_CMX(), edl::Outcome::Done);
+  const auto lines = split_lines(testing_support::ReadFile(dir.file("eleven.edl")), "\r\n");
   ASSERT_EQ(lines.size(), 21u);
   const char* channels[] = {"A ", "A2 ", "A3 ", "A4 ", "A5 ", "A6 ", "A7 ", "A8 ", "A9 ", "A10 "};
   for (int k = 0; k < 10; ++k)
@@ -177,6 +181,87 @@ TEST_F(CmxWrite, ChannelsBeyondEightTracksAndDeselectedTracks) {
   for (const auto& s : ui.simple) told |= s.find("To many tracks selected!") != std::string::npos;
   for (const auto& b : ui.boxes) told |= b.text.find("To many tracks selected!") != std::string::npos;
   EXPECT_TRUE(told);
+}
+
+// The selection is checked before the options dialog: no selected track
+// ends the save with "No track selected." although there is a marker; more
+// than eight selected tracks are told once, before the options, and the
+// save goes on.
+TEST_F(CmxWrite, SelectionIsCheckedBeforeTheOptions) {
+  struct Case {
+    int tracks, selected;
+    const char* told;  // the notice, or nullptr
+    edl::Outcome outcome;
+  };
+  const Case cases[] = {
+      {2, 0, "No track selected.", edl::Outcome::Refused},
+      {9, 9, "To many tracks selected!\r\nCMX will be stored as file32 format.", edl::Outcome::Done},
+      {9, 8, nullptr, edl::Outcome::Done},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.selected);
+    RESET_VARIABLEN();
+    SAMPLERATE = 48000;
+    FRAMERATE = 25;
+    ui.boxes.clear();
+    ui.option_requests.clear();
+    ui.save_requests.clear();
+    for (int i = 0; i < c.tracks; ++i) {
+      TRACKZEIGER t = BuildTrack("T" + std::to_string(i));
+      BuildClip(t, dir.file("x.wav"), i * kSec, (i + 1) * kSec, 0, "c");
+      t->SELECTED = i < c.selected ? 1 : 0;
+    }
+    MARKERZEIGER m = nullptr;
+    APPENDMARKER(ANF_MARK_ZEIGER, m);
+    ++MARKERANZAHL;
+    std::size_t boxes_before_options = 0;
+    ui.on_options = [&](const OptionsRequest&) { boxes_before_options = ui.boxes.size(); };
+    const std::string path = dir.file("sel" + std::to_string(k++) + ".edl");
+    ui.save_files = {path};
+    ui.answers.clear();
+    if (c.told != nullptr) ui.answers.push_back(Answer::Ok);
+    ui.answers.push_back(Answer::Yes);  // go on with offline media
+    EXPECT_EQ(edl::SAVE_CMX(), c.outcome);
+    std::vector<std::size_t> at;
+    for (std::size_t i = 0; i < ui.boxes.size(); ++i)
+      if (c.told != nullptr && ui.boxes[i].text == c.told) at.push_back(i);
+    if (c.told == nullptr) {
+      for (const auto& b : ui.boxes) EXPECT_EQ(b.text.find("To many"), std::string::npos);
+      // No offline question before the options either.
+      EXPECT_EQ(boxes_before_options, 0u);
+      continue;
+    }
+    ASSERT_EQ(at.size(), 1u) << "told once";
+    if (c.outcome == edl::Outcome::Refused) {
+      EXPECT_TRUE(ui.option_requests.empty());
+      EXPECT_TRUE(ui.save_requests.empty());
+      EXPECT_FALSE(std::filesystem::exists(path));
+    } else {
+      EXPECT_EQ(at[0], 0u);
+      EXPECT_EQ(boxes_before_options, 1u) << "told before the options dialog, nothing else";
+    }
+  }
+  ui.on_options = nullptr;
+}
+
+// Two clips of a track that start at the same record position take one
+// pass each: neither is skipped nor written twice.
+TEST_F(CmxWrite, ClipsStartingTogetherAreWrittenOnceEach) {
+  TRACKZEIGER t = BuildTrack("T");
+  BuildClip(t, dir.file("x.wav"), kSec, kSec, 0, "empty");
+  BuildClip(t, dir.file("x.wav"), kSec, 2 * kSec, 0, "full");
+  BuildClip(t, dir.file("x.wav"), 3 * kSec, 4 * kSec, 0, "last");
+  const std::vector<std::string> want = {
+      "TITLE: Reel 7",
+      "001       1 A C        00:00:00:00 00:00:00:00 00:00:01:00 00:00:01:00",
+      "* FROM CLIP NAME: empty",
+      "002       1 A C        00:00:00:00 00:00:01:00 00:00:01:00 00:00:02:00",
+      "* FROM CLIP NAME: full",
+      "003       1 A C        00:00:00:00 00:00:01:00 00:00:03:00 00:00:04:00",
+      "* FROM CLIP NAME: last",
+  };
+  EXPECT_EQ(save("together.edl"), want);
 }
 
 TEST_F(CmxWrite, ClipsWithoutMediaAreLeftOutWithoutHolding) {
@@ -236,6 +321,66 @@ TEST_F(CmxWrite, LoadsBackThroughTheReader) {
     EXPECT_EQ(ci, want[ti].size());
   }
   EXPECT_EQ(ti, want.size());
+}
+
+// With CMX_SAVE_WITH_BWFTC the source times of a file with a time stamp
+// are shifted by it; a file without one is written as it is.
+TEST_F(CmxWrite, SourceTimesShiftedByTheTimeStamp) {
+  TRACKZEIGER t = BuildTrack("T");
+  BuildClip(t, dir.file("stamped.wav"), 0, kSec, kSec, "s");
+  BuildClip(t, dir.file("plain.wav"), 2 * kSec, 3 * kSec, kSec, "p");
+  for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT)
+    if (a->PFAD == dir.file("stamped.wav")) a->TIMESTAMP = 3600 * kSec;
+  for (const bool bwf : {false, true}) {
+    CMX_SAVE_WITH_BWFTC = bwf;
+    const auto lines = save(bwf ? "bwf.edl" : "nobwf.edl");
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[1], bwf ? "001       1 A C        01:00:01:00 01:00:02:00 00:00:00:00 00:00:01:00"
+                            : "001       1 A C        00:00:01:00 00:00:02:00 00:00:00:00 00:00:01:00");
+    EXPECT_EQ(lines[3], "002       2 A C        00:00:01:00 00:00:02:00 00:00:02:00 00:00:03:00");
+  }
+}
+
+// Reels come back as the save list's numbers; the media paths come back
+// only when the list was written with its file names and is read with its
+// source table.
+TEST_F(CmxWrite, FilePathsComeBackOnlyWithBothOptions) {
+  // Clip names are not taken as file names here.
+  const bool clip_names_before = CMX_USECLIPNAMESASFILENAMES;
+  CMX_USECLIPNAMESASFILENAMES = false;
+  int k = 0;
+  for (const bool names : {false, true}) {
+    for (const bool table : {false, true}) {
+      SCOPED_TRACE(std::to_string(names) + std::to_string(table));
+      RESET_VARIABLEN();
+      SAMPLERATE = 48000;
+      FRAMERATE = 25;
+      TRACKZEIGER w = BuildTrack("T");
+      BuildClip(w, dir.file("first.wav"), 0, kSec, 0, "a");
+      BuildClip(w, dir.file("second.wav"), kSec, 2 * kSec, 0, "b");
+      CMX_SAVE_USE_FILENAMES = names;
+      const std::string name = "names" + std::to_string(k++) + ".edl";
+      save(name);
+      const std::string text = testing_support::ReadFile(dir.file(name));
+      RESET_VARIABLEN();
+      SAMPLERATE = 48000;
+      FRAMERATE = 25;
+      CMX_SET_USESOURCETABLE = table;
+      ASSERT_TRUE(edl::READ_CMX(text, false));
+      ASSERT_NE(ANFANGTRACKZEIGER, nullptr);
+      EVENTZEIGER c = ANFANGTRACKZEIGER->CLIPLISTE;
+      ASSERT_NE(c, nullptr);
+      ASSERT_NE(c->NEXT, nullptr);
+      if (names && table) {
+        EXPECT_EQ(c->PFAD, dir.file("first.wav"));
+        EXPECT_EQ(c->NEXT->PFAD, dir.file("second.wav"));
+      } else {
+        EXPECT_EQ(edl::FILE_NAME_PART(c->PFAD), "1") << c->PFAD;
+        EXPECT_EQ(edl::FILE_NAME_PART(c->NEXT->PFAD), "2") << c->NEXT->PFAD;
+      }
+    }
+  }
+  CMX_USECLIPNAMESASFILENAMES = clip_names_before;
 }
 
 TEST_F(CmxWrite, CycleMarkerExport) {

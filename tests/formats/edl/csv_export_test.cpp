@@ -72,6 +72,8 @@ TEST_F(CsvExport, MarkerList) {
     const std::string path = dir.file(only_cycle ? "cycle.csv" : "all.csv");
     ui.save_files.push_back(path);
     ASSERT_EQ(edl::EXPORT_MARKER_CSV(), edl::Outcome::Done);
+    // The save dialog asks before an existing file is replaced.
+    EXPECT_FALSE(ui.save_requests.back().no_overwrite_prompt);
     std::string want = "-----------------\nQuarvelintor Version 7  ;\n" + edl::CLOCK_DATE_TEXT() + "  ;\n" +
                        edl::CLOCK_TIME_TEXT() + "  ;\n-----------------\nmarker list for file: ;" +
                        QUELLDATEINAME + "\nReel 7\nCMX3600\n" + head_stats(": ;") +

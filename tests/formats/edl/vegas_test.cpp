@@ -133,6 +133,52 @@ TEST_F(Vegas, HeaderCheck) {
   }
 }
 
+// Open > Vegas EDL: the rates are asked after the reset; a cancelled rate
+// chooser or a file without the four titles leaves an empty session, the
+// latter with "force Vegas EDL Header!" in the error box.
+TEST_F(Vegas, OpenCommand) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool rates_given;
+    edl::Outcome outcome;
+    int clips;
+    const char* box;  // the error box, or nullptr
+  };
+  const std::string row =
+      "1; 0; 1000.0000; 500.0000; 1.0000; FALSE; FALSE; 0; FALSE; FALSE; AUDIO; \"/x/a.wav\"; 0; 0.0000; "
+      "500.0000; 0.0000; 0.0000; 1.000000; 1; 0; 1; 0; 0; -1; 1; 1; 0.000000; FALSE; 0; 0\r\n";
+  const Case cases[] = {
+      {"ok.txt", kHeader + "\r\n" + row, true, edl::Outcome::Done, 1, nullptr},
+      {"cancel.txt", kHeader + "\r\n" + row, false, edl::Outcome::Failed, 0, nullptr},
+      {"bare.txt", "ID;Track;StartTime;Length;\r\n" + row, true, edl::Outcome::Failed, 0, "force Vegas EDL Header!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EDL_IS_LOADED = 0;
+    SOURCEEDLNAME = "stale";
+    ui.boxes.clear();
+    ui.open_files = {std::vector<std::string>{dir.write(c.name, c.text)}};
+    ui.rate_answers.clear();
+    if (c.rates_given) ui.rate_answers.push_back(std::make_pair(44100, 30));
+    else ui.rate_answers.push_back(std::nullopt);
+    EXPECT_EQ(edl::LOAD_VEGAS(""), c.outcome);
+    EXPECT_EQ(static_cast<int>(clips().size()), c.clips);
+    ASSERT_FALSE(ui.rate_requests.empty());
+    EXPECT_EQ(ui.rate_requests.back().caption, "Select samplerate and framerate:");
+    if (c.outcome == edl::Outcome::Done) {
+      EXPECT_EQ(SAMPLERATE, 44100);
+      EXPECT_EQ(FRAMERATE, 30);
+      EXPECT_EQ(clips()[0]->PLAYIN, 44100);  // 1000 ms at the chosen rate
+      EXPECT_EQ(ui.captions.back(), "Quarvelintor7 .. ok.txt");
+      EXPECT_EQ(SOURCEEDLNAME, "ok.txt");  // the title of a CMX list saved from it
+    }
+    bool boxed = c.box == nullptr;
+    for (const auto& b : ui.boxes) boxed |= c.box != nullptr && b.text.find(c.box) != std::string::npos;
+    EXPECT_TRUE(boxed);
+  }
+}
+
 TEST(VegasTables, GainBothWays) {
   struct Case {
     double factor;
@@ -225,6 +271,26 @@ TEST_F(Vegas, ClipsWithoutMediaAreNamedAndTheRestIsWritten) {
   bool told = false;
   for (const auto& b : ui.boxes) told |= b.text.find("T, lost, 00:00:01:00") != std::string::npos;
   EXPECT_TRUE(told);
+}
+
+// Under "Export only used files" a clip of an offline file is passed over
+// without a notice and takes no number; the options dialog's summary gives
+// the size of the used files in MB.
+TEST_F(Vegas, OnlyUsedFilesAndTheSummaryWithTheirSize) {
+  // 12 s of 16-bit stereo at 48 kHz: 2,304,044 bytes, 2 MB.
+  ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "16", "-c", "2", dir.file("on.wav"), "synth", "12",
+                                    "sine", "440"}));
+  TRACKZEIGER t = BuildTrack("T");
+  BuildClip(t, "/nonexistent/off.wav", 0, kSec, 0, "offline");
+  BuildClip(t, dir.file("on.wav"), kSec, 2 * kSec, 0, "online");
+  EXPORT_ONLY_USED_FILES = true;
+  const std::string text = save("used.txt");
+  ASSERT_EQ(ui.option_requests.size(), 1u);
+  EXPECT_EQ(ui.option_requests[0].save_status,
+            "1/1 Tracks selected to save, 1/2 Media Files online. 1 are used (2 MB).");
+  EXPECT_EQ(text.find("/nonexistent/off.wav"), std::string::npos);
+  EXPECT_NE(text.find("\r\n1; 0; 1000.0000; "), std::string::npos) << text;
+  for (const auto& b : ui.boxes) EXPECT_EQ(b.text.find("offline"), std::string::npos) << b.text;
 }
 
 // Writer then reader over real media at 48 kHz and 44.1 kHz: every time is
