@@ -93,18 +93,7 @@ class Arena {
       QV_ARENA_UNPOISON(slot, sizeof(T));
       T* p = ::new (slot) T(std::forward<Args>(args)...);
       ++count;
-      prefetch_next();
       return p;
-    }
-    // Large records (a clip is some 600 bytes) are made one by one while a
-    // reader parses the text between them: the next slot's memory is asked
-    // for now, so that constructing it does not wait for memory.
-    void prefetch_next() const {
-      if (sizeof(T) < 256) return;
-      const std::size_t b = count / kPerBlock;
-      if (b >= blocks.size()) return;
-      const unsigned char* next = blocks[b]->bytes + (count % kPerBlock) * sizeof(T);
-      for (std::size_t off = 0; off < sizeof(T); off += 64) __builtin_prefetch(next + off, 1, 3);
     }
     void clear() override {
       while (count > 0) {
