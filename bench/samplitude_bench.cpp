@@ -5,6 +5,7 @@
 // all-equal start order. Reports the peak resident memory of the process.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -79,8 +80,11 @@ void BM_SaveSamplitude(benchmark::State& state) {
   model::RESET_VARIABLEN();
   model::MemorySource src(text);
   edl::READ_SAMPLITUDE_EDL(src, false);
-  model::EXPORT_ONLY_USED_FILES = true;
+  // The bench media are offline: written all the same, so every row is
+  // written (with only used files, none would be).
+  model::EXPORT_ONLY_USED_FILES = false;
   model::AUTOFADE = false;
+  model::MARKERTOCLIP = false;
   char tmpl[] = "/tmp/qv-bench-samp-XXXXXX";
   const std::string dir = ::mkdtemp(tmpl) ? tmpl : "/tmp";
   const std::string out = dir + "/out.edl";
@@ -94,6 +98,10 @@ void BM_SaveSamplitude(benchmark::State& state) {
     f.close();
     model::RESET_SAVELISTE();
   }
+  struct stat st {};
+  if (::stat(out.c_str(), &st) != 0 || st.st_size < static_cast<off_t>(state.range(0)) * 200)
+    state.SkipWithError("the rows were not written");
+  state.counters["bytes"] = static_cast<double>(st.st_size);
   ::unlink(out.c_str());
   ::rmdir(dir.c_str());
   model::RESET_VARIABLEN();

@@ -10,11 +10,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstddef>
 #include <memory>
 #include <new>
 #include <utility>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -73,20 +78,45 @@ class Arena {
   };
   template <class T>
   struct Store : StoreBase {
-    // About 64 KiB of records per block.
-    static constexpr std::size_t kPerBlock = std::max<std::size_t>(16, (64 * 1024) / sizeof(T));
+    // About 64 KiB of records per block; 2 MiB for large records (clips,
+    // files, tracks), in memory the system may back with huge pages, so a
+    // session of a hundred thousand clips costs some thirty page faults
+    // instead of fifteen thousand.
+    static constexpr bool kLarge = sizeof(T) >= 256;
+    static constexpr std::size_t kHuge = std::size_t{2} << 20;
+    static constexpr std::size_t kPerBlock =
+        std::max<std::size_t>(16, (kLarge ? kHuge : std::size_t{64 * 1024}) / sizeof(T));
     // Blocks kept across a release: enough for a large session without
     // holding on to whatever the largest one ever needed.
     static constexpr std::size_t kKeepBlocks = std::max<std::size_t>(1, (64u << 20) / (kPerBlock * sizeof(T)));
     struct Block {
       alignas(T) unsigned char bytes[sizeof(T) * kPerBlock];
     };
+    struct BlockFree {
+      void operator()(Block* b) const { std::free(b); }
+    };
+    // Raw storage, not zeroed.
+    static Block* new_block() {
+      void* p = nullptr;
+      if constexpr (kLarge) {
+        const std::size_t size = (sizeof(Block) + kHuge - 1) / kHuge * kHuge;
+        p = std::aligned_alloc(kHuge, size);
+#if defined(__linux__)
+        if (p != nullptr) ::madvise(p, size, MADV_HUGEPAGE);
+#endif
+      } else {
+        static_assert(alignof(T) <= alignof(std::max_align_t));
+        p = std::malloc(sizeof(Block));
+      }
+      if (p == nullptr) throw std::bad_alloc();
+      return static_cast<Block*>(p);
+    }
 
     template <class... Args>
     T* emplace(Args&&... args) {
       const std::size_t b = count / kPerBlock;
       if (b == blocks.size()) {
-        blocks.emplace_back(new Block);  // raw storage, not zeroed
+        blocks.emplace_back(new_block());
         QV_ARENA_POISON(blocks.back()->bytes, sizeof(Block::bytes));
       }
       void* slot = blocks[b]->bytes + (count % kPerBlock) * sizeof(T);
@@ -112,7 +142,7 @@ class Arena {
       for (auto& b : blocks) QV_ARENA_UNPOISON(b->bytes, sizeof(Block::bytes));
     }
 
-    std::vector<std::unique_ptr<Block>> blocks;
+    std::vector<std::unique_ptr<Block, BlockFree>> blocks;
     std::size_t count = 0;
   };
 

@@ -31,6 +31,13 @@ class ByteSource {
   void unget() {
     if (cur_ > begin_) --cur_;
   }
+  // The bytes that get() hands out next without a refill (possibly none),
+  // so a reader can take a run of ordinary bytes at once; advance(n) then
+  // moves past n of them (n at most the size of the view).
+  std::string_view ahead() const {
+    return {reinterpret_cast<const char*>(cur_), static_cast<std::size_t>(end_ - cur_)};
+  }
+  void advance(std::size_t n) { cur_ += n; }
   // Offset of the next byte from the start of the input.
   uint64_t pos() const { return base_ + static_cast<uint64_t>(cur_ - window_); }
   // Moves to an absolute offset; false (and no move) past the end.

@@ -65,11 +65,13 @@ inline void after_stop(ByteSource& f) {
   if (rd(f) && CH != '\n') f.unget();
 }
 
-// The token loop shared by LESE_SAMP and LESE_CMX. CH holds the first byte
-// not skipped.
-std::string samp_token(ByteSource& f, char delim) {
+// The token loop shared by LESE_SAMP and LESE_CMX, into tok. CH holds the
+// first byte not skipped. Runs of ordinary bytes are taken from the
+// source's window at once; CH and NUMREAD end as the byte-wise loop leaves
+// them.
+void samp_token(ByteSource& f, char delim, std::string& tok) {
   const bool keep_delim = !(delim == '\t' || delim == '\n' || delim == '\r' || delim == '\0');
-  std::string tok;
+  tok.clear();
   for (;;) {
     if (CH == delim) {
       if (keep_delim) tok += CH;
@@ -77,15 +79,26 @@ std::string samp_token(ByteSource& f, char delim) {
     }
     if (CH == '\0' || CH == '\n' || CH == '\t') break;
     if (CH != '\r') tok += CH;
+    const std::string_view w = f.ahead();
+    std::size_t n = 0;
+    while (n < w.size()) {
+      const char c = w[n];
+      if (c == delim || c == '\0' || c == '\n' || c == '\t' || c == '\r') break;
+      ++n;
+    }
+    if (n > 0) {
+      tok.append(w.data(), n);
+      f.advance(n);
+      CH = w[n - 1];
+      NUMREAD = 1;
+    }
     if (!rd(f)) break;
   }
-  return tok;
 }
 
-std::string trim_samp(std::string tok, char delim) {
+void trim_samp(std::string& tok, char delim) {
   if (!tok.empty() && tok.back() == delim) tok.pop_back();
   while (!tok.empty() && tok.back() == ' ') tok.pop_back();
-  return tok;
 }
 
 }  // namespace
@@ -121,25 +134,37 @@ std::string LESE_AES(ByteSource& f) { return whitespace_token(f, '\0', true); }
 
 std::string LESEAUSSTREAM(ByteSource& stream, char delim) { return whitespace_token(stream, delim, false); }
 
-std::string LESE_SAMP(ByteSource& f, char delim) {
+void LESE_SAMP_INTO(ByteSource& f, char delim, std::string& out) {
   for (;;) {
     do {
-      if (!rd(f)) return std::string();
+      if (!rd(f)) {
+        out.clear();
+        return;
+      }
     } while (CH == ' ' || CH == '\t' || CH == '\r');
-    std::string tok = samp_token(f, delim);
-    if (tok == " ") continue;
-    return trim_samp(std::move(tok), delim);
+    samp_token(f, delim, out);
+    if (out == " ") continue;
+    trim_samp(out, delim);
+    return;
   }
 }
 
+std::string LESE_SAMP(ByteSource& f, char delim) {
+  std::string tok;
+  LESE_SAMP_INTO(f, delim, tok);
+  return tok;
+}
+
 std::string LESE_CMX(ByteSource& f, char delim) {
+  std::string tok;
   for (;;) {
     do {
       if (!rd(f)) return std::string();
     } while (blank_tab_lf_cr(CH));
-    std::string tok = samp_token(f, delim);
+    samp_token(f, delim, tok);
     if (tok == " ") continue;
-    return trim_samp(std::move(tok), delim);
+    trim_samp(tok, delim);
+    return tok;
   }
 }
 

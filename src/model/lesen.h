@@ -34,6 +34,8 @@ std::string LESEAUSSTREAM(ByteSource& stream, char delim);
 // zero byte or the end; the delimiter and trailing blanks are dropped;
 // nothing is read ahead.
 std::string LESE_SAMP(ByteSource& f, char delim);
+// LESE_SAMP into out, whose storage is reused from token to token.
+void LESE_SAMP_INTO(ByteSource& f, char delim, std::string& out);
 
 // As LESE_SAMP, but LF is skipped before the token too.
 std::string LESE_CMX(ByteSource& f, char delim);

@@ -47,8 +47,13 @@ void NEUEZEILE(OutFile& f, uint8_t indent, bool newline, std::string_view text) 
   for (std::size_t i = 0; i < n;) {
     const uint8_t b = p[i];
     if (b < 0x80 || UTF_DECODE) {
-      f.put(b);
-      ++i;
+      // A run of bytes that go out as they are, written at once.
+      std::size_t j = i + 1;
+      if (UTF_DECODE) j = n;
+      else
+        while (j < n && p[j] < 0x80) ++j;
+      f.write(text.substr(i, j - i));
+      i = j;
       continue;
     }
     // A byte of a valid UTF-8 sequence is already what the file wants

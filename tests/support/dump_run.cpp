@@ -29,7 +29,15 @@ std::map<std::string, DumpExport>& exports() {
 // and tells each box on the error stream.
 class DumpUi : public UiPort {
  public:
-  DumpUi(bool yes, std::ostream& err) : yes_(yes), err_(err) {}
+  using Sets = std::vector<std::pair<std::string, std::string>>;
+  DumpUi(bool yes, std::ostream& err, const Sets& sets) : yes_(yes), err_(err), sets_(sets) {}
+  // OK, with the options of --set in the dialog's controls: the dialog's OK
+  // writes them into their globals again, after a load's reset set some
+  // of them back (SaveAutomationData).
+  int options_dialog(const OptionsRequest&) override {
+    for (const auto& [k, v] : sets_) SetOptionForDump(k, v);
+    return OPTION_OK;
+  }
   Answer ask(MsgKind kind, const std::string& text, const std::string& caption) override {
     err_ << "box " << DumpValue(caption) << ' ' << DumpValue(text) << '\n';
     if (!yes_) return default_answer(kind);
@@ -56,6 +64,7 @@ class DumpUi : public UiPort {
  private:
   bool yes_;
   std::ostream& err_;
+  const Sets& sets_;
 };
 
 DumpRates g_rates;
@@ -164,8 +173,10 @@ int RunSessionDump(const std::vector<std::string>& args, std::ostream& out, std:
   if (!format.empty() && rates_from_file().count(format) != 0 && (rate >= 0 || fps >= 0))
     return usage("the rates of " + format + " come from its file: no --rate or --fps");
 
-  // A clean start: option defaults, then an empty session.
+  // A clean start: option defaults, the placeholder file beside the
+  // program as the program's start names it, then an empty session.
   reset_options_for_dump();
+  DUMMYST = std::string(QV_SUPPORT_DIR) + "/DUMMY.WAV";
   RESET_VARIABLEN();
   for (const auto& [k, v] : sets)
     if (!SetOptionForDump(k, v)) return usage("unknown option or bad value: " + k + "=" + v);
@@ -174,7 +185,7 @@ int RunSessionDump(const std::vector<std::string>& args, std::ostream& out, std:
   if (fps >= 0) FRAMERATE = fps;
   SET_FIXED_CLOCK(fixed_clock);
 
-  DumpUi ui(yes, err);
+  DumpUi ui(yes, err, sets);
   set_ui(&ui);
   int status = 0;
   auto fail = [&](const std::string& why) {

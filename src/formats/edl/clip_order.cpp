@@ -1,6 +1,7 @@
 // The sorted clip insert of the edit-list readers.
 #include "formats/edl/clip_order.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace edl {
@@ -8,22 +9,81 @@ namespace edl {
 using model::EVENTZEIGER;
 using model::TRACKZEIGER;
 
-ClipOrder::TrackIndex& ClipOrder::index_of(TRACKZEIGER track) {
-  auto found = tracks_.find(track);
-  if (found != tracks_.end()) return found->second;
-  // First use of this track in this pass: learn the clips already there.
-  TrackIndex& idx = tracks_[track];
-  const EVENTZEIGER head = track->CLIPLISTE;
-  for (EVENTZEIGER c = head; c != nullptr; c = c->NEXT) {
-    if (c != head && c->PREV != nullptr && c->PREV->PLAYIN > c->PLAYIN) idx.sorted = false;
-    Run& run = idx.runs[c->PLAYIN];
-    if (run.first == nullptr) run.first = c;
-    else if (run.last != nullptr && run.last->NEXT != c) idx.sorted = false;  // a run split in two
-    run.last = c;
-  }
-  if (!idx.sorted) idx.runs.clear();
-  return idx;
+// ---- the ordered index of runs ------------------------------------------------
+
+ClipOrder::Pos ClipOrder::TrackIndex::prev(Pos p) const {
+  if (p.i > 0) return {p.b, p.i - 1};
+  return {p.b - 1, blocks[p.b - 1].size() - 1};
 }
+
+ClipOrder::Pos ClipOrder::TrackIndex::lower_bound(int64_t k) const {
+  const auto lb = std::lower_bound(block_last.begin(), block_last.end(), k);
+  const auto b = static_cast<std::size_t>(lb - block_last.begin());
+  if (b == blocks.size()) return end();
+  const auto& v = blocks[b];
+  const auto it = std::lower_bound(v.begin(), v.end(), k, [](const Run& r, int64_t key) { return r.key < key; });
+  return {b, static_cast<std::size_t>(it - v.begin())};
+}
+
+void ClipOrder::TrackIndex::insert(Pos p, const Run& r) {
+  if (blocks.empty()) {
+    blocks.emplace_back();
+    blocks.back().reserve(kBlock + 1);
+    block_last.push_back(r.key);
+    p = {0, 0};
+  } else if (at_end(p)) {
+    p = {blocks.size() - 1, blocks.back().size()};
+  }
+  auto& v = blocks[p.b];
+  v.insert(v.begin() + static_cast<std::ptrdiff_t>(p.i), r);
+  block_last[p.b] = v.back().key;
+  if (v.size() > kBlock) {
+    // A full block splits in two halves.
+    std::vector<Run> upper;
+    upper.reserve(kBlock + 1);
+    const auto half = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
+    upper.assign(half, v.end());
+    v.erase(half, v.end());
+    block_last[p.b] = v.back().key;
+    const int64_t upper_last = upper.back().key;
+    blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(p.b) + 1, std::move(upper));
+    block_last.insert(block_last.begin() + static_cast<std::ptrdiff_t>(p.b) + 1, upper_last);
+  }
+}
+
+void ClipOrder::TrackIndex::clear() {
+  blocks.clear();
+  block_last.clear();
+}
+
+ClipOrder::TrackIndex& ClipOrder::index_of(TRACKZEIGER track) {
+  if (track == last_track_ && last_index_ != nullptr) return *last_index_;
+  auto found = tracks_.find(track);
+  if (found == tracks_.end()) {
+    // First use of this track in this pass: learn the clips already there.
+    TrackIndex& idx = tracks_[track];
+    EVENTZEIGER before = nullptr;
+    for (EVENTZEIGER c = track->CLIPLISTE; c != nullptr; before = c, c = c->NEXT) {
+      if (before != nullptr && before->PLAYIN > c->PLAYIN) {
+        idx.sorted = false;
+        break;
+      }
+      if (!idx.empty() && idx.block_last.back() == c->PLAYIN) {
+        idx.blocks.back().back().last = c;
+      } else {
+        idx.insert(idx.end(), Run{c->PLAYIN, c, c});
+      }
+    }
+    if (!idx.sorted) idx.clear();
+    found = tracks_.find(track);
+  }
+  // Elements of an unordered_map keep their place when it grows.
+  last_track_ = track;
+  last_index_ = &found->second;
+  return found->second;
+}
+
+// ---- linking -------------------------------------------------------------------
 
 namespace {
 
@@ -61,7 +121,10 @@ void EINFUEGEN_CLIP_SORTIERT(ClipOrder& order, TRACKZEIGER track, EVENTZEIGER cl
     clip->PREV = nullptr;
     clip->LAST = clip;
     track->CLIPLISTE = clip;
-    if (idx.sorted) idx.runs[k] = {clip, clip};
+    if (idx.sorted) {
+      idx.clear();
+      idx.insert(idx.end(), ClipOrder::Run{k, clip, clip});
+    }
     return;
   }
 
@@ -78,23 +141,31 @@ void EINFUEGEN_CLIP_SORTIERT(ClipOrder& order, TRACKZEIGER track, EVENTZEIGER cl
     return;
   }
 
-  auto it = idx.runs.lower_bound(k);
-  if (it == idx.runs.begin()) {
+  // Files mostly list their clips in time order: behind the last run.
+  if (k > idx.block_last.back()) {
+    link_after(track, tail_of(head), clip);
+    idx.insert(idx.end(), ClipOrder::Run{k, clip, clip});
+    return;
+  }
+
+  const ClipOrder::Pos it = idx.lower_bound(k);
+  if (idx.at_begin(it)) {
+    ClipOrder::Run& first = idx.at(it);
     // No clip starts earlier: the first run starts at k or later.
-    if (it->first > k) {
+    if (first.key > k) {
       link_before_head(track, clip);
-      idx.runs.emplace_hint(it, k, ClipOrder::Run{clip, clip});
+      idx.insert(it, ClipOrder::Run{k, clip, clip});
     } else {
       // Same start as the first clip: right behind it.
       link_after(track, head, clip);
-      if (it->second.last == head) it->second.last = clip;
+      if (first.last == head) first.last = clip;
     }
     return;
   }
-  EVENTZEIGER p = std::prev(it)->second.last;
+  EVENTZEIGER p = idx.at(idx.prev(it)).last;
   link_after(track, p, clip);
-  if (it != idx.runs.end() && it->first == k) it->second.first = clip;
-  else idx.runs.emplace_hint(it, k, ClipOrder::Run{clip, clip});
+  if (!idx.at_end(it) && idx.at(it).key == k) idx.at(it).first = clip;
+  else idx.insert(it, ClipOrder::Run{k, clip, clip});
 }
 
 }  // namespace edl

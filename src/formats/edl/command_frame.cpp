@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "formats/edl/audio_steps.h"
@@ -198,6 +199,31 @@ class SaveGuard {
                         : (ANFANG_DATEI_ZEIGER->LAST ? ANFANG_DATEI_ZEIGER->LAST : ANFANG_DATEI_ZEIGER);
     counters_ = Counters::take();
     armed_ = true;
+  }
+
+  // The placeholder registered for the region clips takes the next number
+  // when its registered id is one a file of the session already has (the
+  // registry numbers a file without id of its own after the count, which
+  // a reader's own numbers may have passed: source lines 5 and 9 leave the
+  // next number at 5). Otherwise the save list would give the region clips
+  // that file. The MARKER track's clips follow it.
+  void placeholder_own_id() const {
+    if (!armed_) return;
+    AUDIOZEIGER made = files_before_ == nullptr ? ANFANG_DATEI_ZEIGER : files_before_->NEXT;
+    TRACKZEIGER marker = last_track();
+    if (made == nullptr || marker == nullptr || marker->NAME != "MARKER") return;
+    int64_t top = 0;
+    bool clash = false;
+    for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT) {
+      top = std::max({top, a->ID, a->ORIGID});
+      if (a != made && (a->ID == made->ID || a->ORIGID == made->ORIGID)) clash = true;
+    }
+    if (!clash) return;
+    const int64_t old = made->ID;
+    SET_FILE_ID(made, top + 1);
+    made->ORIGID = made->ID;
+    for (EVENTZEIGER c = marker->CLIPLISTE; c != nullptr; c = c->NEXT)
+      if (c->DATEIID == old) c->DATEIID = made->ID;
   }
 
  private:
@@ -436,6 +462,7 @@ Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
   if (p.marker_to_clip && MARKERTOCLIP && ANF_MARK_ZEIGER != nullptr) {
     guard.before_marker_track();
     CONVERTMARKERINCLIPS(ANF_MARK_ZEIGER, "MARKER");
+    guard.placeholder_own_id();
   }
   SORTONLYUSEDFILES(SAVEDAUDIODATEIEN);
   guard.list_built = true;

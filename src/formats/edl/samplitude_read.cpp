@@ -21,6 +21,7 @@
 #include "formats/edl/time_limits.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -62,8 +63,23 @@ int32_t clamp32(int64_t v) {
 
 bool begins(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
-// The leading whole number of a column.
-int64_t number(std::string_view tok) { return STRTOVAL(LESEZAHL(tok)); }
+// The leading whole number of a column. A column of plain decimal digits
+// (most of a file) is read at once, with what LESEZAHL and STRTOVAL leave
+// for it: its value, and CODE 0.
+int64_t number(std::string_view tok) {
+  const size_t sign = !tok.empty() && tok[0] == '-' ? 1 : 0;
+  const size_t digits = tok.size() - sign;
+  if (digits >= 1 && digits <= 18) {
+    int64_t v = 0;
+    size_t i = sign;
+    for (; i < tok.size() && tok[i] >= '0' && tok[i] <= '9'; ++i) v = v * 10 + (tok[i] - '0');
+    if (i == tok.size()) {
+      CODE = 0;
+      return sign ? -v : v;
+    }
+  }
+  return STRTOVAL(LESEZAHL(tok));
+}
 
 // A decimal column as a real; a text that is no number counts 0 (CODE
 // keeps the error position).
@@ -72,27 +88,43 @@ double real(std::string_view tok) {
   return std::isfinite(v) ? v : 0.0;
 }
 
+// v with the given decimals, correctly rounded (as "%.*f" prints it).
 std::string fixed(double v, int decimals) {
   if (v == 0.0) v = 0.0;  // no "-0.000"
   char buf[400];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-  return buf;
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+  if (r.ec != std::errc()) {
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    return buf;
+  }
+  return std::string(buf, r.ptr);
 }
 
-// The blank-separated columns of a row; end (when given) receives where
-// the last column taken ends.
-std::vector<std::string_view> columns(std::string_view line, size_t limit = SIZE_MAX, size_t* end = nullptr) {
-  std::vector<std::string_view> out;
+// The first blank-separated columns of a row (at most the fifteen of an
+// event row), without an allocation per row; end is where the last column
+// taken ends.
+struct Columns {
+  static constexpr size_t kMax = 15;
+  std::string_view col[kMax];
+  size_t count = 0;
+  size_t end = 0;
+  std::string_view operator[](size_t i) const { return i < count ? col[i] : std::string_view(); }
+  bool empty() const { return count == 0; }
+  size_t size() const { return count; }
+};
+
+Columns columns(std::string_view line, size_t limit = Columns::kMax) {
+  Columns out;
+  limit = std::min(limit, Columns::kMax);
   size_t i = 0;
-  if (end != nullptr) *end = 0;
-  while (i < line.size() && out.size() < limit) {
+  while (i < line.size() && out.count < limit) {
     while (i < line.size() && line[i] == ' ') ++i;
     if (i >= line.size()) break;
     size_t j = i;
     while (j < line.size() && line[j] != ' ') ++j;
-    out.push_back(line.substr(i, j - i));
+    out.col[out.count++] = line.substr(i, j - i);
     i = j;
-    if (end != nullptr) *end = j;
+    out.end = j;
   }
   return out;
 }
@@ -114,6 +146,8 @@ class SamplitudeReader {
   SamplitudeReader(ByteSource& f, bool import) : f_(f), import_(import), size_(f.size()) {}
 
   bool run();
+  // The file failed the header test (not a cancelled question).
+  bool header_refused() const { return header_refused_; }
 
  private:
   // INHALT := the next line; false at the end of the input. A line kept
@@ -127,7 +161,7 @@ class SamplitudeReader {
       INHALT.clear();
       return false;
     }
-    INHALT = LESE_SAMP(f_, '\n');
+    LESE_SAMP_INTO(f_, '\n', INHALT);
     if (INHALT.empty() && NUMREAD == 0) {
       eof_ = true;
       return false;
@@ -159,10 +193,12 @@ class SamplitudeReader {
   void MARKERLISTELESEN_SAMP();
 
   ByteSource& f_;
+  std::string row_;  // the event row being read (its storage kept from row to row)
   bool import_;
   uint64_t size_;
   bool kept_ = false;
   bool eof_ = false;
+  bool header_refused_ = false;
   int last_progress_ = -1;
 
   ClipOrder order_;
@@ -190,6 +226,7 @@ bool SamplitudeReader::header() {
 
   next_line();
   if (!begins(INHALT, "Samplitude EDL")) {
+    header_refused_ = true;
     SET_IORESULT(0);
     FEHLER(true, begins(INHALT, "TITLE: ") ? "This is a CMX EDL!" : "force Samplitude EDL Header!");
     return false;
@@ -214,11 +251,13 @@ bool SamplitudeReader::header() {
   if (!import_) {
     if (!found) {
       // A file without its source table header is no Samplitude EDL.
+      header_refused_ = true;
       SET_IORESULT(0);
       FEHLER(true, "force Samplitude EDL Header!");
       return false;
     }
     if (!SAMPLITUDE_READABLE_SAMPLERATE(rate)) {
+      header_refused_ = true;
       HEADER_ERROR("ERROR !!  Force Samplerate.", "force Samplerate.\r\n");
       SAMPLERATE = 0;
       return false;
@@ -349,7 +388,8 @@ void SamplitudeReader::EVENTLESEN_SAMP(TRACKZEIGER track, uint8_t& stereo) {
       return;
     }
     if (BreakFlag) return;
-    const std::string line = INHALT;
+    row_.assign(INHALT);
+    const std::string& line = row_;
     ++CLIPANZAHL;
     PUMP();
     progress();
@@ -358,9 +398,9 @@ void SamplitudeReader::EVENTLESEN_SAMP(TRACKZEIGER track, uint8_t& stereo) {
     NEWCLIP(c);
     c->NEXT = c->PREV = nullptr;
     c->XFADEPARTNER.clear();
-    size_t name_at = 0;
-    const auto col = columns(line, 15, &name_at);
-    auto at = [&](size_t i) -> std::string_view { return i < col.size() ? col[i] : std::string_view(); };
+    const Columns col = columns(line);
+    const size_t name_at = col.end;
+    auto at = [&](size_t i) -> std::string_view { return col[i]; };
 
     const int64_t line_id = number(at(0));
     c->PLAYIN = position(at(2));
@@ -547,9 +587,11 @@ bool SamplitudeReader::run() {
 
 }  // namespace
 
-bool READ_SAMPLITUDE_EDL(ByteSource& source, bool import) {
+bool READ_SAMPLITUDE_EDL(ByteSource& source, bool import, bool* header_refused) {
   SamplitudeReader reader(source, import);
-  return reader.run();
+  const bool ok = reader.run();
+  if (header_refused != nullptr) *header_refused = reader.header_refused();
+  return ok;
 }
 
 // ---- commands ----------------------------------------------------------------------------
@@ -578,7 +620,19 @@ Outcome IMPORT_SAMPLITUDE_EDL(const std::string& file) {
   p.working_text = "import EDL ...";
   p.imported_prefix = "...";
   p.imported_suffix = "is imported";
-  return RUN_IMPORT(p, [](ByteSource& s) { return READ_SAMPLITUDE_EDL(s, true); }, file);
+  // The import flag is set once the file has passed the header test: a
+  // file that is no Samplitude EDL leaves it as it was. (A different
+  // sample rate answered No leaves it set.)
+  const uint8_t import_before = IMPORT;
+  return RUN_IMPORT(
+      p,
+      [import_before](ByteSource& s) {
+        bool refused = false;
+        const bool ok = READ_SAMPLITUDE_EDL(s, true, &refused);
+        if (refused) IMPORT = import_before;
+        return ok;
+      },
+      file);
 }
 
 }  // namespace edl

@@ -22,9 +22,10 @@ Outcome IMPORT_SAMPLITUDE_EDL(const std::string& file = "");
 // The reading alone, over the bytes of an EDL, into the session as it is (a
 // load expects the reset session and asks the frame rate; an import
 // expects IMPORT and the PREIMPORT counters set). Returns false after a
-// header error it has reported or a cancelled question. The commands, the
-// session dump and the fuzz target use it.
-bool READ_SAMPLITUDE_EDL(model::ByteSource& source, bool import);
+// header error it has reported or a cancelled question; header_refused
+// (when given) tells the first case. The commands, the session dump and
+// the fuzz target use it.
+bool READ_SAMPLITUDE_EDL(model::ByteSource& source, bool import, bool* header_refused = nullptr);
 
 // Whether a header's sample rate is one the Open command accepts.
 bool SAMPLITUDE_READABLE_SAMPLERATE(int64_t samplerate);

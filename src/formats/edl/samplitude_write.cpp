@@ -20,6 +20,7 @@
 #include "formats/edl/samplitude_write.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -40,9 +41,6 @@ namespace {
 
 std::string right(const std::string& s, size_t width) {
   return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
-}
-std::string left(const std::string& s, size_t width) {
-  return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
 }
 std::string num(int64_t v, size_t width) { return right(std::to_string(v), width); }
 
@@ -72,6 +70,32 @@ std::string decimals(double v, int places, int width) {
   return buf;
 }
 
+// The pieces of an event row appended to one text whose storage is kept
+// from row to row (a large session writes a hundred thousand rows).
+void put_right(std::string& row, std::string_view s, size_t width) {
+  if (s.size() < width) row.append(width - s.size(), ' ');
+  row.append(s);
+}
+void put_left(std::string& row, std::string_view s, size_t width) {
+  row.append(s);
+  if (s.size() < width) row.append(width - s.size(), ' ');
+}
+void put_num(std::string& row, int64_t v, size_t width) {
+  char buf[24];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  put_right(row, std::string_view(buf, static_cast<size_t>(r.ptr - buf)), width);
+}
+// As decimals(): v with the given places, right-aligned in width.
+void put_decimals(std::string& row, double v, int places, size_t width) {
+  char buf[400];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, places);
+  if (r.ec != std::errc()) {
+    row.append(decimals(v, places, static_cast<int>(width)));
+    return;
+  }
+  put_right(row, std::string_view(buf, static_cast<size_t>(r.ptr - buf)), width);
+}
+
 void line(OutFile& f, const std::string& text) { NEUEZEILE(f, EINRUECK, true, text); }
 
 constexpr const char* kTitles =
@@ -91,6 +115,7 @@ bool same_edit_longer(EVENTZEIGER c, EVENTZEIGER n) {
 void SCHREIBE_EVENTS_SAMP(OutFile& f, TRACKZEIGER first) {
   int32_t n = 0;
   std::vector<EVENTZEIGER> clips;
+  std::string row;
   for (TRACKZEIGER t = first; t != nullptr; t = t->NEXT) {
     if (!WRITES_TRACK(t)) continue;
     ++n;
@@ -126,12 +151,27 @@ void SCHREIBE_EVENTS_SAMP(OutFile& f, TRACKZEIGER first) {
       if (c->GAIN.empty()) c->GAIN = "0.00";
       if (c->MUTE.empty()) c->MUTE = "0";
       if (c->LOCK.empty()) c->LOCK = "0";
-      std::string row = num(c->DATEIID, 7) + num(n, 6) + num(c->PLAYIN + OFFSET, 12) + num(c->PLAYOUT + OFFSET, 12) +
-                        num(c->RECIN, 12) + num(c->RECOUT, 12) +
-                        decimals(hundredths(c->GAIN, CLIPGAINOFFSET), 2, 9) + right(c->MUTE, 3) + right(c->LOCK, 3) +
-                        num(c->FADEIN, 13) + num(c->FADEINSTAERKE, 6) + " " + left(c->FADEINKURVE, 34) +
-                        num(c->FADEOUT, 13) + num(c->FADEOUTSTAERKE, 6) + " " + left(c->FADEOUTKURVE, 34) + " \"" +
-                        safe(c->NAME) + "\"";
+      row.clear();
+      put_num(row, c->DATEIID, 7);
+      put_num(row, n, 6);
+      put_num(row, c->PLAYIN + OFFSET, 12);
+      put_num(row, c->PLAYOUT + OFFSET, 12);
+      put_num(row, c->RECIN, 12);
+      put_num(row, c->RECOUT, 12);
+      put_decimals(row, hundredths(c->GAIN, CLIPGAINOFFSET), 2, 9);
+      put_right(row, c->MUTE, 3);
+      put_right(row, c->LOCK, 3);
+      put_num(row, c->FADEIN, 13);
+      put_num(row, c->FADEINSTAERKE, 6);
+      row += ' ';
+      put_left(row, c->FADEINKURVE, 34);
+      put_num(row, c->FADEOUT, 13);
+      put_num(row, c->FADEOUTSTAERKE, 6);
+      row += ' ';
+      put_left(row, c->FADEOUTKURVE, 34);
+      row += " \"";
+      row += safe(c->NAME);
+      row += '"';
       line(f, row);
     }
     line(f, "");

@@ -90,7 +90,16 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"negative_and_big", {INT64_C(5000000000), -48000, 0, INT64_C(5000000000), -48000}},
         OrderCase{"random_wide", random_starts(1, 400, 1000000)},
         OrderCase{"random_many_ties", random_starts(2, 400, 7)},
-        OrderCase{"random_few_ties", random_starts(3, 400, 60)}),
+        OrderCase{"random_few_ties", random_starts(3, 400, 60)},
+        // Enough distinct starts that the index splits its blocks many times.
+        OrderCase{"random_wide_large", random_starts(4, 5000, 1000000)},
+        OrderCase{"random_ties_large", random_starts(5, 5000, 900)},
+        OrderCase{"sawtooth_large", [] {
+                    std::vector<int64_t> v;
+                    for (int round = 0; round < 10; ++round)
+                      for (int i = 0; i < 500; ++i) v.push_back(i * 10 + round);
+                    return v;
+                  }()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A track that already holds clips out of order (a list built by another

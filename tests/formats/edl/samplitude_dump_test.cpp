@@ -85,4 +85,43 @@ TEST_F(SampDump, SavesAtBothVersionsOpenAgain) {
   }
 }
 
+// The import asks no chooser; "Different samplerate!" and the marker
+// merge question take their default, Yes.
+TEST_F(SampDump, ImportAtAnotherRateTakesTheDefaults) {
+  const std::string other = dir.write(
+      "b.edl", SampHeader(44100) + "Source Table Entries: 1\r\n" + SampSource(1, "/nonexistent/b.wav") + "\r\n" +
+                   SampTrack(1, "Other") + SampRow(1, 0, 100, 0, 100, "three") + "\r\n" + SampMarkers(
+                       "         100      0                      \"imported\"\r\n"));
+  const std::string with_marker = dir.write(
+      "m.edl", SampHeader() + "Source Table Entries: 0\r\n\r\n" +
+                   SampMarkers("          50      0                      \"loaded\"\r\n"));
+  const DumpRun r = dump({"samplitude", with_marker, "--import", "samplitude", other});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("IMPORT_SAMPLERATE=44100"), std::string::npos) << r.out.substr(0, 400);
+  EXPECT_NE(r.out.find("SAMPLERATE=48000"), std::string::npos);
+  EXPECT_NE(r.out.find("three"), std::string::npos);
+  EXPECT_NE(r.out.find("imported"), std::string::npos);
+}
+
+// SaveAutomationData=0 writes every track with the single rows of a track
+// without points.
+TEST_F(SampDump, SaveWithoutAutomation) {
+  const std::string wav = dir.file("a.wav");
+  ASSERT_TRUE(sox({"-n", "-r", "48000", "-b", "16", "-c", "1", wav, "trim", "0", "1"})) << "sox is needed";
+  const std::string with_points = dir.write(
+      "p.edl", SampHeader() + "Source Table Entries: 1\r\n" + SampSource(1, wav) + "\r\n" +
+                   SampTrack(1, "Dialog") + SampRow(1, 0, 48000, 0, 48000, "one") + "\r\n\r\n#Volume/Pan curves\r\n\r\n" +
+                   SampVolumeBlock(1, "         100     -6.00\r\n", "         100   0.50000\r\n"));
+  for (const bool automation : {true, false}) {
+    const std::string out = dir.file(automation ? "with.edl" : "without.edl");
+    const DumpRun r = dump({"samplitude", with_points, "--set",
+                            std::string("SaveAutomationData=") + (automation ? "1" : "0"), "--save", "samplitude", out});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string text = read_file(out);
+    EXPECT_EQ(text.find("         100     -6.00\r\n") != std::string::npos, automation);
+    EXPECT_EQ(text.find("         100   0.50000\r\n") != std::string::npos, automation);
+    EXPECT_EQ(text.find("           0    -0.000\r\n") != std::string::npos, !automation);
+  }
+}
+
 }  // namespace

@@ -212,6 +212,39 @@ TEST_F(SampRead, Cases) {
          EXPECT_EQ(AUDIODATEIANZAHL, 1);
          EXPECT_EQ(clips(track(1))[0]->PFAD, "/nonexistent/b.wav");
        }},
+      {"a clip naming the bad source line plays the placeholder",
+       SampHeader() + "Source Table Entries: 2\r\n   1 nowhere AUDIO\r\n" +
+           SampSource(2, "/nonexistent/b.wav") + "\r\n" + SampTrack(1, "A") +
+           SampRow(1, 0, 100, 0, 100, "bad") + SampRow(2, 200, 300, 0, 100, "good") + "\r\n",
+       true,
+       [] {
+         auto v = clips(track(1));
+         ASSERT_EQ(v.size(), 2u);
+         EXPECT_EQ(v[0]->PFAD, DUMMYST);
+         EXPECT_EQ(v[1]->PFAD, "/nonexistent/b.wav");
+         EXPECT_NE(v[0]->DATEIID, v[1]->DATEIID);
+       }},
+      {"rows with missing, extra and non-numeric columns",
+       head + SampTrack(1, "A") + "1 1 100 200 0\r\n" + "1 1 abc 300 x 100 loud 0 0 -5 0\r\n" +
+           SampRow(1, 400, 500, 0, 100, "x").substr(0, 40) + " 0 0 0 0 0 0 0 0 0 0 0 0 0 \"many\" extra\r\n" +
+           "1\r\n" + SampRow(1, 600, 700, 0, 100, "last") + "\r\n" + kNoPoints +
+           SampMarkers("         100\r\n    x    1 \"only one\r\n         300      0                      \"M\"\r\n"),
+       true,
+       [] {
+         auto v = clips(track(1));
+         ASSERT_EQ(v.size(), 5u);
+         EXPECT_EQ(CLIPANZAHL, 5);
+         // "abc" reads as 0 and goes first ("loud" as gain 0); the row of
+         // one column is a clip at 0 behind it.
+         EXPECT_EQ(v[0]->PLAYIN, 0);
+         EXPECT_EQ(v[0]->PLAYOUT, 300);
+         EXPECT_EQ(v[0]->GAIN, "0.000");
+         EXPECT_EQ(v.back()->NAME, "last");
+         EXPECT_EQ(v.back()->PLAYIN, 600);
+         EXPECT_TRUE(logged("Loading: Resampling at "));
+         ASSERT_EQ(MARKERANZAHL, 3);
+         EXPECT_EQ(ANF_MARK_ZEIGER->NEXT->NEXT->NAME, "M");
+       }},
       {"48000 Hz", SampHeader(48000) + "Source Table Entries: 0\r\n\r\n", true, [] { EXPECT_EQ(SAMPLERATE, 48000); }},
       {"32000 Hz refused", SampHeader(32000) + "Source Table Entries: 0\r\n\r\n", false,
        [] { EXPECT_EQ(SAMPLERATE, 0); }},

@@ -12,8 +12,10 @@
 
 #include "formats/edl/samplitude_read.h"
 #include "formats/edl/samplitude_write.h"
+#include "model/byte_source.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
+#include "samplitude_text.h"
 #include "session_build.h"
 #include "support/media_tools.h"
 #include "support/recording_ui.h"
@@ -184,6 +186,85 @@ TEST_F(SampWrite, GoldenRowsOfTheRepairs) {
     }
     RESET_VARIABLEN();
   }
+}
+
+// The whole file of a doubled edit with and without EDIT_CLEAR: the clip
+// that gives way is not written, the longer one is written once in its own
+// row and the walk goes on with the clip after it.
+TEST_F(SampWrite, GoldenFileOfADoubledEdit) {
+  const std::string curve = std::string("\"*default\"") + std::string(24, ' ');
+  const auto file = [&](const std::vector<std::string>& rows) {
+    std::string t = "Samplitude EDL File Format Version 1.7\r\nSoftware Quarvelintor\r\nSoftversion 6300\r\n"
+                    "Title: \"Reel 7\"\r\nSample Rate: 48000\r\nOutput Channels: 2\r\n\r\n"
+                    "Source Table Entries: 1\r\n   1 \"" + kA + "\" AUDIO\r\n\r\n"
+                    "Track 1: \"T\" Solo: 0 Mute: 0\r\n"
+                    "#Source Track Play-In     Play-Out    Record-In   Record-Out  Vol(dB)  MT LK FadeIn       %     "
+                    "CurveType                          FadeOut      %     CurveType                          Name\r\n"
+                    "#------ ----- ----------- ----------- ----------- ----------- -------- -- -- ------------ ----- "
+                    "---------------------------------- ------------ ----- ---------------------------------- -----\r\n";
+    for (const auto& r : rows) t += r + "\r\n";
+    t += "\r\n\r\n#Volume/Pan curves\r\n\r\n\r\nVolume for Track 1:\r\n#Play-In       Vol(dB)\r\n"
+         "#----------- ---------\r\n           0    -0.000\r\n\r\nPan for Track 1:\r\n#Play-In      Pan(0...2)\r\n"
+         "#----------- ---------\r\n           0   1.00000\r\n\r\nMarkerlist:\r\n"
+         "#Play-In     Type-ID CP EM ISRC           Name\r\n#----------- ------- -- -- -------------- ----\r\n";
+    return t;
+  };
+  const std::string r_short0 = row("1", "1", "0", "0", "0", "0", "0.00", 0, 0) + " \"short\"";
+  const std::string r_mid0 = row("1", "1", "0", "0", "0", "0", "0.00", 0, 0) + " \"mid\"";
+  const std::string r_long = row("1", "1", "0", "2000", "0", "2000", "0.00", 0, 0) + " \"long\"";
+  const std::string r_next = row("1", "1", "3000", "4000", "0", "1000", "0.00", 0, 0) + " \"next\"";
+  struct Case {
+    bool edit_clear;
+    bool three;  // short, mid and long at the same place
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {true, false, {r_long, r_next}},
+      {false, false, {r_short0, r_long, r_next}},
+      {true, true, {r_long, r_next}},
+      {false, true, {r_short0, r_mid0, r_long, r_next}},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(i));
+    SetUp();
+    EDIT_CLEAR = c.edit_clear;
+    TRACKZEIGER t = BuildTrack("T");
+    BuildClip(t, kA, 0, 1000, 0, "short");
+    if (c.three) BuildClip(t, kA, 0, 1500, 0, "mid");
+    BuildClip(t, kA, 0, 2000, 0, "long");
+    BuildClip(t, kA, 3000, 4000, 0, "next");
+    EXPECT_EQ(save_bytes("dup" + std::to_string(i++) + ".edl"), file(c.rows));
+    RESET_VARIABLEN();
+  }
+}
+
+// Double quotes in the title and in track, clip and marker names become
+// apostrophes, TAB, CR and LF blanks: every row stays one row.
+TEST_F(SampWrite, NamesCannotBreakTheirRows) {
+  SOURCEEDLNAME = "Reel \"7\"";
+  TRACKZEIGER t = BuildTrack("Dia\"log\"\tA");
+  BuildClip(t, kA, 0, 100, 0, "a\r\nb");
+  MARKERZEIGER m = nullptr;
+  APPENDMARKER(ANF_MARK_ZEIGER, m);
+  m->POSITION = 10;
+  m->TYP = "CD Track";
+  m->ISRC = "DE\"1";
+  m->NAME = "Song\n\"2\"";
+  const auto lines = save("names.edl");
+  EXPECT_TRUE(has(lines, "Title: \"Reel '7'\""));
+  EXPECT_TRUE(has(lines, "Track 1: \"Dia'log' A\" Solo: 0 Mute: 0"));
+  EXPECT_EQ(rows(lines), (std::vector<std::string>{row("1", "1", "0", "100", "0", "100", "0.00", 0, 0) + " \"a  b\""}));
+  EXPECT_TRUE(has(lines, "          10      1       \"DE'1\" \"Song '2'\""));
+  // Read back, the names are as the name cleaner leaves them.
+  RESET_VARIABLEN();
+  ui.open_files.push_back(std::vector<std::string>{dir.file("names.edl")});
+  ASSERT_EQ(edl::LOAD_SAMPLITUDE_EDL(), edl::Outcome::Done);
+  EXPECT_EQ(SOURCEEDLNAME, "Reel '7'");
+  EXPECT_EQ(ANFANGTRACKZEIGER->NAME, "Dia'log' A");
+  EXPECT_EQ(ANFANGTRACKZEIGER->CLIPLISTE->NAME, "a  b");
+  EXPECT_EQ(ANF_MARK_ZEIGER->ISRC, "DE'1");
+  EXPECT_EQ(ANF_MARK_ZEIGER->NAME, "Song '2'");
 }
 
 TEST_F(SampWrite, ClipGainOffset) {
@@ -376,10 +457,37 @@ TEST_P(SampRoundTrip, SaveOpenSaveGivesTheSameBytes) {
 
 INSTANTIATE_TEST_SUITE_P(Versions, SampRoundTrip, ::testing::Values(false, true));
 
+// The clip gain less the save's reduction comes back to hundredths; an
+// imported marker comes back as a loaded "Marker" of its name.
+TEST_F(SampWrite, GainReductionAndImportedMarkerReadBack) {
+  BuildClip(BuildTrack("T"), kA, 0, 100, 0, "a")->GAIN = "-3.456";
+  MARKERZEIGER m = nullptr;
+  APPENDMARKER(ANF_MARK_ZEIGER, m);
+  m->POSITION = 50;
+  m->TYP = "CD Track";
+  m->NAME = "Imp";
+  m->IMPORTED = 1;
+  ui.gain_bars[GainBar::ClipGainReduce] = 2;
+  save_bytes("gain.edl");
+  RESET_VARIABLEN();
+  ui.open_files.push_back(std::vector<std::string>{dir.file("gain.edl")});
+  ASSERT_EQ(edl::LOAD_SAMPLITUDE_EDL(), edl::Outcome::Done);
+  ASSERT_NE(ANFANGTRACKZEIGER->CLIPLISTE, nullptr);
+  EXPECT_EQ(ANFANGTRACKZEIGER->CLIPLISTE->GAIN, "-5.460");
+  ASSERT_NE(ANF_MARK_ZEIGER, nullptr);
+  EXPECT_EQ(ANF_MARK_ZEIGER->TYP, "Marker");
+  EXPECT_EQ(ANF_MARK_ZEIGER->NAME, "Imp");
+  EXPECT_EQ(ANF_MARK_ZEIGER->IMPORTED, 0);
+  EXPECT_EQ(ANF_MARK_ZEIGER->POSITION, 50);
+}
+
 // With markertoclip the MARKER track's rows name a listed source, and it is
 // gone from the session after each save.
 TEST_F(SampWrite, MarkerClipsNameTheirSourceAndDoNotPileUp) {
   MARKERTOCLIP = true;
+  // The placeholder beside the program is a real (online) file.
+  DUMMYST = dir.file("DUMMY.WAV");
+  ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "16", "-c", "1", DUMMYST, "trim", "0", "1"}));
   BuildClip(BuildTrack("T"), kA, 0, 100, 0, "a");
   for (int pos : {1000, 5000}) {
     MARKERZEIGER m = nullptr;
@@ -404,6 +512,98 @@ TEST_F(SampWrite, MarkerClipsNameTheirSourceAndDoNotPileUp) {
     const std::string trimmed = id.substr(id.find_first_not_of(' '));
     EXPECT_NE(std::find(ids.begin(), ids.end(), trimmed), ids.end()) << r;
   }
+  // The MARKER track's rows are the placeholder's: its source line's id,
+  // the markers' places and names (the first region ends where the second
+  // starts, as any clip overlapping the next one).
+  std::string dummy_id;
+  for (const auto& l : first)
+    if (l.find("\"" + DUMMYST + "\"") != std::string::npos) dummy_id = l.substr(3, l.find(' ', 3) - 3);
+  ASSERT_FALSE(dummy_id.empty()) << "no source line for the placeholder";
+  std::vector<std::string> marker_rows;
+  bool in_marker = false;
+  for (const auto& l : first) {
+    if (l.rfind("Track 2: \"MARKER\"", 0) == 0) in_marker = true;
+    else if (in_marker && l.empty()) break;
+    else if (in_marker && l[0] != '#') marker_rows.push_back(l);
+  }
+  EXPECT_EQ(marker_rows,
+            (std::vector<std::string>{row(dummy_id, "2", "1000", "5000", "0", "4000", "0.00", 0, 0) + " \"M1000\"",
+                                      row(dummy_id, "2", "5000", "15000", "0", "10000", "0.00", 0, 0) + " \"M5000\""}));
+  EXPECT_EQ(first, second);
+}
+
+// A session whose source lines were numbered 5 and 9: the placeholder the
+// region clips play gets a number of its own, so their rows name its line
+// and not the first file's.
+TEST_F(SampWrite, MarkerClipsAfterALoadWithItsOwnNumbers) {
+  MARKERTOCLIP = true;
+  DUMMYST = dir.file("DUMMY.WAV");
+  ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "16", "-c", "1", DUMMYST, "trim", "0", "1"}));
+  const std::string text =
+      testing_support::SampHeader() + "Source Table Entries: 2\r\n" + testing_support::SampSource(5, kA) +
+      testing_support::SampSource(9, "/nonexistent/b.wav") + "\r\n" + testing_support::SampTrack(1, "T") +
+      testing_support::SampRow(5, 0, 100, 0, 100, "a") + "\r\n" +
+      testing_support::SampMarkers("        1000      0                      \"M1\"\r\n"
+                                   "       20000      0                      \"M2\"\r\n");
+  RESET_VARIABLEN();
+  SOURCEEDLNAME = "Reel 7";
+  {
+    MemorySource src(text);
+    ASSERT_TRUE(edl::READ_SAMPLITUDE_EDL(src, false));
+  }
+  ANFANGTRACKZEIGER->SELECTED = 1;
+  const int32_t files = AUDIODATEIANZAHL;
+  for (const char* name : {"own1.edl", "own2.edl"}) {
+    SCOPED_TRACE(name);
+    const auto lines = save(name);
+    std::string dummy_id, a_id;
+    for (const auto& l : lines) {
+      if (l.find("\"" + DUMMYST + "\"") != std::string::npos) dummy_id = l.substr(3, l.find(' ', 3) - 3);
+      if (l.find("\"" + kA + "\"") != std::string::npos) a_id = l.substr(3, l.find(' ', 3) - 3);
+    }
+    ASSERT_FALSE(dummy_id.empty());
+    EXPECT_NE(dummy_id, a_id);
+    std::vector<std::string> marker_rows;
+    bool in_marker = false;
+    for (const auto& l : lines) {
+      if (l.rfind("Track 2: \"MARKER\"", 0) == 0) in_marker = true;
+      else if (in_marker && l.empty()) break;
+      else if (in_marker && l[0] != '#') marker_rows.push_back(l);
+    }
+    EXPECT_EQ(marker_rows,
+              (std::vector<std::string>{row(dummy_id, "2", "1000", "11000", "0", "10000", "0.00", 0, 0) + " \"M1\"",
+                                        row(dummy_id, "2", "20000", "30000", "0", "10000", "0.00", 0, 0) + " \"M2\""}));
+    // The session keeps its files and one track.
+    EXPECT_EQ(TRACKANZAHL, 1);
+    EXPECT_EQ(AUDIODATEIANZAHL, files);
+    EXPECT_EQ(ANFANGTRACKZEIGER->CLIPLISTE->DATEIID, 5);
+  }
+}
+
+// A save that stops after the markers became clips (the renaming question
+// answered No) leaves no MARKER track behind either.
+TEST_F(SampWrite, RefusedSaveLeavesNoMarkerTrack) {
+  MARKERTOCLIP = true;
+  DUMMYST = dir.file("DUMMY.WAV");
+  ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "16", "-c", "1", DUMMYST, "trim", "0", "1"}));
+  FILES_UMNENNEN = true;
+  BuildClip(BuildTrack("T"), kA, 0, 100, 0, "a");
+  MARKERZEIGER m = nullptr;
+  APPENDMARKER(ANF_MARK_ZEIGER, m);
+  m->POSITION = 1000;
+  m->NAME = "M";
+  const int32_t files = AUDIODATEIANZAHL;
+  ui.save_files.push_back(dir.file("refused.edl"));
+  ui.answers.push_back(Answer::No);
+  EXPECT_EQ(edl::SAVE_SAMPLITUDE_EDL(), edl::Outcome::Refused);
+  FILES_UMNENNEN = false;
+  EXPECT_EQ(TRACKANZAHL, 1);
+  EXPECT_EQ(ANFANGTRACKZEIGER->NEXT, nullptr);
+  EXPECT_EQ(AUDIODATEIANZAHL, files);
+  // And the next save writes the one MARKER track.
+  int marker_tracks = 0;
+  for (const auto& l : save("after.edl")) marker_tracks += l.rfind("Track 2: \"MARKER\"", 0) == 0;
+  EXPECT_EQ(marker_tracks, 1);
 }
 
 }  // namespace
