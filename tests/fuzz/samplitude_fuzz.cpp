@@ -1,8 +1,8 @@
 // Fuzz target of the Samplitude EDL reader and writer: the bytes are
 // opened as a session (the frame-rate chooser answers OK), imported into a
 // small session with an offset and markers, the result is saved at 1.7 and
-// the saved file opened again. Media paths named by the input are only
-// looked at; the header reader opens regular files alone.
+// the saved file opened again. Media header reads go to a file layer that
+// finds no file, so no path the input names is ever opened.
 #include <stdlib.h>
 
 #include <cstddef>
@@ -14,6 +14,7 @@
 #include "model/byte_source.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
+#include "model/media_files.h"
 #include "model/messages.h"
 #include "model/ui_port.h"
 
@@ -36,6 +37,8 @@ FuzzUi& fuzz_ui() {
     std::string tmpl = "/tmp/qv-fuzz-samp-XXXXXX";
     if (::mkdtemp(tmpl.data()) != nullptr) p->target = tmpl + "/out.edl";
     model::set_ui(p);
+    static model::MemoryMediaFiles no_files;
+    model::set_media_files(&no_files);
     model::DUMMYST = "/nonexistent/DUMMY.WAV";
     return p;
   }();
