@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <ostream>
+#include <sstream>
 
 #include "model/clock.h"
 #include "model/konstanten.h"
@@ -227,6 +228,13 @@ int RunSessionDump(const std::vector<std::string>& args, std::ostream& out, std:
   set_ui(nullptr);
   SET_FIXED_CLOCK(false);
   return status;
+}
+
+DumpRun dump(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  const int status = RunSessionDump(args, out, err);
+  model::RESET_VARIABLEN();
+  return {status, out.str(), err.str()};
 }
 
 }  // namespace testing_support

@@ -84,6 +84,14 @@ struct DumpRegistration {
 // exit status: 0 done, 1 a step failed, 2 a bad command line (told on err).
 int RunSessionDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
+// One in-process run for the tests: exit status, dump and error text; the
+// session is reset afterwards, so the next run starts clean.
+struct DumpRun {
+  int status;
+  std::string out, err;
+};
+DumpRun dump(const std::vector<std::string>& args);
+
 // What --rate and --fps asked for in the running dump (-1 when not given):
 // SAMPLERATE and FRAMERATE get them before the load, and the answer to the
 // load's rate question is to come from here.

@@ -14,19 +14,10 @@
 
 using testing_support::CmxLines;
 
+using testing_support::dump;
+using testing_support::DumpRun;
+
 namespace {
-
-struct DumpRun {
-  int status;
-  std::string out, err;
-};
-
-DumpRun dump(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int status = testing_support::RunSessionDump(args, out, err);
-  model::RESET_VARIABLEN();
-  return {status, out.str(), err.str()};
-}
 
 int count(const std::string& text, const std::string& what) {
   int n = 0;

@@ -123,12 +123,10 @@ TEST_P(DumpGolden, MatchesTheGoldenFile) {
   std::vector<std::string> args;
   for (const auto& a : c.args) args.push_back(replace_all(a, "<DIR>", dir.path()));
 
-  std::ostringstream out, err;
-  const int status = testing_support::RunSessionDump(args, out, err);
-  model::RESET_VARIABLEN();
-  ASSERT_EQ(status, 0) << err.str();
+  const testing_support::DumpRun run = testing_support::dump(args);
+  ASSERT_EQ(run.status, 0) << run.err;
   std::string text =
-      replace_all(c.output ? testing_support::ReadFile(dir.file(c.output)) : out.str(), dir.path(), "<DIR>");
+      replace_all(c.output ? testing_support::ReadFile(dir.file(c.output)) : run.out, dir.path(), "<DIR>");
   ASSERT_FALSE(text.empty());
   if (c.output == nullptr) {
     // The session line also shows globals that no reset clears (other

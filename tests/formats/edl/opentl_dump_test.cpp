@@ -19,19 +19,10 @@ using testing_support::tl_event;
 using testing_support::tl_project;
 using testing_support::tl_trackfile;
 
+using testing_support::dump;
+using testing_support::DumpRun;
+
 namespace {
-
-struct DumpRun {
-  int status;
-  std::string out, err;
-};
-
-DumpRun dump(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int status = testing_support::RunSessionDump(args, out, err);
-  model::RESET_VARIABLEN();
-  return {status, out.str(), err.str()};
-}
 
 // The dump's lines that begin with kind + " ".
 std::vector<std::string> lines_of(const std::string& dump, const std::string& kind) {

@@ -16,18 +16,6 @@ using namespace testing_support;
 
 namespace {
 
-struct DumpRun {
-  int status;
-  std::string out, err;
-};
-
-DumpRun dump(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int status = RunSessionDump(args, out, err);
-  model::RESET_VARIABLEN();
-  return {status, out.str(), err.str()};
-}
-
 class SampDump : public ::testing::Test {
  protected:
   void SetUp() override {
