@@ -511,7 +511,7 @@ Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
   RESET_SAVELISTE();
   guard.list_built = false;
   ui().status(0, "... " + ZIELDATEINAME + " is created ! ");
-  ui().progress(100);
+  if (p.progress_full) ui().progress(100);
   if (SPLIT) SPLIT_DAKTIVIERT = 1;
   if (PT5_RENAME || COPYALL || CONVERT || SPLIT)
     ui().ask(MsgKind::Notice, "Create project in the directory " + FOLDER_PART(ZIELDATEINAME), "Attention");

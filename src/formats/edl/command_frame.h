@@ -134,6 +134,9 @@ struct SaveParams {
   // The summary of the options dialog also gives the size of the used
   // files (" are used (n MB).", Vegas).
   bool summary_with_space = false;
+  // The completion fills the progress bar (every save but Vegas, which
+  // leaves it where the writer left it).
+  bool progress_full = true;
 };
 
 // The format's writing of the session file; returns false after reporting

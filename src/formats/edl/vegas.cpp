@@ -339,6 +339,7 @@ Outcome SAVE_VEGAS() {
   p.ask_short_names = false;
   p.marker_to_clip = false;
   p.summary_with_space = true;
+  p.progress_full = false;
   std::vector<std::string> missing;
   const Outcome r = RUN_SAVE(p, [&missing](SaveTarget& target) {
     missing = EDITS_SCHREIBEN_VEGAS(target.out());

@@ -251,6 +251,8 @@ TEST_F(Vegas, WritesRowsOfSelectedTracksAtTheSessionRate) {
                       dir.file("a.wav") +
                       "\"; 0;  500.0000; 1500.0000;    0.0000;    0.0000;  0.501187; 2; 0; 1; 0; 0; -1; -2; 1; "
                       "0.000000; FALSE; 0; 0\r\n");
+  // The Vegas save leaves the progress bar where the writer left it.
+  for (int v : ui.progress_values) EXPECT_NE(v, 100);
 }
 
 TEST_F(Vegas, ClipsWithoutMediaAreNamedAndTheRestIsWritten) {
