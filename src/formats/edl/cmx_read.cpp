@@ -94,7 +94,7 @@ class CmxBody {
  private:
   int64_t tc(const std::string& s) const {
     if (sr_ <= 0 || fr_ <= 0) return 0;
-    return WANDEL_TC_AT(s, sr_, fr_);
+    return clamp_time(WANDEL_TC_AT(s, sr_, fr_));
   }
   int64_t record_tc(const std::string& s) const { return clamp_time(static_cast<__int128>(tc(s)) + shift_); }
   // A dissolve length (frames, or a timecode) in samples, frame by frame
