@@ -647,4 +647,27 @@ TEST_F(SampWrite, SourceOfAudioAndVideoClipsHasAnEntryPerKind) {
   for (const auto& row : rows(old)) EXPECT_EQ(row.substr(0, 7), "      1");
 }
 
+// The placeholder shared by offline clips of both kinds gets its two
+// entries as well.
+TEST_F(SampWrite, PlaceholderOfAudioAndVideoClipsHasAnEntryPerKind) {
+  SETDUMMY = true;
+  EXPORT_ONLY_USED_FILES = false;
+  BuildClip(BuildTrack("A"), DUMMYST, 0, 4800, 0, "sound")->TYP = "AUDIO";
+  BuildClip(BuildTrack("V"), DUMMYST, 0, 4800, 0, "picture")->TYP = "VIDEO";
+  ui.answers = {Answer::Yes, Answer::Yes};  // go on with offline media
+  const auto lines = save("dummy.edl");
+  SETDUMMY = false;
+  EXPECT_TRUE(has(lines, "Source Table Entries: 2"));
+  int audio = 0, video = 0;
+  for (const auto& l : lines) {
+    if (l.find("DUMMY.WAV\" AUDIO") != std::string::npos) ++audio;
+    if (l.find("DUMMY.WAV\" VIDEO") != std::string::npos) ++video;
+  }
+  EXPECT_EQ(audio, 1);
+  EXPECT_EQ(video, 1);
+  const auto r = rows(lines);
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_NE(r[0].substr(0, 7), r[1].substr(0, 7));
+}
+
 }  // namespace
