@@ -15,6 +15,10 @@
 //
 // An import places its record times on the session's time line: OFFSET is
 // taken off every clip, volume point and marker it reads.
+//
+// A clip lies where its record times say; where the source side of an edit
+// has another length, the source follows the record length and the
+// difference is told in the log.
 #include "formats/edl/cmx_read.h"
 #include "formats/edl/time_limits.h"
 

@@ -17,6 +17,9 @@
 // list order) and every repair looks at the successor in that order, so a
 // list left out of order by its reader still gives rows in time order and
 // no clip shorter than zero; the model's list order is not changed.
+//
+// Version 1.7 names each source's kind. A file that audio and video clips
+// share gets an entry per kind, so that each clip reads back as what it is.
 #include "formats/edl/samplitude_write.h"
 
 #include <algorithm>
