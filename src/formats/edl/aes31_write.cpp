@@ -58,13 +58,14 @@ void key_line(OutFile& f, const std::string& key, const std::string& value) {
 
 void tag(OutFile& f, const char* text) { NEUEZEILE(f, EINRUECK, true, text); }
 
-// The short date of today (the fixable clock).
-std::string short_date() {
+// Today's date (the fixable clock) as yyyy-mm-dd, the form other programs'
+// lists carry; a list dated otherwise is refused whole by some readers.
+std::string create_date() {
   const std::time_t now = NOW_TIME();
   std::tm tm{};
   localtime_r(&now, &tm);
   char buf[32];
-  std::strftime(buf, sizeof buf, "%d.%m.%Y", &tm);
+  std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
   return buf;
 }
 
@@ -300,7 +301,7 @@ void WRITE_AES31(OutFile& f) {
   EINRUECK = 2;
   key_line(f, "(PROJ_TITLE)", quoted(SOURCEEDLNAME));
   key_line(f, "(PROJ_ORIGINATOR)", quoted("Quarvelintor user"));
-  key_line(f, "(PROJ_CREATE_DATE)", short_date());
+  key_line(f, "(PROJ_CREATE_DATE)", create_date());
   key_line(f, "(PROJ_NOTES)", quoted("converted by Quarvelintor"));
   key_line(f, "(PROJ_CLIENT_DATA)", quoted(kClientData));
   EINRUECK = 1;

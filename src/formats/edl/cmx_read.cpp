@@ -15,6 +15,10 @@
 //
 // An import places its record times on the session's time line: OFFSET is
 // taken off every clip, volume point and marker it reads.
+//
+// A clip lies where its record times say; where the source side of an edit
+// has another length, the source follows the record length and the
+// difference is told in the log.
 #include "formats/edl/cmx_read.h"
 #include "formats/edl/time_limits.h"
 
@@ -27,6 +31,7 @@
 #include <cstdio>
 #include <limits>
 #include <unordered_map>
+#include <vector>
 
 #include "formats/edl/cmx_text.h"
 #include "formats/edl/frame_text.h"
@@ -183,7 +188,7 @@ bool CmxBody::find_edit_number() {
       continue;
     }
     if (STRTOVAL(W_) != 0) return true;
-    if (W_ == "NOTE:" || W_ == "REM" || W_[0] == '*' || W_ == "FCM:" || W_ == "TITLE:") t_.rest();
+    if (W_ == "NOTE:" || W_ == "REM" || W_[0] == '*' || W_ == "FCM:" || W_ == "TITLE:" || W_ == "EFFECTS") t_.rest();
     W_ = t_.token();
   }
 }
@@ -236,8 +241,11 @@ void CmxBody::edit() {
   if (c->PLAYIN == c->PLAYOUT) {
     transition_pair();
   } else if (prev_ != nullptr) {
-    if (prev_->RECOUT == c->RECIN && prev_->RECOUT - prev_->RECIN == prev_->FADEIN) {
-      // The predecessor is nothing but a fade-in: this edit continues it.
+    if (prev_->FADEIN > 0 && prev_->RECOUT == c->RECIN && prev_->RECOUT - prev_->RECIN == prev_->FADEIN &&
+        prev_->PLAYOUT == c->PLAYIN) {
+      // The predecessor is nothing but a fade-in and this edit carries on
+      // where it ends, in source and record: it continues it. A clip of no
+      // length is no fade-in, and an edit elsewhere is an edit of its own.
       prev_->RECOUT = c->RECOUT;
       prev_->PLAYOUT = c->PLAYOUT;
       take_out_of_track();
@@ -378,9 +386,15 @@ void CmxBody::NAME_VOLLSTANDIG() {
   const std::size_t saved = t_.pos();
   t_.rest();
   if (c_->RECIN == c_->RECOUT) {
-    // The second line of its pair is passed over.
-    const std::size_t p = t_.pos();
-    const std::string w = t_.token();
+    // The second line of its pair is passed over, and a frame-code line
+    // between the two lines with it.
+    std::size_t p = t_.pos();
+    std::string w = t_.token();
+    while (w == "FCM:") {
+      t_.rest();
+      p = t_.pos();
+      w = t_.token();
+    }
     if (!w.empty() && STRTOVAL(w) == n_) t_.rest();
     else t_.seek(p);
   }
@@ -403,16 +417,45 @@ void CmxBody::NAME_VOLLSTANDIG() {
 
 // ---- comments and gains ------------------------------------------------------------
 
+// Lines that name nothing: effect and title lines, locators, freeze frames
+// and colour corrections.
+bool names_nothing(const std::string& L) {
+  static const char* const kNoName[] = {"MONO",           "KEY",   "EFFECT",  "TITLE",       "IMAGE",
+                                        "BLEND",          "COLOR", "AUDIO DISSOLVE", "PATCH", "LOC:",
+                                        "FREEZE FRAME",   "ASC_SOP", "ASC_SAT"};
+  for (const char* k : kNoName)
+    if (STARTS_WITH(L, k)) return true;
+  return false;
+}
+
+// The lines of the block are gathered first: where an edit carries both a
+// FROM and a TO clip name, the TO line names this (incoming) clip, the
+// outgoing one was named by its own edit.
 void CmxBody::comment_block() {
   EVENTZEIGER c = c_;
-  if (W_.size() > 1 && W_[0] == '*') t_.seek(t_.last_start() + 1);
+  // A line is read from the character after its "*"; an EFFECTS line whole.
+  auto back_to_line = [this] {
+    if (W_.size() > 1 && W_[0] == '*') t_.seek(t_.last_start() + 1);
+    else if (W_ == "EFFECTS") t_.seek(t_.last_start());
+  };
+  back_to_line();
   if (W_ == "CLIP:" && !import_) EDL_VERSION = "CMX3600 MEDIA 100 EDL";
-  constexpr int64_t kAll = std::numeric_limits<int32_t>::max();
-  static const char* const kNoName[] = {"MONO",  "KEY",   "EFFECT",         "TITLE", "IMAGE",
-                                        "BLEND", "COLOR", "AUDIO DISSOLVE", "PATCH"};
+  std::vector<std::string> lines;
+  bool from = false, to = false;
   do {
-    std::string L = TRIM(t_.rest());
-    if (STARTS_WITH(L, "FROM CLIP NAME:") || STARTS_WITH(L, "TO CLIP NAME:")) L = L.substr(L.find(':') + 1);
+    lines.push_back(TRIM(t_.rest()));
+    from = from || STARTS_WITH(lines.back(), "FROM CLIP NAME:");
+    to = to || STARTS_WITH(lines.back(), "TO CLIP NAME:");
+    W_ = t_.word();
+    back_to_line();
+  } while ((W_.empty() || W_[0] == '*' || W_ == "CLIP:" || W_ == "EFFECTS") && !t_.ended());
+
+  constexpr int64_t kAll = std::numeric_limits<int32_t>::max();
+  for (std::string& L : lines) {
+    if (STARTS_WITH(L, "FROM CLIP NAME:") || STARTS_WITH(L, "TO CLIP NAME:")) {
+      if (from && to && L[0] == 'F') continue;
+      L = L.substr(L.find(':') + 1);
+    }
     if (STARTS_WITH(L, "AUDIO LEVEL AT ")) {
       L = TEIL(L, 16, kAll);
       GAINZEIGER g = nullptr;
@@ -430,13 +473,11 @@ void CmxBody::comment_block() {
       c->GAIN = v;
       ++GAINPOINTS;
     } else if (STARTS_WITH(L, "SOURCE FILE:")) {
-      const std::string rest = TEIL(L, 13, kAll);
-      if (CMX_SET_USESOURCETABLE && rest != " (NULL)") c->PFAD = TRIM(rest);
-    } else {
-      bool name = true;
-      for (const char* k : kNoName)
-        if (STARTS_WITH(L, k)) name = false;
-      if (name) c->NAME += " " + TRIM(L);
+      // The file, not the keyword, is what a media name is looked for in.
+      L = TEIL(L, 13, kAll);
+      if (CMX_SET_USESOURCETABLE && L != " (NULL)") c->PFAD = TRIM(L);
+    } else if (!names_nothing(L)) {
+      c->NAME += " " + TRIM(L);
     }
     const std::string Lt = TRIM(L);
     if (CMX_USECLIPNAMESASFILENAMES && Lt.size() >= 4) {
@@ -444,9 +485,7 @@ void CmxBody::comment_block() {
       if (ext == ".wav" || ext == ".mov" || ext == ".mp4" || ext == ".aif" || ext == ".mxf" || ext == ".bwf")
         c->PFAD = FILE_NAME_PART(Lt);
     }
-    W_ = t_.word();
-    if (W_.size() > 1 && W_[0] == '*') t_.seek(t_.last_start() + 1);
-  } while ((W_.empty() || W_[0] == '*' || W_ == "CLIP:") && !t_.ended());
+  }
 }
 
 // "AUDIO GAIN IS level word word timecode": a volume point at a record
@@ -519,11 +558,16 @@ void CmxBody::media() {
           c->RECOUT -= c->RECIN;
           c->RECIN = 0;
         }
-        c->PLAYOUT = clamp_time(static_cast<__int128>(c->PLAYIN) + c->RECOUT - c->RECIN);
         RESAMPLING = false;
       }
     }
   }
+  // The record side places the clip. Picture editors often give a source
+  // out one frame past the record length, or an unknown source as
+  // 00:00:00:00 twice: taking the source length would overlap the next
+  // clip or leave a clip of no length. The source follows the record
+  // length (the note above tells the user), on a video dissolve as well.
+  if (record != source && record >= 0) c->RECOUT = clamp_time(static_cast<__int128>(c->RECIN) + record);
 }
 
 TRACKZEIGER CmxBody::track_for(const std::string& channel) {

@@ -1,13 +1,15 @@
-// The CMX writer. Every selected track keeps a cursor on its next clip and
-// its next record position; each pass takes the track whose position is
-// smallest (the earlier track on equal positions) and writes that clip as
-// one numbered edit: main line, the black edit of a fade-in, the outgoing
-// edit of a fade-out and its dissolve to black or into the next clip. The
+// The CMX writer. Every selected track keeps a cursor on its next clip (its
+// clips in start order); each pass takes the track whose next clip starts
+// first (the earlier track on equal positions) and writes that clip as one
+// numbered edit: main line, the black edit of a fade-in, the outgoing edit
+// of a fade-out and its dissolve to black or into the next clip. The
 // cursors only move forward, so the merge is linear in the clips (times the
-// log of the tracks) and a clip of no length cannot hold it in place.
+// log of the tracks).
 //
-// The list ends at the largest PLAYOUT of the selected tracks' clips, so a
-// stale PROJENDE neither drops clips nor ends the list early.
+// Every clip whose file is in the save list is written. An edit list has
+// one edit at a time per channel: a clip that the next clip starts inside
+// without a fade-out ends where that clip starts (its source out shortened
+// alike), and the cut is told in the log.
 //
 // Globals read: ANFANGTRACKZEIGER, ANF_SAVE_ZEIGER, ANF_MARK_ZEIGER, OFFSET,
 // SAMPLERATE, FRAMERATE, SOURCEEDLNAME, EINRUECK, MARKERANZAHL and the
@@ -18,12 +20,14 @@
 // again after it) and AUTOFADE (cleared). AUTOFADECHECK may add fades.
 #include "formats/edl/cmx_write.h"
 
+#include <algorithm>
 #include <queue>
 #include <unordered_map>
 #include <vector>
 
 #include "formats/edl/export_file.h"
 #include "model/konstanten.h"
+#include "model/messages.h"
 #include "model/pruefen.h"
 #include "model/timecode.h"
 #include "model/ui_port.h"
@@ -55,6 +59,26 @@ std::string channel_text(int32_t outnummer) {
   return outnummer == 1 ? std::string("A") : "A" + std::to_string(outnummer);
 }
 
+// One selected track in the merge: its clips in start order (equal starts
+// keep their list order), the next one to write, and the clip the last
+// dissolve already wrote as its incoming side.
+struct Lane {
+  TRACKZEIGER t;
+  std::vector<EVENTZEIGER> clips;
+  std::size_t next = 0;
+  EVENTZEIGER covered = nullptr;
+
+  EVENTZEIGER after(std::size_t i) const { return i + 1 < clips.size() ? clips[i + 1] : nullptr; }
+};
+
+// Where a clip without a fade-out has to end so that the clip after it,
+// which starts inside it, is heard: that clip's start; -1 when nothing cuts
+// it. A list edit cannot overlap the next edit of its channel.
+int64_t cut_at(EVENTZEIGER c, EVENTZEIGER s) {
+  if (s == nullptr || c->FADEOUT != 0 || s->PLAYIN >= c->PLAYOUT) return -1;
+  return s->PLAYIN < c->PLAYIN ? c->PLAYIN : s->PLAYIN;
+}
+
 struct EditWriter {
   OutFile& f;
   int32_t sr;
@@ -69,32 +93,44 @@ struct EditWriter {
     return tc(CMX_SAVE_WITH_BWFTC && a != nullptr && a->TIMESTAMP != 0 ? s + a->TIMESTAMP : s);
   }
   void line(const std::string& text) const { NEUEZEILE(f, EINRUECK, true, text); }
-  void names(EVENTZEIGER c, AUDIOZEIGER a) const {
-    line("* FROM CLIP NAME: " + c->NAME);
+  void file_name(AUDIOZEIGER a) const {
     if (CMX_SAVE_USE_FILENAMES && a != nullptr) line("* SOURCE FILE: " + a->PFAD);
   }
+  // The samples a clip loses at its end to the clip after it; the cut is
+  // told in the log.
+  int64_t overlap(EVENTZEIGER c, EVENTZEIGER s, TRACKZEIGER t) const {
+    const int64_t at = cut_at(c, s);
+    if (at < 0) return 0;
+    FEHLERSAMMELN("Save: overlap cut at " + tc(at + OFFSET) + " in " + t->NAME);
+    return c->PLAYOUT - at;
+  }
 
-  void edit(int64_t n, EVENTZEIGER c, AUDIOZEIGER a, const std::string& ch) const {
+  void edit(int64_t n, Lane& lane, std::size_t i, AUDIOZEIGER a, const std::string& ch) const {
+    EVENTZEIGER c = lane.clips[i];
     const std::string num = PAD_LEFT(std::to_string(n), 3, '0');
     const std::string reel = PAD_LEFT(std::to_string(c->DATEIID), 8, ' ');
     AUTOFADECHECK(c);
+    EVENTZEIGER s = lane.after(i);
 
-    // The main edit, unless the clip before overlaps this one (then it is
-    // only the incoming side of that clip's dissolve).
-    if (c->PREV == nullptr || c->PREV->PLAYOUT <= c->PLAYIN) {
+    // The main edit, unless the dissolve of the clip before already wrote
+    // this one as its incoming side.
+    if (lane.covered != c) {
       std::string tr = " C        ";
       if (c->FADEIN >= 1) {
         tr = " D    " + PAD_LEFT(std::to_string(c->FADEIN / fl), 3, '0') + " ";
         line(num + "      BL" + " " + ch + " C        " + src(c->RECIN, a) + " " + src(c->RECIN, a) + " " +
              tc(c->PLAYIN + OFFSET) + " " + tc(c->PLAYIN + OFFSET));
       }
-      int64_t rec_out = c->PLAYIN + c->RECOUT - c->RECIN - c->FADEOUT;
-      if (CMX_SAVE_REMOVE_OVERLAPS && c->NEXT != nullptr && c->NEXT->PLAYIN - c->PLAYOUT <= fl)
-        rec_out = c->NEXT->PLAYIN;
-      line(num + reel + " " + ch + tr + src(c->RECIN, a) + " " + src(c->RECOUT - c->FADEOUT, a) + " " +
+      const int64_t cut = overlap(c, s, lane.t);
+      int64_t rec_out = c->PLAYIN + c->RECOUT - c->RECIN - c->FADEOUT - cut;
+      if (CMX_SAVE_REMOVE_OVERLAPS && s != nullptr && s->PLAYIN - c->PLAYOUT <= fl && s->PLAYIN >= c->PLAYIN)
+        rec_out = s->PLAYIN;
+      line(num + reel + " " + ch + tr + src(c->RECIN, a) + " " + src(c->RECOUT - c->FADEOUT - cut, a) + " " +
            tc(c->PLAYIN + OFFSET) + " " + tc(rec_out + OFFSET));
-      names(c, a);
+      line("* FROM CLIP NAME: " + c->NAME);
+      file_name(a);
     }
+    lane.covered = nullptr;
 
     if (c->FADEOUT > 0) {
       const std::string tr = " D    " + PAD_LEFT(std::to_string(c->FADEOUT / fl), 3, '0') + " ";
@@ -102,34 +138,33 @@ struct EditWriter {
       const int64_t out_rec = c->PLAYOUT - c->FADEOUT + OFFSET;
       line(num + reel + " " + ch + " C        " + src(out_src, a) + " " + src(out_src, a) + " " + tc(out_rec) +
            " " + tc(out_rec));
-      EVENTZEIGER s = c->NEXT;
-      AUDIOZEIGER named = a;
       if (s == nullptr || c->PLAYOUT <= s->PLAYIN) {
         line(num + "      BL" + " " + ch + tr + src(out_src, a) + " " + src(c->RECOUT, a) + " " +
              tc(c->PLAYIN + c->RECOUT - c->RECIN - c->FADEOUT + OFFSET) + " " +
              tc(c->PLAYIN + c->RECOUT - c->RECIN + OFFSET));
+        line("* FROM CLIP NAME: " + c->NAME);
+        file_name(a);
       } else {
-        // Into the next clip: its source out is corrected so that source
-        // and record lengths agree in whole frames.
+        // Into the next clip, which ends where the clip after it cuts it;
+        // its source out is corrected so that source and record lengths
+        // agree in whole frames.
         AUDIOZEIGER sa = files.find(s->ORIGDATEIID);
         const int64_t T = sa != nullptr ? sa->TIMESTAMP : 0;
-        const int64_t X = ((s->RECOUT - s->FADEOUT + T) / fl) * fl - ((s->RECIN + T) / fl) * fl;
-        const int64_t Y = ((s->PLAYIN + s->RECOUT - s->RECIN - s->FADEOUT + OFFSET) / fl) * fl -
-                          ((s->PLAYIN + OFFSET) / fl) * fl;
+        const int64_t cut = overlap(s, lane.after(i + 1), lane.t);
+        const int64_t s_src_out = s->RECOUT - s->FADEOUT - cut;
+        const int64_t s_rec_out = s->PLAYIN + s->RECOUT - s->RECIN - s->FADEOUT - cut;
+        const int64_t X = ((s_src_out + T) / fl) * fl - ((s->RECIN + T) / fl) * fl;
+        const int64_t Y = ((s_rec_out + OFFSET) / fl) * fl - ((s->PLAYIN + OFFSET) / fl) * fl;
         line(num + PAD_LEFT(std::to_string(s->DATEIID), 8, ' ') + " " + ch + tr + src(s->RECIN, sa) + " " +
-             src(s->RECOUT + (Y - X) - s->FADEOUT, sa) + " " + tc(s->PLAYIN + OFFSET) + " " +
-             tc(s->PLAYIN + s->RECOUT - s->RECIN - s->FADEOUT + OFFSET));
-        named = sa;
+             src(s_src_out + (Y - X), sa) + " " + tc(s->PLAYIN + OFFSET) + " " + tc(s_rec_out + OFFSET));
+        // Both names, so that a reader names the incoming clip by its own.
+        line("* FROM CLIP NAME: " + c->NAME);
+        line("* TO CLIP NAME: " + s->NAME);
+        file_name(sa);
+        lane.covered = s;
       }
-      names(c, named);
     }
   }
-};
-
-// One selected track in the merge.
-struct Lane {
-  TRACKZEIGER t;
-  EVENTZEIGER next;  // the first clip not yet passed
 };
 
 }  // namespace
@@ -141,62 +176,50 @@ void EDITS_SCHREIBEN_CMX(OutFile& f, int32_t sr, int32_t fr) {
   const EditWriter w{f, sr, fr, fl, files};
 
   std::vector<Lane> lanes;
-  int64_t end = 0;  // the largest PLAYOUT of the selected tracks' clips
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     t->CMXEND = 0;
     t->CMXPOS = 0;
     EVENTZEIGER last = nullptr;
-    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
-      last = c;
-      if (t->SELECTED != 0 && c->PLAYOUT > end) end = c->PLAYOUT;
-    }
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) last = c;
     if (last != nullptr) t->CMXEND = last->PLAYOUT;
-    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT)
-      if (c->PLAYIN >= 0 && c->PLAYOUT - c->FADEOUT >= 0) {
-        t->CMXPOS = c->PLAYIN;
-        break;
-      }
-    if (t->SELECTED != 0 && t->CLIPLISTE != nullptr) lanes.push_back({t, t->CLIPLISTE});
+    if (t->SELECTED == 0 || t->CLIPLISTE == nullptr) continue;
+    Lane lane{t, {}};
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) lane.clips.push_back(c);
+    std::stable_sort(lane.clips.begin(), lane.clips.end(),
+                     [](EVENTZEIGER x, EVENTZEIGER y) { return x->PLAYIN < y->PLAYIN; });
+    t->CMXPOS = lane.clips.front()->PLAYIN;
+    lanes.push_back(std::move(lane));
   }
 
-  // Lanes ordered by (position, list order); a lane is in the queue while
-  // it has clips left, and is taken only while its position is before the
-  // end and it is not at its own last PLAYOUT.
+  // Lanes ordered by (position of their next clip, list order). Every clip
+  // of a selected track is written once, in start order within its track.
   using Key = std::pair<int64_t, std::size_t>;
   std::priority_queue<Key, std::vector<Key>, std::greater<>> queue;
-  auto enqueue = [&](std::size_t i) {
-    const TRACKZEIGER t = lanes[i].t;
-    if (lanes[i].next != nullptr && t->CMXPOS < end && t->CMXPOS != t->CMXEND) queue.push({t->CMXPOS, i});
-  };
-  for (std::size_t i = 0; i < lanes.size(); ++i) enqueue(i);
+  for (std::size_t i = 0; i < lanes.size(); ++i) queue.push({lanes[i].t->CMXPOS, i});
 
   int64_t n = 0;
   while (!queue.empty()) {
-    const std::size_t i = queue.top().second;
+    const std::size_t li = queue.top().second;
     queue.pop();
-    Lane& lane = lanes[i];
+    Lane& lane = lanes[li];
     const TRACKZEIGER t = lane.t;
-    const int64_t pos = t->CMXPOS;
-    EVENTZEIGER c = lane.next;
-    while (c->NEXT != nullptr && (c->PLAYIN < pos || c->PLAYOUT - c->FADEOUT < pos)) c = c->NEXT;
-    lane.next = c->NEXT;
-
+    const std::size_t i = lane.next++;
+    EVENTZEIGER c = lane.clips[i];
     AUDIOZEIGER a = files.find(c->ORIGDATEIID);
     if (a == nullptr) {
       // No file in the save list: the clip is left out and takes no number.
-      t->CMXPOS = c->PLAYOUT;
-      enqueue(i);
-      continue;
-    }
-    ++n;
-    ui().status(0, "write event: " + std::to_string(n));
-    ui().pump();
-    w.edit(n, c, a, channel_text(t->OUTNUMMER));
-    if (c->NEXT == nullptr) {
-      t->CMXPOS = end;
+      if (lane.covered == c) lane.covered = nullptr;
     } else {
-      t->CMXPOS = c->NEXT->PLAYIN;
-      enqueue(i);
+      ++n;
+      ui().status(0, "write event: " + std::to_string(n));
+      ui().pump();
+      w.edit(n, lane, i, a, channel_text(t->OUTNUMMER));
+    }
+    if (lane.next < lane.clips.size()) {
+      t->CMXPOS = lane.clips[lane.next]->PLAYIN;
+      queue.push({t->CMXPOS, li});
+    } else {
+      t->CMXPOS = t->CMXEND;
     }
   }
 }

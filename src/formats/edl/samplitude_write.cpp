@@ -17,6 +17,9 @@
 // list order) and every repair looks at the successor in that order, so a
 // list left out of order by its reader still gives rows in time order and
 // no clip shorter than zero; the model's list order is not changed.
+//
+// Version 1.7 names each source's kind. A file that audio and video clips
+// share gets an entry per kind, so that each clip reads back as what it is.
 #include "formats/edl/samplitude_write.h"
 
 #include <algorithm>
@@ -24,6 +27,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "formats/edl/writer_conventions.h"
@@ -105,6 +109,26 @@ constexpr const char* kRule =
     "#------ ----- ----------- ----------- ----------- ----------- -------- -- -- ------------ ----- "
     "---------------------------------- ------------ ----- ---------------------------------- -----";
 
+// The save list types a file VIDEO as soon as one video clip uses it. A
+// file used by audio and video clips alike gets a second source entry, so
+// that each clip keeps its kind: the file's own entry is AUDIO, the second
+// one (numbered after the save list) VIDEO and taken by the video clips.
+// Empty where every file has clips of one kind only.
+std::unordered_map<int64_t, int64_t> video_entries(TRACKZEIGER first, int64_t count) {
+  std::unordered_map<int64_t, uint8_t> kinds;  // save id -> 1 audio, 2 video
+  for (TRACKZEIGER t = first; t != nullptr; t = t->NEXT) {
+    if (!WRITES_TRACK(t)) continue;
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT)
+      if (!SKIPS_CLIP(c)) kinds[c->DATEIID] |= c->TYP == "VIDEO" ? 2 : 1;
+  }
+  std::unordered_map<int64_t, int64_t> video;
+  for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) {
+    const auto it = kinds.find(a->ID);
+    if (it != kinds.end() && it->second == 3 && video.find(a->ID) == video.end()) video.emplace(a->ID, ++count);
+  }
+  return video;
+}
+
 bool same_edit_longer(EVENTZEIGER c, EVENTZEIGER n) {
   return EDIT_CLEAR && n != nullptr && c->DATEIID == n->DATEIID && c->PLAYIN == n->PLAYIN && c->RECIN == n->RECIN &&
          n->PLAYOUT > c->PLAYOUT;
@@ -112,7 +136,7 @@ bool same_edit_longer(EVENTZEIGER c, EVENTZEIGER n) {
 
 }  // namespace
 
-void SCHREIBE_EVENTS_SAMP(OutFile& f, TRACKZEIGER first) {
+void SCHREIBE_EVENTS_SAMP(OutFile& f, TRACKZEIGER first, const std::unordered_map<int64_t, int64_t>& video) {
   int32_t n = 0;
   std::vector<EVENTZEIGER> clips;
   std::string row;
@@ -152,7 +176,8 @@ void SCHREIBE_EVENTS_SAMP(OutFile& f, TRACKZEIGER first) {
       if (c->MUTE.empty()) c->MUTE = "0";
       if (c->LOCK.empty()) c->LOCK = "0";
       row.clear();
-      put_num(row, c->DATEIID, 7);
+      const auto entry = c->TYP == "VIDEO" ? video.find(c->DATEIID) : video.end();
+      put_num(row, entry != video.end() ? entry->second : c->DATEIID, 7);
       put_num(row, n, 6);
       put_num(row, c->PLAYIN + OFFSET, 12);
       put_num(row, c->PLAYOUT + OFFSET, 12);
@@ -254,11 +279,21 @@ void WRITE_SAMPLITUDE_EDL(OutFile& f) {
   line(f, "Sample Rate: " + std::to_string(SAMPLERATE));
   line(f, "Output Channels: 2");
   line(f, "");
-  line(f, "Source Table Entries: " + std::to_string(SAVEDAUDIODATEIEN));
-  for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT)
-    line(f, "   " + std::to_string(a->ID) + " \"" + a->PFAD + "\" " + (v15 ? std::string() : a->TYP));
+  // Version 1.5 names no kinds: one entry per file.
+  const auto video = v15 ? std::unordered_map<int64_t, int64_t>()
+                         : video_entries(ANFANGTRACKZEIGER, SAVEDAUDIODATEIEN);
+  line(f, "Source Table Entries: " + std::to_string(SAVEDAUDIODATEIEN + static_cast<int64_t>(video.size())));
+  for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) {
+    const auto both = video.find(a->ID);
+    const std::string kind = v15 ? std::string() : (both != video.end() ? std::string("AUDIO") : a->TYP);
+    line(f, "   " + std::to_string(a->ID) + " \"" + a->PFAD + "\" " + kind);
+  }
+  for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) {
+    const auto both = video.find(a->ID);
+    if (both != video.end()) line(f, "   " + std::to_string(both->second) + " \"" + a->PFAD + "\" VIDEO");
+  }
   line(f, "");
-  SCHREIBE_EVENTS_SAMP(f, ANFANGTRACKZEIGER);
+  SCHREIBE_EVENTS_SAMP(f, ANFANGTRACKZEIGER, video);
   GAINLISTESCHREIBEN_SAMP(f);
   MARKERLISTESCHREIBEN_SAMP(f);
 }

@@ -3,6 +3,9 @@
 // section writers.
 #pragma once
 
+#include <cstdint>
+#include <unordered_map>
+
 #include "formats/edl/command_frame.h"
 #include "model/out_file.h"
 #include "model/type_deklaration.h"
@@ -16,8 +19,10 @@ Outcome SAVE_SAMPLITUDE_EDL();
 // (header, source table and the three sections).
 void WRITE_SAMPLITUDE_EDL(model::OutFile& f);
 
-// The sections alone.
-void SCHREIBE_EVENTS_SAMP(model::OutFile& f, model::TRACKZEIGER first);
+// The sections alone. video maps the save id of a file used by audio and
+// video clips to the source entry its video clips take.
+void SCHREIBE_EVENTS_SAMP(model::OutFile& f, model::TRACKZEIGER first,
+                          const std::unordered_map<int64_t, int64_t>& video = {});
 void GAINLISTESCHREIBEN_SAMP(model::OutFile& f);
 void MARKERLISTESCHREIBEN_SAMP(model::OutFile& f);
 

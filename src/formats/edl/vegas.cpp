@@ -5,7 +5,11 @@
 // The writer finds a clip's file by ORIGDATEIID = ORIGID (the id a clip
 // keeps however the save list renumbers), skips unused clips under
 // EXPORT_ONLY_USED_FILES, and names the clips whose file is not in the save
-// list in a notice instead of dropping the rest of their track.
+// list in a notice instead of dropping the rest of their track. A row's
+// MediaType is its clip's own kind: the save list types a file VIDEO as
+// soon as one video clip uses it, and the audio rows of that file stay
+// AUDIO. The model holds no play rate: a row at another rate than 1 is
+// read at rate 1 and told in the log.
 //
 // Globals read and written by the reader: ANFANGTRACKZEIGER,
 // ANFANG_DATEI_ZEIGER, TRACKANZAHL, CLIPANZAHL, PROJSTART, PROJENDE,
@@ -179,7 +183,7 @@ bool READ_VEGAS(ByteSource& s) {
     const int64_t track_no = STRTOVAL(LESE_SAMP(s, ';'));
     const double start = field_ms(s);
     const double length = field_ms(s);
-    LESE_SAMP(s, ';');  // PlayRate
+    const std::string play_rate = LESE_SAMP(s, ';');
     const bool locked = LESE_SAMP(s, ';') == "TRUE";
     for (int i = 0; i < 4; ++i) LESE_SAMP(s, ';');  // Normalized .. OnRuler
     const std::string media = LESE_SAMP(s, ';');
@@ -201,6 +205,14 @@ bool READ_VEGAS(ByteSource& s) {
     c->RECIN = clamp_time(WANDEL_MS(field_ms(s), rate));
     field_ms(s);  // StreamLength: the source follows the timeline length
     c->RECOUT = clamp_time(static_cast<__int128>(c->RECIN) + (c->PLAYOUT - c->PLAYIN));
+    // The session plays every clip at its own speed: a row at another rate
+    // is read at rate 1 and its source range is not the one heard.
+    if (!play_rate.empty()) {
+      const double r = LESE_REAL(play_rate);
+      if (CODE != 0 || r != 1.0)
+        FEHLERSAMMELN("Loading: PlayRate " + play_rate + " in Track " + t->NAME + " " +
+                      WANDEL_SAMPLESTOTC(false, clamp_time(static_cast<__int128>(c->PLAYIN) + OFFSET), SAMPLERATE));
+    }
 
     int64_t fid = 0;
     uint8_t multi = 0;
@@ -313,7 +325,7 @@ std::vector<std::string> EDITS_SCHREIBEN_VEGAS(OutFile& f) {
       NEUEZEILE(f, EINRUECK, false,
                 std::to_string(n) + "; " + std::to_string(t->POSITION - 1) + "; " + ms(c->PLAYIN + OFFSET) + "; " +
                     ms(c->PLAYOUT - c->PLAYIN) + "; 1.0000; " + (c->LOCK == "1" ? "TRUE" : "FALSE") +
-                    "; FALSE; 0; FALSE; FALSE; " + a->TYP + "; \"");
+                    "; FALSE; 0; FALSE; FALSE; " + (c->TYP.empty() ? a->TYP : c->TYP) + "; \"");
       NEUEZEILE(f, EINRUECK, false,
                 a->PFAD + "\"; 0; " + ms(c->RECIN) + "; " + ms(c->RECOUT) + "; " + ms(c->FADEIN) + "; " +
                     ms(c->FADEOUT) + "; " + VEGAS_GAIN_FACTOR(c->GAIN) + "; ");

@@ -246,8 +246,16 @@ TEST_F(Aes31Write, OneHourAndTheHeaderRatesAndDate) {
   std::tm tm{};
   localtime_r(&fixed, &tm);
   char date[32];
-  std::strftime(date, sizeof date, "%d.%m.%Y", &tm);
-  EXPECT_TRUE(has(lines, std::string("      (PROJ_CREATE_DATE)  ") + date));
+  std::strftime(date, sizeof date, "%Y-%m-%d", &tm);
+  // The date in the ISO form (yyyy-mm-dd) other programs' lists carry.
+  std::string dated;
+  for (const auto& l : lines)
+    if (l.find("(PROJ_CREATE_DATE)") != std::string::npos) dated = l;
+  EXPECT_EQ(dated, std::string("      (PROJ_CREATE_DATE)  ") + date);
+  const std::string d(date);
+  ASSERT_EQ(d.size(), 10u);
+  EXPECT_TRUE(d[4] == '-' && d[7] == '-') << d;
+  EXPECT_EQ(d.substr(0, 4), std::to_string(tm.tm_year + 1900));
   // The fixed clock pins the identifier.
   const auto again = save("h2.adl");
   std::string uid1, uid2;

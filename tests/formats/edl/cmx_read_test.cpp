@@ -17,6 +17,7 @@
 #include "model/byte_source.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
+#include "model/timecode.h"
 #include "model/ui_port.h"
 #include "support/media_tools.h"
 #include "support/recording_ui.h"
@@ -365,6 +366,151 @@ TEST_F(Cmx, BadLinesAreSkippedOrKeptWithoutHarm) {
   read(CmxLines({"TITLE: bad", "FIXREEL: abc \"name\"", good}));
   ASSERT_FALSE(LOGMESSAGES.empty());
   EXPECT_NE(LOGMESSAGES.back().find("abc"), std::string::npos);
+}
+
+// Lists as picture editors and other programs write them. Each row is one
+// small list and the clip it must give, read with the default source-time
+// option (the time stamp of the file taken off the source).
+TEST_F(Cmx, ListsFromOtherProgramsPlaceAndNameTheirClips) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    int track_no, clip_no;  // 1-based
+    std::size_t clips_on_track;
+    std::string track_name;
+    std::string in, out, src_in, src_out;
+    std::string name;
+    std::string path;
+    int32_t fadein, fadeout;  // frames
+  };
+  const std::string h0 = "01:00:00:00", h1 = "01:00:01:00", h2 = "01:00:02:00", h3 = "01:00:03:00";
+  const std::string t0 = "00:00:00:00", t1 = "00:00:01:00", t2 = "00:00:02:00";
+  const std::string cut = edit("001", "TAPE1", "A", "C", t0, t1, h0, h1);
+  const std::vector<Case> cases = {
+      {"source one frame longer than the record side",
+       {edit("008", "TAPE1", "A", "C", "01:00:10:00", "01:00:14:09", "02:00:00:00", "02:00:04:08"),
+        edit("009", "TAPE3", "A", "C", "00:00:00:00", "00:00:01:01", "02:00:04:08", "02:00:05:08")},
+       1, 1, 2, "Track 1 A", "02:00:00:00", "02:00:04:08", "01:00:10:00", "01:00:14:08", "TAPE1", "_/TAPE1", 0, 0},
+      {"unknown source 00:00:00:00 twice",
+       {edit("009", "TAPE2", "A", "C", t0, t0, "02:00:04:08", "02:00:06:09")},
+       1, 1, 1, "Track 1 A", "02:00:04:08", "02:00:06:09", t0, "00:00:02:01", "TAPE2", "_/TAPE2", 0, 0},
+      {"a clip of no length before an unrelated edit",
+       {edit("001", "TAPE1", "A", "C", t0, t0, h0, h0), edit("002", "TAPE2", "A", "C", t0, t1, "01:00:05:00", "01:00:06:00")},
+       1, 2, 2, "Track 1 A", "01:00:05:00", "01:00:06:00", t0, t1, "TAPE2", "_/TAPE2", 0, 0},
+      {"a fade-in continued elsewhere on the record side",
+       {edit("001", "BL", "A", "C", t0, t0, h0, h0), edit("001", "TAPE1", "A", "D    025", t0, t1, h0, h1),
+        edit("002", "TAPE1", "A", "C", t1, t2, "01:00:05:00", "01:00:06:00")},
+       1, 2, 2, "Track 1 A", "01:00:05:00", "01:00:06:00", t1, t2, "TAPE1", "_/TAPE1", 0, 0},
+      {"EFFECTS NAME IS line right after the edit",
+       {cut, "EFFECTS NAME IS Cross Dissolve", edit("002", "TAPE2", "A", "C", t0, t1, h1, h2)},
+       1, 1, 2, "Track 1 A", h0, h1, t0, t1, "TAPE1", "_/TAPE1", 0, 0},
+      {"EFFECTS NAME IS comment with a number in the effect's name",
+       {cut, "*   EFFECTS NAME IS Wipe 3", "*EFFECTS NAME IS Push 4", edit("002", "TAPE2", "A", "C", t0, t1, h1, h2)},
+       1, 2, 2, "Track 1 A", h1, h2, t0, t1, "TAPE2", "_/TAPE2", 0, 0},
+      {"locator", {cut, "* LOC: 01:00:00:12 RED     check the line"}, 1, 1, 1, "Track 1 A", h0, h1, t0, t1, "TAPE1",
+       "_/TAPE1", 0, 0},
+      {"freeze frame and colour decisions",
+       {cut, "* FREEZE FRAME", "*ASC_SOP (1.0 1.0 1.0)(0.0 0.0 0.0)(1.0 1.0 1.0)", "* ASC_SAT 1.0"},
+       1, 1, 1, "Track 1 A", h0, h1, t0, t1, "TAPE1", "_/TAPE1", 0, 0},
+      {"FROM and TO on a cut", {cut, "* FROM CLIP NAME:  A.WAV", "* TO CLIP NAME:  B.WAV"},
+       1, 1, 1, "Track 1 A", h0, h1, t0, t1, "B.WAV", "_/B.WAV", 0, 0},
+      {"FROM alone on a cut", {cut, "* FROM CLIP NAME:  A.WAV"}, 1, 1, 1, "Track 1 A", h0, h1, t0, t1, "A.WAV",
+       "_/A.WAV", 0, 0},
+      {"FROM and TO on a dissolve",
+       {edit("001", "TAPE1", "A", "C", t0, t2, h0, h2), "* FROM CLIP NAME:  A.WAV",
+        edit("002", "TAPE1", "A", "C", t2, t2, h2, h2), edit("002", "TAPE2", "A", "D    025", t0, t1, h2, h3),
+        "* FROM CLIP NAME:  A.WAV", "* TO CLIP NAME:  B.WAV"},
+       1, 2, 2, "Track 1 A", h2, h3, t0, t1, "B.WAV", "_/B.WAV", 25, 0},
+      // The clip without a name of its own is named after its file.
+      {"SOURCE FILE comment", {cut, "* SOURCE FILE: X.MOV"}, 1, 1, 1, "Track 1 A", h0, h1, t0, t1, "X.MOV", "_/X.MOV",
+       0, 0},
+      {"NONE pair split by an FCM line, then a fade to black",
+       {edit("001", "BL", "NONE", "C", t0, t0, h0, h0), "FCM: NON-DROP FRAME",
+        edit("001", "TAPE1", "NONE", "D    025", "00:00:10:00", "00:00:12:00", h0, h2), "AUD  3",
+        edit("002", "TAPE1", "NONE", "C", "00:00:12:00", "00:00:12:00", h2, h2), "FCM: NON-DROP FRAME",
+        edit("002", "BL", "NONE", "D    025", t0, t1, h2, h3), "AUD  3"},
+       1, 1, 1, "Track 1 AUD 3", h0, h3, "00:00:10:00", "00:00:13:00", "TAPE1", "_/TAPE1", 25, 25},
+  };
+  auto at = [](const std::string& tc) { return WANDEL_TC_AT(tc, 48000, 25); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> lines = {"TITLE: from elsewhere", "FCM: NON-DROP FRAME"};
+    lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+    CMX_SAVE_WITH_BWFTC = true;
+    read(CmxLines(lines));
+    CMX_SAVE_WITH_BWFTC = false;
+    TRACKZEIGER t = track(c.track_no);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->NAME, c.track_name);
+    const auto v = clips(t);
+    ASSERT_EQ(v.size(), c.clips_on_track);
+    const EVENTZEIGER e = v[static_cast<std::size_t>(c.clip_no - 1)];
+    EXPECT_EQ(e->PLAYIN, at(c.in));
+    EXPECT_EQ(e->PLAYOUT, at(c.out));
+    EXPECT_EQ(e->RECIN, at(c.src_in));
+    EXPECT_EQ(e->RECOUT, at(c.src_out));
+    EXPECT_EQ(e->NAME, c.name);
+    EXPECT_EQ(e->PFAD, c.path);
+    EXPECT_EQ(e->FADEIN, c.fadein * kFrame);
+    EXPECT_EQ(e->FADEOUT, c.fadeout * kFrame);
+  }
+}
+
+// The patterns mixed in one list with six-digit event numbers, reels of 32
+// characters, a Latin-1 name and CR LF line ends: every edit gives a clip,
+// except the second line of the fade to black, which lengthens its clip.
+TEST_F(Cmx, MixedListFromOtherProgramsGivesAClipPerEdit) {
+  const std::string reel32 = "A_REEL_NAME_OF_THIRTY_TWO_CHARS_";
+  ASSERT_EQ(reel32.size(), 32u);
+  CMX_SAVE_WITH_BWFTC = true;
+  read(CmxLines({
+      "TITLE: mixed",
+      "FCM: NON-DROP FRAME",
+      edit("100001", reel32, "A", "C", "00:00:00:00", "00:00:01:01", "01:00:00:00", "01:00:01:00"),
+      "EFFECTS NAME IS Cross Dissolve",
+      edit("100002", reel32, "A", "C", "00:00:01:01", "00:00:01:01", "01:00:01:00", "01:00:01:00"),
+      "FCM: NON-DROP FRAME",
+      edit("100002", "TAPE2", "A", "D    010", "00:00:00:00", "00:00:02:01", "01:00:01:00", "01:00:03:00"),
+      "* FROM CLIP NAME:  first.wav",
+      "* TO CLIP NAME:  Chanson \xe9t\xe9.wav",
+      edit("100003", "TAPE3", "NONE", "C", "00:00:00:00", "00:00:00:00", "01:00:03:00", "01:00:04:00"),
+      "AUD  3    4",
+      "* LOC: 01:00:03:12 YELLOW  look",
+      edit("100004", "TAPE2", "A", "C", "00:00:02:01", "00:00:02:01", "01:00:03:00", "01:00:03:00"),
+      edit("100004", "BL", "A", "D    015", "00:00:00:00", "00:00:00:16", "01:00:03:00", "01:00:03:15"),
+      edit("100005", "TAPE4", "A2", "C", "00:00:00:00", "00:00:01:01", "01:00:06:00", "01:00:07:00"),
+      "* SOURCE FILE: TAPE4.MOV",
+      edit("100006", "TAPE5", "A", "C", "00:00:00:00", "00:00:01:01", "01:00:05:00", "01:00:06:00"),
+  }));
+  CMX_SAVE_WITH_BWFTC = false;
+  ASSERT_EQ(TRACKANZAHL, 3);
+  const auto a = clips(track(1));
+  ASSERT_EQ(a.size(), 3u);
+  EXPECT_EQ(a[0]->PFAD, "_/" + reel32);
+  EXPECT_EQ(a[0]->NAME, reel32);
+  EXPECT_EQ(a[0]->PLAYOUT, kHour + kSec + 10 * kFrame);
+  EXPECT_EQ(a[1]->NAME, "Chanson \xe9t\xe9.wav");
+  EXPECT_EQ(a[1]->FADEIN, 10 * kFrame);
+  EXPECT_EQ(a[1]->PLAYOUT, kHour + 3 * kSec + 15 * kFrame);
+  EXPECT_EQ(a[1]->FADEOUT, 15 * kFrame);
+  EXPECT_EQ(a[2]->PLAYIN, kHour + 5 * kSec);
+  EXPECT_EQ(a[2]->PLAYOUT, kHour + 6 * kSec);
+  EXPECT_EQ(track(2)->NAME, "Track 2 AUD 3    4");
+  ASSERT_EQ(clips(track(2)).size(), 1u);
+  EXPECT_EQ(clips(track(2))[0]->NAME, "TAPE3");
+  EXPECT_EQ(clips(track(2))[0]->PLAYOUT - clips(track(2))[0]->PLAYIN, kSec);
+  ASSERT_EQ(clips(track(3)).size(), 1u);
+  EXPECT_EQ(clips(track(3))[0]->PFAD, "_/TAPE4.MOV");
+}
+
+// A record side that differs from the source is told once per edit, from
+// the lengths as the list gives them.
+TEST_F(Cmx, DifferentSourceLengthIsToldAndTheRecordSideKept) {
+  CMX_SAVE_WITH_BWFTC = true;
+  read(CmxLines({"TITLE: t", edit("008", "TAPE1", "A", "C", "01:00:10:00", "01:00:14:09", "02:00:00:00", "02:00:04:08")}));
+  CMX_SAVE_WITH_BWFTC = false;
+  ASSERT_EQ(LOGMESSAGES.size(), 1u);
+  EXPECT_EQ(LOGMESSAGES[0], "Loading: Resampling in Track Track 1 A 1 _/TAPE1 02:00:00:00 -1920");
 }
 
 // ---- the commands ----------------------------------------------------------------------------

@@ -114,6 +114,7 @@ TEST_F(CmxWrite, MergesTracksWithDissolvesFromAndToOtherClips) {
       "003       1 A C        00:00:14:00 00:00:14:00 00:00:29:00 00:00:29:00",
       "003       2 A D    025 00:00:00:00 00:00:11:00 00:00:29:00 00:00:40:00",
       "* FROM CLIP NAME: b",
+      "* TO CLIP NAME: c",
   };
   EXPECT_EQ(save("mixed.edl"), want);
   // The save list is undone: the clips have their loaded ids again.
@@ -125,8 +126,8 @@ TEST_F(CmxWrite, StaleProjectEndStillWritesEveryClip) {
   for (int64_t stale : {INT64_C(0), 12 * kSec}) {
     PROJENDE = stale;
     const auto lines = save("stale" + std::to_string(stale) + ".edl");
-    ASSERT_EQ(lines.size(), 11u) << "end " << stale;
-    EXPECT_EQ(lines[10], "* FROM CLIP NAME: b");
+    ASSERT_EQ(lines.size(), 12u) << "end " << stale;
+    EXPECT_EQ(lines[11], "* TO CLIP NAME: c");
   }
 }
 
@@ -243,6 +244,78 @@ TEST_F(CmxWrite, SelectionIsCheckedBeforeTheOptions) {
     }
   }
   ui.on_options = nullptr;
+}
+
+// Clips that the clip before them overlaps without a fade-out are all
+// written: the earlier clip ends where the later one starts (its source out
+// shortened alike, a clip wholly inside it comes after it and the earlier
+// clip does not resume), and each cut is told in the log. The list reads
+// back with every clip and no overlap.
+TEST_F(CmxWrite, OverlapsWithoutFadeKeepEveryClip) {
+  TRACKZEIGER t = BuildTrack("T");
+  BuildClip(t, dir.file("x.wav"), 0, 4 * kSec, 0, "p");               // q lies inside it
+  BuildClip(t, dir.file("x.wav"), 2 * kSec, 3 * kSec, 10 * kSec, "q");
+  BuildClip(t, dir.file("x.wav"), 5 * kSec, 7 * kSec, 0, "r");        // s starts inside it
+  BuildClip(t, dir.file("x.wav"), 6 * kSec, 8 * kSec, 20 * kSec, "s");
+  BuildClip(t, dir.file("x.wav"), 9 * kSec, 10 * kSec + 1, 0, "u");   // one sample over
+  BuildClip(t, dir.file("x.wav"), 10 * kSec, 11 * kSec, 30 * kSec, "w");
+  OFFSET = 3600 * kSec;
+  const std::vector<std::string> want = {
+      "TITLE: Reel 7",
+      "001       1 A C        00:00:00:00 00:00:02:00 01:00:00:00 01:00:02:00",
+      "* FROM CLIP NAME: p",
+      "002       1 A C        00:00:10:00 00:00:11:00 01:00:02:00 01:00:03:00",
+      "* FROM CLIP NAME: q",
+      "003       1 A C        00:00:00:00 00:00:01:00 01:00:05:00 01:00:06:00",
+      "* FROM CLIP NAME: r",
+      "004       1 A C        00:00:20:00 00:00:22:00 01:00:06:00 01:00:08:00",
+      "* FROM CLIP NAME: s",
+      "005       1 A C        00:00:00:00 00:00:01:00 01:00:09:00 01:00:10:00",
+      "* FROM CLIP NAME: u",
+      "006       1 A C        00:00:30:00 00:00:31:00 01:00:10:00 01:00:11:00",
+      "* FROM CLIP NAME: w",
+  };
+  EXPECT_EQ(save("overlaps.edl"), want);
+  EXPECT_EQ(LOGMESSAGES, (std::vector<std::string>{"Save: overlap cut at 01:00:02:00 in T",
+                                                   "Save: overlap cut at 01:00:06:00 in T",
+                                                   "Save: overlap cut at 01:00:10:00 in T"}));
+  RESET_VARIABLEN();
+  SAMPLERATE = 48000;
+  FRAMERATE = 25;
+  ASSERT_TRUE(edl::READ_CMX(testing_support::ReadFile(dir.file("overlaps.edl")), false));
+  std::vector<std::pair<int64_t, int64_t>> placed;
+  for (EVENTZEIGER c = ANFANGTRACKZEIGER->CLIPLISTE; c != nullptr; c = c->NEXT) {
+    if (!placed.empty()) {
+      EXPECT_LE(placed.back().second, c->PLAYIN);
+    }
+    placed.emplace_back(c->PLAYIN, c->PLAYOUT);
+  }
+  EXPECT_EQ(placed.size(), 6u);
+}
+
+// A crossfade into a clip that the clip after it overlaps without a fade:
+// the dissolve line ends the incoming clip where the next one starts, and
+// names it with a TO line.
+TEST_F(CmxWrite, DissolveIntoAClipThatIsCutLater) {
+  TRACKZEIGER t = BuildTrack("T");
+  EVENTZEIGER a = BuildClip(t, dir.file("x.wav"), 0, 3 * kSec, 0, "a");
+  a->FADEOUT = static_cast<int32_t>(kSec);
+  EVENTZEIGER b = BuildClip(t, dir.file("y.wav"), 2 * kSec, 6 * kSec, 0, "b");
+  b->FADEIN = static_cast<int32_t>(kSec);
+  BuildClip(t, dir.file("x.wav"), 5 * kSec, 7 * kSec, 10 * kSec, "c");
+  const std::vector<std::string> want = {
+      "TITLE: Reel 7",
+      "001       1 A C        00:00:00:00 00:00:02:00 00:00:00:00 00:00:02:00",
+      "* FROM CLIP NAME: a",
+      "001       1 A C        00:00:02:00 00:00:02:00 00:00:02:00 00:00:02:00",
+      "001       2 A D    025 00:00:00:00 00:00:03:00 00:00:02:00 00:00:05:00",
+      "* FROM CLIP NAME: a",
+      "* TO CLIP NAME: b",
+      "003       1 A C        00:00:10:00 00:00:12:00 00:00:05:00 00:00:07:00",
+      "* FROM CLIP NAME: c",
+  };
+  EXPECT_EQ(save("dissolve_cut.edl"), want);
+  EXPECT_EQ(LOGMESSAGES, (std::vector<std::string>{"Save: overlap cut at 00:00:05:00 in T"}));
 }
 
 // Two clips of a track that start at the same record position take one

@@ -70,7 +70,8 @@ class SampWrite : public ::testing::Test {
   std::string save_bytes(const std::string& name) {
     ui.save_files.push_back(dir.file(name));
     EXPECT_EQ(edl::SAVE_SAMPLITUDE_EDL(), edl::Outcome::Done);
-    return testing_support::read_file(dir.file(name));
+    save_text_ = testing_support::read_file(dir.file(name));
+    return save_text_;
   }
   std::vector<std::string> save(const std::string& name) {
     std::vector<std::string> lines;
@@ -113,6 +114,7 @@ class SampWrite : public ::testing::Test {
   RecordingUi ui;
   bool made_ = false;
   std::string kA;
+  std::string save_text_;  // the bytes of the last save
 };
 
 TEST_F(SampWrite, GoldenRowsOfTheRepairs) {
@@ -604,6 +606,68 @@ TEST_F(SampWrite, RefusedSaveLeavesNoMarkerTrack) {
   int marker_tracks = 0;
   for (const auto& l : save("after.edl")) marker_tracks += l.rfind("Track 2: \"MARKER\"", 0) == 0;
   EXPECT_EQ(marker_tracks, 1);
+}
+
+// A file used by an audio and a video clip: the save list types it VIDEO
+// for both, so version 1.7 gives it one source entry per kind and each
+// row takes the entry of its clip's kind; it reads back with both kinds.
+// Version 1.5 names no kinds and keeps one entry.
+TEST_F(SampWrite, SourceOfAudioAndVideoClipsHasAnEntryPerKind) {
+  EVENTZEIGER a = BuildClip(BuildTrack("A"), kA, 0, 4800, 0, "sound");
+  a->TYP = "AUDIO";
+  EVENTZEIGER v = BuildClip(BuildTrack("V"), kA, 0, 4800, 0, "picture");
+  v->TYP = "VIDEO";
+  const auto lines = save("kinds.edl");
+  EXPECT_TRUE(has(lines, "Source Table Entries: 2"));
+  EXPECT_TRUE(has(lines, "   1 \"" + kA + "\" AUDIO"));
+  EXPECT_TRUE(has(lines, "   2 \"" + kA + "\" VIDEO"));
+  const auto r = rows(lines);
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].substr(0, 7), "      1");
+  EXPECT_EQ(r[1].substr(0, 7), "      2");
+
+  RESET_VARIABLEN();
+  SAMPLERATE = 48000;
+  FRAMERATE = 25;
+  MemorySource src(save_text_);
+  ASSERT_TRUE(edl::READ_SAMPLITUDE_EDL(src, false));
+  std::vector<std::string> kinds;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) kinds.push_back(c->TYP + " " + c->PFAD);
+  EXPECT_EQ(kinds, (std::vector<std::string>{"AUDIO " + kA, "VIDEO " + kA}));
+
+  RESET_VARIABLEN();
+  SAMPLERATE = 48000;
+  FRAMERATE = 25;
+  BuildClip(BuildTrack("A"), kA, 0, 4800, 0, "sound")->TYP = "AUDIO";
+  BuildClip(BuildTrack("V"), kA, 0, 4800, 0, "picture")->TYP = "VIDEO";
+  SAVE_AS_VERSION15 = true;
+  const auto old = save("kinds15.edl");
+  EXPECT_TRUE(has(old, "Source Table Entries: 1"));
+  for (const auto& row : rows(old)) EXPECT_EQ(row.substr(0, 7), "      1");
+}
+
+// The placeholder shared by offline clips of both kinds gets its two
+// entries as well.
+TEST_F(SampWrite, PlaceholderOfAudioAndVideoClipsHasAnEntryPerKind) {
+  SETDUMMY = true;
+  EXPORT_ONLY_USED_FILES = false;
+  BuildClip(BuildTrack("A"), DUMMYST, 0, 4800, 0, "sound")->TYP = "AUDIO";
+  BuildClip(BuildTrack("V"), DUMMYST, 0, 4800, 0, "picture")->TYP = "VIDEO";
+  ui.answers = {Answer::Yes, Answer::Yes};  // go on with offline media
+  const auto lines = save("dummy.edl");
+  SETDUMMY = false;
+  EXPECT_TRUE(has(lines, "Source Table Entries: 2"));
+  int audio = 0, video = 0;
+  for (const auto& l : lines) {
+    if (l.find("DUMMY.WAV\" AUDIO") != std::string::npos) ++audio;
+    if (l.find("DUMMY.WAV\" VIDEO") != std::string::npos) ++video;
+  }
+  EXPECT_EQ(audio, 1);
+  EXPECT_EQ(video, 1);
+  const auto r = rows(lines);
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_NE(r[0].substr(0, 7), r[1].substr(0, 7));
 }
 
 }  // namespace

@@ -340,4 +340,39 @@ TEST_F(Vegas, RoundTripWithMixedMediaRates) {
   EXPECT_EQ(ANFANGTRACKZEIGER->NEXT->NAME, "Track 1 AUDIO");
 }
 
+// A row of another play rate is read at rate 1: one message per such row,
+// with its track and record time.
+TEST_F(Vegas, PlayRateOtherThanOneIsTold) {
+  const std::string row_tail = "; FALSE; FALSE; 0; FALSE; FALSE; AUDIO; \"/x/a.wav\"; 0; 0; 1000; 0; 0; 1.000000; 1; 0; "
+                               "1; 0; 0; -1; 1; 1; 0.000000; FALSE; 0; 0\r\n";
+  const std::string text = kHeader + "\r\n" + "1; 0; 1000.0000; 1000.0000; 1.0000" + row_tail +
+                           "2; 0; 2000.0000; 1000.0000; 2.0000" + row_tail + "3; 1; 4000.0000; 1000.0000; 0,5000" +
+                           row_tail + "4; 1; 5000.0000; 1000.0000; 1,0000" + row_tail;
+  OFFSET = 0;
+  ASSERT_TRUE(read(text));
+  EXPECT_EQ(clips().size(), 4u);
+  EXPECT_EQ(LOGMESSAGES, (std::vector<std::string>{"Loading: PlayRate 2.0000 in Track Track 0 AUDIO 00:00:02:00",
+                                                   "Loading: PlayRate 0,5000 in Track Track 1 AUDIO 00:00:04:00"}));
+}
+
+// An audio and a video row on one media file keep their kinds through a
+// save: the save list types the file VIDEO, the rows stay what they were.
+TEST_F(Vegas, AudioAndVideoRowsOnOneFileKeepTheirKinds) {
+  const std::string rest = "; 0; 0; 1000; 0; 0; 1.000000; 1; 0; 1; 0; 0; -1; 1; 1; 0.000000; FALSE; 0; 0\r\n";
+  const std::string text =
+      kHeader + "\r\n" + "1; 0; 0.0000; 1000.0000; 1.0000; FALSE; FALSE; 0; FALSE; FALSE; AUDIO; \"/x/take.mov\"" + rest +
+      "2; 1; 0.0000; 1000.0000; 1.0000; FALSE; FALSE; 0; FALSE; FALSE; VIDEO; \"/x/take.mov\"" + rest;
+  ASSERT_TRUE(read(text));
+  ui.answers = {Answer::Yes};  // go on with offline media
+  const std::string saved = save("kinds.txt");
+  EXPECT_NE(saved.find("FALSE; AUDIO; \"/x/take.mov\""), std::string::npos) << saved;
+  EXPECT_NE(saved.find("FALSE; VIDEO; \"/x/take.mov\""), std::string::npos) << saved;
+  RESET_VARIABLEN();
+  SAMPLERATE = 48000;
+  ASSERT_TRUE(read(saved));
+  std::vector<std::string> kinds;
+  for (EVENTZEIGER c : clips()) kinds.push_back(c->TYP);
+  EXPECT_EQ(kinds, (std::vector<std::string>{"AUDIO", "VIDEO"}));
+}
+
 }  // namespace
