@@ -63,7 +63,6 @@ void build(Input& in) {
   OFFSET = in.number();
   PROJSTART = in.number();
   PROJENDE = in.number();
-  CLIPANZAHL = static_cast<int32_t>(in.number());
   AUTOFADE = in.byte() & 1;
   SAVE_AUTOMATION_DATA = in.byte() & 1;
   EXPORT_ONLY_USED_FILES = in.byte() & 1;
@@ -119,6 +118,8 @@ void build(Input& in) {
     mk->IMPORTED = static_cast<uint8_t>(in.byte() & 1);
   }
   testing_support::BuildSaveList();
+  // A clip count that does not match the clips (the progress must cope).
+  if (in.byte() & 1) CLIPANZAHL = static_cast<int32_t>(in.number());
   for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) {
     a->LENGTH = in.number();
     a->MAXRECOUT = in.number();
