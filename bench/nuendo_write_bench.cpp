@@ -2,7 +2,8 @@
 // 64 tracks with fades on every clip and a clip envelope on every fourth,
 // 5,000 pool files and 300 volume points per track; then ten times the
 // events and files, which should cost about ten times the time. Timed: the
-// writing alone into a file (the save list is built once). Media are
+// writing alone into a file, and into /dev/null (the save list is built
+// once). Media are
 // registered offline, as after a load whose media are missing.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -86,6 +87,9 @@ void build_session(int clips, int files, int tracks, int volume_points) {
   SAVEDAUDIODATEIEN = count;
 }
 
+// Into a file, or (range 1 set) into /dev/null: the writing without the
+// page cache, which a machine short of memory makes slow for a file of a
+// gigabyte.
 void BM_WriteNuendoXml(benchmark::State& state) {
   MemoryMediaFiles none;
   set_media_files(&none);
@@ -96,7 +100,7 @@ void BM_WriteNuendoXml(benchmark::State& state) {
     state.SkipWithError("no temporary folder");
     return;
   }
-  const std::string path = std::string(dir) + "/bench.xml";
+  const std::string path = state.range(1) ? std::string("/dev/null") : std::string(dir) + "/bench.xml";
   uint64_t bytes = 0;
   for (auto _ : state) {
     OutFile f;
@@ -112,6 +116,12 @@ void BM_WriteNuendoXml(benchmark::State& state) {
   RESET_VARIABLEN();
   set_media_files(nullptr);
 }
-BENCHMARK(BM_WriteNuendoXml)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteNuendoXml)
+    ->Args({1, 0})
+    ->Args({10, 0})
+    ->Args({1, 1})
+    ->Args({10, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
