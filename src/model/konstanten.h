@@ -120,7 +120,7 @@ extern double CLIPGAINOFFSET;
 extern double AUTOMATIONGAINOFFSET;
 extern int32_t XML_ID_COUNTER;
 extern int32_t XML_START_TIMEFACTOR;
-extern double XML_VOLUMEMAX;
+extern bool XML_VOLUMEMAX;  // a volume point was written as a Nuendo fader value
 extern int64_t AUDIOPARTOFFSET;
 extern int32_t AUTOMATION_PARAMETER;
 extern int32_t AUTOMATION_PARAMETER_2;

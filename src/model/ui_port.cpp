@@ -1,5 +1,7 @@
 #include "model/ui_port.h"
 
+#include <algorithm>
+
 #include "model/konstanten.h"
 
 namespace model {
@@ -36,6 +38,12 @@ void PUMP() {
 void STATUS(const std::string& text, int panel) {
   ui().status(panel, text);
   PUMP();
+}
+
+int PROGRESS_PERCENT(int64_t n, int64_t total) {
+  if (total <= 0) return 100;
+  const int64_t p = n * 100 / total;
+  return static_cast<int>(std::clamp<int64_t>(p, 0, 100));
 }
 
 }  // namespace model

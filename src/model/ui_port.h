@@ -5,6 +5,7 @@
 // default button.
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <vector>
@@ -182,5 +183,9 @@ void PUMP();
 
 // Shows text in status panel 0 (or the given panel) and lets events run.
 void STATUS(const std::string& text, int panel = 0);
+
+// n of total as a percentage for the progress bar: never a division by
+// zero (an empty total shows the bar full), always 0 to 100.
+int PROGRESS_PERCENT(int64_t n, int64_t total);
 
 }  // namespace model

@@ -121,7 +121,8 @@ void dump_session_line(std::ostream& os) {
       .n("EDL_IS_LOADED", EDL_IS_LOADED)
       .n("IMPORT", IMPORT)
       .n("INTEGER_OVERLOAD", INTEGER_OVERLOAD)
-      .n("RESAMPLING", RESAMPLING);
+      .n("RESAMPLING", RESAMPLING)
+      .n("XML_VOLUMEMAX", XML_VOLUMEMAX ? 1 : 0);
 }
 
 void dump_clip(std::ostream& os, const char* kind, const eventliste* e) {

@@ -121,12 +121,6 @@ std::string FOLDER_PART(const std::string& path) {
   return sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
 }
 
-int PROGRESS_PERCENT(int64_t n, int64_t total) {
-  if (total <= 0) return 100;
-  const int64_t p = n * 100 / total;
-  return static_cast<int>(std::clamp<int64_t>(p, 0, 100));
-}
-
 // ---- rows --------------------------------------------------------------------------
 
 std::string SUCHETRACKNAMENIN(int32_t& input) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "model/type_deklaration.h"
+#include "model/ui_port.h"
 
 namespace app {
 
@@ -42,9 +43,8 @@ std::string INDEX_TEXT(int64_t id, int64_t count);
 // The file-name part and the folder part (with its separator) of a path.
 std::string FILE_PART(const std::string& path);
 std::string FOLDER_PART(const std::string& path);
-// n of total as a percentage for the progress bar: never a division by
-// zero (an empty total shows the bar full), always 0 to 100.
-int PROGRESS_PERCENT(int64_t n, int64_t total);
+// n of total as a percentage for the progress bar (model/ui_port.h).
+using model::PROGRESS_PERCENT;
 
 // ---- rows --------------------------------------------------------------------------
 

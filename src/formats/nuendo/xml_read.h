@@ -1,0 +1,22 @@
+// The Nuendo XML track archive reader: the document read tag by tag out of
+// one buffer into the session (after the model reset).
+#pragma once
+
+#include <string_view>
+
+namespace nuendo {
+
+// Reads a track archive: the tags up to "<tracklist", the setup object
+// (rates, bit depth, offset, VolumeMax) and the track list with its tracks
+// (kinds, channel formats, busses, variations, folder tracks, names and
+// time domains). False, after "force line content! " through FEHLER, when
+// the document has no "<tracklist".
+//
+// Globals written: SAMPLERATE, FRAMERATE, PROJECT_BITRATE, OFFSET,
+// DESTINATION_OFFSET, XML_VOLUMEMAX, XML_START_TIMEFACTOR, TRACKVERSIONNAME,
+// TRACKANZAHL, SELECTED_TRACKS, ANFANGTRACKZEIGER, the message list.
+// UTF_DECODE is read, never set. Pumps events as it goes (a cancel throws
+// model::Cancelled).
+bool READ_NUENDO_XML(std::string_view bytes);
+
+}  // namespace nuendo

@@ -1,0 +1,107 @@
+// The Nuendo XML reader's scanner: the document is no XML to this reader,
+// but a run of tags read one after the other out of one buffer. A tag is
+// recognised by its element name and the attributes its pattern names
+// (wherever they stand in the tag); unwanted elements are skipped to their
+// closing tag. Values are taken between double quotes and decoded from
+// their entities.
+//
+// Globals: the scanner pumps events and moves the progress bar as it goes
+// (model::PUMP, which may throw model::Cancelled).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/byte_source.h"
+
+namespace nuendo {
+
+// One tag as read: the text from "<" through its ">", with TAB, CR, LF and
+// NUL bytes left out. Empty at the end of the input.
+class Tag {
+ public:
+  Tag() = default;
+  explicit Tag(std::string text) : text_(std::move(text)) {}
+
+  const std::string& text() const { return text_; }
+  bool empty() const { return text_.empty(); }
+  // "</name>"
+  bool closing() const { return text_.size() >= 2 && text_[0] == '<' && text_[1] == '/'; }
+  // "... />"
+  bool self_closing() const {
+    return text_.size() >= 2 && text_[text_.size() - 2] == '/' && text_.back() == '>';
+  }
+  // The text from the second character up to the first blank, "/" or ">"
+  // ("obj" of an object tag; "/obj" of its closing tag).
+  std::string_view element() const;
+  // The raw value of the attribute name (between its double quotes), or
+  // nullopt when the tag has no such attribute.
+  std::optional<std::string_view> attribute(std::string_view name) const;
+  // The decoded value ("" when missing).
+  std::string value_of(std::string_view name) const;
+  // The whole number at the start of an attribute's value (STRTOVAL; 0
+  // when missing).
+  int64_t number_of(std::string_view name) const;
+
+ private:
+  std::string text_;
+};
+
+// A tag pattern written as the opening of a tag, for example
+// <obj class="MAudioEvent"  (class exactly "MAudioEvent"),
+// <obj class="MAutomationNode  (class beginning so), or
+// <obj class="MTrackVariation" ID=  (an ID attribute present).
+class Pattern {
+ public:
+  explicit Pattern(std::string_view opening);
+  bool matches(const Tag& tag) const;
+
+ private:
+  struct Attr {
+    std::string name;
+    std::string value;
+    enum Kind { Exact, Prefix, Present } kind;
+  };
+  std::string element_;
+  std::vector<Attr> attrs_;
+};
+
+// Decodes "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" and numeric
+// references (as UTF-8); anything else stays as it stands.
+std::string DECODE_XML(std::string_view text);
+
+// The tag reader over the source.
+class Scanner {
+ public:
+  explicit Scanner(model::ByteSource& source) : src_(source) {}
+
+  // The next tag: leading blanks and line ends are skipped; the tag ends at
+  // the first ">" outside an attribute value (a double quote opens a value
+  // only right after "="). Empty at the end of the input.
+  Tag next();
+  // Skips to the closing tag of the element whose opening tag (not
+  // self-closing) was just read: nested elements of the same name are
+  // counted. Stops at the end of the input.
+  void skip(std::string_view element);
+  // Skips the element of tag unless it is self-closing.
+  void skip_unless_self_closing(const Tag& tag);
+
+  bool at_end() const { return end_; }
+  uint64_t pos() const { return src_.pos(); }
+  bool seek(uint64_t pos) {
+    end_ = false;
+    return src_.seek(pos);
+  }
+
+ private:
+  void progress();
+
+  model::ByteSource& src_;
+  bool end_ = false;
+  uint64_t next_pump_ = 0;
+};
+
+}  // namespace nuendo

@@ -1,0 +1,455 @@
+// The Nuendo XML reader's frame on small documents: the head and the root,
+// the setup object's rates, bit depth, offset and VolumeMax, the track list
+// with its kinds, formats, busses, variations, folder and video tracks and
+// time domains; the scanner's tags, attributes in any order, entities and
+// values holding ">"; and documents that are cut, nested without end or
+// written in the shape exported archives take.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "formats/nuendo/xml_read.h"
+#include "formats/nuendo/xml_scan.h"
+#include "model/byte_source.h"
+#include "model/konstanten.h"
+#include "formats/edl/session_build.h"
+#include "nuendo_fixture.h"
+#include "nuendo_session.h"
+#include "support/recording_ui.h"
+#include "support/session_dump.h"
+#include "support/temp_dir.h"
+
+using namespace model;
+using namespace nuendo;
+using namespace testing_support;
+
+namespace {
+
+const std::string kHead =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<!-- created by x\r\n convert source: y -->\r\n<tracklist>\r\n";
+const std::string kTail = "</tracklist>\r\n";
+
+std::string setup(const std::string& members) {
+  return "   <obj class=\"PArrangeSetup\" name=\"Setup\" ID=\"300000001\">\r\n" + members + "   </obj>\r\n";
+}
+
+std::string member_time(const char* name, const char* seconds) {
+  return std::string("      <member name=\"") + name + "\">\r\n         <float name=\"Time\" value=\"" + seconds +
+         "\"/>\r\n         <member name=\"Domain\">\r\n            <int name=\"Type\" value=\"1\"/>\r\n"
+         "            <float name=\"Period\" value=\"1\"/>\r\n         </member>\r\n      </member>\r\n";
+}
+
+std::string int_line(const char* name, const std::string& value) {
+  return std::string("      <int name=\"") + name + "\" value=\"" + value + "\"/>\r\n";
+}
+
+std::string rate_line(const std::string& value) {
+  return "      <float name=\"SampleRate\" value=\"" + value + "\"/>\r\n";
+}
+
+// A track object of the written form: name, domain type, device Type,
+// arrangement items, busses.
+std::string track(const std::string& name, int type, const std::vector<int>& items, int domain = 1,
+                  const std::string& extra_attributes = "", int flags = 0) {
+  std::string arr;
+  for (int i : items) arr += "<item value=\"" + std::to_string(i) + "\"/>\r\n";
+  return "<obj class=\"MAudioTrackEvent\" ID=\"1\">\r\n<int name=\"Flags\" value=\"1\"/>\r\n"
+         "<obj class=\"MListNode\" name=\"Node\" ID=\"2\">\r\n<string name=\"Name\" value=\"" + name +
+         "\" wide=\"true\"/>\r\n<member name=\"Domain\">\r\n<int name=\"Type\" value=\"" + std::to_string(domain) +
+         "\"/>\r\n<float name=\"Period\" value=\"1\"/>\r\n</member>\r\n<list name=\"Events\" type=\"obj\">\r\n"
+         "</list>\r\n</obj>\r\n<member name=\"Additional Attributes\">\r\n" + extra_attributes +
+         "</member>\r\n<obj class=\"MAudioTrack\" name=\"Track Device\" ID=\"3\">\r\n"
+         "<member name=\"DeviceAttributes\">\r\n<member name=\"Name\">\r\n<string name=\"String\" value=\"" + name +
+         "\"/>\r\n</member>\r\n<int name=\"Type\" value=\"" + std::to_string(type) + "\"/>\r\n"
+         "<member name=\"OwnInputBus\">\r\n<int name=\"Bus UID\" value=\"77\"/>\r\n<int name=\"Bus Type\" value=\"13\"/>\r\n"
+         "<member name=\"Input Arrangement\">\r\n<list name=\"Type\" type=\"int\">\r\n" + arr +
+         "</list>\r\n</member>\r\n<member name=\"Output Arrangement\">\r\n<list name=\"Type\" type=\"int\">\r\n" + arr +
+         "</list>\r\n</member>\r\n</member>\r\n<member name=\"InputBusValue\">\r\n<int name=\"Value\" value=\"5\"/>\r\n"
+         "</member>\r\n<member name=\"OutputBusValue\">\r\n<int name=\"Value\" value=\"6\"/>\r\n</member>\r\n"
+         "<member name=\"RecorderBus\">\r\n<int name=\"Bus UID\" value=\"88\"/>\r\n</member>\r\n"
+         "</member>\r\n<int name=\"Flags\" value=\"" + std::to_string(flags) + "\"/>\r\n</obj>\r\n"
+         "<int name=\"Height\" value=\"40\"/>\r\n</obj>\r\n";
+}
+
+std::string tracks(const std::string& body) { return "<list name=\"track\" type=\"obj\">\r\n" + body + "</list>\r\n"; }
+
+std::vector<TRACKZEIGER> all_tracks() {
+  std::vector<TRACKZEIGER> v;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) v.push_back(t);
+  return v;
+}
+
+class NuendoRead : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartNuendoSession();
+    SAMPLERATE = 0;
+    FRAMERATE = 0;
+  }
+  void TearDown() override { EndNuendoSession(); }
+  RecordingUi ui;
+};
+
+// ---- scanner ---------------------------------------------------------------------
+
+TEST(NuendoScan, TagsAttributesAndPatterns) {
+  const std::string doc =
+      "  <obj ID=\"7\" class=\"MAudioEvent\">\r\n\t<string name=\"Name\" value=\"a > b\" wide=\"true\"/>"
+      "<string name=\"Q\" value=\"say \"hi\"/><int name=\"x\" value=\"R&amp;D &#x263A;&lt;\"/></obj>";
+  MemorySource src(doc);
+  Scanner s(src);
+  const Tag obj = s.next();
+  EXPECT_EQ(obj.element(), "obj");
+  EXPECT_EQ(obj.number_of("ID"), 7);
+  EXPECT_TRUE(Pattern("<obj class=\"MAudioEvent\"").matches(obj));
+  EXPECT_TRUE(Pattern("<obj class=\"MAudio").matches(obj));
+  EXPECT_FALSE(Pattern("<obj class=\"MAudio\"").matches(obj));
+  EXPECT_TRUE(Pattern("<obj class=\"MAudioEvent\" ID=").matches(obj));
+  EXPECT_FALSE(Pattern("<obj class=\"MAudioEvent\" name=").matches(obj));
+  const Tag name = s.next();
+  EXPECT_EQ(name.value_of("value"), "a > b");  // ">" inside a value does not end the tag
+  EXPECT_TRUE(name.self_closing());
+  const Tag lone = s.next();
+  EXPECT_EQ(lone.value_of("name"), "Q");
+  EXPECT_TRUE(lone.self_closing());
+  const Tag ent = s.next();
+  EXPECT_EQ(ent.value_of("value"), "R&D \xE2\x98\xBA<");
+  EXPECT_EQ(s.next().element(), "/obj");
+  EXPECT_TRUE(s.next().empty());
+  EXPECT_TRUE(s.at_end());
+  EXPECT_EQ(DECODE_XML("&bogus; &#0; &#xD800; & &amp"), "&bogus; &#0; &#xD800; & &amp");
+}
+
+TEST(NuendoScan, SkipCountsNestedElementsOfTheSameName) {
+  std::string doc = "<obj class=\"A\">";
+  for (int i = 0; i < 100000; ++i) doc += "<obj class=\"B\"><obj name=\"r\" ID=\"1\"/>";
+  for (int i = 0; i < 100000; ++i) doc += "</obj>";
+  doc += "</obj><int name=\"after\" value=\"1\"/>";
+  MemorySource src(doc);
+  Scanner s(src);
+  const Tag first = s.next();
+  s.skip_unless_self_closing(first);
+  EXPECT_EQ(s.next().value_of("name"), "after");
+}
+
+// ---- head and setup ----------------------------------------------------------------
+
+TEST_F(NuendoRead, NoTracklistIsRefused) {
+  EXPECT_FALSE(READ_NUENDO_XML("<?xml version=\"1.0\"?>\r\n<root>\r\n</root>\r\n"));
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_NE(ui.boxes[0].text.find("force line content! "), std::string::npos);
+  EXPECT_EQ(ANFANGTRACKZEIGER, nullptr);
+}
+
+TEST_F(NuendoRead, FrameTypes) {
+  const std::vector<std::pair<int, int>> cases = {{2, 24},  {12, 24}, {3, 25},  {5, 30},
+                                                  {6, 30},  {11, 60}, {14, 50}, {16, 60}};
+  for (const auto& [code, fps] : cases) {
+    RESET_VARIABLEN();
+    ASSERT_TRUE(READ_NUENDO_XML(kHead + setup(int_line("FrameType", std::to_string(code))) + kTail));
+    EXPECT_EQ(FRAMERATE, fps) << code;
+  }
+  LOGMESSAGES.clear();
+  ui.panel0.clear();
+  RESET_VARIABLEN();
+  ASSERT_TRUE(READ_NUENDO_XML(kHead + setup(int_line("FrameType", "7")) + kTail));
+  EXPECT_EQ(FRAMERATE, 25);
+  EXPECT_EQ(LOGMESSAGES, std::vector<std::string>{"force framerate. 7"});
+  EXPECT_NE(std::find(ui.panel0.begin(), ui.panel0.end(), "ERROR ! Not supported Framerate. 7"), ui.panel0.end());
+}
+
+TEST_F(NuendoRead, RatesAndBits) {
+  ASSERT_TRUE(READ_NUENDO_XML(kHead + setup(rate_line("88112")) + kTail));
+  EXPECT_EQ(SAMPLERATE, 48000);
+  EXPECT_EQ(LOGMESSAGES, std::vector<std::string>{"force samplerate. 88112"});
+  RESET_VARIABLEN();
+  ASSERT_TRUE(READ_NUENDO_XML(kHead + setup(rate_line("88111")) + kTail));
+  EXPECT_EQ(SAMPLERATE, 88111);
+
+  ASSERT_TRUE(READ_NUENDO_XML(kHead + setup(int_line("SampleSize", "20")) + kTail));
+  EXPECT_EQ(PROJECT_BITRATE, 24);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_NE(ui.boxes[0].text.find("force Bitrate. 20\r\n"), std::string::npos);
+  ASSERT_TRUE(READ_NUENDO_XML(kHead + setup(int_line("SampleSize", "16")) + kTail));
+  EXPECT_EQ(PROJECT_BITRATE, 16);
+
+  ASSERT_TRUE(READ_NUENDO_XML(kHead + setup(int_line("VolumeMax", "1")) + kTail));
+  EXPECT_TRUE(XML_VOLUMEMAX);
+  ASSERT_TRUE(READ_NUENDO_XML(kHead + setup(int_line("VolumeMax", "0")) + kTail));
+  EXPECT_FALSE(XML_VOLUMEMAX);
+}
+
+TEST_F(NuendoRead, OffsetFromStartInAnyOrder) {
+  ASSERT_TRUE(READ_NUENDO_XML(kHead + setup(member_time("Start", "10.5") + rate_line("48000")) + kTail));
+  EXPECT_EQ(OFFSET, 504000);
+  EXPECT_EQ(DESTINATION_OFFSET, 504000);
+  RESET_VARIABLEN();
+  ASSERT_TRUE(READ_NUENDO_XML(kHead + setup(rate_line("48000") + member_time("Start", "10.5")) + kTail));
+  EXPECT_EQ(OFFSET, 504000);
+  // Half a sample goes to the even neighbour.
+  RESET_VARIABLEN();
+  ASSERT_TRUE(READ_NUENDO_XML(kHead + setup(member_time("Start", "0.0000625") + rate_line("48000")) + kTail));
+  EXPECT_EQ(OFFSET, 3);
+  RESET_VARIABLEN();
+  ASSERT_TRUE(READ_NUENDO_XML(kHead + setup(member_time("Start", "1e308") + rate_line("48000")) + kTail));
+  EXPECT_EQ(OFFSET, INT64_C(1) << 60);
+  EXPECT_EQ(LOGMESSAGES.back(), "Loading: value out of range: Start");
+}
+
+TEST_F(NuendoRead, FirstLineLeavesUtfDecodeAlone) {
+  for (const bool decode : {true, false}) {
+    for (const std::string first : {"<?xml version=\"1.0\" encoding=\"utf-8\"?>",
+                                    "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>"}) {
+      RESET_VARIABLEN();
+      UTF_DECODE = decode;
+      ASSERT_TRUE(READ_NUENDO_XML(first + "\r\n<tracklist>\r\n" + tracks(track("A", 1, {1, 2})) + kTail));
+      EXPECT_EQ(UTF_DECODE, decode);
+      ASSERT_NE(ANFANGTRACKZEIGER, nullptr);
+      EXPECT_EQ(ANFANGTRACKZEIGER->NAME, "A");
+    }
+  }
+}
+
+TEST_F(NuendoRead, MissingOrSelfClosingSetup) {
+  ASSERT_TRUE(READ_NUENDO_XML(kHead + kTail));
+  EXPECT_EQ(SAMPLERATE, 0);
+  ASSERT_TRUE(READ_NUENDO_XML(kHead + "<obj class=\"PArrangeSetup\" name=\"Setup\" ID=\"1\"/>\r\n" + kTail));
+  EXPECT_EQ(SAMPLERATE, 0);
+  ASSERT_TRUE(READ_NUENDO_XML(kHead + setup(rate_line("fast") + int_line("FrameType", "x")) + kTail));
+  EXPECT_EQ(SAMPLERATE, 48000);
+  EXPECT_EQ(FRAMERATE, 25);
+}
+
+// ---- tracks ------------------------------------------------------------------------
+
+TEST_F(NuendoRead, KindsFormatsAndBusses) {
+  struct Case {
+    int type;
+    std::vector<int> items;
+    const char *kind, *format;
+  };
+  const std::vector<Case> cases = {
+      {1, {0}, "AUDIO", "mono"},          {2, {1, 2}, "GROUP", "stereo"},
+      {19, {1, 2, 3}, "VCA", "LCR"},      {6, {1, 2, 3, 9}, "FX", "LCRS"},
+      {7, {1, 2, 5, 6}, "OTHERS", "Quad"}, {1, {1, 2, 3, 5, 6}, "AUDIO", "5.0"},
+      {1, {1, 2, 3, 4, 5, 6}, "AUDIO", "5.1"}, {1, {1, 2, 3, 5, 6, 9}, "AUDIO", "6.0"},
+      {1, {1, 2, 3, 4, 5, 6, 9}, "AUDIO", "6.1"}, {1, {1, 2, 5, 6, 10, 11}, "AUDIO", "6.0"},
+      {1, {1, 2, 4, 5, 6, 10, 11}, "AUDIO", "6.1"}, {1, {1, 2, 3, 4, 5, 6, 10, 11}, "AUDIO", "7.1"},
+      {1, {1, 2, 3, 4, 5, 6, 7, 8}, "AUDIO", "7.1"}, {1, {1, 2, 3, 4, 5, 6, 7, 21, 32}, "AUDIO", "7.1"},
+      {1, {2, 1}, "AUDIO", "not"},
+  };
+  std::string body;
+  for (const Case& c : cases) body += track("T", c.type, c.items);
+  body += track("Off", 1, {0}, 1, "<int name=\"tion\" value=\"1\"/>\r\n");
+  body += track("Muted", 1, {0}, 1, "", 2);
+  ASSERT_TRUE(READ_NUENDO_XML(kHead + tracks(body) + kTail));
+  const auto t = all_tracks();
+  ASSERT_EQ(t.size(), cases.size() + 2);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(t[i]->TYP, cases[i].kind) << i;
+    EXPECT_EQ(t[i]->FORMAT, cases[i].format) << i;
+    EXPECT_EQ(t[i]->OUTID, 77);
+    EXPECT_EQ(t[i]->INID, 88);
+    EXPECT_EQ(t[i]->INPUT, 5);
+    EXPECT_EQ(t[i]->OUTPUT, 6);
+    EXPECT_EQ(t[i]->INDEX, static_cast<int32_t>(i + 1));
+    EXPECT_EQ(t[i]->MUTE, 0);
+  }
+  EXPECT_EQ(t[cases.size()]->INACTIVE, 1);
+  EXPECT_EQ(t[cases.size()]->MUTE, 1);
+  EXPECT_EQ(t[cases.size() + 1]->MUTE, 1);
+  EXPECT_EQ(t[cases.size() + 1]->INACTIVE, 0);
+  EXPECT_EQ(TRACKANZAHL, static_cast<int32_t>(t.size()));
+  EXPECT_EQ(SELECTED_TRACKS, TRACKANZAHL);
+}
+
+TEST_F(NuendoRead, VariationsTakeTheDeviceBackwards) {
+  const std::string variations =
+      "<obj class=\"MTrackVariationCollection\" ID=\"9\">\r\n<list name=\"obj\" type=\"obj\">\r\n"
+      "<obj class=\"MTrackVariation\" ID=\"10\">\r\n<string name=\"name\" value=\"v1\"/>\r\n"
+      "<obj class=\"MListNode\" name=\"dataNode\" ID=\"11\">\r\n<string name=\"Name\" value=\"Dia\" wide=\"true\"/>\r\n"
+      "</obj>\r\n</obj>\r\n"
+      "<obj class=\"MTrackVariation\" ID=\"12\">\r\n"
+      "<obj class=\"MListNode\" name=\"dataNode\" ID=\"13\">\r\n<string name=\"Name\" value=\"Dia\" wide=\"true\"/>\r\n"
+      "</obj>\r\n<string name=\"name\" value=\"late\"/>\r\n</obj>\r\n</list>\r\n</obj>\r\n";
+  ASSERT_TRUE(READ_NUENDO_XML(kHead + tracks(track("Dia", 2, {1, 2}, 1, variations)) + kTail));
+  const auto t = all_tracks();
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_EQ(t[0]->NAME, "Dia");
+  EXPECT_EQ(t[1]->NAME, "Dia v1 TrackVersion");
+  EXPECT_EQ(t[2]->NAME, "Dia v1 TrackVersion");  // its name comes after its node
+  for (TRACKZEIGER x : t) {
+    EXPECT_EQ(x->TYP, "GROUP");
+    EXPECT_EQ(x->FORMAT, "stereo");
+  }
+  EXPECT_EQ(t[1]->MUTE, 1);
+  EXPECT_EQ(t[1]->INACTIVE, 1);
+  // The device's busses went to the variation read last.
+  EXPECT_EQ(t[2]->OUTID, 77);
+  EXPECT_EQ(t[0]->OUTID, 0);
+}
+
+TEST_F(NuendoRead, FolderVideoAndMarkerTracks) {
+  const std::string folder = "<obj class=\"MFolderTrack\" ID=\"20\">\r\n<obj class=\"MTrackList\" name=\"Tracks\" ID=\"21\">\r\n" +
+                             tracks(track("Inner 1", 1, {0}) + track("Inner 2", 1, {1, 2})) + "</obj>\r\n</obj>\r\n";
+  const std::string video =
+      "<obj class=\"MVideoTrackEvent\" ID=\"30\">\r\n<obj class=\"MListNode\" name=\"Node\" ID=\"31\">\r\n"
+      "<string name=\"Name\" value=\"Picture\" wide=\"true\"/>\r\n</obj>\r\n</obj>\r\n";
+  const std::string marker =
+      "<obj class=\"MMarkerTrackEvent\" ID=\"40\">\r\n<obj class=\"MListNode\" name=\"Node\" ID=\"41\">\r\n"
+      "<string name=\"Name\" value=\"Marker\" wide=\"true\"/>\r\n</obj>\r\n</obj>\r\n";
+  ASSERT_TRUE(READ_NUENDO_XML(kHead + tracks(track("Before", 1, {0}) + folder + video + marker) + kTail));
+  const auto t = all_tracks();
+  ASSERT_EQ(t.size(), 5u);
+  EXPECT_EQ(t[0]->NAME, "Before");
+  EXPECT_EQ(t[1]->NAME, "Inner 1");
+  EXPECT_EQ(t[2]->NAME, "Inner 2");
+  EXPECT_EQ(t[2]->FORMAT, "stereo");
+  EXPECT_EQ(t[3]->TYP, "VIDEO");
+  EXPECT_EQ(t[3]->NAME, "Picture");
+  EXPECT_EQ(t[4]->TYP, "MARKER");
+  EXPECT_EQ(t[4]->FORMAT, "mono");
+}
+
+TEST_F(NuendoRead, MusicalTimeSticks) {
+  ASSERT_TRUE(READ_NUENDO_XML(kHead + tracks(track("A", 1, {0}, 1) + track("B", 1, {0}, 0) + track("C", 1, {0}, 1)) +
+                              kTail));
+  EXPECT_EQ(XML_START_TIMEFACTOR, 960);
+  RESET_VARIABLEN();
+  // A Domain whose first child is no Type 0.
+  const std::string odd = "<obj class=\"MAudioTrackEvent\" ID=\"1\">\r\n<obj class=\"MListNode\" name=\"Node\" ID=\"2\">\r\n"
+                          "<member name=\"Domain\">\r\n<float name=\"Period\" value=\"1\"/>\r\n"
+                          "<int name=\"Type\" value=\"0\"/>\r\n</member>\r\n</obj>\r\n</obj>\r\n";
+  ASSERT_TRUE(READ_NUENDO_XML(kHead + tracks(odd) + kTail));
+  EXPECT_EQ(XML_START_TIMEFACTOR, 1);
+}
+
+TEST_F(NuendoRead, NamesAreDecodedThenCleaned) {
+  ASSERT_TRUE(READ_NUENDO_XML(kHead + tracks(track("R&amp;D", 1, {0}) + track("R&D", 1, {0}) +
+                                              track("a &gt; b", 1, {0}) + track("Caf&#233;", 1, {0})) +
+                              kTail));
+  const auto t = all_tracks();
+  ASSERT_EQ(t.size(), 4u);
+  EXPECT_EQ(t[0]->NAME, "RD");
+  EXPECT_EQ(t[1]->NAME, "RD");
+  EXPECT_EQ(t[2]->NAME, "a  b");
+  EXPECT_EQ(t[3]->NAME, "Caf\xC3\xA9");
+}
+
+// ---- bad input ---------------------------------------------------------------------
+
+TEST_F(NuendoRead, CutDocumentsLoadWhatTheyHold) {
+  const std::string doc = kHead + setup(member_time("Start", "2") + rate_line("48000") + int_line("FrameType", "3")) +
+                          tracks(track("A", 1, {1, 2}) + track("B", 2, {0})) + kTail;
+  for (std::size_t n = 0; n <= doc.size(); ++n) {
+    RESET_VARIABLEN();
+    READ_NUENDO_XML(std::string_view(doc).substr(0, n));
+  }
+  EXPECT_EQ(TRACKANZAHL, 2);
+}
+
+TEST_F(NuendoRead, EndlessFoldersStopAtTheirDepth) {
+  std::string doc = kHead + "<list name=\"track\" type=\"obj\">\r\n";
+  for (int i = 0; i < 100000; ++i)
+    doc += "<obj class=\"MFolderTrack\" ID=\"1\">\r\n<obj class=\"MTrackList\" ID=\"2\">\r\n<list name=\"track\" type=\"obj\">\r\n";
+  ASSERT_TRUE(READ_NUENDO_XML(doc));
+  EXPECT_EQ(LOGMESSAGES, std::vector<std::string>{"Loading: nesting too deep"});
+}
+
+TEST_F(NuendoRead, ExportedShape) {
+  // The root tracklist2, ID before class, LF line ends, a name holding ">".
+  const std::string doc =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<tracklist2>\n<obj ID=\"5\" class=\"PArrangeSetup\" name=\"Setup\">\n"
+      "<float value=\"96000\" name=\"SampleRate\"/>\n<int value=\"5\" name=\"FrameType\"/>\n</obj>\n"
+      "<list type=\"obj\" name=\"track\">\n<obj ID=\"1\" class=\"MAudioTrackEvent\">\n"
+      "<obj ID=\"2\" name=\"Node\" class=\"MListNode\">\n<string wide=\"true\" value=\"x > y\" name=\"Name\"/>\n"
+      "</obj>\n<obj ID=\"3\" name=\"Track Device\" class=\"MAudioTrack\">\n<member name=\"DeviceAttributes\">\n"
+      "<int value=\"6\" name=\"Type\"/>\n</member>\n</obj>\n</obj>\n</list>\n</tracklist2>\n";
+  ASSERT_TRUE(READ_NUENDO_XML(doc));
+  EXPECT_EQ(SAMPLERATE, 96000);
+  EXPECT_EQ(FRAMERATE, 30);
+  ASSERT_EQ(TRACKANZAHL, 1);
+  EXPECT_EQ(ANFANGTRACKZEIGER->NAME, "x  y");
+  EXPECT_EQ(ANFANGTRACKZEIGER->TYP, "FX");
+}
+
+// ---- the writer's documents --------------------------------------------------------
+
+TEST_F(NuendoRead, WrittenTracksReadBack) {
+  struct Row {
+    const char *name, *typ, *format;
+    int inactive;
+  };
+  const Row rows[] = {{"Mono", "AUDIO", "mono", 0},    {"Stereo", "AUDIO", "stereo", 0}, {"LCR", "AUDIO", "LCR", 1},
+                      {"LCRS", "AUDIO", "LCRS", 0},    {"Quad", "AUDIO", "Quad", 0},     {"Five", "AUDIO", "5.0", 0},
+                      {"Six", "AUDIO", "5.1", 0},      {"Eight", "AUDIO", "7.1", 0},     {"Group", "GROUP", "stereo", 0},
+                      {"Reverb", "FX", "5.1", 0},      {"Level", "VCA", "mono", 0},      {"Dia & Log", "AUDIO", "mono", 0}};
+  SAMPLERATE = 96000;
+  FRAMERATE = 30;
+  PT5_FRAMERATE = 5;
+  OFFSET = 3600 * 96000;
+  int n = 0;
+  for (const Row& r : rows) {
+    TRACKZEIGER t = BuildTrack(r.name);
+    t->TYP = r.typ;
+    t->FORMAT = r.format;
+    t->STEREOSPLIT = 0;
+    t->INACTIVE = static_cast<uint8_t>(r.inactive);
+    t->OUTID = 100 + n;
+    t->INID = 200 + n;
+    t->INPUT = n;
+    t->OUTPUT = n + 1;
+    ++n;
+  }
+  TempDir dir;
+  ASSERT_TRUE(WriteNuendoXml(dir.file("tracks.xml")));
+  RESET_VARIABLEN();
+  ASSERT_TRUE(READ_NUENDO_XML(ReadFile(dir.file("tracks.xml"))));
+  EXPECT_EQ(SAMPLERATE, 96000);
+  EXPECT_EQ(FRAMERATE, 30);
+  EXPECT_EQ(OFFSET, 3600 * 96000);
+  const auto t = all_tracks();
+  ASSERT_EQ(t.size(), std::size(rows));
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const Row& r = rows[i];
+    EXPECT_EQ(t[i]->NAME, std::string(r.name) == "Dia & Log" ? "Dia  Log" : r.name);
+    EXPECT_EQ(t[i]->TYP, r.typ) << r.name;
+    EXPECT_EQ(t[i]->FORMAT, r.format) << r.name;
+    EXPECT_EQ(t[i]->OUTID, static_cast<int32_t>(100 + i)) << r.name;
+    const bool recorder = std::string(r.typ) == "GROUP" || std::string(r.typ) == "FX";
+    EXPECT_EQ(t[i]->INID, recorder ? static_cast<int32_t>(200 + i) : 0) << r.name;
+    EXPECT_EQ(t[i]->INPUT, static_cast<int32_t>(i)) << r.name;
+    EXPECT_EQ(t[i]->OUTPUT, static_cast<int32_t>(i + 1)) << r.name;
+    EXPECT_EQ(t[i]->INACTIVE, r.inactive) << r.name;
+  }
+}
+
+// The shape exported archives take: ID before class in every tag, value
+// before name, the root tracklist2, LF line ends.
+std::string exported_shape(const std::string& doc) {
+  static const std::regex obj(R"re(<obj class="([^"]*)"( name="[^"]*")? ID="([^"]*)")re");
+  static const std::regex member(R"re(<(int|float|string) name="([^"]*)" value="([^"]*)")re");
+  std::string s = std::regex_replace(doc, obj, "<obj ID=\"$3\" class=\"$1\"$2");
+  s = std::regex_replace(s, member, "<$1 value=\"$3\" name=\"$2\"");
+  s = std::regex_replace(s, std::regex("tracklist>"), "tracklist2>");
+  return std::regex_replace(s, std::regex("\r\n"), "\n");
+}
+
+TEST_F(NuendoRead, AttributeOrderMakesNoDifference) {
+  for (const auto& entry : std::filesystem::directory_iterator(QV_NUENDO_GOLDEN_DIR)) {
+    const std::string doc = ReadFile(entry.path().string());
+    RESET_VARIABLEN();
+    ASSERT_TRUE(READ_NUENDO_XML(doc)) << entry.path();
+    const std::string want = DUMP_SESSION();
+    const std::string shaped = exported_shape(doc);
+    ASSERT_NE(shaped.find("<obj ID="), std::string::npos);
+    RESET_VARIABLEN();
+    ASSERT_TRUE(READ_NUENDO_XML(shaped)) << entry.path();
+    EXPECT_EQ(DUMP_SESSION(), want) << entry.path();
+  }
+}
+
+}  // namespace
