@@ -6,6 +6,11 @@
 // cursors only move forward, so the merge is linear in the clips (times the
 // log of the tracks) and a clip of no length cannot hold it in place.
 //
+// Each track's clips are taken in PLAYIN order (equal starts keep their
+// list order), whatever order the track's list holds them in, so a clip
+// listed before an earlier one is neither written backwards nor lost; the
+// model's list order is not changed.
+//
 // The list ends at the largest PLAYOUT of the selected tracks' clips, so a
 // stale PROJENDE neither drops clips nor ends the list early.
 //
@@ -18,11 +23,14 @@
 // again after it) and AUTOFADE (cleared). AUTOFADECHECK may add fades.
 #include "formats/edl/cmx_write.h"
 
+#include <algorithm>
 #include <queue>
 #include <unordered_map>
 #include <vector>
 
 #include "formats/edl/export_file.h"
+#include "formats/edl/time_limits.h"
+#include "formats/edl/writer_conventions.h"
 #include "model/konstanten.h"
 #include "model/pruefen.h"
 #include "model/timecode.h"
@@ -66,22 +74,26 @@ struct EditWriter {
   // A source time, shifted by the file's time stamp under
   // CMX_SAVE_WITH_BWFTC.
   std::string src(int64_t s, AUDIOZEIGER a) const {
-    return tc(CMX_SAVE_WITH_BWFTC && a != nullptr && a->TIMESTAMP != 0 ? s + a->TIMESTAMP : s);
+    return tc(CMX_SAVE_WITH_BWFTC && a != nullptr && a->TIMESTAMP != 0
+                  ? clamp_time(static_cast<__int128>(s) + a->TIMESTAMP)
+                  : s);
   }
   void line(const std::string& text) const { NEUEZEILE(f, EINRUECK, true, text); }
   void names(EVENTZEIGER c, AUDIOZEIGER a) const {
-    line("* FROM CLIP NAME: " + c->NAME);
+    line("* FROM CLIP NAME: " + FIELD_NAME(c->NAME, false));
     if (CMX_SAVE_USE_FILENAMES && a != nullptr) line("* SOURCE FILE: " + a->PFAD);
   }
 
-  void edit(int64_t n, EVENTZEIGER c, AUDIOZEIGER a, const std::string& ch) const {
+  // prev and next are the clip's neighbours in PLAYIN order on its track.
+  void edit(int64_t n, EVENTZEIGER prev, EVENTZEIGER c, EVENTZEIGER next, AUDIOZEIGER a,
+            const std::string& ch) const {
     const std::string num = PAD_LEFT(std::to_string(n), 3, '0');
     const std::string reel = PAD_LEFT(std::to_string(c->DATEIID), 8, ' ');
     AUTOFADECHECK(c);
 
     // The main edit, unless the clip before overlaps this one (then it is
     // only the incoming side of that clip's dissolve).
-    if (c->PREV == nullptr || c->PREV->PLAYOUT <= c->PLAYIN) {
+    if (prev == nullptr || prev->PLAYOUT <= c->PLAYIN) {
       std::string tr = " C        ";
       if (c->FADEIN >= 1) {
         tr = " D    " + PAD_LEFT(std::to_string(c->FADEIN / fl), 3, '0') + " ";
@@ -89,8 +101,7 @@ struct EditWriter {
              tc(c->PLAYIN + OFFSET) + " " + tc(c->PLAYIN + OFFSET));
       }
       int64_t rec_out = c->PLAYIN + c->RECOUT - c->RECIN - c->FADEOUT;
-      if (CMX_SAVE_REMOVE_OVERLAPS && c->NEXT != nullptr && c->NEXT->PLAYIN - c->PLAYOUT <= fl)
-        rec_out = c->NEXT->PLAYIN;
+      if (CMX_SAVE_REMOVE_OVERLAPS && next != nullptr && next->PLAYIN - c->PLAYOUT <= fl) rec_out = next->PLAYIN;
       line(num + reel + " " + ch + tr + src(c->RECIN, a) + " " + src(c->RECOUT - c->FADEOUT, a) + " " +
            tc(c->PLAYIN + OFFSET) + " " + tc(rec_out + OFFSET));
       names(c, a);
@@ -102,7 +113,7 @@ struct EditWriter {
       const int64_t out_rec = c->PLAYOUT - c->FADEOUT + OFFSET;
       line(num + reel + " " + ch + " C        " + src(out_src, a) + " " + src(out_src, a) + " " + tc(out_rec) +
            " " + tc(out_rec));
-      EVENTZEIGER s = c->NEXT;
+      EVENTZEIGER s = next;
       AUDIOZEIGER named = a;
       if (s == nullptr || c->PLAYOUT <= s->PLAYIN) {
         line(num + "      BL" + " " + ch + tr + src(out_src, a) + " " + src(c->RECOUT, a) + " " +
@@ -112,7 +123,7 @@ struct EditWriter {
         // Into the next clip: its source out is corrected so that source
         // and record lengths agree in whole frames.
         AUDIOZEIGER sa = files.find(s->ORIGDATEIID);
-        const int64_t T = sa != nullptr ? sa->TIMESTAMP : 0;
+        const int64_t T = sa != nullptr ? clamp_time(sa->TIMESTAMP) : 0;
         const int64_t X = ((s->RECOUT - s->FADEOUT + T) / fl) * fl - ((s->RECIN + T) / fl) * fl;
         const int64_t Y = ((s->PLAYIN + s->RECOUT - s->RECIN - s->FADEOUT + OFFSET) / fl) * fl -
                           ((s->PLAYIN + OFFSET) / fl) * fl;
@@ -126,11 +137,20 @@ struct EditWriter {
   }
 };
 
-// One selected track in the merge.
+// One selected track in the merge: its clips in PLAYIN order.
 struct Lane {
   TRACKZEIGER t;
-  EVENTZEIGER next;  // the first clip not yet passed
+  std::vector<EVENTZEIGER> clips;
+  std::size_t next = 0;  // the first clip not yet passed
 };
+
+// The track's clips in PLAYIN order, equal starts in list order.
+std::vector<EVENTZEIGER> clips_in_time_order(TRACKZEIGER t) {
+  std::vector<EVENTZEIGER> clips;
+  for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) clips.push_back(c);
+  std::stable_sort(clips.begin(), clips.end(), [](EVENTZEIGER a, EVENTZEIGER b) { return a->PLAYIN < b->PLAYIN; });
+  return clips;
+}
 
 }  // namespace
 
@@ -145,18 +165,18 @@ void EDITS_SCHREIBEN_CMX(OutFile& f, int32_t sr, int32_t fr) {
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     t->CMXEND = 0;
     t->CMXPOS = 0;
-    EVENTZEIGER last = nullptr;
-    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
-      last = c;
-      if (t->SELECTED != 0 && c->PLAYOUT > end) end = c->PLAYOUT;
-    }
-    if (last != nullptr) t->CMXEND = last->PLAYOUT;
-    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT)
+    if (t->CLIPLISTE == nullptr) continue;
+    std::vector<EVENTZEIGER> clips = clips_in_time_order(t);
+    if (t->SELECTED != 0)
+      for (EVENTZEIGER c : clips)
+        if (c->PLAYOUT > end) end = c->PLAYOUT;
+    t->CMXEND = clips.back()->PLAYOUT;
+    for (EVENTZEIGER c : clips)
       if (c->PLAYIN >= 0 && c->PLAYOUT - c->FADEOUT >= 0) {
         t->CMXPOS = c->PLAYIN;
         break;
       }
-    if (t->SELECTED != 0 && t->CLIPLISTE != nullptr) lanes.push_back({t, t->CLIPLISTE});
+    if (t->SELECTED != 0) lanes.push_back({t, std::move(clips)});
   }
 
   // Lanes ordered by (position, list order); a lane is in the queue while
@@ -166,7 +186,7 @@ void EDITS_SCHREIBEN_CMX(OutFile& f, int32_t sr, int32_t fr) {
   std::priority_queue<Key, std::vector<Key>, std::greater<>> queue;
   auto enqueue = [&](std::size_t i) {
     const TRACKZEIGER t = lanes[i].t;
-    if (lanes[i].next != nullptr && t->CMXPOS < end && t->CMXPOS != t->CMXEND) queue.push({t->CMXPOS, i});
+    if (lanes[i].next < lanes[i].clips.size() && t->CMXPOS < end && t->CMXPOS != t->CMXEND) queue.push({t->CMXPOS, i});
   };
   for (std::size_t i = 0; i < lanes.size(); ++i) enqueue(i);
 
@@ -177,9 +197,13 @@ void EDITS_SCHREIBEN_CMX(OutFile& f, int32_t sr, int32_t fr) {
     Lane& lane = lanes[i];
     const TRACKZEIGER t = lane.t;
     const int64_t pos = t->CMXPOS;
-    EVENTZEIGER c = lane.next;
-    while (c->NEXT != nullptr && (c->PLAYIN < pos || c->PLAYOUT - c->FADEOUT < pos)) c = c->NEXT;
-    lane.next = c->NEXT;
+    const std::vector<EVENTZEIGER>& clips = lane.clips;
+    std::size_t k = lane.next;
+    while (k + 1 < clips.size() && (clips[k]->PLAYIN < pos || clips[k]->PLAYOUT - clips[k]->FADEOUT < pos)) ++k;
+    lane.next = k + 1;
+    EVENTZEIGER c = clips[k];
+    EVENTZEIGER prev = k > 0 ? clips[k - 1] : nullptr;
+    EVENTZEIGER next = k + 1 < clips.size() ? clips[k + 1] : nullptr;
 
     AUDIOZEIGER a = files.find(c->ORIGDATEIID);
     if (a == nullptr) {
@@ -191,11 +215,11 @@ void EDITS_SCHREIBEN_CMX(OutFile& f, int32_t sr, int32_t fr) {
     ++n;
     ui().status(0, "write event: " + std::to_string(n));
     ui().pump();
-    w.edit(n, c, a, channel_text(t->OUTNUMMER));
-    if (c->NEXT == nullptr) {
+    w.edit(n, prev, c, next, a, channel_text(t->OUTNUMMER));
+    if (next == nullptr) {
       t->CMXPOS = end;
     } else {
-      t->CMXPOS = c->NEXT->PLAYIN;
+      t->CMXPOS = next->PLAYIN;
       enqueue(i);
     }
   }
@@ -235,8 +259,11 @@ Outcome SAVE_CMX() {
     }
     return true;
   };
+  // The file names go on comment lines: one with a line break in it would
+  // end its line and start an edit of its own.
+  p.check = [] { return !CMX_SAVE_USE_FILENAMES || PATHS_FIT("CMX EDL", BREAKS_LINE); };
   const Outcome r = RUN_SAVE(p, [](SaveTarget& target) {
-    NEUEZEILE(target.out(), EINRUECK, true, "TITLE: " + SOURCEEDLNAME);
+    NEUEZEILE(target.out(), EINRUECK, true, "TITLE: " + FIELD_NAME(SOURCEEDLNAME, false));
     EDITS_SCHREIBEN_CMX(target.out(), SAMPLERATE, FRAMERATE);
     return true;
   });
@@ -252,14 +279,14 @@ Outcome SAVE_CMX() {
 
 std::string EXPORT_CYCLEMARKERTOCMX() {
   auto tc = [](int64_t s) { return WANDEL_SAMPLESTOTC(false, s, SAMPLERATE); };
-  std::string out = "TITLE: " + SOURCEEDLNAME + "\n";
+  std::string out = "TITLE: " + FIELD_NAME(SOURCEEDLNAME, false) + "\n";
   int64_t n = 0;
   for (MARKERZEIGER m = ANF_MARK_ZEIGER; m != nullptr; m = m->NEXT) {
     if (m->TYP != "Cycle Marker" || m->LENGTH == 0) continue;
     ++n;
     out += PAD_LEFT(std::to_string(n), 3, '0') + "  TAPE      V     C        " + tc(0) + " " + tc(m->LENGTH) + " " +
            tc(m->POSITION + OFFSET) + " " + tc(m->POSITION + m->LENGTH + OFFSET) + " \n";
-    out += "* " + m->NAME + " \n";
+    out += "* " + FIELD_NAME(m->NAME, false) + " \n";
   }
   return out;
 }

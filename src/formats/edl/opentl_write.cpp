@@ -54,15 +54,24 @@ char OPENTL_SHAPE(int32_t strength) {
   return '0';
 }
 
+bool OPENTL_PATH_UNWRITABLE(std::string_view path) {
+  // A line break, or a double quote followed by ")", which would end the
+  // value there.
+  return BREAKS_LINE(path) || path.find("\")") != std::string_view::npos;
+}
+
 namespace {
 
-// A text value: a double quote inside would end it early, so it is written
-// as an apostrophe (which is what a reader makes of it anyway).
-std::string text_item(const std::string& key, std::string value) {
-  for (char& ch : value)
-    if (ch == '"') ch = '\'';
-  return key + "(\"" + value + "\")";
+// A text value: a double quote inside a name would end it early, so it is
+// written as an apostrophe, and a line break as a blank (FIELD_NAME).
+std::string text_item(const std::string& key, const std::string& value) {
+  return key + "(\"" + FIELD_NAME(value) + "\")";
 }
+
+// A path value as it stands: the reader takes everything between the outer
+// double quotes, inner ones included. Paths it cannot take back (OPENTL_
+// PATH_UNWRITABLE) are refused before the save writes anything.
+std::string path_item(const std::string& key, const std::string& path) { return key + "(\"" + path + "\")"; }
 
 std::string item(const std::string& key, int64_t v) { return key + "(" + std::to_string(v) + ")"; }
 
@@ -75,7 +84,7 @@ void file_block(OutFile& f, int level, const std::string& vlty, const std::strin
   line(f, level, "{");
   line(f, level + 1, text_item("VLTY", vlty));
   line(f, level + 1, text_item("VLNM", vlnm));
-  line(f, level + 1, text_item("DSNM", OPENTLPFAD(path)));
+  line(f, level + 1, path_item("DSNM", OPENTLPFAD(path)));
   line(f, level, "}");
 }
 
@@ -272,6 +281,7 @@ Outcome SAVE_OPENTL() {
   p.project_from_target = true;
   p.check = [] {
     if (!rates_writable()) return false;
+    if (!PATHS_FIT("OpenTL", OPENTL_PATH_UNWRITABLE)) return false;
     // Where the target stays where it was chosen, its track folder is
     // checked before anything is written.
     std::string folder;
