@@ -100,6 +100,11 @@ void DESCRIPTION_KEY(const std::string& line, std::string& key, std::string& val
   value = line.substr(eq + 1);
 }
 
+void BAD_HEADER(const std::string& path, uint64_t rate, uint64_t channels) {
+  FEHLERSAMMELN("Bad file format! Rate " + std::to_string(rate) + ", channels " + std::to_string(channels) + ": " +
+                path);
+}
+
 // The originator fields are cleaned as names read from files are, with the
 // line feed as the character to replace.
 void CLEAN_ORIGINATOR(std::string& s) { ENTFERNE_ZEICHEN(s, '\n'); }
