@@ -214,11 +214,20 @@ void MARKERLISTSCHREIBEN_TL(OutFile& f) {
 
 // "Track Files" beside the target, made when missing. The current folder
 // is never changed.
+// The folder this save made, removed again when the save fails.
+std::string g_made_folder;
+
 bool track_folder(const std::string& target_path, std::string& folder) {
   folder = FOLDER_PART(target_path) + "Track Files/";
   struct stat st {};
-  if (::mkdir(folder.c_str(), 0777) == 0 || (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) return true;
-  SET_IORESULT(errno == 0 ? EIO : errno);
+  if (::mkdir(folder.c_str(), 0777) == 0) {
+    g_made_folder = folder;
+    return true;
+  }
+  // The number of the mkdir that failed, not of the look that follows.
+  const int err = errno;
+  if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+  SET_IORESULT(err == 0 ? EIO : err);
   FEHLER(true, "FEHLER !! Kann keinen Ordner \\Track Files\\ auf " + FOLDER_PART(target_path) + " anlegen.");
   return false;
 }
@@ -290,10 +299,16 @@ Outcome SAVE_OPENTL() {
   // The project file is renamed into place after the writer is done; when
   // that fails, the track files written for it go too.
   std::vector<std::string> made;
+  g_made_folder.clear();
   const Outcome outcome = RUN_SAVE(
       p, [&made](SaveTarget& target) { return WRITE_OPENTL(target.out(), ZIELDATEINAME, g_frrt, &made); });
-  if (outcome != Outcome::Done)
+  if (outcome != Outcome::Done) {
     for (const std::string& path : made) ::unlink(path.c_str());
+    // A "Track Files" folder this save made goes too (when nothing else
+    // is in it).
+    if (!g_made_folder.empty()) ::rmdir(g_made_folder.c_str());
+  }
+  g_made_folder.clear();
   return outcome;
 }
 

@@ -10,6 +10,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -245,8 +246,9 @@ TEST_F(HostileFiles, SavesAndExportsOntoWhatIsNoFileAreRefused) {
       EXPECT_TRUE(run.err.find("annot write") != std::string::npos || run.err.find("Cannot create") != std::string::npos) << run.err;
       EXPECT_EQ(kind_of(target), kind);
     }
+    // A failed OpenTL save takes its "Track Files" folder away again.
+    EXPECT_FALSE(std::filesystem::exists(d.file("Track Files"))) << t.what;
   }
-  // The folder holds nothing but what the test put there.
 }
 
 }  // namespace
