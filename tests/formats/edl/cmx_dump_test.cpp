@@ -84,4 +84,25 @@ TEST_F(CmxDump, ListSavedAsAes31DumpsTheSameClips) {
   EXPECT_NE(back.out.find("PLAYIN=172848000"), std::string::npos);
 }
 
+TEST_F(CmxDump, SummaryCountsWhatTheFullDumpLists) {
+  const std::string list = dir.write("sample.edl", testing_support::CmxSampleList());
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"cmx", a, b}, std::vector<std::string>{"cmx", list}}) {
+    const DumpRun full = dump(args);
+    std::vector<std::string> with = args;
+    with.push_back("--summary");
+    const DumpRun summary = dump(with);
+    ASSERT_EQ(full.status, 0) << full.err;
+    ASSERT_EQ(summary.status, 0) << summary.err;
+    // The same session line, then one count per record kind.
+    const std::size_t first_end = full.out.find('\n');
+    EXPECT_EQ(summary.out.substr(0, first_end + 1), full.out.substr(0, first_end + 1));
+    std::string expected = full.out.substr(0, first_end + 1);
+    for (const char* kind : {"track", "clip", "envelope", "gain", "mute", "pan", "file", "marker", "scene", "message"})
+      expected += std::string("count ") + kind + "=" + std::to_string(count(full.out, std::string("\n") + kind + " ")) +
+                  "\n";
+    EXPECT_EQ(summary.out, expected);
+  }
+}
+
 }  // namespace
