@@ -36,6 +36,13 @@ void DUMP_SESSION_TO(std::ostream& os);
 // scene, message), in that order.
 void DUMP_SUMMARY_TO(std::ostream& os);
 
+// How often what stands in text (a dump, a saved file), overlaps counted.
+inline int COUNT_IN(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
 // One value as the dump writes it.
 std::string DumpValue(std::string_view text);
 

@@ -19,11 +19,7 @@ using testing_support::DumpRun;
 
 namespace {
 
-int count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
-  return n;
-}
+int count(const std::string& text, const std::string& what) { return testing_support::COUNT_IN(text, what); }
 
 class CmxDump : public ::testing::Test {
  protected:

@@ -22,11 +22,7 @@ using testing_support::TempDir;
 
 namespace {
 
-int count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
-  return n;
-}
+int count(const std::string& text, const std::string& what) { return testing_support::COUNT_IN(text, what); }
 
 // The dump's lines that begin with kind ("clip ", "track ", "file ").
 std::vector<std::string> lines_of(const std::string& dump_text, const std::string& kind) {
