@@ -20,6 +20,7 @@
 #include "app/splitter.h"
 #include "app/viewer.h"
 #include "model/konstanten.h"
+#include "model/out_file.h"
 #include "model/ui_port.h"
 
 namespace app {
@@ -95,6 +96,9 @@ void DESTROY_WINDOWS() {
 void SERIOUS_PROBLEM() { model::ui().ask(model::MsgKind::Error, SERIOUS_PROBLEM_TEXT, "Error"); }
 
 bool SAVE_SCREENSHOT(const std::string& path) {
+  // Only a regular file (or none yet) takes the picture: the open of a FIFO
+  // would wait for a reader, and a device is never replaced.
+  if (model::REPLACEABLE_TARGET(path) != 0) return false;
   QList<QWidget*> shots;
   for (QWidget* w : {static_cast<QWidget*>(HAUPTPROGRAMM), static_cast<QWidget*>(STARTER),
                      static_cast<QWidget*>(SELFRAMESSAMPLES), static_cast<QWidget*>(LOGWINDOW)})

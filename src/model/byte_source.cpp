@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -20,18 +21,103 @@ MemorySource::MemorySource(std::string_view bytes) : size_(bytes.size()) {
 }
 
 bool MemorySource::seek(uint64_t pos) {
-  if (pos > size_) return false;
+  if (pos > size_ || overlong_) return false;
   cur_ = window_ + pos;
   return true;
+}
+
+namespace {
+
+// size bytes from offset 0 of fd into out, in large reads; 0 or the error
+// number. A file that shrank gives what is there.
+int read_file_bytes(int fd, uint64_t size, std::string& out) {
+  out.resize(static_cast<std::size_t>(size));
+  std::size_t got = 0;
+  while (got < out.size()) {
+    const ssize_t n = ::pread(fd, out.data() + got, out.size() - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      out.clear();
+      return errno;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  out.resize(got);
+  return 0;
+}
+
+}  // namespace
+
+bool ByteSource::read_all(std::string& out) {
+  out.clear();
+  if (!seek(0)) return false;
+  out.reserve(static_cast<std::size_t>(size()));
+  for (;;) {
+    std::string_view v = ahead();
+    if (v.empty()) {
+      if (get() < 0) break;
+      unget();
+      continue;
+    }
+    out.append(v);
+    advance(v.size());
+  }
+  return !failed();
+}
+
+void ByteSource::skip_bom() {
+  if (pos() != 0) return;
+  static constexpr int kBom[3] = {0xEF, 0xBB, 0xBF};
+  for (int i = 0; i < 3; ++i) {
+    if (get() != kBom[i]) {
+      seek(0);
+      return;
+    }
+  }
+}
+
+int OPEN_SESSION_FILE(const std::string& path, int& err, uint64_t& size) {
+  err = 0;
+  size = 0;
+  // O_NONBLOCK: the open of a FIFO without a writer returns at once instead
+  // of waiting; regular files ignore the flag.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    err = errno;
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) err = errno;
+  else if (S_ISDIR(st.st_mode)) err = EISDIR;
+  else if (!S_ISREG(st.st_mode)) err = kNotRegularFile;
+  else if (st.st_size < 0 || static_cast<uint64_t>(st.st_size) > kMaxSessionFile) err = EFBIG;
+  if (err != 0) {
+    ::close(fd);
+    return -1;
+  }
+  size = static_cast<uint64_t>(st.st_size);
+  return fd;
+}
+
+int READ_WHOLE_FILE(const std::string& path, std::string& out) {
+  out.clear();
+  int err = 0;
+  uint64_t size = 0;
+  const int fd = OPEN_SESSION_FILE(path, err, size);
+  if (fd < 0) return err;
+  err = read_file_bytes(fd, size, out);
+  ::close(fd);
+  return err;
 }
 
 FileSource::~FileSource() { close(); }
 
 bool FileSource::open(const std::string& path) {
   close();
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  fd_ = OPEN_SESSION_FILE(path, error_, size_);
   if (fd_ < 0) {
-    SET_IORESULT(errno);
+    SET_IORESULT(error_);
     failed_ = true;
     return false;
   }
@@ -47,6 +133,7 @@ bool FileSource::open(const std::string& path) {
 void FileSource::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  size_ = 0;
   window_ = begin_ = cur_ = end_ = nullptr;
   base_ = 0;
 }
@@ -57,10 +144,14 @@ bool FileSource::refill() {
   const uint8_t last = had_byte ? cur_[-1] : 0;
   base_ += static_cast<uint64_t>(end_ - window_);
   uint8_t* data = buf_.data() + 1;
-  ssize_t n;
-  do {
-    n = ::read(fd_, data, kBlock);
-  } while (n < 0 && errno == EINTR);
+  // Never past the size found at the open.
+  const uint64_t left = base_ < size_ ? size_ - base_ : 0;
+  const std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(kBlock, left));
+  ssize_t n = 0;
+  while (want > 0) {
+    n = ::read(fd_, data, want);
+    if (n >= 0 || errno != EINTR) break;
+  }
   if (n < 0) {
     SET_IORESULT(errno);
     failed_ = true;
@@ -80,7 +171,7 @@ bool FileSource::refill() {
 }
 
 bool FileSource::seek(uint64_t pos) {
-  if (fd_ < 0 || pos > size()) return false;
+  if (fd_ < 0 || pos > size() || overlong_) return false;
   // Inside the current window: just move.
   if (pos >= base_ && pos <= base_ + static_cast<uint64_t>(end_ - window_)) {
     cur_ = window_ + (pos - base_);
@@ -96,10 +187,18 @@ bool FileSource::seek(uint64_t pos) {
   return true;
 }
 
-uint64_t FileSource::size() const {
-  struct stat st;
-  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return 0;
-  return static_cast<uint64_t>(st.st_size);
+uint64_t FileSource::size() const { return fd_ >= 0 ? size_ : 0; }
+
+bool FileSource::read_all(std::string& out) {
+  out.clear();
+  if (fd_ < 0) return false;
+  const int err = read_file_bytes(fd_, size_, out);
+  if (err != 0) {
+    SET_IORESULT(err);
+    failed_ = true;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace model

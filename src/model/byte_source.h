@@ -6,15 +6,53 @@
 //
 // A failed read of a file records its error number in the last I/O result
 // (io_result.h) and ends the input there.
+//
+// Session files, lists and export sources are opened in one place
+// (OPEN_SESSION_FILE): without blocking, so that a FIFO cannot hang a load,
+// only when they are regular files, and only up to kMaxSessionFile. The
+// size found then is the whole input: a file that grows while it is read
+// gives no more than that.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace model {
+
+// The largest session file, list or export source any reader takes.
+constexpr uint64_t kMaxSessionFile = UINT64_C(1) << 30;
+
+// The longest token, key, value or line any text reader builds. Real files
+// stay far below it; a file of zeros or one endless line ends there.
+constexpr std::size_t kMaxToken = std::size_t{4} << 20;
+
+// The error number of a path that exists but is no regular file (a FIFO, a
+// device, a socket); a folder gives EISDIR.
+constexpr int kNotRegularFile = EINVAL;
+
+// Opens path for reading: non-blocking, checked by fstat to be a regular
+// file of at most kMaxSessionFile bytes. Returns the descriptor and its
+// size, or -1 with err set (the open's errno, EISDIR, kNotRegularFile or
+// EFBIG). Touches no global.
+int OPEN_SESSION_FILE(const std::string& path, int& err, uint64_t& size);
+
+// The whole of a session file in memory, read through OPEN_SESSION_FILE in
+// large reads and never past the size fstat gave. Returns 0, or the error
+// number (out is then empty). Touches no global.
+int READ_WHOLE_FILE(const std::string& path, std::string& out);
+
+// Thrown where a token, key, value or line would grow past kMaxToken. The
+// load and import frames catch it and report the file as one that cannot
+// be read; nothing else of the reading runs.
+class InputTooLong : public std::exception {
+ public:
+  const char* what() const noexcept override { return "token too long"; }
+};
 
 class ByteSource {
  public:
@@ -46,6 +84,21 @@ class ByteSource {
   virtual uint64_t size() const = 0;
   // Whether a read failed (the input ended there).
   bool failed() const { return failed_; }
+  // Ends the input where a token reader found a token, key or line longer
+  // than kMaxToken: no more bytes come, overlong() tells it, and the
+  // reading is left as InputTooLong for the command to report the file.
+  [[noreturn]] void stop_overlong() {
+    overlong_ = failed_ = true;
+    begin_ = cur_ = end_;
+    throw InputTooLong();
+  }
+  bool overlong() const { return overlong_; }
+  // Passes over a UTF-8 byte order mark at the start of the input (lists
+  // exported on other systems often carry one); anything else stays.
+  void skip_bom();
+  // The whole input from its start, in large reads (a reader that walks
+  // chunks needs it in one piece); false after a read error.
+  virtual bool read_all(std::string& out);
 
  protected:
   ByteSource() = default;
@@ -58,6 +111,7 @@ class ByteSource {
   const uint8_t* end_ = nullptr;
   uint64_t base_ = 0;
   bool failed_ = false;
+  bool overlong_ = false;
 };
 
 // Bytes held in memory (a file read whole, a test text). The bytes are not
@@ -74,7 +128,8 @@ class MemorySource : public ByteSource {
   std::size_t size_ = 0;
 };
 
-// A file read in blocks through one open descriptor.
+// A file read in blocks through one open descriptor, opened by
+// OPEN_SESSION_FILE.
 class FileSource : public ByteSource {
  public:
   static constexpr std::size_t kBlock = 64 * 1024;
@@ -84,18 +139,23 @@ class FileSource : public ByteSource {
   ~FileSource() override;
 
   // Opens the file for reading; false (with the error in the last I/O
-  // result) when it cannot be opened.
+  // result and in error()) when it cannot be opened or is no regular file
+  // of at most kMaxSessionFile bytes.
   bool open(const std::string& path);
+  int error() const { return error_; }
   void close();
   bool is_open() const { return fd_ >= 0; }
   bool seek(uint64_t pos) override;
   uint64_t size() const override;
+  bool read_all(std::string& out) override;
 
  protected:
   bool refill() override;
 
  private:
   int fd_ = -1;
+  int error_ = 0;
+  uint64_t size_ = 0;  // found by fstat at the open
   std::vector<uint8_t> buf_;
 };
 

@@ -59,6 +59,14 @@ bool skip_to_token(ByteSource& f) {
   return true;
 }
 
+// A token past kMaxToken ends the reading (InputTooLong): the command
+// reports the file.
+inline bool too_long(ByteSource& f, const std::string& tok) {
+  if (tok.size() <= kMaxToken) return false;
+  NUMREAD = 0;
+  f.stop_overlong();
+}
+
 // After a token's stop byte: one byte more is read and put back unless it
 // is the LF of a CR LF.
 inline void after_stop(ByteSource& f) {
@@ -69,7 +77,18 @@ inline void after_stop(ByteSource& f) {
 // first byte not skipped. Runs of ordinary bytes are taken from the
 // source's window at once; CH and NUMREAD end as the byte-wise loop leaves
 // them.
-void samp_token(ByteSource& f, char delim, std::string& tok) {
+// Whether the CR just read ends a line by itself: no LF follows it. The
+// byte after it is put back (an LF too, so the caller reads it next).
+bool lone_cr(ByteSource& f) {
+  if (!rd(f)) return true;
+  f.unget();
+  const bool lone = CH != '\n';
+  CH = '\r';
+  NUMREAD = 1;
+  return lone;
+}
+
+void samp_token(ByteSource& f, char delim, std::string& tok, bool lone_cr_ends = false) {
   const bool keep_delim = !(delim == '\t' || delim == '\n' || delim == '\r' || delim == '\0');
   tok.clear();
   for (;;) {
@@ -78,6 +97,7 @@ void samp_token(ByteSource& f, char delim, std::string& tok) {
       break;
     }
     if (CH == '\0' || CH == '\n' || CH == '\t') break;
+    if (CH == '\r' && lone_cr_ends && lone_cr(f)) break;
     if (CH != '\r') tok += CH;
     const std::string_view w = f.ahead();
     std::size_t n = 0;
@@ -92,7 +112,7 @@ void samp_token(ByteSource& f, char delim, std::string& tok) {
       CH = w[n - 1];
       NUMREAD = 1;
     }
-    if (!rd(f)) break;
+    if (too_long(f, tok) || !rd(f)) break;
   }
 }
 
@@ -112,7 +132,7 @@ std::string whitespace_token(ByteSource& stream, char delim, bool keep_control) 
   if (!skip_to_token(stream)) return tok;
   for (;;) {
     if (keep_control || u(CH) >= 32) tok += CH;
-    if (!rd(stream)) return tok;
+    if (too_long(stream, tok) || !rd(stream)) return tok;
     bool stop;
     if (delim == '\0') {
       // A token that begins with a double quote runs across blanks to the
@@ -149,6 +169,26 @@ void LESE_SAMP_INTO(ByteSource& f, char delim, std::string& out) {
   }
 }
 
+void LESE_SAMP_LINE_INTO(ByteSource& f, std::string& out) {
+  for (;;) {
+    do {
+      if (!rd(f)) {
+        out.clear();
+        return;
+      }
+      // An empty line ended by a lone CR.
+      if (CH == '\r' && lone_cr(f)) {
+        out.clear();
+        return;
+      }
+    } while (CH == ' ' || CH == '\t' || CH == '\r');
+    samp_token(f, '\n', out, true);
+    if (out == " ") continue;
+    trim_samp(out, '\n');
+    return;
+  }
+}
+
 std::string LESE_SAMP(ByteSource& f, char delim) {
   std::string tok;
   LESE_SAMP_INTO(f, delim, tok);
@@ -176,7 +216,7 @@ std::string LESE_XML(ByteSource& f, char delim) {
   for (;;) {
     if (!(CH == '\t' || CH == '\n' || CH == '\r' || CH == '\0')) tok += CH;
     if (CH == delim) return tok;
-    if (!rd(f)) return std::string();  // the input ends before the delimiter
+    if (too_long(f, tok) || !rd(f)) return std::string();  // the input ends before the delimiter
   }
 }
 
@@ -186,7 +226,7 @@ namespace {
 // while an opening double quote is not yet closed; a run of slashes counts
 // as one.
 void lese_content(ByteSource& f, std::string& value) {
-  while (rd(f)) {
+  while (!too_long(f, value) && rd(f)) {
     if (CH == ')') {
       if (!value.empty() && value.front() == '"' && value.back() != '"') {
         value += ')';
@@ -221,6 +261,7 @@ void LESE_F(ByteSource& f, std::string& key, std::string& value) {
       lese_content(f, value);
     } else if (!blank_tab_lf_cr(CH)) {
       key += CH;
+      if (too_long(f, key)) break;
     }
     if (!value.empty() || key == "}" || key == "#" || NUMREAD == 0) break;
   }

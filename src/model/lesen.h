@@ -36,6 +36,10 @@ std::string LESEAUSSTREAM(ByteSource& stream, char delim);
 std::string LESE_SAMP(ByteSource& f, char delim);
 // LESE_SAMP into out, whose storage is reused from token to token.
 void LESE_SAMP_INTO(ByteSource& f, char delim, std::string& out);
+// LESE_SAMP_INTO up to the line end, where a CR that no LF follows ends the
+// line as LF and CR LF do (lists saved on old systems); the byte after a CR
+// is looked at and put back.
+void LESE_SAMP_LINE_INTO(ByteSource& f, std::string& out);
 
 // As LESE_SAMP, but LF is skipped before the token too.
 std::string LESE_CMX(ByteSource& f, char delim);

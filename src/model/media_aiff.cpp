@@ -113,7 +113,12 @@ void READ_AIFF_BRANCH(HeaderIo& io, const std::string& path, audioliste& rec) {
     const uint16_t bits = c.u16be();
     const int32_t rate = extended_rate(c);
     if (!c.ok()) return;
-    rec.CHANNELS = static_cast<uint8_t>(channels & 0xFF);
+    // A rate that is no number, negative or out of range reads as 0.
+    if (!media::HEADER_VALUES_OK(static_cast<uint64_t>(rate < 0 ? 0 : rate), channels)) {
+      media::BAD_HEADER(path, static_cast<uint64_t>(rate < 0 ? 0 : rate), channels);
+      return;
+    }
+    rec.CHANNELS = media::CHANNELS_OF(channels);
     rec.MULTICHANNEL = rec.CHANNELS > 1 ? 1 : 0;
     rec.BITS = bits;
     rec.RATE = rate;
@@ -129,10 +134,14 @@ void READ_AIFF_BRANCH(HeaderIo& io, const std::string& path, audioliste& rec) {
     const uint64_t there = chunks[s].avail > 8 ? chunks[s].avail - 8 : 0;
     length = std::min(declared, there);
   }
+  // The length in frames; a COMM that gives no frames (or no COMM) leaves
+  // none, never the byte count.
   const uint64_t fc = frames * channels;
   if (fc != 0) {
     const uint64_t per_frame = (length / fc) * channels;
     if (per_frame != 0) length /= per_frame;
+  } else {
+    length = 0;
   }
   rec.LENGTH = static_cast<int64_t>(length);
 

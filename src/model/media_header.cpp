@@ -5,6 +5,7 @@
 // Globals written: OTHERFORMATS, CODE (the result of the close); the
 // branches write the format counters.
 #include "model/media_header.h"
+#include "model/time_limit.h"
 
 #include <algorithm>
 #include <cstring>
@@ -97,6 +98,11 @@ void DESCRIPTION_KEY(const std::string& line, std::string& key, std::string& val
   }
   key = eq > 1 ? UPPER(line.substr(1, eq - 1)) : std::string();
   value = line.substr(eq + 1);
+}
+
+void BAD_HEADER(const std::string& path, uint64_t rate, uint64_t channels) {
+  FEHLERSAMMELN("Bad file format! Rate " + std::to_string(rate) + ", channels " + std::to_string(channels) + ": " +
+                path);
 }
 
 // The originator fields are cleaned as names read from files are, with the
@@ -194,6 +200,12 @@ void READ_FILE_PROPERTIES_FROM(MediaSource& src, const std::string& path, audiol
   // Fewer than 10 bytes: online with its size, nothing more to read.
   if (io.size() < 10) return;
   dispatch(io, path, rec);
+  // A time stamp past the session's time limit (a time reference of 2^63
+  // and more) is taken at the limit and told.
+  if (rec.TIMESTAMP > kTimeLimit || rec.TIMESTAMP < -kTimeLimit) {
+    FEHLERSAMMELN("time stamp out of range in " + path);
+    rec.TIMESTAMP = clamp_time(rec.TIMESTAMP);
+  }
 }
 
 void READ_FILE_PROPERTIES(const std::string& path_in, audioliste& rec) {

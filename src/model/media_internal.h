@@ -35,6 +35,17 @@ class HeaderIo {
   std::string head_;
 };
 
+// What a media header may say: a rate of 1 Hz to 10 MHz and 1 to 65,535
+// channels. Anything else makes the file's header bad: the branch reports
+// it (BAD_HEADER) and leaves rate, channels, bits and length at 0, so no
+// record carries a wrapped value. A channel count above what the record
+// holds (255) is kept at 255.
+inline bool HEADER_VALUES_OK(uint64_t rate, uint64_t channels) {
+  return rate >= 1 && rate <= 10000000 && channels >= 1 && channels <= 65535;
+}
+inline uint8_t CHANNELS_OF(uint64_t channels) { return channels > 255 ? 255 : static_cast<uint8_t>(channels); }
+void BAD_HEADER(const std::string& path, uint64_t rate, uint64_t channels);
+
 // One chunk of a RIFF or IFF body.
 struct Chunk {
   std::string id;      // four characters as stored

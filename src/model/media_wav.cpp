@@ -276,9 +276,12 @@ void READ_WAV_BRANCH(HeaderIo& io, const std::string& path, audioliste& rec, boo
   uint64_t from = 12;
   uint64_t ds64_data = 0;
   if (rf64) {
-    // The chunk at 12 is the ds64, whatever its id.
+    // The chunk at 12 is the ds64; without it the sizes are unknown.
     ByteCursor c = io.view(12, 28, buf);
-    c.skip(4);
+    if (c.fourcc() != "ds64") {
+      FEHLERSAMMELN("RF64 Format without ds64 chunk in " + path);
+      return;
+    }
     const uint32_t size = c.u32le();
     riff = c.u64le();
     ds64_data = c.u64le();
@@ -286,6 +289,7 @@ void READ_WAV_BRANCH(HeaderIo& io, const std::string& path, audioliste& rec, boo
     from = 12 + 8 + uint64_t{size} + (size & 1);
     FEHLERSAMMELN("RF64 Format in " + path);
   }
+
   // A RIFF size of 0, or one past the real end (an interrupted recording),
   // gives way to the real size, so what follows is still read.
   const uint64_t filesize = (riff == 0 || riff > real - 8) ? real : riff + 8;
@@ -321,7 +325,11 @@ void READ_WAV_BRANCH(HeaderIo& io, const std::string& path, audioliste& rec, boo
       if (sub >= 1 && sub <= 3) rec.FORMATTAG = sub;
     }
   }
-  rec.CHANNELS = static_cast<uint8_t>(channels & 0xFF);
+  if (!media::HEADER_VALUES_OK(rate, channels)) {
+    media::BAD_HEADER(path, rate, channels);
+    return;
+  }
+  rec.CHANNELS = media::CHANNELS_OF(channels);
   rec.MULTICHANNEL = rec.CHANNELS > 1 ? 1 : 0;
   rec.RATE = static_cast<int32_t>(rate);
   if (rec.RATE != SAMPLERATE) ++DIFFERING_FS_FILES;

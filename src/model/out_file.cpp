@@ -51,12 +51,28 @@ bool OutFile::create(const std::string& path) {
   return open_fd(path, O_CREAT | O_TRUNC);
 }
 
+int REPLACEABLE_TARGET(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISREG(st.st_mode)) return 0;
+    return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  }
+  const int err = errno;
+  if (err != ENOENT) return err;
+  return 0;
+}
+
 bool OutFile::create_replacing(const std::string& path) {
   if (fd_ >= 0) close();
   failed_ = false;
   failure_told = false;
   last_line.clear();
   path_ = path;
+  // A device, a FIFO or a folder is never replaced by the file.
+  if (const int err = REPLACEABLE_TARGET(path); err != 0) {
+    fail(err);
+    return false;
+  }
   // mkstemp picks a free name beside the target, so the rename stays on
   // one file system.
   std::string tmpl = path + ".part-XXXXXX";

@@ -28,7 +28,8 @@ class OutFile {
 
   // Creates or empties path and opens it for writing.
   bool create(const std::string& path);
-  // Opens a temporary file beside path; close() puts it in place.
+  // Opens a temporary file beside path; close() puts it in place. A path
+  // that exists and is no regular file is refused (REPLACEABLE_TARGET).
   bool create_replacing(const std::string& path);
 
   void put(uint8_t b) {
@@ -69,5 +70,11 @@ class OutFile {
   std::size_t pos_ = 0;
   uint64_t written_ = 0;
 };
+
+// Whether a save may put a file at path: 0 when nothing is there yet (or
+// only a link leading to nothing) or a regular file is, reached through any
+// links; else the error number (EISDIR for a folder, EINVAL for a device,
+// FIFO or socket, ELOOP for a link loop). Touches no global.
+int REPLACEABLE_TARGET(const std::string& path);
 
 }  // namespace model

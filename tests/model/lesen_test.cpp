@@ -173,11 +173,12 @@ TEST(FileSourceErrors, MissingFileAndFolderReadAreReported) {
   EXPECT_NE(IORESULT(), 0);
 
   TempDir dir;
-  FileSource folder(dir.path());  // opens, but read() fails with EISDIR
-  ASSERT_TRUE(folder.is_open());
+  FileSource folder(dir.path());  // no regular file: refused at the open
+  EXPECT_FALSE(folder.is_open());
+  EXPECT_EQ(folder.error(), EISDIR);
   EXPECT_EQ(LESE_AES(folder), "");
   EXPECT_TRUE(folder.failed());
-  EXPECT_NE(IORESULT(), 0);
+  EXPECT_EQ(IORESULT(), EISDIR);
 }
 
 TEST(Paths, OpenTlForm) {

@@ -386,6 +386,103 @@ TEST_F(MediaHeader, HostileSizesEndInAPartialRecord) {
   }
 }
 
+TEST_F(MediaHeader, ValuesOutsideTheFormatMakeABadHeaderNotAWrappedRecord) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* path;
+    int channels, rate;
+    int64_t length;
+    const char* message;  // nullptr: none beginning "Bad file format! Rate"
+  };
+  auto aiff = [](uint16_t channels, uint32_t frames, const std::string& rate80) {
+    return RiffBuilder("FORM", "AIFF")
+        .chunk("COMM", be16(channels) + be32(frames) + be16(16) + rate80)
+        .chunk("SSND", be32(0) + be32(0) + std::string(400, '\0'))
+        .bytes();
+  };
+  const std::string nan80("\x7f\xff\xc0\0\0\0\0\0\0\0", 10);
+  const std::string rate48k = comm_body(1, 1, 16, 48000).substr(8, 10);
+  std::string negative80 = rate48k;
+  negative80[0] = static_cast<char>(negative80[0] | 0x80);
+  const Case cases[] = {
+      {"rate 0xFFFFFFFF", RiffBuilder().chunk("fmt ", fmt_body(1, 1, 0xFFFFFFFFu, 16)).chunk("data", std::string(20, '\0')).bytes(),
+       "/mem/x.wav", 0, 0, 0, "Bad file format! Rate 4294967295, channels 1: "},
+      {"rate 0", RiffBuilder().chunk("fmt ", fmt_body(1, 1, 0, 16)).chunk("data", std::string(20, '\0')).bytes(),
+       "/mem/x.wav", 0, 0, 0, "Bad file format! Rate 0, channels 1: "},
+      {"channels 0", RiffBuilder().chunk("fmt ", fmt_body(1, 0, 48000, 16)).chunk("data", std::string(20, '\0')).bytes(),
+       "/mem/x.wav", 0, 0, 0, "Bad file format! Rate 48000, channels 0: "},
+      {"channels 256", RiffBuilder().chunk("fmt ", fmt_body(1, 256, 48000, 16)).chunk("data", std::string(512, '\0')).bytes(),
+       "/mem/x.wav", 255, 48000, 1, nullptr},
+      {"AIFF rate NaN", aiff(1, 100, nan80), "/mem/a.aif", 0, 0, 0, "Bad file format! Rate 0, channels 1: "},
+      {"AIFF rate negative", aiff(1, 100, negative80), "/mem/a.aif", 0, 0, 0, "Bad file format! Rate 0, channels 1: "},
+      {"AIFF channels 0", aiff(0, 100, rate48k), "/mem/a.aif", 0, 0, 0, "Bad file format! Rate 48000, channels 0: "},
+      {"AIFF frames 0", aiff(1, 0, rate48k), "/mem/a.aif", 1, 48000, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LOGMESSAGES.clear();
+    const audioliste r = read_bytes(c.bytes, c.path);
+    EXPECT_EQ(r.OFFLINE, 0);
+    EXPECT_EQ(r.CHANNELS, c.channels);
+    EXPECT_EQ(r.RATE, c.rate);
+    EXPECT_EQ(r.LENGTH, c.length);
+    if (c.message) EXPECT_TRUE(has_message(std::string(c.message) + c.path));
+    else EXPECT_FALSE(has_message("Bad file format! Rate"));
+  }
+}
+
+TEST_F(MediaHeader, Rf64WithoutDs64IsToldSo) {
+  RiffBuilder rb("RF64", "WAVE");
+  rb.chunk("fmt ", fmt_body(1, 1, 48000, 16)).chunk("data", std::string(20, '\0'));
+  read_bytes(rb.bytes());
+  EXPECT_TRUE(has_message("RF64 Format without ds64 chunk in /mem/x.wav"));
+  EXPECT_FALSE(has_message("Bad file format! No FMT chunk found!"));
+}
+
+TEST_F(MediaHeader, TimeStampsPastTheSessionLimitAreClampedAndTold) {
+  constexpr int64_t kLimit = int64_t{1} << 60;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* path;
+    int64_t expected;
+  };
+  auto bwf = [](uint64_t stamp, bool aiff) {
+    BextFields b;
+    b.time_reference = stamp;
+    b.big_endian_time = aiff;
+    if (aiff)
+      return RiffBuilder("FORM", "AIFF")
+          .chunk("COMM", comm_body(1, 10, 16, 48000))
+          .chunk("SSND", be32(0) + be32(0) + std::string(20, '\0'))
+          .chunk("APPL", "bext" + bext_body(b))
+          .bytes();
+    return RiffBuilder().chunk("fmt ", fmt_body(1, 1, 48000, 16)).chunk("bext", bext_body(b)).chunk("data", "\0\0").bytes();
+  };
+  const std::string ixml = RiffBuilder()
+                               .chunk("fmt ", fmt_body(1, 1, 48000, 16))
+                               .chunk("iXML",
+                                      "<?xml version=\"1.0\"?>\n<BWFXML><BEXT><BWF_TIME_REFERENCE_LOW>"
+                                      "18446744073709551615</BWF_TIME_REFERENCE_LOW></BEXT></BWFXML>\n")
+                               .chunk("data", "\0\0")
+                               .bytes();
+  const Case cases[] = {
+      {"bext 2^63", bwf(uint64_t{1} << 63, false), "/mem/x.wav", kLimit},
+      {"bext 2^64-1", bwf(UINT64_MAX, false), "/mem/x.wav", kLimit},
+      {"bext at the limit", bwf(uint64_t{1} << 60, false), "/mem/x.wav", kLimit},
+      {"AIFF bext 2^64-1", bwf(UINT64_MAX, true), "/mem/a.aif", kLimit},
+      {"iXML 2^64-1", ixml, "/mem/x.wav", kLimit},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LOGMESSAGES.clear();
+    const audioliste r = read_bytes(c.bytes, c.path);
+    EXPECT_EQ(r.TIMESTAMP, c.expected);
+    EXPECT_EQ(has_message(std::string("time stamp out of range in ") + c.path), c.expected == kLimit && std::string(c.name) != "bext at the limit");
+  }
+}
+
 TEST_F(MediaHeader, OddChunksAreFollowedByTheirPadByte) {
   const std::string bytes = RiffBuilder()
                                 .chunk("JUNK", std::string(3, 'j'))

@@ -118,7 +118,7 @@ int RunSessionDump(const std::vector<std::string>& args, std::ostream& out, std:
     err << "session_dump: " << why << '\n'
         << "usage: session_dump [FORMAT FILE...] [--import FORMAT FILE]... [--rate R] [--fps F]\n"
         << "       [--set KEY=VALUE]... [--answer default|yes] [--save FORMAT OUT]\n"
-        << "       [--export KIND OUT] [--fixed-clock]\n";
+        << "       [--export KIND OUT] [--fixed-clock] [--summary]\n";
     return 2;
   };
 
@@ -127,7 +127,7 @@ int RunSessionDump(const std::vector<std::string>& args, std::ostream& out, std:
   std::vector<Step> steps;
   std::vector<std::pair<std::string, std::string>> sets;
   int32_t rate = -1, fps = -1;
-  bool yes = false, fixed_clock = false;
+  bool yes = false, fixed_clock = false, summary = false;
 
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -155,6 +155,8 @@ int RunSessionDump(const std::vector<std::string>& args, std::ostream& out, std:
       const std::string& v = args[++i];
       if (v != "default" && v != "yes") return usage("--answer needs default or yes");
       yes = v == "yes";
+    } else if (a == "--summary") {
+      summary = true;
     } else if (a == "--fixed-clock") {
       fixed_clock = true;
     } else if (known_flags().count(a) != 0) {
@@ -222,7 +224,9 @@ int RunSessionDump(const std::vector<std::string>& args, std::ostream& out, std:
       fail(std::string(import ? "import" : "save") + " of " + s.path + " failed");
   }
 
-  out << DUMP_SESSION();
+  // Streamed line by line: a large session is never held as one text.
+  if (summary) DUMP_SUMMARY_TO(out);
+  else DUMP_SESSION_TO(out);
   g_rates = {};
   g_flags.clear();
   set_ui(nullptr);

@@ -293,15 +293,46 @@ void dump_marker(std::ostream& os, const char* kind, const markerliste* m) {
 
 }  // namespace
 
-std::string DUMP_SESSION() {
-  std::ostringstream os;
+void DUMP_SESSION_TO(std::ostream& os) {
   dump_session_line(os);
   walk(os, ANFANGTRACKZEIGER, "tracks", [&](const trackliste* t) { dump_track(os, t); });
   walk(os, ANFANG_DATEI_ZEIGER, "files", [&](const audioliste* a) { dump_file(os, a); });
   walk(os, ANF_MARK_ZEIGER, "markers", [&](const markerliste* m) { dump_marker(os, "marker", m); });
   walk(os, ANF_SCENE_ZEIGER, "scenes", [&](const markerliste* m) { dump_marker(os, "scene", m); });
   walk(os, ANFANG_FEHLERLISTE, "messages", [&](const markerliste* m) { Line(os, "message").t("NAME", m->NAME); });
+}
+
+std::string DUMP_SESSION() {
+  std::ostringstream os;
+  DUMP_SESSION_TO(os);
   return os.str();
+}
+
+void DUMP_SUMMARY_TO(std::ostream& os) {
+  dump_session_line(os);
+  // The same walks as the full dump (a cycle ends a walk with its note).
+  uint64_t tracks = 0, clips = 0, envelope = 0, gain = 0, mute = 0, pan = 0;
+  walk(os, ANFANGTRACKZEIGER, "tracks", [&](const trackliste* t) {
+    ++tracks;
+    walk(os, t->CLIPLISTE, "clips", [&](const eventliste* e) {
+      ++clips;
+      walk(os, e->ENVELOPE, "envelope", [&](const gain_liste*) { ++envelope; });
+    });
+    walk(os, t->GAINLISTE, "gain", [&](const gain_liste*) { ++gain; });
+    walk(os, t->MUTELISTE, "mute", [&](const mute_liste*) { ++mute; });
+    for (PANZEIGER lane : {t->PANLISTE, t->PANLISTE2, t->PANLISTE3, t->PANLISTE4})
+      walk(os, lane, "pan", [&](const pan_liste*) { ++pan; });
+  });
+  uint64_t files = 0, markers = 0, scenes = 0, messages = 0;
+  walk(os, ANFANG_DATEI_ZEIGER, "files", [&](const audioliste*) { ++files; });
+  walk(os, ANF_MARK_ZEIGER, "markers", [&](const markerliste*) { ++markers; });
+  walk(os, ANF_SCENE_ZEIGER, "scenes", [&](const markerliste*) { ++scenes; });
+  walk(os, ANFANG_FEHLERLISTE, "messages", [&](const markerliste*) { ++messages; });
+  const std::pair<const char*, uint64_t> counts[] = {{"track", tracks},   {"clip", clips},     {"envelope", envelope},
+                                                     {"gain", gain},       {"mute", mute},       {"pan", pan},
+                                                     {"file", files},      {"marker", markers}, {"scene", scenes},
+                                                     {"message", messages}};
+  for (const auto& [kind, n] : counts) os << "count " << kind << '=' << n << '\n';
 }
 
 }  // namespace testing_support

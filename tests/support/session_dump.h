@@ -29,6 +29,19 @@ namespace testing_support {
 
 // The dump of the session as it is now.
 std::string DUMP_SESSION();
+// The same, line by line into os (no copy of the whole text).
+void DUMP_SESSION_TO(std::ostream& os);
+// The counting form: the session line, then one line per record kind,
+// "count KIND=N" (track, clip, envelope, gain, mute, pan, file, marker,
+// scene, message), in that order.
+void DUMP_SUMMARY_TO(std::ostream& os);
+
+// How often what stands in text (a dump, a saved file), overlaps counted.
+inline int COUNT_IN(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
 
 // One value as the dump writes it.
 std::string DumpValue(std::string_view text);
@@ -78,6 +91,7 @@ struct DumpRegistration {
 // The session_dump command line:
 //   session_dump [FORMAT FILE...] [--import FORMAT FILE]... [--rate R]
 //                [--fps F] [--set KEY=VALUE]... [--answer default|yes]
+//                [--summary]
 //                [--save FORMAT OUT] [--export KIND OUT] [--fixed-clock]
 // Starts from the option defaults and a reset session, loads, imports,
 // saves and exports as asked, then writes the dump to out. Returns the

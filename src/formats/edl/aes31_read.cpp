@@ -447,12 +447,38 @@ TRACKZEIGER Aes31Reader::track_at(int64_t pos) {
 
 // ---- source index -------------------------------------------------------------------
 
+// A URL with its percent escapes (%HH) decoded; a "%" that begins no
+// escape stays as it is.
+std::string percent_decoded(const std::string& url) {
+  if (url.find('%') == std::string::npos) return url;
+  auto hex = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string out;
+  out.reserve(url.size());
+  for (std::size_t i = 0; i < url.size(); ++i) {
+    if (url[i] == '%' && i + 2 < url.size() && hex(url[i + 1]) >= 0 && hex(url[i + 2]) >= 0) {
+      out += static_cast<char>(hex(url[i + 1]) * 16 + hex(url[i + 2]));
+      i += 2;
+    } else {
+      out += url[i];
+    }
+  }
+  return out;
+}
+
 // The local path of a source URL. "URL:file://localhost/" and "URL:file:///"
 // name a path from the root ("URL:file://localhost//" too); a first
 // component in drive-letter form is kept for the registry to relink, a
 // mounted volume's name gives the volume's path, any other path is taken
 // from the root as it is.
-std::string url_to_path(const std::string& url) {
+std::string url_to_path(const std::string& url_in) {
+  // File URLs carry percent escapes (our writer escapes the bytes that
+  // would end the field or the line).
+  const std::string url = percent_decoded(url_in);
   std::string rest;
   if (url.rfind("URL:file://localhost/", 0) == 0) rest = url.substr(21);
   else if (url.rfind("URL:file:///", 0) == 0) rest = url.substr(11);

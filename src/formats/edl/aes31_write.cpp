@@ -15,6 +15,7 @@
 // fades. Crossfade partners are worked out while writing and never stored
 // in the clips, so a later save cannot name a stale partner.
 #include "formats/edl/aes31_write.h"
+#include "formats/edl/time_limits.h"
 
 #include <chrono>
 #include <cmath>
@@ -45,7 +46,9 @@ std::optional<uint32_t> g_uid_seed;
 // The web address of the program's maker, written as the client data.
 constexpr const char* kClientData = "http://www.quarvelintor.example/";
 
-std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+// A text between double quotes; no byte of it can end the field or the
+// line (URLs come escaped, names as FIELD_NAME makes them).
+std::string quoted(const std::string& s) { return "\"" + FIELD_NAME(s) + "\""; }
 
 std::string tc(int64_t samples) { return WANDEL_SAMPLESTOTC(true, samples, SAMPLERATE); }
 
@@ -153,7 +156,7 @@ void EVENTS_SCHREIBEN_AES(OutFile& f, Run& run) {
       if (c->GAIN.empty()) c->GAIN = "0.00";
       const std::string mute = c->MUTE == "1" ? "M" : "_";
       int64_t src = c->RECIN;
-      if (AES_USE_AUDIOTIMESTAMP && a != nullptr) src += a->TIMESTAMP;
+      if (AES_USE_AUDIOTIMESTAMP && a != nullptr) src = clamp_time(static_cast<__int128>(src) + a->TIMESTAMP);
 
       NEUEZEILE(f, 2, true,
                 "(Entry)  " + std::to_string(run.entry) + "  (Cut)  I  " + std::to_string(c->DATEIID) + channels +
@@ -253,7 +256,27 @@ std::string AES31_CURVE_TEXT(const std::string& curve, int32_t s, bool in) {
   return pick("CURVE -0009.8 -0006.0 -0003.8", "CURVE -0003.8 -0006.0 -0009.8");
 }
 
-std::string AES31_URL(const std::string& path, const std::string& volume_name) {
+namespace {
+
+// The bytes that would end the quoted URL field or its line (and the
+// escape byte itself) as percent escapes; the reader decodes them.
+std::string url_escaped(const std::string& url) {
+  std::string out;
+  out.reserve(url.size());
+  for (char ch : url) {
+    switch (ch) {
+      case '%': out += "%25"; break;
+      case '"': out += "%22"; break;
+      case '\r': out += "%0D"; break;
+      case '\n': out += "%0A"; break;
+      case '\t': out += "%09"; break;
+      default: out += ch;
+    }
+  }
+  return out;
+}
+
+std::string plain_url(const std::string& path, const std::string& volume_name) {
   // A path from the root is the standard file URL as it is.
   if (!path.empty() && path[0] == '/') return "URL:file://localhost" + path;
   std::string p = path;
@@ -264,6 +287,12 @@ std::string AES31_URL(const std::string& path, const std::string& volume_name) {
     return "URL:file://localhost/" + volume_name + p;
   }
   return "URL:file://localhost/" + p;
+}
+
+}  // namespace
+
+std::string AES31_URL(const std::string& path, const std::string& volume_name) {
+  return url_escaped(plain_url(path, volume_name));
 }
 
 std::string AES31_UID(uint32_t seed) {

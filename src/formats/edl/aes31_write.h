@@ -26,7 +26,9 @@ void WRITE_AES31(model::OutFile& f);
 // in percent, fade-in or fade-out.
 std::string AES31_CURVE_TEXT(const std::string& curve, int32_t strength, bool fade_in);
 
-// The URL of a media path as the source index names it.
+// The URL of a media path as the source index names it; a double quote,
+// "%", CR, LF and TAB in it are written as percent escapes (%22, %25, %0D,
+// %0A, %09) so that no path ends its field or its line.
 std::string AES31_URL(const std::string& path, const std::string& volume_name);
 
 // The identifier "(ADL_UID)" carries: eight numbers from 0 to 65534 of a

@@ -34,8 +34,10 @@
 #include <vector>
 
 #include "formats/edl/cmx_text.h"
+#include "formats/edl/command_frame.h"
 #include "formats/edl/frame_text.h"
 #include "model/arena.h"
+#include "model/byte_source.h"
 #include "model/io_result.h"
 #include "model/konstanten.h"
 #include "model/lesen.h"
@@ -65,6 +67,23 @@ bool is_black(const std::string& reel) { return reel == "BL" || reel == "-BLACK"
 bool ends_body(const std::string& w) {
   return w.empty() || static_cast<unsigned char>(w[0]) < 32 || STARTS_WITH(w, ">>>") || STARTS_WITH(w, "=>");
 }
+
+// A word made only of digits ("000" too: lists of more than 999 edits
+// number on from 000).
+bool all_digits(const std::string& w) {
+  if (w.empty()) return false;
+  for (char ch : w)
+    if (ch < '0' || ch > '9') return false;
+  return true;
+}
+
+// A word that begins an edit: any number but 0, or digits alone whatever
+// their value.
+bool is_edit_number(const std::string& w) { return all_digits(w) || STRTOVAL(w) != 0; }
+
+// The same edit number n again: digits alone, of that value (a timecode or
+// a word whose value is 0 never matches edit 000).
+bool same_edit(const std::string& w, int64_t n) { return all_digits(w) && STRTOVAL(w) == n; }
 
 // "C", "D", "K", a wipe "W" + digits (+ "R"), or any one character.
 bool is_transition(const std::string& w) {
@@ -187,7 +206,7 @@ bool CmxBody::find_edit_number() {
       SOURCE_SUCHEN_CMX(t_, W_);
       continue;
     }
-    if (STRTOVAL(W_) != 0) return true;
+    if (is_edit_number(W_)) return true;
     if (W_ == "NOTE:" || W_ == "REM" || W_[0] == '*' || W_ == "FCM:" || W_ == "TITLE:" || W_ == "EFFECTS") t_.rest();
     W_ = t_.token();
   }
@@ -268,7 +287,7 @@ void CmxBody::edit() {
       t_.seek(at);
     }
   }
-  if (!W_.empty() && STRTOVAL(W_) == n_) {
+  if (same_edit(W_, n_)) {
     if (transition_ == "K") {
       t_.rest();
       W_ = t_.word();
@@ -340,7 +359,7 @@ void CmxBody::transition_pair() {
     w = t_.word();
   }
   const std::size_t at = t_.last_start();
-  if (w.empty() || STRTOVAL(w) != n_) {
+  if (!same_edit(w, n_)) {
     // No second line: what follows is read as it comes.
     t_.seek(at);
     return;
@@ -395,7 +414,7 @@ void CmxBody::NAME_VOLLSTANDIG() {
       p = t_.pos();
       w = t_.token();
     }
-    if (!w.empty() && STRTOVAL(w) == n_) t_.rest();
+    if (same_edit(w, n_)) t_.rest();
     else t_.seek(p);
   }
   for (;;) {
@@ -409,7 +428,7 @@ void CmxBody::NAME_VOLLSTANDIG() {
       t_.rest();
       continue;
     }
-    if (STRTOVAL(w) != 0 || ends_body(w) || w == "FIXREEL:") break;
+    if (is_edit_number(w) || ends_body(w) || w == "FIXREEL:") break;
     t_.rest();
   }
   t_.seek(saved);
@@ -684,43 +703,10 @@ void table_after_body(CmxText& t, bool import) {
 
 // Reads a whole list file. A file that cannot be read is reported and
 // false returned.
-constexpr uint64_t kMaxListSize = UINT64_C(1) << 30;
-
 bool read_list(const std::string& path, std::string& out) {
-  out.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  int err = 0;
-  if (fd < 0) {
-    err = errno;
-  } else {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) err = errno;
-    else if (!S_ISREG(st.st_mode)) err = EISDIR;
-    else if (static_cast<uint64_t>(st.st_size) > kMaxListSize) err = EFBIG;
-    else {
-      out.reserve(static_cast<std::size_t>(st.st_size));
-      char buf[65536];
-      for (;;) {
-        const ssize_t r = ::read(fd, buf, sizeof buf);
-        if (r < 0) {
-          if (errno == EINTR) continue;
-          err = errno;
-          break;
-        }
-        if (r == 0) break;
-        if (out.size() + static_cast<std::size_t>(r) > kMaxListSize) {
-          err = EFBIG;
-          break;
-        }
-        out.append(buf, static_cast<std::size_t>(r));
-      }
-    }
-    ::close(fd);
-  }
+  const int err = READ_WHOLE_FILE(path, out);
   if (err == 0) return true;
-  out.clear();
-  SET_IORESULT(err);
-  FEHLER(true, "Cannot read the file " + path);
+  SOURCE_OPEN_ERROR(path, err);
   return false;
 }
 
@@ -819,7 +805,21 @@ bool READ_CMX(std::string_view text, bool import) {
   return true;
 }
 
-Outcome LOAD_CMX(const std::string& drop_file) {
+namespace {
+
+// A line longer than any real list holds ends the command: the list is
+// reported as a file that cannot be read.
+template <typename Run>
+Outcome bounded_reading(const Run& run) {
+  try {
+    return run();
+  } catch (const InputTooLong&) {
+    SOURCE_OPEN_ERROR(QUELLDATEINAME, EFBIG);
+    return Outcome::Failed;
+  }
+}
+
+Outcome load_cmx(const std::string& drop_file) {
   if (EDL_IS_LOADED != 0 &&
       ui().ask(MsgKind::QuestionNoDefault, "Load new EDL?", "Load in Quarvelintor") == Answer::No)
     return Outcome::Refused;
@@ -895,6 +895,14 @@ Outcome LOAD_CMX(const std::string& drop_file) {
   return Outcome::Done;
 }
 
-Outcome IMPORT_CMX(const std::string& file) { return import_one(file, false); }
+}  // namespace
+
+Outcome LOAD_CMX(const std::string& drop_file) {
+  return bounded_reading([&drop_file] { return load_cmx(drop_file); });
+}
+
+Outcome IMPORT_CMX(const std::string& file) {
+  return bounded_reading([&file] { return import_one(file, false); });
+}
 
 }  // namespace edl

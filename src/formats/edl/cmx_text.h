@@ -7,13 +7,17 @@
 //   word   - the same without the quote rule.
 //   field  - a word of the current line: at the end of the line it is
 //            empty, so a short line never lends a field from the next one.
-//   rest   - the rest of the current line (leading blanks skipped), its LF
-//            consumed.
+//   rest   - the rest of the current line (leading blanks skipped), its
+//            line end consumed.
 //   upto   - the text up to a delimiter on the current line (inner and
 //            trailing blanks kept), the delimiter consumed.
 // A token, word or field consumes the blank or TAB it ends at, never the
 // line end, so the rest of a line whose last word was read is empty.
 // Control bytes other than TAB, CR and LF are dropped from every text.
+// A line ends at LF, CR LF or a lone CR (lists saved on old systems); CRs
+// in front of an LF are control bytes. A UTF-8 byte order mark at the
+// start of the text is passed over. A token, word, field or line longer
+// than model::kMaxToken ends the reading as model::InputTooLong.
 #pragma once
 
 #include <cstddef>
@@ -22,12 +26,15 @@
 #include <string_view>
 
 #include "formats/edl/frame_text.h"
+#include "model/byte_source.h"
 
 namespace edl {
 
 class CmxText {
  public:
-  explicit CmxText(std::string_view text) : s_(text) {}
+  explicit CmxText(std::string_view text) : s_(text) {
+    if (s_.substr(0, 3) == "\xEF\xBB\xBF") p_ = start_ = 3;
+  }
 
   std::string token() { return read(true, true); }
   std::string word() { return read(true, false); }
@@ -36,11 +43,12 @@ class CmxText {
   std::string rest() {
     skip_blanks();
     std::string out;
-    while (p_ < s_.size() && s_[p_] != '\n') {
+    while (p_ < s_.size() && !line_end()) {
       const char c = s_[p_++];
       if (static_cast<unsigned char>(c) >= 32 || c == '\t') out += c;
+      bounded(out);
     }
-    if (p_ < s_.size()) ++p_;  // the LF
+    if (p_ < s_.size()) ++p_;  // the LF or lone CR
     while (!out.empty() && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
     return out;
   }
@@ -50,13 +58,14 @@ class CmxText {
     skip_space();
     std::string out;
     found = false;
-    while (p_ < s_.size() && s_[p_] != '\n') {
+    while (p_ < s_.size() && !line_end()) {
       const char c = s_[p_++];
       if (c == delim) {
         found = true;
         break;
       }
       if (static_cast<unsigned char>(c) >= 32) out += c;
+      bounded(out);
     }
     return out;
   }
@@ -74,17 +83,28 @@ class CmxText {
   }
 
  private:
+  static void bounded(const std::string& out) {
+    if (out.size() > model::kMaxToken) throw model::InputTooLong();
+  }
   static bool space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+  // Whether the line ends at p_ (p_ < size): at an LF, or at a CR. CRs in
+  // front of an LF are passed over, leaving p_ at the LF; a CR that no LF
+  // follows ends the line itself.
+  bool line_end() {
+    if (s_[p_] == '\n') return true;
+    if (s_[p_] != '\r') return false;
+    std::size_t q = p_;
+    while (q < s_.size() && s_[q] == '\r') ++q;
+    if (q < s_.size() && s_[q] == '\n') p_ = q;
+    return true;
+  }
 
   void skip_blanks() {
     while (p_ < s_.size()) {
       const char c = s_[p_];
       if (c == '\n' || c == '\r') {
-        // A CR that is not the end of the line is only a control byte.
-        if (c == '\r' && p_ + 1 < s_.size() && s_[p_ + 1] != '\n') {
-          ++p_;
-          continue;
-        }
+        line_end();
         return;
       }
       if (c != ' ' && static_cast<unsigned char>(c) >= 32) return;
@@ -110,6 +130,7 @@ class CmxText {
       }
       ++p_;
       if (static_cast<unsigned char>(c) >= 32) out += c;
+      bounded(out);
     }
     return out;
   }

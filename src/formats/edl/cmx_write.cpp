@@ -26,6 +26,8 @@
 #include <vector>
 
 #include "formats/edl/export_file.h"
+#include "formats/edl/time_limits.h"
+#include "formats/edl/writer_conventions.h"
 #include "model/konstanten.h"
 #include "model/messages.h"
 #include "model/pruefen.h"
@@ -90,7 +92,9 @@ struct EditWriter {
   // A source time, shifted by the file's time stamp under
   // CMX_SAVE_WITH_BWFTC.
   std::string src(int64_t s, AUDIOZEIGER a) const {
-    return tc(CMX_SAVE_WITH_BWFTC && a != nullptr && a->TIMESTAMP != 0 ? s + a->TIMESTAMP : s);
+    return tc(CMX_SAVE_WITH_BWFTC && a != nullptr && a->TIMESTAMP != 0
+                  ? clamp_time(static_cast<__int128>(s) + a->TIMESTAMP)
+                  : s);
   }
   void line(const std::string& text) const { NEUEZEILE(f, EINRUECK, true, text); }
   void file_name(AUDIOZEIGER a) const {
@@ -127,7 +131,7 @@ struct EditWriter {
         rec_out = s->PLAYIN;
       line(num + reel + " " + ch + tr + src(c->RECIN, a) + " " + src(c->RECOUT - c->FADEOUT - cut, a) + " " +
            tc(c->PLAYIN + OFFSET) + " " + tc(rec_out + OFFSET));
-      line("* FROM CLIP NAME: " + c->NAME);
+      line("* FROM CLIP NAME: " + FIELD_NAME(c->NAME, false));
       file_name(a);
     }
     lane.covered = nullptr;
@@ -142,14 +146,14 @@ struct EditWriter {
         line(num + "      BL" + " " + ch + tr + src(out_src, a) + " " + src(c->RECOUT, a) + " " +
              tc(c->PLAYIN + c->RECOUT - c->RECIN - c->FADEOUT + OFFSET) + " " +
              tc(c->PLAYIN + c->RECOUT - c->RECIN + OFFSET));
-        line("* FROM CLIP NAME: " + c->NAME);
+        line("* FROM CLIP NAME: " + FIELD_NAME(c->NAME, false));
         file_name(a);
       } else {
         // Into the next clip, which ends where the clip after it cuts it;
         // its source out is corrected so that source and record lengths
         // agree in whole frames.
         AUDIOZEIGER sa = files.find(s->ORIGDATEIID);
-        const int64_t T = sa != nullptr ? sa->TIMESTAMP : 0;
+        const int64_t T = sa != nullptr ? clamp_time(sa->TIMESTAMP) : 0;
         const int64_t cut = overlap(s, lane.after(i + 1), lane.t);
         const int64_t s_src_out = s->RECOUT - s->FADEOUT - cut;
         const int64_t s_rec_out = s->PLAYIN + s->RECOUT - s->RECIN - s->FADEOUT - cut;
@@ -158,8 +162,8 @@ struct EditWriter {
         line(num + PAD_LEFT(std::to_string(s->DATEIID), 8, ' ') + " " + ch + tr + src(s->RECIN, sa) + " " +
              src(s_src_out + (Y - X), sa) + " " + tc(s->PLAYIN + OFFSET) + " " + tc(s_rec_out + OFFSET));
         // Both names, so that a reader names the incoming clip by its own.
-        line("* FROM CLIP NAME: " + c->NAME);
-        line("* TO CLIP NAME: " + s->NAME);
+        line("* FROM CLIP NAME: " + FIELD_NAME(c->NAME, false));
+        line("* TO CLIP NAME: " + FIELD_NAME(s->NAME, false));
         file_name(sa);
         lane.covered = s;
       }
@@ -258,8 +262,11 @@ Outcome SAVE_CMX() {
     }
     return true;
   };
+  // The file names go on comment lines: one with a line break in it would
+  // end its line and start an edit of its own.
+  p.check = [] { return !CMX_SAVE_USE_FILENAMES || PATHS_FIT("CMX EDL", BREAKS_LINE); };
   const Outcome r = RUN_SAVE(p, [](SaveTarget& target) {
-    NEUEZEILE(target.out(), EINRUECK, true, "TITLE: " + SOURCEEDLNAME);
+    NEUEZEILE(target.out(), EINRUECK, true, "TITLE: " + FIELD_NAME(SOURCEEDLNAME, false));
     EDITS_SCHREIBEN_CMX(target.out(), SAMPLERATE, FRAMERATE);
     return true;
   });
@@ -275,14 +282,14 @@ Outcome SAVE_CMX() {
 
 std::string EXPORT_CYCLEMARKERTOCMX() {
   auto tc = [](int64_t s) { return WANDEL_SAMPLESTOTC(false, s, SAMPLERATE); };
-  std::string out = "TITLE: " + SOURCEEDLNAME + "\n";
+  std::string out = "TITLE: " + FIELD_NAME(SOURCEEDLNAME, false) + "\n";
   int64_t n = 0;
   for (MARKERZEIGER m = ANF_MARK_ZEIGER; m != nullptr; m = m->NEXT) {
     if (m->TYP != "Cycle Marker" || m->LENGTH == 0) continue;
     ++n;
     out += PAD_LEFT(std::to_string(n), 3, '0') + "  TAPE      V     C        " + tc(0) + " " + tc(m->LENGTH) + " " +
            tc(m->POSITION + OFFSET) + " " + tc(m->POSITION + m->LENGTH + OFFSET) + " \n";
-    out += "* " + m->NAME + " \n";
+    out += "* " + FIELD_NAME(m->NAME, false) + " \n";
   }
   return out;
 }

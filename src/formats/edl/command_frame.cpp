@@ -25,10 +25,29 @@ using namespace model;
 
 namespace {
 
-// Opens the source for reading. CODE gets the open result; a file that
-// does not open gives no bytes, so the format's header check reports it.
-void open_source(FileSource& source, const std::string& path) {
-  CODE = source.open(path) ? 0 : IORESULT();
+// Opens the source for reading. A file that does not open, is no regular
+// file or is too large is reported here, the same way for every format,
+// before the format sees a byte. CODE gets the open result.
+bool open_source(FileSource& source, const std::string& path) {
+  if (source.open(path)) {
+    CODE = 0;
+    return true;
+  }
+  IORESULT();
+  CODE = source.error();
+  SOURCE_OPEN_ERROR(path, source.error());
+  return false;
+}
+
+// Runs the format's reading; a token longer than any real file holds ends
+// it, and the file is reported as one that cannot be read.
+bool read_through(FileSource& source, const Reader& read) {
+  try {
+    return read(source);
+  } catch (const InputTooLong&) {
+    SOURCE_OPEN_ERROR(QUELLDATEINAME, EFBIG);
+    return false;
+  }
 }
 
 // Enables the main window again however the protected part of a load ends.
@@ -57,6 +76,16 @@ OptionsRequest load_options(const LoadParams& p) {
 }
 
 }  // namespace
+
+void SOURCE_OPEN_ERROR(const std::string& path, int error) {
+  std::string text;
+  if (error == EFBIG || error == EIO) text = "Cannot read the file " + path;
+  else if (error == EACCES || error == EBUSY || error == ETXTBSY) text = "file is in use: " + path;
+  else text = "file is offline: " + path;
+  ui().status(0, text);
+  SET_IORESULT(error);
+  FEHLER(true, text);
+}
 
 void HEADER_ERROR(const std::string& status_text, const std::string& box_text) {
   ui().status(0, status_text);
@@ -104,7 +133,7 @@ Outcome RUN_LOAD(const LoadParams& p, const std::string& drop_file, const Reader
   QUELLDATEINAME = file;
   QUELLPFAD = FOLDER_PART(file);
   FileSource source;
-  open_source(source, file);
+  if (!open_source(source, file)) return Outcome::Failed;
   if (p.before_reset && !p.before_reset(source)) return Outcome::Failed;
 
   {
@@ -115,7 +144,7 @@ Outcome RUN_LOAD(const LoadParams& p, const std::string& drop_file, const Reader
     ui().status(0, p.working_text);
     ui().set_app_title("Quarvelintor " + FILE_NAME_PART(QUELLDATEINAME));
 
-    if (!read(source)) return Outcome::Failed;
+    if (!read_through(source, read)) return Outcome::Failed;
 
     // Load completion.
     source.close();
@@ -152,13 +181,14 @@ Outcome RUN_IMPORT(const LoadParams& p, const Reader& read, const std::string& f
   QUELLDATEINAME = chosen.front();
   QUELLPFAD = FOLDER_PART(QUELLDATEINAME);
   FileSource source;
-  open_source(source, QUELLDATEINAME);
+  if (!open_source(source, QUELLDATEINAME)) return Outcome::Failed;
+  if (p.before_reset && !p.before_reset(source)) return Outcome::Failed;
 
   PREIMPORT_AUDIODATEIANZAHL = AUDIODATEIANZAHL;
   PREIMPORT_TRACKANZAHL = TRACKANZAHL;
   IMPORT = 1;
 
-  if (!read(source)) return Outcome::Failed;
+  if (!read_through(source, read)) return Outcome::Failed;
 
   // Import completion.
   source.close();

@@ -42,6 +42,8 @@ struct LoadParams {
   std::string imported_suffix = " is imported";
   // The format's checks of the opened source before the session is reset
   // (open result, header): false ends the load with the session untouched.
+  // An import runs them before it changes anything either. A check that
+  // reads leaves the source where it found it.
   std::function<bool(model::ByteSource& source)> before_reset;
   // What the load completion does beside the window fill. The OpenTL Open
   // shows no Info page; the xls load offers no offline-media search (its
@@ -79,6 +81,14 @@ bool ASK_DIFFERENT_SAMPLERATE();
 // The marker merge question of the marker readers during an import: true
 // to read the imported markers.
 bool ASK_MARKER_MERGE();
+
+// A session file, list or export source that cannot be read: status panel
+// 0 and FEHLER's box give "file is offline: " + path (missing, a folder, a
+// FIFO, a device, a link loop), "file is in use: " + path (no permission,
+// busy) or "Cannot read the file " + path (EFBIG: too large, or a token
+// longer than model::kMaxToken; EIO: a read error), with error as the
+// error number.
+void SOURCE_OPEN_ERROR(const std::string& path, int error);
 
 // A header error of a load or import: status panel 0 shows status_text and
 // FEHLER shows box_text in its error box.

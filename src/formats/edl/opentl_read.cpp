@@ -483,7 +483,33 @@ bool READ_OPENTL(ByteSource& source, bool import, bool track_files) {
   return true;
 }
 
+bool OPENTL_HEADER_OK(ByteSource& source) {
+  // The first thing in a project is an item KEY(value) or a block KEY {.
+  bool ok = false;
+  int b = source.get();
+  while (b == ' ' || b == '\t' || b == '\r' || b == '\n') b = source.get();
+  int letters = 0;
+  for (; b >= 0 && ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9')); b = source.get())
+    ++letters;
+  while (b == ' ' || b == '\t' || b == '\r' || b == '\n') b = source.get();
+  ok = letters > 0 && (b == '(' || b == '{');
+  source.seek(0);
+  return ok;
+}
+
 // ---- commands ------------------------------------------------------------------
+
+namespace {
+
+// A file that begins with no OpenTL item (empty, binary, UTF-16) is no
+// project: the session stays as it was.
+bool opentl_header(ByteSource& source) {
+  if (OPENTL_HEADER_OK(source)) return true;
+  HEADER_ERROR("ERROR !! force OpenTL Header.", "force OpenTL Header!");
+  return false;
+}
+
+}  // namespace
 
 Outcome LOAD_OPENTL(const std::string& drop_file) {
   LoadParams p;
@@ -494,6 +520,7 @@ Outcome LOAD_OPENTL(const std::string& drop_file) {
   p.format_tab = OptionTab::OpenTL;
   p.working_text = "loading OpenTL ...";
   p.show_info_page = false;
+  p.before_reset = opentl_header;
   return RUN_LOAD(p, drop_file, [](ByteSource& s) { return READ_OPENTL(s, false); });
 }
 
@@ -506,6 +533,7 @@ Outcome IMPORT_OPENTL(const std::string& file) {
   p.format_tab = OptionTab::OpenTL;
   p.working_text = "import OpenTL ...";
   p.imported_prefix = "...";
+  p.before_reset = opentl_header;
   return RUN_IMPORT(p, [](ByteSource& s) { return READ_OPENTL(s, true); }, file);
 }
 

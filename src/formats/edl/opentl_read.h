@@ -26,6 +26,10 @@ Outcome IMPORT_OPENTL(const std::string& file = "");
 // is read.
 bool READ_OPENTL(model::ByteSource& source, bool import, bool track_files = true);
 
+// Whether the source begins, after blanks and line ends, with an OpenTL
+// item or block (KEY( or KEY {). The source is put back to its start.
+bool OPENTL_HEADER_OK(model::ByteSource& source);
+
 // Reads the track file of every track from first to the end of the track
 // list (trackliste.TRACKDATEI). A track file that cannot be opened is
 // reported and skipped.

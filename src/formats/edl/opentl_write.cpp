@@ -54,15 +54,24 @@ char OPENTL_SHAPE(int32_t strength) {
   return '0';
 }
 
+bool OPENTL_PATH_UNWRITABLE(std::string_view path) {
+  // A line break, or a double quote followed by ")", which would end the
+  // value there.
+  return BREAKS_LINE(path) || path.find("\")") != std::string_view::npos;
+}
+
 namespace {
 
-// A text value: a double quote inside would end it early, so it is written
-// as an apostrophe (which is what a reader makes of it anyway).
-std::string text_item(const std::string& key, std::string value) {
-  for (char& ch : value)
-    if (ch == '"') ch = '\'';
-  return key + "(\"" + value + "\")";
+// A text value: a double quote inside a name would end it early, so it is
+// written as an apostrophe, and a line break as a blank (FIELD_NAME).
+std::string text_item(const std::string& key, const std::string& value) {
+  return key + "(\"" + FIELD_NAME(value) + "\")";
 }
+
+// A path value as it stands: the reader takes everything between the outer
+// double quotes, inner ones included. Paths it cannot take back (OPENTL_
+// PATH_UNWRITABLE) are refused before the save writes anything.
+std::string path_item(const std::string& key, const std::string& path) { return key + "(\"" + path + "\")"; }
 
 std::string item(const std::string& key, int64_t v) { return key + "(" + std::to_string(v) + ")"; }
 
@@ -75,7 +84,7 @@ void file_block(OutFile& f, int level, const std::string& vlty, const std::strin
   line(f, level, "{");
   line(f, level + 1, text_item("VLTY", vlty));
   line(f, level + 1, text_item("VLNM", vlnm));
-  line(f, level + 1, text_item("DSNM", OPENTLPFAD(path)));
+  line(f, level + 1, path_item("DSNM", OPENTLPFAD(path)));
   line(f, level, "}");
 }
 
@@ -205,11 +214,20 @@ void MARKERLISTSCHREIBEN_TL(OutFile& f) {
 
 // "Track Files" beside the target, made when missing. The current folder
 // is never changed.
+// The folder this save made, removed again when the save fails.
+std::string g_made_folder;
+
 bool track_folder(const std::string& target_path, std::string& folder) {
   folder = FOLDER_PART(target_path) + "Track Files/";
   struct stat st {};
-  if (::mkdir(folder.c_str(), 0777) == 0 || (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) return true;
-  SET_IORESULT(errno == 0 ? EIO : errno);
+  if (::mkdir(folder.c_str(), 0777) == 0) {
+    g_made_folder = folder;
+    return true;
+  }
+  // The number of the mkdir that failed, not of the look that follows.
+  const int err = errno;
+  if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+  SET_IORESULT(err == 0 ? EIO : err);
   FEHLER(true, "FEHLER !! Kann keinen Ordner \\Track Files\\ auf " + FOLDER_PART(target_path) + " anlegen.");
   return false;
 }
@@ -272,6 +290,7 @@ Outcome SAVE_OPENTL() {
   p.project_from_target = true;
   p.check = [] {
     if (!rates_writable()) return false;
+    if (!PATHS_FIT("OpenTL", OPENTL_PATH_UNWRITABLE)) return false;
     // Where the target stays where it was chosen, its track folder is
     // checked before anything is written.
     std::string folder;
@@ -280,10 +299,16 @@ Outcome SAVE_OPENTL() {
   // The project file is renamed into place after the writer is done; when
   // that fails, the track files written for it go too.
   std::vector<std::string> made;
+  g_made_folder.clear();
   const Outcome outcome = RUN_SAVE(
       p, [&made](SaveTarget& target) { return WRITE_OPENTL(target.out(), ZIELDATEINAME, g_frrt, &made); });
-  if (outcome != Outcome::Done)
+  if (outcome != Outcome::Done) {
     for (const std::string& path : made) ::unlink(path.c_str());
+    // A "Track Files" folder this save made goes too (when nothing else
+    // is in it).
+    if (!g_made_folder.empty()) ::rmdir(g_made_folder.c_str());
+  }
+  g_made_folder.clear();
   return outcome;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/edl/command_frame.h"
@@ -31,5 +32,10 @@ std::string OPENTL_VOLUME_FACTOR(const std::string& level_db);
 
 // The shape character of a fade strength.
 char OPENTL_SHAPE(int32_t strength);
+
+// Whether a media path cannot be written as a DSNM value that the reader
+// takes back as it is (a line break, or a double quote before ")"); the
+// save refuses such paths.
+bool OPENTL_PATH_UNWRITABLE(std::string_view path);
 
 }  // namespace edl

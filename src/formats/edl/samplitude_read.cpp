@@ -161,7 +161,7 @@ class SamplitudeReader {
       INHALT.clear();
       return false;
     }
-    LESE_SAMP_INTO(f_, '\n', INHALT);
+    LESE_SAMP_LINE_INTO(f_, INHALT);
     if (INHALT.empty() && NUMREAD == 0) {
       eof_ = true;
       return false;
@@ -588,6 +588,7 @@ bool SamplitudeReader::run() {
 }  // namespace
 
 bool READ_SAMPLITUDE_EDL(ByteSource& source, bool import, bool* header_refused) {
+  source.skip_bom();
   SamplitudeReader reader(source, import);
   const bool ok = reader.run();
   if (header_refused != nullptr) *header_refused = reader.header_refused();

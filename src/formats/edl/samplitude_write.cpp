@@ -320,6 +320,10 @@ Outcome SAVE_SAMPLITUDE_EDL() {
     ui().set_option_box(OptionBox::CombineSplitFiles, COMBINEMULTIMONO > 0);
     ui().set_option_box(OptionBox::ConvertMXFs, MXFFILESTOCONVERT);
   };
+  // The source list names each file on a line of its own, between double
+  // quotes (the reader takes everything from the first to the last one):
+  // only a line break cannot be written.
+  p.check = [] { return PATHS_FIT("Samplitude EDL", BREAKS_LINE); };
   return RUN_SAVE(p, [](SaveTarget& target) {
     WRITE_SAMPLITUDE_EDL(target.out());
     return true;

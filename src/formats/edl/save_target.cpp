@@ -40,15 +40,18 @@ bool SaveTarget::open(const std::string& target) {
     model::SET_IORESULT(error_);
     return false;
   }
+  // Only a regular file is ever replaced: a folder, a device, a FIFO or a
+  // link loop stays as it is and the save is refused before anything is
+  // written.
+  if (const int err = model::REPLACEABLE_TARGET(destination_); err != 0) {
+    error_ = err;
+    model::SET_IORESULT(error_);
+    return false;
+  }
   // Permission bits: those of the file being replaced, else what a new file
   // gets under the process's umask.
   struct stat st {};
   if (stat(destination_.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) {
-      error_ = EISDIR;
-      model::SET_IORESULT(error_);
-      return false;
-    }
     mode_ = st.st_mode & 07777;
   } else {
     const mode_t mask = umask(0);

@@ -3,7 +3,9 @@
 // only when everything was written, so a failed or cancelled save never
 // damages an existing file. An existing target's permission bits are kept;
 // a target that is a symbolic link is written through to the link's
-// destination (the link stays). The temporary file is removed on every
+// destination (the link stays). A target that exists and is no regular
+// file (a folder, a device, a FIFO, a link loop) is never replaced: open()
+// refuses it. The temporary file is removed on every
 // other way out. Writers write through out() with NEUEZEILE. Failures are
 // recorded in the last I/O result (FEHLER reads it) and in error().
 #pragma once

@@ -1,18 +1,13 @@
 // The range every reader keeps its positions in: far from the ends of 64
 // bits, so that the sums of a few of them never overflow whatever a file
-// says.
+// says (the session's limit, shared with the media headers).
 #pragma once
 
-#include <cstdint>
+#include "model/time_limit.h"
 
 namespace edl {
 
-inline constexpr int64_t kTimeLimit = INT64_C(1) << 60;
-
-inline int64_t clamp_time(__int128 v) {
-  if (v > kTimeLimit) return kTimeLimit;
-  if (v < -kTimeLimit) return -kTimeLimit;
-  return static_cast<int64_t>(v);
-}
+using model::clamp_time;
+using model::kTimeLimit;
 
 }  // namespace edl

@@ -46,23 +46,32 @@ namespace {
 const char* const kHeaderStart = "\"ID\";\"Track\";\"StartTime\";\"Length\";";
 
 
-// The FileName field: the text between its first two double quotes; the
-// rest of the field up to ";" is passed over.
+// The FileName field: the text between its double quotes, where a doubled
+// double quote stands for one; the rest of the field up to ";" is passed
+// over.
 std::string read_file_name(ByteSource& s) {
   int ch = s.get();
   while (ch == ' ' || ch == '\t' || ch == '\r') ch = s.get();
   std::string path;
   if (ch == '"') {
-    for (ch = s.get(); ch != -1 && ch != '"' && ch != '\n'; ch = s.get()) path.push_back(static_cast<char>(ch));
-    if (ch == '"') ch = s.get();
+    for (ch = s.get(); ch != -1 && ch != '\n' && ch != '\r'; ch = s.get()) {
+      // A doubled double quote is one double quote of the name.
+      if (ch == '"') {
+        ch = s.get();
+        if (ch != '"') break;
+      }
+      path.push_back(static_cast<char>(ch));
+      if (path.size() > kMaxToken) s.stop_overlong();
+    }
   }
-  while (ch != -1 && ch != ';' && ch != '\n') ch = s.get();
-  if (ch == '\n') s.unget();
+  while (ch != -1 && ch != ';' && ch != '\n' && ch != '\r') ch = s.get();
+  if (ch == '\n' || ch == '\r') s.unget();
   return path;
 }
 
+// Passes over the rest of a row; a lone CR ends it as LF and CR LF do.
 void skip_line(ByteSource& s) {
-  for (int ch = s.get(); ch != -1 && ch != '\n'; ch = s.get()) {
+  for (int ch = s.get(); ch != -1 && ch != '\n' && ch != '\r'; ch = s.get()) {
   }
 }
 
@@ -111,6 +120,18 @@ std::string clip_name(const std::string& path) {
   if (bs != std::string::npos) name = name.substr(bs + 1);
   const std::size_t dot = name.rfind('.');
   return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+// A path in the quoted FileName field: each double quote doubled, as the
+// reader takes it back.
+std::string quote_doubled(const std::string& path) {
+  std::string out;
+  out.reserve(path.size());
+  for (char ch : path) {
+    out += ch;
+    if (ch == '"') out += '"';
+  }
+  return out;
 }
 
 }  // namespace
@@ -164,10 +185,15 @@ std::string VEGAS_GAIN_FACTOR(const std::string& db) {
 // ---- reader ------------------------------------------------------------------------
 
 bool READ_VEGAS(ByteSource& s) {
-  // The header line; only its first 34 bytes are looked at.
+  // The header line; only its first 34 bytes are looked at. A UTF-8 byte
+  // order mark in front of it is passed over.
+  s.skip_bom();
   std::string head;
-  for (int ch = s.get(); ch != -1 && ch != '\n'; ch = s.get())
+  uint64_t line = 0;
+  for (int ch = s.get(); ch != -1 && ch != '\n' && ch != '\r'; ch = s.get()) {
     if (head.size() < 34) head.push_back(static_cast<char>(ch));
+    if (++line > kMaxToken) s.stop_overlong();
+  }
   if (head != kHeaderStart) {
     SET_IORESULT(0);
     FEHLER(true, "force Vegas EDL Header!");
@@ -327,7 +353,7 @@ std::vector<std::string> EDITS_SCHREIBEN_VEGAS(OutFile& f) {
                     ms(c->PLAYOUT - c->PLAYIN) + "; 1.0000; " + (c->LOCK == "1" ? "TRUE" : "FALSE") +
                     "; FALSE; 0; FALSE; FALSE; " + (c->TYP.empty() ? a->TYP : c->TYP) + "; \"");
       NEUEZEILE(f, EINRUECK, false,
-                a->PFAD + "\"; 0; " + ms(c->RECIN) + "; " + ms(c->RECOUT) + "; " + ms(c->FADEIN) + "; " +
+                quote_doubled(a->PFAD) + "\"; 0; " + ms(c->RECIN) + "; " + ms(c->RECOUT) + "; " + ms(c->FADEIN) + "; " +
                     ms(c->FADEOUT) + "; " + VEGAS_GAIN_FACTOR(c->GAIN) + "; ");
       NEUEZEILE(f, EINRUECK, true,
                 in.code + "; 0; " + out.code + "; 0; 0; -1; " + in.second + "; " + out.second +
@@ -352,6 +378,8 @@ Outcome SAVE_VEGAS() {
   p.marker_to_clip = false;
   p.summary_with_space = true;
   p.progress_full = false;
+  // A line break in a path cannot be written: the row would end there.
+  p.check = [] { return PATHS_FIT("Vegas EDL", BREAKS_LINE); };
   std::vector<std::string> missing;
   const Outcome r = RUN_SAVE(p, [&missing](SaveTarget& target) {
     missing = EDITS_SCHREIBEN_VEGAS(target.out());

@@ -25,6 +25,7 @@
 #include "formats/edl/save_target.h"
 #include "formats/edl/vip_chunks.h"
 #include "model/byte_cursor.h"
+#include "model/byte_source.h"
 #include "model/dateinamen.h"
 #include "model/konstanten.h"
 #include "model/messages.h"
@@ -105,18 +106,10 @@ class SourceFile {
   }
   // False with the error number when it cannot be read.
   bool open(const std::string& path, int& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-      error = errno;
-      return false;
-    }
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      error = S_ISDIR(st.st_mode) ? EISDIR : (errno != 0 ? errno : EINVAL);
-      ::close(fd);
-      return false;
-    }
-    size_ = static_cast<std::size_t>(st.st_size);
+    uint64_t size = 0;
+    const int fd = model::OPEN_SESSION_FILE(path, error, size);
+    if (fd < 0) return false;
+    size_ = static_cast<std::size_t>(size);
     if (size_ > 0) {
       void* m = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
       if (m == MAP_FAILED) {

@@ -491,9 +491,7 @@ bool VipReader::run() {
 // no bytes.
 std::string read_all(ByteSource& source) {
   std::string bytes;
-  source.seek(0);
-  bytes.reserve(static_cast<std::size_t>(source.size()));
-  for (int b = source.get(); b >= 0; b = source.get()) bytes.push_back(static_cast<char>(b));
+  source.read_all(bytes);
   return bytes;
 }
 

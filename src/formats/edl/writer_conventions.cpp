@@ -3,8 +3,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "model/konstanten.h"
+#include "model/ui_port.h"
 #include "model/lesen.h"
 
 namespace edl {
@@ -59,5 +61,41 @@ void NAME_EMPTY_MARKER(MARKERZEIGER m) {
 bool WRITES_MARKER(MARKERZEIGER m) { return m->IMPORTED ? EXPORT_IMPORT_MARKER : EXPORT_LOAD_MARKER; }
 
 int64_t ABSOLUTE_TIME(int64_t position) { return position + OFFSET; }
+
+// ---- fields that cannot break their line --------------------------------------
+
+bool BREAKS_LINE(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+
+std::string FIELD_NAME(std::string_view name, bool quoted_field) {
+  std::string s(name);
+  for (char& ch : s) {
+    if (ch == '\r' || ch == '\n' || (quoted_field && ch == '\t')) ch = ' ';
+    else if (quoted_field && ch == '"') ch = '\'';
+  }
+  return s;
+}
+
+bool PATHS_FIT(const std::string& format, bool (*unwritable)(std::string_view path)) {
+  std::unordered_map<int64_t, std::vector<std::string>> bad;  // save id -> its written clips
+  std::vector<AUDIOZEIGER> order;
+  for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT)
+    if (unwritable(a->PFAD) && bad.emplace(a->ID, std::vector<std::string>()).second) order.push_back(a);
+  if (order.empty()) return true;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
+    if (!WRITES_TRACK(t)) continue;
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
+      if (SKIPS_CLIP(c)) continue;
+      const auto it = bad.find(c->DATEIID);
+      if (it != bad.end()) it->second.push_back(FIELD_NAME(t->NAME, false) + ", " + FIELD_NAME(c->NAME, false));
+    }
+  }
+  std::string text = "The path of these media files cannot be written into " + format + ":";
+  for (AUDIOZEIGER a : order) {
+    text += "\r\n" + FIELD_NAME(a->PFAD, false);
+    for (const std::string& clip : bad[a->ID]) text += "\r\n   clip " + clip;
+  }
+  ui().ask(MsgKind::Error, text, "ERROR");
+  return false;
+}
 
 }  // namespace edl

@@ -67,4 +67,21 @@ bool WRITES_MARKER(model::MARKERZEIGER m);
 // A timeline position as a format with absolute times writes it.
 int64_t ABSOLUTE_TIME(int64_t position);
 
+// ---- fields that cannot break their line --------------------------------------
+
+// Whether a text holds a CR or an LF, which would end a writer's line.
+bool BREAKS_LINE(std::string_view text);
+
+// A name as a writer puts it into a field: CR and LF become blanks and, for
+// a field between double quotes, a TAB a blank and a double quote an
+// apostrophe. A name
+// names no file, so nothing is lost; paths never go through this.
+std::string FIELD_NAME(std::string_view name, bool quoted_field = true);
+
+// The check of a save into a format that has no way to write some bytes of
+// a path: every file of the save list whose path unwritable() refuses is
+// named, with the written clips that use it, in one error box, and false
+// is returned before anything is written. True when every path fits.
+bool PATHS_FIT(const std::string& format, bool (*unwritable)(std::string_view path));
+
 }  // namespace edl

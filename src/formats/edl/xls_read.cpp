@@ -1,6 +1,7 @@
 // The xls cue list reader. Despite its extension the file is read as a
-// 5-byte head and 234-byte records; there is no header check, so any bytes
-// read as cues. Each record gives a clip named by its cue number on the
+// 5-byte head and 234-byte records. The only check of the head is that
+// the file is no media file and that its first record, where there is
+// one, has a cue number and text in its cue number and timecodes. Each record gives a clip named by its cue number on the
 // one track "empty", all clips on the offline media entry "*", and a cycle
 // marker over the cue's B timecodes.
 //
@@ -65,6 +66,45 @@ void progress(ByteSource& f) {
 }
 
 }  // namespace
+
+bool XLS_HEADER_OK(ByteSource& f) {
+  // A media file is no cue list.
+  std::string magic;
+  for (int i = 0; i < 4; ++i) {
+    const int b = f.get();
+    if (b < 0) break;
+    magic += static_cast<char>(b);
+  }
+  f.seek(0);
+  if (magic == "RIFF" || magic == "RF64" || magic == "FORM") return false;
+  // What there is of the first cue record must be text up to each field's
+  // NUL, and its cue number must be there: a file of zeros or any other
+  // binary file is refused. A file that ends early passes (its record is
+  // told as cut short); one with no record at all is an empty list.
+  bool ended_file = false;
+  bool shown = false;
+  const auto text_field = [&f, &ended_file, &shown](int n) {
+    bool ended = false;
+    shown = false;
+    for (int i = 0; i < n && !ended_file; ++i) {
+      const int b = f.get();
+      if (b < 0) ended_file = true;
+      else if (b == 0) ended = true;
+      else if (!ended && (b < 0x20 || b == 0x7F)) return false;
+      else if (!ended && b != ' ') shown = true;
+    }
+    return true;
+  };
+  bool ok = true;
+  if (skip(f, kHead) == kHead && f.get() >= 0) {
+    f.unget();
+    ok = text_field(6) && shown;
+    if (ok && skip(f, 12) == 12) ok = text_field(12) && text_field(12);
+    if (ok && skip(f, 98) == 98) ok = text_field(12) && text_field(12);
+  }
+  f.seek(0);
+  return ok;
+}
 
 void EDICUE_XLS_LESEN(ByteSource& f) {
   skip(f, kHead);
@@ -177,6 +217,11 @@ Outcome LOAD_XLS(const std::string& file) {
   p.working_text = "loading xls ...";
   p.offer_offline_search = false;
   p.loaded_state = false;
+  p.before_reset = [](ByteSource& s) {
+    if (XLS_HEADER_OK(s)) return true;
+    HEADER_ERROR("ERROR !! force xls Header.", "force xls Header!");
+    return false;
+  };
   return RUN_LOAD(p, file, [](ByteSource& s) {
     // The file holds no rates: the user gives both.
     FRAMERATE = 0;

@@ -18,4 +18,10 @@ Outcome LOAD_XLS(const std::string& file = "");
 // session dump and the fuzz target use it.
 void EDICUE_XLS_LESEN(model::ByteSource& source);
 
+// Whether the source can be a cue list: no media file (RIFF, RF64, FORM),
+// and where it holds a first cue record, what there is of that record's cue
+// number and timecode fields is text up to each field's NUL, with a cue
+// number. The source is put back to its start.
+bool XLS_HEADER_OK(model::ByteSource& source);
+
 }  // namespace edl

@@ -19,11 +19,7 @@ using testing_support::DumpRun;
 
 namespace {
 
-int count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
-  return n;
-}
+int count(const std::string& text, const std::string& what) { return testing_support::COUNT_IN(text, what); }
 
 class CmxDump : public ::testing::Test {
  protected:
@@ -82,6 +78,27 @@ TEST_F(CmxDump, ListSavedAsAes31DumpsTheSameClips) {
   ASSERT_EQ(back.status, 0) << back.err;
   EXPECT_EQ(count(back.out, "\nclip "), 3);
   EXPECT_NE(back.out.find("PLAYIN=172848000"), std::string::npos);
+}
+
+TEST_F(CmxDump, SummaryCountsWhatTheFullDumpLists) {
+  const std::string list = dir.write("sample.edl", testing_support::CmxSampleList());
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"cmx", a, b}, std::vector<std::string>{"cmx", list}}) {
+    const DumpRun full = dump(args);
+    std::vector<std::string> with = args;
+    with.push_back("--summary");
+    const DumpRun summary = dump(with);
+    ASSERT_EQ(full.status, 0) << full.err;
+    ASSERT_EQ(summary.status, 0) << summary.err;
+    // The same session line, then one count per record kind.
+    const std::size_t first_end = full.out.find('\n');
+    EXPECT_EQ(summary.out.substr(0, first_end + 1), full.out.substr(0, first_end + 1));
+    std::string expected = full.out.substr(0, first_end + 1);
+    for (const char* kind : {"track", "clip", "envelope", "gain", "mute", "pan", "file", "marker", "scene", "message"})
+      expected += std::string("count ") + kind + "=" + std::to_string(count(full.out, std::string("\n") + kind + " ")) +
+                  "\n";
+    EXPECT_EQ(summary.out, expected);
+  }
 }
 
 }  // namespace

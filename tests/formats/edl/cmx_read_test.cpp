@@ -234,10 +234,14 @@ TEST_F(Cmx, ListStartsAndEditNumbers) {
                         {e, "CMX Final Cut CMX EDL"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
-    read(CmxLines({"TITLE: start", c.second_line, "NOTE: take 4 of 9", "000  XX  A  C  00:00:00:00", e}));
+    // Edit 000 is an edit like any other (lists of more than 999 edits
+    // number on from 000).
+    const std::string zero = edit("000", "XX", "A", "C", "00:00:00:00", "00:00:01:00", "01:00:00:00", "01:00:01:00");
+    read(CmxLines({"TITLE: start", c.second_line, "NOTE: take 4 of 9", zero, e}));
     EXPECT_EQ(EDL_VERSION, c.version);
     ASSERT_EQ(TRACKANZAHL, 1);
     EXPECT_EQ(track(1)->NAME, "Track 1 A");
+    EXPECT_EQ(clips(track(1)).size(), c.second_line == e ? 3u : 2u);
     for (EVENTZEIGER cl : clips(track(1))) EXPECT_EQ(cl->PLAYIN, kHour);
   }
 }

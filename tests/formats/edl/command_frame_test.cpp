@@ -152,10 +152,10 @@ TEST_F(Frame, HeaderErrorLeavesAnEmptySessionWithoutLoadedAndTheWindowEnabled) {
   EXPECT_TRUE(ui.captions.empty());
 }
 
-TEST_F(Frame, MissingFileEndsInTheRateError) {
+TEST_F(Frame, MissingFileIsReportedOfflineBeforeAnyReading) {
   EXPECT_EQ(edl::LOAD_AES31(dir.file("missing.adl")), edl::Outcome::Failed);
-  ASSERT_FALSE(ui.boxes.empty());
-  EXPECT_EQ(ui.boxes.back().text.rfind("force Samplerate.", 0), 0u);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes.back().text.rfind("file is offline: " + dir.file("missing.adl"), 0), 0u);
 }
 
 TEST_F(Frame, CancelDuringTheLoadLeavesAsCancelledWithTheWindowEnabled) {
