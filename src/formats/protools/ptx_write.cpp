@@ -8,6 +8,7 @@
 
 #include "formats/protools/ptx_internal.h"
 #include "model/clock.h"
+#include "model/konstanten.h"
 #include "model/ui_port.h"
 
 namespace protools {
@@ -34,6 +35,12 @@ uint8_t PTX_KEY_BYTE() {
 PtxWriteResult SAVE_PTX() {
   PtxSave s;
   PtxImage& o = s.img;
+  // One allocation for the usual image: a file entry takes about 300
+  // bytes, a track about 150, the templates and the rest a few KiB.
+  std::size_t estimate = 64 * 1024;
+  for (AUDIOZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) estimate += 320;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) estimate += 160 + 3 * t->NAME.size();
+  o.bytes.reserve(estimate);
 
   STATUS("write header...");
   const uint8_t key = PTX_KEY_BYTE();
