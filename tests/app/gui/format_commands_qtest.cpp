@@ -212,6 +212,21 @@ class FormatCommandsTest : public QObject {
     };
   }
 
+  // What the dialogs of one Open or Import through the menu showed, with
+  // the file chosen and the options dialog left by OK or Cancel.
+  struct Shown {
+    QStringList seen, filters, tabs;
+    QString title, front, caption;
+  };
+  Shown run_load(const char* action, const std::string& file, bool ok) {
+    DialogScript script;
+    Shown s;
+    script.steps = {choose_file(file, &s.title, &s.filters), options(ok, &s.tabs, &s.front, &s.caption)};
+    w()->Action(action)->trigger();
+    s.seen = script.seen;
+    return s;
+  }
+
  private slots:
   void initTestCase() {
     qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
@@ -318,14 +333,8 @@ class FormatCommandsTest : public QObject {
   }
 
   void importAes31AddsToTheLoadedSession() {
-    {
-      DialogScript script;
-      QString t, f, c;
-      QStringList fl, tabs;
-      script.steps = {choose_file(adl, &t, &fl), options(true, &tabs, &f, &c)};
-      w()->Action("LoadAES311")->trigger();
-      QCOMPARE(w()->Track_liste->topLevelItemCount(), 2);
-    }
+    run_load("LoadAES311", adl, true);
+    QCOMPARE(w()->Track_liste->topLevelItemCount(), 2);
     DialogScript script;
     QString title, front, caption;
     QStringList filters, tabs;
@@ -361,17 +370,12 @@ class FormatCommandsTest : public QObject {
   }
 
   void openPtxThroughTheMenuFillsTheWindow() {
-    DialogScript script;
-    QString title, front, caption;
-    QStringList filters, tabs;
-    script.steps = {choose_file(ptx, &title, &filters), options(true, &tabs, &front, &caption)};
-    w()->Action("LoadPTX")->trigger();
-
-    QCOMPARE(script.seen, (QStringList{"OPEN_DIALOG", PAGESDLG->objectName()}));
-    QCOMPARE(title, QString("Open ProTools PTX Sessions"));
-    QVERIFY2(!filters.isEmpty() && filters.front().contains("*.ptx"), qPrintable(filters.join(";;")));
-    QCOMPARE(caption, QString("Set options to load Session"));
-    QCOMPARE(tabs, QStringList{"Load_Options"});
+    const Shown shown = run_load("LoadPTX", ptx, true);
+    QCOMPARE(shown.seen, (QStringList{"OPEN_DIALOG", PAGESDLG->objectName()}));
+    QCOMPARE(shown.title, QString("Open ProTools PTX Sessions"));
+    QVERIFY2(!shown.filters.isEmpty() && shown.filters.front().contains("*.ptx"), qPrintable(shown.filters.join(";;")));
+    QCOMPARE(shown.caption, QString("Set options to load Session"));
+    QCOMPARE(shown.tabs, QStringList{"Load_Options"});
     QVERIFY2(port->boxes.empty(), port->boxes.empty() ? "" : port->boxes.front().c_str());
     QCOMPARE(w()->Track_liste->topLevelItemCount(), 2);
     const QStringList names = column(w()->Track_liste, 1) + column(w()->Track_liste, 0);
@@ -396,22 +400,11 @@ class FormatCommandsTest : public QObject {
   }
 
   void cancelInThePtxOptionsLeavesTheLoadedSession() {
-    {
-      DialogScript script;
-      QString t, f, c;
-      QStringList fl, tabs;
-      script.steps = {choose_file(adl, &t, &fl), options(true, &tabs, &f, &c)};
-      w()->Action("LoadAES311")->trigger();
-      QCOMPARE(w()->Track_liste->topLevelItemCount(), 2);
-    }
+    run_load("LoadAES311", adl, true);
+    QCOMPARE(w()->Track_liste->topLevelItemCount(), 2);
     const QString before = w()->windowTitle();
     port->answers = {model::Answer::Yes};  // "Load new EDL?"
-    DialogScript script;
-    QString title, front, caption;
-    QStringList filters, tabs;
-    script.steps = {choose_file(ptx, &title, &filters), options(false, &tabs, &front, &caption)};
-    w()->Action("LoadPTX")->trigger();
-    QCOMPARE(script.seen.size(), 2);
+    QCOMPARE(run_load("LoadPTX", ptx, false).seen.size(), 2);
     QCOMPARE(model::QUELLDATEINAME, adl);
     QCOMPARE(w()->Track_liste->topLevelItemCount(), 2);
     QCOMPARE(w()->windowTitle(), before);

@@ -13,6 +13,7 @@
 #include "model/media_files.h"
 #include "model/messages.h"
 #include "ptx_builder.h"
+#include "ptx_fixture.h"
 #include "support/recording_ui.h"
 
 using namespace model;
@@ -118,40 +119,20 @@ TEST(PtxRegister, PlainFooderEntryForm) {
 
 // A written session read back: the register count is the number of
 // entries, and the check finds every listed chunk.
-class PtxWrittenFooder : public ::testing::Test {
- protected:
-  void SetUp() override {
-    set_media_files(&no_files);
-    RESET_VARIABLEN();
-    LOGMESSAGES.clear();
-    DUMMYST = "/nonexistent/DUMMY.WAV";
-    PTX_FIX_KEY(0);
-  }
-  void TearDown() override {
-    PTX_FIX_KEY(std::nullopt);
-    RESET_VARIABLEN();
-    set_media_files(nullptr);
-  }
-  MemoryMediaFiles no_files;
-};
+class PtxWrittenFooder : public testing_support::PtxTest {};
 
 TEST_F(PtxWrittenFooder, CountMatchesAndOnlyTheFurtherTrackInstancesAreSub) {
   SAMPLERATE = 48000;
   FRAMERATE = 25;
   PROJECT_BITRATE = 24;
-  for (const char* name : {"A", "B", "C"}) {
-    TRACKZEIGER t = nullptr;
-    APPENDTRACK(ANFANGTRACKZEIGER, t);
-    t->NAME = name;
-    t->TYP = "AUDIO";
-    t->FORMAT = "mono";
-  }
+  PTX_FIX_KEY(0);
+  for (const char* name : {"A", "B", "C"}) track(name);
   const PtxWriteResult w = SAVE_PTX();
   ASSERT_TRUE(w.image.has_value()) << w.reason;
   const std::string& img = *w.image;
 
-  testing_support::RecordingUi ui;
   RESET_VARIABLEN();
+  ui.log_lines.clear();
   ASSERT_TRUE(READ_PTX(img));
   EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.front().text;
   EXPECT_EQ(MESSAGE_COUNT(), 0);

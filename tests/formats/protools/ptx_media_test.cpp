@@ -14,6 +14,7 @@
 #include "model/media_files.h"
 #include "model/messages.h"
 #include "ptx_builder.h"
+#include "ptx_fixture.h"
 #include "support/recording_ui.h"
 
 using namespace model;
@@ -23,19 +24,11 @@ using testing_support::PtxFile;
 
 namespace {
 
-class PtxMedia : public ::testing::Test {
+class PtxMedia : public testing_support::PtxTest {
  protected:
   void SetUp() override {
-    set_media_files(&no_files);
-    RESET_VARIABLEN();
-    LOGMESSAGES.clear();
-    DUMMYST = "/nonexistent/DUMMY.WAV";
+    PtxTest::SetUp();
     PTX_FIX_KEY(0);
-  }
-  void TearDown() override {
-    PTX_FIX_KEY(std::nullopt);
-    RESET_VARIABLEN();
-    set_media_files(nullptr);
   }
   // A session whose save list holds the paths, then its written file.
   static std::string write(const std::vector<std::string>& paths, const std::vector<std::string>& videos = {}) {
@@ -63,13 +56,6 @@ class PtxMedia : public ::testing::Test {
     for (AUDIOZEIGER f = head; f != nullptr; f = f->NEXT) v.emplace_back(f->PFAD, f->ID);
     return v;
   }
-  std::vector<std::string> box_texts() const {
-    std::vector<std::string> v;
-    for (const auto& b : ui.boxes) v.push_back(b.text);
-    return v;
-  }
-  MemoryMediaFiles no_files;
-  testing_support::RecordingUi ui;
 };
 
 TEST_F(PtxMedia, PathShapesComeBackWithIdsInSaveListOrder) {

@@ -14,6 +14,7 @@
 #include "model/media_files.h"
 #include "model/messages.h"
 #include "ptx_builder.h"
+#include "ptx_fixture.h"
 #include "support/recording_ui.h"
 
 using namespace model;
@@ -23,41 +24,7 @@ using testing_support::PtxFile;
 
 namespace {
 
-class PtxSession : public ::testing::Test {
- protected:
-  void SetUp() override {
-    set_media_files(&no_files);
-    RESET_VARIABLEN();
-    LOGMESSAGES.clear();
-    DUMMYST = "/nonexistent/DUMMY.WAV";
-  }
-  void TearDown() override {
-    RESET_VARIABLEN();
-    set_media_files(nullptr);
-  }
-  static TRACKZEIGER track(const std::string& name, const std::string& typ = "AUDIO",
-                           const std::string& format = "mono") {
-    TRACKZEIGER t = nullptr;
-    APPENDTRACK(ANFANGTRACKZEIGER, t);
-    t->NAME = name;
-    t->TYP = typ;
-    t->FORMAT = format;
-    ++TRACKANZAHL;
-    return t;
-  }
-  static std::vector<TRACKZEIGER> tracks() {
-    std::vector<TRACKZEIGER> v;
-    for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) v.push_back(t);
-    return v;
-  }
-  std::vector<std::string> box_texts() const {
-    std::vector<std::string> v;
-    for (const auto& b : ui.boxes) v.push_back(b.text);
-    return v;
-  }
-  MemoryMediaFiles no_files;
-  testing_support::RecordingUi ui;
-};
+class PtxSession : public testing_support::PtxTest {};
 
 // The payload bytes of a chunk written alone into a fresh image.
 template <class F>

@@ -14,6 +14,7 @@
 #include "model/media_files.h"
 #include "model/messages.h"
 #include "ptx_builder.h"
+#include "ptx_fixture.h"
 #include "support/recording_ui.h"
 #include "support/temp_dir.h"
 
@@ -25,31 +26,13 @@ using testing_support::PtxFileOptions;
 
 namespace {
 
-class PtxWalk : public ::testing::Test {
+class PtxWalk : public testing_support::PtxTest {
  protected:
-  void SetUp() override {
-    set_media_files(&no_files);
-    RESET_VARIABLEN();
-    LOGMESSAGES.clear();
-    ANFANG_FEHLERLISTE = nullptr;
-    DUMMYST = "/nonexistent/DUMMY.WAV";
-  }
-  void TearDown() override {
-    RESET_VARIABLEN();
-    set_media_files(nullptr);
-  }
-  std::vector<std::string> box_texts() const {
-    std::vector<std::string> v;
-    for (const auto& b : ui.boxes) v.push_back(b.text);
-    return v;
-  }
   static bool collected(const std::string& prefix) {
     for (const std::string& m : LOGMESSAGES)
       if (m.rfind(prefix, 0) == 0) return true;
     return false;
   }
-  MemoryMediaFiles no_files;
-  testing_support::RecordingUi ui;
   testing_support::TempDir dir;
 };
 
