@@ -63,6 +63,7 @@ void READ_SESSION_INFO(PtxLoad& l, model::ByteCursor& c);   // 0x1028
 void READ_FRAME_RATE(PtxLoad& l, model::ByteCursor& c);     // 0x204d
 void READ_USED_DISKS(PtxLoad& l, model::ByteCursor& c);     // 0x0f3d
 void READ_FILE_LIST(PtxLoad& l, model::ByteCursor& c, uint16_t type);  // 0x1004, 0x1006, 0x2096
+void READ_CLIP_GAINS(PtxLoad& l, model::ByteCursor& c);     // 0x2637
 
 // ---- family writers, in chunk order ------------------------------------------------
 
@@ -80,6 +81,8 @@ void WRITE_USED_DISKS(PtxSave& s);      // 0x0f3d
 void WRITE_FILE_LISTS(PtxSave& s);      // 0x1004, 0x2096, 0x1006
 void WRITE_SMALL_TAIL(PtxSave& s);      // 0x2027, 0x2025
 void WRITE_FRAME_RATE(PtxSave& s);      // 0x204d
+// 0x2637; false (with the reason) when a clip's gain is no number.
+bool WRITE_CLIP_GAINS(PtxSave& s, std::string& reason);
 
 }  // namespace protools
 

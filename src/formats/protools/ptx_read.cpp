@@ -100,7 +100,7 @@ void READ_FOODER(PtxLoad& l, ByteCursor& c) {
 
 // ---- the dispatch table -----------------------------------------------------------------
 
-enum class Family { Skipped, Version, Info, Tracks, Session, Disks, Files, FrameRate, Fooder, Later };
+enum class Family { Skipped, Version, Info, Tracks, Session, Disks, Files, FrameRate, ClipGains, Fooder, Later };
 
 struct Row {
   uint16_t type;
@@ -124,7 +124,7 @@ const Row kRows[] = {
     {0x2511, "... read Snap Presets", Family::Skipped},
     {0x2024, "... read Session length etc", Family::Skipped},
     {0x204d, "... read Framerate", Family::FrameRate},
-    {0x2637, "... read Clip Gains", Family::Later},
+    {0x2637, "... read Clip Gains", Family::ClipGains},
     {0x262a, "... read Clip List", Family::Later},
     {0x262c, "... read Clip List", Family::Later},
     {0x262e, "... read Clip List", Family::Later},
@@ -162,6 +162,7 @@ void dispatch(PtxLoad& l, const Row& row, ByteCursor& body) {
     case Family::Disks: READ_USED_DISKS(l, body); break;
     case Family::Files: READ_FILE_LIST(l, body, row.type); break;
     case Family::FrameRate: READ_FRAME_RATE(l, body); break;
+    case Family::ClipGains: READ_CLIP_GAINS(l, body); break;
     case Family::Fooder: READ_FOODER(l, body); l.fooder_met = true; break;
     case Family::Skipped:
     case Family::Later: break;

@@ -65,11 +65,12 @@ PtxWriteResult SAVE_PTX() {
   WRITE_SMALL_TAIL(s);    // 6
   WRITE_RAWDATA_01(s);    // 7
   WRITE_FRAME_RATE(s);    // 8
-  // 9 clip gains and clip lists, 10 fades, 11 video clips, 12 playlists,
-  // 13 I/O setup, 14 automation, 15 groups, 16 markers, 17 region groups.
+  PtxWriteResult r;
+  if (!WRITE_CLIP_GAINS(s, r.reason)) return r;  // 9
+  // 9 clip lists, 10 fades, 11 video clips, 12 playlists, 13 I/O setup,
+  // 14 automation, 15 groups, 16 markers, 17 region groups.
   WRITE_RAWDATA_05(s);    // 18
 
-  PtxWriteResult r;
   // Offsets and sizes are 32-bit fields.
   if (o.size() > std::numeric_limits<uint32_t>::max() - (uint64_t{1} << 20)) {
     r.reason = "PTX: the session is too large for a PTX file";

@@ -151,10 +151,11 @@ TEST_F(PtxWrittenFooder, CountMatchesAndOnlyTheFurtherTrackInstancesAreSub) {
   EXPECT_EQ(sub, 3) << "the three sub-chunks listed with the track configuration";
   EXPECT_EQ(force, 0);
   // 0x0003 0x2067 0x2519(+1+3) 0x1028 0x2026 0x2032 0x0f3d 0x1004 0x2096
-  // 0x1006 0x2027 0x2025, 14 of RAWDATA_01 (+1), 0x204d, 5 of RAWDATA_05.
-  EXPECT_EQ(count_line, "Fooder List: 37 (32 main chunks)");
-  // 30 plain entries, 1 + 3 + 3 of the tracks, 1 + 2 of the grooves.
-  EXPECT_EQ(ok, 40) << "every other offset listed";
+  // 0x1006 0x2027 0x2025, 14 of RAWDATA_01 (+1), 0x204d, 0x2637, 5 of
+  // RAWDATA_05.
+  EXPECT_EQ(count_line, "Fooder List: 38 (33 main chunks)");
+  // 31 plain entries, 1 + 3 + 3 of the tracks, 1 + 2 of the grooves.
+  EXPECT_EQ(ok, 41) << "every other offset listed";
 }
 
 }  // namespace
