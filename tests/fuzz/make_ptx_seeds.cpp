@@ -2,7 +2,7 @@
 // with the key byte 0 (tracks of several formats, files in folders and on
 // volume roots, offline and online, video) and hand-built trees (unknown
 // chunks, a mark that is no 'Z', a folder table with a cycle, a scrambled
-// file of another type).
+// file of another type, clip gains).
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -96,7 +96,20 @@ int main(int argc, char** argv) {
   PtxBytes files;
   files.chunk(0x1004, list, 2);
   put(PtxFile(files));
-  put(PtxFile(files, {3, 77}));
+  put(PtxFile(files, {.scramble = 3, .key = 77}));
+
+  // Clip gains: a plain gain and an envelope of three points.
+  PtxBytes plain;
+  plain.u16(0).u32(1).u16(4).u16(0).u32(0).u32(0).u32(0xC0C00000u);
+  PtxBytes envelope;
+  envelope.u16(0).u32(3).u16(4).u16(2).u32(1000).u32(0).u32(0).u32(500).u32(0xC0C00000u).u32(900).u32(0);
+  PtxBytes gains;
+  gains.u32(2);
+  for (const PtxBytes* e : {&plain, &envelope})
+    gains.u8(1).u8(0x46).u8(1).u8(0).u32(static_cast<uint32_t>(e->size())).raw(e->bytes());
+  PtxBytes gain_chunk;
+  gain_chunk.chunk(0x2637, gains);
+  put(PtxFile(gain_chunk));
   model::RESET_VARIABLEN();
   return 0;
 }

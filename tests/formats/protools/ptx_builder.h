@@ -57,7 +57,6 @@ struct PtxFileOptions {
   uint8_t key = 0;
   bool fooder = true;       // a fooder listing each top-level chunk
   uint8_t byte17 = 0;       // 01 marks the big-endian sessions
-  std::string trailing;     // bytes after the fooder
 };
 
 // The offsets of the top-level chunks of a run of chunks starting at from.
@@ -93,7 +92,6 @@ inline std::string PtxFile(const PtxBytes& chunks, const PtxFileOptions& o = {})
     fooder.chunk(0x0002, body, 2);
     img += fooder.bytes();
   }
-  img += o.trailing;
   protools::PTX_SCRAMBLE(img.data(), img.size(), o.scramble, o.key);
   return img;
 }

@@ -69,7 +69,9 @@ TEST(PtxScramble, TypeFiveUsesOneEntryPerBlockOfFourKilobytes) {
     EXPECT_EQ(static_cast<uint8_t>(s[4095]), t[0]);
     EXPECT_EQ(static_cast<uint8_t>(s[4096]), t[1]);
     EXPECT_EQ(static_cast<uint8_t>(s[8191]), t[1]) << "the last byte of an exact multiple keeps its block";
-    if (size > 8192) EXPECT_EQ(static_cast<uint8_t>(s[8192]), t[2]);
+    if (size > 8192) {
+      EXPECT_EQ(static_cast<uint8_t>(s[8192]), t[2]);
+    }
   }
 }
 

@@ -176,7 +176,10 @@ PtxBytes tracks_chunk(const std::vector<std::pair<uint16_t, uint16_t>>& codes) {
   PtxBytes b;
   b.u16(1).u32(0).u32(0).u32(0).u32(static_cast<uint32_t>(codes.size()));
   uint32_t k = 0;
-  for (const auto& [type, format] : codes) b.raw(track_record(type, "T" + std::to_string(++k), format, k).bytes());
+  for (const auto& [type, format] : codes) {
+    ++k;
+    b.raw(track_record(type, "T" + std::to_string(k), format, k).bytes());
+  }
   for (int pass = 0; pass < 2; ++pass) {
     if (pass == 1) b.u32(static_cast<uint32_t>(codes.size()));
     k = 0;

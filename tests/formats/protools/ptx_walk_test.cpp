@@ -81,7 +81,7 @@ TEST_F(PtxWalk, UnknownFirstChunkIsLoggedAndPassedOver) {
   chunks.chunk(0x7777, odd);
   chunks.raw(version_chunk().bytes());
   QUELLDATEINAME = "/x/s.ptx";
-  ASSERT_TRUE(READ_PTX(PtxFile(chunks, {5, 99})));
+  ASSERT_TRUE(READ_PTX(PtxFile(chunks, {.key = 99})));
   EXPECT_TRUE(ui.boxes.empty());
   EXPECT_EQ(EDL_VERSION, "Maker v1 9.0 Linux");
   ASSERT_GE(ui.session_log_lines.size(), 3u);
@@ -104,7 +104,7 @@ TEST_F(PtxWalk, UnknownChunkWithoutFollowerForcesTheLengthAndEndsTheWalk) {
   odd.u32(7);
   chunks.chunk(0x7777, odd);
   chunks.raw("garbage");
-  EXPECT_FALSE(READ_PTX(PtxFile(chunks, {5, 0, false})));
+  EXPECT_FALSE(READ_PTX(PtxFile(chunks, {.fooder = false})));
   EXPECT_EQ(box_texts(), std::vector<std::string>{"force Chunk length!"});
   EXPECT_TRUE(collected("PTX: session ends before its index at byte "));
 }
@@ -112,7 +112,7 @@ TEST_F(PtxWalk, UnknownChunkWithoutFollowerForcesTheLengthAndEndsTheWalk) {
 TEST_F(PtxWalk, KnownChunkFollowedByGarbageTakesTheFileAccessError) {
   PtxBytes chunks = version_chunk();
   chunks.raw("garbage after the version");
-  const std::string path = dir.write("garbage.ptx", PtxFile(chunks, {5, 0, false}));
+  const std::string path = dir.write("garbage.ptx", PtxFile(chunks, {.fooder = false}));
   EXPECT_EQ(LOAD_PTX(path), edl::Outcome::Failed);
   EXPECT_EQ(box_texts(), std::vector<std::string>{"upps... File access error. Check it please!"});
   EXPECT_EQ(ui.log_heads, 1);
@@ -197,7 +197,7 @@ TEST_F(PtxWalk, HugeInstanceAndEntryCountsEndWithTheFooder) {
   body.u8(1).u16(4).u16(0xFFFF).u32(31);
   PtxBytes chunks = version_chunk();
   chunks.chunk(0x0002, body, 2);
-  ASSERT_TRUE(READ_PTX(PtxFile(chunks, {5, 0, false})));
+  ASSERT_TRUE(READ_PTX(PtxFile(chunks, {.fooder = false})));
   EXPECT_EQ(box_texts(), (std::vector<std::string>{"force Fooder adress", "illegal chunk counts! (only 1 listed"}));
 }
 
