@@ -24,6 +24,7 @@
 #include "formats/edl/vip_markers_write.h"
 #include "formats/edl/vip_read.h"
 #include "formats/edl/xls_read.h"
+#include "formats/protools/ptx_read.h"
 #include "model/konstanten.h"
 
 namespace app {
@@ -76,6 +77,7 @@ const std::vector<FormatCommand>& FORMAT_COMMANDS() {
       LOAD("LoadVegasEDL1Click", edl::LOAD_VEGAS),
       SAVE("SaveVegasEDL2Click", edl::SAVE_VEGAS),
       LOAD("LoadxlsFilesClick", edl::LOAD_XLS),
+      LOAD("LoadPTXClick", protools::LOAD_PTX),
       SAVE("Markertocsvfile1Click", edl::EXPORT_MARKER_CSV),
       SAVE("Editstocsvfile1Click", edl::EXPORT_EDITS_CSV),
       {"exportlogfile1Click", [](THauptprogramm&) { EXPORT_LOG_COMMAND(); }},

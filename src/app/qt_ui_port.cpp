@@ -21,7 +21,9 @@
 #include "app/hauptprogramm_lists.h"
 #include "app/pages_dlg.h"
 #include "app/sel_frames_samples.h"
+#include "model/io_result.h"
 #include "model/konstanten.h"
+#include "model/messages.h"
 
 namespace app {
 
@@ -317,7 +319,12 @@ void QtUiPort::checked_logo(bool shown) {
   if (HAUPTPROGRAMM) HAUPTPROGRAMM->CHECKEDLOGO(shown);
 }
 
-void QtUiPort::create_log_head() { CreateLogHead(); }
+void QtUiPort::create_log_head() {
+  log_failure_told_ = false;
+  CreateLogHead();
+}
+
+void QtUiPort::create_log_foot() { CreateLogFood(); }
 
 void QtUiPort::search_offline_files() {
   if (!HAUPTPROGRAMM) return;
@@ -333,6 +340,21 @@ void QtUiPort::search_offline_files() {
 }
 
 void QtUiPort::log_text(const std::string& text) { LOGTEXT().add_display(text); }
+
+void QtUiPort::log_line(const std::string& text) {
+  // The line is in the window already when the log file refuses it; the
+  // load goes on, and the user learns of the log once.
+  try {
+    LogTextLines(text);
+  } catch (const model::IoError& e) {
+    if (!log_failure_told_) {
+      log_failure_told_ = true;
+      model::FEHLERSAMMELN(std::string("session log: ") + e.what());
+    }
+  }
+}
+
+void QtUiPort::replace_last_log_line(const std::string& text) { LOGTEXT().replace_last(text); }
 
 void QtUiPort::session_reset() {
   LOGTEXT().clear();

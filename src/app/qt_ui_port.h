@@ -44,6 +44,8 @@ class QtUiPort : public model::UiPort {
                  const std::string& name, std::string& chosen) override;
   void session_reset() override;
   void log_text(const std::string& text) override;
+  void log_line(const std::string& text) override;
+  void replace_last_log_line(const std::string& text) override;
 
   bool open_dialog(const model::FileDialogRequest& req, std::vector<std::string>& chosen) override;
   bool save_dialog(const model::FileDialogRequest& req, std::string& chosen) override;
@@ -65,6 +67,7 @@ class QtUiPort : public model::UiPort {
   void repaint() override;
   void checked_logo(bool shown) override;
   void create_log_head() override;
+  void create_log_foot() override;
   void search_offline_files() override;
 
   // The application title the last command set (the task bar's text).
@@ -86,6 +89,8 @@ class QtUiPort : public model::UiPort {
   int passes_ = 0;
   int real_pumps_ = 0;
   std::string app_title_;
+  // A session log that could not take a line is reported once per load.
+  bool log_failure_told_ = false;
 };
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "model/konstanten.h"
+#include "model/messages.h"
 #include "model/numbers.h"
 
 namespace model {
@@ -188,5 +189,11 @@ double VAL_REAL(std::string_view s, int32_t& code) {
 
 
 std::string STRREVERSE(std::string_view s) { return std::string(s.rbegin(), s.rend()); }
+
+uint32_t CLAMP_U32(int64_t v, const std::string& what) {
+  if (v >= 0 && v <= int64_t{0xFFFFFFFF}) return static_cast<uint32_t>(v);
+  FEHLERSAMMELN("Saving: value out of range, clamped: " + what + " " + std::to_string(v));
+  return v < 0 ? 0u : 0xFFFFFFFFu;
+}
 
 }  // namespace model

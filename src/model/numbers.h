@@ -10,6 +10,11 @@
 
 namespace model {
 
+// A 64-bit value for a 32-bit field of a written file: values outside
+// 0..0xFFFFFFFF are clamped to the nearer end, and "Saving: value out of
+// range, clamped: " + what + " " + the value is collected.
+uint32_t CLAMP_U32(int64_t v, const std::string& what);
+
 // The whole number at the start of s (leading blanks and tabs, a sign,
 // leading zeros and the radix prefixes "$"/"0x", "&", "%" allowed); the
 // rest of the text is ignored ("12:00" gives 12). CODE ends as 0 when a

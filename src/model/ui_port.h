@@ -109,6 +109,13 @@ class UiPort {
   // Adds text to the log window's text (the window shows it; it is not a
   // collected message).
   virtual void log_text(const std::string& text) {}
+  // Writes one line to the session log of the load and shows it in the log
+  // window. A log that cannot take it keeps the line in the window and
+  // tells the user once per load.
+  virtual void log_line(const std::string& text) {}
+  // Replaces the last line of the log window's text (display only; the
+  // session log file keeps the line as written).
+  virtual void replace_last_log_line(const std::string& text) {}
 
   // ---- dialogs and window services of the load, import and save commands.
   // Defaults: file dialogs are cancelled, the options dialog and the rate
@@ -161,6 +168,9 @@ class UiPort {
   virtual void checked_logo(bool shown) {}
   // The head of the session log for the file being loaded.
   virtual void create_log_head() {}
+  // Writes the collected messages and the foot to the session log and
+  // closes it (the loads that write their log line by line).
+  virtual void create_log_foot() {}
   // The offer to search for offline media after a load (the File page's
   // search command).
   virtual void search_offline_files() {}

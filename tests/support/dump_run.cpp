@@ -79,6 +79,11 @@ std::set<std::string>& known_flags() {
   return s;
 }
 std::map<std::string, std::string> g_flags;
+std::set<std::string>& known_switches() {
+  static std::set<std::string> s;
+  return s;
+}
+std::set<std::string> g_switches;
 
 struct Step {
   enum Kind { Import, Save, Export } kind;
@@ -107,6 +112,9 @@ std::string DumpFlag(const std::string& flag) {
   return it == g_flags.end() ? std::string() : it->second;
 }
 
+void RegisterDumpSwitch(const std::string& flag) { known_switches().insert(flag); }
+bool DumpSwitch(const std::string& flag) { return g_switches.count(flag) != 0; }
+
 std::string& DumpSaveTarget() {
   static std::string target;
   return target;
@@ -114,6 +122,7 @@ std::string& DumpSaveTarget() {
 
 int RunSessionDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   g_flags.clear();
+  g_switches.clear();
   auto usage = [&err](const std::string& why) {
     err << "session_dump: " << why << '\n'
         << "usage: session_dump [FORMAT FILE...] [--import FORMAT FILE]... [--rate R] [--fps F]\n"
@@ -159,6 +168,8 @@ int RunSessionDump(const std::vector<std::string>& args, std::ostream& out, std:
       summary = true;
     } else if (a == "--fixed-clock") {
       fixed_clock = true;
+    } else if (known_switches().count(a) != 0) {
+      g_switches.insert(a);
     } else if (known_flags().count(a) != 0) {
       if (!need(1)) return usage(a + " needs a value");
       g_flags[a] = args[++i];
@@ -227,8 +238,18 @@ int RunSessionDump(const std::vector<std::string>& args, std::ostream& out, std:
   // Streamed line by line: a large session is never held as one text.
   if (summary) DUMP_SUMMARY_TO(out);
   else DUMP_SESSION_TO(out);
+  // The extra output of every format that took part, once each.
+  std::set<std::string> took_part;
+  if (!format.empty()) took_part.insert(format);
+  for (const Step& s : steps)
+    if (s.kind != Step::Export) took_part.insert(s.name);
+  for (const std::string& name : took_part) {
+    auto it = formats().find(name);
+    if (it != formats().end() && it->second.extra_output) it->second.extra_output(out);
+  }
   g_rates = {};
   g_flags.clear();
+  g_switches.clear();
   set_ui(nullptr);
   SET_FIXED_CLOCK(false);
   return status;

@@ -36,6 +36,14 @@ class RecordingUi : public model::UiPort {
                  const std::string& name, std::string& chosen) override;
   void session_reset() override { ++resets; }
   void log_text(const std::string& text) override { log_lines.push_back(text); }
+  void log_line(const std::string& text) override {
+    session_log_lines.push_back(text);
+    log_lines.push_back(text);
+  }
+  void replace_last_log_line(const std::string& text) override {
+    if (log_lines.empty()) log_lines.push_back(text);
+    else log_lines.back() = text;
+  }
 
   bool open_dialog(const model::FileDialogRequest& req, std::vector<std::string>& chosen) override;
   bool save_dialog(const model::FileDialogRequest& req, std::string& chosen) override;
@@ -58,6 +66,7 @@ class RecordingUi : public model::UiPort {
   void repaint() override { ++repaints; }
   void checked_logo(bool shown) override { logos.push_back(shown); }
   void create_log_head() override { ++log_heads; }
+  void create_log_foot() override { ++log_foots; }
   void search_offline_files() override { ++offline_searches; }
 
   // Answers given to the next questions, in order.
@@ -103,6 +112,8 @@ class RecordingUi : public model::UiPort {
   std::vector<FileDialog> file_dialogs;
   std::vector<Box> boxes;
   std::vector<std::string> log_lines;  // text added to the log window
+  std::vector<std::string> session_log_lines;  // lines written to the session log
+  int log_foots = 0;
   int pumps = 0;
   int resets = 0;
 };

@@ -122,7 +122,14 @@ void dump_session_line(std::ostream& os) {
       .n("IMPORT", IMPORT)
       .n("INTEGER_OVERLOAD", INTEGER_OVERLOAD)
       .n("RESAMPLING", RESAMPLING)
-      .n("XML_VOLUMEMAX", XML_VOLUMEMAX ? 1 : 0);
+      .n("XML_VOLUMEMAX", XML_VOLUMEMAX ? 1 : 0)
+      .t("SOURCEEDLNAME", SOURCEEDLNAME);
+  // The volumes a PTX session named.
+  for (std::size_t i = 0; i < PTDRIVE.size(); ++i) {
+    const PtDriveEntry& d = PTDRIVE[i];
+    if (d.NAME.empty() && d.ID.empty() && d.THIRD.empty()) continue;
+    Line(os, "ptdrive").n("INDEX", static_cast<int64_t>(i + 1)).t("NAME", d.NAME).t("ID", d.ID).t("THIRD", d.THIRD);
+  }
 }
 
 void dump_clip(std::ostream& os, const char* kind, const eventliste* e) {

@@ -68,6 +68,9 @@ struct DumpFormat {
   std::function<bool(const std::vector<std::string>& files)> load;
   std::function<bool(const std::string& file)> import;  // may be empty
   std::function<bool(const std::string& out)> save;     // may be empty
+  // Written after the dump when the format took part in the run (loaded
+  // or saved); may be empty.
+  std::function<void(std::ostream& out)> extra_output;
 };
 struct DumpExport {
   std::string kind;  // e.g. "markers-csv"
@@ -83,6 +86,10 @@ void RegisterDumpRatesFromFile(const std::string& format);
 // empty when it was not given.
 void RegisterDumpFlag(const std::string& flag);
 std::string DumpFlag(const std::string& flag);
+// A further "--name" option without a value (it may be given more than
+// once); DumpSwitch tells whether the running dump has it.
+void RegisterDumpSwitch(const std::string& flag);
+bool DumpSwitch(const std::string& flag);
 struct DumpRegistration {
   explicit DumpRegistration(DumpFormat f) { RegisterDumpFormat(std::move(f)); }
   explicit DumpRegistration(DumpExport e) { RegisterDumpExport(std::move(e)); }

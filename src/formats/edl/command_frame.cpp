@@ -50,22 +50,6 @@ bool read_through(FileSource& source, const Reader& read) {
   }
 }
 
-// Enables the main window again however the protected part of a load ends.
-class WindowGuard {
- public:
-  WindowGuard() { ui().enable_main_window(false); }
-  ~WindowGuard() { release(); }
-  void release() {
-    if (!released_) {
-      released_ = true;
-      ui().enable_main_window(true);
-    }
-  }
-
- private:
-  bool released_ = false;
-};
-
 OptionsRequest load_options(const LoadParams& p) {
   OptionsRequest r;
   r.caption = p.options_caption;

@@ -28,6 +28,25 @@
 
 namespace edl {
 
+// Disables the main window for the protected part of a command and enables
+// it again however that part ends.
+class WindowGuard {
+ public:
+  WindowGuard() { model::ui().enable_main_window(false); }
+  ~WindowGuard() { release(); }
+  WindowGuard(const WindowGuard&) = delete;
+  WindowGuard& operator=(const WindowGuard&) = delete;
+  void release() {
+    if (!released_) {
+      released_ = true;
+      model::ui().enable_main_window(true);
+    }
+  }
+
+ private:
+  bool released_ = false;
+};
+
 // ---- load and import ---------------------------------------------------------
 
 struct LoadParams {

@@ -1,10 +1,11 @@
-// Open > AES31 and Import > AES31 through the main window's menu under the
-// offscreen platform, with the real Qt port: the shared open dialog and the
-// options dialog are answered by a script while they are up, the ADL is
-// written by the test and names a WAV made by sox. Checks the track list,
-// the File page, the summary memo, the caption and the status after the
-// load; Cancel in the options dialog and in the open dialog leaving the
-// window as it was; a dropped file loading without the open dialog.
+// Open > AES31, Import > AES31 and Open > Pro Tools session through the
+// main window's menu under the offscreen platform, with the real Qt port:
+// the shared open dialog and the options dialog are answered by a script
+// while they are up, the ADL and the PTX session are written by the test
+// and name a WAV made by sox. Checks the track list, the File page, the
+// summary memo, the caption and the status after the load; Cancel in the
+// options dialog and in the open dialog leaving the window as it was; a
+// dropped file loading without the open dialog.
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -24,7 +25,9 @@
 #include "app/hauptprogramm.h"
 #include "app/pages_dlg.h"
 #include "app/qt_ui_port.h"
+#include "formats/protools/ptx_write.h"
 #include "model/konstanten.h"
+#include "model/listen.h"
 #include "support/media_tools.h"
 #include "support/temp_dir.h"
 
@@ -38,8 +41,14 @@ namespace {
 class ScriptedQtPort : public app::QtUiPort {
  public:
   std::vector<std::string> boxes;
+  std::deque<model::Answer> answers;  // given before the default buttons
   model::Answer ask(model::MsgKind kind, const std::string& text, const std::string&) override {
     boxes.push_back(text);
+    if (!answers.empty()) {
+      const model::Answer a = answers.front();
+      answers.pop_front();
+      return a;
+    }
     return model::default_answer(kind);
   }
 };
@@ -132,6 +141,33 @@ std::string two_track_adl(const std::string& wav) {
   return s;
 }
 
+// A PTX session of two mono tracks and the one file, as our writer makes it.
+std::string two_track_ptx(const std::string& wav) {
+  model::RESET_VARIABLEN();
+  model::SAMPLERATE = 48000;
+  model::FRAMERATE = 25;
+  model::PROJECT_BITRATE = 24;
+  for (const char* name : {"Dialog", "Atmo"}) {
+    model::TRACKZEIGER t = nullptr;
+    model::APPENDTRACK(model::ANFANGTRACKZEIGER, t);
+    t->NAME = name;
+    t->TYP = "AUDIO";
+    t->FORMAT = "mono";
+  }
+  model::AUDIOZEIGER f = nullptr;
+  model::APPENDAUDIOFILE(model::ANF_SAVE_ZEIGER, f);
+  f->PFAD = wav;
+  f->TYP = "AUDIO";
+  f->RATE = 48000;
+  f->CHANNELS = 1;
+  f->BITS = 24;
+  f->LENGTH = 6 * 48000;
+  model::SAVEDAUDIODATEIEN = 1;
+  std::string image = protools::SAVE_PTX().image.value_or("");
+  model::RESET_VARIABLEN();
+  return image;
+}
+
 }  // namespace
 
 class FormatCommandsTest : public QObject {
@@ -142,6 +178,7 @@ class FormatCommandsTest : public QObject {
   testing_support::TempDir* media = nullptr;
   std::string adl;
   std::string wav;
+  std::string ptx;
 
   app::THauptprogramm* w() { return HAUPTPROGRAMM; }
 
@@ -175,6 +212,21 @@ class FormatCommandsTest : public QObject {
     };
   }
 
+  // What the dialogs of one Open or Import through the menu showed, with
+  // the file chosen and the options dialog left by OK or Cancel.
+  struct Shown {
+    QStringList seen, filters, tabs;
+    QString title, front, caption;
+  };
+  Shown run_load(const char* action, const std::string& file, bool ok) {
+    DialogScript script;
+    Shown s;
+    script.steps = {choose_file(file, &s.title, &s.filters), options(ok, &s.tabs, &s.front, &s.caption)};
+    w()->Action(action)->trigger();
+    s.seen = script.seen;
+    return s;
+  }
+
  private slots:
   void initTestCase() {
     qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
@@ -185,6 +237,8 @@ class FormatCommandsTest : public QObject {
              "sox is needed");
     adl = media->file("reel9.adl");
     testing_support::write_file(adl, two_track_adl(wav));
+    ptx = media->file("reel9.ptx");
+    testing_support::write_file(ptx, two_track_ptx(wav));
     port = new ScriptedQtPort;
   }
 
@@ -197,6 +251,7 @@ class FormatCommandsTest : public QObject {
     model::RESET_VARIABLEN();
     model::TEMPDIR = home.path().toStdString() + "/";
     port->boxes.clear();
+    port->answers.clear();
     app::CREATE_WINDOWS();
     w()->quit_on_close = false;
     app::OPTIONRESET();
@@ -278,14 +333,8 @@ class FormatCommandsTest : public QObject {
   }
 
   void importAes31AddsToTheLoadedSession() {
-    {
-      DialogScript script;
-      QString t, f, c;
-      QStringList fl, tabs;
-      script.steps = {choose_file(adl, &t, &fl), options(true, &tabs, &f, &c)};
-      w()->Action("LoadAES311")->trigger();
-      QCOMPARE(w()->Track_liste->topLevelItemCount(), 2);
-    }
+    run_load("LoadAES311", adl, true);
+    QCOMPARE(w()->Track_liste->topLevelItemCount(), 2);
     DialogScript script;
     QString title, front, caption;
     QStringList filters, tabs;
@@ -318,6 +367,48 @@ class FormatCommandsTest : public QObject {
     QCOMPARE(script.seen, QStringList{PAGESDLG->objectName()});
     QCOMPARE(w()->Track_liste->topLevelItemCount(), 2);
     QVERIFY(!model::DRAGNDROP);
+  }
+
+  void openPtxThroughTheMenuFillsTheWindow() {
+    const Shown shown = run_load("LoadPTX", ptx, true);
+    QCOMPARE(shown.seen, (QStringList{"OPEN_DIALOG", PAGESDLG->objectName()}));
+    QCOMPARE(shown.title, QString("Open ProTools PTX Sessions"));
+    QVERIFY2(!shown.filters.isEmpty() && shown.filters.front().contains("*.ptx"), qPrintable(shown.filters.join(";;")));
+    QCOMPARE(shown.caption, QString("Set options to load Session"));
+    QCOMPARE(shown.tabs, QStringList{"Load_Options"});
+    QVERIFY2(port->boxes.empty(), port->boxes.empty() ? "" : port->boxes.front().c_str());
+    QCOMPARE(w()->Track_liste->topLevelItemCount(), 2);
+    const QStringList names = column(w()->Track_liste, 1) + column(w()->Track_liste, 0);
+    QVERIFY2(names.contains("Dialog") && names.contains("Atmo"), qPrintable(names.join(",")));
+    QCOMPARE(w()->file_online->topLevelItemCount(), 1);
+    QCOMPARE(w()->windowTitle(), QString("Quarvelintor7 .. reel9.ptx"));
+    QCOMPARE(w()->panel_text(2), QString("loaded!"));
+    QVERIFY(w()->WindowEnabled());
+  }
+
+  void aDroppedPtxSkipsTheOpenDialogButNotTheOptions() {
+    DialogScript script;
+    QString front, caption;
+    QStringList tabs;
+    script.steps = {options(true, &tabs, &front, &caption)};
+    w()->FormDropFiles({QString::fromStdString(ptx)});
+    QCOMPARE(script.seen, QStringList{PAGESDLG->objectName()});
+    QCOMPARE(caption, QString("Set options to load Session"));
+    QCOMPARE(w()->Track_liste->topLevelItemCount(), 2);
+    QCOMPARE(w()->panel_text(2), QString("loaded!"));
+    QVERIFY(!model::DRAGNDROP);
+  }
+
+  void cancelInThePtxOptionsLeavesTheLoadedSession() {
+    run_load("LoadAES311", adl, true);
+    QCOMPARE(w()->Track_liste->topLevelItemCount(), 2);
+    const QString before = w()->windowTitle();
+    port->answers = {model::Answer::Yes};  // "Load new EDL?"
+    QCOMPARE(run_load("LoadPTX", ptx, false).seen.size(), 2);
+    QCOMPARE(model::QUELLDATEINAME, adl);
+    QCOMPARE(w()->Track_liste->topLevelItemCount(), 2);
+    QCOMPARE(w()->windowTitle(), before);
+    QVERIFY(w()->WindowEnabled());
   }
 };
 

@@ -1,0 +1,366 @@
+// The PTX reader frame: the load command, the unscrambling, the walk over
+// the top-level chunks with its dispatch to the family readers, and the
+// check of the fooder against the chunks it lists.
+#include "formats/protools/ptx_read.h"
+
+#include <string>
+
+#include "formats/edl/frame_text.h"
+#include "formats/protools/ptx_internal.h"
+#include "model/io_result.h"
+#include "model/konstanten.h"
+#include "model/messages.h"
+#include "model/pruefen.h"
+#include "model/ui_port.h"
+#include "model/byte_source.h"
+
+namespace protools {
+
+using namespace model;
+
+// ---- one load ------------------------------------------------------------------------
+
+void PtxLoad::box(const std::string& text) {
+  if (shown_.insert(text).second) ui().ask(MsgKind::Notice, text, "");
+  else FEHLERSAMMELN(text + " (chunk at byte " + std::to_string(chunk_pos) + ")");
+}
+
+void PtxLoad::log(const std::string& line) {
+  last_line = line;
+  ui().log_line(line);
+}
+
+void ADDBUSGROUPS() {}
+void RESET_LOADEDPTXLISTE() {}
+
+namespace {
+
+// ---- the fooder check ------------------------------------------------------------------
+
+// LOADPTXSESSION.CHECKCHUNK: the verdict on one listed offset, appended to
+// the log window's last line.
+void CHECKCHUNK(PtxLoad& l, uint16_t type, uint64_t offset) {
+  ByteCursor at(l.img.data(), l.img.size());
+  std::string verdict;
+  if (at.seek(offset) && at.u8() == 'Z') {
+    const uint16_t kind = at.u16le();
+    at.u32le();
+    const uint16_t found = at.u16le();
+    if (found == type && at.ok())
+      verdict = "\t" + HEX2(kind & 0xFF) + " " + HEX2(kind >> 8) + "  ok";
+    else
+      verdict = "\t  " + HEX2(found & 0xFF) + " " + HEX2(found >> 8) + " sub";
+  } else {
+    verdict = "\tread 00 00  " + std::to_string(offset) + "  force adress!";
+  }
+  ui().replace_last_log_line(l.last_line + verdict);
+}
+
+void READ_FOODER(PtxLoad& l, ByteCursor& c) {
+  if (l.fooder_offset != l.chunk_pos) l.box("force Fooder adress");
+  const uint32_t count = c.u32le();
+  l.log("Fooder List: " + std::to_string(count) + " (" + std::to_string(l.chunks_walked) + " main chunks)");
+  uint32_t counter = 1;
+  while (c.ok() && !c.at_end()) {
+    const uint32_t path_len = c.u32le();
+    uint16_t type = c.u16le();
+    c.u32le();
+    const uint8_t flag = c.u8();
+    const uint32_t number = c.u32le();
+    for (uint32_t s = 1; s < path_len && c.ok(); ++s) {
+      type = c.u16le();
+      c.u32le();
+      c.skip(5);
+    }
+    const uint32_t instances = c.u32le();
+    if (c.failed()) break;
+    const std::string lo = HEX2(type & 0xFF), hi = HEX2(type >> 8);
+    const std::string fields = std::to_string(path_len) + " " + std::to_string(flag) + " " +
+                               std::to_string(number) + "   " + std::to_string(instances) + " ";
+    for (uint32_t i = 0; i < instances && c.ok() && !c.at_end(); ++i) {
+      c.u8();
+      c.u16le();
+      const uint16_t m = c.u16le();
+      for (uint32_t k = 0; k < m && c.ok() && !c.at_end(); ++k) {
+        const uint32_t offset = c.u32le();
+        if (c.failed()) break;
+        const std::string tail = fields + std::to_string(m) + "\t" + std::to_string(offset);
+        if (path_len == 1 && k == 0)
+          l.log(i == 0 ? " " + std::to_string(counter) + "    " + lo + " " + hi + "\t" + tail : "\t\t" + tail);
+        else
+          l.log("\t" + lo + " " + hi + "\t" + tail);
+        CHECKCHUNK(l, type, offset);
+      }
+      c.skip(6);
+    }
+    ++counter;
+  }
+  if (counter - 1 != count) l.box("illegal chunk counts! (only " + std::to_string(counter - 1) + " listed");
+}
+
+// ---- the dispatch table -----------------------------------------------------------------
+
+enum class Family { Skipped, Version, Info, Tracks, Session, Disks, Files, FrameRate, ClipGains, Fooder, Later };
+
+struct Row {
+  uint16_t type;
+  const char* status;
+  Family family;
+};
+
+// Every content type the reader names; the families still marked Later
+// are passed over like the skipped ones.
+const Row kRows[] = {
+    {0x0003, "... read Version & System", Family::Version},
+    {0x2067, "... read Infos", Family::Info},
+    {0x2519, "... read Track Config Infos", Family::Tracks},
+    {0x1028, "... read Session Infos", Family::Session},
+    {0x0f3d, "... read used HDs", Family::Disks},
+    {0x1004, "... read Audio Files", Family::Files},
+    {0x1006, "... read Audio Files", Family::Files},
+    {0x2096, "... read Audio Files", Family::Files},
+    {0x1040, "... read Midi Grooves", Family::Skipped},
+    {0x204a, "... read open PlugIns", Family::Skipped},
+    {0x2511, "... read Snap Presets", Family::Skipped},
+    {0x2024, "... read Session length etc", Family::Skipped},
+    {0x204d, "... read Framerate", Family::FrameRate},
+    {0x2637, "... read Clip Gains", Family::ClipGains},
+    {0x262a, "... read Clip List", Family::Later},
+    {0x262c, "... read Clip List", Family::Later},
+    {0x262e, "... read Clip List", Family::Later},
+    {0x100b, "... read Clip List", Family::Later},
+    {0x2630, "... read Fades", Family::Later},
+    {0x1054, "... read Play List", Family::Later},
+    {0x1055, "... read Play List", Family::Later},
+    {0x1015, "... read Play List Names", Family::Later},
+    {0x2603, "... read I/O Setup Outputs", Family::Later},
+    {0x1022, "... read I/O Setup Inputs", Family::Later},
+    {0x2033, "... read I/O Setup Control Audition", Family::Skipped},
+    {0x2624, "... read Automation & Routing", Family::Later},
+    {0x2016, "... read Nudge settings", Family::Skipped},
+    {0x2030, "... read Marker", Family::Later},
+    {0x2428, "... read Region Groups Clip source", Family::Later},
+    {0x2424, "... read Region names", Family::Later},
+    {0x2426, "... read Region list mapping", Family::Later},
+    {0x2062, "... read Info list", Family::Later},
+    {0x202b, "... read Edit&Mix Groups", Family::Later},
+    {0x0002, "... read Fooder", Family::Fooder},
+};
+
+const Row* find_row(uint16_t type) {
+  for (const Row& r : kRows)
+    if (r.type == type) return &r;
+  return nullptr;
+}
+
+void dispatch(PtxLoad& l, const Row& row, ByteCursor& body) {
+  switch (row.family) {
+    case Family::Version: READ_VERSION(l, body); break;
+    case Family::Info: READ_INFO(l, body); break;
+    case Family::Tracks: READ_TRACK_CONFIG(l, body); break;
+    case Family::Session: READ_SESSION_INFO(l, body); break;
+    case Family::Disks: READ_USED_DISKS(l, body); break;
+    case Family::Files: READ_FILE_LIST(l, body, row.type); break;
+    case Family::FrameRate: READ_FRAME_RATE(l, body); break;
+    case Family::ClipGains: READ_CLIP_GAINS(l, body); break;
+    case Family::Fooder: READ_FOODER(l, body); l.fooder_met = true; break;
+    case Family::Skipped:
+    case Family::Later: break;
+  }
+}
+
+std::string hex_type(uint16_t t) { return HEX2(t & 0xFF) + " " + HEX2(t >> 8); }
+
+// The walk over the top-level chunks from position 31.
+void walk(PtxLoad& l) {
+  ByteCursor& img = l.img;
+  const uint64_t size = img.size();
+  img.seek(PTX_FIRST_CHUNK);
+  int32_t chunk_no = 0;
+  for (;;) {
+    l.chunk_pos = img.pos();
+    const ChunkHead h = READ_CHUNK_HEAD(img);
+    ++chunk_no;
+    if (h.complete)
+      l.log("\t" + std::to_string(chunk_no) + "  " + std::to_string(h.base - 7) + "\t" + hex_type(h.type) + " (" +
+            std::to_string(h.type) + ")\t" + HEX2(h.size >> 24) + HEX2((h.size >> 16) & 0xFF) +
+            HEX2((h.size >> 8) & 0xFF) + HEX2(h.size & 0xFF));
+    const uint64_t end = h.end();
+    const Row* row = h.complete && h.mark == 'Z' ? find_row(h.type) : nullptr;
+    bool more = false;
+    if (row != nullptr) {
+      STATUS(row->status);
+      ui().repaint();
+      // The family reads its own chunk only.
+      const uint64_t from = h.base + 2;
+      const uint64_t to = end < size ? end : size;
+      ByteCursor body(img.data() + from, to > from ? to - from : 0);
+      dispatch(l, *row, body);
+      // The chunk tail: on at the chunk's end when a chunk follows there.
+      if (img.seek(end)) {
+        const uint8_t follow = img.u8();
+        if (img.ok() && follow == 'Z') {
+          img.seek(img.pos() - 1);
+          more = true;
+        }
+      }
+    } else {
+      if (h.complete && h.mark != 'Z') l.box("wo bin ich?");
+      bool found = false;
+      if (h.complete && img.seek(end)) {
+        const uint8_t follow = img.u8();
+        if (img.ok() && follow == 'Z') {
+          img.seek(img.pos() - 1);
+          found = true;
+        }
+      }
+      if (!found) l.box("force Chunk length!");
+      more = found;
+    }
+    ui().progress(size > 0 ? static_cast<int>(std::min<uint64_t>(img.pos(), size) * 100 / size) : 0);
+    PUMP();
+    ++l.chunks_walked;
+    if (!more) break;
+  }
+}
+
+// The reading of one whole-file image, unscrambled in place.
+bool LOADPTXSESSION(std::string& image) {
+  STATUS("... decrypt Session");
+  ui().repaint();
+  const std::size_t size = image.size();
+  PTX_SCRAMBLE(image.data(), size, static_cast<uint8_t>(image[18]), static_cast<uint8_t>(image[19]),
+               [size](std::size_t p) { ui().progress(static_cast<int>(100 - p * 100 / size)); });
+  PtxLoad l(image);
+  // The header chunk gives the fooder's offset.
+  ByteCursor head(image);
+  head.seek(PTX_HEADER_CHUNK);
+  if (head.u8() == 0x5A && head.u8() == 0x01 && head.u8() == 0x00 && head.u32le() == 4) {
+    const uint32_t off = head.u32le();
+    if (head.ok()) l.fooder_offset = off;
+  }
+  PUMP();
+  l.log(QUELLDATEINAME);
+  try {
+    walk(l);
+  } catch (const PtxReadBeyond& e) {
+    FEHLERSAMMELN("PTX: text runs past its chunk in the chunk at byte " + std::to_string(l.chunk_pos));
+    return false;
+  }
+  if (!l.fooder_met) {
+    FEHLERSAMMELN("PTX: session ends before its index at byte " + std::to_string(l.img.pos()));
+    return false;
+  }
+  ADDBUSGROUPS();
+  RESET_LOADEDPTXLISTE();
+  return true;
+}
+
+// Writes the log foot however the load ends after its head.
+class LogFoot {
+ public:
+  ~LogFoot() { release(); }
+  void release() {
+    if (!done_) {
+      done_ = true;
+      ui().create_log_foot();
+    }
+  }
+
+ private:
+  bool done_ = false;
+};
+
+}  // namespace
+
+std::string PTX_REFUSAL(std::string_view bytes) {
+  if (bytes.size() < PTX_FIRST_CHUNK) return "the file is shorter than a PTX header";
+  // The big-endian sessions of the older generation carry 01 here.
+  if (static_cast<uint8_t>(bytes[17]) == 1) return "big-endian sessions are not read";
+  return {};
+}
+
+bool READ_PTX(std::string_view file_bytes) {
+  if (!PTX_REFUSAL(file_bytes).empty()) return false;
+  std::string image(file_bytes);
+  return LOADPTXSESSION(image);
+}
+
+edl::Outcome LOAD_PTX(const std::string& drop_file) {
+  if (EDL_IS_LOADED != 0 &&
+      ui().ask(MsgKind::QuestionNoDefault, "Load new EDL?", "Load in Quarvelintor") == Answer::No)
+    return edl::Outcome::Refused;
+  std::string file;
+  DRAGNDROP = !drop_file.empty();
+  if (!DRAGNDROP) {
+    ui().status(0, "select a ProTools PTX Session...          ");
+    FileDialogRequest req{"Open ProTools PTX Sessions",
+                          "ProTools Sessions|*.ptx;*.ptf;*.pts|ProTools 7-9 Session|*.ptf|"
+                          "ProTools 5-6 Session|*.pts|All files (*.*)|*.*",
+                          QUELLPFAD + "/", "", false};
+    std::vector<std::string> chosen;
+    if (!ui().open_dialog(req, chosen) || chosen.empty()) return edl::Outcome::Refused;
+    file = chosen.front();
+  } else {
+    file = drop_file;
+  }
+  OptionsRequest opts;
+  opts.caption = "Set options to load Session";
+  opts.tabs = {OptionTab::Load};
+  opts.front = OptionTab::Load;
+  const bool cancelled = ui().options_dialog(opts) == OPTION_CANCEL;
+  DRAGNDROP = false;
+  if (cancelled) return edl::Outcome::Refused;
+
+  // The file is read and checked before anything of the session changes.
+  std::string image;
+  if (const int code = READ_WHOLE_FILE(file, image); code != 0) {
+    ui().ask(MsgKind::Error, "Not a readable PTX session: cannot read " + file + " (error " + std::to_string(code) + ")",
+             "ERROR");
+    return edl::Outcome::Failed;
+  }
+  const std::string refusal = PTX_REFUSAL(image);
+  if (!refusal.empty()) {
+    ui().ask(MsgKind::Error, "Not a readable PTX session: " + refusal, "ERROR");
+    return edl::Outcome::Failed;
+  }
+
+  ui().status(0, "reseting ...");
+  QUELLDATEINAME = file;
+  QUELLPFAD = edl::FOLDER_PART(file);
+  {
+    edl::WindowGuard window;
+    RESET_VARIABLEN();
+    ui().label_disabled();
+    ui().status(0, "loading ProTools PTX Session ...");
+    ui().set_app_title("Quarvelintor " + edl::FILE_NAME_PART(QUELLDATEINAME));
+    CHGROESSE = 0;
+    SOURCEEDLNAME = edl::FILE_NAME_PART(QUELLDATEINAME);
+    EDL_VERSION = "...see below...";
+    ui().create_log_head();
+    LogFoot foot;
+    if (!LOADPTXSESSION(image)) {
+      // The file access error: what was read stays, the window is not
+      // filled again.
+      foot.release();
+      ui().ask(MsgKind::Notice, "upps... File access error. Check it please!", "");
+      return edl::Outcome::Failed;
+    }
+    image = std::string();
+    CHECK_EVENTS();
+    SORTIERE_EVENTS();
+    SELECTED_TRACKS = TRACKANZAHL;
+    if (OFFLINE_FILES > 0) ui().search_offline_files();
+    CLEAR_EVENTS();
+    STATUS("prepare EDL...");
+    ui().fill_window();
+    ui().show_info_page();
+  }
+  ui().set_caption("Quarvelintor7 .. " + edl::FILE_NAME_PART(QUELLDATEINAME));
+  ui().status(0, "... " + QUELLDATEINAME + " is loaded");
+  ui().progress(0);
+  ui().status(2, "loaded!");
+  return edl::Outcome::Done;
+}
+
+}  // namespace protools

@@ -1,0 +1,91 @@
+// The frame of the PTX writer: file header, header chunk, the chunks in
+// their fixed order, the fooder and the scrambling, in one memory image.
+#include "formats/protools/ptx_write.h"
+
+#include <chrono>
+#include <limits>
+#include <random>
+
+#include "formats/protools/ptx_internal.h"
+#include "model/clock.h"
+#include "model/konstanten.h"
+#include "model/ui_port.h"
+
+namespace protools {
+
+using namespace model;
+
+namespace {
+
+std::optional<uint8_t> g_key;
+
+}  // namespace
+
+void PTX_FIX_KEY(std::optional<uint8_t> key) { g_key = key; }
+
+uint8_t PTX_KEY_BYTE() {
+  if (g_key) return *g_key;
+  const std::time_t now = NOW_TIME();
+  if (now == FIXED_CLOCK_TIME) return 1;
+  const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();
+  std::mt19937 gen(static_cast<uint32_t>(now) ^ static_cast<uint32_t>(ticks) ^ static_cast<uint32_t>(ticks >> 32));
+  return static_cast<uint8_t>(std::uniform_int_distribution<int>(1, 254)(gen));
+}
+
+PtxWriteResult SAVE_PTX() {
+  PtxSave s;
+  PtxImage& o = s.img;
+  // One allocation for the usual image: a file entry takes about 300
+  // bytes, a track about 150, the templates and the rest a few KiB.
+  std::size_t estimate = 64 * 1024;
+  for (AUDIOZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) estimate += 320;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) estimate += 160 + 3 * t->NAME.size();
+  o.bytes.reserve(estimate);
+
+  STATUS("write header...");
+  const uint8_t key = PTX_KEY_BYTE();
+  o.u8(3);
+  o.raw("0010111100101011");
+  o.u8(0);
+  o.u8(PTX_BLOCK_SCRAMBLE);
+  o.u8(key);
+
+  STATUS("... write system info ");
+  o.raw(std::string_view("\x5A\x01\x00\x04\x00\x00\x00", 7));
+  o.u32(0);  // the fooder offset, set at the end
+
+  // The chunks in file order; the families that are not written yet leave
+  // their rows empty.
+  WRITE_VERSION(s);       // 1
+  WRITE_INFO(s);
+  WRITE_TRACK_CONFIG(s);  // 2
+  WRITE_SESSION_INFO(s);  // 3
+  WRITE_USED_DISKS(s);    // 4
+  WRITE_FILE_LISTS(s);    // 5
+  WRITE_SMALL_TAIL(s);    // 6
+  WRITE_RAWDATA_01(s);    // 7
+  WRITE_FRAME_RATE(s);    // 8
+  PtxWriteResult r;
+  if (!WRITE_CLIP_GAINS(s, r.reason)) return r;  // 9
+  // 9 clip lists, 10 fades, 11 video clips, 12 playlists, 13 I/O setup,
+  // 14 automation, 15 groups, 16 markers, 17 region groups.
+  WRITE_RAWDATA_05(s);    // 18
+
+  // Offsets and sizes are 32-bit fields.
+  if (o.size() > std::numeric_limits<uint32_t>::max() - (uint64_t{1} << 20)) {
+    r.reason = "PTX: the session is too large for a PTX file";
+    return r;
+  }
+  STATUS("write fooder... ");
+  o.write_fooder();
+  if (o.size() > std::numeric_limits<uint32_t>::max()) {
+    r.reason = "PTX: the session is too large for a PTX file";
+    return r;
+  }
+  STATUS("encrypting... ");
+  PTX_SCRAMBLE(o.bytes.data(), o.bytes.size(), PTX_BLOCK_SCRAMBLE, key);
+  r.image = std::move(o.bytes);
+  return r;
+}
+
+}  // namespace protools

@@ -1,0 +1,106 @@
+// The PTX session in the session dump: the chunk and fooder lines of
+// --chunks, the rates that only the file gives, and a load, save and load
+// again that gives the same tracks and files.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "formats/protools/ptx_write.h"
+#include "model/konstanten.h"
+#include "model/listen.h"
+#include "support/session_dump.h"
+#include "support/temp_dir.h"
+
+using namespace model;
+
+namespace {
+
+std::vector<std::string> lines_of(const std::string& text, const std::string& kind) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);)
+    if (l.rfind(kind + " ", 0) == 0) out.push_back(l);
+  return out;
+}
+
+class PtxDump : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RESET_VARIABLEN();
+    SAMPLERATE = 48000;
+    FRAMERATE = 25;
+    PROJECT_BITRATE = 24;
+    for (const char* name : {"Dialog", "Music"}) {
+      TRACKZEIGER t = nullptr;
+      APPENDTRACK(ANFANGTRACKZEIGER, t);
+      t->NAME = name;
+      t->TYP = "AUDIO";
+      t->FORMAT = "mono";
+    }
+    for (const char* path : {"/Volumes/Media/a/one.wav", "/Volumes/Media/b/two.wav"}) {
+      AUDIOZEIGER f = nullptr;
+      APPENDAUDIOFILE(ANF_SAVE_ZEIGER, f);
+      f->PFAD = path;
+      f->TYP = "AUDIO";
+      f->OFFLINE = 1;
+    }
+    SAVEDAUDIODATEIEN = 2;
+    protools::PTX_FIX_KEY(37);
+    file = dir.write("session.ptx", protools::SAVE_PTX().image.value());
+    protools::PTX_FIX_KEY(std::nullopt);
+    RESET_VARIABLEN();
+  }
+  testing_support::TempDir dir;
+  std::string file;
+};
+
+TEST_F(PtxDump, ChunksAndFooderLinesOfTheFileRead) {
+  const auto r = testing_support::dump({"ptx", file, "--chunks"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto chunks = lines_of(r.out, "chunk");
+  ASSERT_GE(chunks.size(), 2u);
+  EXPECT_EQ(chunks.front().rfind("chunk POS=31 KIND=4 SIZE=", 0), 0u) << chunks.front();
+  EXPECT_NE(chunks.front().find(" TYPE=0003"), std::string::npos);
+  EXPECT_NE(chunks.back().find(" TYPE=0002"), std::string::npos);
+  const auto fooder = lines_of(r.out, "fooder");
+  ASSERT_EQ(fooder.size(), 38u - 1u);  // one track fewer than three
+  for (const std::string& l : fooder) EXPECT_EQ(l.find("force"), std::string::npos) << l;
+  bool tracks = false;
+  for (const std::string& l : fooder)
+    if (l.rfind("fooder PATH=2519 FLAG=1 NUMBER=0 OFFSETS=", 0) == 0) {
+      tracks = true;
+      EXPECT_NE(l.find(" VERDICTS=ok,sub,sub"), std::string::npos) << l;
+    }
+  EXPECT_TRUE(tracks);
+  EXPECT_NE(r.out.find("\nfooder PATH=1040/1041/1042 FLAG=0 NUMBER=0 OFFSETS="), std::string::npos);
+}
+
+TEST_F(PtxDump, RatesComeFromTheFile) {
+  EXPECT_EQ(testing_support::dump({"ptx", file, "--rate", "44100"}).status, 2);
+}
+
+// The save list holds the files that clips use, so a session without clips
+// is written without files.
+TEST_F(PtxDump, LoadSaveLoadKeepsTheTracks) {
+  const std::string again = dir.file("again.ptx");
+  const auto loaded = testing_support::dump({"ptx", file});
+  ASSERT_EQ(loaded.status, 0) << loaded.err;
+  EXPECT_EQ(lines_of(loaded.out, "file").size(), 2u);
+  const auto first = testing_support::dump({"ptx", file, "--save", "ptx", again, "--fixed-clock"});
+  ASSERT_EQ(first.status, 0) << first.err;
+  const auto second = testing_support::dump({"ptx", again});
+  ASSERT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(lines_of(second.out, "track"), lines_of(loaded.out, "track"));
+  EXPECT_EQ(lines_of(second.out, "file"), std::vector<std::string>{});
+  EXPECT_EQ(lines_of(second.out, "message"), lines_of(first.out, "message"));
+  std::ifstream in(again, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 20u);
+  EXPECT_EQ(static_cast<uint8_t>(bytes[19]), 1) << "the fixed clock's key byte";
+  EXPECT_NE(second.out.find("/aAbBcCdDeEfFgGhH/again.ptx"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+// The PTX media file lists: a round-trip table of path shapes through the
+// writer and the reader, the fixed description of offline files, the type
+// tags, and hand-built folder tables with a cycle, a parent past the table,
+// an entry naming no file and an entry list that skips a file.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "formats/protools/ptx_read.h"
+#include "formats/protools/ptx_write.h"
+#include "model/konstanten.h"
+#include "model/listen.h"
+#include "model/media_files.h"
+#include "model/messages.h"
+#include "ptx_builder.h"
+#include "ptx_fixture.h"
+#include "support/recording_ui.h"
+
+using namespace model;
+using namespace protools;
+using testing_support::PtxBytes;
+using testing_support::PtxFile;
+
+namespace {
+
+class PtxMedia : public testing_support::PtxTest {
+ protected:
+  void SetUp() override {
+    PtxTest::SetUp();
+    PTX_FIX_KEY(0);
+  }
+  // A session whose save list holds the paths, then its written file.
+  static std::string write(const std::vector<std::string>& paths, const std::vector<std::string>& videos = {}) {
+    SAMPLERATE = 48000;
+    FRAMERATE = 25;
+    PROJECT_BITRATE = 24;
+    for (const std::string& p : paths) add("AUDIO", p);
+    for (const std::string& p : videos) add("VIDEO", p);
+    SAVEDAUDIODATEIEN = static_cast<int32_t>(paths.size() + videos.size());
+    VIDEO = static_cast<int32_t>(videos.size());
+    const PtxWriteResult w = SAVE_PTX();
+    EXPECT_TRUE(w.image.has_value()) << w.reason;
+    return w.image.value_or(std::string());
+  }
+  static void add(const std::string& kind, const std::string& path) {
+    AUDIOZEIGER f = nullptr;
+    APPENDAUDIOFILE(ANF_SAVE_ZEIGER, f);
+    f->PFAD = path;
+    f->ORIGPFAD = path;
+    f->TYP = kind;
+    f->OFFLINE = 1;
+  }
+  static std::vector<std::pair<std::string, int64_t>> files(AUDIOZEIGER head) {
+    std::vector<std::pair<std::string, int64_t>> v;
+    for (AUDIOZEIGER f = head; f != nullptr; f = f->NEXT) v.emplace_back(f->PFAD, f->ID);
+    return v;
+  }
+};
+
+TEST_F(PtxMedia, PathShapesComeBackWithIdsInSaveListOrder) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"/Volumes/Vol/a.wav"},
+      {"/Volumes/Vol/dir/a.wav"},
+      {"/Volumes/Vol/dir/a.wav", "/Volumes/Vol/dir/b.wav"},
+      {"/Volumes/Vol/dir/a.wav", "/Volumes/Vol/dir/sub/c.wav", "/Volumes/Vol/dir/b.wav"},
+      {"/Volumes/A/x/a.wav", "/Volumes/B/y/z/b.wav", "/Volumes/A/x/c.wav", "/Volumes/B/root.wav"},
+      {"/home/user/media/a.wav", "/a.wav", "/home/user/b.wav"},
+      {"/Volumes/My Disk/Über Töne/ä b.wav", "/Volumes/My Disk/Über Töne/x y.WAV"},
+      {"/Volumes/V/d/one.mxf", "/Volumes/V/d/two.aif", "/Volumes/V/e/three.Wav"},
+  };
+  for (const auto& paths : cases) {
+    RESET_VARIABLEN();
+    const std::string img = write(paths);
+    RESET_VARIABLEN();
+    ui.boxes.clear();
+    ASSERT_TRUE(READ_PTX(img)) << paths.front();
+    EXPECT_TRUE(ui.boxes.empty()) << paths.front();
+    std::vector<std::pair<std::string, int64_t>> want;
+    for (std::size_t i = 0; i < paths.size(); ++i) want.emplace_back(paths[i], static_cast<int64_t>(i + 1));
+    EXPECT_EQ(files(ANFANG_DATEI_ZEIGER), want);
+    for (AUDIOZEIGER f = ANFANG_DATEI_ZEIGER; f != nullptr; f = f->NEXT) EXPECT_EQ(f->ORIGID, f->ID);
+  }
+}
+
+TEST_F(PtxMedia, OfflineFilesAreWrittenWithTheFixedDescription) {
+  const std::string img = write({"/Volumes/V/a.wav"});
+  RESET_VARIABLEN();
+  ASSERT_TRUE(READ_PTX(img));
+  ASSERT_NE(ANFANG_DATEI_ZEIGER, nullptr);
+  EXPECT_EQ(ANFANG_DATEI_ZEIGER->RATE, 48000);
+  EXPECT_EQ(ANFANG_DATEI_ZEIGER->CHANNELS, 1);
+  EXPECT_EQ(ANFANG_DATEI_ZEIGER->BITS, 24);
+  EXPECT_EQ(ANFANG_DATEI_ZEIGER->LENGTH, 518400000);
+  EXPECT_EQ(ANFANG_DATEI_ZEIGER->OFFLINE, 1);
+}
+
+TEST_F(PtxMedia, OnlineDescriptionAndTypeTags) {
+  const std::string img = [&] {
+    SAMPLERATE = 48000;
+    FRAMERATE = 25;
+    PROJECT_BITRATE = 24;
+    for (const char* p : {"/Volumes/V/a.WAV", "/Volumes/V/b.mxf", "/Volumes/V/c.aif"}) add("AUDIO", p);
+    ANF_SAVE_ZEIGER->OFFLINE = 0;
+    ANF_SAVE_ZEIGER->RATE = 96000;
+    ANF_SAVE_ZEIGER->CHANNELS = 2;
+    ANF_SAVE_ZEIGER->BITS = 16;
+    ANF_SAVE_ZEIGER->LENGTH = 12345;
+    SAVEDAUDIODATEIEN = 3;
+    return SAVE_PTX().image.value();
+  }();
+  EXPECT_NE(img.find(std::string("\x05\0\0\0a.WAVEVAW", 13)), std::string::npos);
+  EXPECT_NE(img.find(std::string("\x05\0\0\0b.mxffFXM", 13)), std::string::npos);
+  EXPECT_NE(img.find(std::string("\x05\0\0\0c.aif\0\0\0\0", 13)), std::string::npos);
+  RESET_VARIABLEN();
+  ASSERT_TRUE(READ_PTX(img));
+  EXPECT_EQ(ANFANG_DATEI_ZEIGER->RATE, 96000);
+  EXPECT_EQ(ANFANG_DATEI_ZEIGER->CHANNELS, 2);
+  EXPECT_EQ(ANFANG_DATEI_ZEIGER->BITS, 16);
+  EXPECT_EQ(ANFANG_DATEI_ZEIGER->LENGTH, 12345);
+}
+
+TEST_F(PtxMedia, VideoFilesHaveNoEntries) {
+  const std::string img = write({"/Volumes/V/a.wav"}, {"/Volumes/V/pix/film.mov"});
+  RESET_VARIABLEN();
+  ASSERT_TRUE(READ_PTX(img));
+  ASSERT_NE(ANFANG_VIDEOFILE_ZEIGER, nullptr);
+  EXPECT_EQ(ANFANG_VIDEOFILE_ZEIGER->PFAD, "/Volumes/V/pix/film.mov");
+  bool told = false;
+  for (const std::string& l : ui.session_log_lines)
+    told = told || l == "\t /Volumes/V/pix/film.mov\tAUDIO is not referenced audio";
+  EXPECT_TRUE(told);
+}
+
+TEST_F(PtxMedia, TheRecordsKeepTheirVolumePaths) {
+  write({"/Volumes/V/a.wav"});
+  EXPECT_EQ(ANF_SAVE_ZEIGER->PFAD, "/Volumes/V/a.wav");
+}
+
+// A hand-built audio list: folder table entries (kind, parent, name) and
+// the table indexes its 0x1003 entries name.
+PtxBytes file_list(const std::vector<std::tuple<uint8_t, uint32_t, std::string>>& table,
+                   const std::vector<uint32_t>& entries, int32_t file_count) {
+  PtxBytes t;
+  t.u32(static_cast<uint32_t>(table.size()));
+  for (const auto& [kind, parent, name] : table) t.u8(kind).u32(parent).str(name).u32(0);
+  PtxBytes b;
+  b.u32(static_cast<uint32_t>(file_count)).chunk(0x103a, t);
+  for (uint32_t index : entries) {
+    PtxBytes e;
+    PtxBytes d;
+    d.u32(44100).u8(1).u8(16).u64(441).u8(2).zeros(16);
+    e.u32(index).chunk(0x1001, d).zeros(4);
+    b.chunk(0x1003, e, 7);
+  }
+  PtxBytes c;
+  c.chunk(0x1004, b, 2);
+  return c;
+}
+
+TEST_F(PtxMedia, FolderCycleAndParentPastTheTable) {
+  const PtxBytes list = file_list({{1, 1, "loop"}, {1, 0, "pool"}, {2, 0, "a.wav"}, {2, 77, "b.wav"}}, {2, 3}, 2);
+  ASSERT_TRUE(READ_PTX(PtxFile(list)));
+  EXPECT_EQ(files(ANFANG_DATEI_ZEIGER),
+            (std::vector<std::pair<std::string, int64_t>>{{"/Volumes/pool/loop/pool/loop/a.wav", 1}, {"/Volumes/b.wav", 2}}));
+  int loops = 0;
+  for (const std::string& m : LOGMESSAGES) loops += m.rfind("PTX: folder loop at entry ", 0) == 0;
+  EXPECT_EQ(loops, 2);
+}
+
+TEST_F(PtxMedia, EntryNamingNoFile) {
+  const PtxBytes list = file_list({{0, 0xFFFFFFFFu, "V"}, {2, 0, "a.wav"}}, {9}, 1);
+  ASSERT_TRUE(READ_PTX(PtxFile(list)));
+  EXPECT_EQ(box_texts(), std::vector<std::string>{"could not load media file"});
+  EXPECT_EQ(ANFANG_DATEI_ZEIGER->ID, -1);
+}
+
+TEST_F(PtxMedia, EntryListThatSkipsAFile) {
+  const PtxBytes list =
+      file_list({{0, 0xFFFFFFFFu, "V"}, {2, 0, "a.wav"}, {2, 0, "b.wav"}, {2, 0, "c.wav"}}, {1, 3}, 3);
+  ASSERT_TRUE(READ_PTX(PtxFile(list)));
+  EXPECT_TRUE(ui.boxes.empty());
+  EXPECT_EQ(files(ANFANG_DATEI_ZEIGER), (std::vector<std::pair<std::string, int64_t>>{
+                                            {"/Volumes/V/a.wav", 1}, {"/Volumes/V/b.wav", -1}, {"/Volumes/V/c.wav", 2}}));
+  bool told = false;
+  for (const std::string& l : ui.session_log_lines) told = told || l == "\tMedia not in session /Volumes/V/b.wav";
+  EXPECT_TRUE(told);
+  EXPECT_EQ(ANFANG_DATEI_ZEIGER->RATE, 44100);
+}
+
+TEST_F(PtxMedia, UsedDisksFillTheDriveTable) {
+  PtxBytes d;
+  d.u32(2);
+  PtxBytes e1, e2;
+  e1.str("Media").u32(0x78563412).str("\\");
+  e2.str("Other").u32(0).str("x");
+  d.chunk(0x0f3c, e1).chunk(0x0f3c, e2);
+  d.chunk_head(0x0f3c, 2, 'Y');
+  PtxBytes c;
+  c.chunk(0x0f3d, d);
+  ASSERT_TRUE(READ_PTX(PtxFile(c)));
+  EXPECT_EQ(PTDRIVE[0].NAME, "Media");
+  EXPECT_EQ(PTDRIVE[0].ID, "78563412");
+  EXPECT_EQ(PTDRIVE[0].THIRD, "\\");
+  EXPECT_EQ(PTDRIVE[1].ID, "00000000");
+  EXPECT_EQ(box_texts(), std::vector<std::string>{"SUB Spurdatenliste wo bin ich?"});
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+// The PTX reader frame on hand-built files: the command's refusals, the
+// walk over unknown chunks, marks that are no 'Z' and chunks followed by
+// garbage, a text past its chunk, the boxes shown once per load, and the
+// walk's lines in the session log and in the window with the verdicts of
+// the fooder check.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "formats/protools/ptx_read.h"
+#include "model/konstanten.h"
+#include "model/listen.h"
+#include "model/media_files.h"
+#include "model/messages.h"
+#include "ptx_builder.h"
+#include "ptx_fixture.h"
+#include "support/recording_ui.h"
+#include "support/temp_dir.h"
+
+using namespace model;
+using namespace protools;
+using testing_support::PtxBytes;
+using testing_support::PtxFile;
+using testing_support::PtxFileOptions;
+
+namespace {
+
+class PtxWalk : public testing_support::PtxTest {
+ protected:
+  static bool collected(const std::string& prefix) {
+    for (const std::string& m : LOGMESSAGES)
+      if (m.rfind(prefix, 0) == 0) return true;
+    return false;
+  }
+  testing_support::TempDir dir;
+};
+
+PtxBytes version_chunk() {
+  PtxBytes v;
+  v.u8(1).str("Maker v1").u32(1).u32(9).str("9.0").u8(1).str("Release").u8(0).str("Kind").u16(0x0106).str(
+      "Linux");
+  PtxBytes c;
+  c.chunk(0x0003, v, 4);
+  return c;
+}
+
+TEST_F(PtxWalk, RefusedFilesLeaveTheLoadedSession) {
+  std::string be = PtxFile(version_chunk());
+  be[17] = 1;
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {std::string(20, '\x03'), "Not a readable PTX session: the file is shorter than a PTX header"},
+      {std::string(30, '\x03'), "Not a readable PTX session: the file is shorter than a PTX header"},
+      {be, "Not a readable PTX session: big-endian sessions are not read"},
+  };
+  for (const auto& [bytes, text] : cases) {
+    RESET_VARIABLEN();
+    TRACKZEIGER t = nullptr;
+    APPENDTRACK(ANFANGTRACKZEIGER, t);
+    t->NAME = "kept";
+    QUELLDATEINAME = "/earlier/session.edl";
+    ui.boxes.clear();
+    ui.panel2.clear();
+    const std::string path = dir.write("refused.ptx", bytes);
+    EXPECT_EQ(LOAD_PTX(path), edl::Outcome::Failed);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, text);
+    EXPECT_EQ(ui.boxes[0].kind, MsgKind::Error);
+    EXPECT_EQ(QUELLDATEINAME, "/earlier/session.edl");
+    ASSERT_NE(ANFANGTRACKZEIGER, nullptr);
+    EXPECT_EQ(ANFANGTRACKZEIGER->NAME, "kept");
+    EXPECT_TRUE(ui.panel2.empty());
+    EXPECT_FALSE(READ_PTX(bytes));
+  }
+}
+
+TEST_F(PtxWalk, UnknownFirstChunkIsLoggedAndPassedOver) {
+  PtxBytes chunks;
+  PtxBytes odd;
+  odd.u32(7).u32(8);
+  chunks.chunk(0x7777, odd);
+  chunks.raw(version_chunk().bytes());
+  QUELLDATEINAME = "/x/s.ptx";
+  ASSERT_TRUE(READ_PTX(PtxFile(chunks, {.key = 99})));
+  EXPECT_TRUE(ui.boxes.empty());
+  EXPECT_EQ(EDL_VERSION, "Maker v1 9.0 Linux");
+  ASSERT_GE(ui.session_log_lines.size(), 3u);
+  EXPECT_EQ(ui.session_log_lines[0], "/x/s.ptx");
+  EXPECT_EQ(ui.session_log_lines[1], "\t1  31\t77 77 (30583)\t0000000A");
+}
+
+TEST_F(PtxWalk, MarkThatIsNoZAsksWhereItIs) {
+  PtxBytes chunks;
+  chunks.chunk_head(0x7777, 2, 'Y');
+  chunks.raw(version_chunk().bytes());
+  ASSERT_TRUE(READ_PTX(PtxFile(chunks)));
+  EXPECT_EQ(box_texts(), std::vector<std::string>{"wo bin ich?"});
+  EXPECT_EQ(EDL_VERSION, "Maker v1 9.0 Linux");
+}
+
+TEST_F(PtxWalk, UnknownChunkWithoutFollowerForcesTheLengthAndEndsTheWalk) {
+  PtxBytes chunks;
+  PtxBytes odd;
+  odd.u32(7);
+  chunks.chunk(0x7777, odd);
+  chunks.raw("garbage");
+  EXPECT_FALSE(READ_PTX(PtxFile(chunks, {.fooder = false})));
+  EXPECT_EQ(box_texts(), std::vector<std::string>{"force Chunk length!"});
+  EXPECT_TRUE(collected("PTX: session ends before its index at byte "));
+}
+
+TEST_F(PtxWalk, KnownChunkFollowedByGarbageTakesTheFileAccessError) {
+  PtxBytes chunks = version_chunk();
+  chunks.raw("garbage after the version");
+  const std::string path = dir.write("garbage.ptx", PtxFile(chunks, {.fooder = false}));
+  EXPECT_EQ(LOAD_PTX(path), edl::Outcome::Failed);
+  EXPECT_EQ(box_texts(), std::vector<std::string>{"upps... File access error. Check it please!"});
+  EXPECT_EQ(ui.log_heads, 1);
+  EXPECT_EQ(ui.log_foots, 1);
+  EXPECT_EQ(ui.fills, 0);
+  for (const std::string& s : ui.panel2) EXPECT_NE(s, "loaded!");
+  ASSERT_FALSE(ui.window_enabled.empty());
+  EXPECT_TRUE(ui.window_enabled.back());
+  EXPECT_TRUE(collected("PTX: session ends before its index at byte "));
+  EXPECT_EQ(EDL_VERSION, "Maker v1 9.0 Linux") << "what was read stays";
+}
+
+TEST_F(PtxWalk, TextPastItsChunkTakesTheFileAccessError) {
+  PtxBytes v;
+  v.u8(1).u32(1000).raw("short");
+  PtxBytes chunks;
+  chunks.chunk(0x0003, v, 4);
+  chunks.raw(version_chunk().bytes());
+  EXPECT_FALSE(READ_PTX(PtxFile(chunks)));
+  EXPECT_TRUE(collected("PTX: text runs past its chunk"));
+}
+
+TEST_F(PtxWalk, StructuralBoxesAreShownOncePerLoad) {
+  PtxBytes disks;
+  disks.u32(5);
+  for (int i = 0; i < 5; ++i) disks.chunk_head(0x0f3c, 2, 'Y');
+  PtxBytes chunks;
+  chunks.chunk(0x0f3d, disks);
+  ASSERT_TRUE(READ_PTX(PtxFile(chunks)));
+  EXPECT_EQ(box_texts(), std::vector<std::string>{"SUB Spurdatenliste wo bin ich?"});
+  int repeats = 0;
+  for (const std::string& m : LOGMESSAGES)
+    if (m == "SUB Spurdatenliste wo bin ich? (chunk at byte 31)") ++repeats;
+  EXPECT_EQ(repeats, 4);
+}
+
+TEST_F(PtxWalk, FooderVerdictsOnTheDisplayedLinesOnly) {
+  PtxBytes chunks = version_chunk();
+  std::string img = PtxFile(chunks);
+  // A second entry pointing into the version chunk's payload, and a third
+  // past the image; the count still says 1.
+  std::string extra;
+  PUT_FOODER_ENTRY(extra, {0x0003, 0, 0, {}, {{40}}});
+  PUT_FOODER_ENTRY(extra, {0x0003, 0, 0, {}, {{0x7FFFFFF0u}}});
+  std::size_t fooder = 0;
+  for (int i = 3; i >= 0; --i) fooder = fooder << 8 | static_cast<uint8_t>(img[27 + i]);
+  img += extra;
+  const uint32_t size = static_cast<uint32_t>(img.size() - fooder - 7);
+  for (int i = 0; i < 4; ++i) img[fooder + 3 + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+  ASSERT_TRUE(READ_PTX(img));
+  EXPECT_EQ(box_texts(), std::vector<std::string>{"illegal chunk counts! (only 3 listed"});
+  std::vector<std::string> shown, logged;
+  for (const std::string& l : ui.log_lines)
+    if (l.find("\t1 0 0   1 1\t") != std::string::npos) shown.push_back(l);
+  for (const std::string& l : ui.session_log_lines)
+    if (l.find("\t1 0 0   1 1\t") != std::string::npos) logged.push_back(l);
+  const std::vector<std::string> want_shown = {
+      " 1    03 00\t1 0 0   1 1\t31\t04 00  ok",
+      " 2    03 00\t1 0 0   1 1\t40\tread 00 00  40  force adress!",
+      " 3    03 00\t1 0 0   1 1\t2147483632\tread 00 00  2147483632  force adress!",
+  };
+  EXPECT_EQ(shown, want_shown);
+  const std::vector<std::string> want_logged = {
+      " 1    03 00\t1 0 0   1 1\t31",
+      " 2    03 00\t1 0 0   1 1\t40",
+      " 3    03 00\t1 0 0   1 1\t2147483632",
+  };
+  EXPECT_EQ(logged, want_logged);
+}
+
+TEST_F(PtxWalk, MissingHeaderChunkForcesTheFooderAddress) {
+  std::string img = PtxFile(version_chunk());
+  img[21] = 2;  // no longer 5A 01 00
+  ASSERT_TRUE(READ_PTX(img));
+  EXPECT_EQ(box_texts(), std::vector<std::string>{"force Fooder adress"});
+}
+
+TEST_F(PtxWalk, HugeInstanceAndEntryCountsEndWithTheFooder) {
+  PtxBytes body;
+  body.u32(0xFFFFFFFFu);
+  body.u32(1).u16(0x0003).u32(0xFFFFFFFFu).u8(0).u32(0).u32(0xFFFFFFFFu);
+  body.u8(1).u16(4).u16(0xFFFF).u32(31);
+  PtxBytes chunks = version_chunk();
+  chunks.chunk(0x0002, body, 2);
+  ASSERT_TRUE(READ_PTX(PtxFile(chunks, {.fooder = false})));
+  EXPECT_EQ(box_texts(), (std::vector<std::string>{"force Fooder adress", "illegal chunk counts! (only 1 listed"}));
+}
+
+}  // namespace

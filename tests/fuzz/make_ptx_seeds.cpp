@@ -1,0 +1,115 @@
+// Writes the seed corpus of the PTX fuzz target: sessions of our writer
+// with the key byte 0 (tracks of several formats, files in folders and on
+// volume roots, offline and online, video) and hand-built trees (unknown
+// chunks, a mark that is no 'Z', a folder table with a cycle, a scrambled
+// file of another type, clip gains).
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "formats/protools/ptx_write.h"
+#include "model/konstanten.h"
+#include "model/listen.h"
+#include "ptx_builder.h"
+
+using testing_support::PtxBytes;
+using testing_support::PtxFile;
+
+namespace {
+
+void track(const char* name, const char* format, int channel_index = 0) {
+  model::TRACKZEIGER t = nullptr;
+  model::APPENDTRACK(model::ANFANGTRACKZEIGER, t);
+  t->NAME = name;
+  t->TYP = "AUDIO";
+  t->FORMAT = format;
+  t->CHANNELINDEX = static_cast<uint8_t>(channel_index);
+  ++model::TRACKANZAHL;
+}
+
+void file(const char* kind, const char* path, bool offline) {
+  model::AUDIOZEIGER f = nullptr;
+  model::APPENDAUDIOFILE(model::ANF_SAVE_ZEIGER, f);
+  f->PFAD = path;
+  f->TYP = kind;
+  f->OFFLINE = offline ? 1 : 0;
+  f->RATE = 48000;
+  f->CHANNELS = 2;
+  f->BITS = 24;
+  f->LENGTH = 480000;
+  ++model::SAVEDAUDIODATEIEN;
+  if (std::string(kind) == "VIDEO") ++model::VIDEO;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: make_ptx_seeds FOLDER\n");
+    return 2;
+  }
+  const std::string dir = argv[1];
+  int n = 0;
+  auto put = [&](const std::string& bytes) {
+    std::ofstream(dir + "/seed" + std::to_string(++n) + ".ptx", std::ios::binary) << bytes;
+  };
+  protools::PTX_FIX_KEY(0);
+
+  // Our writer.
+  model::RESET_VARIABLEN();
+  model::SAMPLERATE = 48000;
+  model::FRAMERATE = 25;
+  model::PROJECT_BITRATE = 24;
+  model::OFFSET = 48000 * 3600;
+  track("Dialog", "mono");
+  track("Music", "stereo");
+  track("Atmo", "5.1", 5);
+  for (int i = 0; i < 5; ++i) track("Atmo", "5.1");
+  file("AUDIO", "/Volumes/Media/Dialog/take 1.wav", true);
+  file("AUDIO", "/Volumes/Media/Dialog/take 2.wav", false);
+  file("AUDIO", "/Volumes/Media/Music/sub/theme.mxf", true);
+  file("AUDIO", "/Volumes/Other/root.aif", false);
+  file("AUDIO", "/home/user/atmo.wav", true);
+  file("VIDEO", "/Volumes/Media/Pix/film.mov", true);
+  model::ZIELDATEINAME = "/Volumes/Media/Session/seed.ptx";
+  put(protools::SAVE_PTX().image.value_or(""));
+
+  model::RESET_VARIABLEN();
+  model::SAMPLERATE = 44100;
+  model::FRAMERATE = 24;
+  model::PROJECT_BITRATE = 16;
+  put(protools::SAVE_PTX().image.value_or(""));
+
+  // Hand-built trees.
+  PtxBytes odd;
+  odd.u32(1).u32(2);
+  PtxBytes unknown;
+  unknown.chunk(0x7777, odd).chunk_head(0x1234, 2, 'Y');
+  put(PtxFile(unknown));
+
+  PtxBytes table;
+  table.u32(3).u8(1).u32(1).str("loop").u32(0).u8(1).u32(0).str("pool").u32(0).u8(2).u32(0).str("a.wav").u32(0);
+  PtxBytes entry;
+  entry.u32(2).zeros(4);
+  PtxBytes list;
+  list.u32(1).chunk(0x103a, table).chunk(0x1003, entry, 7);
+  PtxBytes files;
+  files.chunk(0x1004, list, 2);
+  put(PtxFile(files));
+  put(PtxFile(files, {.scramble = 3, .key = 77}));
+
+  // Clip gains: a plain gain and an envelope of three points.
+  PtxBytes plain;
+  plain.u16(0).u32(1).u16(4).u16(0).u32(0).u32(0).u32(0xC0C00000u);
+  PtxBytes envelope;
+  envelope.u16(0).u32(3).u16(4).u16(2).u32(1000).u32(0).u32(0).u32(500).u32(0xC0C00000u).u32(900).u32(0);
+  PtxBytes gains;
+  gains.u32(2);
+  for (const PtxBytes* e : {&plain, &envelope})
+    gains.u8(1).u8(0x46).u8(1).u8(0).u32(static_cast<uint32_t>(e->size())).raw(e->bytes());
+  PtxBytes gain_chunk;
+  gain_chunk.chunk(0x2637, gains);
+  put(PtxFile(gain_chunk));
+  model::RESET_VARIABLEN();
+  return 0;
+}

@@ -1,0 +1,127 @@
+// The PTX session in the session_dump program: "ptx FILE" is Open > Pro
+// Tools session with FILE taken as the dropped file (the rates come from
+// the file, so --rate and --fps are refused); "--save ptx OUT" writes the
+// session as it stands with its save list built and ZIELDATEINAME set to
+// OUT for the run (--fixed-clock pins the key byte to 1); "--chunks" adds
+// the plain image of the file read or written: one chunk line per
+// top-level chunk and one fooder line per index entry with its verdicts.
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "formats/edl/save_target.h"
+#include "formats/protools/ptx_container.h"
+#include "formats/protools/ptx_read.h"
+#include "formats/protools/ptx_write.h"
+#include "model/byte_cursor.h"
+#include "model/konstanten.h"
+#include "model/saveliste.h"
+#include "model/byte_source.h"
+#include "support/session_dump.h"
+
+namespace {
+
+using protools::HEX2;
+
+// The image of the last file read or written, scrambled as in the file.
+std::string& last_image() {
+  static std::string image;
+  return image;
+}
+
+std::string type_text(uint16_t t) { return HEX2(t >> 8) + HEX2(t & 0xFF); }
+
+// What a listed offset holds, as the reader's check says it.
+std::string verdict(const std::string& plain, uint16_t type, uint64_t offset) {
+  model::ByteCursor c(plain);
+  if (!c.seek(offset) || c.u8() != 'Z') return "force";
+  c.skip(6);
+  const uint16_t found = c.u16le();
+  if (c.failed()) return "force";
+  return found == type ? "ok" : "sub";
+}
+
+void print_chunks(std::ostream& out) {
+  if (!testing_support::DumpSwitch("--chunks") || last_image().size() < protools::PTX_FIRST_CHUNK) return;
+  std::string plain = last_image();
+  protools::PTX_SCRAMBLE(plain.data(), plain.size(), static_cast<uint8_t>(plain[18]), static_cast<uint8_t>(plain[19]));
+  model::ByteCursor c(plain);
+  c.seek(protools::PTX_FIRST_CHUNK);
+  uint64_t fooder = 0, fooder_end = 0;
+  while (c.ok() && !c.at_end()) {
+    const uint64_t pos = c.pos();
+    const protools::ChunkHead h = protools::READ_CHUNK_HEAD(c);
+    if (!h.complete || h.mark != 'Z') break;
+    out << "chunk POS=" << pos << " KIND=" << h.kind << " SIZE=" << h.size << " TYPE=" << type_text(h.type) << '\n';
+    if (h.type == 0x0002) {
+      fooder = h.base + 2;
+      fooder_end = h.end();
+    }
+    if (!c.seek(h.end())) break;
+  }
+  if (fooder == 0) return;
+  model::ByteCursor f(plain.data(), fooder_end <= plain.size() ? fooder_end : plain.size());
+  f.seek(fooder);
+  f.u32le();
+  while (f.ok() && !f.at_end()) {
+    const uint32_t path_len = f.u32le();
+    uint16_t type = f.u16le();
+    std::string path = type_text(type);
+    f.skip(4);
+    const uint32_t flag = f.u8();
+    const uint32_t number = f.u32le();
+    // The offsets are of the innermost type of the path.
+    for (uint32_t s = 1; s < path_len && f.ok(); ++s) {
+      type = f.u16le();
+      path += "/" + type_text(type);
+      f.skip(9);
+    }
+    const uint32_t instances = f.u32le();
+    std::ostringstream offsets, verdicts;
+    for (uint32_t i = 0; i < instances && f.ok() && !f.at_end(); ++i) {
+      f.skip(3);
+      const uint16_t m = f.u16le();
+      for (uint32_t k = 0; k < m && f.ok(); ++k) {
+        const uint32_t o = f.u32le();
+        if (f.failed()) break;
+        offsets << (offsets.tellp() > 0 ? "," : "") << o;
+        verdicts << (verdicts.tellp() > 0 ? "," : "") << verdict(plain, type, o);
+      }
+      f.skip(6);
+    }
+    if (f.failed()) break;
+    out << "fooder PATH=" << path << " FLAG=" << flag << " NUMBER=" << number << " OFFSETS=" << offsets.str()
+        << " VERDICTS=" << verdicts.str() << '\n';
+  }
+}
+
+const bool kFlags = [] {
+  testing_support::RegisterDumpRatesFromFile("ptx");
+  testing_support::RegisterDumpSwitch("--chunks");
+  return true;
+}();
+
+const testing_support::DumpRegistration kPtx{testing_support::DumpFormat{
+    "ptx",
+    [](const std::vector<std::string>& files) {
+      if (files.size() != 1) return false;
+      model::READ_WHOLE_FILE(files.front(), last_image());
+      return protools::LOAD_PTX(files.front()) == edl::Outcome::Done;
+    },
+    nullptr,
+    [](const std::string& out) {
+      model::SaveListGuard list;
+      const std::string target = model::ZIELDATEINAME;
+      model::ZIELDATEINAME = out;
+      protools::PtxWriteResult r = protools::SAVE_PTX();
+      model::ZIELDATEINAME = target;
+      if (!r.image) return false;
+      last_image() = *r.image;
+      edl::SaveTarget file;
+      return file.open(out) && file.write(*r.image) && file.commit();
+    },
+    print_chunks}};
+
+}  // namespace
