@@ -138,6 +138,13 @@ class THauptprogramm : public QMainWindow {
   // Ctrl+Backspace: "Do you want cancel loading?"; Yes sets BreakFlag and,
   // with a command running, the cancel request.
   void CancelKey();
+  // Program > Exit and the tool popup's Exit: close the window, once the
+  // Exit command itself has left; no question.
+  void ExitClick();
+  // The status bar's hint becomes the text of panel 0.
+  void StatusBar1MouseMove();
+  // A click on the simple face's background does nothing.
+  void SimplePanelClick();
 
   // Closing: the settings are written and the session reset once; while a
   // command runs the close waits for its end. quit_on_close (on by

@@ -22,6 +22,7 @@
 #include "app/pages_dlg.h"
 #include "app/sel_frames_samples.h"
 #include "model/konstanten.h"
+#include "model/platform.h"
 
 namespace app {
 
@@ -90,6 +91,15 @@ model::Answer QtUiPort::ask(model::MsgKind kind, const std::string& text, const 
     case MsgKind::Error:
       box.setIcon(QMessageBox::Critical);
       box.setStandardButtons(QMessageBox::Ok);
+      break;
+    case MsgKind::Warning:
+      box.setIcon(QMessageBox::Warning);
+      box.setStandardButtons(QMessageBox::Ok);
+      break;
+    case MsgKind::WarningQuestion:
+      box.setIcon(QMessageBox::Warning);
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      box.setDefaultButton(QMessageBox::No);
       break;
   }
   switch (box.exec()) {
@@ -318,6 +328,22 @@ void QtUiPort::checked_logo(bool shown) {
 }
 
 void QtUiPort::create_log_head() { CreateLogHead(); }
+
+void QtUiPort::append_log_messages() { AppendLogMessages(); }
+
+void QtUiPort::create_log_food() {
+  // Only the log this load opened gets the foot.
+  if (SESSION_LOG_STATE() == LogState::Open) CreateLogFood();
+}
+
+void QtUiPort::open_with_default_app(const std::string& path) {
+  // Through the main window's opener, which a window test replaces; a
+  // failure to open is not reported.
+  if (HAUPTPROGRAMM && HAUPTPROGRAMM->open_document)
+    HAUPTPROGRAMM->open_document(path);
+  else
+    model::OPEN_DOCUMENT(path);
+}
 
 void QtUiPort::search_offline_files() {
   if (!HAUPTPROGRAMM) return;

@@ -172,6 +172,8 @@ class Aes31Reader {
   Aes31Reader(ByteSource& f, bool import) : f_(f), import_(import), size_(f.size()) {}
 
   bool run();
+  // The header alone: the test before the session is touched.
+  bool header_test() { return header(); }
 
  private:
   // ---- tokens
@@ -930,6 +932,7 @@ Outcome LOAD_AES31(const std::string& drop_file) {
   p.options_caption = "Set options to load EDL";
   p.format_tab = OptionTab::AES31;
   p.working_text = "loading AES31 ...";
+  p.header_test = [](ByteSource& s) { return Aes31Reader(s, false).header_test(); };
   return RUN_LOAD(p, drop_file, [](ByteSource& s) { return READ_AES31(s, false); });
 }
 
@@ -941,6 +944,7 @@ Outcome IMPORT_AES31(const std::string& file) {
   p.options_caption = "Set options to load EDL";
   p.format_tab = OptionTab::AES31;
   p.working_text = "import AES31 ...";
+  p.header_test = [](ByteSource& s) { return Aes31Reader(s, true).header_test(); };
   return RUN_IMPORT(p, [](ByteSource& s) { return READ_AES31(s, true); }, file);
 }
 

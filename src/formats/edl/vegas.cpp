@@ -159,8 +159,11 @@ std::string VEGAS_GAIN_FACTOR(const std::string& db) {
 
 // ---- reader ------------------------------------------------------------------------
 
-bool READ_VEGAS(ByteSource& s) {
-  // The header line; only its first 34 bytes are looked at.
+namespace {
+
+// The header line; only its first 34 bytes are looked at. False after the
+// refusal is reported.
+bool VEGAS_HEADER(ByteSource& s) {
   std::string head;
   for (int ch = s.get(); ch != -1 && ch != '\n'; ch = s.get())
     if (head.size() < 34) head.push_back(static_cast<char>(ch));
@@ -170,6 +173,13 @@ bool READ_VEGAS(ByteSource& s) {
     return false;
   }
   EDL_VERSION = "Vegas EDL";
+  return true;
+}
+
+}  // namespace
+
+bool READ_VEGAS(ByteSource& s) {
+  if (!VEGAS_HEADER(s)) return false;
   const int32_t rate = SAMPLERATE;
   TracksByName tracks;
   bool first = true;
@@ -254,8 +264,12 @@ Outcome LOAD_VEGAS(const std::string& drop_file) {
   p.title = "Open Vegas EDLs";
   p.options_caption = "Set options to load Vegas EDL";
   p.working_text = "loading EDL ...";
+  // The file has no title of its own: the session is named after it.
+  p.header_test = [](ByteSource& s) {
+    SOURCEEDLNAME = FILE_NAME_PART(QUELLDATEINAME);
+    return VEGAS_HEADER(s);
+  };
   return RUN_LOAD(p, drop_file, [](ByteSource& s) {
-    // The file has no title of its own: the session is named after it.
     SOURCEEDLNAME = FILE_NAME_PART(QUELLDATEINAME);
     SAMPLERATE = 0;
     FRAMERATE = 0;
@@ -340,6 +354,7 @@ Outcome SAVE_VEGAS() {
   p.marker_to_clip = false;
   p.summary_with_space = true;
   p.progress_full = false;
+  p.project_notice = "Create project in directory ";
   std::vector<std::string> missing;
   const Outcome r = RUN_SAVE(p, [&missing](SaveTarget& target) {
     missing = EDITS_SCHREIBEN_VEGAS(target.out());

@@ -225,6 +225,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(port.boxes.size(), size_t(1));
         QCOMPARE(port.boxes[0].text, std::string("Do you want cancel loading?"));
         QCOMPARE(port.boxes[0].caption, std::string("Break"));
+        QVERIFY(port.boxes[0].kind == model::MsgKind::WarningQuestion);
       } else if (runs.rfind("page:", 0) == 0) {
         // the page changes also while the simple face shows
         QCOMPARE(w()->page_control->currentWidget()->objectName().toStdString(), runs.substr(5));
@@ -424,7 +425,7 @@ class MainWindowTest : public QObject {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("text");
     QTest::newRow("plain") << false << int(model::MsgKind::Error) << "disk gone";
-    QTest::newRow("detailed") << true << int(model::MsgKind::Notice)
+    QTest::newRow("detailed") << true << int(model::MsgKind::Warning)
                               << "Quarvelintor ERROR:\n\n\rdisk gone\n\n\r(You can deactivate this messages in the options.)";
   }
   void aFailingCommandIsShownAndTheProgramGoesOn() {
