@@ -196,6 +196,12 @@ const char* box_name(model::OptionBox box) {
     case model::OptionBox::CombineSplitFiles: return "CombineSplitFiles";
     case model::OptionBox::ConvertMXFs: return "ConvertMXFs";
     case model::OptionBox::SplitTracks: return "SplitTracks";
+    case model::OptionBox::ExportOnlyUsedFiles: return "ExportOnlyUsedFiles";
+    case model::OptionBox::RemoveNotUsedFiles: return "RemoveNotUsedFiles";
+    case model::OptionBox::SaveAutomationData: return "SaveAutomationData";
+    case model::OptionBox::ExportLoadedMarker: return "ExportLoadedMarker";
+    case model::OptionBox::ExportImportMarker: return "ExportImportMarker";
+    case model::OptionBox::use_autofade: return "use_autofade";
   }
   return "";
 }

@@ -67,7 +67,19 @@ inline constexpr int OPTION_OK = 1;
 inline constexpr int OPTION_CANCEL = 2;
 
 // Check boxes of the options dialog that the save commands preset or read.
-enum class OptionBox { SplitStereoFiles, CombineSplitFiles, ConvertMXFs, SplitTracks };
+enum class OptionBox {
+  SplitStereoFiles,
+  CombineSplitFiles,
+  ConvertMXFs,
+  SplitTracks,
+  // cleared for a CMX save and checked again after it
+  ExportOnlyUsedFiles,
+  RemoveNotUsedFiles,
+  SaveAutomationData,
+  ExportLoadedMarker,
+  ExportImportMarker,
+  use_autofade,
+};
 
 // Track bars of the options dialog that the save commands read (whole dB).
 enum class GainBar { ClipGainReduce, AutomationGainReduce };

@@ -276,7 +276,48 @@ class MainWindowTest : public QObject {
     QVERIFY(contains(w()->handler_trace(), save.toStdString()));
   }
 
+  void pageKeysAreTextInAnEditableField() {
+    w()->ChangeToSimpleGUIClick();  // the detail view with the Info page
+    w()->ShowPage("Info_Seite");
+    QLineEdit* field = w()->ProjectOffset;
+    field->setEnabled(true);
+    field->setReadOnly(false);
+    field->setInputMask(QString());  // a free field, so the letter can be typed
+    field->clear();
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    for (Qt::Key k : {Qt::Key_T, Qt::Key_F, Qt::Key_M, Qt::Key_I}) QTest::keyClick(field, k);
+    QCOMPARE(w()->page_control->currentWidget(), w()->Info_Seite);
+    QCOMPARE(field->text(), QString("tfmi"));
+    // A read-only field takes no text: the key switches the page.
+    field->setReadOnly(true);
+    QTest::keyClick(field, Qt::Key_T);
+    QCOMPARE(w()->page_control->currentWidget(), w()->Track_seite);
+  }
+
   // ---- dropped files ----------------------------------------------------------------
+
+  // A drag is taken only when the drop rule sends its first file somewhere.
+  void aDragWhoseFirstFileGoesNowhereIsRefused_data() {
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("edl") << QStringList{"/m/list.edl"} << true;
+    QTest::newRow("ptx first") << QStringList{"/m/a.PTX", "/m/b.txt"} << true;
+    QTest::newRow("txt first") << QStringList{"/m/b.txt", "/m/a.ptx"} << false;
+    QTest::newRow("no extension") << QStringList{"/m/folder"} << false;
+  }
+  void aDragWhoseFirstFileGoesNowhereIsRefused() {
+    QFETCH(QStringList, files);
+    QFETCH(bool, taken);
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString& f : files) urls << QUrl::fromLocalFile(f);
+    mime.setUrls(urls);
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    enter.ignore();
+    QApplication::sendEvent(w(), &enter);
+    QCOMPARE(enter.isAccepted(), taken);
+  }
 
   void aDropLoadsOnlyTheFirstFileWithoutADialog() {
     std::vector<std::string> loads;
