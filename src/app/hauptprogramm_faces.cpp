@@ -437,7 +437,7 @@ void THauptprogramm::ChangeToSimpleGUIClick(QObject*) {
     page_control->setVisible(true);
     page_control->setEnabled(true);
     SimplePanel->hide();
-    bk_Logo->setFixedWidth(30);
+    // The logo keeps the width the simple face gave it.
     set_face_size(DETAIL_VIEW.width, DETAIL_VIEW.height, false);
   } else {
     // To the simple face: a window of fixed size; the save row shows only

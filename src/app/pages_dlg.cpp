@@ -105,7 +105,10 @@ void TPagesDlg::build() {
     if (name != "OPT_GENERAL" && name != "Load_Options" && name != "Save_Options") {
       auto* heading = new QLabel("Save options", page);
       heading->setObjectName(q(name + "_heading"));
-      heading->setStyleSheet("QLabel { border: 2px solid #d01010; padding: 3px; font-weight: bold; }");
+      // Only the Samplitude tab's heading stands in a red frame.
+      heading->setStyleSheet(name == "Opt_Samplitude1"
+                                 ? "QLabel { border: 2px solid #d01010; padding: 3px; font-weight: bold; }"
+                                 : "QLabel { padding: 3px; font-weight: bold; }");
       v->addWidget(heading);
     }
     if (name == "Save_Options") {

@@ -180,6 +180,11 @@ bool VEGAS_HEADER(ByteSource& s) {
 
 bool READ_VEGAS(ByteSource& s) {
   if (!VEGAS_HEADER(s)) return false;
+  VEGAS_EDITS_LESEN(s);
+  return true;
+}
+
+void VEGAS_EDITS_LESEN(ByteSource& s) {
   const int32_t rate = SAMPLERATE;
   TracksByName tracks;
   bool first = true;
@@ -254,8 +259,7 @@ bool READ_VEGAS(ByteSource& s) {
     id = LESE_SAMP(s, ';');
     if (id.empty()) id = LESE_SAMP(s, ';');
   }
-  return true;
-}
+}  // VEGAS_EDITS_LESEN
 
 Outcome LOAD_VEGAS(const std::string& drop_file) {
   LoadParams p;

@@ -271,6 +271,28 @@ class DetailViewTest : public QObject {
     QCOMPARE(model::AUTOFADEKURVE, -100);
   }
 
+  void onlyTheSamplitudeHeadingHasARedFrame() {
+    int headings = 0;
+    for (QLabel* l : PAGESDLG->findChildren<QLabel*>()) {
+      if (!l->objectName().endsWith("_heading")) continue;
+      ++headings;
+      QCOMPARE(l->styleSheet().contains("border"), l->objectName() == "Opt_Samplitude1_heading");
+    }
+    QVERIFY(headings >= 2);
+  }
+
+  void resetAllAsksWithAWarning() {
+    port.answers = {model::Answer::No};
+    while_dialog_up([this] {
+      auto* reset = PAGESDLG->findChild<QPushButton*>("OPTION_RESET");
+      QVERIFY(reset);
+      reset->click();
+      QCOMPARE(port.boxes.size(), size_t(1));
+      QVERIFY(port.boxes.back().kind == model::MsgKind::WarningQuestion);
+    });
+    PAGESDLG->RUN_FOR_COMMAND("SaveAES_1Click");
+  }
+
   void aBadFadeTimeIsRefusedAfterTheFocusLeaves() {
     model::AUTOFADETIME = 10;
     while_dialog_up([this] {

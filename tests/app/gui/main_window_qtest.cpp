@@ -500,9 +500,12 @@ class MainWindowTest : public QObject {
     QCOMPARE(w()->size(), face_size(app::SIMPLE_FACE_EMPTY));
     QCOMPARE(w()->minimumSize(), w()->maximumSize());
     QVERIFY(!w()->page_control->isVisible());
+    QCOMPARE(w()->Image("bk_Logo")->width(), app::LOGO_WIDTH_SIMPLE);
     w()->ChangeToSimpleGUIClick();
     QCOMPARE(w()->size(), face_size(app::DETAIL_VIEW));
     QCOMPARE(w()->minimumSize(), face_size(app::DETAIL_VIEW_MINIMUM));
+    // Only the simple face sets the logo's width.
+    QCOMPARE(w()->Image("bk_Logo")->width(), app::LOGO_WIDTH_SIMPLE);
     QVERIFY(w()->page_control->isVisible());
     QVERIFY(!w()->SimplePanel->isVisible());
     w()->resize(1000, 600);
@@ -555,6 +558,13 @@ class MainWindowTest : public QObject {
       ++checked;
     }
     QCOMPARE(checked, 15);
+    // The named handlers do the same.
+    const app::FaceImage* cmx = app::FIND_FACE_IMAGE("CMXEDL");
+    QVERIFY(cmx);
+    w()->CMXEDLMouseEnter();
+    QCOMPARE(w()->Image("CMXEDL")->picture(), std::string(cmx->hover));
+    w()->CMXEDLMouseLeave();
+    QCOMPARE(w()->Image("CMXEDL")->picture(), std::string(cmx->idle));
   }
 
   void everyNamedPictureLoads() {
