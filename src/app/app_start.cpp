@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QThread>
+#include <QTimer>
 
 #include "app/about.h"
 #include "app/core/startup.h"
@@ -91,6 +92,29 @@ void DESTROY_WINDOWS() {
   SELFRAMESSAMPLES = nullptr;
   VIEWER = nullptr;
   SPLITTER = nullptr;
+}
+
+std::vector<std::string> START_FILE_ARGUMENTS(const std::vector<std::string>& args) {
+  std::vector<std::string> files;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--screenshot") {
+      ++i;  // its picture file is no document
+      continue;
+    }
+    if (args[i].empty() || args[i][0] == '-') continue;
+    files.push_back(args[i]);
+  }
+  return files;
+}
+
+void OPEN_START_FILES(const std::vector<std::string>& files) {
+  if (files.empty() || !HAUPTPROGRAMM) return;
+  QStringList list;
+  for (const std::string& f : files) list << QString::fromStdString(f);
+  // After the start: the load's dialogs need the running event loop.
+  QTimer::singleShot(0, HAUPTPROGRAMM, [list] {
+    if (HAUPTPROGRAMM) HAUPTPROGRAMM->FormDropFiles(list);
+  });
 }
 
 void SERIOUS_PROBLEM() { model::ui().ask(model::MsgKind::Error, SERIOUS_PROBLEM_TEXT, "Error"); }

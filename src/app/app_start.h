@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -47,6 +48,15 @@ void DESTROY_WINDOWS();
 void SERIOUS_PROBLEM();
 inline constexpr const char* SERIOUS_PROBLEM_TEXT =
     "Sorry! A serious problem is occured! The software will be closed!";
+
+// The documents named on the command line: every argument that is not an
+// option ("--screenshot FILE" and other "-" arguments are skipped).
+std::vector<std::string> START_FILE_ARGUMENTS(const std::vector<std::string>& args);
+
+// Opens documents the system hands to the program (command-line arguments,
+// the desktop's open request) as files dropped on the main window, once
+// the event loop runs.
+void OPEN_START_FILES(const std::vector<std::string>& files);
 
 // Saves one picture of the program's windows (main window, splash, rate
 // chooser, log window) to path. Returns false when it cannot be written.

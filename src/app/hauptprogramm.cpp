@@ -45,8 +45,7 @@ THauptprogramm::~THauptprogramm() {
 void THauptprogramm::set_panel(int panel, const std::string& text) {
   if (panel < 0 || panel > 2) return;
   panels_[panel]->setText(QString::fromStdString(text));
-  // A long step text can be read in full as the bar's hint.
-  if (panel == 0) StatusBar1->setToolTip(panels_[0]->text());
+  if (panel == 0) StatusBar1MouseMove();
 }
 
 QString THauptprogramm::panel_text(int panel) const {
@@ -79,7 +78,7 @@ void THauptprogramm::closeEvent(QCloseEvent* event) {
     event->ignore();
     if (!close_pending_) {
       close_pending_ = true;
-      if (model::ui().ask(model::MsgKind::QuestionNoDefault, "Do you want cancel loading?", "Break") ==
+      if (model::ui().ask(model::MsgKind::WarningQuestion, "Do you want cancel loading?", "Break") ==
           model::Answer::Yes) {
         model::BreakFlag = true;
         model::CANCEL_REQUESTED = true;

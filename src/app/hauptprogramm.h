@@ -138,6 +138,35 @@ class THauptprogramm : public QMainWindow {
   // Ctrl+Backspace: "Do you want cancel loading?"; Yes sets BreakFlag and,
   // with a command running, the cancel request.
   void CancelKey();
+  // Program > Exit and the tool popup's Exit: close the window, once the
+  // Exit command itself has left; no question.
+  void ExitClick();
+  // The status bar's hint becomes the text of panel 0.
+  void StatusBar1MouseMove();
+  // A click on the simple face's background does nothing.
+  void SimplePanelClick();
+
+  // The hover pictures of the image buttons: one handler pair per image,
+  // each a call of the one routine that looks the pictures up.
+#define QV_IMAGE_HOVER(NAME)                         \
+  void NAME##MouseEnter() { image_enter(#NAME); } \
+  void NAME##MouseLeave() { image_leave(#NAME); }
+  QV_IMAGE_HOVER(ProtoolsPTX)
+  QV_IMAGE_HOVER(NuendoXML)
+  QV_IMAGE_HOVER(SequoiaEDL)
+  QV_IMAGE_HOVER(CMXEDL)
+  QV_IMAGE_HOVER(ProTools5)
+  QV_IMAGE_HOVER(SequoiaVIP)
+  QV_IMAGE_HOVER(ProtoolsPTXSave)
+  QV_IMAGE_HOVER(NuendoXMLSave)
+  QV_IMAGE_HOVER(SequoiaEDLSave)
+  QV_IMAGE_HOVER(CMXEDLSave)
+  QV_IMAGE_HOVER(ProTools5Save)
+  QV_IMAGE_HOVER(BWFViewer1)
+  QV_IMAGE_HOVER(ShowFiles1)
+  QV_IMAGE_HOVER(AudioSplitter1)
+  QV_IMAGE_HOVER(Conformer1)
+#undef QV_IMAGE_HOVER
 
   // Closing: the settings are written and the session reset once; while a
   // command runs the close waits for its end. quit_on_close (on by

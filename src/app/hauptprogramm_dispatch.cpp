@@ -5,13 +5,16 @@
 //
 // Globals: BreakFlag, CANCEL_REQUESTED, DRAGNDROP and EDL_IS_LOADED
 // (written), SHOWERRORMESSAGES (read).
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -19,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTextEdit>
 #include <QUrl>
 #include <exception>
 
@@ -117,8 +121,8 @@ void THauptprogramm::register_handlers() {
   handlers_["BWF_VIEW1Click"] = [this](QObject* s) { BWF_VIEW1Click(s); };
   handlers_["AudioFileSplitter1Click"] = [this](QObject* s) { AudioFileSplitter1Click(s); };
   handlers_["LogExportKey"] = [this](QObject* s) { LogExportKey(s); };
-  handlers_["Exit1Click"] = [this](QObject*) { close(); };
-  handlers_["ExitAppClick"] = [this](QObject*) { close(); };
+  handlers_["Exit1Click"] = [this](QObject*) { ExitClick(); };
+  handlers_["ExitAppClick"] = [this](QObject*) { ExitClick(); };
   handlers_["StatusBar1DblClick"] = [this](QObject* s) { call("showlog1Click", s); };
   handlers_["showlog1Click"] = [](QObject*) {
     if (LOGWINDOW) LOGWINDOW->FormShow();
@@ -186,7 +190,7 @@ void THauptprogramm::apply_enabled() {
 
 void THauptprogramm::MyExceptionHandler(QObject*, const std::string& message) {
   if (model::SHOWERRORMESSAGES)
-    model::ui().ask(model::MsgKind::Notice,
+    model::ui().ask(model::MsgKind::Warning,
                     "Quarvelintor ERROR:\n\n\r" + message +
                         "\n\n\r(You can deactivate this messages in the options.)",
                     "Quarvelintor");
@@ -205,14 +209,46 @@ void THauptprogramm::LogExportKey(QObject* sender) {
   call("exportlogfile1Click", sender);
 }
 
+void THauptprogramm::StatusBar1MouseMove() {
+  // A long step text can be read in full as the bar's hint.
+  StatusBar1->setToolTip(panels_[0]->text());
+}
+
+void THauptprogramm::SimplePanelClick() {}
+
+void THauptprogramm::ExitClick() {
+  // Exit runs as a command itself, so the close waits for its own end and
+  // asks nothing: the cancel question belongs to a long command that pumps.
+  if (runner_.running())
+    close_pending_ = true;
+  else
+    close();
+}
+
 void THauptprogramm::CancelKey() {
-  if (model::ui().ask(model::MsgKind::QuestionNoDefault, "Do you want cancel loading?", "Break") !=
+  if (model::ui().ask(model::MsgKind::WarningQuestion, "Do you want cancel loading?", "Break") !=
       model::Answer::Yes)
     return;
   model::BreakFlag = true;
   // Only a running command is unwound; with none, the flag alone is set.
   if (runner_.running()) model::CANCEL_REQUESTED = true;
 }
+
+namespace {
+
+// Whether the focus is in a control that takes typed text.
+bool TYPING_FOCUS() {
+  QWidget* w = QApplication::focusWidget();
+  if (!w) return false;
+  if (auto* line = qobject_cast<QLineEdit*>(w)) return !line->isReadOnly();
+  if (auto* text = qobject_cast<QPlainTextEdit*>(w)) return !text->isReadOnly();
+  if (auto* rich = qobject_cast<QTextEdit*>(w)) return !rich->isReadOnly();
+  if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) return !spin->isReadOnly();
+  if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->isEditable();
+  return false;
+}
+
+}  // namespace
 
 bool THauptprogramm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
   const QKeyCombination pressed(modifiers & ~Qt::KeypadModifier, static_cast<Qt::Key>(key));
@@ -226,6 +262,8 @@ bool THauptprogramm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
       return true;
     }
     if (runs.rfind("page:", 0) == 0) {
+      // A letter typed into a field is text, not a page key.
+      if (TYPING_FOCUS()) return false;
       // The page changes also while the simple face shows; the key goes on
       // to the focused control.
       guard(this, [&] { ShowPage(runs.substr(5)); });
@@ -255,7 +293,11 @@ void THauptprogramm::FormDropFiles(const QStringList& files) {
 }
 
 void THauptprogramm::dragEnterEvent(QDragEnterEvent* e) {
-  if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+  // Only a drag whose first file the drop rule dispatches is taken, so the
+  // cursor promises no load that never comes.
+  const QList<QUrl> urls = e->mimeData()->urls();
+  if (urls.isEmpty() || !urls.front().isLocalFile()) return;
+  if (!DROP_HANDLER(urls.front().toLocalFile().toStdString()).empty()) e->acceptProposedAction();
 }
 
 void THauptprogramm::dropEvent(QDropEvent* e) {
@@ -279,7 +321,7 @@ bool THauptprogramm::eventFilter(QObject* watched, QEvent* e) {
     case QEvent::MouseMove:
       if (watched == StatusBar1 || watched == panels_[0] || watched == panels_[1] ||
           watched == panels_[2])
-        StatusBar1->setToolTip(panels_[0]->text());
+        StatusBar1MouseMove();
       break;
     case QEvent::MouseButtonDblClick:
       if (watched == StatusBar1 || watched == panels_[0] || watched == panels_[1] ||

@@ -121,10 +121,11 @@ void THauptprogramm::build_simple_panel() {
   SimplePanel->setObjectName("SimplePanel");
   SimplePanel->setFixedSize(SIMPLE_PANEL_WIDTH, SIMPLE_PANEL_EMPTY_HEIGHT);
 
-  // Bars framing the rows: blue for opening, green for saving.
-  const QColor blue(0x4e, 0x63, 0xf3), green(0x2e, 0x9b, 0x57);
-  bar(SimplePanel, "Shape3", blue, QRect(40, 0, 504, 2));
-  bar(SimplePanel, "Shape4", blue, QRect(40, 71, 504, 2));
+  // Bars framing the rows. The opening row's colour is stored as $4E63F3
+  // with red in the low byte: RGB(243, 99, 78).
+  const QColor open_row(0xf3, 0x63, 0x4e), green(0x2e, 0x9b, 0x57);
+  bar(SimplePanel, "Shape3", open_row, QRect(40, 0, 504, 2));
+  bar(SimplePanel, "Shape4", open_row, QRect(40, 71, 504, 2));
   bar(SimplePanel, "Shape5", green, QRect(40, 303, 504, 2));
   bar(SimplePanel, "Shape6", green, QRect(40, 373, 504, 2));
 
@@ -436,7 +437,7 @@ void THauptprogramm::ChangeToSimpleGUIClick(QObject*) {
     page_control->setVisible(true);
     page_control->setEnabled(true);
     SimplePanel->hide();
-    bk_Logo->setFixedWidth(30);
+    // The logo keeps the width the simple face gave it.
     set_face_size(DETAIL_VIEW.width, DETAIL_VIEW.height, false);
   } else {
     // To the simple face: a window of fixed size; the save row shows only

@@ -81,6 +81,9 @@ const std::vector<FormatCommand>& FORMAT_COMMANDS() {
       SAVE("Markertocsvfile1Click", edl::EXPORT_MARKER_CSV),
       SAVE("Editstocsvfile1Click", edl::EXPORT_EDITS_CSV),
       {"exportlogfile1Click", [](THauptprogramm&) { EXPORT_LOG_COMMAND(); }},
+      // The tool popup's "Save Log": the same export, and only with a
+      // session loaded (the export itself refuses an unloaded session).
+      {"SaveLogClick", [](THauptprogramm& w) { w.call("exportlogfile1Click", &w); }},
   };
   return rows;
 }

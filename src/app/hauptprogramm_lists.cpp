@@ -3,6 +3,7 @@
 #include "app/hauptprogramm_lists.h"
 
 #include <QHeaderView>
+#include <algorithm>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -60,6 +61,7 @@ void replace_rows(QTreeWidget* list, QList<QTreeWidgetItem*> items) {
   list->setUpdatesEnabled(false);
   list->clear();
   list->addTopLevelItems(items);
+  FIT_COLUMNS(list);
   list->setUpdatesEnabled(true);
 }
 
@@ -89,6 +91,21 @@ void check_all(bool on) {
 }  // namespace
 
 // ---- fillers ------------------------------------------------------------------------
+
+void FIT_COLUMNS(QTreeWidget* list) {
+  // A list on a page not yet laid out has no width of its own: the
+  // window's width stands in for it.
+  const int room = list->isVisible() ? list->viewport()->width() : list->window()->width();
+  const int cap = std::max(room / 2, 1);
+  QHeaderView* header = list->header();
+  for (int c = 0; c < list->columnCount(); ++c) {
+    // The header's text and the widest cell (Qt measures at most the
+    // header's resizeContentsPrecision rows, so a long list stays quick).
+    const int want =
+        std::max(static_cast<const QAbstractItemView*>(list)->sizeHintForColumn(c), header->sectionSizeHint(c));
+    list->setColumnWidth(c, std::min(want, cap));
+  }
+}
 
 void FILLTRACKLIST() {
   if (!HAUPTPROGRAMM) {

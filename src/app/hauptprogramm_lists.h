@@ -32,6 +32,10 @@ class THauptprogramm;
 void WIRE_DETAIL_VIEW(THauptprogramm& w);
 
 // ---- fillers ------------------------------------------------------------------------
+// Each column as wide as its header and its widest cell, at most half the
+// list's width (every filler does this after its fill; the user may still
+// drag a divider).
+void FIT_COLUMNS(QTreeWidget* list);
 void FILLTRACKLIST();
 void FILLCLIPLIST(model::TRACKZEIGER track);
 void FILLAUTOMATIONLIST(model::TRACKZEIGER track);

@@ -1,7 +1,9 @@
 // The program's entry: the windows in their order, INITIALISIERE_APP, the
 // log window, the event loop. "--screenshot FILE" saves a picture of the
-// windows after the start and ends.
+// windows after the start and ends; any other argument names a document
+// to open.
 #include <QApplication>
+#include <QFileOpenEvent>
 #include <QTimer>
 #include <cstring>
 #include <exception>
@@ -32,6 +34,17 @@ class Application : public QApplication {
     }
     return false;
   }
+
+ protected:
+  // The desktop asks the running program to open a document: as a drop.
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::FileOpen) {
+      const QString file = static_cast<QFileOpenEvent*>(e)->file();
+      if (!file.isEmpty()) app::OPEN_START_FILES({file.toStdString()});
+      return true;
+    }
+    return QApplication::event(e);
+  }
 };
 
 }  // namespace
@@ -44,6 +57,8 @@ int main(int argc, char** argv) {
   std::string screenshot;
   for (int i = 1; i + 1 < argc; ++i)
     if (std::strcmp(argv[i], "--screenshot") == 0) screenshot = argv[i + 1];
+  const std::vector<std::string> documents =
+      app::START_FILE_ARGUMENTS(std::vector<std::string>(argv, argv + argc));
 
   app::QtUiPort port;
   int rc = 1;
@@ -63,6 +78,9 @@ int main(int argc, char** argv) {
       QCoreApplication::exit(ok ? 0 : 1);
     });
   }
+  // A file named on the command line is opened as a file dropped on the
+  // window (a picture run opens nothing).
+  if (screenshot.empty()) app::OPEN_START_FILES(documents);
   rc = qapp.exec();
   app::CLOSE_SESSION_LOG();
   app::DESTROY_WINDOWS();

@@ -105,7 +105,10 @@ void TPagesDlg::build() {
     if (name != "OPT_GENERAL" && name != "Load_Options" && name != "Save_Options") {
       auto* heading = new QLabel("Save options", page);
       heading->setObjectName(q(name + "_heading"));
-      heading->setStyleSheet("QLabel { border: 2px solid #d01010; padding: 3px; font-weight: bold; }");
+      // Only the Samplitude tab's heading stands in a red frame.
+      heading->setStyleSheet(name == "Opt_Samplitude1"
+                                 ? "QLabel { border: 2px solid #d01010; padding: 3px; font-weight: bold; }"
+                                 : "QLabel { padding: 3px; font-weight: bold; }");
       v->addWidget(heading);
     }
     if (name == "Save_Options") {
@@ -276,12 +279,12 @@ void TPagesDlg::fade_time_left() {
   // the focus change that called it.
   QTimer::singleShot(0, this, [e] {
     e->setFocus();
-    model::ui().ask(model::MsgKind::Notice, FADE_TIME_MESSAGE, "Options");
+    model::ui().ask(model::MsgKind::Warning, FADE_TIME_MESSAGE, "Options");
   });
 }
 
 void TPagesDlg::reset_clicked() {
-  if (model::ui().ask(model::MsgKind::QuestionNoDefault, RESET_QUESTION, "Options") != model::Answer::Yes) return;
+  if (model::ui().ask(model::MsgKind::WarningQuestion, RESET_QUESTION, "Options") != model::Answer::Yes) return;
   guarded([] { pagesdlg::OPTION_RESETClick(); });
   redraw();
 }
@@ -345,13 +348,14 @@ void TPagesDlg::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
 }
 
+void TPagesDlg::SeparateSignCSVClick() {
+  if (auto* edit = qobject_cast<QLineEdit*>(control("SeparateSignCSV"))) edit->selectAll();
+}
+
 bool TPagesDlg::eventFilter(QObject* watched, QEvent* e) {
-  // A click into the separator edit selects its whole text.
-  if (watched == control("SeparateSignCSV") && e->type() == QEvent::MouseButtonRelease) {
-    QTimer::singleShot(0, this, [this] {
-      if (auto* edit = qobject_cast<QLineEdit*>(control("SeparateSignCSV"))) edit->selectAll();
-    });
-  }
+  // After the edit has placed its cursor for the click.
+  if (watched == control("SeparateSignCSV") && e->type() == QEvent::MouseButtonRelease)
+    QTimer::singleShot(0, this, [this] { SeparateSignCSVClick(); });
   return QDialog::eventFilter(watched, e);
 }
 

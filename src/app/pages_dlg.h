@@ -51,6 +51,8 @@ class TPagesDlg : public QDialog {
   // The preferences: every tab, General in front; all tabs hidden again
   // afterwards.
   void Options1Click();
+  // A click into the separator edit selects its whole text.
+  void SeparateSignCSVClick();
 
   // Draws the controls from their state.
   void redraw();

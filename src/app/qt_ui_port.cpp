@@ -24,6 +24,7 @@
 #include "model/io_result.h"
 #include "model/konstanten.h"
 #include "model/messages.h"
+#include "model/platform.h"
 
 namespace app {
 
@@ -92,6 +93,15 @@ model::Answer QtUiPort::ask(model::MsgKind kind, const std::string& text, const 
     case MsgKind::Error:
       box.setIcon(QMessageBox::Critical);
       box.setStandardButtons(QMessageBox::Ok);
+      break;
+    case MsgKind::Warning:
+      box.setIcon(QMessageBox::Warning);
+      box.setStandardButtons(QMessageBox::Ok);
+      break;
+    case MsgKind::WarningQuestion:
+      box.setIcon(QMessageBox::Warning);
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      box.setDefaultButton(QMessageBox::No);
       break;
   }
   switch (box.exec()) {
@@ -188,6 +198,12 @@ const char* box_name(model::OptionBox box) {
     case model::OptionBox::CombineSplitFiles: return "CombineSplitFiles";
     case model::OptionBox::ConvertMXFs: return "ConvertMXFs";
     case model::OptionBox::SplitTracks: return "SplitTracks";
+    case model::OptionBox::ExportOnlyUsedFiles: return "ExportOnlyUsedFiles";
+    case model::OptionBox::RemoveNotUsedFiles: return "RemoveNotUsedFiles";
+    case model::OptionBox::SaveAutomationData: return "SaveAutomationData";
+    case model::OptionBox::ExportLoadedMarker: return "ExportLoadedMarker";
+    case model::OptionBox::ExportImportMarker: return "ExportImportMarker";
+    case model::OptionBox::use_autofade: return "use_autofade";
   }
   return "";
 }
@@ -325,6 +341,22 @@ void QtUiPort::create_log_head() {
 }
 
 void QtUiPort::create_log_foot() { CreateLogFood(); }
+
+void QtUiPort::append_log_messages() { AppendLogMessages(); }
+
+void QtUiPort::create_log_food() {
+  // Only the log this load opened gets the foot.
+  if (SESSION_LOG_STATE() == LogState::Open) CreateLogFood();
+}
+
+void QtUiPort::open_with_default_app(const std::string& path) {
+  // Through the main window's opener, which a window test replaces; a
+  // failure to open is not reported.
+  if (HAUPTPROGRAMM && HAUPTPROGRAMM->open_document)
+    HAUPTPROGRAMM->open_document(path);
+  else
+    model::OPEN_DOCUMENT(path);
+}
 
 void QtUiPort::search_offline_files() {
   if (!HAUPTPROGRAMM) return;

@@ -68,6 +68,9 @@ class QtUiPort : public model::UiPort {
   void checked_logo(bool shown) override;
   void create_log_head() override;
   void create_log_foot() override;
+  void append_log_messages() override;
+  void create_log_food() override;
+  void open_with_default_app(const std::string& path) override;
   void search_offline_files() override;
 
   // The application title the last command set (the task bar's text).

@@ -109,7 +109,7 @@ int64_t read_timecode(std::string_view tc, int64_t rate, int64_t fr) {
     ui().status(0, "value of seconds to high!");
     s = 59;
   }
-  int64_t f = r.take(2, true, 1);
+  int64_t f = r.take(2, false, 1);  // two characters, as the other fields
   if (f > fr - 1) {
     ui().status(0, "value of frames to high!");
     f = fr - 1;

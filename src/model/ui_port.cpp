@@ -19,6 +19,8 @@ Answer default_answer(MsgKind kind) {
     case MsgKind::OkCancelCancelDefault: return Answer::Cancel;
     case MsgKind::OkCancelOkDefault: return Answer::Ok;
     case MsgKind::Error: return Answer::Ok;
+    case MsgKind::Warning: return Answer::Ok;
+    case MsgKind::WarningQuestion: return Answer::No;
   }
   return Answer::Ok;
 }

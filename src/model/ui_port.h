@@ -12,7 +12,7 @@
 
 namespace model {
 
-// The six kinds of message box the commands use.
+// The kinds of message box the commands and windows use.
 enum class MsgKind {
   QuestionNoDefault,   // Yes/No, No is the default button
   QuestionYesDefault,  // Yes/No, Yes is the default button
@@ -20,6 +20,8 @@ enum class MsgKind {
   OkCancelCancelDefault,
   OkCancelOkDefault,
   Error,               // one OK button, stop icon
+  Warning,             // one OK button, warning icon
+  WarningQuestion,     // Yes/No with a warning icon, No is the default button
 };
 
 enum class Answer { Yes, No, Ok, Cancel };
@@ -66,7 +68,19 @@ inline constexpr int OPTION_OK = 1;
 inline constexpr int OPTION_CANCEL = 2;
 
 // Check boxes of the options dialog that the save commands preset or read.
-enum class OptionBox { SplitStereoFiles, CombineSplitFiles, ConvertMXFs, SplitTracks };
+enum class OptionBox {
+  SplitStereoFiles,
+  CombineSplitFiles,
+  ConvertMXFs,
+  SplitTracks,
+  // cleared for a CMX save and checked again after it
+  ExportOnlyUsedFiles,
+  RemoveNotUsedFiles,
+  SaveAutomationData,
+  ExportLoadedMarker,
+  ExportImportMarker,
+  use_autofade,
+};
 
 // Track bars of the options dialog that the save commands read (whole dB).
 enum class GainBar { ClipGainReduce, AutomationGainReduce };
@@ -177,6 +191,9 @@ class UiPort {
   // Appends the collected messages and the foot to the session log of the
   // load (the loads that close their log themselves).
   virtual void append_log_messages() {}
+  // Writes the collected messages and the foot into the open session log
+  // and closes it (the end of a load that has no foot of its own).
+  virtual void create_log_food() {}
   // Opens a finished report with the system's default application.
   virtual void open_with_default_app(const std::string& path) {}
 };

@@ -178,6 +178,8 @@ const ReadCase kReadCases[] = {
     ReadCase{48000, 25, "00:75:00:00", 59LL * 60 * 48000, "value of minutes to high!"},
     ReadCase{48000, 25, "00:00:75:00", 59LL * 48000, "value of seconds to high!"},
     ReadCase{48000, 25, "00:00:00:30", 46080, "value of frames to high!"},
+    // Frames are two characters: a third digit is the separator's place.
+    ReadCase{48000, 25, "00:00:00:123", 12 * 1920, ""},
     // Past 24:51:18 the count no longer fits 32 bits.
     ReadCase{48000, 25, "24:51:19:00", (24LL * 3600 + 51 * 60 + 19) * 48000, ""},
     ReadCase{48000, 25, "100:00:00:00", 100LL * 3600 * 48000, ""},

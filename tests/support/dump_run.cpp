@@ -44,7 +44,8 @@ class DumpUi : public UiPort {
     if (!yes_) return default_answer(kind);
     switch (kind) {
       case MsgKind::QuestionNoDefault:
-      case MsgKind::QuestionYesDefault: return Answer::Yes;
+      case MsgKind::QuestionYesDefault:
+      case MsgKind::WarningQuestion: return Answer::Yes;
       default: return Answer::Ok;
     }
   }

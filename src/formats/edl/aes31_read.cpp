@@ -172,6 +172,8 @@ class Aes31Reader {
   Aes31Reader(ByteSource& f, bool import) : f_(f), import_(import), size_(f.size()) {}
 
   bool run();
+  // The header alone: the test before the session is touched.
+  bool header_test() { return header(); }
 
  private:
   // ---- tokens
@@ -255,6 +257,9 @@ class Aes31Reader {
   void LESE_NUENDO_MARKER_AES();
   enum class Automation { Fader, Pan, Mute };
   void LESE_AUTOMATION_AES(Automation kind);
+  void LESE_FADER_AES() { LESE_AUTOMATION_AES(Automation::Fader); }
+  void LESE_PAN_AES() { LESE_AUTOMATION_AES(Automation::Pan); }
+  void LESE_MUTES_AES() { LESE_AUTOMATION_AES(Automation::Mute); }
 
   // The track with this POSITION, the last one found tested first.
   TRACKZEIGER track_at(int64_t pos);
@@ -380,9 +385,9 @@ void Aes31Reader::section_loop() {
       else if (tag == "<SOURCE_INDEX>") SOURCE_INDEX_AES();
       else if (tag == "<EVENT_LIST>") LESE_EDITS_AES();
       else if (tag == "<NUENDO_CUELIST>" && READ_NUENDO_MARKER) LESE_NUENDO_MARKER_AES();
-      else if (tag == "<MUTE_LIST>" && !import_) LESE_AUTOMATION_AES(Automation::Mute);
-      else if (tag == "<FADER_LIST>" && !import_) LESE_AUTOMATION_AES(Automation::Fader);
-      else if (tag == "<PAN_LIST>" && !import_) LESE_AUTOMATION_AES(Automation::Pan);
+      else if (tag == "<MUTE_LIST>" && !import_) LESE_MUTES_AES();
+      else if (tag == "<FADER_LIST>" && !import_) LESE_FADER_AES();
+      else if (tag == "<PAN_LIST>" && !import_) LESE_PAN_AES();
       else break;
       if (pending_) pending_ = false;
       if (eof_ || INHALT == "</ADL>") return;
@@ -956,6 +961,7 @@ Outcome LOAD_AES31(const std::string& drop_file) {
   p.options_caption = "Set options to load EDL";
   p.format_tab = OptionTab::AES31;
   p.working_text = "loading AES31 ...";
+  p.header_test = [](ByteSource& s) { return Aes31Reader(s, false).header_test(); };
   return RUN_LOAD(p, drop_file, [](ByteSource& s) { return READ_AES31(s, false); });
 }
 
@@ -967,6 +973,7 @@ Outcome IMPORT_AES31(const std::string& file) {
   p.options_caption = "Set options to load EDL";
   p.format_tab = OptionTab::AES31;
   p.working_text = "import AES31 ...";
+  p.header_test = [](ByteSource& s) { return Aes31Reader(s, true).header_test(); };
   return RUN_IMPORT(p, [](ByteSource& s) { return READ_AES31(s, true); }, file);
 }
 

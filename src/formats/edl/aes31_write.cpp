@@ -227,6 +227,11 @@ void AUTOMATION_SCHREIBEN_AES(OutFile& f, Automation kind) {
   }
 }
 
+// The three automation lists, one writer behind them.
+void VOLUME_SCHREIBEN_AES(OutFile& f) { AUTOMATION_SCHREIBEN_AES(f, Automation::Volume); }
+void MUTE_SCHREIBEN_AES(OutFile& f) { AUTOMATION_SCHREIBEN_AES(f, Automation::Mute); }
+void PAN_SCHREIBEN_AES(OutFile& f) { AUTOMATION_SCHREIBEN_AES(f, Automation::Pan); }
+
 // A section: its tag at level 1, its lines at level 2.
 template <class F>
 void section(OutFile& f, const char* open, const char* close, F&& body) {
@@ -362,9 +367,9 @@ void WRITE_AES31(OutFile& f) {
   section(f, "<EVENT_LIST>", "</EVENT_LIST>", [&] { EVENTS_SCHREIBEN_AES(f, run); });
   if (SET_NUENDO_MARKER) section(f, "<NUENDO_CUELIST>", "</NUENDO_CUELIST>", [&] { NUENDOMARKER_SCHREIBEN_AES(f); });
   if (WRITESADIEAUTOMATION) {
-    section(f, "<FADER_LIST>", "</FADER_LIST>", [&] { AUTOMATION_SCHREIBEN_AES(f, Automation::Volume); });
-    section(f, "<MUTE_LIST>", "</MUTE_LIST>", [&] { AUTOMATION_SCHREIBEN_AES(f, Automation::Mute); });
-    section(f, "<PAN_LIST>", "</PAN_LIST>", [&] { AUTOMATION_SCHREIBEN_AES(f, Automation::Pan); });
+    section(f, "<FADER_LIST>", "</FADER_LIST>", [&] { VOLUME_SCHREIBEN_AES(f); });
+    section(f, "<MUTE_LIST>", "</MUTE_LIST>", [&] { MUTE_SCHREIBEN_AES(f); });
+    section(f, "<PAN_LIST>", "</PAN_LIST>", [&] { PAN_SCHREIBEN_AES(f); });
   }
   EINRUECK = 0;
   tag(f, "</ADL>");

@@ -750,15 +750,12 @@ Outcome import_one(const std::string& given, bool multiload) {
     file = chosen.front();
   }
   ui().status(0, "import EDL ...");
-  ui().set_app_title("Quarvelintor " + FILE_NAME_PART(QUELLDATEINAME));
   {
     WindowOff window;
-    ui().create_log_head();
-    QUELLDATEINAME = file;
+    // A file that is no CMX list is refused before it touches the session,
+    // the title or the log.
     std::string text;
     if (!read_list(file, text)) return Outcome::Failed;
-    QUELLPFAD = FOLDER_PART(file);
-    EDL_VERSION.clear();
     CmxText t(text);
     const Header h = find_header(t, true);
     if (h != Header::Found) {
@@ -766,6 +763,10 @@ Outcome import_one(const std::string& given, bool multiload) {
       FEHLER(true, h == Header::Samplitude ? "This is a Samplitude EDL!" : "force CMX EDL Header!");
       return Outcome::Failed;
     }
+    ui().set_app_title("Quarvelintor " + FILE_NAME_PART(QUELLDATEINAME));
+    ui().create_log_head();
+    QUELLDATEINAME = file;
+    QUELLPFAD = FOLDER_PART(file);
     t.rest();
     IMPORT_SAMPLERATE = SAMPLERATE;
     PREIMPORT_AUDIODATEIANZAHL = AUDIODATEIANZAHL;
@@ -837,12 +838,18 @@ Outcome load_cmx(const std::string& drop_file) {
   if (ui().options_dialog(cmx_options()) == OPTION_CANCEL) return Outcome::Refused;
 
   ui().status(0, "reseting ...");
+  // A file refused before the reset leaves the session's source as it was.
+  const std::string old_name = QUELLDATEINAME, old_folder = QUELLPFAD;
+  auto refuse = [&] {
+    QUELLDATEINAME = old_name;
+    QUELLPFAD = old_folder;
+    return Outcome::Failed;
+  };
   QUELLDATEINAME = files.front();
   QUELLPFAD = FOLDER_PART(QUELLDATEINAME);
   {
     std::string text;
-    if (!read_list(QUELLDATEINAME, text)) return Outcome::Failed;
-    EDL_VERSION.clear();
+    if (!read_list(QUELLDATEINAME, text)) return refuse();
     CmxText t(text);
     const Header h = find_header(t, false);
     if (h == Header::Samplitude) {
@@ -850,12 +857,12 @@ Outcome load_cmx(const std::string& drop_file) {
         SET_IORESULT(0);
         FEHLER(true, "This is a Samplitude EDL!");
       }
-      return Outcome::Failed;
+      return refuse();
     }
     if (h == Header::Missing) {
       SET_IORESULT(0);
       FEHLER(true, "force CMX EDL Header!");
-      return Outcome::Failed;
+      return refuse();
     }
 
     RESET_VARIABLEN();
@@ -864,11 +871,14 @@ Outcome load_cmx(const std::string& drop_file) {
     if (!ask_rates()) return Outcome::Refused;
 
     WindowOff window;
+    // The head names the new list; its body tells the exact version.
+    SOURCEEDLNAME = t.rest();
+    EDL_VERSION = "CMX EDL";
+    LOGMESSAGES.clear();
     ui().create_log_head();
     ui().label_disabled();
     ui().status(0, "loading EDL ...");
     ui().set_app_title("Quarvelintor " + FILE_NAME_PART(QUELLDATEINAME));
-    SOURCEEDLNAME = t.rest();
     CmxBody(t, false).run();
     table_after_body(t, false);
 

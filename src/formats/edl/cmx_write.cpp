@@ -240,7 +240,13 @@ Outcome SAVE_CMX() {
   // Offline media are asked about only after the options, where the
   // user has seen "Export only used files".
   p.offline_check_before_options = false;
+  // The boxes that mean nothing to a CMX list are cleared for the save
+  // (with the globals their clicks store) and checked again after it.
+  static constexpr OptionBox kCleared[] = {OptionBox::ExportOnlyUsedFiles, OptionBox::RemoveNotUsedFiles,
+                                           OptionBox::SaveAutomationData, OptionBox::ExportLoadedMarker,
+                                           OptionBox::ExportImportMarker, OptionBox::use_autofade};
   p.before_options = [] {
+    for (OptionBox b : kCleared) ui().set_option_box(b, false);
     EXPORT_ONLY_USED_FILES = false;
     REMOVENOTUSEDFILES_ = false;
     SAVE_AUTOMATION_DATA = false;
@@ -271,9 +277,12 @@ Outcome SAVE_CMX() {
     return true;
   });
   if (r == Outcome::Done) {
+    // use_autofade stays cleared. SaveAutomationData is stored by the
+    // dialog's OK, so its global waits for the next options dialog.
+    for (OptionBox b : kCleared)
+      if (b != OptionBox::use_autofade) ui().set_option_box(b, true);
     EXPORT_ONLY_USED_FILES = true;
     REMOVENOTUSEDFILES_ = true;
-    SAVE_AUTOMATION_DATA = true;
     EXPORT_LOAD_MARKER = true;
     EXPORT_IMPORT_MARKER = true;
   }

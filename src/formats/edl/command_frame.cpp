@@ -50,6 +50,104 @@ bool read_through(FileSource& source, const Reader& read) {
   }
 }
 
+// The globals a header reading sets, taken before a header test and put
+// back after it.
+struct HeaderGlobals {
+  int32_t samplerate = SAMPLERATE, framerate = FRAMERATE, frame_samples = FRAME_SAMPLES,
+          bitrate = PROJECT_BITRATE, import_samplerate = IMPORT_SAMPLERATE, import_framerate = IMPORT_FRAMERATE;
+  int64_t offset = OFFSET, destination_offset = DESTINATION_OFFSET, source_offset = SOURCE_OFFSET;
+  char indicator = FRAMERATE_INDICATOR;
+  uint8_t import = IMPORT;
+  std::string source_offset_string = SOURCE_OFFSET_STRING, version = EDL_VERSION, name = SOURCEEDLNAME,
+              newpath = NEWPATH, inhalt = INHALT;
+  void restore() const {
+    SAMPLERATE = samplerate;
+    FRAMERATE = framerate;
+    FRAME_SAMPLES = frame_samples;
+    PROJECT_BITRATE = bitrate;
+    IMPORT_SAMPLERATE = import_samplerate;
+    IMPORT_FRAMERATE = import_framerate;
+    OFFSET = offset;
+    DESTINATION_OFFSET = destination_offset;
+    SOURCE_OFFSET = source_offset;
+    FRAMERATE_INDICATOR = indicator;
+    IMPORT = import;
+    SOURCE_OFFSET_STRING = source_offset_string;
+    EDL_VERSION = version;
+    SOURCEEDLNAME = name;
+    NEWPATH = newpath;
+    INHALT = inhalt;
+  }
+};
+
+// The port while a header test runs: nothing shows, questions and the rate
+// chooser get their default answers, and the first box and the status text
+// that went with it are kept for the user.
+class HeaderTestUi : public UiPort {
+ public:
+  Answer ask(MsgKind kind, const std::string& text, const std::string& caption) override {
+    if (!box_) {
+      box_ = true;
+      kind_ = kind;
+      text_ = text;
+      caption_ = caption;
+      box_status_ = status_;
+    }
+    return default_answer(kind);
+  }
+  void status(int panel, const std::string& text) override {
+    if (panel == 0) status_ = text;
+  }
+  bool pump() override { return false; }  // no cancel applies in a test
+
+  // Shows what the test held back: the first box with the status text that
+  // went with it, or without a box the last status text.
+  void show() const {
+    const std::string& text = box_ ? box_status_ : status_;
+    if (!text.empty()) ui().status(0, text);
+    if (box_) ui().ask(kind_, text_, caption_);
+  }
+
+ private:
+  bool box_ = false;
+  MsgKind kind_ = MsgKind::Error;
+  std::string text_, caption_, status_, box_status_;
+};
+
+// Runs the format's header test on the source. True when the file passes;
+// name and version get what its header gives. The source is back at its
+// start.
+bool RUN_HEADER_TEST(const LoadParams& p, ByteSource& source, std::string& name, std::string& version) {
+  if (!p.header_test) return true;
+  const HeaderGlobals before;
+  HeaderTestUi quiet;
+  UiPort& real = ui();
+  set_ui(&quiet);
+  bool ok = false;
+  try {
+    ok = p.header_test(source);
+  } catch (const InputTooLong&) {
+    // A header line longer than any real file holds: the file cannot be
+    // read, and nothing of the session changes.
+    set_ui(&real);
+    before.restore();
+    SOURCE_OPEN_ERROR(QUELLDATEINAME, EFBIG);
+    return false;
+  } catch (...) {
+    set_ui(&real);
+    before.restore();
+    throw;
+  }
+  set_ui(&real);
+  name = SOURCEEDLNAME;
+  version = EDL_VERSION;
+  before.restore();
+  source.seek(0);
+  SET_IORESULT(0);
+  if (!ok) quiet.show();
+  return ok;
+}
+
 OptionsRequest load_options(const LoadParams& p) {
   OptionsRequest r;
   r.caption = p.options_caption;
@@ -114,16 +212,33 @@ Outcome RUN_LOAD(const LoadParams& p, const std::string& drop_file, const Reader
   if (cancelled) return Outcome::Refused;
 
   ui().status(0, "reseting ...");
+  // A file refused before the reset leaves the session's source as it was.
+  const std::string old_name = QUELLDATEINAME, old_folder = QUELLPFAD;
+  auto refuse = [&] {
+    QUELLDATEINAME = old_name;
+    QUELLPFAD = old_folder;
+    return Outcome::Failed;
+  };
   QUELLDATEINAME = file;
   QUELLPFAD = FOLDER_PART(file);
   FileSource source;
-  if (!open_source(source, file)) return Outcome::Failed;
-  if (p.before_reset && !p.before_reset(source)) return Outcome::Failed;
+  if (!open_source(source, file)) return refuse();
+  if (p.before_reset && !p.before_reset(source)) return refuse();
+  std::string name, version;
+  if (!RUN_HEADER_TEST(p, source, name, version)) return refuse();
 
   {
     WindowGuard window;  // the protected part
-    ui().create_log_head();
     RESET_VARIABLEN();
+    // The head names the new file, and the log holds this load's messages
+    // only; a load that writes no foot of its own gets one at its end.
+    SOURCEEDLNAME = name;
+    EDL_VERSION = version.empty() ? p.format_name : version;
+    LOGMESSAGES.clear();
+    ui().create_log_head();
+    struct Foot {
+      ~Foot() { ui().create_log_food(); }
+    } foot;
     ui().label_disabled();
     ui().status(0, p.working_text);
     ui().set_app_title("Quarvelintor " + FILE_NAME_PART(QUELLDATEINAME));
@@ -161,12 +276,21 @@ Outcome RUN_IMPORT(const LoadParams& p, const Reader& read, const std::string& f
   }
 
   ui().status(0, p.working_text);
-  ui().set_app_title("Quarvelintor " + FILE_NAME_PART(QUELLDATEINAME));
+  const std::string old_name = QUELLDATEINAME, old_folder = QUELLPFAD;
   QUELLDATEINAME = chosen.front();
   QUELLPFAD = FOLDER_PART(QUELLDATEINAME);
   FileSource source;
-  if (!open_source(source, QUELLDATEINAME)) return Outcome::Failed;
-  if (p.before_reset && !p.before_reset(source)) return Outcome::Failed;
+  // A refused file is not imported: the session's source stays.
+  auto refuse = [&] {
+    QUELLDATEINAME = old_name;
+    QUELLPFAD = old_folder;
+    return Outcome::Failed;
+  };
+  if (!open_source(source, QUELLDATEINAME)) return refuse();
+  if (p.before_reset && !p.before_reset(source)) return refuse();
+  std::string name, version;
+  if (!RUN_HEADER_TEST(p, source, name, version)) return refuse();
+  ui().set_app_title("Quarvelintor " + FILE_NAME_PART(old_name));
 
   PREIMPORT_AUDIODATEIANZAHL = AUDIODATEIANZAHL;
   PREIMPORT_TRACKANZAHL = TRACKANZAHL;
@@ -504,10 +628,9 @@ Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
   }
   if (ANFANGTRACKZEIGER == nullptr) {
     if (p.empty_track_by_append) {
+      // A bare record: not counted and without a name.
       TRACKZEIGER t = nullptr;
-      ++TRACKANZAHL;
       APPENDTRACK(ANFANGTRACKZEIGER, t);
-      t->NAME = "Track " + std::to_string(TRACKANZAHL);
     } else {
       NEW_TRACK(nullptr);
     }
@@ -528,7 +651,7 @@ Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
   if (p.progress_full) ui().progress(100);
   if (SPLIT) SPLIT_DAKTIVIERT = 1;
   if (PT5_RENAME || COPYALL || CONVERT || SPLIT)
-    ui().ask(MsgKind::Notice, "Create project in the directory " + FOLDER_PART(ZIELDATEINAME), "Attention");
+    ui().ask(MsgKind::Notice, p.project_notice + FOLDER_PART(ZIELDATEINAME), "Attention");
   ui().checked_logo(true);
   return Outcome::Done;
 }

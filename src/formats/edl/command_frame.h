@@ -64,6 +64,16 @@ struct LoadParams {
   // An import runs them before it changes anything either. A check that
   // reads leaves the source where it found it.
   std::function<bool(model::ByteSource& source)> before_reset;
+  // The format's header reading alone, run on the source before the session
+  // is reset (a load) or anything is imported: its questions get their
+  // default answers unseen and its boxes are held back. A file it refuses
+  // gives one box, the first it met, and leaves the session, the source
+  // name, caption and title as they were; the header's globals are set back
+  // either way and the reader reads the source again from its start.
+  std::function<bool(model::ByteSource& source)> header_test;
+  // EDL_VERSION of the session log's head for a format whose version only
+  // its body tells.
+  std::string format_name;
   // What the load completion does beside the window fill. The OpenTL Open
   // shows no Info page; the xls load offers no offline-media search (its
   // one entry "*" names no file), and sets neither "loaded!" nor the
@@ -166,6 +176,9 @@ struct SaveParams {
   // The completion fills the progress bar (every save but Vegas, which
   // leaves it where the writer left it).
   bool progress_full = true;
+  // The notice after a save that wrote audio files into a project folder;
+  // the folder follows.
+  std::string project_notice = "Create project in the directory ";
 };
 
 // The format's writing of the session file; returns false after reporting

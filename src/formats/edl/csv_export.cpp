@@ -161,9 +161,11 @@ Outcome EXPORT_EDITS_CSV() {
     CLIPGAINOFFSET = ui().gain_reduce(GainBar::ClipGainReduce);
     AUTOMATIONGAINOFFSET = ui().gain_reduce(GainBar::AutomationGainReduce);
     ui().set_gain_reduce(GainBar::ClipGainReduce, 0);
-    return EXPORT_EDITSTOCSV();
+    std::string text = EXPORT_EDITSTOCSV();
+    // The writer's last word; the export's own "is created" follows it.
+    ui().status(0, "creating edit files ...  ready with " + INHALT);
+    return text;
   });
-  if (done == Outcome::Done) ui().status(0, "creating edit files ...  ready with " + INHALT);
   return done;
 }
 

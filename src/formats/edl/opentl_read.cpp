@@ -436,6 +436,49 @@ void LESETRACKS_TL(TRACKZEIGER first) {
   }
 }
 
+namespace {
+
+// The project's name, version and rates from a top-level item; false after
+// a refused rate has been reported (or a different import rate declined).
+bool PROJECT_ITEM_TL(const TlFile& tl, bool import) {
+  const std::string& k = tl.key;
+  if (k == "PJNM") {
+    if (!import) SOURCEEDLNAME = tl.value;
+  } else if (k == "TPMD") {
+    if (!import) EDL_VERSION = "OpenTL version 3.0";
+  } else if (k == "SMRT") {
+    const int32_t rate = OPENTL_SAMPLERATE(STRTOVAL(tl.value));
+    (import ? IMPORT_SAMPLERATE : SAMPLERATE) = rate;
+    if (rate == 0) {
+      HEADER_ERROR("ERROR !!  Force Samplerate.", "force Samplerate.\r\n");
+      return false;
+    }
+    if (import && !ASK_DIFFERENT_SAMPLERATE()) return false;
+  } else if (k == "FRRT") {
+    const int32_t rate = OPENTL_FRAMERATE(STRTOVAL(tl.value));
+    (import ? IMPORT_FRAMERATE : FRAMERATE) = rate;
+    if (rate == 0) {
+      HEADER_ERROR("ERROR !! force Framerate.", "force Framerate!\r\n");
+      return false;
+    }
+  }
+  return true;
+}
+
+// The project items alone, every block passed over: the test before the
+// session is touched.
+bool OPENTL_HEADER_TEST(ByteSource& source, bool import) {
+  TlFile tl(source);
+  EDL_VERSION = "OpenTL version 2.0";
+  while (tl.next()) {
+    if (tl.opens()) tl.skip();
+    else if (!PROJECT_ITEM_TL(tl, import)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool READ_OPENTL(ByteSource& source, bool import, bool track_files) {
   // Every track file is looked for below the project's folder: its
   // sub-folders are walked once for the whole project, not once per track.
@@ -449,25 +492,8 @@ bool READ_OPENTL(ByteSource& source, bool import, bool track_files) {
       if (k == "TKLS") TRACKLISTELESEN_TL(tl);
       else if (k == "MKLS") MARKERLISTELESEN_TL(tl, import);
       else tl.skip();
-    } else if (k == "PJNM") {
-      if (!import) SOURCEEDLNAME = tl.value;
-    } else if (k == "TPMD") {
-      if (!import) EDL_VERSION = "OpenTL version 3.0";
-    } else if (k == "SMRT") {
-      const int32_t rate = OPENTL_SAMPLERATE(STRTOVAL(tl.value));
-      (import ? IMPORT_SAMPLERATE : SAMPLERATE) = rate;
-      if (rate == 0) {
-        HEADER_ERROR("ERROR !!  Force Samplerate.", "force Samplerate.\r\n");
-        return false;
-      }
-      if (import && !ASK_DIFFERENT_SAMPLERATE()) return false;
-    } else if (k == "FRRT") {
-      const int32_t rate = OPENTL_FRAMERATE(STRTOVAL(tl.value));
-      (import ? IMPORT_FRAMERATE : FRAMERATE) = rate;
-      if (rate == 0) {
-        HEADER_ERROR("ERROR !! force Framerate.", "force Framerate!\r\n");
-        return false;
-      }
+    } else if (!PROJECT_ITEM_TL(tl, import)) {
+      return false;
     }
   }
   if (tl.failed()) FEHLER(true, "read error in " + QUELLDATEINAME);
@@ -521,6 +547,7 @@ Outcome LOAD_OPENTL(const std::string& drop_file) {
   p.working_text = "loading OpenTL ...";
   p.show_info_page = false;
   p.before_reset = opentl_header;
+  p.header_test = [](ByteSource& s) { return OPENTL_HEADER_TEST(s, false); };
   return RUN_LOAD(p, drop_file, [](ByteSource& s) { return READ_OPENTL(s, false); });
 }
 
@@ -534,6 +561,7 @@ Outcome IMPORT_OPENTL(const std::string& file) {
   p.working_text = "import OpenTL ...";
   p.imported_prefix = "...";
   p.before_reset = opentl_header;
+  p.header_test = [](ByteSource& s) { return OPENTL_HEADER_TEST(s, true); };
   return RUN_IMPORT(p, [](ByteSource& s) { return READ_OPENTL(s, true); }, file);
 }
 

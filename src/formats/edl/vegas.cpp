@@ -184,9 +184,12 @@ std::string VEGAS_GAIN_FACTOR(const std::string& db) {
 
 // ---- reader ------------------------------------------------------------------------
 
-bool READ_VEGAS(ByteSource& s) {
-  // The header line; only its first 34 bytes are looked at. A UTF-8 byte
-  // order mark in front of it is passed over.
+namespace {
+
+// The header line; only its first 34 bytes are looked at. False after the
+// refusal is reported. A UTF-8 byte order mark in front of it is passed
+// over.
+bool VEGAS_HEADER(ByteSource& s) {
   s.skip_bom();
   std::string head;
   uint64_t line = 0;
@@ -200,6 +203,18 @@ bool READ_VEGAS(ByteSource& s) {
     return false;
   }
   EDL_VERSION = "Vegas EDL";
+  return true;
+}
+
+}  // namespace
+
+bool READ_VEGAS(ByteSource& s) {
+  if (!VEGAS_HEADER(s)) return false;
+  VEGAS_EDITS_LESEN(s);
+  return true;
+}
+
+void VEGAS_EDITS_LESEN(ByteSource& s) {
   const int32_t rate = SAMPLERATE;
   TracksByName tracks;
   bool first = true;
@@ -282,8 +297,7 @@ bool READ_VEGAS(ByteSource& s) {
     id = LESE_SAMP(s, ';');
     if (id.empty()) id = LESE_SAMP(s, ';');
   }
-  return true;
-}
+}  // VEGAS_EDITS_LESEN
 
 Outcome LOAD_VEGAS(const std::string& drop_file) {
   LoadParams p;
@@ -292,8 +306,12 @@ Outcome LOAD_VEGAS(const std::string& drop_file) {
   p.title = "Open Vegas EDLs";
   p.options_caption = "Set options to load Vegas EDL";
   p.working_text = "loading EDL ...";
+  // The file has no title of its own: the session is named after it.
+  p.header_test = [](ByteSource& s) {
+    SOURCEEDLNAME = FILE_NAME_PART(QUELLDATEINAME);
+    return VEGAS_HEADER(s);
+  };
   return RUN_LOAD(p, drop_file, [](ByteSource& s) {
-    // The file has no title of its own: the session is named after it.
     SOURCEEDLNAME = FILE_NAME_PART(QUELLDATEINAME);
     SAMPLERATE = 0;
     FRAMERATE = 0;
@@ -380,6 +398,7 @@ Outcome SAVE_VEGAS() {
   p.progress_full = false;
   // A line break in a path cannot be written: the row would end there.
   p.check = [] { return PATHS_FIT("Vegas EDL", BREAKS_LINE); };
+  p.project_notice = "Create project in directory ";
   std::vector<std::string> missing;
   const Outcome r = RUN_SAVE(p, [&missing](SaveTarget& target) {
     missing = EDITS_SCHREIBEN_VEGAS(target.out());

@@ -23,6 +23,9 @@ Outcome SAVE_VEGAS();
 // "force Vegas EDL Header!", false) and rows. The dump and the fuzz target
 // use it.
 bool READ_VEGAS(model::ByteSource& s);
+// The clip rows after the header line, one clip per row (the session's
+// rates convert the milliseconds).
+void VEGAS_EDITS_LESEN(model::ByteSource& s);
 
 // The header line and the rows of the selected tracks, from the session as
 // the save leaves it. Clips whose file is not in the save list are not

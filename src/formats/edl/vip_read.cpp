@@ -540,6 +540,11 @@ Outcome LOAD_VIP(const std::string& drop_file) {
     }
     return true;
   };
+  // The project is named after its file (for the log's head too).
+  p.header_test = [](ByteSource&) {
+    SOURCEEDLNAME = FILE_NAME_PART(QUELLDATEINAME);
+    return true;
+  };
   return RUN_LOAD(p, drop_file, [&bytes](ByteSource&) {
     SOURCEEDLNAME = FILE_NAME_PART(QUELLDATEINAME);
     EDL_VERSION.clear();
@@ -550,9 +555,19 @@ Outcome LOAD_VIP(const std::string& drop_file) {
 Outcome IMPORT_VIP(const std::string& file) {
   // A source that does not open or is no VIP leaves the session as it was,
   // the import flag included.
+  LoadParams p = vip_params(true);
+  p.header_test = [](ByteSource& source) {
+    if (CODE != 0) {
+      ui().status(0, open_failure_text(CODE));
+      return false;
+    }
+    if (VIP_HEADER_OK(read_all(source))) return true;
+    report("force Samplitude EDL Header!");
+    return false;
+  };
   const uint8_t import_before = IMPORT;
   return RUN_IMPORT(
-      vip_params(true),
+      p,
       [import_before](ByteSource& source) {
         if (CODE != 0) {
           IMPORT = import_before;

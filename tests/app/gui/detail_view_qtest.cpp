@@ -271,6 +271,28 @@ class DetailViewTest : public QObject {
     QCOMPARE(model::AUTOFADEKURVE, -100);
   }
 
+  void onlyTheSamplitudeHeadingHasARedFrame() {
+    int headings = 0;
+    for (QLabel* l : PAGESDLG->findChildren<QLabel*>()) {
+      if (!l->objectName().endsWith("_heading")) continue;
+      ++headings;
+      QCOMPARE(l->styleSheet().contains("border"), l->objectName() == "Opt_Samplitude1_heading");
+    }
+    QVERIFY(headings >= 2);
+  }
+
+  void resetAllAsksWithAWarning() {
+    port.answers = {model::Answer::No};
+    while_dialog_up([this] {
+      auto* reset = PAGESDLG->findChild<QPushButton*>("OPTION_RESET");
+      QVERIFY(reset);
+      reset->click();
+      QCOMPARE(port.boxes.size(), size_t(1));
+      QVERIFY(port.boxes.back().kind == model::MsgKind::WarningQuestion);
+    });
+    PAGESDLG->RUN_FOR_COMMAND("SaveAES_1Click");
+  }
+
   void aBadFadeTimeIsRefusedAfterTheFocusLeaves() {
     model::AUTOFADETIME = 10;
     while_dialog_up([this] {
@@ -281,6 +303,7 @@ class DetailViewTest : public QObject {
       opt<QCheckBox>("use_autofade")->setFocus();
       QTRY_COMPARE(port.boxes.size(), size_t(1));
       QCOMPARE(port.boxes.back().text, std::string("Please enter a value!"));
+      QVERIFY(port.boxes.back().kind == model::MsgKind::Warning);
       QCOMPARE(fade->text(), QString("10"));
       QTRY_VERIFY(fade->hasFocus());
     });
@@ -318,6 +341,41 @@ class DetailViewTest : public QObject {
     QCOMPARE(app::GETSELECTTRACKCOUNT(), 0);
     app::SELECTTRACKS();
     QCOMPARE(app::GETSELECTTRACKCOUNT(), 1);
+  }
+
+  // After a fill every column is as wide as its header and its widest
+  // cell, up to half the list's width.
+  void columnsFitTheirContent() {
+    small_session(100);  // 200 clips
+    model::ANFANG_DATEI_ZEIGER->PFAD = "/Volumes/Production Drive/Projects/2026/Feature/Reel 4/Audio Files/" +
+                                       std::string("Dialog take 17 boom and lavalier mix.wav");
+    model::ANF_MARK_ZEIGER->NAME = "Scene 42 pickup line after the door closes";
+    w()->ChangeToSimpleGUIClick();  // the detail view
+    w()->resize(1400, 900);
+    struct Case {
+      const char* page;
+      QTreeWidget* list;
+      void (*fill)();
+    };
+    for (const Case& c : {Case{"Track_seite", w()->Track_liste, app::FILLTRACKLIST},
+                          Case{"File_seite", w()->file_online, app::FILLAUDIOFILELIST},
+                          Case{"Marker_seite", w()->Marker_liste, app::FILLMARKERLIST}}) {
+      w()->ShowPage(c.page);
+      QTRY_VERIFY(c.list->isVisible());
+      c.fill();
+      QVERIFY(c.list->topLevelItemCount() > 0);
+      const int cap = c.list->viewport()->width() / 2;
+      const QFontMetrics cells = c.list->fontMetrics();
+      const QFontMetrics head = c.list->header()->fontMetrics();
+      for (int col = 0; col < c.list->columnCount(); ++col) {
+        int widest = head.horizontalAdvance(c.list->headerItem()->text(col));
+        for (int r = 0; r < c.list->topLevelItemCount(); ++r)
+          widest = std::max(widest, cells.horizontalAdvance(c.list->topLevelItem(r)->text(col)));
+        const QString where = QString("%1 column %2").arg(c.page).arg(col);
+        QVERIFY2(c.list->columnWidth(col) >= std::min(widest, cap), qPrintable(where));
+        QVERIFY2(c.list->columnWidth(col) <= std::max(cap, 1), qPrintable(where));
+      }
+    }
   }
 
   void aFillKeepsTheFirstTrackSelectedAndShowsItsClips() {

@@ -6,7 +6,9 @@
 // summary memo, the caption and the status after the load; Cancel in the
 // options dialog and in the open dialog leaving the window as it was; a
 // dropped file loading without the open dialog.
+#include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -23,6 +25,7 @@
 #include "app/core/options.h"
 #include "app/core/window_fill.h"
 #include "app/hauptprogramm.h"
+#include "app/log_window.h"
 #include "app/pages_dlg.h"
 #include "app/qt_ui_port.h"
 #include "formats/protools/ptx_write.h"
@@ -52,6 +55,13 @@ class ScriptedQtPort : public app::QtUiPort {
     return model::default_answer(kind);
   }
 };
+
+// A CMX list whose one edit plays 3 s of source in 2 s: the load collects
+// a message about it.
+const char* const kResamplingCmx =
+    "TITLE: Cue 7\r\nFCM: NON-DROP FRAME\r\n\r\n"
+    "001  AX       A     C        00:00:00:00 00:00:03:00 00:00:00:00 00:00:02:00\r\n"
+    "* FROM CLIP NAME: take.wav\r\n";
 
 // Answers the modal windows as they come up, one step per window.
 class DialogScript : public QObject {
@@ -349,6 +359,82 @@ class FormatCommandsTest : public QObject {
     QCOMPARE(w()->Track_liste->topLevelItemCount(), 4);
     QCOMPARE(w()->InfoGUI->toPlainText().contains("Tracks: 4"), true);
     QCOMPARE(w()->panel_text(0), QString::fromStdString("... " + adl + " is imported"));
+  }
+
+  // OK in the rate chooser.
+  static bool rates_ok(QWidget* modal) {
+    auto* ok = modal->findChild<QPushButton*>("OKBtn");
+    if (modal == PAGESDLG || !ok) return false;
+    ok->click();
+    return true;
+  }
+
+  // Drops the CMX list on the window and answers the options dialog and the
+  // rate chooser.
+  void load_cmx(const std::string& file) {
+    DialogScript script;
+    QString front, caption;
+    QStringList tabs;
+    script.steps = {options(true, &tabs, &front, &caption), rates_ok};
+    w()->FormDropFiles({QString::fromStdString(file)});
+    QCOMPARE(script.seen.size(), 2);
+  }
+
+  void theMessagesOfACmxLoadReachTheLogWindow() {
+    app::CREATE_LOG_WINDOW();
+    const std::string cmx = media->write("cue7.edl", kResamplingCmx);
+    load_cmx(cmx);
+    QCOMPARE(model::EDL_IS_LOADED, uint8_t(1));
+    w()->call("showlog1Click", w());
+    QVERIFY(app::LOGWINDOW->isVisible());
+    const QString memo = app::LOGWINDOW->LogText()->toPlainText();
+    QVERIFY2(memo.contains("logfile for file: " + QString::fromStdString(cmx)), qPrintable(memo));
+    QVERIFY2(memo.contains("Cue 7"), qPrintable(memo));
+    QVERIFY2(memo.contains("Loading: Resampling in Track"), qPrintable(memo));
+    QVERIFY2(memo.contains("end of logfile."), qPrintable(memo));
+  }
+
+  void saveLogOfTheToolsPopupWritesTheReport() {
+    load_cmx(media->write("cue7.edl", kResamplingCmx));
+    std::vector<std::string> opened;
+    w()->open_document = [&opened](const std::string& what) {
+      opened.push_back(what);
+      return true;
+    };
+    const std::string report = media->file("cue7 report.log");
+    DialogScript script;
+    QString title;
+    QStringList filters;
+    script.steps = {choose_file(report, &title, &filters)};
+    QAction* save_log = w()->Action("SaveLog");
+    QVERIFY(save_log && save_log->isEnabled());
+    save_log->trigger();
+    QCOMPARE(script.seen, QStringList{w()->Save_Dialog->objectName()});
+    QCOMPARE(title, QString("Save as Log file"));
+    QVERIFY(QFileInfo::exists(QString::fromStdString(report)));
+    QCOMPARE(opened, std::vector<std::string>{report});
+  }
+
+  void exitWithNothingRunningAsksNothing() {
+    QVERIFY(w()->isVisible());
+    w()->Action("Exit1")->trigger();
+    QVERIFY2(port->boxes.empty(), port->boxes.empty() ? "" : port->boxes.front().c_str());
+    QVERIFY(!w()->isVisible());
+    QCOMPARE(w()->settings_writes(), 1);
+  }
+
+  void aFileNamedAtStartUpIsLoaded() {
+    QCOMPARE(app::START_FILE_ARGUMENTS({"quarvelintor", "--screenshot", "a.png", "-style", "cue7.edl"}),
+             std::vector<std::string>{"cue7.edl"});
+    const std::string cmx = media->write("cue7.edl", kResamplingCmx);
+    DialogScript script;
+    QString front, caption;
+    QStringList tabs;
+    script.steps = {options(true, &tabs, &front, &caption), rates_ok};
+    app::OPEN_START_FILES({cmx});
+    QTRY_COMPARE(model::EDL_IS_LOADED, uint8_t(1));
+    QCOMPARE(model::QUELLDATEINAME, cmx);
+    QCOMPARE(w()->windowTitle(), QString("Quarvelintor7 .. cue7.edl"));
   }
 
   void aDroppedFileLoadsWithoutTheOpenDialog() {

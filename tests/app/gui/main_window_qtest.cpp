@@ -225,6 +225,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(port.boxes.size(), size_t(1));
         QCOMPARE(port.boxes[0].text, std::string("Do you want cancel loading?"));
         QCOMPARE(port.boxes[0].caption, std::string("Break"));
+        QVERIFY(port.boxes[0].kind == model::MsgKind::WarningQuestion);
       } else if (runs.rfind("page:", 0) == 0) {
         // the page changes also while the simple face shows
         QCOMPARE(w()->page_control->currentWidget()->objectName().toStdString(), runs.substr(5));
@@ -275,7 +276,48 @@ class MainWindowTest : public QObject {
     QVERIFY(contains(w()->handler_trace(), save.toStdString()));
   }
 
+  void pageKeysAreTextInAnEditableField() {
+    w()->ChangeToSimpleGUIClick();  // the detail view with the Info page
+    w()->ShowPage("Info_Seite");
+    QLineEdit* field = w()->ProjectOffset;
+    field->setEnabled(true);
+    field->setReadOnly(false);
+    field->setInputMask(QString());  // a free field, so the letter can be typed
+    field->clear();
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    for (Qt::Key k : {Qt::Key_T, Qt::Key_F, Qt::Key_M, Qt::Key_I}) QTest::keyClick(field, k);
+    QCOMPARE(w()->page_control->currentWidget(), w()->Info_Seite);
+    QCOMPARE(field->text(), QString("tfmi"));
+    // A read-only field takes no text: the key switches the page.
+    field->setReadOnly(true);
+    QTest::keyClick(field, Qt::Key_T);
+    QCOMPARE(w()->page_control->currentWidget(), w()->Track_seite);
+  }
+
   // ---- dropped files ----------------------------------------------------------------
+
+  // A drag is taken only when the drop rule sends its first file somewhere.
+  void aDragWhoseFirstFileGoesNowhereIsRefused_data() {
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("edl") << QStringList{"/m/list.edl"} << true;
+    QTest::newRow("ptx first") << QStringList{"/m/a.PTX", "/m/b.txt"} << true;
+    QTest::newRow("txt first") << QStringList{"/m/b.txt", "/m/a.ptx"} << false;
+    QTest::newRow("no extension") << QStringList{"/m/folder"} << false;
+  }
+  void aDragWhoseFirstFileGoesNowhereIsRefused() {
+    QFETCH(QStringList, files);
+    QFETCH(bool, taken);
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString& f : files) urls << QUrl::fromLocalFile(f);
+    mime.setUrls(urls);
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    enter.ignore();
+    QApplication::sendEvent(w(), &enter);
+    QCOMPARE(enter.isAccepted(), taken);
+  }
 
   void aDropLoadsOnlyTheFirstFileWithoutADialog() {
     std::vector<std::string> loads;
@@ -424,7 +466,7 @@ class MainWindowTest : public QObject {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("text");
     QTest::newRow("plain") << false << int(model::MsgKind::Error) << "disk gone";
-    QTest::newRow("detailed") << true << int(model::MsgKind::Notice)
+    QTest::newRow("detailed") << true << int(model::MsgKind::Warning)
                               << "Quarvelintor ERROR:\n\n\rdisk gone\n\n\r(You can deactivate this messages in the options.)";
   }
   void aFailingCommandIsShownAndTheProgramGoesOn() {
@@ -458,9 +500,12 @@ class MainWindowTest : public QObject {
     QCOMPARE(w()->size(), face_size(app::SIMPLE_FACE_EMPTY));
     QCOMPARE(w()->minimumSize(), w()->maximumSize());
     QVERIFY(!w()->page_control->isVisible());
+    QCOMPARE(w()->Image("bk_Logo")->width(), app::LOGO_WIDTH_SIMPLE);
     w()->ChangeToSimpleGUIClick();
     QCOMPARE(w()->size(), face_size(app::DETAIL_VIEW));
     QCOMPARE(w()->minimumSize(), face_size(app::DETAIL_VIEW_MINIMUM));
+    // Only the simple face sets the logo's width.
+    QCOMPARE(w()->Image("bk_Logo")->width(), app::LOGO_WIDTH_SIMPLE);
     QVERIFY(w()->page_control->isVisible());
     QVERIFY(!w()->SimplePanel->isVisible());
     w()->resize(1000, 600);
@@ -513,6 +558,13 @@ class MainWindowTest : public QObject {
       ++checked;
     }
     QCOMPARE(checked, 15);
+    // The named handlers do the same.
+    const app::FaceImage* cmx = app::FIND_FACE_IMAGE("CMXEDL");
+    QVERIFY(cmx);
+    w()->CMXEDLMouseEnter();
+    QCOMPARE(w()->Image("CMXEDL")->picture(), std::string(cmx->hover));
+    w()->CMXEDLMouseLeave();
+    QCOMPARE(w()->Image("CMXEDL")->picture(), std::string(cmx->idle));
   }
 
   void everyNamedPictureLoads() {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <sstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,33 @@ TEST_F(CmxWrite, MergesTracksWithDissolvesFromAndToOtherClips) {
   EXPECT_EQ(save("mixed.edl"), want);
   // The save list is undone: the clips have their loaded ids again.
   EXPECT_EQ(ANFANGTRACKZEIGER->CLIPLISTE->DATEIID, ANFANGTRACKZEIGER->CLIPLISTE->ORIGDATEIID);
+}
+
+// The boxes that mean nothing to a CMX list are cleared while its options
+// show and checked again after the save; SaveAutomationData's global waits
+// for the next options dialog's OK, and use_autofade stays cleared.
+TEST_F(CmxWrite, OptionBoxesAreClearedForTheSaveAndCheckedAfterIt) {
+  build_mixed();
+  std::map<OptionBox, bool> during;
+  ui.on_options = [&](const OptionsRequest&) { during = ui.boxes_checked; };
+  SAVE_AUTOMATION_DATA = true;
+  save("boxes.edl");
+  const OptionBox boxes[] = {OptionBox::ExportOnlyUsedFiles, OptionBox::RemoveNotUsedFiles,
+                             OptionBox::SaveAutomationData, OptionBox::ExportLoadedMarker,
+                             OptionBox::ExportImportMarker};
+  for (OptionBox b : boxes) {
+    EXPECT_FALSE(during[b]) << int(b);
+    EXPECT_TRUE(ui.boxes_checked[b]) << int(b);
+  }
+  EXPECT_FALSE(during[OptionBox::use_autofade]);
+  EXPECT_FALSE(ui.boxes_checked[OptionBox::use_autofade]);
+  EXPECT_FALSE(SAVE_AUTOMATION_DATA);
+  EXPECT_TRUE(EXPORT_ONLY_USED_FILES);
+  EXPECT_TRUE(REMOVENOTUSEDFILES_);
+  EXPECT_TRUE(EXPORT_LOAD_MARKER);
+  EXPECT_TRUE(EXPORT_IMPORT_MARKER);
+  EXPECT_FALSE(AUTOFADE);
+  SAVE_AUTOMATION_DATA = true;
 }
 
 TEST_F(CmxWrite, StaleProjectEndStillWritesEveryClip) {

@@ -138,18 +138,23 @@ INSTANTIATE_TEST_SUITE_P(Exits, FrameRefusedLoad,
                                            RefusedLoad{"options_cancel", true, Answer::Yes, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Frame, HeaderErrorLeavesAnEmptySessionWithoutLoadedAndTheWindowEnabled) {
+TEST_F(Frame, HeaderErrorIsRefusedBeforeTheReset) {
   Adl a;
   a.sample_rate = "S192000";
   a.tracks = {"A"};
   const std::string file = dir.write("bad.adl", a.text());
+  SAMPLERATE = 44100;  // the session before
   EXPECT_EQ(edl::LOAD_AES31(file), edl::Outcome::Failed);
-  EXPECT_EQ(SAMPLERATE, 0);
+  EXPECT_EQ(SAMPLERATE, 44100);
   EXPECT_EQ(ANFANGTRACKZEIGER, nullptr);
   EXPECT_TRUE(ui.panel2.empty());
   EXPECT_EQ(ui.fills, 0);
-  EXPECT_EQ(ui.window_enabled, (std::vector<bool>{false, true}));
+  EXPECT_EQ(ui.log_heads, 0);
+  EXPECT_TRUE(ui.window_enabled.empty());  // never disabled
   EXPECT_TRUE(ui.captions.empty());
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text.rfind("force Samplerate.", 0), 0u);
+  EXPECT_EQ(ui.panel0.back(), "ERROR !  force samplerate.");
 }
 
 TEST_F(Frame, MissingFileIsReportedOfflineBeforeAnyReading) {

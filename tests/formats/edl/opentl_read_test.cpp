@@ -257,8 +257,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"session", 0, "SAMPLERATE", "0"}, {"status", 0, "", "ERROR !!  Force Samplerate."}}},
         ReaderCase{"SMRT(-1) refused", "SMRT(-1)", {}, {}, edl::Outcome::Failed,
                    {{"session", 0, "SAMPLERATE", "0"}, {"status", 0, "", "ERROR !!  Force Samplerate."}}},
+        // A refused file leaves the session's rates as they were.
         ReaderCase{"FRRT(1) refused", "SMRT(4)FRRT(1)", {}, {}, edl::Outcome::Failed,
-                   {{"session", 0, "SAMPLERATE", "48000"}, {"session", 0, "FRAMERATE", "0"},
+                   {{"session", 0, "SAMPLERATE", "0"}, {"session", 0, "FRAMERATE", "0"},
                     {"status", 0, "", "ERROR !! force Framerate."}}},
         // ---- finding the track files
         ReaderCase{"second of three track files missing", kHead,
