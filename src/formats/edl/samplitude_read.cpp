@@ -613,6 +613,9 @@ Outcome LOAD_SAMPLITUDE_EDL(const std::string& drop_file) {
   p.options_caption = "Set options to load Samplitude EDL";
   p.format_tab = OptionTab::Samplitude;
   p.working_text = "loading EDL ...";
+  // A file that does not open ends the Open without a word, before the
+  // session is reset and before the frame-rate chooser.
+  p.before_reset = [](ByteSource&) { return CODE == 0; };
   return RUN_LOAD(p, drop_file, [](ByteSource& s) { return READ_SAMPLITUDE_EDL(s, false); });
 }
 
