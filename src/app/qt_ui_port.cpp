@@ -319,6 +319,8 @@ void QtUiPort::checked_logo(bool shown) {
 
 void QtUiPort::create_log_head() { CreateLogHead(); }
 
+void QtUiPort::close_session_log() { CLOSE_SESSION_LOG(); }
+
 void QtUiPort::search_offline_files() {
   if (!HAUPTPROGRAMM) return;
   // The load's reading is done but the window fill that marks the session

@@ -65,6 +65,7 @@ class QtUiPort : public model::UiPort {
   void repaint() override;
   void checked_logo(bool shown) override;
   void create_log_head() override;
+  void close_session_log() override;
   void search_offline_files() override;
 
   // The application title the last command set (the task bar's text).

@@ -160,6 +160,9 @@ class UiPort {
   virtual void checked_logo(bool shown) {}
   // The head of the session log for the file being loaded.
   virtual void create_log_head() {}
+  // Closes the session log file without a foot (a load that is done with
+  // it; its messages stay collected for the next foot).
+  virtual void close_session_log() {}
   // The offer to search for offline media after a load (the File page's
   // search command).
   virtual void search_offline_files() {}

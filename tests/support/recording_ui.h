@@ -58,6 +58,7 @@ class RecordingUi : public model::UiPort {
   void repaint() override { ++repaints; }
   void checked_logo(bool shown) override { logos.push_back(shown); }
   void create_log_head() override { ++log_heads; }
+  void close_session_log() override { ++log_closes; }
   void search_offline_files() override { ++offline_searches; }
 
   // Answers given to the next questions, in order.
@@ -96,7 +97,7 @@ class RecordingUi : public model::UiPort {
   std::vector<std::string> captions, app_titles;
   std::vector<bool> logos;
   int track_selections = 0, fills = 0, labels_disabled = 0, labels_enabled = 0;
-  int info_pages = 0, repaints = 0, log_heads = 0, offline_searches = 0;
+  int info_pages = 0, repaints = 0, log_heads = 0, log_closes = 0, offline_searches = 0;
 
   std::vector<std::string> panel0, panel2, simple;
   std::vector<int> progress_values;

@@ -122,11 +122,13 @@ Outcome RUN_LOAD(const LoadParams& p, const std::string& drop_file, const Reader
     SELECTED_TRACKS = TRACKANZAHL;
     if (p.offer_offline_search && OFFLINE_FILES > 0) ui().search_offline_files();
     STATUS("prepare EDL...");
+    if (p.clear_copyall) COPYALL = false;
     ui().fill_window();
     if (p.show_info_page) ui().show_info_page();
   }
   ui().set_caption("Quarvelintor7 .. " + FILE_NAME_PART(QUELLDATEINAME));
   ui().status(0, "... " + QUELLDATEINAME + " is loaded");
+  if (p.close_session_log) ui().close_session_log();
   if (p.loaded_state) {
     ui().progress(0);
     ui().status(2, "loaded!");
@@ -163,6 +165,7 @@ Outcome RUN_IMPORT(const LoadParams& p, const Reader& read, const std::string& f
   // Import completion.
   source.close();
   SELECTED_TRACKS = TRACKANZAHL;
+  if (p.clear_copyall) COPYALL = false;
   STATUS("prepare EDL...");
   ui().fill_window();
   ui().show_info_page();

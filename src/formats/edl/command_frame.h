@@ -50,6 +50,10 @@ struct LoadParams {
   bool show_info_page = true;
   bool offer_offline_search = true;
   bool loaded_state = true;
+  // The VIP completions: COPYALL is cleared before the window fill (Open
+  // and Import), and the Open closes the session log file at its end.
+  bool clear_copyall = false;
+  bool close_session_log = false;
 };
 
 // How a command ended.

@@ -502,6 +502,8 @@ LoadParams vip_params(bool import) {
   LoadParams p;
   p.filter = "VIP files (*.vip)|*.vip|All files (*.*)|*.*";
   p.format_tab = OptionTab::Samplitude;
+  p.clear_copyall = true;
+  p.close_session_log = !import;
   if (!import) {
     p.select_text = "select a Samplitude/Sequoia VIP...     ";
     p.title = "Open Samplitude/Sequoia VIP";
