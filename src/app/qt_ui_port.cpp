@@ -337,6 +337,7 @@ void QtUiPort::search_offline_files() {
 void QtUiPort::log_text(const std::string& text) { LOGTEXT().add_display(text); }
 
 void QtUiPort::session_reset() {
+  RESET_SESSION_OPTIONS();
   LOGTEXT().clear();
   if (HAUPTPROGRAMM) HAUPTPROGRAMM->session_reset();
 }
