@@ -247,7 +247,8 @@ class AppShellTest : public QObject {
     QTest::addColumn<int>("samplerate");
     QTest::addColumn<int>("framerate");
     QTest::newRow("ok with the preset") << "ok" << true << 48000 << 25;
-    QTest::newRow("ok with 176000 and 50") << "choose" << true << 176000 << 50;
+    // The "176000 Hz" button stands for 176.4 kHz.
+    QTest::newRow("ok with 176000 Hz and 50") << "choose" << true << 176400 << 50;
     QTest::newRow("cancel") << "cancel" << false << 0 << 0;
     QTest::newRow("escape") << "esc" << false << 0 << 0;
     QTest::newRow("window closed") << "close" << false << 0 << 0;
