@@ -310,6 +310,34 @@ TEST_F(MediaHeader, LengthInFramesAndDataOffset) {
   EXPECT_EQ(DIFFERING_FS_FILES, 0);
 }
 
+// RF64: the length is the ds64 data size, whatever the data chunk's own
+// 32-bit field holds (0xFFFFFFFF, the low 32 bits, 0 or anything else, as
+// writers differ), and the walk passes the audio by that size to a bext
+// behind it.
+TEST_F(MediaHeader, Rf64LengthIsTheDs64DataSize) {
+  BextFields b;
+  b.description = "sSCENE=4\r\n";
+  b.time_reference = 48000 * 3600;
+  const std::string audio = stereo24(300);
+  for (const uint32_t field : {0xFFFFFFFFu, static_cast<uint32_t>(audio.size()), 0u, 600u}) {
+    SCOPED_TRACE(field);
+    LOGMESSAGES.clear();
+    RiffBuilder rb("RF64", "WAVE");
+    const std::string rest = RiffBuilder().chunk("fmt ", fmt_body(1, 2, 48000, 24)).bytes().substr(12);
+    const uint64_t riff = 4 + (8 + 28) + rest.size() + (8 + audio.size()) + (8 + bext_body(b).size());
+    rb.chunk("ds64", le64(riff) + le64(audio.size()) + le64(300) + le32(0));
+    rb.raw(rest).lying_chunk("data", field, audio).chunk("bext", bext_body(b));
+    const std::string bytes = rb.bytes_with_size(0xFFFFFFFFu);
+    ASSERT_EQ(riff + 8, bytes.size());
+    const audioliste r = read_bytes(bytes);
+    EXPECT_EQ(r.LENGTH, 300);
+    EXPECT_EQ(r.FILESIZE, static_cast<int64_t>(bytes.size()));
+    EXPECT_EQ(r.TIMESTAMP, 48000 * 3600);
+    EXPECT_EQ(r.SCENE, "4");
+    EXPECT_FALSE(has_message("Audio size error in data Chunk in file /mem/x.wav"));
+  }
+}
+
 // An interrupted recording: RIFF and data sizes 0 (or the RIFF size past
 // the end). The bext before the audio is read, the length comes from the
 // real size.
