@@ -193,9 +193,10 @@ TEST_F(MediaHeader, MxfTimecodeAtTheSessionRate) {
   EXPECT_EQ(read_disk(d.file("none.mxf")).TIMESTAMP, 0);
 }
 
-// OP1a with a picture: the audio has no timecode of its own; the
-// container's is taken at the picture's frame rate (25), not the session's.
-TEST_F(MediaHeader, MxfContainerTimecodeAtItsOwnFrameRate) {
+// OP1a with a 25 fps picture: the audio has no timecode of its own; the
+// container's is taken, at the session's rates like every time stamp (the
+// picture's frame rate plays no part).
+TEST_F(MediaHeader, MxfContainerTimecodeAtTheSessionRates) {
   TempDir d;
   ASSERT_TRUE(sox({"-n", "-r", "48000", "-c", "2", "-b", "24", d.file("s.wav"), "trim", "0s", "4800s"}));
   ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "color=c=black:s=64x64:r=25:d=1", "-i", d.file("s.wav"), "-c:v",
@@ -207,7 +208,10 @@ TEST_F(MediaHeader, MxfContainerTimecodeAtItsOwnFrameRate) {
   EXPECT_EQ(r.CHANNELS, 2);
   EXPECT_EQ(r.MULTICHANNEL, 1);
   EXPECT_EQ(r.RATE, 48000);
-  EXPECT_EQ(r.TIMESTAMP, int64_t{36000} * 48000 + 12 * 48000 / 25);
+  EXPECT_EQ(r.TIMESTAMP, int64_t{36000} * 48000 + 12 * 48000 / 30);
+  // A session at 44100 Hz: the same text at that rate.
+  SAMPLERATE = 44100;
+  EXPECT_EQ(read_disk(d.file("op1a.mxf")).TIMESTAMP, int64_t{36000} * 44100 + 12 * 44100 / 30);
 }
 
 TEST_F(MediaHeader, MxfWithoutAudioKeepsFormatAndSize) {
