@@ -24,6 +24,7 @@
 #include "formats/edl/vip_markers_write.h"
 #include "formats/edl/vip_read.h"
 #include "formats/edl/xls_read.h"
+#include "formats/protools/pt5_read.h"
 #include "model/konstanten.h"
 
 namespace app {
@@ -71,6 +72,7 @@ const std::vector<FormatCommand>& FORMAT_COMMANDS() {
       IMPORT("ImportOpenTLClick", edl::IMPORT_OPENTL),
       SAVE("SaveOpenTLClick", edl::SAVE_OPENTL),
       LOAD("LoadSamplitudeVIPsClick", edl::LOAD_VIP),
+      LOAD("ProTools5Session1Click", protools::LOAD_PT5),
       IMPORT("ImportSamplitudeVIPClick", edl::IMPORT_VIP),
       SAVE("MarkertoSamplitudeVIP1Click", edl::MARKER_TO_VIP),
       LOAD("LoadVegasEDL1Click", edl::LOAD_VEGAS),

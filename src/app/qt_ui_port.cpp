@@ -321,6 +321,8 @@ void QtUiPort::create_log_head() { CreateLogHead(); }
 
 void QtUiPort::close_session_log() { CLOSE_SESSION_LOG(); }
 
+void QtUiPort::pause_ms(int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }
+
 void QtUiPort::search_offline_files() {
   if (!HAUPTPROGRAMM) return;
   // The load's reading is done but the window fill that marks the session

@@ -66,6 +66,7 @@ class QtUiPort : public model::UiPort {
   void checked_logo(bool shown) override;
   void create_log_head() override;
   void close_session_log() override;
+  void pause_ms(int ms) override;
   void search_offline_files() override;
 
   // The application title the last command set (the task bar's text).

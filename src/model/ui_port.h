@@ -169,6 +169,8 @@ class UiPort {
   // Appends the collected messages and the foot to the session log of the
   // load (the loads that close their log themselves).
   virtual void append_log_messages() {}
+  // Waits ms milliseconds (the pause after a notice the user is to read).
+  virtual void pause_ms(int ms) {}
   // Opens a finished report with the system's default application.
   virtual void open_with_default_app(const std::string& path) {}
 };

@@ -59,6 +59,7 @@ class RecordingUi : public model::UiPort {
   void checked_logo(bool shown) override { logos.push_back(shown); }
   void create_log_head() override { ++log_heads; }
   void close_session_log() override { ++log_closes; }
+  void pause_ms(int ms) override { pauses.push_back(ms); }
   void search_offline_files() override { ++offline_searches; }
 
   // Answers given to the next questions, in order.
@@ -101,6 +102,7 @@ class RecordingUi : public model::UiPort {
 
   std::vector<std::string> panel0, panel2, simple;
   std::vector<int> progress_values;
+  std::vector<int> pauses;  // recorded, never waited
   std::vector<FileDialog> file_dialogs;
   std::vector<Box> boxes;
   std::vector<std::string> log_lines;  // text added to the log window
