@@ -64,6 +64,14 @@ void HEADER_ERROR(const std::string& status_text, const std::string& box_text) {
   FEHLER(true, box_text);
 }
 
+std::string READ_SOURCE_BYTES(ByteSource& source) {
+  std::string bytes;
+  source.seek(0);
+  bytes.reserve(static_cast<std::size_t>(source.size()));
+  for (int b = source.get(); b >= 0; b = source.get()) bytes.push_back(static_cast<char>(b));
+  return bytes;
+}
+
 bool ASK_DIFFERENT_SAMPLERATE() {
   if (IMPORT_SAMPLERATE == SAMPLERATE) return true;
   return ui().ask(MsgKind::QuestionYesDefault, "Different samplerate!\r\n\nDo you wish to continue really?",

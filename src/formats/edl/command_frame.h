@@ -76,6 +76,10 @@ Outcome RUN_LOAD(const LoadParams& p, const std::string& drop_file, const Reader
 // load, the session dump).
 Outcome RUN_IMPORT(const LoadParams& p, const Reader& read, const std::string& file = "");
 
+// The whole source as bytes, for the formats read from memory (VIP, Pro
+// Tools 5). A source that did not open gives no bytes.
+std::string READ_SOURCE_BYTES(model::ByteSource& source);
+
 // The sample-rate question of the Samplitude EDL, OpenTL and VIP imports:
 // true to go on (no question when the rates agree).
 bool ASK_DIFFERENT_SAMPLERATE();

@@ -488,16 +488,6 @@ bool VipReader::run() {
   return true;
 }
 
-// The whole source, for the chunk walks. A source that did not open gives
-// no bytes.
-std::string read_all(ByteSource& source) {
-  std::string bytes;
-  source.seek(0);
-  bytes.reserve(static_cast<std::size_t>(source.size()));
-  for (int b = source.get(); b >= 0; b = source.get()) bytes.push_back(static_cast<char>(b));
-  return bytes;
-}
-
 LoadParams vip_params(bool import) {
   LoadParams p;
   p.filter = "VIP files (*.vip)|*.vip|All files (*.*)|*.*";
@@ -538,7 +528,7 @@ Outcome LOAD_VIP(const std::string& drop_file) {
       ui().status(0, open_failure_text(CODE));
       return false;
     }
-    bytes = read_all(source);
+    bytes = READ_SOURCE_BYTES(source);
     if (!VIP_HEADER_OK(bytes)) {
       report("force Samplitude EDL Header!");
       return false;
@@ -564,7 +554,7 @@ Outcome IMPORT_VIP(const std::string& file) {
           ui().status(0, open_failure_text(CODE));
           return false;
         }
-        const std::string bytes = read_all(source);
+        const std::string bytes = READ_SOURCE_BYTES(source);
         if (!VIP_HEADER_OK(bytes)) IMPORT = import_before;
         return READ_VIP(bytes, true);
       },

@@ -478,14 +478,6 @@ void Pt5Reader::LESE_PT5_MARKER(const Pt5Resource& r) {
   }
 }
 
-std::string read_all(ByteSource& source) {
-  std::string bytes;
-  source.seek(0);
-  bytes.reserve(static_cast<std::size_t>(source.size()));
-  for (int b = source.get(); b >= 0; b = source.get()) bytes.push_back(static_cast<char>(b));
-  return bytes;
-}
-
 }  // namespace
 
 bool PT5_HEADER_OK(std::string_view bytes) {
@@ -562,7 +554,7 @@ edl::Outcome LOAD_PT5(const std::string& drop_file) {
   const std::string old_path = QUELLPFAD;
   std::string bytes;
   p.before_reset = [&](ByteSource& source) {
-    bytes = read_all(source);
+    bytes = edl::READ_SOURCE_BYTES(source);
     if (PT5_HEADER_OK(bytes)) return true;
     QUELLDATEINAME = old_name;
     QUELLPFAD = old_path;
