@@ -25,6 +25,7 @@
 #include "formats/edl/vip_read.h"
 #include "formats/edl/xls_read.h"
 #include "formats/protools/ptx_read.h"
+#include "formats/protools/pt5_read.h"
 #include "model/konstanten.h"
 
 namespace app {
@@ -72,6 +73,7 @@ const std::vector<FormatCommand>& FORMAT_COMMANDS() {
       IMPORT("ImportOpenTLClick", edl::IMPORT_OPENTL),
       SAVE("SaveOpenTLClick", edl::SAVE_OPENTL),
       LOAD("LoadSamplitudeVIPsClick", edl::LOAD_VIP),
+      LOAD("ProTools5Session1Click", protools::LOAD_PT5),
       IMPORT("ImportSamplitudeVIPClick", edl::IMPORT_VIP),
       SAVE("MarkertoSamplitudeVIP1Click", edl::MARKER_TO_VIP),
       LOAD("LoadVegasEDL1Click", edl::LOAD_VEGAS),

@@ -358,6 +358,10 @@ void QtUiPort::open_with_default_app(const std::string& path) {
     model::OPEN_DOCUMENT(path);
 }
 
+void QtUiPort::close_session_log() { CLOSE_SESSION_LOG(); }
+
+void QtUiPort::pause_ms(int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }
+
 void QtUiPort::search_offline_files() {
   if (!HAUPTPROGRAMM) return;
   // The load's reading is done but the window fill that marks the session
@@ -389,6 +393,7 @@ void QtUiPort::log_line(const std::string& text) {
 void QtUiPort::replace_last_log_line(const std::string& text) { LOGTEXT().replace_last(text); }
 
 void QtUiPort::session_reset() {
+  RESET_SESSION_OPTIONS();
   LOGTEXT().clear();
   if (HAUPTPROGRAMM) HAUPTPROGRAMM->session_reset();
 }

@@ -71,6 +71,8 @@ class QtUiPort : public model::UiPort {
   void append_log_messages() override;
   void create_log_food() override;
   void open_with_default_app(const std::string& path) override;
+  void close_session_log() override;
+  void pause_ms(int ms) override;
   void search_offline_files() override;
 
   // The application title the last command set (the task bar's text).

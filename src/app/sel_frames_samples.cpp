@@ -24,7 +24,8 @@ struct RateButton {
 const RateButton kSampleButtons[] = {
     {"s32000", "32000 HZ", 32000},   {"s44100", "44100 HZ", 44100},   {"s48000", "48000 HZ", 48000},
     {"s64000", "64000 HZ", 64000},   {"s88200", "88200 HZ", 88200},   {"s96000", "96000 HZ", 96000},
-    {"s176000", "176000 Hz", 176000}, {"s192000", "192000 Hz", 192000},
+    // The caption names 176000, but the rate is 176.4 kHz (four times 44.1).
+    {"s176000", "176000 Hz", 176400}, {"s192000", "192000 Hz", 192000},
 };
 
 // The order OK reads the frame rates in.

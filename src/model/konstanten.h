@@ -240,23 +240,27 @@ extern std::string PROGRAM_PATH;  // folder of the support files, ends in "/"
 extern std::string MACPFAD;
 extern std::string INIPFAD;       // settings folder, ends in "/"
 extern std::string TEMPDIR;       // session log folder, ends in "/"
-extern std::string USERNAME;
-extern std::string SYSTEMVERSION;
+extern std::string LOCAL_USER;     // the user's login name
+extern std::string LOCAL_WINDOWS;  // the system's name and version (the log heads' "System: " line)
 extern int32_t V1, V2, V3;        // program version
 extern int32_t V4;                // build number, the fourth part of the version
 extern std::string DUMMYST;       // PROGRAM_PATH + "DUMMY.WAV"
 
 // One mounted volume: drive letter, volume name, volume id, file-system
-// type and mount point.
+// type and a fifth text that stays empty.
 struct DriveEntry {
   std::string LETTER;
   std::string NAME;
   std::string ID;
   std::string TYP;
-  std::string MOUNT;
+  std::string EXTRA;
 };
 inline constexpr int MAX_DRIVES = 25;
 extern std::array<DriveEntry, MAX_DRIVES> DRIVE;
+// Where the volume of DRIVE[k] is mounted on this machine, for the path
+// mapping (LOCAL_PATH); kept beside the table, which the log export writes
+// as it is.
+extern std::array<std::string, MAX_DRIVES> DRIVE_MOUNT;
 extern int32_t DRIVEANZAHL;
 // The mounted volumes for the session log head: "mounted Drives:" CR LF,
 // then " " + name + " " + type + CR LF per volume (VALID_DRIVES).

@@ -242,7 +242,10 @@ void lese_content(ByteSource& f, std::string& value) {
       f.unget();
     }
   }
-  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+  // Both quotes go; a value of one double quote begins and ends with it,
+  // and so is empty like "".
+  if (!value.empty() && value.front() == '"' && value.back() == '"')
+    value = value.size() >= 2 ? value.substr(1, value.size() - 2) : std::string();
   if (value.empty()) value.assign(1, '_');
 }
 

@@ -30,13 +30,13 @@ void READ_FILE_PROPERTIES_FROM(MediaSource& src, const std::string& path, audiol
 // The audio parameters and metadata of a file libavformat reads (MXF): the
 // first audio stream's rate, channels, bits and length, its "timecode" and
 // "reel_name", the container's "comment_*" entries. timecode receives the
-// timecode text found (the audio stream's, else the container's); tc_fps
-// the frame rate libavformat gives for it (0 when it gives none).
-void READ_BWF_METADATA(const std::string& path, audioliste& rec, std::string& timecode, int& tc_fps);
+// timecode text found (the audio stream's, else the container's, else the
+// picture's).
+void READ_BWF_METADATA(const std::string& path, audioliste& rec, std::string& timecode);
 
 // The same over an opened source.
 void READ_BWF_METADATA_FROM(MediaSource& src, const std::string& path, audioliste& rec,
-                            std::string& timecode, int& tc_fps);
+                            std::string& timecode);
 
 // A broadcast-wave time reference at the file's rate, converted to
 // SAMPLERATE (rounded to the nearest sample, ties to even); unchanged while

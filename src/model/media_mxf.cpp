@@ -3,8 +3,8 @@
 // I/O callbacks), so it never opens a path or a network resource itself;
 // nested opens are limited to local files as well.
 //
-// Globals written: MXF_FILE; read: SAMPLERATE, FRAMERATE. Failures go to
-// the log window's text.
+// Globals written: MXF_FILE, and FRAME_SAMPLES and CODE through WANDEL_TC;
+// read: SAMPLERATE, FRAMERATE. Failures go to the log window's text.
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -67,11 +67,6 @@ void take(AVDictionary* dict, const char* key, std::string& out, bool any_case =
   if (e != nullptr && e->value != nullptr) out = e->value;
 }
 
-int whole_rate(AVRational r) {
-  if (r.num <= 0 || r.den <= 0) return 0;
-  return static_cast<int>(std::lround(static_cast<double>(r.num) / r.den));
-}
-
 void log_open_failure(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -82,13 +77,12 @@ void log_open_failure(const std::string& path) {
 }  // namespace
 
 void READ_BWF_METADATA_FROM(MediaSource& src, const std::string& path, audioliste& rec,
-                            std::string& timecode, int& tc_fps) {
+                            std::string& timecode) {
   static const bool quiet = [] {
     av_log_set_level(AV_LOG_QUIET);
     return true;
   }();
   (void)quiet;
-  tc_fps = 0;
 
   AVFormatContext* ctx = avformat_alloc_context();
   if (ctx == nullptr) {
@@ -151,14 +145,10 @@ void READ_BWF_METADATA_FROM(MediaSource& src, const std::string& path, audiolist
       take(ctx->metadata, "comment_Shoot Date", rec.BWFDATE);
       take(ctx->metadata, ("comment_TRK" + std::to_string(audio->id & 0xFF)).c_str(), rec.TRACKNAMES);
 
-      // Without a timecode of its own the audio takes the container's. Its
-      // frame rate is the picture's, when there is a picture.
+      // Without a timecode of its own the audio takes the container's, then
+      // the picture's.
       if (timecode.empty()) take(ctx->metadata, "timecode", timecode, true);
       if (timecode.empty() && video != nullptr) take(video->metadata, "timecode", timecode, true);
-      if (!timecode.empty() && video != nullptr) {
-        tc_fps = whole_rate(video->avg_frame_rate);
-        if (tc_fps == 0) tc_fps = whole_rate(video->r_frame_rate);
-      }
     }
     avformat_close_input(&ctx);
   }
@@ -167,14 +157,13 @@ void READ_BWF_METADATA_FROM(MediaSource& src, const std::string& path, audiolist
   avio_context_free(&avio);
 }
 
-void READ_BWF_METADATA(const std::string& path, audioliste& rec, std::string& timecode, int& tc_fps) {
-  tc_fps = 0;
+void READ_BWF_METADATA(const std::string& path, audioliste& rec, std::string& timecode) {
   std::unique_ptr<MediaSource> src;
   if (media_files().open(path, src) != OpenResult::Ok) {
     log_open_failure(path);
     return;
   }
-  READ_BWF_METADATA_FROM(*src, path, rec, timecode, tc_fps);
+  READ_BWF_METADATA_FROM(*src, path, rec, timecode);
   src->close();
 }
 
@@ -183,14 +172,11 @@ void READ_MXF_BRANCH(media::HeaderIo& io, const std::string& path, audioliste& r
   rec.FORMAT = 3;
   rec.FILESIZE = static_cast<int64_t>(std::min<uint64_t>(io.size(), INT64_MAX));
   std::string timecode;
-  int fps = 0;
-  READ_BWF_METADATA_FROM(io.source(), path, rec, timecode, fps);
-  rec.TIMESTAMP = 0;
-  if (!timecode.empty()) {
-    const int64_t rate = SAMPLERATE != 0 ? SAMPLERATE : rec.RATE;
-    const int64_t fr = fps > 0 ? fps : FRAMERATE;
-    rec.TIMESTAMP = (rate > 0 && fr > 0) ? WANDEL_TC_AT(timecode, rate, fr) : WANDEL_TC(timecode);
-  }
+  READ_BWF_METADATA_FROM(io.source(), path, rec, timecode);
+  // The time stamp is the timecode at the session's rates, as every other
+  // time of the session: a picture's frame rate or the file's sample rate
+  // play no part (a session without rates gives 0, or the tolerant rates).
+  rec.TIMESTAMP = timecode.empty() ? 0 : WANDEL_TC(timecode);
   rec.MULTICHANNEL = rec.CHANNELS > 1 ? 1 : 0;
 }
 

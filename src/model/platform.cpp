@@ -214,6 +214,7 @@ std::string SYSTEM_VERSION(const std::string& os_release) {
 
 int VALID_DRIVES(const std::string& mounts) {
   DRIVE.fill(DriveEntry{});
+  DRIVE_MOUNT.fill(std::string());
   DRIVEANZAHL = 0;
   MOUNTEDDRIVESONSTART = "mounted Drives:\r\n";
 
@@ -229,7 +230,7 @@ int VALID_DRIVES(const std::string& mounts) {
     // A folder mounted over again shows the later file system.
     bool again = false;
     for (int k = 0; k < DRIVEANZAHL; ++k) {
-      if (DRIVE[static_cast<std::size_t>(k)].MOUNT == mount) {
+      if (DRIVE_MOUNT[static_cast<std::size_t>(k)] == mount) {
         DRIVE[static_cast<std::size_t>(k)].TYP = volume_type(type);
         again = true;
       }
@@ -239,11 +240,11 @@ int VALID_DRIVES(const std::string& mounts) {
     MOUNTEDDRIVESONSTART += " " + name + " " + volume_type(type) + "\r\n";
     // The table has MAX_DRIVES slots; further volumes are only listed.
     if (DRIVEANZAHL >= MAX_DRIVES) continue;
+    DRIVE_MOUNT[static_cast<std::size_t>(DRIVEANZAHL)] = mount;
     DriveEntry& d = DRIVE[static_cast<std::size_t>(DRIVEANZAHL++)];
     d.LETTER = std::string(1, '?');
     d.NAME = name;
     d.TYP = volume_type(type);
-    d.MOUNT = mount;
   }
   return DRIVEANZAHL;
 }
@@ -258,8 +259,8 @@ std::string LOCAL_PATH(const std::string& exchange_path) {
   if (name.empty()) return exchange_path;
   const std::string rest = name_end == std::string::npos ? std::string() : exchange_path.substr(name_end);
   for (int k = 0; k < DRIVEANZAHL && k < MAX_DRIVES; ++k) {
-    const DriveEntry& d = DRIVE[static_cast<std::size_t>(k)];
-    if (d.NAME == name && !d.MOUNT.empty()) return d.MOUNT + rest;
+    const std::string& mount = DRIVE_MOUNT[static_cast<std::size_t>(k)];
+    if (DRIVE[static_cast<std::size_t>(k)].NAME == name && !mount.empty()) return mount + rest;
   }
   return exchange_path;
 }

@@ -28,8 +28,8 @@ std::string SYSTEM_VERSION(const std::string& os_release = "/etc/os-release");
 // (/proc/self/mounts form, "\040" escapes decoded): the mount points under
 // /Volumes/, /media/, /run/media/ and /mnt/, in the table's order. Each
 // volume gets the drive letter "?", its name (the last path component), an
-// empty id, its type in upper case ("vfat"/"msdos" as "FAT-16") and its
-// mount point. Returns the number of volumes kept (at most MAX_DRIVES; the
+// empty id, its type in upper case ("vfat"/"msdos" as "FAT-16") and an
+// empty fifth text; its mount point goes to DRIVE_MOUNT. Returns the number of volumes kept (at most MAX_DRIVES; the
 // text lists every volume).
 int VALID_DRIVES(const std::string& mounts = "/proc/self/mounts");
 

@@ -185,6 +185,9 @@ class UiPort {
   // Writes the collected messages and the foot to the session log and
   // closes it (the loads that write their log line by line).
   virtual void create_log_foot() {}
+  // Closes the session log file without a foot (a load that is done with
+  // it; its messages stay collected for the next foot).
+  virtual void close_session_log() {}
   // The offer to search for offline media after a load (the File page's
   // search command).
   virtual void search_offline_files() {}
@@ -194,6 +197,8 @@ class UiPort {
   // Writes the collected messages and the foot into the open session log
   // and closes it (the end of a load that has no foot of its own).
   virtual void create_log_food() {}
+  // Waits ms milliseconds (the pause after a notice the user is to read).
+  virtual void pause_ms(int ms) {}
   // Opens a finished report with the system's default application.
   virtual void open_with_default_app(const std::string& path) {}
 };

@@ -62,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RateCase{"BothUnsetOkTakesThePreset", 0, 0, 0, 0, 0, 0, Press::Ok, true, true, 48000, 25},
         RateCase{"PassedRateIsNotThePreset", 0, 44100, 0, 44100, 0, 0, Press::Ok, true, true, 48000, 25},
-        RateCase{"Choosing176000Stores176000", 0, 0, 0, 0, 176000, 0, Press::Ok, true, true, 176000, 25},
+        RateCase{"Choosing176400Stores176400", 0, 0, 0, 0, 176400, 0, Press::Ok, true, true, 176400, 25},
+        RateCase{"PassedRate176400IsOffered", 25, 176400, 25, 176400, 0, 0, Press::Ok, true, true, 48000, 25},
         RateCase{"Choosing50Stores50", 0, 0, 0, 0, 0, 50, Press::Ok, true, true, 48000, 50},
         RateCase{"CancelChangesNeither", 0, 0, 0, 0, 96000, 30, Press::Cancel, true, false, 0, 0},
         RateCase{"CancelKeepsSetRates", 24, 44100, 24, 44100, 0, 0, Press::Cancel, true, false, 44100, 24},

@@ -89,6 +89,38 @@ TEST_F(InfoPage, SessionStartOnlyAtOrBeforeTheProjectStart) {
   EXPECT_EQ(OFFSETVORZEICHEN, -1);
 }
 
+// At 96 and 192 kHz an hour counts more samples than 32 bits hold: the
+// edits are read in 64 bits, so the offset and the session start keep
+// their time, and the day's limit still refuses what passes it.
+TEST_F(InfoPage, HighRatesKeepTheWholeTime) {
+  const struct {
+    int32_t rate;
+    bool session_start;  // SESSION_START_CHANGE, else PROJECT_OFFSET_CHANGE
+    int64_t projstart_seconds;
+    const char* text;
+    const char* message;
+    int64_t offset_seconds;
+  } cases[] = {
+      {96000, false, 0, "13:00:00:00", "", 13 * 3600},
+      {192000, false, 0, "07:00:00:00", "", 7 * 3600},
+      {192000, false, 0, "23:59:30:00", OFFSET_TOO_HIGH, 0},
+      {96000, true, 14 * 3600, "13:00:00:00", "", -3600},
+      {192000, true, 8 * 3600, "07:00:00:00", "", -3600},
+      {192000, true, 8 * 3600, "09:00:00:00", OFFSET_TOO_LOW, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.rate));
+    RESET_VARIABLEN();
+    SAMPLERATE = c.rate;
+    FRAMERATE = 25;
+    PROJSTART = c.projstart_seconds * c.rate;
+    PROJENDE = PROJSTART + 60LL * c.rate;
+    const OffsetDisplay d = c.session_start ? SESSION_START_CHANGE(c.text) : PROJECT_OFFSET_CHANGE(c.text);
+    EXPECT_EQ(d.message, c.message);
+    EXPECT_EQ(OFFSET, c.offset_seconds * c.rate);
+  }
+}
+
 TEST_F(InfoPage, BitDepth) {
   const struct {
     const char* text;

@@ -35,12 +35,16 @@ class LogExport : public ::testing::Test {
     V2 = 1;
     V3 = 2;
     V4 = 345;
-    SYSTEMVERSION = "Test System 1.0";
+    LOCAL_WINDOWS = "Test System 1.0";
     // Two volumes, an entry left out ("_"), and empty entries that give
     // lines of four blanks.
     for (auto& d : DRIVE) d = DriveEntry{};
-    DRIVE[0] = DriveEntry{"", "Macintosh HD", "id-1", "apfs", "/"};
-    DRIVE[1] = DriveEntry{"", "Media", "id-2", "ext4", "/media/Media"};
+    // The fifth text is empty as the start leaves it; the mount points
+    // stay out of the report.
+    DRIVE[0] = DriveEntry{"", "Macintosh HD", "id-1", "apfs", ""};
+    DRIVE[1] = DriveEntry{"", "Media", "id-2", "ext4", ""};
+    DRIVE_MOUNT[0] = "/";
+    DRIVE_MOUNT[1] = "/media/Media";
     DRIVE[2] = DriveEntry{"", "_", "", "", ""};
     DRIVEANZAHL = 2;
     TCVALUE = true;
@@ -55,6 +59,7 @@ class LogExport : public ::testing::Test {
     RESET_VARIABLEN();
     SET_FIXED_CLOCK(false);
     for (auto& d : DRIVE) d = DriveEntry{};
+    DRIVE_MOUNT.fill(std::string());
     DRIVEANZAHL = 0;
   }
 

@@ -33,7 +33,7 @@ class SessionLog : public ::testing::Test {
   void SetUp() override {
     TEMPDIR = dir.path();
     V1 = 7, V2 = 4, V3 = 1, V4 = 6;
-    SYSTEMVERSION = "Debian GNU/Linux 12";
+    LOCAL_WINDOWS = "Debian GNU/Linux 12";
     MOUNTEDDRIVESONSTART = "mounted Drives:\r\n Archive EXFAT\r\n";
     LOGMESSAGES.clear();
     LOGTEXT().clear();

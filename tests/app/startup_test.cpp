@@ -3,6 +3,7 @@
 
 #include "app/core/startup.h"
 #include "model/konstanten.h"
+#include "model/platform.h"
 
 using namespace model;
 using namespace app;
@@ -51,3 +52,13 @@ TEST(Startup, SplashShowsTheBuildOnItsSecondLine) {
 }
 
 }  // namespace
+
+TEST(Startup, UserAndSystemForTheLogHeads) {
+  LOCAL_WINDOWS.clear();
+  LOCAL_USER.clear();
+  READ_USER_COMPUTER();
+  EXPECT_EQ(LOCAL_WINDOWS, EXTRACTOSVERSIONFROMPROFILER());
+  EXPECT_FALSE(LOCAL_WINDOWS.empty());
+  EXPECT_EQ(LOCAL_USER, USER_NAME());
+  EXPECT_FALSE(LOCAL_USER.empty());
+}

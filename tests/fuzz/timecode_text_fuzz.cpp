@@ -14,7 +14,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static const int32_t rates[] = {44056, 44100, 44144, 47952, 48000, 48048, 88111, 88200,
-                                  88288, 95904, 96000, 96096, 32000, 64000, 176000, 192000};
+                                  88288, 95904, 96000, 96096, 32000, 64000, 176400, 192000};
   static const int32_t frame_rates[] = {24, 25, 30, 50, 75, 0, 1, 255};
   if (size == 0) return 0;
   model::SAMPLERATE = rates[data[0] & 15];

@@ -81,6 +81,8 @@ const TokenCase kCases[] = {
      {"Key|quoted value", "Block|{", "Name|/Users/x.wav", "}|", "#|"}, ""},
     {"OpenTlParenInsideQuotes", Reader::F, 0, "Clip(\"a)b\")", {"Clip|a)b"}, ""},
     {"OpenTlEmptyValue", Reader::F, 0, "Name()X", {"Name|_"}, "X"},
+    {"OpenTlEmptyQuotes", Reader::F, 0, "Name(\"\")X", {"Name|_"}, "X"},
+    {"OpenTlOneQuoteIsEmpty", Reader::F, 0, "Name(\")X", {"Name|_"}, "X"},
     {"OpenTlEndMark", Reader::F, 0, "A(1)\n#\nB(2)", {"A|1", "#|"}, "\nB(2)"},
     {"OpenTlUnclosedParen", Reader::F, 0, "Name(abc", {"#|abc"}, ""},
     {"OpenTlUnclosedQuote", Reader::F, 0, "Name(\"abc) x", {"#|\"abc) x"}, ""},

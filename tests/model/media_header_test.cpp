@@ -193,9 +193,10 @@ TEST_F(MediaHeader, MxfTimecodeAtTheSessionRate) {
   EXPECT_EQ(read_disk(d.file("none.mxf")).TIMESTAMP, 0);
 }
 
-// OP1a with a picture: the audio has no timecode of its own; the
-// container's is taken at the picture's frame rate (25), not the session's.
-TEST_F(MediaHeader, MxfContainerTimecodeAtItsOwnFrameRate) {
+// OP1a with a 25 fps picture: the audio has no timecode of its own; the
+// container's is taken, at the session's rates like every time stamp (the
+// picture's frame rate plays no part).
+TEST_F(MediaHeader, MxfContainerTimecodeAtTheSessionRates) {
   TempDir d;
   ASSERT_TRUE(sox({"-n", "-r", "48000", "-c", "2", "-b", "24", d.file("s.wav"), "trim", "0s", "4800s"}));
   ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "color=c=black:s=64x64:r=25:d=1", "-i", d.file("s.wav"), "-c:v",
@@ -207,7 +208,10 @@ TEST_F(MediaHeader, MxfContainerTimecodeAtItsOwnFrameRate) {
   EXPECT_EQ(r.CHANNELS, 2);
   EXPECT_EQ(r.MULTICHANNEL, 1);
   EXPECT_EQ(r.RATE, 48000);
-  EXPECT_EQ(r.TIMESTAMP, int64_t{36000} * 48000 + 12 * 48000 / 25);
+  EXPECT_EQ(r.TIMESTAMP, int64_t{36000} * 48000 + 12 * 48000 / 30);
+  // A session at 44100 Hz: the same text at that rate.
+  SAMPLERATE = 44100;
+  EXPECT_EQ(read_disk(d.file("op1a.mxf")).TIMESTAMP, int64_t{36000} * 44100 + 12 * 44100 / 30);
 }
 
 TEST_F(MediaHeader, MxfWithoutAudioKeepsFormatAndSize) {
@@ -308,6 +312,34 @@ TEST_F(MediaHeader, LengthInFramesAndDataOffset) {
   EXPECT_EQ(r.DATAOFFSET, 12 + 8 + 16 + 8);
   EXPECT_EQ(r.FILESIZE, static_cast<int64_t>(bytes.size()));
   EXPECT_EQ(DIFFERING_FS_FILES, 0);
+}
+
+// RF64: the length is the ds64 data size, whatever the data chunk's own
+// 32-bit field holds (0xFFFFFFFF, the low 32 bits, 0 or anything else, as
+// writers differ), and the walk passes the audio by that size to a bext
+// behind it.
+TEST_F(MediaHeader, Rf64LengthIsTheDs64DataSize) {
+  BextFields b;
+  b.description = "sSCENE=4\r\n";
+  b.time_reference = 48000 * 3600;
+  const std::string audio = stereo24(300);
+  for (const uint32_t field : {0xFFFFFFFFu, static_cast<uint32_t>(audio.size()), 0u, 600u}) {
+    SCOPED_TRACE(field);
+    LOGMESSAGES.clear();
+    RiffBuilder rb("RF64", "WAVE");
+    const std::string rest = RiffBuilder().chunk("fmt ", fmt_body(1, 2, 48000, 24)).bytes().substr(12);
+    const uint64_t riff = 4 + (8 + 28) + rest.size() + (8 + audio.size()) + (8 + bext_body(b).size());
+    rb.chunk("ds64", le64(riff) + le64(audio.size()) + le64(300) + le32(0));
+    rb.raw(rest).lying_chunk("data", field, audio).chunk("bext", bext_body(b));
+    const std::string bytes = rb.bytes_with_size(0xFFFFFFFFu);
+    ASSERT_EQ(riff + 8, bytes.size());
+    const audioliste r = read_bytes(bytes);
+    EXPECT_EQ(r.LENGTH, 300);
+    EXPECT_EQ(r.FILESIZE, static_cast<int64_t>(bytes.size()));
+    EXPECT_EQ(r.TIMESTAMP, 48000 * 3600);
+    EXPECT_EQ(r.SCENE, "4");
+    EXPECT_FALSE(has_message("Audio size error in data Chunk in file /mem/x.wav"));
+  }
 }
 
 // An interrupted recording: RIFF and data sizes 0 (or the RIFF size past

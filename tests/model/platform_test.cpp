@@ -109,7 +109,8 @@ TEST_F(Volumes, KeepsTheVolumeMountsWithDecodedNames) {
     EXPECT_EQ(DRIVE[k].NAME, want[k].name) << k;
     EXPECT_EQ(DRIVE[k].ID, "") << k;
     EXPECT_EQ(DRIVE[k].TYP, want[k].type) << k;
-    EXPECT_EQ(DRIVE[k].MOUNT, want[k].mount) << k;
+    EXPECT_EQ(DRIVE[k].EXTRA, "") << k;
+    EXPECT_EQ(DRIVE_MOUNT[k], want[k].mount) << k;
   }
   // The first free slot ends the table.
   EXPECT_EQ(DRIVE[5].LETTER, "");
@@ -153,7 +154,8 @@ TEST_F(Volumes, ThisMachinesMountTableGivesWellFormedSlots) {
     const DriveEntry& d = DRIVE[static_cast<std::size_t>(k)];
     EXPECT_EQ(d.LETTER, "?");
     EXPECT_FALSE(d.NAME.empty());
-    EXPECT_NE(d.MOUNT.find(d.NAME), std::string::npos);
+    EXPECT_EQ(d.EXTRA, "");
+    EXPECT_NE(DRIVE_MOUNT[static_cast<std::size_t>(k)].find(d.NAME), std::string::npos);
   }
 }
 

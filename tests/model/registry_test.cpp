@@ -304,8 +304,8 @@ TEST_F(Registry, ImportedIdsFollowThePreviousFiles) {
 // ---- the volume table --------------------------------------------------------------
 
 TEST_F(Registry, VolumeLookups) {
-  DRIVE[0] = {"?", "Media", "", "APFS", "/media/u/Media"};
-  DRIVE[1] = {"E", "Stick", "AB12", "FAT-16", "/media/u/Stick"};
+  DRIVE[0] = {"?", "Media", "", "APFS", ""};
+  DRIVE[1] = {"E", "Stick", "AB12", "FAT-16", ""};
   for (int i = 2; i < MAX_DRIVES; ++i) DRIVE[i] = {"?", "V" + std::to_string(i), "", "EXT4", ""};
   DRIVE[24].NAME = "Last";
   struct Case {
@@ -337,10 +337,12 @@ TEST_F(Registry, VolumePathsAreReadFromTheMountPoint) {
   set_media_files(nullptr);
   TempDir mount;
   write_file(mount.file("a.wav"), wav(2, 100));
-  DRIVE[0] = {"?", "Stick", "", "EXT4", mount.path()};
+  DRIVE[0] = {"?", "Stick", "", "EXT4", ""};
+  DRIVE_MOUNT[0] = mount.path();
   DRIVEANZAHL = 1;
   clip("Stick/a.wav", 0, 0, 10);
   DRIVEANZAHL = 0;
+  DRIVE_MOUNT[0].clear();
   ASSERT_EQ(count(), 1);
   EXPECT_EQ(ANFANG_DATEI_ZEIGER->PFAD, "/Volumes/Stick/a.wav");
   EXPECT_EQ(ANFANG_DATEI_ZEIGER->OFFLINE, 0);
@@ -348,7 +350,7 @@ TEST_F(Registry, VolumePathsAreReadFromTheMountPoint) {
 }
 
 TEST_F(Registry, DriveLetterPathsAreRelinkedToTheirVolume) {
-  DRIVE[0] = {"E", "Stick", "", "FAT-16", "/media/u/Stick"};
+  DRIVE[0] = {"E", "Stick", "", "FAT-16", ""};
   source("E:/Folder/a.wav", 0);
   EXPECT_EQ(ANFANG_DATEI_ZEIGER->ORIGPFAD, "/Volumes/Stick/Folder/a.wav");
   ASSERT_EQ(ui_.log_lines.size(), 1u);

@@ -66,7 +66,7 @@ int64_t frame_length(int64_t f, int64_t rate, int64_t fr) {
 // The twelve sample rates accepted from session headers and the rate
 // chooser's further rates, at the frame rates in use.
 const int64_t kRates[] = {44056, 44100, 44144, 47952, 48000, 48048, 88111, 88200,
-                          88288, 95904, 96000, 96096, 32000, 64000, 176000, 192000};
+                          88288, 95904, 96000, 96096, 32000, 64000, 176400, 192000};
 const int64_t kFrameRates[] = {24, 25, 30, 50, 75};
 
 TEST(TimecodeRoundTrip, CanonicalTextsReadAndWriteBackExactly) {

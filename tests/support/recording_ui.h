@@ -67,6 +67,8 @@ class RecordingUi : public model::UiPort {
   void checked_logo(bool shown) override { logos.push_back(shown); }
   void create_log_head() override { ++log_heads; }
   void create_log_foot() override { ++log_foots; }
+  void close_session_log() override { ++log_closes; }
+  void pause_ms(int ms) override { pauses.push_back(ms); }
   void search_offline_files() override { ++offline_searches; }
 
   // Answers given to the next questions, in order.
@@ -105,10 +107,11 @@ class RecordingUi : public model::UiPort {
   std::vector<std::string> captions, app_titles;
   std::vector<bool> logos;
   int track_selections = 0, fills = 0, labels_disabled = 0, labels_enabled = 0;
-  int info_pages = 0, repaints = 0, log_heads = 0, offline_searches = 0;
+  int info_pages = 0, repaints = 0, log_heads = 0, log_closes = 0, offline_searches = 0;
 
   std::vector<std::string> panel0, panel2, simple;
   std::vector<int> progress_values;
+  std::vector<int> pauses;  // recorded, never waited
   std::vector<FileDialog> file_dialogs;
   std::vector<Box> boxes;
   std::vector<std::string> log_lines;  // text added to the log window

@@ -59,7 +59,7 @@ const DumpRegistration kLog{DumpExport{"log", [](const std::string& out) {
                                           if (model::NOW_TIME() == model::FIXED_CLOCK_TIME) {
                                             model::V1 = 7;
                                             model::V2 = model::V3 = model::V4 = 0;
-                                            model::SYSTEMVERSION = "fixed system";
+                                            model::LOCAL_WINDOWS = "fixed system";
                                             for (auto& e : model::DRIVE) e = model::DriveEntry{"", "_", "", "", ""};
                                             model::DRIVEANZAHL = 0;
                                           }

@@ -26,7 +26,7 @@ RateChooserState& RATE_CHOOSER();
 
 // The sample rates and frame rates the chooser offers, in button order.
 inline constexpr int32_t OFFERED_SAMPLERATES[] = {32000, 44100, 48000, 64000,
-                                                  88200, 96000, 176000, 192000};
+                                                  88200, 96000, 176400, 192000};
 inline constexpr int32_t OFFERED_FRAMERATES[] = {24, 25, 30, 50};
 
 // Shows the chooser modally; installed by the window (tests install a

@@ -28,10 +28,11 @@ OffsetDisplay display(const std::string& message, const std::string& sign) {
   return d;
 }
 
-// The edits hold timecode only; WANDEL_TC gives an unsigned 32-bit count.
+// The edits hold timecode only, read in 64 bits as every other time: at
+// 96 kHz and above a day counts more samples than 32 bits hold.
 int64_t read_tc(const std::string& text) {
   const int64_t v = WANDEL_TC(text);
-  return v < 0 ? 0 : static_cast<int64_t>(static_cast<uint32_t>(v));
+  return v < 0 ? 0 : v;
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // half a report over an older file.
 //
 // Globals read: the session counters, OFFSET, SAMPLERATE, FRAMERATE,
-// TCVALUE, V1..V4, SYSTEMVERSION, DRIVE, DRIVEANZAHL, QUELLDATEINAME,
+// TCVALUE, V1..V4, LOCAL_WINDOWS, DRIVE, DRIVEANZAHL, QUELLDATEINAME,
 // SOURCEEDLNAME, EDL_VERSION, EDL_IS_LOADED, ANFANGTRACKZEIGER,
 // ANFANG_CLEARED_EDITS, ANF_MARK_ZEIGER, ANF_RECONF_ZEIGER,
 // ANFANG_BAND_ZEIGER, ANFANG_FEHLERLISTE. Written: CODE, ZIELDATEINAME.
@@ -110,7 +110,7 @@ std::string LOG_REPORT_TEXT(AUDIOZEIGER files, bool sample_mode) {
   // head
   r.line(kRule);
   r.line("Quarvelintor Version " + n(V1) + "." + n(V2) + "." + n(V3) + "." + n(V4));
-  r.line("System: " + SYSTEMVERSION);
+  r.line("System: " + LOCAL_WINDOWS);
   r.line(clock_text("%Y-%m-%d") + "  " + clock_text("%H:%M:%S") + "  ");
   r.line(kRule);
   r.line("logfile for file: " + QUELLDATEINAME);
@@ -139,7 +139,7 @@ std::string LOG_REPORT_TEXT(AUDIOZEIGER files, bool sample_mode) {
   // volumes
   r.line("Mounted Volumes: " + n(DRIVEANZAHL));
   for (const DriveEntry& d : DRIVE)
-    if (d.NAME != "_") r.line(d.LETTER + " " + d.NAME + " " + d.ID + " " + d.TYP + " " + d.MOUNT);
+    if (d.NAME != "_") r.line(d.LETTER + " " + d.NAME + " " + d.ID + " " + d.TYP + " " + d.EXTRA);
   r.line("");
   // media files
   r.line("Sourcefiles:");

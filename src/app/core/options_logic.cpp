@@ -444,6 +444,12 @@ void RESET_OPTION_DIALOG_STATE() {
   changed();
 }
 
+void RESET_SESSION_OPTIONS() {
+  SET_TEXT("Edit_NewAudioFileName", "");
+  SET_CHECKED("CombineSplitFiles", false);
+  SET_CHECKED("SplitStereoFiles", false);
+}
+
 void SET_OPTION_DIALOG_VIEW(std::function<void()> view) { g_view = std::move(view); }
 
 namespace {

@@ -76,6 +76,11 @@ void SET_POSITION(const std::string& name, int position);
 // Every control back to its designed state (a fresh dialog).
 void RESET_OPTION_DIALOG_STATE();
 
+// What a new session clears in the dialog: the new-file-name edit, and the
+// split and combine boxes (unchecked through their handlers), so that no
+// choice made for the previous session reaches the next one's save.
+void RESET_SESSION_OPTIONS();
+
 // The dialog's state as OptionDialogControls, for the window fill.
 OptionDialogControls& CORE_OPTION_DIALOG_CONTROLS();
 

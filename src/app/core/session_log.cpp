@@ -142,7 +142,7 @@ void CreateLogHead() {
   memo.add(kRule49);
   memo.add("Quarvelintor Version " + std::to_string(V1) + "." + std::to_string(V2) + "." +
            std::to_string(V3) + "." + std::to_string(V4));
-  memo.add("System: " + SYSTEMVERSION);
+  memo.add("System: " + LOCAL_WINDOWS);
   memo.add(LOG_DATE_TEXT() + "  ");
   memo.add(LOG_TIME_TEXT() + "  ");
   memo.add(kRule49);

@@ -8,7 +8,7 @@
 // line written is flushed at once, so the file can be read back while it
 // is open. Text exports use file objects of their own.
 //
-// Reads QUELLDATEINAME, SOURCEEDLNAME, EDL_VERSION, SYSTEMVERSION, V1..V4,
+// Reads QUELLDATEINAME, SOURCEEDLNAME, EDL_VERSION, LOCAL_WINDOWS, V1..V4,
 // MOUNTEDDRIVESONSTART and TEMPDIR; empties LOGMESSAGES when a foot writes
 // it out; sets CODE from the log file's open.
 #pragma once

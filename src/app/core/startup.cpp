@@ -52,15 +52,17 @@ void START_PATHS_AND_VERSION(const std::string& exe_path) {
   DUMMYST = PROGRAM_PATH + "DUMMY.WAV";
 }
 
+std::string EXTRACTOSVERSIONFROMPROFILER() { return SYSTEM_VERSION(); }
+
 void READ_USER_COMPUTER() {
-  SYSTEMVERSION = "can not read";
-  USERNAME = "can not read";
+  LOCAL_WINDOWS = "can not read";
+  LOCAL_USER = "can not read";
   try {
-    SYSTEMVERSION = SYSTEM_VERSION();
-    USERNAME = USER_NAME();
+    LOCAL_WINDOWS = EXTRACTOSVERSIONFROMPROFILER();
+    LOCAL_USER = USER_NAME();
   } catch (...) {
-    SYSTEMVERSION = "empty";
-    USERNAME = "empty";
+    LOCAL_WINDOWS = "empty";
+    LOCAL_USER = "empty";
   }
 }
 

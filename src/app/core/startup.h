@@ -5,8 +5,8 @@
 //
 // Writes LOGMESSAGES, MACPFAD, PROGRAM_PATH, V1..V4, DUMMYST,
 // EDL_IS_LOADED, DRIVE, DRIVEANZAHL, MOUNTEDDRIVESONSTART (through the
-// platform layer), USERNAME,
-// SYSTEMVERSION, TEMPDIR, INIPFAD and, through the settings, the options.
+// platform layer), LOCAL_USER, LOCAL_WINDOWS, TEMPDIR, INIPFAD and,
+// through the settings, the options.
 #pragma once
 
 #include <cstdint>
@@ -35,8 +35,11 @@ std::string SPLASH_TEXT();
 // path from exe_path, the version, DUMMYST, EDL_IS_LOADED := 0.
 void START_PATHS_AND_VERSION(const std::string& exe_path);
 
-// SYSTEMVERSION and USERNAME from the platform ("empty" both when that
-// fails).
+// The system's name and version, as the platform layer gives it.
+std::string EXTRACTOSVERSIONFROMPROFILER();
+
+// LOCAL_WINDOWS (EXTRACTOSVERSIONFROMPROFILER) and LOCAL_USER from the
+// platform ("empty" both when that fails).
 void READ_USER_COMPUTER();
 
 // Steps after the splash: option defaults, mounted volumes, user and

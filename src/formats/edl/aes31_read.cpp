@@ -231,9 +231,7 @@ class Aes31Reader {
   // ---- times
   // A length (or a source time) at the file's rates, in session samples.
   int64_t length(const std::string& tc) const {
-    __int128 v = WANDEL_TC_AT(tc, file_rate_, file_fps_);
-    if (rescale_) v = (v * session_rate_ + (v >= 0 ? file_rate_ / 2 : -(file_rate_ / 2))) / file_rate_;
-    return clamp_time(v);
+    return scale_(WANDEL_TC_AT(tc, file_rate_, file_fps_));
   }
   // A timeline position: a length placed on the session's time line.
   int64_t position(const std::string& tc) const { return clamp_time(static_cast<__int128>(length(tc)) + shift_); }
@@ -273,8 +271,8 @@ class Aes31Reader {
   bool eof_ = false;
   int last_progress_ = -1;
 
-  int64_t file_rate_ = 0, file_fps_ = 0, session_rate_ = 0;
-  bool rescale_ = false;
+  int64_t file_rate_ = 0, file_fps_ = 0;
+  ImportScale scale_;
   int64_t shift_ = 0;
 
   ClipOrder order_;
@@ -359,8 +357,7 @@ bool Aes31Reader::header() {
   // Every time of the file is read at its own rates.
   file_rate_ = rate;
   file_fps_ = fps;
-  session_rate_ = SAMPLERATE;
-  rescale_ = import_ && session_rate_ > 0 && session_rate_ != file_rate_;
+  scale_ = import_ ? ImportScale{file_rate_, SAMPLERATE} : ImportScale{};
 
   const int64_t start = seek_key("(SEQ_DEST_START)") ? length(value()) : 0;
   if (!import_) {

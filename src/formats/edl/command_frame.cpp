@@ -175,6 +175,13 @@ void HEADER_ERROR(const std::string& status_text, const std::string& box_text) {
   FEHLER(true, box_text);
 }
 
+std::string READ_SOURCE_BYTES(ByteSource& source) {
+  // In large reads: a source that did not open gives no bytes.
+  std::string bytes;
+  source.read_all(bytes);
+  return bytes;
+}
+
 bool ASK_DIFFERENT_SAMPLERATE() {
   if (IMPORT_SAMPLERATE == SAMPLERATE) return true;
   return ui().ask(MsgKind::QuestionYesDefault, "Different samplerate!\r\n\nDo you wish to continue really?",
@@ -250,11 +257,13 @@ Outcome RUN_LOAD(const LoadParams& p, const std::string& drop_file, const Reader
     SELECTED_TRACKS = TRACKANZAHL;
     if (p.offer_offline_search && OFFLINE_FILES > 0) ui().search_offline_files();
     STATUS("prepare EDL...");
+    if (p.clear_copyall) COPYALL = false;
     ui().fill_window();
     if (p.show_info_page) ui().show_info_page();
   }
   ui().set_caption("Quarvelintor7 .. " + FILE_NAME_PART(QUELLDATEINAME));
   ui().status(0, "... " + QUELLDATEINAME + " is loaded");
+  if (p.close_session_log) ui().close_session_log();
   if (p.loaded_state) {
     ui().progress(0);
     ui().status(2, "loaded!");
@@ -301,6 +310,7 @@ Outcome RUN_IMPORT(const LoadParams& p, const Reader& read, const std::string& f
   // Import completion.
   source.close();
   SELECTED_TRACKS = TRACKANZAHL;
+  if (p.clear_copyall) COPYALL = false;
   STATUS("prepare EDL...");
   ui().fill_window();
   ui().show_info_page();

@@ -81,6 +81,10 @@ struct LoadParams {
   bool show_info_page = true;
   bool offer_offline_search = true;
   bool loaded_state = true;
+  // The VIP completions: COPYALL is cleared before the window fill (Open
+  // and Import), and the Open closes the session log file at its end.
+  bool clear_copyall = false;
+  bool close_session_log = false;
 };
 
 // How a command ended.
@@ -102,6 +106,10 @@ Outcome RUN_LOAD(const LoadParams& p, const std::string& drop_file, const Reader
 // is imported without the open dialog (the further files of a multiple
 // load, the session dump).
 Outcome RUN_IMPORT(const LoadParams& p, const Reader& read, const std::string& file = "");
+
+// The whole source as bytes, for the formats read from memory (VIP, Pro
+// Tools 5). A source that did not open gives no bytes.
+std::string READ_SOURCE_BYTES(model::ByteSource& source);
 
 // The sample-rate question of the Samplitude EDL, OpenTL and VIP imports:
 // true to go on (no question when the rates agree).

@@ -14,7 +14,9 @@
 // QUELLDATEINAME, OFFSET, PREIMPORT_TRACKANZAHL, PREFIX_IMPORT.
 //
 // An import subtracts the session's OFFSET from every position it reads,
-// so the imported clips, points and markers land at their absolute times.
+// so the imported clips, points and markers land at their absolute times;
+// a project at another sample rate has its times brought to SAMPLERATE
+// first.
 #include "formats/edl/opentl_read.h"
 #include "formats/edl/time_limits.h"
 
@@ -24,6 +26,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <vector>
 
 #include "formats/edl/clip_order.h"
 #include "formats/edl/frame_text.h"
@@ -251,7 +254,23 @@ void TRACKLISTELESEN_TL(TlFile& tl) {
   }
 }
 
-void MARKERLISTELESEN_TL(TlFile& tl, bool import) {
+// The markers keep the positions as written (raw); READ_OPENTL places
+// them once the whole project file, with its rate, has been read.
+struct ReadMark {
+  MARKERZEIGER m;
+  int64_t raw;
+};
+
+// Places the markers read however the reading of the project ends.
+struct MarkPlacer {
+  std::vector<ReadMark> read;
+  ImportScale scale;
+  ~MarkPlacer() {
+    for (const ReadMark& r : read) r.m->POSITION = clamp_time(static_cast<__int128>(scale(r.raw)) - OFFSET);
+  }
+};
+
+void MARKERLISTELESEN_TL(TlFile& tl, bool import, std::vector<ReadMark>& read) {
   if (import && MARKERANZAHL != 0 && !ASK_MARKER_MERGE()) {
     tl.skip();
     return;
@@ -269,10 +288,11 @@ void MARKERLISTELESEN_TL(TlFile& tl, bool import) {
     m->TYP = "Marker";
     m->LENGTH = 0;
     m->MARKERID = 0;
+    read.push_back({m, 0});
     while (tl.inside()) {
       if (tl.opens()) tl.skip();
       else if (tl.key == "MKNB") m->INDEX = MARKERANZAHL;
-      else if (tl.key == "MKPT") m->POSITION = clamp_time(static_cast<__int128>(samples(tl.value)) - OFFSET);
+      else if (tl.key == "MKPT") read.back().raw = samples(tl.value);
       else if (tl.key == "MKNM") m->NAME = tl.value;
     }
     ENTFERNE_ZEICHEN(m->NAME, '"');
@@ -285,7 +305,8 @@ void MARKERLISTELESEN_TL(TlFile& tl, bool import) {
 
 // ---- track files ---------------------------------------------------------------
 
-void EVENTLISTELESEN_TL(TlFile& tl, TRACKZEIGER track, ClipOrder& order, int32_t& clipindex) {
+void EVENTLISTELESEN_TL(TlFile& tl, TRACKZEIGER track, ClipOrder& order, int32_t& clipindex,
+                        const ImportScale& scale) {
   while (tl.inside()) {
     if (!tl.opens()) continue;
     if (tl.key != "EVNT") {
@@ -311,17 +332,17 @@ void EVENTLISTELESEN_TL(TlFile& tl, TRACKZEIGER track, ClipOrder& order, int32_t
       if (k == "EVDS" && tl.opens()) read_file_location(tl, vlnm, dsnm);
       else if (tl.opens()) tl.skip();
       else if (k == "EDNM") c->NAME = tl.value;
-      else if (k == "EDPT") p = samples(tl.value);
-      else if (k == "EDLN") l = samples(tl.value);
-      else if (k == "RULN") ruln = samples(tl.value);
-      else if (k == "RUOF") u = samples(tl.value);
+      else if (k == "EDPT") p = scale(samples(tl.value));
+      else if (k == "EDLN") l = scale(samples(tl.value));
+      else if (k == "RULN") ruln = scale(samples(tl.value));
+      else if (k == "RUOF") u = scale(samples(tl.value));
       else if (k == "RUSH") rush = tl.value;
-      else if (k == "RDLN") rdln = samples(tl.value);
-      else if (k == "RDOF") d = samples(tl.value);
+      else if (k == "RDLN") rdln = scale(samples(tl.value));
+      else if (k == "RDOF") d = scale(samples(tl.value));
       else if (k == "RDSH") rdsh = tl.value;
       else if (k == "INGN") ingn = tl.value;
       else if (k == "EVMU") c->MUTE = tl.value;
-      else if (k == "DSOF") s = samples(tl.value);
+      else if (k == "DSOF") s = scale(samples(tl.value));
       else if (k == "SNTY") c->TYP = tl.value;
     }
 
@@ -362,7 +383,7 @@ void EVENTLISTELESEN_TL(TlFile& tl, TRACKZEIGER track, ClipOrder& order, int32_t
   }
 }
 
-void GAINLISTELESEN_TL(TlFile& tl, TRACKZEIGER track) {
+void GAINLISTELESEN_TL(TlFile& tl, TRACKZEIGER track, const ImportScale& scale) {
   while (tl.inside()) {
     if (!tl.opens()) continue;
     if (tl.key != "GNEV") {
@@ -376,7 +397,7 @@ void GAINLISTELESEN_TL(TlFile& tl, TRACKZEIGER track) {
     std::string level = "0";
     while (tl.inside()) {
       if (tl.opens()) tl.skip();
-      else if (tl.key == "GNPT") g->POSITION = clamp_time(static_cast<__int128>(samples(tl.value)) - OFFSET);
+      else if (tl.key == "GNPT") g->POSITION = clamp_time(static_cast<__int128>(scale(samples(tl.value))) - OFFSET);
       else if (tl.key == "GNLV") level = tl.value;
     }
     g->VALUE = OPENTL_VOLUME_DB(level);
@@ -394,14 +415,14 @@ int open_code(int err) {
 
 }  // namespace
 
-void READ_TRACKFILE_TL(ByteSource& source, TRACKZEIGER track) {
+void READ_TRACKFILE_TL(ByteSource& source, TRACKZEIGER track, const ImportScale& scale) {
   TlFile tl(source);
   ClipOrder order;
   int32_t clipindex = 0;
   while (tl.next()) {
     // MULS opens no block of its own: its items are read as top-level ones.
-    if (tl.key == "EDLS" && tl.opens()) EVENTLISTELESEN_TL(tl, track, order, clipindex);
-    else if (tl.key == "GNLS" && tl.opens()) GAINLISTELESEN_TL(tl, track);
+    if (tl.key == "EDLS" && tl.opens()) EVENTLISTELESEN_TL(tl, track, order, clipindex, scale);
+    else if (tl.key == "GNLS" && tl.opens()) GAINLISTELESEN_TL(tl, track, scale);
     else if (tl.key == "MULS") continue;
     else if (tl.opens()) tl.skip();
     else if (tl.key == "TKNM") track->NAME = tl.value;
@@ -409,7 +430,7 @@ void READ_TRACKFILE_TL(ByteSource& source, TRACKZEIGER track) {
   if (tl.failed()) FEHLER(true, "read error in track file " + track->TRACKDATEI);
 }
 
-void LESETRACKS_TL(TRACKZEIGER first) {
+void LESETRACKS_TL(TRACKZEIGER first, const ImportScale& scale) {
   for (TRACKZEIGER t = first; t != nullptr; t = t->NEXT) {
     const std::string& path = t->TRACKDATEI;
     FileSource source;
@@ -429,7 +450,7 @@ void LESETRACKS_TL(TRACKZEIGER first) {
       ENTFERNE_ZEICHEN(t->NAME, '"');
       continue;
     }
-    READ_TRACKFILE_TL(source, t);
+    READ_TRACKFILE_TL(source, t, scale);
     source.close();
     ENTFERNE_ZEICHEN(t->NAME, '"');
     if (t->STEREOSPLIT != 0) ++STEREO_TRACK;
@@ -486,14 +507,19 @@ bool READ_OPENTL(ByteSource& source, bool import, bool track_files) {
   TlFile tl(source);
   NEWPATH.clear();
   EDL_VERSION = "OpenTL version 2.0";
+  // An import at another sample rate brings every time to the session's.
+  ImportScale scale;
+  MarkPlacer marks;
   while (tl.next()) {
     const std::string& k = tl.key;
     if (tl.opens()) {
       if (k == "TKLS") TRACKLISTELESEN_TL(tl);
-      else if (k == "MKLS") MARKERLISTELESEN_TL(tl, import);
+      else if (k == "MKLS") MARKERLISTELESEN_TL(tl, import, marks.read);
       else tl.skip();
     } else if (!PROJECT_ITEM_TL(tl, import)) {
       return false;
+    } else if (import && k == "SMRT") {
+      scale = marks.scale = ImportScale{IMPORT_SAMPLERATE, SAMPLERATE};
     }
   }
   if (tl.failed()) FEHLER(true, "read error in " + QUELLDATEINAME);
@@ -503,7 +529,7 @@ bool READ_OPENTL(ByteSource& source, bool import, bool track_files) {
     if (import) {
       while (first != nullptr && first->POSITION != PREIMPORT_TRACKANZAHL + 1) first = first->NEXT;
     }
-    if (first != nullptr) LESETRACKS_TL(first);
+    if (first != nullptr) LESETRACKS_TL(first, scale);
   }
   SELECTED_TRACKS = TRACKANZAHL;
   return true;

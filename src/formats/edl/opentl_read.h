@@ -7,6 +7,7 @@
 #include <string>
 
 #include "formats/edl/command_frame.h"
+#include "formats/edl/time_limits.h"
 #include "model/byte_source.h"
 #include "model/type_deklaration.h"
 
@@ -32,11 +33,12 @@ bool OPENTL_HEADER_OK(model::ByteSource& source);
 
 // Reads the track file of every track from first to the end of the track
 // list (trackliste.TRACKDATEI). A track file that cannot be opened is
-// reported and skipped.
-void LESETRACKS_TL(model::TRACKZEIGER first);
+// reported and skipped. An import at another sample rate passes the scale
+// that brings the files' times to the session's rate.
+void LESETRACKS_TL(model::TRACKZEIGER first, const ImportScale& scale = {});
 
 // The events and volume points of one track file, over its bytes.
-void READ_TRACKFILE_TL(model::ByteSource& source, model::TRACKZEIGER track);
+void READ_TRACKFILE_TL(model::ByteSource& source, model::TRACKZEIGER track, const ImportScale& scale = {});
 
 // The sample rate of an SMRT code, 0 for a code outside the table.
 int32_t OPENTL_SAMPLERATE(int64_t code);

@@ -11,6 +11,7 @@
 // marker, fade and point counters, PROJSTART, PROJENDE, STEREO_TRACK, and
 // the list heads ANFANGTRACKZEIGER, ANFANG_DATEI_ZEIGER, ANF_MARK_ZEIGER.
 // Globals read: OFFSET (subtracted from every position of an import),
+// SAMPLERATE (an import at another rate brings its times to it),
 // SETDUMMY, DUMMYST, PREFIX_IMPORT, BreakFlag, PREIMPORT_AUDIODATEIANZAHL.
 //
 // A clip finds its media file through the source line it names (line id ->
@@ -184,7 +185,7 @@ class SamplitudeReader {
 
   // A timeline position as read, placed on the session's time line.
   int64_t position(std::string_view tok) const {
-    return clamp_time(static_cast<__int128>(number(tok)) - (import_ ? OFFSET : 0));
+    return clamp_time(static_cast<__int128>(scale_(number(tok))) - (import_ ? OFFSET : 0));
   }
 
   bool header();
@@ -202,6 +203,8 @@ class SamplitudeReader {
   bool eof_ = false;
   bool header_refused_ = false;
   int last_progress_ = -1;
+  // An import at another sample rate: its times at the session's rate.
+  ImportScale scale_;
 
   ClipOrder order_;
   // Source line id -> the record registered for that line.
@@ -268,6 +271,7 @@ bool SamplitudeReader::header() {
   } else {
     IMPORT_SAMPLERATE = static_cast<int32_t>(std::clamp<int64_t>(rate, 0, std::numeric_limits<int32_t>::max()));
     if (!ASK_DIFFERENT_SAMPLERATE()) return false;
+    scale_ = ImportScale{IMPORT_SAMPLERATE, SAMPLERATE};
   }
   return true;
 }
@@ -407,10 +411,11 @@ void SamplitudeReader::EVENTLESEN_SAMP(TRACKZEIGER track, uint8_t& stereo) {
     const int64_t line_id = number(at(0));
     c->PLAYIN = position(at(2));
     c->PLAYOUT = position(at(3));
-    c->RECIN = clamp_time(number(at(4)));
-    c->RECOUT = clamp_time(number(at(5)));
-    // Lengths that differ by one or two samples are rounding: the timeline
-    // takes the source length.
+    c->RECIN = scale_(number(at(4)));
+    c->RECOUT = scale_(number(at(5)));
+    // Lengths that differ by one or two samples are rounding (the editing
+    // program's, or an import's at another rate): the timeline takes the
+    // source length.
     const int64_t d = clamp_time(static_cast<__int128>(c->PLAYOUT) - c->PLAYIN -
                                  (static_cast<__int128>(c->RECOUT) - c->RECIN));
     if (d != 0 && d >= -2 && d <= 2) c->PLAYOUT = clamp_time(static_cast<__int128>(c->PLAYIN) + c->RECOUT - c->RECIN);
@@ -450,10 +455,10 @@ void SamplitudeReader::EVENTLESEN_SAMP(TRACKZEIGER track, uint8_t& stereo) {
     c->GAIN = fixed(real(at(6)), 3);
     c->MUTE = LESEZAHL(at(7));
     c->LOCK = LESEZAHL(at(8));
-    c->FADEIN = clamp32(number(at(9)));
+    c->FADEIN = scale_.length32(number(at(9)));
     c->FADEINSTAERKE = clamp32(number(at(10)));
     c->FADEINKURVE = curve(at(11));
-    c->FADEOUT = clamp32(number(at(12)));
+    c->FADEOUT = scale_.length32(number(at(12)));
     c->FADEOUTSTAERKE = clamp32(number(at(13)));
     c->FADEOUTKURVE = curve(at(14));
     if (c->FADEIN != 0) ++FADEINS; else ++HARDCUTS;

@@ -16,7 +16,8 @@
 // make a read leave its chunk nor loop. An import keeps the session's
 // OFFSET and rates and places what it reads at its position plus the
 // file's start minus OFFSET, so the clips loaded before stay where they
-// are.
+// are; a file at another sample rate has its times brought to the
+// session's first.
 #include "formats/edl/vip_read.h"
 
 #include <cerrno>
@@ -27,6 +28,7 @@
 
 #include "formats/edl/clip_order.h"
 #include "formats/edl/frame_text.h"
+#include "formats/edl/time_limits.h"
 #include "formats/edl/vip_chunks.h"
 #include "model/byte_source.h"
 #include "model/io_result.h"
@@ -60,11 +62,6 @@ std::string level_of_word(int64_t word) {
 }
 
 std::string pan_text(double percent) { return VIP_LEVEL_TEXT(percent); }
-
-int32_t as_length(uint32_t v) {
-  return v > static_cast<uint32_t>(std::numeric_limits<int32_t>::max()) ? std::numeric_limits<int32_t>::max()
-                                                                         : static_cast<int32_t>(v);
-}
 
 std::string without_leading_blanks(const std::string& s) {
   const std::size_t first = s.find_first_not_of(' ');
@@ -103,7 +100,7 @@ class VipReader {
   void VIPMARKERLESEN(const VipChunk& list);
   void VIPBEREICHELESEN(const VipChunk& list);
 
-  int64_t at(uint32_t file_position) const { return static_cast<int64_t>(file_position) + shift_; }
+  int64_t at(uint32_t file_position) const { return scale_(file_position) + shift_; }
   void progress(uint64_t pos) {
     const int percent = f_.size() == 0 ? 0 : static_cast<int>(pos * 100 / f_.size());
     if (percent != last_progress_) {
@@ -115,6 +112,8 @@ class VipReader {
   VipFile f_;
   bool import_;
   int64_t shift_ = 0;
+  // An import at another sample rate: its times at the session's rate.
+  ImportScale scale_;
   int last_progress_ = -1;
   // The records registered for this file's "file" chunks, by file index.
   std::vector<AUDIOZEIGER> files_;
@@ -186,7 +185,8 @@ bool VipReader::header() {
       return false;
   }
   if (FRAMERATE != 0) FRAME_SAMPLES = SAMPLERATE / FRAMERATE;
-  shift_ = start - OFFSET;
+  scale_ = ImportScale{IMPORT_SAMPLERATE, SAMPLERATE};
+  shift_ = scale_(start) - OFFSET;
   return true;
 }
 
@@ -341,13 +341,14 @@ bool VipReader::VIPEVENTLESEN(TRACKZEIGER track, const VipChunk& objs) {
 
   const uint32_t index = f_.u32(c, 0);
   e->DATEIID = static_cast<int64_t>(index) + 1;
-  e->RECIN = f_.u32(c, 8);
-  e->RECOUT = f_.u32(c, 12);
-  const int64_t playin = f_.u32(c, 16);
-  int64_t playout = f_.u32(c, 24);
+  e->RECIN = scale_(f_.u32(c, 8));
+  e->RECOUT = scale_(f_.u32(c, 12));
+  const int64_t playin = scale_(f_.u32(c, 16));
+  int64_t playout = scale_(f_.u32(c, 24));
   const int64_t source_length = e->RECOUT - e->RECIN;
   const int64_t d = (playout - playin) - source_length;
-  // One or two samples apart: the rounding of the editing program.
+  // One or two samples apart: the rounding of the editing program, or of
+  // an import at another rate.
   if (d != 0 && d >= -2 && d <= 2) playout = playin + source_length;
   e->PLAYIN = playin + shift_;
   e->PLAYOUT = playout + shift_;
@@ -379,8 +380,8 @@ bool VipReader::VIPEVENTLESEN(TRACKZEIGER track, const VipChunk& objs) {
   e->MULTICHANNEL = multichannel;
   if (multichannel != 0) track->STEREOSPLIT = 1;
 
-  e->FADEIN = as_length(f_.u32(c, 72));
-  e->FADEOUT = as_length(f_.u32(c, 80));
+  e->FADEIN = scale_.length32(f_.u32(c, 72));
+  e->FADEOUT = scale_.length32(f_.u32(c, 80));
   const uint32_t g = f_.u32(c, 88);
   e->GAIN = without_leading_blanks(VIP_LEVEL_TEXT(g == 0 ? 0.0 : 20.0 * std::log10(g / 65535.0)));
   e->FADEINSTAERKE = f_.s32(c, 112);
@@ -487,18 +488,12 @@ bool VipReader::run() {
   return true;
 }
 
-// The whole source, for the chunk walks. A source that did not open gives
-// no bytes.
-std::string read_all(ByteSource& source) {
-  std::string bytes;
-  source.read_all(bytes);
-  return bytes;
-}
-
 LoadParams vip_params(bool import) {
   LoadParams p;
   p.filter = "VIP files (*.vip)|*.vip|All files (*.*)|*.*";
   p.format_tab = OptionTab::Samplitude;
+  p.clear_copyall = true;
+  p.close_session_log = !import;
   if (!import) {
     p.select_text = "select a Samplitude/Sequoia VIP...     ";
     p.title = "Open Samplitude/Sequoia VIP";
@@ -533,7 +528,7 @@ Outcome LOAD_VIP(const std::string& drop_file) {
       ui().status(0, open_failure_text(CODE));
       return false;
     }
-    bytes = read_all(source);
+    bytes = READ_SOURCE_BYTES(source);
     if (!VIP_HEADER_OK(bytes)) {
       report("force Samplitude EDL Header!");
       return false;
@@ -561,7 +556,7 @@ Outcome IMPORT_VIP(const std::string& file) {
       ui().status(0, open_failure_text(CODE));
       return false;
     }
-    if (VIP_HEADER_OK(read_all(source))) return true;
+    if (VIP_HEADER_OK(READ_SOURCE_BYTES(source))) return true;
     report("force Samplitude EDL Header!");
     return false;
   };
@@ -574,7 +569,7 @@ Outcome IMPORT_VIP(const std::string& file) {
           ui().status(0, open_failure_text(CODE));
           return false;
         }
-        const std::string bytes = read_all(source);
+        const std::string bytes = READ_SOURCE_BYTES(source);
         if (!VIP_HEADER_OK(bytes)) IMPORT = import_before;
         return READ_VIP(bytes, true);
       },

@@ -1,9 +1,11 @@
 // The application shell with its windows, headless: start and close with
 // the settings file, the rate chooser, the log window, and the cancel and
 // close rules around a running command. Message boxes are scripted.
+#include <QCheckBox>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -23,6 +25,7 @@
 #include "app/app_start.h"
 #include "app/core/frame_samples.h"
 #include "app/core/options.h"
+#include "app/core/options_logic.h"
 #include "app/core/session_log.h"
 #include "app/hauptprogramm.h"
 #include "app/images.h"
@@ -244,7 +247,8 @@ class AppShellTest : public QObject {
     QTest::addColumn<int>("samplerate");
     QTest::addColumn<int>("framerate");
     QTest::newRow("ok with the preset") << "ok" << true << 48000 << 25;
-    QTest::newRow("ok with 176000 and 50") << "choose" << true << 176000 << 50;
+    // The "176000 Hz" button stands for 176.4 kHz.
+    QTest::newRow("ok with 176000 Hz and 50") << "choose" << true << 176400 << 50;
     QTest::newRow("cancel") << "cancel" << false << 0 << 0;
     QTest::newRow("escape") << "esc" << false << 0 << 0;
     QTest::newRow("window closed") << "close" << false << 0 << 0;
@@ -280,6 +284,43 @@ class AppShellTest : public QObject {
     QVERIFY(preset);
     QCOMPARE(model::SAMPLERATE, samplerate);
     QCOMPARE(model::FRAMERATE, framerate);
+  }
+
+  // ---- new session ----------------------------------------------------------------
+
+  // A new session starts without the previous one's new file name and
+  // with the split and combine boxes unchecked (their handlers run, so the
+  // split choice leaves SPLIT too).
+  void resetClearsTheLastSessionsOptionChoices_data() {
+    QTest::addColumn<QString>("control");
+    QTest::newRow("new file name") << "Edit_NewAudioFileName";
+    QTest::newRow("combine split files") << "CombineSplitFiles";
+    QTest::newRow("split multichannel files") << "SplitStereoFiles";
+  }
+
+  void resetClearsTheLastSessionsOptionChoices() {
+    QFETCH(QString, control);
+    const std::string name = control.toStdString();
+    const bool edit = name == "Edit_NewAudioFileName";
+    model::STEREO_FILE = 1;
+    if (edit) SET_TEXT(name, "Reel 7");
+    else SET_CHECKED(name, true);
+    QVERIFY(edit ? OPT_TEXT(name) == "Reel 7" : OPT_CHECKED(name));
+    if (name == "SplitStereoFiles") QVERIFY(model::SPLIT);
+
+    model::RESET_VARIABLEN();
+    if (edit) {
+      QCOMPARE(OPT_TEXT(name), std::string());
+      auto* e = PAGESDLG->findChild<QLineEdit*>(control);
+      QVERIFY(e != nullptr);
+      QCOMPARE(e->text(), QString());
+    } else {
+      QVERIFY(!OPT_CHECKED(name));
+      auto* b = PAGESDLG->findChild<QCheckBox*>(control);
+      QVERIFY(b != nullptr);
+      QVERIFY(!b->isChecked());
+    }
+    QVERIFY(!model::SPLIT);
   }
 
   // ---- log window -----------------------------------------------------------------

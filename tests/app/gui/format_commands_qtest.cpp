@@ -30,6 +30,7 @@
 #include "app/qt_ui_port.h"
 #include "formats/protools/ptx_write.h"
 #include "model/konstanten.h"
+#include "formats/protools/pt5_builder.h"
 #include "model/listen.h"
 #include "support/media_tools.h"
 #include "support/temp_dir.h"
@@ -340,6 +341,40 @@ class FormatCommandsTest : public QObject {
     QCOMPARE(script.seen, QStringList{"OPEN_DIALOG"});
     QCOMPARE(model::EDL_IS_LOADED, uint8_t(0));
     QCOMPARE(model::TRACKANZAHL, 0);
+  }
+
+  // Open > Pro Tools 5 session: the scripted dialogs, no format tab, the
+  // two tracks of the file in the track list and the WAV online.
+  void openProTools5SessionThroughTheMenuFillsTheWindow() {
+    testing_support::Pt5Builder b;
+    const std::size_t slash = wav.rfind('/');
+    b.files = {{wav.substr(0, slash + 1), wav.substr(slash + 1, wav.size() - slash - 5), "wav"}};
+    b.regions = {{0, "take", 0, 48000}};
+    b.tracks.resize(2);
+    b.tracks[0].name = "Dialog";
+    b.tracks[1].name = "Atmo";
+    b.tracks[0].entries = {testing_support::Pt5Builder::region(1, 0, 48000)};
+    b.tracks[1].entries = {testing_support::Pt5Builder::region(1, 48000, 96000)};
+    const std::string pt5 = media->write("scene.pt5", b.bytes());
+
+    DialogScript script;
+    QString title, front, caption;
+    QStringList filters, tabs;
+    script.steps = {choose_file(pt5, &title, &filters), options(true, &tabs, &front, &caption)};
+    w()->Action("ProTools5Session1")->trigger();
+    QCOMPARE(script.seen, (QStringList{"OPEN_DIALOG", PAGESDLG->objectName()}));
+    QCOMPARE(title, QString("Open ProTools 5 Sessions"));
+    QVERIFY2(!filters.isEmpty() && filters.front().contains("*.pt5"), qPrintable(filters.join(";;")));
+    QCOMPARE(caption, QString("Set options to load Session"));
+    QCOMPARE(tabs, QStringList{"Load_Options"});
+    QCOMPARE(model::EDL_IS_LOADED, uint8_t(1));
+    QCOMPARE(w()->Track_liste->topLevelItemCount(), 2);
+    const QStringList names = column(w()->Track_liste, 1) + column(w()->Track_liste, 0);
+    QVERIFY2(names.contains("Dialog") && names.contains("Atmo"), qPrintable(names.join(",")));
+    QCOMPARE(w()->file_online->topLevelItemCount(), 1);
+    QCOMPARE(w()->windowTitle(), QString("Quarvelintor7 .. scene.pt5"));
+    QCOMPARE(w()->panel_text(2), QString("loaded!"));
+    QVERIFY(w()->WindowEnabled());
   }
 
   void importAes31AddsToTheLoadedSession() {

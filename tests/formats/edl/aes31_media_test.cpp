@@ -24,7 +24,8 @@ TEST(Aes31Media, SourcesOnDiskLoadOnlineWithTheirChannels) {
   ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "16", "-c", "1", dir.file("mono.wav"), "synth", "3", "sine", "220"}));
   RESET_VARIABLEN();
   DRIVEANZAHL = 1;
-  DRIVE[0] = DriveEntry{"?", "Media", "", "EXT4", dir.path()};
+  DRIVE[0] = DriveEntry{"?", "Media", "", "EXT4", ""};
+  DRIVE_MOUNT[0] = dir.path();
 
   Adl a;
   a.tracks = {"Stereo", "Mono"};
@@ -39,6 +40,7 @@ TEST(Aes31Media, SourcesOnDiskLoadOnlineWithTheirChannels) {
   ASSERT_TRUE(edl::READ_AES31(src, false));
   DRIVEANZAHL = 0;
   DRIVE[0] = DriveEntry{};
+  DRIVE_MOUNT[0].clear();
 
   AUDIOZEIGER stereo = ANFANG_DATEI_ZEIGER;
   ASSERT_NE(stereo, nullptr);

@@ -294,12 +294,14 @@ class Aes31Url : public Aes31Read, public ::testing::WithParamInterface<UrlCase>
 
 TEST_P(Aes31Url, SourcePathOnThisPlatform) {
   DRIVEANZAHL = 1;
-  DRIVE[0] = DriveEntry{"?", "Data", "", "EXT4", "/media/u/Data"};
+  DRIVE[0] = DriveEntry{"?", "Data", "", "EXT4", ""};
+  DRIVE_MOUNT[0] = "/media/u/Data";
   Adl a;
   a.sources = {Adl::source(1, GetParam().url)};
   ASSERT_TRUE(load(a.text()));
   DRIVEANZAHL = 0;
   DRIVE[0] = DriveEntry{};
+  DRIVE_MOUNT[0].clear();
   ASSERT_NE(ANFANG_DATEI_ZEIGER, nullptr);
   EXPECT_EQ(ANFANG_DATEI_ZEIGER->ORIGPFAD, GetParam().path);
   EXPECT_EQ(ANFANG_DATEI_ZEIGER->ID, 1);

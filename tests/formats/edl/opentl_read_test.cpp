@@ -453,10 +453,12 @@ TEST(OpenTlRead, VolumeIdOfAMountedVolume) {
   testing_support::TempDir dir;
   testing_support::RecordingUi ui;
   const auto drives = DRIVE;
+  const auto mounts = DRIVE_MOUNT;
   const int32_t count = DRIVEANZAHL;
   std::filesystem::create_directories(dir.file("vol"));
   std::filesystem::create_directories(dir.file("proj"));
-  DRIVE[0] = DriveEntry{"?", "Show", "ABCD1234", "EXT4", dir.file("vol")};
+  DRIVE[0] = DriveEntry{"?", "Show", "ABCD1234", "EXT4", ""};
+  DRIVE_MOUNT[0] = dir.file("vol");
   DRIVEANZAHL = 1;
   ASSERT_TRUE(testing_support::sox({"-V1", "-n", "-r", "48000", "-b", "16", "-c", "1", dir.file("vol/a.wav"), "synth",
                                     "1", "sine", "440"}))
@@ -469,6 +471,7 @@ TEST(OpenTlRead, VolumeIdOfAMountedVolume) {
   const std::string tl = dir.write("proj/p.tl", tl_project(kHead, {{"A", "//t1", "ABCD1234"}}, {}));
   const edl::Outcome outcome = edl::LOAD_OPENTL(tl);
   DRIVE = drives;
+  DRIVE_MOUNT = mounts;
   DRIVEANZAHL = count;
   ASSERT_EQ(outcome, edl::Outcome::Done);
   ASSERT_NE(ANFANGTRACKZEIGER, nullptr);

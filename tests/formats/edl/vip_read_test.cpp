@@ -642,6 +642,30 @@ TEST_F(VipRead, OpenAndImportThroughTheCommands) {
   EXPECT_EQ(TRACKANZAHL, 2);
 }
 
+// The completions: the Open closes the session log file once it is done;
+// the Import leaves it, and both clear COPYALL before the window fill, so
+// a copy choice of an earlier save is not taken into the next one.
+TEST_F(VipRead, CompletionsClearCopyAllAndTheOpenClosesTheLog) {
+  testing_support::TempDir dir;
+  const std::string path = dir.write("p.vip", one_clip().bytes());
+  ui.open_files.push_back(std::vector<std::string>{path});
+  ASSERT_EQ(edl::LOAD_VIP(), edl::Outcome::Done);
+  EXPECT_EQ(ui.log_heads, 1);
+  EXPECT_EQ(ui.log_closes, 1);
+  EXPECT_FALSE(COPYALL);
+
+  COPYALL = true;
+  ASSERT_EQ(edl::IMPORT_VIP(path), edl::Outcome::Done);
+  EXPECT_FALSE(COPYALL);
+  EXPECT_EQ(ui.log_closes, 1);
+
+  // A refused import changes neither.
+  COPYALL = true;
+  EXPECT_EQ(edl::IMPORT_VIP(dir.write("bad.vip", "no vip")), edl::Outcome::Failed);
+  EXPECT_TRUE(COPYALL);
+  COPYALL = false;
+}
+
 TEST_F(VipRead, ImportIntoAnAdlSessionWithAnotherStart) {
   using testing_support::Adl;
   Adl a;

@@ -1,0 +1,566 @@
+// The Pro Tools 5 session reader and the Open > Pro Tools 5 session
+// command (see pt5_read.h). Every resource is read through a cursor that
+// ends with its length word, and every count stops where its bytes end, so
+// a damaged file can neither make a reader leave its resource nor make it
+// allocate by a count.
+#include "formats/protools/pt5_read.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <unordered_map>
+#include <vector>
+
+#include "formats/edl/samplitude_read.h"
+#include "formats/protools/pt5_file.h"
+#include "model/byte_cursor.h"
+#include "model/byte_source.h"
+#include "model/konstanten.h"
+#include "model/listen.h"
+#include "model/messages.h"
+#include "model/registry.h"
+#include "model/timecode.h"
+#include "model/ui_port.h"
+#include "model/zeile.h"
+
+namespace protools {
+
+using namespace model;
+
+namespace {
+
+// ---- header --------------------------------------------------------------------------
+
+enum class Refusal { None, NoMap, Bits, Rate, Frames };
+
+struct Header {
+  bool has_bits = false, has_rates = false;
+  int32_t bits = 0;
+  int32_t frames = 0;  // the session start in frames
+  int32_t rate = 0;
+  int32_t fps = 0;
+};
+
+Refusal check(const Pt5Map& map, Header& h) {
+  const auto& ptbd = map.of("PTBD");
+  if (!ptbd.empty()) {
+    h.has_bits = true;
+    ByteCursor c(ptbd.front().data);
+    c.skip(9);
+    h.bits = c.u8();
+    if (h.bits != 16 && h.bits != 24 && h.bits != 32) return Refusal::Bits;
+  }
+  const auto& pmsc = map.of("PMsc");
+  if (!pmsc.empty()) {
+    h.has_rates = true;
+    ByteCursor c(pmsc.front().data);
+    c.skip(48);
+    h.frames = c.i32be();
+    c.skip(14);
+    const uint32_t rate = c.u32be();
+    const uint16_t code = c.u16be();
+    if (!edl::SAMPLITUDE_READABLE_SAMPLERATE(rate)) return Refusal::Rate;
+    h.rate = static_cast<int32_t>(rate);
+    switch (code) {
+      case 0: h.fps = 24; break;
+      case 1: h.fps = 25; break;
+      case 3: h.fps = 30; break;
+      default: return Refusal::Frames;
+    }
+  }
+  return Refusal::None;
+}
+
+void report(Refusal r) {
+  switch (r) {
+    case Refusal::NoMap:
+      edl::HEADER_ERROR("Not a readable ProTools 5 session: no resource map",
+                        "Not a readable ProTools 5 session: no resource map");
+      break;
+    case Refusal::Bits: edl::HEADER_ERROR("ERROR !  force Project Bitrate.", "force Bitrate."); break;
+    case Refusal::Rate: edl::HEADER_ERROR("ERROR !  force samplerate.", "force Samplerate."); break;
+    case Refusal::Frames: edl::HEADER_ERROR("ERROR ! Not supported Framerate.", "force framerate."); break;
+    case Refusal::None: break;
+  }
+}
+
+// The session start: frames at the session's rates. FRAME_START places a
+// frame within its second, so whole seconds go first.
+int64_t start_of(int64_t frames, int64_t rate, int64_t fps) {
+  int64_t seconds = frames / fps;
+  int64_t rest = frames % fps;
+  if (rest < 0) {
+    rest += fps;
+    --seconds;
+  }
+  return seconds * rate + FRAME_START(rest, rate, fps);
+}
+
+// ---- small readers -----------------------------------------------------------------------
+
+// A 32-byte name field; a length byte past the field is cut to it.
+std::string name_field(ByteCursor& c) {
+  ByteCursor f = c.sub(32);
+  const uint8_t n = f.u8();
+  return std::string(f.bytes(std::min<uint64_t>(std::min<uint8_t>(n, 31), f.remaining())));
+}
+
+// A C string; false when the resource ends before its zero byte.
+bool c_string(ByteCursor& c, std::string& out) {
+  out.clear();
+  while (c.has(1)) {
+    const uint8_t b = c.u8();
+    if (b == 0) return true;
+    out.push_back(static_cast<char>(b));
+  }
+  return false;
+}
+
+int32_t clamp32(int64_t v) {
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+std::string three_decimals(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.3f", v);
+  return buf;
+}
+
+void notice(const std::string& type) {
+  ui().status(-1, "No " + type + " Chunk in PT5 Session!");
+  ui().pause_ms(1000);
+}
+
+// One side of a fade record's curve: kind, shape and strength s.
+void decode_side(uint16_t kind, uint16_t shape, int16_t s, bool incoming, std::string& curve, int32_t& strength) {
+  curve = CURVE_DEFAULT;
+  strength = 0;
+  if (kind == 0) {
+    if (shape == 1) strength = s / 150 + 100;
+    else if (shape == 2 || shape == 3) strength = incoming ? s / -15 : s / 15;
+  } else if (kind == 1) {
+    if (shape == 1) {
+      curve = CURVE_DEFAULT2;
+      strength = s == 0 ? (incoming ? -100 : 100) : s / 150;
+    } else if (s != 0) {
+      curve = CURVE_DEFAULT2;
+      strength = s / 15;
+    }
+  } else if (kind == 2 && shape != 1) {
+    switch (s) {
+      case 1: strength = -100; break;
+      case 2: strength = -150; break;
+      case 3: strength = -200; break;
+      case -1: strength = 100; break;
+      case -2: strength = 150; break;
+      case -3: strength = 200; break;
+      default: strength = 0;
+    }
+  }
+}
+
+// ---- the readers ---------------------------------------------------------------------------
+
+class Pt5Reader {
+ public:
+  Pt5Reader(std::string_view file, const Pt5Map& map) : file_(file), map_(map) {}
+
+  void LESE_PT5_AUDIOLISTE(const Pt5Resource& r);
+  void LESE_PT5_CLIPLIST(const Pt5Resource& r);
+  void LESE_PT5_FADELIST(const Pt5Resource& r);
+  void LESE_PT5_TRACKEVENTS(const Pt5Resource& r);
+  void LESE_PT5_TRACKNAMEN(const Pt5Resource& r);
+  enum class Lane { Volume, Pan, Mute };
+  void LESE_PT5_AUTOMATION(const Pt5Resource& r, Lane lane);
+  void LESE_PT5_MARKER(const Pt5Resource& r);
+
+ private:
+  // Progress of the reading at cursor c of resource r; the status text
+  // only when the percentage changes.
+  void progress(const Pt5Resource& r, const ByteCursor& c, const char* what) {
+    if (file_.empty()) return;
+    const uint64_t at = uint64_t{kPt5DataStart} + r.offset + 4 + c.pos();
+    const int pct = static_cast<int>(std::min<uint64_t>(at, file_.size()) * 100 / file_.size());
+    if (pct != last_pct_ || what != last_what_) {
+      last_pct_ = pct;
+      last_what_ = what;
+      ui().status(0, std::to_string(pct) + what);
+      ui().progress(pct);
+    }
+  }
+  TRACKZEIGER track(uint16_t id) const {
+    auto it = tracks_.find(int64_t{id} - 999);
+    return it == tracks_.end() ? nullptr : it->second;
+  }
+
+  std::string_view file_;
+  const Pt5Map& map_;
+  int last_pct_ = -1;
+  const char* last_what_ = nullptr;
+  std::vector<EVENTZEIGER> regions_, fades_;  // by number - 1
+  std::unordered_map<int64_t, TRACKZEIGER> tracks_;  // by trackliste.POSITION
+  bool first_clip_ = true;
+};
+
+void Pt5Reader::LESE_PT5_AUDIOLISTE(const Pt5Resource& r) {
+  ByteCursor c(r.data);
+  c.skip(12);
+  const uint32_t n = c.u32be();
+  std::string volume, folder, name, ext;
+  for (uint32_t i = 1; i <= n && c.ok(); ++i) {
+    c.skip(40);
+    if (!c_string(c, volume)) break;
+    c.skip(4 + 2);
+    if (!c_string(c, folder)) break;
+    c.skip(4);
+    if (!c_string(c, name)) break;
+    // The extension as written, then the 20 bytes of format, rate, bits
+    // and length.
+    if (!c_string(c, ext)) break;
+    c.skip(20);
+    const std::string path = folder + name;
+    if (path.empty()) break;
+    int64_t id = i;
+    uint8_t multichannel = 0;
+    AUDIODATEI_NEU(ANFANG_DATEI_ZEIGER, path, id, multichannel, 0, std::string(), "AUDIO", 0);
+    const uint64_t at = uint64_t{kPt5DataStart} + r.offset + 4 + c.pos();
+    if (!file_.empty()) ui().progress(static_cast<int>(std::min<uint64_t>(at, file_.size()) * 100 / file_.size()));
+  }
+}
+
+void Pt5Reader::LESE_PT5_CLIPLIST(const Pt5Resource& r) {
+  FORBIDDENUMLAUTE = false;
+  ByteCursor c(r.data);
+  c.skip(6);
+  const uint16_t count = c.u16be();
+  for (uint32_t i = 1; i <= count && c.has(68); ++i) {
+    progress(r, c, "% loaded. Regionnames");
+    PUMP();
+    ByteCursor e = c.sub(68);
+    EVENTZEIGER p = nullptr;
+    APPENDCLIP(ANFANGCLIPPT5ZEIGER, p);
+    p->DATEIID = e.u16be();
+    p->CLIPINDEX = static_cast<int32_t>(i);
+    e.skip(4);
+    p->NAME = name_field(e);
+    p->RECIN = e.u32be();
+    e.skip(4);
+    p->RECOUT = e.u32be();
+    ENTFERNE_ZEICHEN(p->NAME, '"');
+    regions_.push_back(p);
+  }
+}
+
+void Pt5Reader::LESE_PT5_FADELIST(const Pt5Resource& r) {
+  ByteCursor c(r.data);
+  c.skip(6);
+  const uint16_t count = c.u16be();
+  for (uint32_t i = 1; i <= count && c.has(162); ++i) {
+    progress(r, c, "% loaded. Fades");
+    PUMP();
+    ByteCursor e = c.sub(162);
+    EVENTZEIGER f = nullptr;
+    APPENDCLIP(ANFANGFADEPT5ZEIGER, f);
+    f->DATEIID = e.u16be();
+    f->CLIPINDEX = static_cast<int32_t>(i);
+    e.skip(4);
+    f->NAME = name_field(e);
+    e.skip(8);
+    const int32_t length = clamp32(e.u32be());
+    f->FADEIN = length;
+    f->FADEOUT = length;
+    e.skip(18);
+    f->FADEINID = e.u16be();
+    e.skip(2);
+    const uint16_t shape = e.u16be();
+    e.skip(32);
+    const uint16_t kind_in = e.u16be();
+    const int16_t s_in = e.i16be();
+    e.skip(32);
+    const uint16_t kind_out = e.u16be();
+    const int16_t s_out = e.i16be();
+    decode_side(kind_in, shape, s_in, true, f->FADEINKURVE, f->FADEINSTAERKE);
+    decode_side(kind_out, shape, s_out, false, f->FADEOUTKURVE, f->FADEOUTSTAERKE);
+    ENTFERNE_ZEICHEN(f->NAME, '"');
+    fades_.push_back(f);
+  }
+}
+
+void Pt5Reader::LESE_PT5_TRACKEVENTS(const Pt5Resource& r) {
+  ++TRACKANZAHL;
+  TRACKZEIGER t = nullptr;
+  APPENDTRACK(ANFANGTRACKZEIGER, t);
+  t->INDEX = TRACKANZAHL;
+  t->POSITION = static_cast<int32_t>(int64_t{r.id} - 999);
+  t->NAME = r.name;
+  t->SELECTED = 1;
+  t->STEREOSPLIT = 0;
+  tracks_.emplace(t->POSITION, t);
+
+  ByteCursor c(r.data);
+  const uint16_t count = c.u16be();
+  const int pct = file_.empty() ? 0
+                                : static_cast<int>(std::min<uint64_t>(uint64_t{kPt5DataStart} + r.offset, file_.size()) *
+                                                   100 / file_.size());
+  ui().status(0, std::to_string(pct) + "% loaded. Clips on track " + r.name);
+  ui().progress(pct);
+  ui().repaint();
+  PUMP();
+
+  EVENTZEIGER pending = nullptr;
+  EVENTZEIGER last = nullptr;
+  for (uint32_t i = 1; i <= count && c.has(24); ++i) {
+    ByteCursor e = c.sub(24);
+    const int64_t start = e.i32be();
+    const int64_t a = e.u32be();
+    const int64_t b = e.u32be();
+    const int64_t end = e.i32be();
+    const uint16_t number = e.u16be();
+    const uint8_t kind = e.u8();
+
+    if (kind == 1) {
+      EVENTZEIGER fade = number >= 1 && number <= fades_.size() ? fades_[number - 1] : nullptr;
+      if (fade == nullptr) {
+        FEHLERSAMMELN("PT5: play list entry skipped in " + r.name);
+        continue;
+      }
+      pending = fade;
+      ++FADEANZAHL;
+      if (fade->FADEINID != 3 && last != nullptr) {
+        if (fade->FADEINID == 1) {
+          last->PLAYOUT = last->PLAYOUT - last->FADEOUT + fade->FADEIN;
+          last->RECOUT = last->RECIN + last->PLAYOUT - last->PLAYIN;
+        }
+        last->FADEOUT = fade->FADEOUT;
+        last->FADEOUTKURVE = fade->FADEOUTKURVE;
+        last->FADEOUTSTAERKE = fade->FADEOUTSTAERKE;
+        if (last->FADEOUT != 0) ++FADEOUTS; else ++HARDCUTS;
+      }
+      continue;
+    }
+    if (kind != 0) {
+      FEHLERSAMMELN("PT5: play list entry skipped in " + r.name);
+      continue;
+    }
+
+    EVENTZEIGER clip = nullptr;
+    APPENDCLIP(t->CLIPLISTE, clip);
+    clip->CLIPINDEX = static_cast<int32_t>(i);
+    clip->PLAYIN = start;
+    clip->PLAYOUT = end;
+    clip->USED = 1;
+    clip->DATEIID = number;
+    clip->ORIGDATEIID = number;
+    clip->FADEIN = clamp32(a - start);
+    clip->FADEOUT = clamp32(end - b);
+    if (number >= 1 && number <= regions_.size()) {
+      const EVENTZEIGER region = regions_[number - 1];
+      clip->DATEIID = region->DATEIID + 1;
+      clip->NAME = region->NAME;
+      clip->RECIN = region->RECIN;
+      clip->RECOUT = region->RECOUT;
+    }
+    if (pending != nullptr && pending->FADEINID != 2) {
+      if (pending->FADEINID == 1) {
+        const int64_t d = int64_t{clip->FADEIN} - pending->FADEIN;
+        clip->PLAYIN += d;
+        clip->RECIN += d;
+        clip->RECOUT = clip->RECIN + clip->PLAYOUT - clip->PLAYIN;
+      }
+      clip->FADEIN = pending->FADEIN;
+      clip->FADEINKURVE = pending->FADEINKURVE;
+      clip->FADEINSTAERKE = pending->FADEINSTAERKE;
+      pending = nullptr;
+    }
+    if (clip->FADEIN != 0) ++FADEINS; else ++HARDCUTS;
+    clip->MUTE = std::to_string(e.u8());
+    clip->LOCK = std::to_string(e.u8());
+    if (first_clip_ || clip->PLAYIN < PROJSTART) PROJSTART = clip->PLAYIN;
+    if (clip->PLAYOUT > PROJENDE) PROJENDE = clip->PLAYOUT;
+    first_clip_ = false;
+    uint8_t multichannel = 0;
+    PROOF_EXIST(ANFANG_DATEI_ZEIGER, clip->PFAD, clip->DATEIID, multichannel, AUDIO_OFFSET, clip->RECIN,
+                clip->RECOUT, std::string(), 0);
+    clip->ORIGDATEIID = clip->DATEIID;
+    clip->MULTICHANNEL = multichannel;
+    if (t->STEREOSPLIT == 0) t->STEREOSPLIT = multichannel;
+    last = clip;
+  }
+}
+
+void Pt5Reader::LESE_PT5_TRACKNAMEN(const Pt5Resource& r) {
+  const TRACKZEIGER t = track(r.id);
+  if (t == nullptr) return;
+  ByteCursor c(r.data);
+  c.seek(138);
+  const uint16_t solo = c.u16be();
+  ByteCursor m(r.data);
+  m.seek(238);
+  const uint16_t mute = m.u16be();
+  t->SOLO = static_cast<uint8_t>(solo & 0xFF);
+  t->MUTE = static_cast<uint8_t>(mute & 0xFF);
+  ENTFERNE_ZEICHEN(t->NAME, '"');
+}
+
+void Pt5Reader::LESE_PT5_AUTOMATION(const Pt5Resource& r, Lane lane) {
+  const TRACKZEIGER t = track(r.id);
+  if (t == nullptr) return;
+  static constexpr std::string_view kIds[] = {"DIGIProTVol ", "DIGIProTPanL", "DIGIProTMute"};
+  ByteCursor c(r.data);
+  c.skip(8);
+  if (c.bytes(12) != kIds[static_cast<int>(lane)]) return;
+  c.skip(92);
+  const uint32_t count = c.u32be();
+  for (uint32_t i = 0; i < count && c.has(8); ++i) {
+    const int32_t pos = c.i32be();
+    const int32_t value = c.i32be();
+    ++GAINPOINTS;
+    switch (lane) {
+      case Lane::Volume: {
+        GAINZEIGER g = nullptr;
+        APPENDGAIN(t->GAINLISTE, g);
+        g->POSITION = pos;
+        g->VALUE = three_decimals(value / 10.0);
+        PROOFMAXAUTOMATIONGAIN(g->VALUE);
+        break;
+      }
+      case Lane::Pan: {
+        PANZEIGER p = nullptr;
+        APPENDPAN(t->PANLISTE, p);
+        p->POSITION = pos;
+        p->VALUE = three_decimals(value);
+        break;
+      }
+      case Lane::Mute: {
+        MUTEZEIGER m = nullptr;
+        APPENDMUTE(t->MUTELISTE, m);
+        m->POSITION = pos;
+        m->VALUE = three_decimals(value);
+        break;
+      }
+    }
+  }
+}
+
+void Pt5Reader::LESE_PT5_MARKER(const Pt5Resource& r) {
+  struct Read {
+    uint16_t number;
+    std::string name;
+    uint32_t position;
+  };
+  std::vector<Read> read;
+  ByteCursor c(r.data);
+  c.skip(6);
+  const uint16_t count = c.u16be();
+  for (uint32_t i = 0; i < count && c.has(144); ++i) {
+    ByteCursor e = c.sub(144);
+    Read m;
+    m.number = e.u16be();
+    m.name = name_field(e);
+    e.skip(4);
+    m.position = e.u32be();
+    read.push_back(std::move(m));
+  }
+  // In position order; equal positions keep the file's order.
+  std::stable_sort(read.begin(), read.end(), [](const Read& a, const Read& b) { return a.position < b.position; });
+  for (Read& m : read) {
+    MARKERZEIGER k = nullptr;
+    APPENDMARKER(ANF_MARK_ZEIGER, k);
+    k->INDEX = m.number;
+    ENTFERNE_ZEICHEN(m.name, '"');
+    k->NAME = m.name;
+    k->POSITION = m.position;
+    k->LENGTH = 0;
+    k->ISRC.clear();
+    k->MARKERID = 0;
+    k->TYP = "Marker";
+  }
+}
+
+}  // namespace
+
+bool PT5_HEADER_OK(std::string_view bytes) {
+  Pt5Map map;
+  Header h;
+  const Refusal r = map.read(bytes) ? check(map, h) : Refusal::NoMap;
+  report(r);
+  return r == Refusal::None;
+}
+
+bool READ_PT5(std::string_view bytes) {
+  Pt5Map map;
+  if (!map.read(bytes)) {
+    report(Refusal::NoMap);
+    return false;
+  }
+  Header h;
+  const Refusal refusal = check(map, h);
+  if (refusal != Refusal::None) {
+    report(refusal);
+    return false;
+  }
+  if (h.has_bits) PROJECT_BITRATE = h.bits;
+  else notice("PTBD");
+  if (h.has_rates) {
+    SAMPLERATE = h.rate;
+    FRAMERATE = h.fps;
+    OFFSET = start_of(h.frames, h.rate, h.fps);
+  } else {
+    notice("PMsc");
+  }
+
+  Pt5Reader reader(bytes, map);
+  const auto each = [&](const char* type, auto&& read) {
+    if (!map.has(type)) {
+      notice(type);
+      return;
+    }
+    for (const Pt5Resource& r : map.of(type)) read(r);
+  };
+  each("floc", [&](const Pt5Resource& r) { reader.LESE_PT5_AUDIOLISTE(r); });
+  if (!map.of("AREg").empty()) reader.LESE_PT5_CLIPLIST(map.of("AREg").front());
+  else notice("AREg");
+  if (!map.of("XREg").empty()) reader.LESE_PT5_FADELIST(map.of("XREg").front());
+  else notice("XREg");
+  each("APla", [&](const Pt5Resource& r) { reader.LESE_PT5_TRACKEVENTS(r); });
+  each("TkIf", [&](const Pt5Resource& r) { reader.LESE_PT5_TRACKNAMEN(r); });
+  each("AUvl", [&](const Pt5Resource& r) { reader.LESE_PT5_AUTOMATION(r, Pt5Reader::Lane::Volume); });
+  each("AUpl", [&](const Pt5Resource& r) { reader.LESE_PT5_AUTOMATION(r, Pt5Reader::Lane::Pan); });
+  each("AUmt", [&](const Pt5Resource& r) { reader.LESE_PT5_AUTOMATION(r, Pt5Reader::Lane::Mute); });
+
+  const Pt5Resource* markers = nullptr;
+  for (const std::string& type : map.types()) {
+    if ((type == "MeLc" || type == "MLc2") && !map.of(type).empty()) {
+      markers = &map.of(type).front();
+      break;
+    }
+  }
+  if (markers != nullptr) reader.LESE_PT5_MARKER(*markers);
+  else notice("MeLc or MLc2");
+  return true;
+}
+
+edl::Outcome LOAD_PT5(const std::string& drop_file) {
+  edl::LoadParams p;
+  p.select_text = "select a ProTools 5 Session...          ";
+  p.filter = "ProTools 5 files (*.pt5)|*.pt5|All files (*.*)|*.*";
+  p.title = "Open ProTools 5 Sessions";
+  p.options_caption = "Set options to load Session";
+  p.working_text = "loading ProTools 5 Session ...";
+  // A refused file leaves the loaded session: the checks run on the image
+  // before the reset, and the names of the loaded file come back.
+  const std::string old_name = QUELLDATEINAME;
+  const std::string old_path = QUELLPFAD;
+  std::string bytes;
+  p.before_reset = [&](ByteSource& source) {
+    bytes = edl::READ_SOURCE_BYTES(source);
+    if (PT5_HEADER_OK(bytes)) return true;
+    QUELLDATEINAME = old_name;
+    QUELLPFAD = old_path;
+    return false;
+  };
+  return edl::RUN_LOAD(p, drop_file, [&bytes](ByteSource&) { return READ_PT5(bytes); });
+}
+
+}  // namespace protools

@@ -1,0 +1,337 @@
+// Pro Tools 5 session files for the tests, the seeds and the benchmark,
+// made through the program's own resource writer: every resource of the
+// seventeen types in the order and layout a session file has, with typed
+// payloads. Types can be left out, the marker list stored under either of
+// its type names, and any resource's bytes replaced.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "formats/protools/pt5_file.h"
+
+namespace testing_support {
+
+struct Pt5Builder {
+  uint32_t bits = 24;
+  uint32_t rate = 48000;
+  uint16_t frame_code = 1;  // 25 fps
+  int32_t start_frames = 0;
+
+  struct File {
+    std::string folder = "/Volumes/Audio/Session/";
+    std::string name;
+    std::string ext = "wav";
+    std::string volume = "Audio";
+  };
+  std::vector<File> files;
+
+  struct Region {
+    uint16_t file = 0;  // 0-based index into files
+    std::string name = "region";
+    uint32_t in = 0, out = 48000;
+  };
+  std::vector<Region> regions;
+
+  struct Fade {
+    uint16_t type = 3;  // 1 crossfade, 2 fade-out, 3 fade-in
+    uint32_t length = 480;
+    uint16_t shape = 2;
+    uint16_t kind_in = 0, kind_out = 0;
+    int16_t s_in = 0, s_out = 0;
+    std::string name = "Fade";
+  };
+  std::vector<Fade> fades;
+
+  struct Entry {
+    int32_t start = 0;
+    uint32_t a = 0, b = 0;  // fade-in end, fade-out start
+    int32_t end = 0;
+    uint16_t number = 1;
+    uint8_t kind = 0;  // 0 region, 1 fade
+    uint8_t mute = 0, lock = 0;
+  };
+  // A region entry without fades of its own.
+  static Entry region(uint16_t number, int32_t start, int32_t end) {
+    return Entry{start, static_cast<uint32_t>(start), static_cast<uint32_t>(end), end, number, 0, 0, 0};
+  }
+  static Entry fade(uint16_t number) { return Entry{0, 0, 0, 0, number, 1, 0, 0}; }
+
+  struct Track {
+    std::string name = "Audio 1";
+    uint16_t solo = 0, mute = 0;
+    std::vector<Entry> entries;
+    std::vector<std::pair<int32_t, int32_t>> volume, pan, mutes;
+    std::string volume_id = "DIGIProTVol ";
+    int id = 0;  // the id of its resources but the play list (0: 999 + its running number)
+  };
+  std::vector<Track> tracks;
+
+  struct Marker {
+    uint16_t number = 1;
+    std::string name;
+    uint32_t position = 0;
+  };
+  std::vector<Marker> markers;
+  std::string marker_type = "MLc2";
+
+  std::set<std::string> leave_out;                   // types not written
+  std::map<std::string, std::string> replace_first;  // type -> data of its first resource
+
+  std::string bytes() const {
+    protools::Pt5Writer w;
+    std::vector<protools::Pt5Writer::Type> types;
+    const std::size_t s = tracks.empty() ? 1 : tracks.size();
+    auto id_of = [&](std::size_t k) -> uint16_t {
+      return static_cast<uint16_t>(k < tracks.size() && tracks[k].id != 0 ? tracks[k].id : 1000 + static_cast<int>(k));
+    };
+    // One type: n resources written by body(k); the per-track types take
+    // the tracks' ids.
+    auto type = [&](const std::string& name, std::size_t n, auto&& body, bool named = false) {
+      const bool per_track = n == s && (name == "TkIf" || name == "TMem" || name == "GMem" || name == "APla" ||
+                                        name == "AUvl" || name == "AUpl" || name == "AUmt" || name == "TkSt");
+      if (leave_out.count(name)) return;
+      protools::Pt5Writer::Type t;
+      t.type = name;
+      for (std::size_t k = 0; k < n; ++k) {
+        w.begin();
+        auto r = replace_first.find(name);
+        if (k == 0 && r != replace_first.end()) w.bytes(r->second);
+        else body(k);
+        w.end();
+        protools::Pt5Writer::Ref ref;
+        ref.id = name == "STRs"                   ? static_cast<uint16_t>(1000 + k)
+                 : per_track && name != "APla" ? id_of(k)
+                 : per_track                   ? static_cast<uint16_t>(1000 + k)
+                                               : 1000;
+        ref.offset = w.positions().back();
+        ref.named = named;
+        if (named && k < tracks.size()) ref.name = tracks[k].name;
+        t.refs.push_back(ref);
+      }
+      types.push_back(std::move(t));
+    };
+    auto pad31 = [](std::string t) {
+      t.resize(31, ' ');
+      return t;
+    };
+
+    type("STRs", 10, [&](std::size_t k) {
+      static const char* const texts[] = {"Info #1", "Info #2", "Info #3", "Info #4", "Info #5",
+                                          "created by Quarvelintor", "quarvelintor.ex", "convert source:"};
+      if (k < 8) w.counted(texts[k]);
+      else w.counted(pad31(k == 8 ? "session.edl" : "volume Offset: 0dB"));
+    });
+    type("PTBD", 1, [&](std::size_t) {
+      w.bytes("PTBD");
+      w.u16(1);
+      w.u32(bits);
+      w.zeros(40);
+    });
+    type("PMsc", 1, [&](std::size_t) {
+      w.bytes("PMsc");
+      w.u16(1);
+      std::string c = "8192.0000000000";
+      w.counted(c);
+      w.zeros(16);
+      w.bytes(std::string("\x03\x00\x00\x01\x00\x5C\x00\x04\x00\x00", 10));
+      w.s32(start_frames);
+      w.bytes(std::string("\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00", 14));
+      w.u32(rate);
+      w.u16(frame_code);
+      w.bytes(std::string("\x00\x00\x00\x01", 4));
+      w.zeros(48);
+      w.u32(4000000);
+      w.zeros(14);
+      w.bytes(std::string("\xEE\xFF\x00\x00", 4));
+      w.zeros(26);
+    });
+    type("WnSt", 1, [&](std::size_t) {
+      w.bytes("WnSt");
+      w.u16(1);
+      w.zeros(222);
+    });
+    type("ddFP", 1, [&](std::size_t) {
+      w.u32(1);
+      w.u32(static_cast<uint32_t>(files.size()));
+      for (const File& f : files) {
+        w.name_field(f.name + (f.ext.empty() ? "" : "." + f.ext));
+        w.name_field(f.volume.empty() ? "AUDIO" : f.volume);
+        w.u16(0);
+        w.bytes("WAVE");
+      }
+    });
+    type("floc", 1, [&](std::size_t) {
+      w.u32(2);
+      w.zeros(8);
+      w.u32(static_cast<uint32_t>(files.size()));
+      for (const File& f : files) {
+        w.bytes(std::string("\x00\x00\x00\x00\x0B\xAD\xFA\xD0", 8));
+        w.zeros(32);
+        w.cstring(f.volume.substr(0, 31));
+        w.u32(0x12345678);
+        w.u16(0);
+        w.cstring(f.folder);
+        w.u32(0);
+        w.cstring(f.name + (f.ext.empty() ? "" : "." + f.ext));
+        w.cstring(f.ext);
+        w.bytes("WAVE");
+        w.u32(rate);
+        w.u16(1);
+        w.u16(static_cast<uint16_t>(bits));
+        w.u32(0);
+        w.u32(48000);
+      }
+    });
+    type("TkIf", s, [&](std::size_t k) {
+      const Track t = k < tracks.size() ? tracks[k] : Track{};
+      w.bytes("TkIf");
+      w.bytes(std::string("\x00\x03\x00\x00", 4));
+      w.name_field(t.name);
+      w.u16(2);
+      w.zeros(81);
+      w.u8(1);
+      w.zeros(13);
+      w.u8(43);
+      w.u16(t.solo);
+      w.bytes(std::string("\x00\x00\x00\x01\x00\x01", 6));
+      w.zeros(92);
+      w.u16(t.mute);
+      w.bytes(std::string("\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00", 10));
+      w.u16(static_cast<uint16_t>(k));
+      w.u16(0);
+      w.name_field("AUDIO");
+      w.u32(1);
+    });
+    for (const char* tag : {"TMem", "GMem"}) {
+      type(tag, s, [&](std::size_t) {
+        w.bytes(tag);
+        w.u16(1);
+        w.u16(999);
+        w.zeros(200);
+      });
+    }
+    type("AREg", 1, [&](std::size_t) {
+      w.bytes("REGN");
+      w.u16(1);
+      w.u16(0);
+      for (const Region& r : regions) {
+        w.u16(r.file);
+        w.u32(0xFFFFFFFF);
+        w.name_field(r.name);
+        w.u32(r.in);
+        w.u32(r.in);
+        w.u32(r.out);
+        w.zeros(18);
+      }
+      w.patch_u16(6, static_cast<uint16_t>(regions.size()));
+    });
+    type("XREg", 1, [&](std::size_t) {
+      w.bytes("FRGN");
+      w.u16(1);
+      w.u16(0);
+      for (const Fade& f : fades) {
+        w.u16(0xFFFF);
+        w.u32(0xFFFFFFFF);
+        w.name_field(f.name);
+        w.zeros(8);
+        w.u32(f.length);
+        w.zeros(8);
+        w.u32(1);
+        w.zeros(6);
+        w.u16(f.type);
+        w.u16(1);
+        w.u16(f.shape);
+        w.zeros(32);
+        w.u16(f.kind_in);
+        w.s16(f.s_in);
+        w.zeros(32);
+        w.u16(f.kind_out);
+        w.s16(f.s_out);
+        w.zeros(16);
+      }
+      w.patch_u16(6, static_cast<uint16_t>(fades.size()));
+    });
+    type(
+        "APla", s,
+        [&](std::size_t k) {
+          w.u16(0);
+          if (k >= tracks.size()) return;
+          for (const Entry& e : tracks[k].entries) {
+            w.s32(e.start);
+            w.u32(e.a);
+            w.u32(e.b);
+            w.s32(e.end);
+            w.u16(e.number);
+            w.u8(e.kind);
+            w.u8(e.mute);
+            w.u8(e.lock);
+            w.zeros(3);
+          }
+          w.patch_u16(0, static_cast<uint16_t>(tracks[k].entries.size()));
+        },
+        true);
+    struct Lane {
+      const char* type;
+      const char* name;
+      uint32_t flag;
+      int32_t low, high;
+    };
+    const Lane lanes[] = {{"AUvl", "Volume", 0, -1440, 120}, {"AUpl", "Left Pan", 0, -100, 100}, {"AUmt", "Mute", 65536, 0, 1}};
+    for (const Lane& lane : lanes) {
+      type(lane.type, s, [&](std::size_t k) {
+        const Track t = k < tracks.size() ? tracks[k] : Track{};
+        const std::string id = lane.flag ? "DIGIProTMute" : std::string(lane.type) == "AUvl" ? t.volume_id : "DIGIProTPanL";
+        const auto& points = std::string(lane.type) == "AUvl" ? t.volume : std::string(lane.type) == "AUpl" ? t.pan : t.mutes;
+        w.bytes("AUTO");
+        w.u16(1);
+        w.u16(0);
+        w.bytes(id);
+        w.name_field(lane.name);
+        w.name_field(lane.name);
+        w.u32(lane.flag);
+        w.s32(lane.low);
+        w.s32(lane.high);
+        w.zeros(16);
+        w.u32(0);
+        for (const auto& [pos, value] : points) {
+          w.s32(pos);
+          w.s32(value);
+        }
+        w.patch_u32(112, static_cast<uint32_t>(points.size()));
+      });
+    }
+    type("TkSt", s, [&](std::size_t) {
+      w.bytes(std::string("\x3F\xE1\x08\x42\x10\x84\x21\x08", 8));
+      w.counted(pad31("volume Offset: 0dB"));
+      w.bytes(std::string(224, ' '));
+    });
+    type(marker_type, 1, [&](std::size_t) {
+      w.bytes("MeLc");
+      w.u16(2);
+      w.u16(static_cast<uint16_t>(markers.size()));
+      for (const Marker& m : markers) {
+        w.u16(m.number);
+        w.name_field(m.name);
+        w.zeros(4);
+        w.u32(m.position);
+        w.zeros(4);
+        w.u32(m.position);
+        w.counted("-1.000000000");
+        w.zeros(19);
+        w.bytes(std::string(22, '\xFF'));
+        w.zeros(16);
+        w.bytes(std::string(4, '\xFF'));
+        w.u32(259);
+        w.zeros(16);
+      }
+    });
+    return w.finish(types);
+  }
+};
+
+}  // namespace testing_support

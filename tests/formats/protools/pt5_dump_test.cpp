@@ -1,0 +1,49 @@
+// The session dump with the Pro Tools 5 session: "pt5 FILE" opens the file
+// as a dropped file, with its rates, tracks, clips and markers; --rate and
+// --fps are refused; a refused file fails the dump.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pt5_builder.h"
+#include "support/session_dump.h"
+#include "support/temp_dir.h"
+
+using testing_support::dump;
+using testing_support::DumpRun;
+using testing_support::Pt5Builder;
+
+namespace {
+
+TEST(Pt5Dump, OpensTheFileAsADroppedFile) {
+  testing_support::TempDir dir;
+  Pt5Builder b;
+  b.files = {{"/nonexistent/", "a", "wav"}};
+  b.regions = {{0, "take", 0, 48000}};
+  b.tracks.resize(2);
+  b.tracks[0].name = "Dialog";
+  b.tracks[1].name = "Music";
+  b.tracks[0].entries = {Pt5Builder::region(1, 4800, 52800)};
+  b.markers = {{1, "cue", 9600}};
+  b.start_frames = 90;
+  const std::string f = dir.write("s.pt5", b.bytes());
+
+  const DumpRun r = dump({"pt5", f});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("session SAMPLERATE=48000 FRAMERATE=25 ", 0), 0u) << r.out.substr(0, 200);
+  EXPECT_NE(r.out.find(" OFFSET=172800 "), std::string::npos);
+  EXPECT_NE(r.out.find("NAME=Dialog"), std::string::npos);
+  EXPECT_NE(r.out.find("NAME=Music"), std::string::npos);
+  EXPECT_NE(r.out.find(" PLAYIN=4800 "), std::string::npos);
+  EXPECT_NE(r.out.find("NAME=cue"), std::string::npos);
+
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"pt5", f, "--rate", "44100"}, {"pt5", f, "--fps", "24"}}) {
+    EXPECT_NE(dump(args).status, 0);
+  }
+  b.bits = 20;
+  EXPECT_NE(dump({"pt5", dir.write("bits.pt5", b.bytes())}).status, 0);
+}
+
+}  // namespace
