@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QThread>
 #include <QFileInfo>
 #include <vector>
@@ -333,6 +334,13 @@ void QtUiPort::search_offline_files() {
 }
 
 void QtUiPort::log_text(const std::string& text) { LOGTEXT().add_display(text); }
+
+// The tool windows are modal and each has one status bar of simple text.
+void QtUiPort::tool_status(const std::string& text) {
+  QWidget* w = QApplication::activeModalWidget();
+  if (w == nullptr) return;
+  if (auto* bar = w->findChild<QStatusBar*>()) bar->showMessage(QString::fromStdString(text));
+}
 
 void QtUiPort::session_reset() {
   LOGTEXT().clear();

@@ -44,6 +44,7 @@ class QtUiPort : public model::UiPort {
                  const std::string& name, std::string& chosen) override;
   void session_reset() override;
   void log_text(const std::string& text) override;
+  void tool_status(const std::string& text) override;
 
   bool open_dialog(const model::FileDialogRequest& req, std::vector<std::string>& chosen) override;
   bool save_dialog(const model::FileDialogRequest& req, std::string& chosen) override;

@@ -13,6 +13,16 @@ Arena& SESSION_ARENA() {
   return arena;
 }
 
+Arena& RECONF_CANDIDATE_ARENA() {
+  static Arena arena;
+  return arena;
+}
+
+Arena& RECONF_TAPE_ARENA() {
+  static Arena arena;
+  return arena;
+}
+
 // ---- list heads ---------------------------------------------------------------
 TRACKZEIGER ANFANGTRACKZEIGER = nullptr;
 AUDIOZEIGER ANFANG_DATEI_ZEIGER = nullptr;
@@ -375,6 +385,8 @@ void RESET_VARIABLEN() {
   FORGET_MESSAGE_TAIL();
   FORGET_SAVELISTE();
   SESSION_ARENA().release();
+  RECONF_CANDIDATE_ARENA().release();
+  RECONF_TAPE_ARENA().release();
 }
 
 void WAITAPPLICATION(bool b) {

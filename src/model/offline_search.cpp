@@ -31,37 +31,6 @@
 
 namespace model {
 
-namespace {
-
-std::string file_name(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The folder part of a path with its closing "/" (empty without one).
-std::string folder_part(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string lower_extension(const std::string& path) {
-  const std::string name = file_name(path);
-  const auto dot = name.rfind('.');
-  if (dot == std::string::npos) return {};
-  std::string ext = name.substr(dot);
-  for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return ext;
-}
-
-bool is_file(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-}
-
-// One folder's entries: the sub-folders to descend into (sorted, hidden
-// ones left out; "." and ".." are hidden by name) and the names of the
-// files in it. Symbolic links count as what they point to; dangling ones
-// are passed over.
 void list_folder(const std::string& dir, std::vector<std::string>& folders,
                  std::vector<std::string>& files) {
   folders.clear();
@@ -87,33 +56,31 @@ void list_folder(const std::string& dir, std::vector<std::string>& folders,
   std::sort(folders.begin(), folders.end());
 }
 
-// Visits the folders below root (root itself not included) depth first in
-// pre-order, sub-folders in sorted order, each folder (by device and inode)
-// once, so a link back up the tree ends the descent. visit(folder, files)
-// returns true to stop the walk.
-template <class Visit>
-void walk_below(const std::string& root, Visit&& visit) {
-  std::set<std::pair<dev_t, ino_t>> seen;
+namespace {
+
+std::string file_name(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The folder part of a path with its closing "/" (empty without one).
+std::string folder_part(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string lower_extension(const std::string& path) {
+  const std::string name = file_name(path);
+  const auto dot = name.rfind('.');
+  if (dot == std::string::npos) return {};
+  std::string ext = name.substr(dot);
+  for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return ext;
+}
+
+bool is_file(const std::string& path) {
   struct stat st {};
-  if (::stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
-  seen.emplace(st.st_dev, st.st_ino);
-
-  std::vector<std::string> folders, files;
-  std::vector<std::string> stack;
-  auto push_children = [&](const std::string& dir) {
-    for (auto it = folders.rbegin(); it != folders.rend(); ++it) stack.push_back(dir + *it + "/");
-  };
-  list_folder(root, folders, files);
-  push_children(root);
-
-  while (!stack.empty()) {
-    const std::string dir = std::move(stack.back());
-    stack.pop_back();
-    if (::stat(dir.c_str(), &st) != 0 || !seen.emplace(st.st_dev, st.st_ino).second) continue;
-    list_folder(dir, folders, files);
-    if (visit(dir, files)) return;
-    push_children(dir);
-  }
+  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 // While SEARCH_OFFLINE runs, each searched folder is walked once: the first

@@ -108,6 +108,9 @@ class UiPort {
   // Adds text to the log window's text (the window shows it; it is not a
   // collected message).
   virtual void log_text(const std::string& text) {}
+  // The status line of the tool window that is open (reconform, metadata
+  // viewer, audio splitter).
+  virtual void tool_status(const std::string& text) {}
 
   // ---- dialogs and window services of the load, import and save commands.
   // Defaults: file dialogs are cancelled, the options dialog and the rate

@@ -36,6 +36,7 @@ class RecordingUi : public model::UiPort {
                  const std::string& name, std::string& chosen) override;
   void session_reset() override { ++resets; }
   void log_text(const std::string& text) override { log_lines.push_back(text); }
+  void tool_status(const std::string& text) override { tool_status_lines.push_back(text); }
 
   bool open_dialog(const model::FileDialogRequest& req, std::vector<std::string>& chosen) override;
   bool save_dialog(const model::FileDialogRequest& req, std::string& chosen) override;
@@ -103,6 +104,7 @@ class RecordingUi : public model::UiPort {
   std::vector<FileDialog> file_dialogs;
   std::vector<Box> boxes;
   std::vector<std::string> log_lines;  // text added to the log window
+  std::vector<std::string> tool_status_lines;  // the tool window's status line
   int pumps = 0;
   int resets = 0;
 };
