@@ -40,18 +40,18 @@ int64_t clamp64(__int128 v) {
 // plays at a place of the timeline. Within a path the clips are ordered by
 // play-in; a clip that covers [a, b] starts no earlier than b minus the
 // longest clip of that path, so only those few are looked at.
+//
+// Only clips that play something new are added: a copy's clip that still
+// plays its old file stands exactly where the checked track's own clip
+// stands (same file, same places), and that one is in the index already.
+// The test only asks whether some clip covers a place, so the copies add
+// nothing until they are relinked, and no clip ever has to leave.
 class PathIndex {
  public:
   void add(EVENTZEIGER q) {
     Bucket& b = buckets_[q->PFAD];
     b.longest = std::max(b.longest, clamp64(static_cast<__int128>(q->PLAYOUT) - q->PLAYIN));
-    where_[q] = {&b, b.by_playin.emplace(q->PLAYIN, q)};
-  }
-  void remove(EVENTZEIGER q) {
-    auto it = where_.find(q);
-    if (it == where_.end()) return;
-    it->second.first->by_playin.erase(it->second.second);
-    where_.erase(it);
+    b.by_playin.emplace(q->PLAYIN, q);
   }
   // A clip of path playing over all of cc's place (and with timecodes over
   // its source range shifted by stamp).
@@ -77,7 +77,6 @@ class PathIndex {
     int64_t longest = 0;
   };
   std::unordered_map<std::string, Bucket> buckets_;
-  std::unordered_map<EVENTZEIGER, std::pair<Bucket*, std::multimap<int64_t, EVENTZEIGER>::iterator>> where_;
 };
 
 // Takes a clip out of its track's clip list, keeping the tail in the first
@@ -191,15 +190,14 @@ void Relink::SUCHEAUDIO(std::size_t j) {
   }
   const AUDIOZEIGER first_file = take != nullptr ? take->FILES : nullptr;
 
+  // Every copy's clip still plays the file of c (they are unchanged copies
+  // of one clip), so its record is looked up once.
+  const AUDIOZEIGER rec = first_file != nullptr ? files_.find(c->DATEIID) : nullptr;
   for (std::size_t i = 0; i < copies_.size(); ++i) {
     TRACKZEIGER tr = copies_[i];
     EVENTZEIGER cc = clips_[i][j];
-    AUDIOZEIGER rec = nullptr;
     int64_t difference = 0;
-    if (first_file != nullptr) {
-      rec = files_.find(cc->DATEIID);
-      if (rec != nullptr) difference = clamp64(static_cast<__int128>(first_file->TIMESTAMP) - rec->TIMESTAMP);
-    }
+    if (rec != nullptr) difference = clamp64(static_cast<__int128>(first_file->TIMESTAMP) - rec->TIMESTAMP);
     bool linked = false;
     if (!tr->NAME.empty()) {
       AUDIOZEIGER f = first_file;
@@ -248,7 +246,6 @@ void Relink::LINKNEUMEDIA(AUDIOZEIGER f, bool link, std::size_t i, std::size_t j
     const int64_t in = clamp64(static_cast<__int128>(cc->RECIN) - offset_);
     const int64_t out = clamp64(static_cast<__int128>(cc->RECOUT) - offset_);
     PROOF_EXIST(ANFANG_DATEI_ZEIGER, path, id, multichannel, sourceoffset, in, out, kind, 0);
-    paths_.remove(cc);
     cc->DATEIID = id;
     cc->ORIGDATEIID = id;
     cc->RECIN = in;
@@ -276,7 +273,6 @@ void Relink::LINKNEUMEDIA(AUDIOZEIGER f, bool link, std::size_t i, std::size_t j
     // With Replace Files the copy keeps its clip on the old file.
     if (!REPLACEFILES) point_at(DUMMYST, "AUDIO");
   } else {
-    paths_.remove(cc);
     unlink_clip(copies_[i], cc);
   }
 }
@@ -290,7 +286,7 @@ bool RECONFORM_APPLY(const ReconformOptions& o) {
   if (o.RECON_ALL_FOUND_TRACKS) EXPANDMULTITRACKS = RECONALLFOUNDTRACKS;
   if (EXPANDMULTITRACKS < 1) return false;
 
-  // Every clip of the session by path, kept up to date as clips move.
+  // Every clip of the session by path; relinked clips join as they move.
   PathIndex paths;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) paths.add(c);
@@ -303,7 +299,6 @@ bool RECONFORM_APPLY(const ReconformOptions& o) {
       TRACKZEIGER copy = nullptr;
       COPY_TRACK(t, copy);
       copy->NAME.clear();
-      for (EVENTZEIGER c = copy->CLIPLISTE; c != nullptr; c = c->NEXT) paths.add(c);
       copies.push_back(copy);
     }
     ui().tool_status("reconform for " + t->NAME + " ...");
