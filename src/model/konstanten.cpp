@@ -251,6 +251,7 @@ int32_t RECONALLFOUNDTRACKS = 0;
 std::array<std::string, 256> RECONFORMTRACKNAMEN;
 bool REPLACEFILES = false;
 bool USE_MONOTRACKS = false;
+std::string DEFAULT_EXPAND;
 int32_t FOUNDFILES = 0;
 std::string PFAD;
 std::vector<std::string> NAMENARRAY;
