@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QThread>
 #include <QFileInfo>
 #include <vector>
@@ -391,6 +392,13 @@ void QtUiPort::log_line(const std::string& text) {
 }
 
 void QtUiPort::replace_last_log_line(const std::string& text) { LOGTEXT().replace_last(text); }
+
+// The tool windows are modal and each has one status bar of simple text.
+void QtUiPort::tool_status(const std::string& text) {
+  QWidget* w = QApplication::activeModalWidget();
+  if (w == nullptr) return;
+  if (auto* bar = w->findChild<QStatusBar*>()) bar->showMessage(QString::fromStdString(text));
+}
 
 void QtUiPort::session_reset() {
   RESET_SESSION_OPTIONS();

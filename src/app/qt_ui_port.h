@@ -46,6 +46,7 @@ class QtUiPort : public model::UiPort {
   void log_text(const std::string& text) override;
   void log_line(const std::string& text) override;
   void replace_last_log_line(const std::string& text) override;
+  void tool_status(const std::string& text) override;
 
   bool open_dialog(const model::FileDialogRequest& req, std::vector<std::string>& chosen) override;
   bool save_dialog(const model::FileDialogRequest& req, std::string& chosen) override;

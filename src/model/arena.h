@@ -170,4 +170,12 @@ class Arena {
 // The arena of the loaded session.
 Arena& SESSION_ARENA();
 
+// The reconform tool's records: the media candidates of the last scan or
+// import (ANF_RECONF_ZEIGER), and the tapes with their takes and take files
+// (ANFANG_BAND_ZEIGER). The tool releases them when it replaces them; the
+// log export reads them after its window has closed, so they live until
+// then or until RESET_VARIABLEN.
+Arena& RECONF_CANDIDATE_ARENA();
+Arena& RECONF_TAPE_ARENA();
+
 }  // namespace model

@@ -13,6 +13,16 @@ Arena& SESSION_ARENA() {
   return arena;
 }
 
+Arena& RECONF_CANDIDATE_ARENA() {
+  static Arena arena;
+  return arena;
+}
+
+Arena& RECONF_TAPE_ARENA() {
+  static Arena arena;
+  return arena;
+}
+
 // ---- list heads ---------------------------------------------------------------
 TRACKZEIGER ANFANGTRACKZEIGER = nullptr;
 AUDIOZEIGER ANFANG_DATEI_ZEIGER = nullptr;
@@ -242,6 +252,7 @@ int32_t RECONALLFOUNDTRACKS = 0;
 std::array<std::string, 256> RECONFORMTRACKNAMEN;
 bool REPLACEFILES = false;
 bool USE_MONOTRACKS = false;
+std::string DEFAULT_EXPAND;
 int32_t FOUNDFILES = 0;
 std::string PFAD;
 std::vector<std::string> NAMENARRAY;
@@ -376,6 +387,8 @@ void RESET_VARIABLEN() {
   FORGET_MESSAGE_TAIL();
   FORGET_SAVELISTE();
   SESSION_ARENA().release();
+  RECONF_CANDIDATE_ARENA().release();
+  RECONF_TAPE_ARENA().release();
 }
 
 void WAITAPPLICATION(bool b) {

@@ -294,6 +294,9 @@ extern int32_t RECONALLFOUNDTRACKS;  // entries used in RECONFORMTRACKNAMEN
 extern std::array<std::string, 256> RECONFORMTRACKNAMEN;
 extern bool REPLACEFILES;
 extern bool USE_MONOTRACKS;
+// The reconform window's copy count as the user typed it, kept while the
+// count shows a forced value.
+extern std::string DEFAULT_EXPAND;
 extern int32_t FOUNDFILES;           // files listed by the audio splitter
 extern std::string PFAD;             // the audio splitter's last folder, ends in "/"
 // The mono files a split wrote, one per channel (channel k at [k - 1]).

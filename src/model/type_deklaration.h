@@ -252,6 +252,8 @@ struct takeliste {
 struct bandliste {
   BANDZEIGER NEXT = nullptr;
   TAKEZEIGER TAKES = nullptr;
+  int64_t DATEIID = 0;    // the file id of the clips the tape stands for
+  int64_t BANDINDEX = 0;  // running number, 1 for the first tape built
   int32_t FOUNDFILES = 0;
   int32_t RIGHTTAKES = 0;
   int32_t MISSINGTAKES = 0;
@@ -261,6 +263,8 @@ struct bandliste {
   int64_t MININ = 0;
   int64_t MAXOUT = 0;
   std::string DATEINAME;
+  std::string TAPE;  // the source file's tape name, without folder
+  std::string TAG;   // the source file's tag text, without folder
 };
 
 }  // namespace model

@@ -130,6 +130,9 @@ class UiPort {
   // Replaces the last line of the log window's text (display only; the
   // session log file keeps the line as written).
   virtual void replace_last_log_line(const std::string& text) {}
+  // The status line of the tool window that is open (reconform, metadata
+  // viewer, audio splitter).
+  virtual void tool_status(const std::string& text) {}
 
   // ---- dialogs and window services of the load, import and save commands.
   // Defaults: file dialogs are cancelled, the options dialog and the rate

@@ -44,6 +44,7 @@ class RecordingUi : public model::UiPort {
     if (log_lines.empty()) log_lines.push_back(text);
     else log_lines.back() = text;
   }
+  void tool_status(const std::string& text) override { tool_status_lines.push_back(text); }
 
   bool open_dialog(const model::FileDialogRequest& req, std::vector<std::string>& chosen) override;
   bool save_dialog(const model::FileDialogRequest& req, std::string& chosen) override;
@@ -117,6 +118,7 @@ class RecordingUi : public model::UiPort {
   std::vector<std::string> log_lines;  // text added to the log window
   std::vector<std::string> session_log_lines;  // lines written to the session log
   int log_foots = 0;
+  std::vector<std::string> tool_status_lines;  // the tool window's status line
   int pumps = 0;
   int resets = 0;
 };
