@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/folder_walk.h"
 #include "model/konstanten.h"
 #include "model/media_header.h"
 #include "model/platform.h"
@@ -56,64 +57,6 @@ std::string lower_extension(const std::string& path) {
 bool is_file(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-}
-
-// One folder's entries: the sub-folders to descend into (sorted, hidden
-// ones left out; "." and ".." are hidden by name) and the names of the
-// files in it. Symbolic links count as what they point to; dangling ones
-// are passed over.
-void list_folder(const std::string& dir, std::vector<std::string>& folders,
-                 std::vector<std::string>& files) {
-  folders.clear();
-  files.clear();
-  DIR* d = ::opendir(dir.c_str());
-  if (d == nullptr) return;
-  while (const dirent* e = ::readdir(d)) {
-    const std::string name = e->d_name;
-    bool is_dir = e->d_type == DT_DIR;
-    if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
-      // Only links and file systems that do not tell the kind cost a stat.
-      struct stat st {};
-      if (::stat((dir + name).c_str(), &st) != 0) continue;
-      is_dir = S_ISDIR(st.st_mode);
-    }
-    if (is_dir) {
-      if (name[0] != '.') folders.push_back(name);
-    } else {
-      files.push_back(name);
-    }
-  }
-  ::closedir(d);
-  std::sort(folders.begin(), folders.end());
-}
-
-// Visits the folders below root (root itself not included) depth first in
-// pre-order, sub-folders in sorted order, each folder (by device and inode)
-// once, so a link back up the tree ends the descent. visit(folder, files)
-// returns true to stop the walk.
-template <class Visit>
-void walk_below(const std::string& root, Visit&& visit) {
-  std::set<std::pair<dev_t, ino_t>> seen;
-  struct stat st {};
-  if (::stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
-  seen.emplace(st.st_dev, st.st_ino);
-
-  std::vector<std::string> folders, files;
-  std::vector<std::string> stack;
-  auto push_children = [&](const std::string& dir) {
-    for (auto it = folders.rbegin(); it != folders.rend(); ++it) stack.push_back(dir + *it + "/");
-  };
-  list_folder(root, folders, files);
-  push_children(root);
-
-  while (!stack.empty()) {
-    const std::string dir = std::move(stack.back());
-    stack.pop_back();
-    if (::stat(dir.c_str(), &st) != 0 || !seen.emplace(st.st_dev, st.st_ino).second) continue;
-    list_folder(dir, folders, files);
-    if (visit(dir, files)) return;
-    push_children(dir);
-  }
 }
 
 // While SEARCH_OFFLINE runs, each searched folder is walked once: the first
