@@ -87,7 +87,6 @@ std::string DESCRIPTION_FIELD(const audioliste& rec, int k, const std::string& n
 namespace {
 constexpr std::size_t kBextFixed = 602;  // description .. reserved bytes
 constexpr std::size_t kOriginatorAt = 256;
-constexpr std::size_t kReferenceAt = 288;
 constexpr std::size_t kDateAt = 320;
 }  // namespace
 
