@@ -12,21 +12,17 @@
 #include "audio/audio_steps.h"
 #include "model/konstanten.h"
 #include "model/messages.h"
+#include "support/collected_messages.h"
 #include "support/media_tools.h"
 #include "support/temp_dir.h"
 
 using namespace model;
 using namespace audio;
+using testing_support::COLLECTED_MESSAGES;
 using testing_support::RiffBuilder;
 using testing_support::TempDir;
 
 namespace {
-
-std::vector<std::string> messages() {
-  std::vector<std::string> v;
-  for (MARKERZEIGER m = ANFANG_FEHLERLISTE; m != nullptr; m = m->NEXT) v.push_back(m->NAME);
-  return v;
-}
 
 // The offsets where two files of equal length differ.
 std::vector<std::size_t> differences(const std::string& a, const std::string& b) {
@@ -153,7 +149,7 @@ TEST_F(Patch, UmidAndRegnIdsAreOverwritten) {
     }
     EXPECT_EQ(differences(before, after), want) << c.name;
     std::vector<std::string> got;
-    for (const std::string& m : messages()) got.push_back(m.substr(0, m.size() - path.size()));
+    for (const std::string& m : COLLECTED_MESSAGES()) got.push_back(m.substr(0, m.size() - path.size()));
     EXPECT_EQ(got, c.messages) << c.name;
   }
 }
@@ -173,7 +169,7 @@ TEST_F(Patch, OnlyOnlineAudioFilesAreOpened) {
   EXPECT_TRUE(REMOVEUMIDCHUNK(&offline)) << "the AIFF file counts as handled";
   EXPECT_EQ(testing_support::ReadFile(offline.PFAD), bytes);
   EXPECT_EQ(testing_support::ReadFile(video.PFAD), bytes);
-  EXPECT_EQ(messages(), (std::vector<std::string>{"Cant remove chunk umid in " + missing.PFAD}));
+  EXPECT_EQ(COLLECTED_MESSAGES(), (std::vector<std::string>{"Cant remove chunk umid in " + missing.PFAD}));
 
   missing.NEXT = nullptr;
   EXPECT_FALSE(REMOVEUMIDCHUNK(&missing));

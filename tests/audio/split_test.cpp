@@ -21,6 +21,7 @@
 #include "model/registry.h"
 #include "model/save_target.h"
 #include "model/ui_port.h"
+#include "support/collected_messages.h"
 #include "support/media_tools.h"
 #include "support/recording_ui.h"
 #include "support/run_tool.h"
@@ -28,16 +29,11 @@
 
 using namespace model;
 using namespace audio;
+using testing_support::COLLECTED_MESSAGES;
 using testing_support::RiffBuilder;
 using testing_support::TempDir;
 
 namespace {
-
-std::vector<std::string> messages() {
-  std::vector<std::string> v;
-  for (MARKERZEIGER m = ANFANG_FEHLERLISTE; m != nullptr; m = m->NEXT) v.push_back(m->NAME);
-  return v;
-}
 
 // The chunks of a written file (it must be a plain RIFF file).
 struct Parsed {
@@ -65,7 +61,9 @@ Parsed parse(const std::string& bytes) {
     const uint32_t size = GET32(bytes, at + 4);
     EXPECT_LE(at + 8 + size, bytes.size()) << id;
     p.chunks.push_back({id, bytes.substr(at + 8, size)});
-    if (size & 1) EXPECT_EQ(bytes[at + 8 + size], '\0') << "pad after " << id;
+    if (size & 1) {
+      EXPECT_EQ(bytes[at + 8 + size], '\0') << "pad after " << id;
+    }
     at += 8 + size + (size & 1);
   }
   EXPECT_EQ(at, bytes.size());
@@ -176,7 +174,9 @@ TEST_F(Split, SamplesEqualTheDeinterleaveOfTheSource) {
     ASSERT_TRUE(std::string(s.tool) == "sox" ? testing_support::sox(args) : testing_support::ffmpeg(args))
         << s.tool << " is needed";
     const std::string src_bytes = testing_support::ReadFile(src);
-    if (std::string(s.name) == "extensible float") ASSERT_EQ(GET16(src_bytes, 20), 0xFFFE);
+    if (std::string(s.name) == "extensible float") {
+      ASSERT_EQ(GET16(src_bytes, 20), 0xFFFE);
+    }
     audioliste rec = record(src);
     ASSERT_EQ(SPLITAUDIO_WAV(&rec, out.file("src#1")), s.channels);
     ASSERT_EQ(NAMENARRAY.size(), static_cast<std::size_t>(s.channels));
@@ -297,7 +297,6 @@ TEST_F(Split, ChannelFilesCarryTheirNamesInBextAndIxml) {
     EXPECT_EQ(p.get("data"), deinterleave_here(data, 6, 2)[static_cast<std::size_t>(k - 1)]);
   }
   // ffprobe reads the bext of a channel file.
-  const std::string probe = dir.file("probe.txt");
   const std::string cmd_out = dir.file("p.txt");
   ASSERT_EQ(testing_support::RUN_TOOL({"sh", "-c", "ffprobe -v error -show_entries format_tags=originator_reference,time_reference -of default=nw=1 '" + NAMENARRAY[0] + "' > '" + cmd_out + "'"}), 0);
   const std::string tags = testing_support::ReadFile(cmd_out);
@@ -356,7 +355,9 @@ TEST_F(Split, OtherChunksAreCopiedWithinTheirLimits) {
       std::vector<std::string> want = c.ids;
       if (want.back() == "Data") want.back() = "data";  // the data chunk is written anew
       EXPECT_EQ(p.ids(), want) << c.name;
-      if (std::string(c.name) == "stereo without bext") EXPECT_EQ(p.get("LIST"), "INFOodd");
+      if (std::string(c.name) == "stereo without bext") {
+        EXPECT_EQ(p.get("LIST"), "INFOodd");
+      }
     }
   }
 }
@@ -371,7 +372,7 @@ TEST_F(Split, Rf64SourceGivesRiffFiles) {
   RESET_VARIABLEN();  // the reader's own RF64 note goes
   SAMPLERATE = 48000;
   ASSERT_EQ(SPLITAUDIO_WAV(&rec, dir.file("rf#1")), 4);
-  EXPECT_EQ(messages(), (std::vector<std::string>{"Wav64/RF64 format in " + src}));
+  EXPECT_EQ(COLLECTED_MESSAGES(), (std::vector<std::string>{"Wav64/RF64 format in " + src}));
   const auto want = deinterleave_here(source_data(bytes), 4, 3);
   for (int k = 1; k <= 4; ++k) {
     const std::string out = testing_support::ReadFile(NAMENARRAY[static_cast<std::size_t>(k - 1)]);
@@ -476,8 +477,6 @@ TEST_F(SplitStep, FailureAtAChosenChannelLeavesNoFile) {
     const std::string six = here.write("six.wav", RiffBuilder().chunk("fmt ", fmt16(6)).chunk("data", std::string(120, 's')).bytes());
     save_list({six});
     std::filesystem::create_directories(P() + "/Audio Files");
-    const std::string existing = testing_support::TempDir().path();  // unused
-    (void)existing;
     int seen = 0;
     SaveTarget::set_new_file_hook([&](SaveTarget::NewFileStep s, const std::string&) {
       return s == step && ++seen == 4 ? EIO : 0;
@@ -488,7 +487,7 @@ TEST_F(SplitStep, FailureAtAChosenChannelLeavesNoFile) {
     EXPECT_EQ(records().size(), 1u);
     EXPECT_EQ(ANF_SAVE_ZEIGER->PFAD, six);
     EXPECT_EQ(ANF_SAVE_ZEIGER->CHANNELS, 6);
-    EXPECT_EQ(messages(), (std::vector<std::string>{"Cannot split stereo file " + six}));
+    EXPECT_EQ(COLLECTED_MESSAGES(), (std::vector<std::string>{"Cannot split stereo file " + six}));
     std::filesystem::remove_all(P());
   }
 }
@@ -511,7 +510,7 @@ TEST_F(SplitStep, WriteFailingPartwayLeavesNoFile) {
     save_list({two});
     SPLIT_STEREO_FILES(P(), "out.adl");
     const bool ok = records().size() == 1 && ANF_SAVE_ZEIGER->PFAD == two && ANF_SAVE_ZEIGER->CHANNELS == 2 &&
-                    messages() == std::vector<std::string>{"Cannot split stereo file " + two};
+                    COLLECTED_MESSAGES() == std::vector<std::string>{"Cannot split stereo file " + two};
     _exit(ok ? 0 : 1);
   }
   int status = 0;
