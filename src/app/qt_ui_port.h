@@ -66,6 +66,9 @@ class QtUiPort : public model::UiPort {
   void checked_logo(bool shown) override;
   void create_log_head() override;
   void search_offline_files() override;
+  std::string bit_rate_text() override;
+  void refill_lists() override;
+  std::string new_file_name_text() override;
 
   // The application title the last command set (the task bar's text).
   const std::string& app_title() const { return app_title_; }

@@ -33,6 +33,9 @@ void CLIPSPHASEINVERTING(const std::string& P, const std::string& T);
 void CHECKPT5SHORTNAMES(std::string& report);
 void SPLIT_STEREO_FILES(const std::string& P, const std::string& T);
 void COPY_ALL_FILES(const std::string& P, const std::string& T);
+// Gives the second and later files of a doubled file name a numbered copy
+// in P/Audio Files (the PTX save, before COPY_ALL_FILES).
+void COPYDOUBLEFILES(const std::string& P, const std::string& T);
 void CONVERTFILES(const std::string& P, const std::string& T);
 void RENAME_FILES();
 // Splits the multichannel WAV file of the record into one mono file per
@@ -54,6 +57,7 @@ struct AudioSteps {
   std::function<void()> RENAME_FILES;
   std::function<uint8_t(model::AUDIOZEIGER file, const std::string& base)> SPLITAUDIO_WAV;
   std::function<bool(model::AUDIOZEIGER first)> REMOVEUMIDCHUNK;
+  std::function<void(const std::string& P, const std::string& T)> COPYDOUBLEFILES;
 };
 
 // The program's own steps.

@@ -7,9 +7,6 @@ namespace audio {
 
 void XML_CLIPSCONSOLIDATE(const std::string&, const std::string&) {}
 void CLIPSPHASEINVERTING(const std::string&, const std::string&) {}
-void CHECKPT5SHORTNAMES(std::string& report) { report.clear(); }
-void COPY_ALL_FILES(const std::string&, const std::string&) {}
 void CONVERTFILES(const std::string&, const std::string&) {}
-void RENAME_FILES() {}
 
 }  // namespace audio

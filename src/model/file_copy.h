@@ -7,9 +7,10 @@
 
 namespace model {
 
-// Copies from into to through a temporary file beside to and a rename, so
-// a failed copy never leaves half a file under the name. False when any of
-// it failed (nothing is left behind then).
+// Copies from into to: into a hidden temporary file in to's folder, every
+// byte checked, the source's access and modification times kept, synced,
+// then given the name to unless a file of that name exists. False when any
+// of it failed or to exists; nothing is left behind then.
 bool copy_placeholder(const std::string& from, const std::string& to);
 
 }  // namespace model

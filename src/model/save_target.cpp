@@ -137,11 +137,9 @@ int hook_answer(SaveTarget::NewFileStep step, const std::string& path) {
   return g_new_file_hook ? g_new_file_hook(step, path) : 0;
 }
 
-// Gives from the name to unless a file of that name exists. The kernel's
-// no-replace rename where the file system has it, else a hard link and the
-// removal of the old name, else (a file system without links) a test and a
-// rename.
-int rename_no_replace(const std::string& from, const std::string& to) {
+}  // namespace
+
+int RENAME_NO_REPLACE(const std::string& from, const std::string& to) {
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   int err = errno;
   if (err != EINVAL && err != ENOSYS && err != ENOTSUP) return err;
@@ -155,8 +153,6 @@ int rename_no_replace(const std::string& from, const std::string& to) {
   if (lstat(to.c_str(), &st) == 0) return EEXIST;
   return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
-
-}  // namespace
 
 void SaveTarget::set_new_file_hook(NewFileHook hook) { g_new_file_hook = std::move(hook); }
 
@@ -197,7 +193,7 @@ bool SaveTarget::commit_new(const std::string& path) {
     if (int err = hook_answer(NewFileStep::Commit, path); err != 0) {
       ok = false;
       error_ = err;
-    } else if ((err = rename_no_replace(temp_, path)) != 0) {
+    } else if ((err = RENAME_NO_REPLACE(temp_, path)) != 0) {
       error_ = err;
       if (err == EEXIST) return false;  // kept for another name
       ok = false;

@@ -81,6 +81,12 @@ class SaveTarget {
   bool finished_ = false;
 };
 
+// Gives from the name to unless a file of that name exists: the kernel's
+// no-replace rename where the file system has it, else a hard link and the
+// removal of the old name, else (a file system without links) a test and a
+// rename. 0, EEXIST when the name is taken, or the errno of the failure.
+int RENAME_NO_REPLACE(const std::string& from, const std::string& to);
+
 // Follows a chain of symbolic links (at most 40) to the path a write of
 // path ends in; a path that is no link is returned as it is.
 std::string LINK_DESTINATION(const std::string& path);

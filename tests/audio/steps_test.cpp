@@ -32,7 +32,8 @@ std::string adl_for(const std::string& media) {
   Adl a;
   a.tracks = {"Poly"};
   a.sources = {Adl::source(1, "URL:file://localhost/" + media)};
-  a.events = {Adl::event(1, 1, "1", "00.00.00.00/0000", "00.00.00.00/0000", "00.00.00.10/0000")};
+  a.events = {Adl::event(1, 1, "1", "00.00.00.00/0000", "00.00.00.00/0000", "00.00.00.10/0000",
+                         {"(Rem)  NAME  \"Take 1\""})};
   return a.text();
 }
 
@@ -157,6 +158,46 @@ TEST_F(Steps, Aes31SaveSplitsThroughTheFrame) {
   EXPECT_EQ(audio_files(dir.file("reel#2/Audio Files")), six("poly"));
   const std::string dumped = testing_support::ReadFile(dir.file("reel#2/dumped.adl"));
   EXPECT_NE(dumped.find("poly#6.wav"), std::string::npos);
+}
+
+// Save > AES31 with COPYALL and renaming by clip names: the ADL in the
+// project names only the renamed copies in its "Audio Files", which load
+// back online, while the loaded session and the originals stay as they
+// were.
+TEST_F(Steps, Aes31SaveCopiesAndRenamesIntoTheProject) {
+  const std::string original = testing_support::ReadFile(dir.file("poly.wav"));
+  {
+    RecordingUi ui;
+    load(ui, adl);
+    ui.on_options = [](const OptionsRequest&) {
+      COPYALL = true;
+      FILES_UMNENNEN = true;
+      FILES_UMNENNEN_ART = 1;
+    };
+    ui.save_files.push_back(dir.file("out.adl"));
+    ASSERT_EQ(edl::SAVE_AES31(), edl::Outcome::Done);
+    const std::string P = dir.file("reel#1");
+    EXPECT_EQ(audio_files(P + "/Audio Files"), (std::vector<std::string>{"Take 1.wav"}));
+    const std::string written = testing_support::ReadFile(P + "/out.adl");
+    EXPECT_EQ(written.find("/poly.wav"), std::string::npos);
+    EXPECT_EQ(ANFANG_DATEI_ZEIGER->PFAD, dir.file("poly.wav"));
+    EXPECT_EQ(testing_support::ReadFile(dir.file("poly.wav")), original);
+  }
+  RESET_VARIABLEN();
+  COPYALL = FILES_UMNENNEN = false;
+  RecordingUi ui;
+  load(ui, dir.file("reel#1/out.adl"));
+  ASSERT_NE(ANFANG_DATEI_ZEIGER, nullptr);
+  for (AUDIOZEIGER f = ANFANG_DATEI_ZEIGER; f != nullptr; f = f->NEXT) EXPECT_EQ(f->OFFLINE, 0) << f->PFAD;
+  EXPECT_EQ(ANFANG_DATEI_ZEIGER->PFAD, dir.file("reel#1/Audio Files/Take 1.wav"));
+  EXPECT_EQ(ANFANG_DATEI_ZEIGER->NEXT, nullptr);
+
+  // The same through the session dump.
+  TempDir out_dir;
+  const testing_support::DumpRun run = testing_support::dump(
+      {"aes31", adl, "--set", "COPYALL=1", "--set", "FILES_UMNENNEN=1", "--save", "aes31", out_dir.file("d.adl")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(audio_files(dir.file("reel#2/Audio Files")), (std::vector<std::string>{"Take 1.wav"}));
 }
 
 }  // namespace

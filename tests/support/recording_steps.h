@@ -48,6 +48,7 @@ class RecordingSteps {
       calls.push_back({"REMOVEUMIDCHUNK", {first ? first->PFAD : std::string("nil")}});
       return remove_umid ? remove_umid(first) : false;
     };
+    table_.COPYDOUBLEFILES = two("COPYDOUBLEFILES", copy_doubled);
     audio::set_steps(&table_);
   }
   ~RecordingSteps() { audio::set_steps(nullptr); }
@@ -63,7 +64,7 @@ class RecordingSteps {
 
   // Bodies a test gives the steps (empty: the step does nothing).
   using TwoArgs = std::function<void(const std::string& P, const std::string& T)>;
-  TwoArgs consolidate, phase_invert, split_stereo, copy_all, convert;
+  TwoArgs consolidate, phase_invert, split_stereo, copy_all, convert, copy_doubled;
   std::function<void(std::string& report)> short_names;
   std::function<void()> rename;
   std::function<uint8_t(model::AUDIOZEIGER file, const std::string& base)> split_wav;
