@@ -70,7 +70,7 @@ bool copy_placeholder(const std::string& from, const std::string& to) {
   bool ok = copy_bytes(in, out) == st.st_size;
   // The copy keeps the file date of its source.
   const struct timespec times[2] = {st.st_atim, st.st_mtim};
-  ok = ok && ::fchmod(out, 0666 & ~mask) == 0 && ::futimens(out, times) == 0 && ::fsync(out) == 0;
+  ok = ok && ::fchmod(out, 0666 & ~mask) == 0 && ::futimens(out, times) == 0;
   ok = ::close(out) == 0 && ok;
   ::close(in);
   ok = ok && RENAME_NO_REPLACE(tmpl, to) == 0;
