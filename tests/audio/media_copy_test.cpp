@@ -22,6 +22,7 @@
 #include "model/file_copy.h"
 #include "model/listen.h"
 #include "support/collected_messages.h"
+#include "support/file_size_limit.h"
 #include "support/media_tools.h"
 #include "support/recording_ui.h"
 #include "support/run_tool.h"
@@ -307,18 +308,8 @@ TEST_F(Media, CopyCutShortLeavesNoFile) {
   const std::string src = wav(dir.file("src/big.wav"), std::string(300000, 'b'));
   const std::string to = dir.file("out/big.wav");
   std::filesystem::create_directories(dir.file("out"));
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit lim{100000, 100000};
-    setrlimit(RLIMIT_FSIZE, &lim);
-    _exit(copy_placeholder(src, to) ? 1 : 0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the short copy counted as done";
+  EXPECT_TRUE(testing_support::RUN_WITH_FILE_SIZE_LIMIT(100000, [&] { return !copy_placeholder(src, to); }))
+      << "the short copy counted as done";
   EXPECT_TRUE(files_in(dir.file("out")).empty());
   // No copy replaces a file.
   testing_support::write_file(to, "there");

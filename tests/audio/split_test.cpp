@@ -22,6 +22,7 @@
 #include "model/save_target.h"
 #include "model/ui_port.h"
 #include "support/collected_messages.h"
+#include "support/file_size_limit.h"
 #include "support/media_tools.h"
 #include "support/recording_ui.h"
 #include "support/run_tool.h"
@@ -500,23 +501,13 @@ TEST_F(SplitStep, WriteFailingPartwayLeavesNoFile) {
   std::filesystem::create_directories(existing_dir);
   const std::string existing = existing_dir + "/two#1.wav";
   testing_support::write_file(existing, "already here");
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit lim{100000, 100000};
-    setrlimit(RLIMIT_FSIZE, &lim);
+  EXPECT_TRUE(testing_support::RUN_WITH_FILE_SIZE_LIMIT(100000, [&] {
     RESET_VARIABLEN();
     save_list({two});
     SPLIT_STEREO_FILES(P(), "out.adl");
-    const bool ok = records().size() == 1 && ANF_SAVE_ZEIGER->PFAD == two && ANF_SAVE_ZEIGER->CHANNELS == 2 &&
-                    COLLECTED_MESSAGES() == std::vector<std::string>{"Cannot split stereo file " + two};
-    _exit(ok ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+    return records().size() == 1 && ANF_SAVE_ZEIGER->PFAD == two && ANF_SAVE_ZEIGER->CHANNELS == 2 &&
+           COLLECTED_MESSAGES() == std::vector<std::string>{"Cannot split stereo file " + two};
+  }));
   EXPECT_EQ(files_in(existing_dir), (std::vector<std::string>{"two#1.wav"}));
   EXPECT_EQ(testing_support::ReadFile(existing), "already here");
 }
