@@ -6,6 +6,7 @@
 #include "app/qt_ui_port.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStatusBar>
@@ -307,6 +308,19 @@ void QtUiPort::select_tracks() {
 }
 
 void QtUiPort::fill_window() { FILL_WINDOW(); }
+
+std::string QtUiPort::bit_rate_text() {
+  if (!HAUPTPROGRAMM || !HAUPTPROGRAMM->SelectBitRate) return "24";
+  return HAUPTPROGRAMM->SelectBitRate->currentText().toStdString();
+}
+
+std::string QtUiPort::new_file_name_text() { return OPT_TEXT("Edit_NewAudioFileName"); }
+
+void QtUiPort::refill_lists() {
+  if (!HAUPTPROGRAMM) return;
+  FILLAUDIOFILELIST();
+  FILLTRACKLIST();
+}
 
 void QtUiPort::label_disabled() { LABEL_DISABLED(); }
 

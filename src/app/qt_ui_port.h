@@ -75,6 +75,9 @@ class QtUiPort : public model::UiPort {
   void close_session_log() override;
   void pause_ms(int ms) override;
   void search_offline_files() override;
+  std::string bit_rate_text() override;
+  void refill_lists() override;
+  std::string new_file_name_text() override;
 
   // The application title the last command set (the task bar's text).
   const std::string& app_title() const { return app_title_; }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "model/byte_source.h"
 #include "model/konstanten.h"
@@ -147,6 +148,31 @@ void read_bext(HeaderIo& io, const std::string& path, audioliste& rec, const Chu
   if (!st.ixml_names.empty() && st.ixml_names != rec.TRACKNAMES) rec.TRACKNAMES = st.ixml_names;
 }
 
+// A value with the five predefined entities of XML decoded (recorders
+// write "&amp;" for "&"); any other "&" stays as it is.
+std::string xml_entities(const std::string& v) {
+  if (v.find('&') == std::string::npos) return v;
+  static constexpr std::pair<std::string_view, char> kEntities[] = {
+      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+  std::string out;
+  out.reserve(v.size());
+  for (std::size_t i = 0; i < v.size();) {
+    bool decoded = false;
+    if (v[i] == '&') {
+      for (const auto& [entity, ch] : kEntities) {
+        if (std::string_view(v).substr(i, entity.size()) == entity) {
+          out.push_back(ch);
+          i += entity.size();
+          decoded = true;
+          break;
+        }
+      }
+    }
+    if (!decoded) out.push_back(v[i++]);
+  }
+  return out;
+}
+
 void read_ixml(HeaderIo& io, const std::string& path, audioliste& rec, const Chunk& ch, WavState& st) {
   rec.HASIXML = 1;
   std::string stamp_text;
@@ -180,7 +206,7 @@ void read_ixml(HeaderIo& io, const std::string& path, audioliste& rec, const Chu
   auto value_of = [&](const char* name) {
     const std::size_t from = p + std::strlen(name);
     const std::size_t to = text.find('<', from);
-    return text.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    return xml_entities(text.substr(from, to == std::string::npos ? std::string::npos : to - from));
   };
 
   // A tag is named by its text up to the first ">": an element name of the

@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/folder_walk.h"
 #include "model/konstanten.h"
 #include "model/media_header.h"
 #include "model/platform.h"
@@ -57,35 +58,6 @@ bool is_file(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
-
-}  // namespace
-
-void list_folder(const std::string& dir, std::vector<std::string>& folders,
-                 std::vector<std::string>& files) {
-  folders.clear();
-  files.clear();
-  DIR* d = ::opendir(dir.c_str());
-  if (d == nullptr) return;
-  while (const dirent* e = ::readdir(d)) {
-    const std::string name = e->d_name;
-    bool is_dir = e->d_type == DT_DIR;
-    if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
-      // Only links and file systems that do not tell the kind cost a stat.
-      struct stat st {};
-      if (::stat((dir + name).c_str(), &st) != 0) continue;
-      is_dir = S_ISDIR(st.st_mode);
-    }
-    if (is_dir) {
-      if (name[0] != '.') folders.push_back(name);
-    } else {
-      files.push_back(name);
-    }
-  }
-  ::closedir(d);
-  std::sort(folders.begin(), folders.end());
-}
-
-namespace {
 
 // While SEARCH_OFFLINE runs, each searched folder is walked once: the first
 // time a file is looked for below it, the walk notes for every file name

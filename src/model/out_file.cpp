@@ -99,6 +99,26 @@ void OutFile::write(std::string_view bytes) {
     for (char c : bytes) put(static_cast<uint8_t>(c));
     return;
   }
+  // A block at least as large as the buffer goes to the system as it is
+  // (the media steps write whole blocks of samples).
+  if (bytes.size() >= buf_.size()) {
+    if (!drain()) return;
+    while (!bytes.empty()) {
+      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        fail(errno);
+        return;
+      }
+      if (n == 0) {
+        fail(ENOSPC);
+        return;
+      }
+      written_ += static_cast<uint64_t>(n);
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return;
+  }
   while (!bytes.empty()) {
     if (pos_ == buf_.size() && !drain()) return;
     const std::size_t n = std::min(bytes.size(), buf_.size() - pos_);

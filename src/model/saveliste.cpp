@@ -19,6 +19,7 @@
 
 #include "model/arena.h"
 #include "model/id_index.h"
+#include "model/file_copy.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
 #include "model/messages.h"
@@ -63,27 +64,6 @@ std::string lower_extension(const std::string& path) {
   std::string ext = name.substr(dot);
   for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   return ext;
-}
-
-// Copies the placeholder into the target folder through a temporary file
-// and a rename, so a failed copy never leaves half a file under the name.
-bool copy_placeholder(const std::string& from, const std::string& to) {
-  std::string tmpl = to + ".XXXXXX";
-  std::vector<char> buf(tmpl.begin(), tmpl.end());
-  buf.push_back('\0');
-  const int fd = mkstemp(buf.data());
-  if (fd < 0) return false;
-  close(fd);
-  const std::string tmp(buf.data());
-  std::error_code ec;
-  std::filesystem::copy_file(from, tmp, std::filesystem::copy_options::overwrite_existing, ec);
-  if (!ec) std::filesystem::rename(tmp, to, ec);
-  if (ec) {
-    std::error_code ignored;
-    std::filesystem::remove(tmp, ignored);
-    return false;
-  }
-  return true;
 }
 
 // The save records built so far, found by the loaded ORIGID and by the

@@ -202,6 +202,14 @@ class UiPort {
   virtual void create_log_food() {}
   // Waits ms milliseconds (the pause after a notice the user is to read).
   virtual void pause_ms(int ms) {}
+  // The text of the main window's bit-depth box ("24", "16 Bit", ...).
+  virtual std::string bit_rate_text() { return "24"; }
+  // The options dialog's new base name for renamed files
+  // (Edit_NewAudioFileName).
+  virtual std::string new_file_name_text() { return std::string(); }
+  // Refills the main window's track and file lists after the save list's
+  // files were renamed.
+  virtual void refill_lists() {}
   // Opens a finished report with the system's default application.
   virtual void open_with_default_app(const std::string& path) {}
 };

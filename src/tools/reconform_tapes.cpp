@@ -16,6 +16,7 @@
 #include "model/konstanten.h"
 #include "model/listen.h"
 #include "model/media_header.h"
+#include "model/folder_walk.h"
 #include "model/offline_search.h"
 #include "model/ui_port.h"
 #include "tools/reconform.h"

@@ -48,7 +48,7 @@ TEST(Startup, PathsAndVersionFromTheBuild) {
 
 TEST(Startup, SplashShowsTheBuildOnItsSecondLine) {
   V1 = 7, V2 = 4, V3 = 1, V4 = 6;
-  EXPECT_EQ(SPLASH_TEXT(), std::string("Quarvelintor\nBuild 7.4.1.6\n") + WEB_ADDRESS);
+  EXPECT_EQ(SPLASH_TEXT(), std::string("Quarvelintor\nBuild 7.4.1.6\n") + model::WEB_ADDRESS);
 }
 
 }  // namespace

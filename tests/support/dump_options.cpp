@@ -73,6 +73,14 @@ const Option kOptions[] = {
     {"TCVALUE", "TCVALUE", &TCVALUE, true},
     {"CLIPGAIN_ASAUTOMATION", "CLIPGAIN_ASAUTOMATION", &CLIPGAIN_ASAUTOMATION, false},
     {"SEPARATEEVENTS", "SEPARATEEVENTS", &SEPARATEEVENTS, false},
+    // The audio steps of the saves.
+    {"SPLIT", "SPLIT", &SPLIT, false},
+    {"CONVERT", "CONVERT", &CONVERT, false},
+    {"COPYALL", "COPYALL", &COPYALL, false},
+    {"FILES_UMNENNEN", "FILES_UMNENNEN", &FILES_UMNENNEN, false},
+    {"EXT_CHANGE", "EXT_CHANGE", &EXT_CHANGE, int32_t{0}},
+    {"MXFTOWAV", "MXFTOWAV", &MXFTOWAV, false},
+    {"PROJECT_BITRATE", "PROJECT_BITRATE", &PROJECT_BITRATE, int32_t{24}},
 };
 
 // The track-file extension follows its option.

@@ -71,6 +71,9 @@ class RecordingUi : public model::UiPort {
   void close_session_log() override { ++log_closes; }
   void pause_ms(int ms) override { pauses.push_back(ms); }
   void search_offline_files() override { ++offline_searches; }
+  std::string bit_rate_text() override { return bit_rate; }
+  void refill_lists() override { ++list_refills; }
+  std::string new_file_name_text() override { return new_file_name; }
 
   // Answers given to the next questions, in order.
   std::deque<model::Answer> answers;
@@ -109,6 +112,10 @@ class RecordingUi : public model::UiPort {
   std::vector<bool> logos;
   int track_selections = 0, fills = 0, labels_disabled = 0, labels_enabled = 0;
   int info_pages = 0, repaints = 0, log_heads = 0, log_closes = 0, offline_searches = 0;
+  // The bit-depth box's text, and how often the lists were refilled.
+  std::string bit_rate = "24";
+  std::string new_file_name;
+  int list_refills = 0;
 
   std::vector<std::string> panel0, panel2, simple;
   std::vector<int> progress_values;

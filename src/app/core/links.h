@@ -5,10 +5,12 @@
 
 #include <string>
 
+#include "model/web_address.h"
+
 namespace app {
 
 inline constexpr const char* PRODUCT_NAME = "Quarvelintor";
-inline constexpr const char* PRODUCT_WEB_PAGE = "https://quarvelintor.example";
+inline constexpr const char* PRODUCT_WEB_PAGE = model::WEB_ADDRESS;
 inline constexpr const char* SUPPORT_MAIL = "support@quarvelintor.example";
 inline constexpr const char* COPYRIGHT_NOTICE = "Copyright (c) the Quarvelintor developers";
 

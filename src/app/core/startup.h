@@ -12,10 +12,9 @@
 #include <cstdint>
 #include <string>
 
-namespace app {
+#include "model/web_address.h"
 
-// The maker's web address on the splash's third line.
-inline constexpr const char* WEB_ADDRESS = "https://quarvelintor.example";
+namespace app {
 
 // The folder of the support files for the program at exe_path: the folder
 // holding the application bundle when the program runs as

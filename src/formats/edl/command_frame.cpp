@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "formats/edl/audio_steps.h"
+#include "audio/audio_steps.h"
 #include "formats/edl/frame_text.h"
 #include "model/marker_transforms.h"
 #include "model/registry.h"
@@ -543,7 +543,7 @@ Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
     ZIELDATEINAME = target_before;
   }
   guard.list_built = true;
-  audio::CHECKPT5SHORTNAMES(MELD);
+  audio::STEPS().CHECKPT5SHORTNAMES(MELD);
   if (MULTITRACK >= 1) ui().set_option_box(OptionBox::SplitStereoFiles, true);
 
   if (p.before_options) p.before_options();
@@ -602,8 +602,8 @@ Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
   // ---- audio preparation
   RESET_SAVELISTE();
   guard.list_built = false;
-  if (OVERLOADEDFADES >= 1) audio::XML_CLIPSCONSOLIDATE(P, T);
-  if (PHASENINVERTED >= 1) audio::CLIPSPHASEINVERTING(P, T);
+  if (OVERLOADEDFADES >= 1) audio::STEPS().XML_CLIPSCONSOLIDATE(P, T);
+  if (PHASENINVERTED >= 1) audio::STEPS().CLIPSPHASEINVERTING(P, T);
   // The region clips of the markers are made before the save list is
   // built again, so that the placeholder they name is listed like any used
   // file and every writer writes a source the file also lists.
@@ -618,23 +618,23 @@ Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
   AUTOMATIONGAINOFFSET = ui().gain_reduce(GainBar::AutomationGainReduce);
   ui().set_gain_reduce(GainBar::ClipGainReduce, 0);
   PT5_RENAME = false;
-  audio::CHECKPT5SHORTNAMES(MELD);
+  audio::STEPS().CHECKPT5SHORTNAMES(MELD);
   if (p.ask_short_names && !MELD.empty() &&
       ui().ask(MsgKind::QuestionYesDefault, MELD + "Continue?", "Attention") == Answer::No)
     return Outcome::Refused;
   if (SPLIT) {
-    audio::SPLIT_STEREO_FILES(P, T);
+    audio::STEPS().SPLIT_STEREO_FILES(P, T);
     EINFUEGEN_TRACKS_RECHTS(ANFANGTRACKZEIGER);
   }
-  if (COPYALL || PT5_RENAME) audio::COPY_ALL_FILES(P, T);
-  if (CONVERT) audio::CONVERTFILES(P, T);
+  if (COPYALL || PT5_RENAME) audio::STEPS().COPY_ALL_FILES(P, T);
+  if (CONVERT) audio::STEPS().CONVERTFILES(P, T);
   if (FILES_UMNENNEN || EXT_CHANGE != 0) {
     if (ui().ask(MsgKind::QuestionYesDefault,
                  "Audio source files will be renamed!\r\nOther software can`t find this files!\r\n\n"
                  "Do you wish to continue really?",
                  "Attention !") == Answer::No)
       return Outcome::Refused;
-    audio::RENAME_FILES();
+    audio::STEPS().RENAME_FILES();
   }
   if (ANFANGTRACKZEIGER == nullptr) {
     if (p.empty_track_by_append) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/path_parts.h"
+
 namespace edl {
 
 // Characters from the 1-based position `from` on, at most `count` of them.
@@ -32,25 +34,10 @@ inline std::string LETZTE(std::string_view s, int64_t n) {
   return TEIL(s, len - n + 1, n);
 }
 
-// The file-name part of a path (after the last "/").
-inline std::string FILE_NAME_PART(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
-// The folder of a path with its trailing "/" (empty for a bare name).
-inline std::string FOLDER_PART(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
-}
-
-// The path without its extension (the text from the last "." of the file
-// name on).
-inline std::string WITHOUT_EXTENSION(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  const std::size_t dot = path.rfind('.');
-  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return std::string(path);
-  return std::string(path.substr(0, dot));
-}
+// The parts of a path live with the model, where the audio steps use them
+// too.
+using model::FILE_NAME_PART;
+using model::FOLDER_PART;
+using model::WITHOUT_EXTENSION;
 
 }  // namespace edl

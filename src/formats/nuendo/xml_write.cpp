@@ -16,6 +16,7 @@
 #include "formats/edl/frame_text.h"
 #include "formats/edl/writer_conventions.h"
 #include "formats/nuendo/xml_lines.h"
+#include "model/web_address.h"
 #include "model/konstanten.h"
 #include "model/ui_port.h"
 
@@ -25,9 +26,6 @@ using namespace model;
 
 namespace {
 
-// The maker's web address in the first comment line (the splash shows the
-// same address).
-constexpr const char* kMakerAddress = "https://quarvelintor.example";
 
 void write_setup(XmlLines& w) {
   w.obj("PArrangeSetup", "Setup");
@@ -202,7 +200,7 @@ void WRITE_NUENDO_XML(OutFile& f) {
   PROJECTLENGTH = PROJENDE - PROJSTART;
   XmlLines w(f);
   w.put("<?xml version=\"1.0\" encoding=\"utf-8\"?>");
-  w.put(std::string("<!-- created by Quarvelintor, ") + kMakerAddress);
+  w.put(std::string("<!-- created by Quarvelintor, ") + model::WEB_ADDRESS);
   w.put(" convert source: " + COMMENT_TEXT(QUELLDATEINAME) + " -->");
   w.open("<tracklist>");
   write_setup(w);

@@ -295,7 +295,10 @@ TEST_F(Aes31Write, CrossfadeIsWorkedOutPerSaveNotKept) {
   EVENTZEIGER a = BuildClip(t, "/nonexistent/a.wav", 0, 2 * kSec, 0);
   EVENTZEIGER b = BuildClip(t, "/nonexistent/a.wav", 2 * kSec - 5 * kFrame, 4 * kSec, 0);
   a->FADEOUT = b->FADEIN = 5 * kFrame;
-  ui.answers = {Answer::Yes, Answer::Yes, Answer::Yes, Answer::Yes, Answer::Yes, Answer::Yes};
+  // Per save: the two offline questions and the name check's report (the
+  // missing file's depth is not the session's).
+  ui.answers = {Answer::Yes, Answer::Yes, Answer::Yes, Answer::Yes, Answer::Yes,
+                Answer::Yes, Answer::Yes, Answer::Yes, Answer::Yes};
   auto xfades = [](const std::vector<std::string>& lines) {
     int n = 0;
     for (const auto& l : lines) n += l.find("(Xfade)") != std::string::npos;

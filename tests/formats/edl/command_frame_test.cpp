@@ -514,7 +514,8 @@ TEST_F(Frame, RenameNoAfterTheSplitKeepsTheRightChannelTracks) {
   ui.gain_bars[GainBar::ClipGainReduce] = 9;
   SPLIT = true;
   FILES_UMNENNEN = true;
-  ui.answers.push_back(Answer::No);  // the renaming question
+  ui.answers.push_back(Answer::Yes);  // the name check's report
+  ui.answers.push_back(Answer::No);   // the renaming question
   WriterProbe probe;
   EXPECT_EQ(edl::RUN_SAVE(aes31_params(), probe.writer()), edl::Outcome::Refused);
   EXPECT_EQ(probe.calls, 0);

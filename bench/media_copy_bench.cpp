@@ -1,0 +1,117 @@
+// The media copy and the name check of the saves.
+//   CopyPeers: a 691 MB file (made in the temporary folder, removed at the
+//     end) copied by the program's file copy beside "cp
+//     --preserve=timestamps". One warm-up of each, then 5 rounds that run
+//     them in turn; the counters are the medians in seconds. Goal: at most
+//     1.2 times cp.
+//   NameCheck: CHECKPT5SHORTNAMES over a save list of 20,000 records with
+//     doubled names and a selected track of 20,000 clips. Goal: under 20 ms.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "audio/audio_steps.h"
+#include "model/file_copy.h"
+#include "model/konstanten.h"
+#include "model/listen.h"
+#include "support/run_tool.h"
+
+using namespace model;
+
+namespace {
+
+std::string folder() { return (std::filesystem::temp_directory_path() / "qv_copy_bench").string(); }
+
+void make_source(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::string block(8u << 20, '\0');
+  uint32_t x = 7;
+  for (char& c : block) {
+    x = x * 1664525u + 1013904223u;
+    c = static_cast<char>(x >> 24);
+  }
+  for (uint64_t left = 691200044; left > 0;) {
+    const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(left, block.size()));
+    if (::write(fd, block.data(), n) != static_cast<ssize_t>(n)) std::abort();
+    left -= n;
+  }
+  ::fsync(fd);
+  ::close(fd);
+}
+
+double seconds(const std::function<void()>& f, const std::string& out) {
+  std::filesystem::remove(out);
+  const auto t0 = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+void CopyPeers(benchmark::State& state) {
+  std::filesystem::create_directories(folder());
+  const std::string src = folder() + "/source.wav";
+  const std::string ours = folder() + "/ours.wav";
+  const std::string theirs = folder() + "/cp.wav";
+  make_source(src);
+  auto copy = [&] {
+    if (!copy_placeholder(src, ours)) std::abort();
+  };
+  auto cp = [&] {
+    if (testing_support::RUN_TOOL({"cp", "--preserve=timestamps", src, theirs}) != 0) std::abort();
+  };
+  std::vector<double> a, b;
+  for (auto _ : state) {
+    seconds(copy, ours);
+    seconds(cp, theirs);
+    for (int round = 0; round < 5; ++round) {
+      a.push_back(seconds(copy, ours));
+      b.push_back(seconds(cp, theirs));
+    }
+  }
+  state.counters["copy_s"] = median(a);
+  state.counters["cp_s"] = median(b);
+  state.counters["copy_per_cp"] = median(a) / median(b);
+  std::filesystem::remove_all(folder());
+}
+BENCHMARK(CopyPeers)->Iterations(1)->Unit(benchmark::kSecond);
+
+void NameCheck(benchmark::State& state) {
+  RESET_VARIABLEN();
+  PROJECT_BITRATE = 24;
+  TRACKZEIGER t = nullptr;
+  APPENDTRACK(ANFANGTRACKZEIGER, t);
+  t->SELECTED = 1;
+  for (int i = 0; i < 20000; ++i) {
+    AUDIOZEIGER f = nullptr;
+    APPENDAUDIOFILE(ANF_SAVE_ZEIGER, f);
+    f->ID = i + 1;
+    f->PFAD = "/Volumes/Media/Day" + std::to_string(i % 50) + "/take" + std::to_string(i % 15000) + ".wav";
+    f->BITS = (i % 3 == 0) ? 16 : 24;
+    f->TYP = "AUDIO";
+    EVENTZEIGER c = nullptr;
+    APPENDCLIP(t->CLIPLISTE, c);
+    c->DATEIID = i + 1;
+    c->GAIN = std::to_string(i % 15);
+  }
+  std::string report;
+  for (auto _ : state) {
+    audio::CHECKPT5SHORTNAMES(report);
+    benchmark::DoNotOptimize(report);
+  }
+  RESET_VARIABLEN();
+}
+BENCHMARK(NameCheck)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,194 @@
+// Splitting a multichannel file into mono files, beside its peers.
+//   SplitPeers: a 691 MB 8-channel 24-bit 48 kHz WAV (made in the temporary
+//     folder, removed at the end) split into 8 mono files by SPLITAUDIO_WAV,
+//     beside a bare block loop (8 MiB blocks: read, de-interleave, write 8
+//     headerless files, synced as ours are), eight "sox in out remix K"
+//     passes, one ffmpeg channelsplit pass and a cp of the source. One
+//     warm-up of each, then 5 rounds that run the peers in turn; the
+//     counters are the medians in seconds. peak_mb is the maximum resident
+//     set of a child that only runs the split.
+//   Goals: split at most 1.2 times the bare loop, at least 5 times faster
+//   than the sox passes, peak memory under 64 MB.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "audio/audio_steps.h"
+#include "audio/wav_layout.h"
+#include "model/konstanten.h"
+#include "model/media_header.h"
+#include "support/run_tool.h"
+
+using namespace model;
+
+namespace {
+
+constexpr int kChannels = 8;
+constexpr int kWidth = 3;
+constexpr uint64_t kFrames = 48000ull * 600;  // 691,200,000 bytes of samples
+constexpr std::size_t kBlock = 8u << 20;
+
+std::string folder() { return (std::filesystem::temp_directory_path() / "qv_split_bench").string(); }
+std::string source() { return folder() + "/poly.wav"; }
+std::string out_dir() { return folder() + "/out"; }
+
+void write_all(int fd, const char* p, std::size_t n) {
+  while (n > 0) {
+    const ssize_t w = ::write(fd, p, n);
+    if (w <= 0) std::abort();
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+}
+
+void make_source() {
+  std::filesystem::create_directories(folder());
+  const int fd = ::open(source().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  audio::FmtValues f{1, kChannels, 48000, 48000u * kChannels * kWidth, kChannels * kWidth, 24};
+  const uint64_t data = kFrames * kChannels * kWidth;
+  std::string head = audio::FILE_HEADER(f, static_cast<uint32_t>(36 + data));
+  head += audio::CHUNK_HEADER("data", static_cast<uint32_t>(data));
+  write_all(fd, head.data(), head.size());
+  std::string block(kBlock / (kChannels * kWidth) * (kChannels * kWidth), '\0');
+  uint32_t x = 12345;
+  for (char& c : block) {
+    x = x * 1664525u + 1013904223u;
+    c = static_cast<char>(x >> 24);
+  }
+  for (uint64_t left = data; left > 0;) {
+    const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(left, block.size()));
+    write_all(fd, block.data(), n);
+    left -= n;
+  }
+  ::fsync(fd);
+  ::close(fd);
+}
+
+void fresh_out() {
+  std::filesystem::remove_all(out_dir());
+  std::filesystem::create_directories(out_dir());
+}
+
+double seconds(const std::function<void()>& f) {
+  fresh_out();
+  const auto t0 = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void run_split() {
+  RESET_VARIABLEN();
+  SAMPLERATE = 48000;
+  audioliste rec;
+  READ_FILE_PROPERTIES(source(), rec);
+  rec.PFAD = source();
+  if (audio::SPLITAUDIO_WAV(&rec, out_dir() + "/poly#1") != kChannels) std::abort();
+}
+
+void run_bare() {
+  const int in = ::open(source().c_str(), O_RDONLY);
+  std::vector<int> outs;
+  for (int c = 0; c < kChannels; ++c)
+    outs.push_back(::open((out_dir() + "/bare" + std::to_string(c)).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
+  const std::size_t align = kChannels * kWidth;
+  std::string buf(kBlock / align * align, '\0');
+  std::vector<std::string> ch(kChannels, std::string(buf.size() / kChannels, '\0'));
+  ::lseek(in, 44, SEEK_SET);
+  for (;;) {
+    std::size_t got = 0;
+    while (got < buf.size()) {
+      const ssize_t r = ::read(in, buf.data() + got, buf.size() - got);
+      if (r <= 0) break;
+      got += static_cast<std::size_t>(r);
+    }
+    if (got == 0) break;
+    const std::size_t frames = got / align;
+    for (int c = 0; c < kChannels; ++c) {
+      char* o = ch[static_cast<std::size_t>(c)].data();
+      const char* p = buf.data() + c * kWidth;
+      for (std::size_t f = 0; f < frames; ++f, o += kWidth, p += align) std::memcpy(o, p, kWidth);
+      write_all(outs[static_cast<std::size_t>(c)], ch[static_cast<std::size_t>(c)].data(), frames * kWidth);
+    }
+    if (got < buf.size()) break;
+  }
+  for (int fd : outs) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+  ::close(in);
+}
+
+void run_sox() {
+  for (int k = 1; k <= kChannels; ++k)
+    if (testing_support::RUN_TOOL({"sox", source(), out_dir() + "/sox" + std::to_string(k) + ".wav", "remix",
+                                   std::to_string(k)}) != 0)
+      std::abort();
+}
+
+void run_ffmpeg() {
+  std::vector<std::string> a{"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", source(), "-filter_complex",
+                             "channelsplit=channel_layout=7.1[a0][a1][a2][a3][a4][a5][a6][a7]"};
+  for (int c = 0; c < kChannels; ++c) {
+    a.insert(a.end(), {"-map", "[a" + std::to_string(c) + "]", "-c:a", "pcm_s24le",
+                       out_dir() + "/ff" + std::to_string(c) + ".wav"});
+  }
+  if (testing_support::RUN_TOOL(a) != 0) std::abort();
+}
+
+void run_cp() {
+  if (testing_support::RUN_TOOL({"cp", source(), out_dir() + "/copy.wav"}) != 0) std::abort();
+}
+
+double peak_mb_of_split() {
+  fresh_out();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    run_split();
+    _exit(0);
+  }
+  int status = 0;
+  rusage ru{};
+  wait4(pid, &status, 0, &ru);
+  return static_cast<double>(ru.ru_maxrss) / 1024.0;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+void SplitPeers(benchmark::State& state) {
+  make_source();
+  const double peak = peak_mb_of_split();
+  struct Peer {
+    const char* name;
+    void (*run)();
+    std::vector<double> times;
+  } peers[] = {{"split", run_split, {}}, {"bare", run_bare, {}}, {"sox", run_sox, {}},
+               {"ffmpeg", run_ffmpeg, {}}, {"cp", run_cp, {}}};
+  for (auto _ : state) {
+    for (Peer& p : peers) seconds(p.run);  // warm-up
+    for (int round = 0; round < 5; ++round)
+      for (Peer& p : peers) p.times.push_back(seconds(p.run));
+  }
+  for (Peer& p : peers) state.counters[std::string(p.name) + "_s"] = median(p.times);
+  state.counters["split_per_bare"] = median(peers[0].times) / median(peers[1].times);
+  state.counters["sox_per_split"] = median(peers[2].times) / median(peers[0].times);
+  state.counters["peak_mb"] = peak;
+  std::filesystem::remove_all(folder());
+  RESET_VARIABLEN();
+}
+BENCHMARK(SplitPeers)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace

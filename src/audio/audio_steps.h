@@ -1,0 +1,72 @@
+// The audio file steps that a save runs before its session file is
+// written (consolidation, phase inversion, the short-name report, splitting,
+// copying, bit-depth conversion, renaming), and the file routines they and
+// other commands share. The command frame calls the steps in its audio
+// preparation in a fixed order and under fixed conditions; each reports its
+// problems through FEHLERSAMMELN and raises nothing (a requested cancel
+// leaves as Cancelled).
+//
+// P is the project folder of the save (WORT), T the target chosen in the
+// save dialog. The frame itself creates P and P/"Audio Files" and points
+// ZIELDATEINAME into P whenever one of the steps that write media is
+// selected, so the steps find their folders made.
+//
+// Every caller reaches the steps through the table STEPS(), never by their
+// names, so that a test can put a recording table in its place (the steps
+// call each other through it too).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "model/type_deklaration.h"
+
+namespace audio {
+
+// ---- the steps (the program's own bodies; callers use STEPS())
+
+void XML_CLIPSCONSOLIDATE(const std::string& P, const std::string& T);
+void CLIPSPHASEINVERTING(const std::string& P, const std::string& T);
+// Recounts the name and format counters over the selected tracks and the
+// save list and returns the warning paragraphs (empty: nothing to warn of).
+void CHECKPT5SHORTNAMES(std::string& report);
+void SPLIT_STEREO_FILES(const std::string& P, const std::string& T);
+void COPY_ALL_FILES(const std::string& P, const std::string& T);
+// Gives the second and later files of a doubled file name a numbered copy
+// in P/Audio Files (the PTX save, before COPY_ALL_FILES).
+void COPYDOUBLEFILES(const std::string& P, const std::string& T);
+void CONVERTFILES(const std::string& P, const std::string& T);
+void RENAME_FILES();
+// Splits the multichannel WAV file of the record into one mono file per
+// channel, named from base (see split.h); the number of files written.
+uint8_t SPLITAUDIO_WAV(model::AUDIOZEIGER file, const std::string& base);
+// Disables the UMID chunk (and the REGN chunks before it) of every online
+// audio file from first on along NEXT (see chunk_patch.h).
+bool REMOVEUMIDCHUNK(model::AUDIOZEIGER first);
+
+// ---- the table
+
+struct AudioSteps {
+  std::function<void(const std::string& P, const std::string& T)> XML_CLIPSCONSOLIDATE;
+  std::function<void(const std::string& P, const std::string& T)> CLIPSPHASEINVERTING;
+  std::function<void(std::string& report)> CHECKPT5SHORTNAMES;
+  std::function<void(const std::string& P, const std::string& T)> SPLIT_STEREO_FILES;
+  std::function<void(const std::string& P, const std::string& T)> COPY_ALL_FILES;
+  std::function<void(const std::string& P, const std::string& T)> CONVERTFILES;
+  std::function<void()> RENAME_FILES;
+  std::function<uint8_t(model::AUDIOZEIGER file, const std::string& base)> SPLITAUDIO_WAV;
+  std::function<bool(model::AUDIOZEIGER first)> REMOVEUMIDCHUNK;
+  std::function<void(const std::string& P, const std::string& T)> COPYDOUBLEFILES;
+};
+
+// The program's own steps.
+const AudioSteps& PROGRAM_STEPS();
+
+// The installed table (the program's own when none is installed).
+const AudioSteps& STEPS();
+// Installs a table; nullptr installs the program's own again. The caller
+// keeps ownership.
+void set_steps(const AudioSteps* steps);
+
+}  // namespace audio

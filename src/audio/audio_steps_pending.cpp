@@ -1,0 +1,12 @@
+// Placeholders of the audio file steps still to come: they leave the media
+// and the session as they are. The command frame's order, conditions and
+// project-folder redirect do not depend on them.
+#include "audio/audio_steps.h"
+
+namespace audio {
+
+void XML_CLIPSCONSOLIDATE(const std::string&, const std::string&) {}
+void CLIPSPHASEINVERTING(const std::string&, const std::string&) {}
+void CONVERTFILES(const std::string&, const std::string&) {}
+
+}  // namespace audio

@@ -1,0 +1,319 @@
+// CHECKPT5SHORTNAMES, COPYDOUBLEFILES, COPY_ALL_FILES and RENAME_FILES.
+#include "audio/media_copy.h"
+
+#include <sys/stat.h>
+
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "audio/audio_steps.h"
+#include "audio/split.h"
+#include "model/chunk_walk.h"
+#include "model/dateinamen.h"
+#include "model/file_copy.h"
+#include "model/konstanten.h"
+#include "model/messages.h"
+#include "model/numbers.h"
+#include "model/path_parts.h"
+#include "model/platform.h"
+#include "model/registry.h"
+#include "model/save_target.h"
+#include "model/ui_port.h"
+#include "model/zeile.h"
+
+namespace audio {
+
+using namespace model;
+
+namespace {
+
+// The extension of a file name with its dot, as it stands ("" without one).
+std::string extension_of(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+std::string stem_of(const std::string& name) { return name.substr(0, name.size() - extension_of(name).size()); }
+
+bool exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The save records by their id (the first of an id wins).
+std::unordered_map<int64_t, AUDIOZEIGER> records_by_id() {
+  std::unordered_map<int64_t, AUDIOZEIGER> m;
+  for (AUDIOZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) m.emplace(f->ID, f);
+  return m;
+}
+
+// The volume fields of a record whose path changed.
+void volume_of(AUDIOZEIGER r) {
+  if (r->PFAD.empty()) return;
+  std::string drive(1, r->PFAD[0]);
+  SETZLAUFWERK(drive, r->LWID, r->LWTYP, r->LWNAME);
+}
+
+}  // namespace
+
+std::string CLEAN_CLIP_NAME(const std::string& clip) {
+  std::string s = clip;
+  for (char& c : s) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F || std::string_view("\"*/:<>?\\|").find(c) != std::string_view::npos) c = '#';
+  }
+  return s;
+}
+
+// ---- the name check
+
+void CHECKPT5SHORTNAMES(std::string& report) {
+  report.clear();
+  TORENAME = ALLE = BITWEITE = STEREO_EXP = MULTITRACK = SECHSDB = ZWOELFDB = VIDEO = DOUBLEFILES = 0;
+  std::unordered_map<std::string, int> names;
+  for (AUDIOZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) ++names[FILE_NAME_PART(f->PFAD)];
+  for (AUDIOZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) {
+    const std::string name = FILE_NAME_PART(f->PFAD);
+    ++ALLE;
+    if (name.size() > 31) ++TORENAME;
+    if (f->MULTICHANNEL != 0) ++STEREO_EXP;
+    if (f->CHANNELS > 2) ++MULTITRACK;
+    if (f->BITS != PROJECT_BITRATE) ++BITWEITE;
+    if (f->TYP == "VIDEO") ++VIDEO;
+    if (media::UPPER(extension_of(name)) == ".MXF") ++MXF_FILE;
+    if (names[name] > 1) ++DOUBLEFILES;
+  }
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
+    if (t->SELECTED == 0) continue;
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
+      ++ALLEEVENTS;
+      int32_t code = 0;
+      double gain = VAL_REAL(c->GAIN, code);
+      if (code != 0) gain = 0;
+      if (gain > 12) ++ZWOELFDB;
+      else if (gain > 6) ++SECHSDB;
+    }
+  }
+  const auto n = [](int32_t v) { return std::to_string(v); };
+  if (PT5_RENAME && TORENAME > 0)
+    report += "Too Long Filenames (> 31 signs)!\r\n" + n(TORENAME) + "/" + n(ALLE) + " Files will be copy and renamed.\r\n\n";
+  if (DOUBLEFILES > 0)
+    report += "Ther are doubled file names (not allowed in PT)!\r\n" + n(DOUBLEFILES) + " files should be renamed!\r\n\n";
+  if (STEREO_EXP > 0 && !SPLIT)
+    report += "Stereo files included (not allowed in PT5)!\r\n" + n(STEREO_EXP) + " files should be split!\r\n\n";
+  if ((PT5_RENAME && SECHSDB > 0) || ZWOELFDB > 0)
+    report += "Clip Gain too high (only +6dB in PT5 allowed)!\r\n" + n(SECHSDB) + " clips over +6dB and " + n(ZWOELFDB) +
+              " clips over +12dB will be ignored!\r\n\n";
+  if (BITWEITE > 0 && !CONVERT)
+    report += "Session Bit rate is " + ui().bit_rate_text() + "!\r\n" + n(BITWEITE) + " files should be converted!\r\n\n";
+  if (PT5_RENAME && MARKERANZAHL > 999) report += "ProTools allowed only 999 Marker!\r\nThe other will be ignored!\r\n\n";
+  if (VIDEO > 0 && COPYALL) report += "Video files are not copied!\r\n\n";
+}  // CHECKPT5SHORTNAMES
+
+// ---- doubled names
+
+void COPYDOUBLEFILES(const std::string& P, const std::string& T) {
+  PREPARE_TARGET_FOLDERS(P, T, false);
+  const std::string out = P + "/Audio Files/";
+  std::unordered_set<std::string> paths, names;
+  for (AUDIOZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) {
+    if (f->TYP != "AUDIO") continue;
+    if (names.insert(FILE_NAME_PART(f->PFAD)).second) paths.insert(f->PFAD);
+  }
+  const auto by_id = records_by_id();
+  std::unordered_set<AUDIOZEIGER> failed;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
+    if (t->SELECTED == 0) continue;
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
+      const auto it = by_id.find(c->DATEIID);
+      if (it == by_id.end()) break;
+      AUDIOZEIGER r = it->second;
+      if (paths.count(r->PFAD) != 0 || failed.count(r) != 0) continue;
+      const std::string old = r->PFAD;
+      const std::string name = FILE_NAME_PART(old);
+      std::string candidate;
+      for (int64_t k = 1;; ++k) {
+        candidate = out + stem_of(name) + "#" + std::to_string(k) + extension_of(name);
+        if (paths.count(candidate) == 0 && !exists(candidate)) break;
+      }
+      paths.insert(candidate);
+      const std::string local = LOCAL_PATH(old);
+      const bool ok = FOLDER_PART(local) == out ? RENAME_NO_REPLACE(local, candidate) == 0
+                                                  : copy_placeholder(local, candidate);
+      if (!ok) {
+        FEHLERSAMMELN("Rename Error at " + old);
+        failed.insert(r);
+        continue;
+      }
+      FEHLERSAMMELN("Double Filename: " + old);
+      r->PFAD = candidate;
+      c->PFAD = candidate;
+    }
+  }
+}  // COPYDOUBLEFILES
+
+// ---- the copy into the project
+
+void COPY_ALL_FILES(const std::string& P, const std::string& T) {
+  int64_t free = SaveTarget::FREE_SPACE(P);
+  if (free < 0) free = SaveTarget::FREE_SPACE(FOLDER_PART(P));
+  if ((PT5_RENAME || BITWEITE > 0 || COPYALL) && free >= 0 && free < SAVEDFILESPACE)
+    FEHLERSAMMELN("Not enouth HD space on the current drive " + FOLDER_PART(P));
+  PREPARE_TARGET_FOLDERS(P, T, true);
+  const std::string out = P + "/Audio Files/";
+
+  // A record is doubled when a record of the same file name with an id not
+  // above its own came before it or after it.
+  std::unordered_map<std::string, std::vector<AUDIOZEIGER>> by_name;
+  for (AUDIOZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) by_name[FILE_NAME_PART(f->PFAD)].push_back(f);
+  auto doubled = [&](AUDIOZEIGER r, const std::string& name) {
+    for (AUDIOZEIGER o : by_name[name])
+      if (o != r && o->ID <= r->ID) return true;
+    return false;
+  };
+  const bool pt5_target = media::UPPER(extension_of(ZIELDATEINAME)) == ".PT5";
+  const int32_t divisor = (PT5_RENAME && !COPYALL) ? TORENAME : SAVEDAUDIODATEIEN;
+  int32_t done = 0, begun = 0;
+  for (AUDIOZEIGER r = ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT) {
+    const std::string old = r->PFAD;
+    const std::string name = FILE_NAME_PART(old);
+    const bool special = doubled(r, name) || (PT5_RENAME && name.size() > 31);
+    if (!special) {
+      if (!COPYALL || r->OFFLINE != 0 || r->REFCOUNT == 0 || (CONVERT && r->BITS != PROJECT_BITRATE) ||
+          FOLDER_PART(old) == out)
+        continue;
+    } else if (r->OFFLINE != 0) {
+      // Nothing to copy; the later files are still copied.
+      FEHLERSAMMELN("Cannot copy this file " + old);
+      continue;
+    }
+    std::string clean = name;
+    ENTFERNE_ZEICHEN(clean, '"');
+    std::string target = out + clean;
+    FINDEDATEINAMEN(target, extension_of(clean));
+    if (DOUBLEFILES > 0 && pt5_target && FILE_NAME_PART(target) == name) {
+      target = out + stem_of(clean) + "#1" + extension_of(clean);
+      FINDEDATEINAMEN(target, extension_of(clean));
+    }
+    if (SAVEDAUDIODATEIEN != 0)
+      ui().status(0, std::to_string(done * 100 / SAVEDAUDIODATEIEN) + "% ...copy file " + old);
+    ++begun;
+    if (divisor != 0) ui().progress(begun * 100 / divisor);
+    PUMP();
+    if (BreakFlag) return;
+    if (r->TYP == "VIDEO") continue;
+
+    const std::string local = LOCAL_PATH(old);
+    if (PT5_RENAME && name.size() >= 32 && FOLDER_PART(target) == FOLDER_PART(local)) {
+      if (RENAME_NO_REPLACE(local, target) != 0) {
+        ui().ask(MsgKind::Notice, "Cannot copy this file " + old, "Attention");
+        return;
+      }
+    } else if (target != local) {
+      if (!copy_placeholder(local, target)) {
+        ui().ask(MsgKind::Notice, "Cannot copy this file " + old, "Attention");
+        return;
+      }
+      FEHLERSAMMELN("Checked! File copied: " + target);
+    }
+    r->PFAD = EXCHANGE_PATH(target);
+    volume_of(r);
+    ++done;
+  }
+}  // COPY_ALL_FILES
+
+// ---- renaming
+
+namespace {
+
+// The longest head of a name of at most max bytes that ends on a whole
+// UTF-8 character.
+std::string cut_utf8(const std::string& s, std::size_t max) {
+  if (s.size() <= max) return s;
+  std::size_t n = max;
+  while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+  return s.substr(0, n);
+}
+
+// The folder the renamed files of this save go into: the session's
+// "Audio Files" beside the session file.
+std::string rename_folder() {
+  const std::string dir = FOLDER_PART(ZIELDATEINAME) + "Audio Files/";
+  ::mkdir(dir.c_str(), 0777);
+  return dir;
+}
+
+// Renames the record's file to new_name (a file name with its extension):
+// in place inside the session's folder, as a copy under the new name from
+// anywhere else. A name equal to the old one is no rename.
+void rename_sub(AUDIOZEIGER r, std::string new_name) {
+  const std::string old = r->PFAD;
+  const std::string ext = extension_of(new_name);
+  new_name = cut_utf8(stem_of(new_name), 255 - std::min<std::size_t>(ext.size(), 255)) + ext;
+  const std::string stem = stem_of(new_name);
+  if (stem.empty() || stem == "." || stem == ".." || new_name == "." || new_name == "..") {
+    FEHLERSAMMELN("Rename Error at " + old);
+    return;
+  }
+  if (new_name == FILE_NAME_PART(old)) return;
+  const std::string local = LOCAL_PATH(old);
+  const std::string folder = rename_folder();
+  const bool inside = FOLDER_PART(local) == folder;
+  std::string target = folder + new_name;
+  FINDEDATEINAMEN(target, ext);
+  STATUS("rename file: " + FILE_NAME_PART(old));
+  const bool ok = inside ? RENAME_NO_REPLACE(local, target) == 0 : copy_placeholder(local, target);
+  if (!ok) {
+    FEHLERSAMMELN("Rename Error at " + old);
+    return;
+  }
+  r->PFAD = EXCHANGE_PATH(target);
+  volume_of(r);
+}
+
+// The first clip of the selected tracks that plays the record.
+EVENTZEIGER first_clip_of(AUDIOZEIGER r) {
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
+    if (t->SELECTED == 0) continue;
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT)
+      if (c->DATEIID == r->ID) return c;
+  }
+  return nullptr;
+}
+
+void umnennen(AUDIOZEIGER r) {
+  NEUER_NAME = ui().new_file_name_text();
+  const EVENTZEIGER c = first_clip_of(r);
+  if (c == nullptr) return;
+  const std::string clip = CLEAN_CLIP_NAME(c->NAME);
+  const std::string name = FILE_NAME_PART(r->PFAD);
+  const std::string ext = extension_of(name);
+  switch (FILES_UMNENNEN_ART) {
+    case 1: return rename_sub(r, clip + ext);
+    case 2: return rename_sub(r, clip + "_" + name);
+    case 3: return rename_sub(r, stem_of(name) + "_" + clip + ext);
+    case 4: return rename_sub(r, NEUER_NAME + "_" + std::to_string(r->ID) + ext);
+    default: return;  // mode 0 keeps the name
+  }
+}
+
+void rename_ext(AUDIOZEIGER r) {
+  const std::string name = FILE_NAME_PART(r->PFAD);
+  const std::string up = media::UPPER(extension_of(name));
+  if (EXT_CHANGE == 1 && up == ".WAV") rename_sub(r, stem_of(name) + ".bwf");
+  else if (EXT_CHANGE == 2 && up == ".BWF") rename_sub(r, stem_of(name) + ".wav");
+}
+
+}  // namespace
+
+void RENAME_FILES() {
+  for (AUDIOZEIGER r = ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT) {
+    if (r->OFFLINE != 0) continue;
+    if (FILES_UMNENNEN || (PT5_RENAME && FILE_NAME_PART(r->PFAD).size() > 31)) umnennen(r);
+    if (EXT_CHANGE != 0) rename_ext(r);
+  }
+  ui().refill_lists();
+}  // RENAME_FILES
+
+}  // namespace audio

@@ -1,0 +1,30 @@
+// Splitting multichannel WAV files into mono broadcast-wave files: one file
+// (SPLITAUDIO_WAV, declared with the steps in audio_steps.h) and the save
+// step over the save list (SPLIT_STEREO_FILES), with the preparation of
+// the target folders that every save step of the audio files shares.
+//
+// The source is read block by block and never held whole; the channel
+// files are written under hidden temporary names and take their final
+// names only when all of them are complete, never replacing a file.
+//
+// Globals written: NAMENARRAY, ZIELDATEINAME, SAVEDAUDIODATEIEN,
+// ANF_SAVE_ZEIGER (records changed and appended), the message list, the
+// status bar and the progress bar. Read: STEREOFILESPACE, BreakFlag,
+// SAMPLERATE.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace audio {
+
+// Makes the folders P/ and P/Audio Files/ (a folder that exists counts as
+// made) and sets ZIELDATEINAME to P + "/" + the file name of T. With
+// report, a folder that can be neither made nor found collects "Cannot
+// create the directory " + its name.
+void PREPARE_TARGET_FOLDERS(const std::string& P, const std::string& T, bool report);
+
+// The bytes of source data read and split at a time (whole frames).
+inline constexpr std::size_t kSplitBlock = 8u << 20;
+
+}  // namespace audio

@@ -1,0 +1,62 @@
+#include "model/chunk_walk.h"
+
+#include <algorithm>
+
+#include "model/media_files.h"
+
+namespace model {
+
+namespace media {
+
+namespace {
+// Enough for the RIFF header, fmt, a broadcast-wave chunk with a short
+// coding history and the data chunk's header of nearly every file.
+constexpr uint64_t kHeadBytes = 8192;
+}  // namespace
+
+HeaderIo::HeaderIo(MediaSource& src) : src_(src), size_(src.size()) {
+  head_.resize(static_cast<std::size_t>(std::min<uint64_t>(size_, kHeadBytes)));
+  const int64_t got = head_.empty() ? 0 : src_.read_at(0, head_.data(), head_.size());
+  head_.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+}
+
+ByteCursor HeaderIo::view(uint64_t offset, uint64_t n, std::string& buf) {
+  if (offset >= size_) return ByteCursor(static_cast<const void*>(""), 0);
+  n = std::min(n, size_ - offset);
+  if (offset + n <= head_.size()) return ByteCursor(head_.data() + offset, static_cast<std::size_t>(n));
+  buf.resize(static_cast<std::size_t>(n));
+  const int64_t got = n ? src_.read_at(offset, buf.data(), buf.size()) : 0;
+  buf.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  return ByteCursor(buf.data(), buf.size());
+}
+
+std::vector<Chunk> WALK_CHUNKS(HeaderIo& io, uint64_t from, uint64_t end, bool big_endian,
+                               const uint64_t* data_size64) {
+  std::vector<Chunk> out;
+  end = std::min(end, io.size());
+  std::string buf;
+  uint64_t pos = from;
+  while (pos < end && end - pos >= 8) {
+    ByteCursor c = io.view(pos, 8, buf);
+    if (c.size() < 8) break;
+    Chunk ch;
+    ch.id = c.fourcc();
+    ch.size = big_endian ? c.u32be() : c.u32le();
+    // RF64: the data's size is the ds64's, whatever its own field holds
+    // (writers leave 0xFFFFFFFF, the low 32 bits or 0 there).
+    if (data_size64 != nullptr && UPPER(ch.id) == "DATA") ch.size = *data_size64;
+    ch.start = pos;
+    ch.body = pos + 8;
+    ch.avail = std::min(ch.size, end - ch.body);
+    out.push_back(ch);
+    if (ch.avail < ch.size) break;
+    const uint64_t next = ch.body + ch.size + (ch.size & 1);
+    if (next <= pos) break;  // cannot happen with unsigned sizes; kept as the walk's guarantee
+    pos = next;
+  }
+  return out;
+}
+
+}  // namespace media
+
+}  // namespace model

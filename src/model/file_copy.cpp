@@ -1,0 +1,81 @@
+#include "model/file_copy.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "model/path_parts.h"
+#include "model/save_target.h"
+
+namespace model {
+
+namespace {
+
+// Copies the rest of in into out: copy_file_range while the file systems
+// take it, else reads and writes. The number of bytes copied, -1 on a
+// failure.
+int64_t copy_bytes(int in, int out) {
+  int64_t total = 0;
+  bool by_range = true;
+  std::vector<char> buf;
+  for (;;) {
+    if (by_range) {
+      const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, 1u << 30, 0);
+      if (n > 0) {
+        total += n;
+        continue;
+      }
+      if (n == 0) return total;
+      if (errno == EINTR) continue;
+      if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EBADF)
+        return -1;
+      by_range = false;
+      buf.resize(8u << 20);
+    }
+    const ssize_t r = ::read(in, buf.data(), buf.size());
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return -1;
+    if (r == 0) return total;
+    for (ssize_t done = 0; done < r;) {
+      const ssize_t w = ::write(out, buf.data() + done, static_cast<std::size_t>(r - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return -1;
+      done += w;
+    }
+    total += r;
+  }
+}
+
+}  // namespace
+
+bool copy_placeholder(const std::string& from, const std::string& to) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (in < 0) return false;
+  struct stat st {};
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(in);
+    return false;
+  }
+  std::string tmpl = FOLDER_PART(to) + ".new.tmp-XXXXXX";
+  const int out = ::mkostemp(tmpl.data(), O_CLOEXEC);
+  if (out < 0) {
+    ::close(in);
+    return false;
+  }
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  bool ok = copy_bytes(in, out) == st.st_size;
+  // The copy keeps the file date of its source.
+  const struct timespec times[2] = {st.st_atim, st.st_mtim};
+  ok = ok && ::fchmod(out, 0666 & ~mask) == 0 && ::futimens(out, times) == 0;
+  ok = ::close(out) == 0 && ok;
+  ::close(in);
+  ok = ok && RENAME_NO_REPLACE(tmpl, to) == 0;
+  if (!ok) ::unlink(tmpl.c_str());
+  return ok;
+}
+
+}  // namespace model

@@ -1,0 +1,18 @@
+// Copying a file whole under a new name: the placeholder for offline media
+// beside a saved session, and the media copies of the save steps. Touches
+// no globals.
+#pragma once
+
+#include <string>
+
+namespace model {
+
+// Copies from into to: into a hidden temporary file in to's folder, every
+// byte checked, the source's access and modification times kept, then
+// given the name to unless a file of that name exists. False when any of
+// it failed or to exists; nothing is left behind then. The copy is not
+// synced (as cp does not): it replaces nothing, so a crash can cost the
+// copy but never a file that was there.
+bool copy_placeholder(const std::string& from, const std::string& to);
+
+}  // namespace model

@@ -1,0 +1,31 @@
+// The parts of a path that the save steps and the writers name files by.
+// Touches no globals.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace model {
+
+// The file-name part of a path (after the last "/").
+inline std::string FILE_NAME_PART(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+// The folder of a path with its trailing "/" (empty for a bare name).
+inline std::string FOLDER_PART(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+}
+
+// The path without its extension (the text from the last "." of the file
+// name on).
+inline std::string WITHOUT_EXTENSION(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return std::string(path);
+  return std::string(path.substr(0, dot));
+}
+
+}  // namespace model

@@ -1,0 +1,95 @@
+// The files a save writes. The session file is written into a hidden temporary file
+// (".<name>.tmp-XXXXXX") in the target's folder and renamed over the target
+// only when everything was written, so a failed or cancelled save never
+// damages an existing file. An existing target's permission bits are kept;
+// a target that is a symbolic link is written through to the link's
+// destination (the link stays). A target that exists and is no regular
+// file (a folder, a device, a FIFO, a link loop) is never replaced: open()
+// refuses it. The temporary file is removed on every other way out. Writers write through out() with NEUEZEILE. Failures are
+// recorded in the last I/O result (FEHLER reads it) and in error().
+//
+// A new media file (a channel of a split, a converted copy) is written the
+// same way, but its final name is given at the end and nothing is ever
+// replaced: the rename fails when a file of that name has appeared, and the
+// caller takes another name.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "model/out_file.h"
+
+namespace model {
+
+class SaveTarget {
+ public:
+  SaveTarget() = default;
+  SaveTarget(const SaveTarget&) = delete;
+  SaveTarget& operator=(const SaveTarget&) = delete;
+  ~SaveTarget() { discard(); }
+
+  // Creates the temporary file for target. False (with error()) when the
+  // folder does not take it.
+  bool open(const std::string& target);
+  bool is_open() const { return out_.is_open(); }
+  // The output file the writers write through (NEUEZEILE).
+  model::OutFile& out() { return out_; }
+  // Appends bytes; false once a write failed.
+  bool write(std::string_view bytes);
+  // Flushes, syncs and renames the file over the target. False (with
+  // error()) when any of it failed; the target is then untouched.
+  bool commit();
+  // Closes and removes the temporary file (nothing after a commit).
+  void discard();
+
+  // ---- new media files
+  // Creates the hidden temporary file (".new.tmp-XXXXXX") in folder. False
+  // (with error()) when the folder does not take it.
+  bool open_new(const std::string& folder);
+  // Flushes and syncs the file, then gives it the name path unless a file
+  // of that name exists. False with error() EEXIST and the temporary file
+  // kept when the name is taken, so another name can be tried; every other
+  // failure removes the temporary file.
+  bool commit_new(const std::string& path);
+
+  // The bytes the file system of folder has free for the user; -1 when it
+  // cannot be told.
+  static int64_t FREE_SPACE(const std::string& folder);
+
+  // A test's stand-in for the file system's answer at the steps of a new
+  // media file: the hook returns 0 to go on or an errno, which the step
+  // then fails with. No hook in the program.
+  enum class NewFileStep { Open, Commit };
+  using NewFileHook = std::function<int(NewFileStep step, const std::string& path)>;
+  static void set_new_file_hook(NewFileHook hook);
+
+  int error() const { return error_; }
+  // The file that a commit replaces (the link's destination for a link).
+  const std::string& destination() const { return destination_; }
+  const std::string& temp_path() const { return temp_; }
+
+ private:
+  model::OutFile out_;
+  std::string temp_;
+  std::string destination_;
+  bool make_temp(const std::string& tmpl);
+  bool finish_file();
+
+  unsigned mode_ = 0;
+  int error_ = 0;
+  bool finished_ = false;
+};
+
+// Gives from the name to unless a file of that name exists: the kernel's
+// no-replace rename where the file system has it, else a hard link and the
+// removal of the old name, else (a file system without links) a test and a
+// rename. 0, EEXIST when the name is taken, or the errno of the failure.
+int RENAME_NO_REPLACE(const std::string& from, const std::string& to);
+
+// Follows a chain of symbolic links (at most 40) to the path a write of
+// path ends in; a path that is no link is returned as it is.
+std::string LINK_DESTINATION(const std::string& path);
+
+}  // namespace model

@@ -1,0 +1,391 @@
+// The save steps that gather and name the media: the name check and its
+// report, the copies of doubled names, the copy into the project and the
+// renaming; originals are never renamed or replaced.
+#include "audio/media_copy.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "audio/audio_steps.h"
+#include "model/konstanten.h"
+#include "model/file_copy.h"
+#include "model/listen.h"
+#include "support/collected_messages.h"
+#include "support/file_size_limit.h"
+#include "support/media_tools.h"
+#include "support/recording_ui.h"
+#include "support/run_tool.h"
+#include "support/temp_dir.h"
+
+using namespace model;
+using namespace audio;
+using testing_support::COLLECTED_MESSAGES;
+using testing_support::RecordingUi;
+using testing_support::TempDir;
+
+namespace {
+
+class Media : public ::testing::Test {
+ public:
+  void SetUp() override {
+    RESET_VARIABLEN();
+    PROJECT_BITRATE = 24;
+  }
+  void TearDown() override {
+    RESET_VARIABLEN();
+    PT5_RENAME = COPYALL = CONVERT = SPLIT = FILES_UMNENNEN = false;
+    EXT_CHANGE = 0;
+    FILES_UMNENNEN_ART = 1;
+    PROJECT_BITRATE = 24;
+  }
+
+  // A save record for path (no header read): id, kind, depth.
+  AUDIOZEIGER add(const std::string& path, int64_t id, const std::string& typ = "AUDIO", int bits = 24) {
+    AUDIOZEIGER f = nullptr;
+    APPENDAUDIOFILE(ANF_SAVE_ZEIGER, f);
+    f->PFAD = f->ORIGPFAD = path;
+    f->ID = f->ORIGID = id;
+    f->TYP = typ;
+    f->BITS = static_cast<int16_t>(bits);
+    f->REFCOUNT = 1;
+    f->CHANNELS = 1;
+    return f;
+  }
+  // A selected track with one clip per file id, named as given.
+  TRACKZEIGER track(const std::vector<std::pair<int64_t, std::string>>& clips, bool selected = true) {
+    TRACKZEIGER t = nullptr;
+    APPENDTRACK(ANFANGTRACKZEIGER, t);
+    t->SELECTED = selected ? 1 : 0;
+    for (const auto& [id, name] : clips) {
+      EVENTZEIGER c = nullptr;
+      APPENDCLIP(t->CLIPLISTE, c);
+      c->DATEIID = id;
+      c->NAME = name;
+    }
+    return t;
+  }
+  std::string wav(const std::string& path, const std::string& bytes = "RIFF-bytes") {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    testing_support::write_file(path, bytes);
+    return path;
+  }
+  std::vector<std::string> files_in(const std::string& folder) {
+    std::vector<std::string> v;
+    if (!std::filesystem::exists(folder)) return v;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) v.push_back(e.path().filename().string());
+    std::sort(v.begin(), v.end());
+    return v;
+  }
+  std::string P() const { return dir.file("proj"); }
+  TempDir dir;
+  RecordingUi ui;
+};
+
+// ---- the name check
+
+TEST_F(Media, ReportParagraphsAndCounters) {
+  struct Case {
+    const char* name;
+    std::function<void(Media&, RecordingUi&)> arrange;
+    std::string report;
+  };
+  const std::string long_name = "/a/" + std::string(32, 'l') + ".wav";
+  std::vector<Case> cases = {
+      {"nothing", [](Media& m, RecordingUi&) { m.add("/a/x.wav", 1); }, ""},
+      {"long names with PT5_RENAME",
+       [&](Media& m, RecordingUi&) {
+         PT5_RENAME = true;
+         m.add(long_name, 1);
+         m.add("/a/short.wav", 2);
+       },
+       "Too Long Filenames (> 31 signs)!\r\n1/2 Files will be copy and renamed.\r\n\n"},
+      {"a doubled pair counts 2",
+       [](Media& m, RecordingUi&) {
+         m.add("/a/take1.wav", 1);
+         m.add("/b/take1.wav", 2);
+       },
+       "Ther are doubled file names (not allowed in PT)!\r\n2 files should be renamed!\r\n\n"},
+      {"stereo without split",
+       [](Media& m, RecordingUi&) { m.add("/a/st.wav", 1)->MULTICHANNEL = 1; },
+       "Stereo files included (not allowed in PT5)!\r\n1 files should be split!\r\n\n"},
+      {"stereo with split", [](Media& m, RecordingUi&) {
+         SPLIT = true;
+         m.add("/a/st.wav", 1)->MULTICHANNEL = 1;
+       }, ""},
+      {"gains 6, 6.5, 12, 12.1",
+       [](Media& m, RecordingUi&) {
+         m.add("/a/x.wav", 1);
+         TRACKZEIGER t = m.track({{1, "a"}, {1, "b"}, {1, "c"}, {1, "d"}});
+         const char* gains[] = {"6", "6.5", "12", "12.1"};
+         int i = 0;
+         for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) c->GAIN = gains[i++];
+       },
+       "Clip Gain too high (only +6dB in PT5 allowed)!\r\n2 clips over +6dB and 1 clips over +12dB will be ignored!\r\n\n"},
+      {"bit depth, box 24",
+       [](Media& m, RecordingUi&) { m.add("/a/x.wav", 1, "AUDIO", 16); },
+       "Session Bit rate is 24!\r\n1 files should be converted!\r\n\n"},
+      {"bit depth, box 16 Bit",
+       [](Media& m, RecordingUi& u) {
+         u.bit_rate = "16 Bit";
+         PROJECT_BITRATE = 16;
+         m.add("/a/x.wav", 1, "AUDIO", 24);
+       },
+       "Session Bit rate is 16 Bit!\r\n1 files should be converted!\r\n\n"},
+      {"bit depth with CONVERT", [](Media& m, RecordingUi&) {
+         CONVERT = true;
+         m.add("/a/x.wav", 1, "AUDIO", 16);
+       }, ""},
+      {"999 markers", [](Media& m, RecordingUi&) {
+         PT5_RENAME = true;
+         MARKERANZAHL = 999;
+         m.add("/a/x.wav", 1);
+       }, ""},
+      {"1000 markers",
+       [](Media& m, RecordingUi&) {
+         PT5_RENAME = true;
+         MARKERANZAHL = 1000;
+         m.add("/a/x.wav", 1);
+       },
+       "ProTools allowed only 999 Marker!\r\nThe other will be ignored!\r\n\n"},
+      {"video with COPYALL",
+       [](Media& m, RecordingUi&) {
+         COPYALL = true;
+         m.add("/a/x.mov", 1, "VIDEO");
+       },
+       "Video files are not copied!\r\n\n"},
+  };
+  for (Case& c : cases) {
+    RESET_VARIABLEN();
+    PT5_RENAME = COPYALL = CONVERT = SPLIT = false;
+    PROJECT_BITRATE = 24;
+    ui.bit_rate = "24";
+    c.arrange(*this, ui);
+    std::string report = "stale";
+    CHECKPT5SHORTNAMES(report);
+    EXPECT_EQ(report, c.report) << c.name;
+  }
+
+  // All together, in their order, with every counter.
+  RESET_VARIABLEN();
+  PT5_RENAME = COPYALL = true;
+  CONVERT = SPLIT = false;
+  MARKERANZAHL = 1000;
+  add(long_name, 1, "AUDIO", 16)->MULTICHANNEL = 1;
+  ANF_SAVE_ZEIGER->CHANNELS = 6;
+  add("/a/take1.wav", 2);
+  add("/b/take1.wav", 3);
+  add("/c/v.MXF", 4, "VIDEO");
+  track({{1, "a"}})->CLIPLISTE->GAIN = "7";
+  const int32_t events_before = ALLEEVENTS;  // only ever counted up
+  std::string report;
+  CHECKPT5SHORTNAMES(report);
+  EXPECT_EQ(report,
+            "Too Long Filenames (> 31 signs)!\r\n1/4 Files will be copy and renamed.\r\n\n"
+            "Ther are doubled file names (not allowed in PT)!\r\n2 files should be renamed!\r\n\n"
+            "Stereo files included (not allowed in PT5)!\r\n1 files should be split!\r\n\n"
+            "Clip Gain too high (only +6dB in PT5 allowed)!\r\n1 clips over +6dB and 0 clips over +12dB will be ignored!\r\n\n"
+            "Session Bit rate is 24!\r\n1 files should be converted!\r\n\n"
+            "ProTools allowed only 999 Marker!\r\nThe other will be ignored!\r\n\n"
+            "Video files are not copied!\r\n\n");
+  EXPECT_EQ(ALLE, 4);
+  EXPECT_EQ(TORENAME, 1);
+  EXPECT_EQ(MULTITRACK, 1);
+  EXPECT_EQ(VIDEO, 1);
+  EXPECT_EQ(MXF_FILE, 1);
+  EXPECT_EQ(ALLEEVENTS, events_before + 1);
+}
+
+// ---- doubled names
+
+TEST_F(Media, DoubledNameGetsANumberedCopy) {
+  for (bool taken : {false, true}) {
+    RESET_VARIABLEN();
+    TempDir here;
+    const std::string a = wav(here.file("a/take1.wav"), "first");
+    const std::string b = wav(here.file("b/take1.wav"), "second");
+    const std::string proj = here.file("proj");
+    if (taken) wav(proj + "/Audio Files/take1#1.wav", "older");
+    add(a, 1);
+    add(b, 2);
+    TRACKZEIGER t = track({{1, "one"}, {2, "two"}, {2, "three"}});
+    COPYDOUBLEFILES(proj, "out.ptx");
+    const std::string want = proj + (taken ? "/Audio Files/take1#2.wav" : "/Audio Files/take1#1.wav");
+    EXPECT_EQ(ANF_SAVE_ZEIGER->PFAD, a);
+    EXPECT_EQ(ANF_SAVE_ZEIGER->NEXT->PFAD, want);
+    EXPECT_EQ(testing_support::ReadFile(want), "second");
+    EXPECT_EQ(testing_support::ReadFile(b), "second") << "the original stays";
+    if (taken) {
+      EXPECT_EQ(testing_support::ReadFile(proj + "/Audio Files/take1#1.wav"), "older");
+    }
+    EXPECT_EQ(t->CLIPLISTE->NEXT->PFAD, want);
+    EXPECT_EQ(COLLECTED_MESSAGES(), (std::vector<std::string>{"Double Filename: " + b}));
+  }
+}
+
+// ---- the copy into the project
+
+TEST_F(Media, CopiesKeepTheFileDateAndLeaveConversionAndVideoAlone) {
+  COPYALL = true;
+  CONVERT = true;
+  const std::string plain = wav(dir.file("src/plain.wav"), std::string(100000, 'p'));
+  const std::string deep = wav(dir.file("src/deep.wav"));
+  const std::string video = wav(dir.file("src/v.mov"));
+  const timespec old_times[2] = {{1000000000, 0}, {1200000000, 500}};
+  ASSERT_EQ(utimensat(AT_FDCWD, plain.c_str(), old_times, 0), 0);
+  add(plain, 1);
+  add(deep, 2, "AUDIO", 16);
+  add(video, 3, "VIDEO");
+  SAVEDAUDIODATEIEN = 3;
+  COPY_ALL_FILES(P(), "out.adl");
+  const std::string copied = P() + "/Audio Files/plain.wav";
+  EXPECT_EQ(files_in(P() + "/Audio Files"), (std::vector<std::string>{"plain.wav"}));
+  EXPECT_EQ(ANF_SAVE_ZEIGER->PFAD, copied);
+  EXPECT_EQ(ANF_SAVE_ZEIGER->NEXT->PFAD, deep);
+  EXPECT_EQ(ANF_SAVE_ZEIGER->NEXT->NEXT->PFAD, video);
+  EXPECT_EQ(testing_support::ReadFile(copied), std::string(100000, 'p'));
+  ASSERT_EQ(testing_support::RUN_TOOL({"cp", "--preserve=timestamps", plain, dir.file("by_cp.wav")}), 0);
+  struct stat ours {}, theirs {};
+  ASSERT_EQ(stat(copied.c_str(), &ours), 0);
+  ASSERT_EQ(stat(dir.file("by_cp.wav").c_str(), &theirs), 0);
+  EXPECT_EQ(ours.st_mtim.tv_sec, theirs.st_mtim.tv_sec);
+  EXPECT_EQ(ours.st_mtim.tv_nsec, theirs.st_mtim.tv_nsec);
+  EXPECT_EQ(COLLECTED_MESSAGES(), (std::vector<std::string>{"Checked! File copied: " + copied}));
+}
+
+TEST_F(Media, LongNamesWithPt5RenameAreCopiedOrRenamedShort) {
+  PT5_RENAME = true;
+  const std::string name = std::string(36, 'n') + ".wav";  // 40 characters
+  const std::string outside = wav(dir.file("src/" + name), "out");
+  const std::string inside = wav(P() + "/Audio Files/" + std::string(35, 'i') + "x.wav", "in");
+  add(outside, 1);
+  add(inside, 2);
+  TORENAME = 2;
+  COPY_ALL_FILES(P(), "out.pt5");
+  const std::string a = ANF_SAVE_ZEIGER->PFAD, b = ANF_SAVE_ZEIGER->NEXT->PFAD;
+  EXPECT_EQ(std::filesystem::path(a).parent_path(), P() + "/Audio Files");
+  EXPECT_LE(std::filesystem::path(a).filename().string().size(), 31u);
+  EXPECT_LE(std::filesystem::path(b).filename().string().size(), 31u);
+  EXPECT_EQ(testing_support::ReadFile(a), "out");
+  EXPECT_EQ(testing_support::ReadFile(outside), "out") << "the original stays";
+  EXPECT_EQ(testing_support::ReadFile(b), "in");
+  EXPECT_FALSE(std::filesystem::exists(inside)) << "renamed inside the project";
+}
+
+TEST_F(Media, FailedCopyEndsTheStepButAnOfflineDoubleDoesNot) {
+  COPYALL = true;
+  const std::string one = wav(dir.file("a/take1.wav"));
+  add(one, 1);
+  AUDIOZEIGER off = add(dir.file("b/take1.wav"), 2);  // doubled and offline
+  off->OFFLINE = 1;
+  const std::string later = wav(dir.file("a/later.wav"));
+  add(later, 3);
+  const std::string gone = dir.file("a/gone.wav");
+  add(gone, 4);
+  const std::string last = wav(dir.file("a/last.wav"));
+  add(last, 5);
+  COPY_ALL_FILES(P(), "out.adl");
+  EXPECT_EQ(files_in(P() + "/Audio Files"), (std::vector<std::string>{"later.wav", "take1.wav"}));
+  ASSERT_FALSE(ui.boxes.empty());
+  EXPECT_EQ(ui.boxes.back().text, "Cannot copy this file " + gone);
+  const auto msgs = COLLECTED_MESSAGES();
+  EXPECT_NE(std::find(msgs.begin(), msgs.end(), "Cannot copy this file " + off->PFAD), msgs.end());
+}
+
+// A copy cut short by the file size limit (in a child process): no file
+// is left under either name and the copy is a failure.
+TEST_F(Media, CopyCutShortLeavesNoFile) {
+  const std::string src = wav(dir.file("src/big.wav"), std::string(300000, 'b'));
+  const std::string to = dir.file("out/big.wav");
+  std::filesystem::create_directories(dir.file("out"));
+  EXPECT_TRUE(testing_support::RUN_WITH_FILE_SIZE_LIMIT(100000, [&] { return !copy_placeholder(src, to); }))
+      << "the short copy counted as done";
+  EXPECT_TRUE(files_in(dir.file("out")).empty());
+  // No copy replaces a file.
+  testing_support::write_file(to, "there");
+  EXPECT_FALSE(copy_placeholder(src, to));
+  EXPECT_EQ(testing_support::ReadFile(to), "there");
+  EXPECT_EQ(files_in(dir.file("out")), (std::vector<std::string>{"big.wav"}));
+}
+
+// ---- renaming
+
+TEST_F(Media, RenameModesAndExtensions) {
+  struct Case {
+    const char* name;
+    int mode;
+    int ext_change;
+    const char* file;
+    const char* clip;
+    const char* new_name;  // "" = not renamed
+  } cases[] = {
+      {"mode 1", 1, 0, "take.wav", "Scene 4", "Scene 4.wav"},
+      {"mode 2", 2, 0, "take.wav", "Clip", "Clip_take.wav"},
+      {"mode 3", 3, 0, "scene.wav", "Take 3/A", "scene_Take 3#A.wav"},
+      {"mode 4", 4, 0, "take.wav", "x", "Show_7.wav"},
+      {"mode 0", 0, 0, "take.wav", "x", ""},
+      {"ext 1", 0, 1, "take.WAV", "x", "take.bwf"},
+      {"ext 1 on aif", 0, 1, "take.aif", "x", ""},
+      {"ext 2", 0, 2, "take.BWF", "x", "take.wav"},
+      {"clip ..", 1, 0, "take.wav", "..", ""},
+      {"clip empty", 1, 0, "take.wav", "", ""},
+      {"clip with a line feed", 1, 0, "take.wav", "a\nb", "a#b.wav"},
+  };
+  for (const Case& c : cases) {
+    RESET_VARIABLEN();
+    TempDir here;
+    ZIELDATEINAME = here.file("proj/out.adl");
+    std::filesystem::create_directories(here.file("proj"));
+    const std::string src = wav(here.file("media/") + c.file, "bytes");
+    const timespec times[2] = {{1000000000, 0}, {1100000000, 0}};
+    utimensat(AT_FDCWD, src.c_str(), times, 0);
+    add(src, 7);
+    track({{7, c.clip}});
+    FILES_UMNENNEN = c.ext_change == 0;
+    FILES_UMNENNEN_ART = c.mode;
+    EXT_CHANGE = c.ext_change;
+    ui.new_file_name = "Show";
+    const int refills = ui.list_refills;
+    RENAME_FILES();
+    EXPECT_EQ(ui.list_refills, refills + 1) << c.name;
+    EXPECT_EQ(testing_support::ReadFile(src), "bytes") << c.name << ": the original stays";
+    if (std::string(c.new_name).empty()) {
+      EXPECT_EQ(ANF_SAVE_ZEIGER->PFAD, src) << c.name;
+      EXPECT_TRUE(files_in(here.file("proj/Audio Files")).empty()) << c.name;
+      continue;
+    }
+    const std::string want = here.file("proj/Audio Files/") + c.new_name;
+    EXPECT_EQ(ANF_SAVE_ZEIGER->PFAD, want) << c.name;
+    EXPECT_EQ(testing_support::ReadFile(want), "bytes") << c.name;
+    struct stat st {};
+    ASSERT_EQ(stat(want.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtim.tv_sec, 1100000000) << c.name;
+  }
+}
+
+TEST_F(Media, RenameInsideTheProjectTakesTheNextFreeNumber) {
+  ZIELDATEINAME = P() + "/out.adl";
+  const std::string own = wav(P() + "/Audio Files/take.wav", "mine");
+  const std::string taken = wav(P() + "/Audio Files/Scene.wav", "other");
+  add(own, 1);
+  track({{1, "Scene"}});
+  FILES_UMNENNEN = true;
+  FILES_UMNENNEN_ART = 1;
+  RENAME_FILES();
+  EXPECT_EQ(ANF_SAVE_ZEIGER->PFAD, P() + "/Audio Files/Scene#1.wav");
+  EXPECT_EQ(testing_support::ReadFile(P() + "/Audio Files/Scene#1.wav"), "mine");
+  EXPECT_EQ(testing_support::ReadFile(taken), "other");
+  EXPECT_FALSE(std::filesystem::exists(own)) << "renamed in place";
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// The table of audio steps: the recording table through a save, and a save
+// that splits a 6-channel file through the frame, in the core and through
+// the session dump.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "adl_text.h"
+#include "audio/audio_steps.h"
+#include "formats/edl/aes31_read.h"
+#include "formats/edl/aes31_write.h"
+#include "model/byte_source.h"
+#include "model/konstanten.h"
+#include "support/media_tools.h"
+#include "support/recording_steps.h"
+#include "support/recording_ui.h"
+#include "support/session_dump.h"
+#include "support/temp_dir.h"
+
+using namespace model;
+using testing_support::Adl;
+using testing_support::RecordingSteps;
+using testing_support::RecordingUi;
+using testing_support::TempDir;
+
+namespace {
+
+// An ADL with one track whose one clip plays the given file.
+std::string adl_for(const std::string& media) {
+  Adl a;
+  a.tracks = {"Poly"};
+  a.sources = {Adl::source(1, "URL:file://localhost/" + media)};
+  a.events = {Adl::event(1, 1, "1", "00.00.00.00/0000", "00.00.00.00/0000", "00.00.00.10/0000",
+                         {"(Rem)  NAME  \"Take 1\""})};
+  return a.text();
+}
+
+class Steps : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RESET_VARIABLEN();
+    EXPORT_ONLY_USED_FILES = false;
+    MARKERTOCLIP = false;
+    ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "24", "-c", "6", dir.file("poly.wav"), "synth", "1",
+                                      "sine", "100", "sine", "200", "sine", "300", "sine", "400", "sine", "500",
+                                      "sine", "600"}))
+        << "sox is needed";
+    adl = dir.write("reel.adl", adl_for(dir.file("poly.wav")));
+  }
+  void TearDown() override {
+    RESET_VARIABLEN();
+    SPLIT = COPYALL = CONVERT = FILES_UMNENNEN = false;
+    OVERLOADEDFADES = 0;
+    MARKERTOCLIP = true;
+  }
+  void load(RecordingUi& ui, const std::string& file) {
+    ui.open_files.push_back(std::vector<std::string>{file});
+    ASSERT_EQ(edl::LOAD_AES31(), edl::Outcome::Done);
+  }
+  std::vector<std::string> audio_files(const std::string& folder) {
+    std::vector<std::string> v;
+    if (!std::filesystem::exists(folder)) return v;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) v.push_back(e.path().filename().string());
+    std::sort(v.begin(), v.end());
+    return v;
+  }
+  static std::vector<std::string> six(const std::string& stem) {
+    std::vector<std::string> v;
+    for (int k = 1; k <= 6; ++k) v.push_back(stem + "#" + std::to_string(k) + ".wav");
+    return v;
+  }
+  TempDir dir;
+  std::string adl;
+};
+
+TEST_F(Steps, SaveCallsTheStepsInTheFramesOrder) {
+  RecordingUi ui;
+  load(ui, adl);
+  RecordingSteps steps;
+  ANFANGTRACKZEIGER->CLIPLISTE->PHASEINVERT = 1;
+  OVERLOADEDFADES = 1;
+  ui.on_options = [](const OptionsRequest&) { SPLIT = COPYALL = CONVERT = FILES_UMNENNEN = true; };
+  const std::string target = dir.file("out.adl");
+  ui.save_files.push_back(target);
+  ASSERT_EQ(edl::SAVE_AES31(), edl::Outcome::Done);
+  const std::string P = dir.file("reel#1");
+  using Call = RecordingSteps::Call;
+  EXPECT_EQ(steps.calls, (std::vector<Call>{{"CHECKPT5SHORTNAMES", {}},
+                                             {"XML_CLIPSCONSOLIDATE", {P, target}},
+                                             {"CLIPSPHASEINVERTING", {P, target}},
+                                             {"CHECKPT5SHORTNAMES", {}},
+                                             {"SPLIT_STEREO_FILES", {P, target}},
+                                             {"COPY_ALL_FILES", {P, target}},
+                                             {"CONVERTFILES", {P, target}},
+                                             {"RENAME_FILES", {}}}));
+}
+
+// The save step calls the splitter through the table: a test's splitter
+// is what it runs.
+TEST_F(Steps, SplitStepCallsTheSplitterOfTheTable) {
+  RecordingUi ui;
+  load(ui, adl);
+  RecordingSteps steps;
+  steps.split_stereo = audio::SPLIT_STEREO_FILES;
+  steps.split_wav = [&](AUDIOZEIGER, const std::string& base) -> uint8_t {
+    NAMENARRAY = {dir.write("a.wav", "x"), dir.write("b.wav", "y")};
+    return 2;
+  };
+  ui.on_options = [](const OptionsRequest&) { SPLIT = true; };
+  ui.save_files.push_back(dir.file("out.adl"));
+  ASSERT_EQ(edl::SAVE_AES31(), edl::Outcome::Done);
+  const std::vector<std::string> names = steps.names();
+  ASSERT_EQ(std::count(names.begin(), names.end(), "SPLITAUDIO_WAV"), 1);
+  const auto call = *std::find_if(steps.calls.begin(), steps.calls.end(),
+                                  [](const RecordingSteps::Call& c) { return c.step == "SPLITAUDIO_WAV"; });
+  EXPECT_EQ(call.args, (std::vector<std::string>{dir.file("poly.wav"), dir.file("reel#1/Audio Files/poly#1")}));
+  const std::string written = testing_support::ReadFile(dir.file("reel#1/out.adl"));
+  EXPECT_NE(written.find("a.wav"), std::string::npos);
+  EXPECT_NE(written.find("b.wav"), std::string::npos);
+}
+
+// Save > AES31 with SPLIT set in the options dialog: six mono files in the
+// project's "Audio Files", the ADL in the project folder names them and
+// not the source, and loads back with every file online.
+TEST_F(Steps, Aes31SaveSplitsThroughTheFrame) {
+  {
+    RecordingUi ui;
+    load(ui, adl);
+    ui.on_options = [](const OptionsRequest&) { SPLIT = true; };
+    ui.save_files.push_back(dir.file("out.adl"));
+    ASSERT_EQ(edl::SAVE_AES31(), edl::Outcome::Done);
+    const std::string P = dir.file("reel#1");
+    EXPECT_EQ(audio_files(P + "/Audio Files"), six("poly"));
+    const std::string written = testing_support::ReadFile(P + "/out.adl");
+    for (const std::string& f : six("poly")) EXPECT_NE(written.find(f), std::string::npos) << f;
+    EXPECT_EQ(written.find("/poly.wav"), std::string::npos);
+    ASSERT_FALSE(ui.boxes.empty());
+    EXPECT_EQ(ui.boxes.back().text, "Create project in the directory " + P + "/");
+  }
+  RESET_VARIABLEN();
+  SPLIT = false;
+  RecordingUi ui;
+  load(ui, dir.file("reel#1/out.adl"));
+  int files = 0;
+  for (AUDIOZEIGER f = ANFANG_DATEI_ZEIGER; f != nullptr; f = f->NEXT, ++files) {
+    EXPECT_EQ(f->OFFLINE, 0) << f->PFAD;
+    EXPECT_EQ(f->CHANNELS, 1) << f->PFAD;
+  }
+  EXPECT_EQ(files, 6);
+
+  // The same through the session dump.
+  TempDir out_dir;
+  const testing_support::DumpRun run =
+      testing_support::dump({"aes31", adl, "--set", "SPLIT=1", "--save", "aes31", out_dir.file("dumped.adl")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(audio_files(dir.file("reel#2/Audio Files")), six("poly"));
+  const std::string dumped = testing_support::ReadFile(dir.file("reel#2/dumped.adl"));
+  EXPECT_NE(dumped.find("poly#6.wav"), std::string::npos);
+}
+
+// Save > AES31 with COPYALL and renaming by clip names: the ADL in the
+// project names only the renamed copies in its "Audio Files", which load
+// back online, while the loaded session and the originals stay as they
+// were.
+TEST_F(Steps, Aes31SaveCopiesAndRenamesIntoTheProject) {
+  const std::string original = testing_support::ReadFile(dir.file("poly.wav"));
+  {
+    RecordingUi ui;
+    load(ui, adl);
+    ui.on_options = [](const OptionsRequest&) {
+      COPYALL = true;
+      FILES_UMNENNEN = true;
+      FILES_UMNENNEN_ART = 1;
+    };
+    ui.save_files.push_back(dir.file("out.adl"));
+    ASSERT_EQ(edl::SAVE_AES31(), edl::Outcome::Done);
+    const std::string P = dir.file("reel#1");
+    EXPECT_EQ(audio_files(P + "/Audio Files"), (std::vector<std::string>{"Take 1.wav"}));
+    const std::string written = testing_support::ReadFile(P + "/out.adl");
+    EXPECT_EQ(written.find("/poly.wav"), std::string::npos);
+    EXPECT_EQ(ANFANG_DATEI_ZEIGER->PFAD, dir.file("poly.wav"));
+    EXPECT_EQ(testing_support::ReadFile(dir.file("poly.wav")), original);
+  }
+  RESET_VARIABLEN();
+  COPYALL = FILES_UMNENNEN = false;
+  RecordingUi ui;
+  load(ui, dir.file("reel#1/out.adl"));
+  ASSERT_NE(ANFANG_DATEI_ZEIGER, nullptr);
+  for (AUDIOZEIGER f = ANFANG_DATEI_ZEIGER; f != nullptr; f = f->NEXT) EXPECT_EQ(f->OFFLINE, 0) << f->PFAD;
+  EXPECT_EQ(ANFANG_DATEI_ZEIGER->PFAD, dir.file("reel#1/Audio Files/Take 1.wav"));
+  EXPECT_EQ(ANFANG_DATEI_ZEIGER->NEXT, nullptr);
+
+  // The same through the session dump.
+  TempDir out_dir;
+  const testing_support::DumpRun run = testing_support::dump(
+      {"aes31", adl, "--set", "COPYALL=1", "--set", "FILES_UMNENNEN=1", "--save", "aes31", out_dir.file("d.adl")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(audio_files(dir.file("reel#2/Audio Files")), (std::vector<std::string>{"Take 1.wav"}));
+}
+
+}  // namespace
