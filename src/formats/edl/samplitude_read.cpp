@@ -616,7 +616,10 @@ Outcome LOAD_SAMPLITUDE_EDL(const std::string& drop_file) {
   p.options_caption = "Set options to load Samplitude EDL";
   p.format_tab = OptionTab::Samplitude;
   p.working_text = "loading EDL ...";
-  p.header_test = [](ByteSource& s) { return SamplitudeReader(s, false).header_test(); };
+  p.header_test = [](ByteSource& s) {
+    s.skip_bom();
+    return SamplitudeReader(s, false).header_test();
+  };
   return RUN_LOAD(p, drop_file, [](ByteSource& s) { return READ_SAMPLITUDE_EDL(s, false); });
 }
 
@@ -632,7 +635,10 @@ Outcome IMPORT_SAMPLITUDE_EDL(const std::string& file) {
   // The import flag is set once the file has passed the header test: a
   // file that is no Samplitude EDL leaves it as it was. (A different
   // sample rate answered No leaves it set.)
-  p.header_test = [](ByteSource& s) { return SamplitudeReader(s, true).header_test(); };
+  p.header_test = [](ByteSource& s) {
+    s.skip_bom();
+    return SamplitudeReader(s, true).header_test();
+  };
   const uint8_t import_before = IMPORT;
   return RUN_IMPORT(
       p,

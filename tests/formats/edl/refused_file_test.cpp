@@ -133,7 +133,7 @@ std::vector<WrongFile> wrong_files() {
       {"aes31_edl", load_aes, "x.edl", kCmx, "force line content! "},
       {"aes31_noise", load_aes, "x.adl", noise, "force line content! "},
       {"aes31_empty", load_aes, "x.adl", "", "force line content! "},
-      {"aes31_folder", load_aes, "", "", "force line content! "},
+      {"aes31_folder", load_aes, "", "", "file is offline: "},
       {"aes31_import_edl", import_aes, "x.edl", kCmx, "force line content! "},
       {"samplitude_adl", load_samp, "x.edl", adl, "force Samplitude EDL Header!"},
       {"samplitude_cmx", load_samp, "x.edl", kCmx, "This is a CMX EDL!"},
@@ -144,7 +144,7 @@ std::vector<WrongFile> wrong_files() {
       {"cmx_adl", load_cmx, "x.adl", adl, "force CMX EDL Header!"},
       {"cmx_noise", load_cmx, "x.edl", noise, "force CMX EDL Header!"},
       {"cmx_empty", load_cmx, "x.edl", "", "force CMX EDL Header!"},
-      {"cmx_folder", load_cmx, "", "", "Cannot read the file "},
+      {"cmx_folder", load_cmx, "", "", "file is offline: "},
       {"cmx_import_adl", import_cmx, "x.adl", adl, "force CMX EDL Header!"},
       {"opentl_rate", load_tl, "x.tl", "SMRT(6)\r\nFRRT(2)\r\n", "force Samplerate."},
       {"opentl_import_rate", import_tl, "x.tl", "SMRT(4)\r\nFRRT(1)\r\n", "force Framerate!"},
@@ -154,10 +154,10 @@ std::vector<WrongFile> wrong_files() {
       {"vip_adl", load_vip, "x.vip", adl, "force Samplitude EDL Header!"},
       {"vip_noise", load_vip, "x.vip", noise, "force Samplitude EDL Header!"},
       {"vip_import_adl", import_vip, "x.vip", adl, "force Samplitude EDL Header!"},
-      {"samplitude_folder", load_samp, "", "", "force Samplitude EDL Header!"},
-      {"vegas_folder", load_vegas, "", "", "force Vegas EDL Header!"},
-      {"vip_folder", load_vip, "", "", "force Samplitude EDL Header!"},
-      {"aes31_import_folder", import_aes, "", "", "force line content! "},
+      {"samplitude_folder", load_samp, "", "", "file is offline: "},
+      {"vegas_folder", load_vegas, "", "", "file is offline: "},
+      {"vip_folder", load_vip, "", "", "file is offline: "},
+      {"aes31_import_folder", import_aes, "", "", "file is offline: "},
   };
 }
 

@@ -315,17 +315,19 @@ TEST_F(SampSession, CmxEditsInOrderGiveTheListsRows) {
 }  // namespace
 
 // Open > Samplitude EDL of a file that does not open: the command ends
-// without a message, before the reset and the frame-rate chooser, and the
-// loaded session stays.
-TEST_F(SampSession, UnreadableFileEndsTheOpenSilently) {
+// with the offline box, before the reset and the frame-rate chooser, and
+// the loaded session stays.
+TEST_F(SampSession, UnreadableFileEndsTheOpenBeforeTheReset) {
   load_adl();
   EDL_IS_LOADED = 1;
   const int resets = ui.resets;
   ui.answers.push_back(model::Answer::Yes);  // "Load new EDL?"
   ui.open_files.push_back(std::vector<std::string>{dir.file("missing.edl")});
   EXPECT_EQ(edl::LOAD_SAMPLITUDE_EDL(), edl::Outcome::Failed);
-  ASSERT_EQ(ui.boxes.size(), 1u);
+  // One box tells the file is offline, as for every reader.
+  ASSERT_EQ(ui.boxes.size(), 2u);
   EXPECT_EQ(ui.boxes[0].text, "Load new EDL?");
+  EXPECT_EQ(ui.boxes[1].text.rfind("file is offline: ", 0), 0u);
   EXPECT_TRUE(ui.rate_requests.empty());
   EXPECT_EQ(ui.resets, resets);
   EXPECT_EQ(TRACKANZAHL, 1);
