@@ -81,7 +81,9 @@ class Reader {
   void LESE_EDITS_NUENDOXML(EVENTZEIGER& head);
   void NEUESXMLEVENT(int64_t id, EVENTZEIGER& head, const Tag& tag, Units units);
   void XML_EVENT_DATENLESEN(EVENTZEIGER e, Units units);
-  void fade(EVENTZEIGER e, bool in);
+  void fade(EVENTZEIGER e, bool in, bool definition = false);
+  void index_fades(EVENTZEIGER e);
+  void fade_definition(const Tag& t, bool in);
   int64_t whole(double v, const char* tag);
   // Reads children of the element just opened until its closing tag
   // ("</" + element + ">"), handing each other tag to each_child; a child
@@ -102,6 +104,8 @@ class Reader {
   std::unordered_map<int64_t, EVENTZEIGER> events_;
   // The pool records by CLIPID, the first of an id kept.
   std::unordered_map<int64_t, XMLCLIPZEIGER> pool_clips_;
+  // The linked clips by FADEINID and FADEOUTID, the first of an id kept.
+  std::unordered_map<int64_t, EVENTZEIGER> fade_ins_, fade_outs_;
   bool told_range_ = false;
 };
 
@@ -323,6 +327,10 @@ void Reader::LOAD_XML_TRACKS(int nesting) {
   static const Pattern audio_clip("<obj class=\"PAudioClip\"");
   static const Pattern video_clip("<obj class=\"PVideoClip\"");
   static const Pattern cluster("<obj class=\"AudioCluster\"");
+  static const Pattern fade_in("<obj class=\"MFadeIn\"");
+  static const Pattern fade_out("<obj class=\"MFadeOut\"");
+  static const Pattern audio_event("<obj class=\"MAudioEvent\"");
+  static const Pattern part_event("<obj class=\"MAudioPartEvent\"");
   static const Pattern unnamed("<obj class=\"\"");
   static const Pattern path("<obj class=\"FNPath\"");
   for (Tag t = s_.next(); !t.empty(); t = s_.next()) {
@@ -338,6 +346,22 @@ void Reader::LOAD_XML_TRACKS(int nesting) {
       int64_t file_id = 0;
       std::string name;
       LESE_PAUDIOCLIP(t.number_of("ID"), file_id, name);
+      continue;
+    }
+    if (!t.self_closing() && (fade_in.matches(t) || fade_out.matches(t))) {
+      fade_definition(t, fade_in.matches(t));
+      continue;
+    }
+    if (!t.self_closing() && (audio_event.matches(t) || part_event.matches(t))) {
+      // The definition of an event referenced in a track: read into its
+      // clip, in samples.
+      const auto known = events_.find(t.number_of("ID"));
+      if (known == events_.end()) {
+        s_.skip("obj");
+      } else {
+        XML_EVENT_DATENLESEN(known->second, Units::Samples);
+        index_fades(known->second);
+      }
       continue;
     }
     if (!t.self_closing() && cluster.matches(t)) {
@@ -890,6 +914,22 @@ void Reader::NEUESXMLEVENT(int64_t id, EVENTZEIGER& head, const Tag& tag, Units 
   }
   LINK_AT_TAIL(head, c);
   events_.emplace(id, c);
+  index_fades(c);
+}
+
+void Reader::index_fades(EVENTZEIGER e) {
+  if (e->FADEINID != 0) fade_ins_.emplace(e->FADEINID, e);
+  if (e->FADEOUTID != 0) fade_outs_.emplace(e->FADEOUTID, e);
+}
+
+void Reader::fade_definition(const Tag& t, bool in) {
+  auto& index = in ? fade_ins_ : fade_outs_;
+  const auto clip = index.find(t.number_of("ID"));
+  if (clip == index.end()) {
+    s_.skip("obj");
+    return;
+  }
+  fade(clip->second, in, true);
 }
 
 void Reader::XML_EVENT_DATENLESEN(EVENTZEIGER e, Units units) {
@@ -987,7 +1027,7 @@ void Reader::XML_EVENT_DATENLESEN(EVENTZEIGER e, Units units) {
 // The points of an inline fade curve: its length and, for an odd count of
 // three or more, the curve name and strength its middle or quarter point
 // gives.
-void Reader::fade(EVENTZEIGER e, bool in) {
+void Reader::fade(EVENTZEIGER e, bool in, bool definition) {
   static const Pattern points_list("<list name=\"Points\"");
   static const Pattern x_p("<float name=\"X\"");
   static const Pattern y_p("<float name=\"Y\"");
@@ -1014,7 +1054,9 @@ void Reader::fade(EVENTZEIGER e, bool in) {
   });
   const std::size_t n = xs.size() - 1;
   if (n == 0) return;
-  const int64_t length = whole(std::trunc(xs[n]), "X");
+  // A definition at the top level rounds its length and takes the mean of
+  // the neighbouring pair whatever its point count.
+  const int64_t length = whole(definition ? std::nearbyint(xs[n]) : std::trunc(xs[n]), "X");
   const int32_t len32 = static_cast<int32_t>(std::clamp<int64_t>(length, INT32_MIN, INT32_MAX));
   (in ? e->FADEIN : e->FADEOUT) = len32;
   if (n <= 2 || n % 2 == 0) return;
@@ -1029,7 +1071,7 @@ void Reader::fade(EVENTZEIGER e, bool in) {
     return;
   }
   y = in ? ys[((n - 1) * 3) / 4 + 1] : ys[(n - 1) / 4 + 1];
-  if (n > 5) {
+  if (definition || n > 5) {
     const double pos = (in ? 0.75 : 0.25) * static_cast<double>(length);
     for (std::size_t k = 1; k <= n; ++k) {
       const double a = std::trunc(xs[k - 1]), b = std::trunc(xs[k]);

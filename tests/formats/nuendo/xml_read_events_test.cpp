@@ -244,3 +244,28 @@ TEST_F(NuendoEvents, WrittenEventsReadBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// Definitions at the top level complete what a track only referenced.
+TEST_F(NuendoEvents, TopLevelDefinitions) {
+  const std::string refs = event("10", f("Start", "0") + f("Length", "48000") +
+                                           "<obj name=\"FadeIn\" ID=\"77\"/>\r\n<obj name=\"FadeOut\" ID=\"90\"/>\r\n") +
+                           "<obj class=\"MAudioEvent\" ID=\"11\"/>\r\n";
+  std::string defs = fade_obj(true, {{0, 0}, {500, 0.5}, {1000.6, 1}});
+  defs.replace(defs.find(" name=\"FadeIn\""), 14, "");
+  defs += "<obj class=\"MFadeOut\" ID=\"91\">\r\n<obj class=\"X\" ID=\"1\">\r\n</obj>\r\n</obj>\r\n";
+  defs += event("11", f("Start", "2") + f("Length", "10"));
+  defs += event("12", f("Start", "3"));
+  ASSERT_TRUE(READ_NUENDO_XML("<?xml version=\"1.0\"?>\r\n<tracklist>\r\n" + kSetup + track_with(refs) + defs +
+                              "</tracklist>\r\n"));
+  const auto c = clips();
+  ASSERT_EQ(c.size(), 2u);
+  EXPECT_EQ(c[0]->FADEIN, 1001);  // rounded, not cut
+  EXPECT_EQ(c[0]->FADEINSTAERKE, 0);
+  EXPECT_EQ(c[0]->FADEOUT, 0);
+  EXPECT_EQ(c[1]->PLAYIN, 96000);
+  EXPECT_EQ(c[1]->PLAYOUT, 96010);
+}
+
+}  // namespace
