@@ -25,6 +25,8 @@ struct pan_liste;
 struct mute_liste;
 struct bandliste;
 struct takeliste;
+struct xmlclipliste;
+struct xmlsegmentliste;
 
 using EVENTZEIGER = eventliste*;
 using TRACKZEIGER = trackliste*;
@@ -35,6 +37,8 @@ using PANZEIGER = pan_liste*;
 using MUTEZEIGER = mute_liste*;
 using BANDZEIGER = bandliste*;
 using TAKEZEIGER = takeliste*;
+using XMLCLIPZEIGER = xmlclipliste*;
+using XMLSEGMENTZEIGER = xmlsegmentliste*;
 
 // The fade curve names are stored with their double quotes.
 inline constexpr const char* CURVE_DEFAULT = "\"*default\"";
@@ -186,6 +190,29 @@ struct audioliste {
   uint64_t UMID2 = 0;
   int32_t COMBINEDID = 0;
   int32_t NEXTCHANNELID = 0;
+};
+
+// One pool clip of a Nuendo XML track archive: the clip object's id, the id
+// of its path object (its media file's id) and the segments that cut the
+// clip out of the files of its cluster. Appended at the tail, in document
+// order.
+struct xmlclipliste {
+  XMLCLIPZEIGER NEXT = nullptr;
+  int64_t CLIPID = 0;
+  int64_t DATEIID = 0;
+  XMLSEGMENTZEIGER SEGMENTE = nullptr;
+};
+
+// One segment of a pool clip: the audio file object it plays (STREAMID),
+// that file's path id (0 when the file object was not read before it), and
+// its offset, length and start in samples.
+struct xmlsegmentliste {
+  XMLSEGMENTZEIGER NEXT = nullptr;
+  int64_t STREAMID = 0;
+  int64_t DATEIID = 0;
+  int64_t OFFSET = 0;
+  int64_t START = 0;
+  int64_t LENGTH = 0;
 };
 
 // One marker, cycle marker or scene; also one entry of the message list

@@ -109,7 +109,7 @@ TEST(ResetHeads, EveryListHeadOfTheSessionIsEmptied) {
   ANFANG_CLEARED_EDITS = a.make<eventliste>();
   IMPORTTRACKZEIGER = a.make<trackliste>();
   ANFANGAUDIOFILEZEIGER = a.make<audioliste>();
-  ANFANG_XMLPAUDIOCLIPZEIGER = a.make<eventliste>();
+  ANFANG_XMLPAUDIOCLIPZEIGER = a.make<xmlclipliste>();
   ANFANGCLIPPT5ZEIGER = a.make<eventliste>();
   ANFANGFADEPT5ZEIGER = a.make<eventliste>();
   ANFANGPTXREGIONZEIGER = a.make<eventliste>();

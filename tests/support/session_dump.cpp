@@ -123,6 +123,10 @@ void dump_session_line(std::ostream& os) {
       .n("INTEGER_OVERLOAD", INTEGER_OVERLOAD)
       .n("RESAMPLING", RESAMPLING)
       .n("XML_VOLUMEMAX", XML_VOLUMEMAX ? 1 : 0)
+      .n("XML_START_TIMEFACTOR", XML_START_TIMEFACTOR)
+      .n("HARDCUTS", HARDCUTS)
+      .n("FADEINS", FADEINS)
+      .n("FADEOUTS", FADEOUTS)
       .t("SOURCEEDLNAME", SOURCEEDLNAME);
   // The volumes a PTX session named.
   for (std::size_t i = 0; i < PTDRIVE.size(); ++i) {
@@ -228,8 +232,8 @@ void dump_track(std::ostream& os, const trackliste* t) {
   }
 }
 
-void dump_file(std::ostream& os, const audioliste* a) {
-  Line(os, "file")
+void dump_file(std::ostream& os, const audioliste* a, const char* kind = "file") {
+  Line(os, kind)
       .t("PFAD", a->PFAD)
       .t("ORIGPFAD", a->ORIGPFAD)
       .n("OFFLINE", a->OFFLINE)
@@ -304,6 +308,18 @@ void DUMP_SESSION_TO(std::ostream& os) {
   dump_session_line(os);
   walk(os, ANFANGTRACKZEIGER, "tracks", [&](const trackliste* t) { dump_track(os, t); });
   walk(os, ANFANG_DATEI_ZEIGER, "files", [&](const audioliste* a) { dump_file(os, a); });
+  walk(os, ANFANG_XMLPAUDIOCLIPZEIGER, "xmlclips", [&](const xmlclipliste* c) {
+    Line(os, "xmlclip").n("CLIPID", c->CLIPID).n("DATEIID", c->DATEIID);
+    walk(os, c->SEGMENTE, "xmlsegments", [&](const xmlsegmentliste* g) {
+      Line(os, "xmlsegment")
+          .n("STREAMID", g->STREAMID)
+          .n("DATEIID", g->DATEIID)
+          .n("OFFSET", g->OFFSET)
+          .n("START", g->START)
+          .n("LENGTH", g->LENGTH);
+    });
+  });
+  walk(os, ANFANGAUDIOFILEZEIGER, "clusterfiles", [&](const audioliste* a) { dump_file(os, a, "clusterfile"); });
   walk(os, ANF_MARK_ZEIGER, "markers", [&](const markerliste* m) { dump_marker(os, "marker", m); });
   walk(os, ANF_SCENE_ZEIGER, "scenes", [&](const markerliste* m) { dump_marker(os, "scene", m); });
   walk(os, ANFANG_FEHLERLISTE, "messages", [&](const markerliste* m) { Line(os, "message").t("NAME", m->NAME); });

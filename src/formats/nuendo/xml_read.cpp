@@ -9,9 +9,13 @@
 // list; CMX_SOURCETC_IS_BWFTC is cleared for the post-load checks only.
 #include "formats/nuendo/xml_read.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 #include <string>
+#include <unordered_map>
 
 #include "formats/edl/time_limits.h"
 #include "formats/nuendo/xml_scan.h"
@@ -22,6 +26,8 @@
 #include "model/messages.h"
 #include "model/numbers.h"
 #include "model/pruefen.h"
+#include "model/registry.h"
+#include "model/arena.h"
 #include "model/ui_port.h"
 #include "model/zeile.h"
 
@@ -62,6 +68,23 @@ class Reader {
   void TRACK_LESEN_NUENDOXML(TRACKZEIGER t);
   TRACKZEIGER new_track(const std::string& kind, const std::string& format);
   void nesting_too_deep();
+  // The clip pool and its media files.
+  void LESE_FNPATH(int64_t file_id, int64_t second_id);
+  void LESE_PAUDIOCLIP(int64_t clip_id, int64_t& file_id, std::string& name);
+  void LESE_AUDIOCLUSTER(XMLCLIPZEIGER clip, bool segments, bool own_record);
+  void audio_file(int64_t file_id);
+  void segments(XMLCLIPZEIGER clip);
+  AUDIOZEIGER new_cluster_file(int64_t file_id, int64_t path_id);
+  XMLCLIPZEIGER new_pool_clip(int64_t clip_id);
+  // Events, fades and gains.
+  enum class Units { Samples, Seconds };
+  void LESE_EDITS_NUENDOXML(EVENTZEIGER& head);
+  void NEUESXMLEVENT(int64_t id, EVENTZEIGER& head, const Tag& tag, Units units);
+  void XML_EVENT_DATENLESEN(EVENTZEIGER e, Units units);
+  void fade(EVENTZEIGER e, bool in, bool definition = false);
+  void index_fades(EVENTZEIGER e);
+  void fade_definition(const Tag& t, bool in);
+  int64_t whole(double v, const char* tag);
   // Reads children of the element just opened until its closing tag
   // ("</" + element + ">"), handing each other tag to each_child; a child
   // each_child leaves alone (returns false) is skipped.
@@ -72,6 +95,18 @@ class Reader {
   MemorySource src_;
   Scanner s_;
   bool told_nesting_ = false;
+  // The cluster file records by NUENDOFILEID, the first of an id kept (the
+  // record a walk of the list would find first).
+  std::unordered_map<int64_t, AUDIOZEIGER> cluster_files_;
+  AUDIOZEIGER last_cluster_file_ = nullptr;
+  XMLCLIPZEIGER last_pool_clip_ = nullptr;
+  // The linked clips by EVENTID over all tracks, the first of an id kept.
+  std::unordered_map<int64_t, EVENTZEIGER> events_;
+  // The pool records by CLIPID, the first of an id kept.
+  std::unordered_map<int64_t, XMLCLIPZEIGER> pool_clips_;
+  // The linked clips by FADEINID and FADEOUTID, the first of an id kept.
+  std::unordered_map<int64_t, EVENTZEIGER> fade_ins_, fade_outs_;
+  bool told_range_ = false;
 };
 
 // ---- tables -----------------------------------------------------------------------
@@ -117,6 +152,31 @@ std::string channel_format(const std::string& items) {
   for (const auto& [key, format] : table)
     if (items == key) return format;
   return "not";
+}
+
+// The media kind a path object's DosType gives ("" leaves it to the file
+// extension). Compared exactly: "WAV" is no kind.
+std::string dos_kind(const std::string& dos) {
+  static const char* const audio[] = {"wav", "aif", "bwf", "mxf"};
+  static const char* const video[] = {"avi", "mp4", "mpg", "mov", "mxv"};
+  for (const char* a : audio)
+    if (dos == a) return "AUDIO";
+  for (const char* v : video)
+    if (dos == v) return "VIDEO";
+  return "";
+}
+
+// A linear factor as a level in dB, in hundredths ("-6.02" for 0.5): no
+// factor gives -160.00, a negative one counts by its size.
+std::string gain_text(double v) {
+  if (std::isnan(v) || v == 0) v = 0.00000001;
+  v = std::fabs(v);
+  double db = 20 * std::log(v) * 0.4342944819;
+  db = std::nearbyint(db * 100) / 100;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%10.2f", db);
+  std::string out = buf;
+  return out.substr(out.find_first_not_of(' '));
 }
 
 // Stores value in the field of t and of every directly preceding track
@@ -232,13 +292,21 @@ void Reader::read_setup() {
     return true;
   });
   // The offset once the object is read, whatever the order of its members.
-  const double samples = std::nearbyint(SAMPLERATE * start_time / XML_START_TIMEFACTOR);
-  if (std::isnan(samples)) OFFSET = 0;
-  else if (samples >= static_cast<double>(edl::kTimeLimit)) OFFSET = edl::kTimeLimit;
-  else if (samples <= -static_cast<double>(edl::kTimeLimit)) OFFSET = -edl::kTimeLimit;
-  else OFFSET = static_cast<int64_t>(samples);
-  if (std::isnan(samples) || std::fabs(samples) >= static_cast<double>(edl::kTimeLimit))
-    FEHLERSAMMELN("Loading: value out of range: Start");
+  OFFSET = whole(std::nearbyint(SAMPLERATE * start_time / XML_START_TIMEFACTOR), "Start");
+}
+
+int64_t Reader::whole(double v, const char* tag) {
+  // Every real from the file becomes a sample count or an integer here: a
+  // position stays within the range every reader keeps, so sums of two
+  // cannot overflow.
+  const double limit = static_cast<double>(edl::kTimeLimit);
+  if (!std::isnan(v) && std::fabs(v) < limit) return static_cast<int64_t>(v);
+  if (!told_range_) {
+    told_range_ = true;
+    FEHLERSAMMELN(std::string("Loading: value out of range: ") + tag);
+  }
+  if (std::isnan(v)) return 0;
+  return v > 0 ? edl::kTimeLimit : -edl::kTimeLimit;
 }
 
 void Reader::setup_start(double& start) {
@@ -256,6 +324,15 @@ void Reader::setup_start(double& start) {
 void Reader::LOAD_XML_TRACKS(int nesting) {
   static const Pattern track("<list name=\"track\"");
   static const Pattern tracks("<list name=\"Tracks\"");
+  static const Pattern audio_clip("<obj class=\"PAudioClip\"");
+  static const Pattern video_clip("<obj class=\"PVideoClip\"");
+  static const Pattern cluster("<obj class=\"AudioCluster\"");
+  static const Pattern fade_in("<obj class=\"MFadeIn\"");
+  static const Pattern fade_out("<obj class=\"MFadeOut\"");
+  static const Pattern audio_event("<obj class=\"MAudioEvent\"");
+  static const Pattern part_event("<obj class=\"MAudioPartEvent\"");
+  static const Pattern unnamed("<obj class=\"\"");
+  static const Pattern path("<obj class=\"FNPath\"");
   for (Tag t = s_.next(); !t.empty(); t = s_.next()) {
     if (t.closing()) {
       if (t.element() == "/tracklist" || t.element() == "/obj") return;
@@ -263,6 +340,36 @@ void Reader::LOAD_XML_TRACKS(int nesting) {
     }
     if (!t.self_closing() && (track.matches(t) || tracks.matches(t))) {
       track_list(nesting);
+      continue;
+    }
+    if (!t.self_closing() && (audio_clip.matches(t) || video_clip.matches(t))) {
+      int64_t file_id = 0;
+      std::string name;
+      LESE_PAUDIOCLIP(t.number_of("ID"), file_id, name);
+      continue;
+    }
+    if (!t.self_closing() && (fade_in.matches(t) || fade_out.matches(t))) {
+      fade_definition(t, fade_in.matches(t));
+      continue;
+    }
+    if (!t.self_closing() && (audio_event.matches(t) || part_event.matches(t))) {
+      // The definition of an event referenced in a track: read into its
+      // clip, in samples.
+      const auto known = events_.find(t.number_of("ID"));
+      if (known == events_.end()) {
+        s_.skip("obj");
+      } else {
+        XML_EVENT_DATENLESEN(known->second, Units::Samples);
+        index_fades(known->second);
+      }
+      continue;
+    }
+    if (!t.self_closing() && cluster.matches(t)) {
+      LESE_AUDIOCLUSTER(nullptr, true, true);
+      continue;
+    }
+    if (!t.self_closing() && (unnamed.matches(t) || path.matches(t))) {
+      LESE_FNPATH(t.number_of("ID"), 0);
       continue;
     }
     s_.skip_unless_self_closing(t);
@@ -485,6 +592,7 @@ void Reader::TRACK_LESEN_NUENDOXML(TRACKZEIGER t) {
   static const Pattern name("<string name=\"Name\"");
   static const Pattern domain("<member name=\"Domain\"");
   static const Pattern musical("<int name=\"Type\" value=\"0\"");
+  static const Pattern events("<list name=\"Events\"");
   children("obj", [&](const Tag& c) {
     if (name.matches(c) && c.self_closing()) {
       t->NAME = c.value_of("value");
@@ -503,9 +611,477 @@ void Reader::TRACK_LESEN_NUENDOXML(TRACKZEIGER t) {
       s_.skip("member");
       return true;
     }
-    // Everything else, the event list among it, is passed over here.
+    if (events.matches(c) && !c.self_closing()) {
+      LESE_EDITS_NUENDOXML(t->CLIPLISTE);
+      return true;
+    }
     return false;
   });
+}
+
+
+// ---- clip pool and media files ------------------------------------------------------
+
+XMLCLIPZEIGER Reader::new_pool_clip(int64_t clip_id) {
+  XMLCLIPZEIGER c = SESSION_ARENA().make<xmlclipliste>();
+  c->CLIPID = clip_id;
+  if (last_pool_clip_ == nullptr) {
+    // The pool may already hold records (a caller's list): append at its tail.
+    last_pool_clip_ = ANFANG_XMLPAUDIOCLIPZEIGER;
+    while (last_pool_clip_ != nullptr && last_pool_clip_->NEXT != nullptr) last_pool_clip_ = last_pool_clip_->NEXT;
+  }
+  if (last_pool_clip_ == nullptr) ANFANG_XMLPAUDIOCLIPZEIGER = c;
+  else last_pool_clip_->NEXT = c;
+  last_pool_clip_ = c;
+  pool_clips_.emplace(clip_id, c);
+  return c;
+}
+
+AUDIOZEIGER Reader::new_cluster_file(int64_t file_id, int64_t path_id) {
+  AUDIOZEIGER a = nullptr;
+  APPENDAUDIOFILE(ANFANGAUDIOFILEZEIGER, a);
+  a->NUENDOFILEID = file_id;
+  a->NUENDOPATHID = path_id;
+  cluster_files_.emplace(file_id, a);
+  last_cluster_file_ = a;
+  return a;
+}
+
+void Reader::LESE_FNPATH(int64_t file_id, int64_t second_id) {
+  static const Pattern name_p("<string name=\"Name\"");
+  static const Pattern path_p("<string name=\"Path\"");
+  static const Pattern file_type("<member name=\"FileType\"");
+  static const Pattern dos_type("<string name=\"DosType\"");
+  std::string name, path, kind;
+  bool have_name = false, have_path = false;
+  children("obj", [&](const Tag& t) {
+    if (name_p.matches(t)) {
+      name = t.value_of("value");
+      have_name = true;
+    } else if (path_p.matches(t)) {
+      path = t.value_of("value");
+      if (path.empty()) path = "_/";
+      have_path = true;
+    } else if (file_type.matches(t) && !t.self_closing()) {
+      children("member", [&](const Tag& c) {
+        if (!dos_type.matches(c)) return false;
+        kind = dos_kind(c.value_of("value"));
+        return true;
+      });
+    } else {
+      return false;
+    }
+    if (have_name && have_path) {
+      // The Path value carries its trailing separator.
+      path += name;
+      ui().status(0, "loading file: " + name);
+      name.clear();
+      have_name = false;
+    }
+    return true;
+  });
+  if (have_name && !have_path) path = name;  // a path object without a path
+  CODE = 0;
+  int64_t id = file_id;
+  uint8_t multichannel = 0;
+  AUDIODATEI_NEU(ANFANG_DATEI_ZEIGER, path, id, multichannel, 0, "", kind, second_id);
+}
+
+void Reader::LESE_PAUDIOCLIP(int64_t clip_id, int64_t& file_id, std::string& name) {
+  static const Pattern path_object("<obj class=\"FNPath\"");
+  static const Pattern path_ref("<obj name=\"Path\"");
+  static const Pattern attributes("<member name=\"Additional Attributes\"");
+  static const Pattern warpscale("<obj name=\"Warpscale\"");
+  static const Pattern history("<list name=\"Edit History");
+  static const Pattern process("<obj class=\"PAudioProcessCommand\"");
+  static const Pattern cluster("<obj class=\"AudioCluster\"");
+  static const Pattern video_file("<obj class=\"VideoFile\"");
+  static const Pattern name_p("<string name=\"Name\"");
+  static const Pattern events("<list name=\"Events\"");
+  XMLCLIPZEIGER clip = new_pool_clip(clip_id);
+  children("obj", [&](const Tag& t) {
+    const bool content = !t.self_closing();
+    if (content && path_object.matches(t)) {
+      clip->DATEIID = file_id = t.number_of("ID");
+      LESE_FNPATH(file_id, 0);
+    } else if (!content && path_ref.matches(t)) {
+      clip->DATEIID = file_id = t.number_of("ID");
+    } else if (content && attributes.matches(t)) {
+      children("member", [&](const Tag& c) {
+        if (!c.self_closing() || !warpscale.matches(c)) return false;
+        FEHLERSAMMELN("Loading: RealTimeStretch in audioindex" + std::to_string(clip->DATEIID));
+        return true;
+      });
+    } else if (content && history.matches(t)) {
+      children("list", [&](const Tag& c) {
+        if (c.self_closing() || !process.matches(c)) return false;
+        children("obj", [&](const Tag& o) {
+          if (o.self_closing() || !cluster.matches(o)) return false;
+          LESE_AUDIOCLUSTER(clip, false, false);
+          return true;
+        });
+        return true;
+      });
+    } else if (content && cluster.matches(t)) {
+      LESE_AUDIOCLUSTER(clip, true, false);
+    } else if (content && video_file.matches(t)) {
+      children("obj", [&](const Tag& c) {
+        if (!c.self_closing() || !path_ref.matches(c)) return false;
+        clip->DATEIID = file_id = c.number_of("ID");
+        return true;
+      });
+    } else if (!content && name_p.matches(t)) {
+      name = t.value_of("value");
+    } else if (!content && events.matches(t)) {
+      ui().ask(MsgKind::Notice, "Events in PAudioClip !!??", "");
+    } else {
+      return false;
+    }
+    return true;
+  });
+}
+
+void Reader::LESE_AUDIOCLUSTER(XMLCLIPZEIGER clip, bool with_segments, bool own_record) {
+  static const Pattern substreams("<list name=\"Substreams\"");
+  static const Pattern file("<obj class=\"AudioFile\"");
+  static const Pattern segment_list("<list name=\"Segments\"");
+  children("obj", [&](const Tag& t) {
+    if (t.self_closing()) return true;
+    if (substreams.matches(t)) {
+      children("list", [&](const Tag& c) {
+        if (c.self_closing() || !file.matches(c)) return false;
+        audio_file(c.number_of("ID"));
+        return true;
+      });
+      return true;
+    }
+    if (with_segments && segment_list.matches(t)) {
+      // A cluster at the top level keeps its segments in a pool record of
+      // its own (clip id 0).
+      segments(own_record ? new_pool_clip(0) : clip);
+      return true;
+    }
+    return false;
+  });
+}
+
+void Reader::audio_file(int64_t file_id) {
+  static const Pattern fpath_ref("<obj name=\"FPath\"");
+  static const Pattern path_object("<obj class=\"FNPath\"");
+  static const Pattern archive_ref("<obj name=\"archivePath\"");
+  static const Pattern frame_count("<int name=\"FrameCount\"");
+  static const Pattern sample_size("<int name=\"Sample Size\"");
+  static const Pattern channels("<int name=\"Channels\"");
+  static const Pattern frame_size("<int name=\"Frame Size\"");
+  static const Pattern rate("<float name=\"Rate\"");
+  // The archive path belongs to the record last appended.
+  auto archive = [&](int64_t path_id) {
+    if (last_cluster_file_ == nullptr) return;
+    last_cluster_file_->NUENDOFILEID = file_id;
+    last_cluster_file_->NUENDOPATHID = path_id;
+    cluster_files_.emplace(file_id, last_cluster_file_);
+  };
+  children("obj", [&](const Tag& t) {
+    if (t.self_closing()) {
+      AUDIOZEIGER a = last_cluster_file_;
+      if (fpath_ref.matches(t)) new_cluster_file(file_id, t.number_of("ID"));
+      else if (archive_ref.matches(t)) archive(t.number_of("ID"));
+      else if (a == nullptr) return true;
+      else if (frame_count.matches(t)) a->LENGTH = t.number_of("value");
+      else if (sample_size.matches(t)) a->BITS = static_cast<int32_t>(t.number_of("value"));
+      else if (channels.matches(t)) a->CHANNELS = static_cast<uint8_t>(t.number_of("value"));
+      else if (frame_size.matches(t)) {
+        if (a->BITS >= 8) a->CHANNELS = static_cast<uint8_t>(t.number_of("value") / (a->BITS / 8));
+      } else if (rate.matches(t)) {
+        a->RATE = static_cast<int32_t>(STRTOVAL(t.value_of("value")));
+      }
+      return true;
+    }
+    if (!path_object.matches(t)) return false;
+    const int64_t path_id = t.number_of("ID");
+    if (t.value_of("name") == "archivePath") archive(path_id);
+    else new_cluster_file(file_id, path_id);
+    LESE_FNPATH(path_id, file_id);
+    return true;
+  });
+}
+
+void Reader::segments(XMLCLIPZEIGER clip) {
+  static const Pattern item("<item");
+  static const Pattern stream("<obj name=\"Stream\"");
+  XMLSEGMENTZEIGER last = clip->SEGMENTE;
+  while (last != nullptr && last->NEXT != nullptr) last = last->NEXT;
+  children("list", [&](const Tag& t) {
+    if (t.self_closing() || !item.matches(t) || t.element() != "item") return false;
+    XMLSEGMENTZEIGER seg = nullptr;
+    int position = 0;
+    children("item", [&](const Tag& c) {
+      if (seg == nullptr) {
+        if (!c.self_closing() || !stream.matches(c)) return false;
+        seg = SESSION_ARENA().make<xmlsegmentliste>();
+        seg->STREAMID = c.number_of("ID");
+        const auto f = cluster_files_.find(seg->STREAMID);
+        seg->DATEIID = f == cluster_files_.end() ? 0 : f->second->NUENDOPATHID;
+        if (last == nullptr) clip->SEGMENTE = seg;
+        else last->NEXT = seg;
+        last = seg;
+        return true;
+      }
+      if (!c.self_closing()) return false;
+      // The values by their member names; by position where the names are
+      // others (offset, length, start).
+      const std::string name = c.value_of("name");
+      const int64_t v = c.number_of("value");
+      if (name == "Offset") seg->OFFSET = v;
+      else if (name == "Length") seg->LENGTH = v;
+      else if (name == "Start") seg->START = v;
+      else if (position == 0) seg->OFFSET = v;
+      else if (position == 1) seg->LENGTH = v;
+      else if (position == 2) seg->START = v;
+      ++position;
+      return true;
+    });
+    return true;
+  });
+}
+
+// ---- events ------------------------------------------------------------------------
+
+void Reader::LESE_EDITS_NUENDOXML(EVENTZEIGER& head) {
+  static const Pattern audio("<obj class=\"MAudioEvent\"");
+  static const Pattern part("<obj class=\"MAudioPartEvent\"");
+  static const Pattern video("<obj class=\"MVideoEvent\"");
+  children("list", [&](const Tag& t) {
+    if (t.element() == "item") return true;
+    const bool is_audio = audio.matches(t);
+    const bool is_part = part.matches(t), is_video = video.matches(t);
+    if (!is_audio && !is_part && !is_video) return false;
+    const int64_t id = t.number_of("ID");
+    const auto known = events_.find(id);
+    if (known != events_.end()) {
+      // An event met before (a reference): read into its clip.
+      if (!t.self_closing()) XML_EVENT_DATENLESEN(known->second, is_audio ? Units::Samples : Units::Seconds);
+    } else {
+      NEUESXMLEVENT(id, head, t, is_audio ? Units::Samples : Units::Seconds);
+    }
+    return true;
+  });
+}
+
+void Reader::NEUESXMLEVENT(int64_t id, EVENTZEIGER& head, const Tag& tag, Units units) {
+  ++CLIPANZAHL;
+  ui().progress(static_cast<int>(bytes_.empty() ? 0 : s_.pos() * 100 / bytes_.size()));
+  STATUS("load event ID " + std::to_string(id));
+  EVENTZEIGER c = nullptr;
+  NEWCLIP(c);
+  c->EVENTID = id;
+  if (!tag.self_closing()) XML_EVENT_DATENLESEN(c, units);
+  c->RECOUT = c->RECIN + c->PLAYOUT - c->PLAYIN;
+  if (IMPORT) {
+    c->PLAYIN += IMPORT_OFFSET - OFFSET;
+    c->PLAYOUT += IMPORT_OFFSET - OFFSET;
+  }
+  c->ORIGDATEIID = c->DATEIID;
+  if (c->FADEIN == 0) ++HARDCUTS;
+  else ++FADEINS;
+  if (c->FADEOUT == 0) ++HARDCUTS;
+  else ++FADEOUTS;
+  EVENTINDEX = head == nullptr ? 0 : EVENTINDEX + 1;
+  c->CLIPINDEX = EVENTINDEX;
+  if (_FILLEMPTYCLIPNAMES) {
+    if (c->NAME.empty()) c->NAME = "_empty";
+    // No clip has its path before the pool is applied: the file name is empty.
+    if (c->NAME == "_empty") c->NAME += " ";
+  }
+  ENTFERNE_ZEICHEN(c->NAME, '"');
+  c->ORIGNAME = c->NAME;
+
+  if (head != nullptr) {
+    EVENTZEIGER last = head->LAST != nullptr ? head->LAST : head;
+    if (last->PLAYOUT < c->PLAYOUT && last->PLAYIN >= c->PLAYIN) {
+      // The new clip covers the last one: it starts where that one ends.
+      c->RECIN += last->PLAYOUT - c->PLAYIN;
+      c->PLAYIN = last->PLAYOUT;
+    }
+    const bool empty = c->PLAYIN == 0 && c->PLAYOUT == 0;
+    if (!((last->PLAYOUT < c->PLAYOUT && last->PLAYIN < c->PLAYIN) || empty || !EDIT_CLEAR ||
+          last->PRIORITY < c->PRIORITY)) {
+      // Ends within the last clip with no higher priority: dropped, and not
+      // counted as a clip.
+      --CLIPANZAHL;
+      return;
+    }
+  }
+  LINK_AT_TAIL(head, c);
+  events_.emplace(id, c);
+  index_fades(c);
+}
+
+void Reader::index_fades(EVENTZEIGER e) {
+  if (e->FADEINID != 0) fade_ins_.emplace(e->FADEINID, e);
+  if (e->FADEOUTID != 0) fade_outs_.emplace(e->FADEOUTID, e);
+}
+
+void Reader::fade_definition(const Tag& t, bool in) {
+  auto& index = in ? fade_ins_ : fade_outs_;
+  const auto clip = index.find(t.number_of("ID"));
+  if (clip == index.end()) {
+    s_.skip("obj");
+    return;
+  }
+  fade(clip->second, in, true);
+}
+
+void Reader::XML_EVENT_DATENLESEN(EVENTZEIGER e, Units units) {
+  static const Pattern fade_in("<obj class=\"MFadeIn\"");
+  static const Pattern fade_out("<obj class=\"MFadeOut\"");
+  static const Pattern fade_in_ref("<obj name=\"FadeIn\"");
+  static const Pattern fade_out_ref("<obj name=\"FadeOut\"");
+  static const Pattern audio_clip("<obj class=\"PAudioClip\"");
+  static const Pattern clip_ref("<obj name=\"AudioClip\"");
+  static const Pattern video_clip("<obj class=\"PVideoClip\"");
+  static const Pattern node_ref("<obj name=\"Node\"");
+  static const Pattern start("<float name=\"Start\"");
+  static const Pattern length("<float name=\"Length\"");
+  static const Pattern offset("<float name=\"Offset\"");
+  static const Pattern priority("<int name=\"Priority\"");
+  static const Pattern inverted("<int name=\"Inverted\"");
+  static const Pattern description("<string name=\"Description\"");
+  static const Pattern volume("<float name=\"Volume\"");
+  static const Pattern flags("<int name=\"Flags\"");
+  const double per_second = static_cast<double>(SAMPLERATE) / XML_START_TIMEFACTOR;
+  auto span = [&](const Tag& t) {
+    const double v = LESE_REAL(t.value_of("value"));
+    return units == Units::Samples ? v : v * per_second;
+  };
+  auto pool_file = [&](int64_t clip_id) {
+    const auto p = pool_clips_.find(clip_id);
+    return p == pool_clips_.end() ? int64_t{0} : p->second->DATEIID;
+  };
+  children("obj", [&](const Tag& t) {
+    const bool content = !t.self_closing();
+    if (content && fade_in.matches(t)) {
+      e->FADEINID = t.number_of("ID");
+      fade(e, true);
+    } else if (content && fade_out.matches(t)) {
+      e->FADEOUTID = t.number_of("ID");
+      fade(e, false);
+    } else if (!content && fade_in_ref.matches(t)) {
+      e->FADEINID = t.number_of("ID");
+    } else if (!content && fade_out_ref.matches(t)) {
+      e->FADEOUTID = t.number_of("ID");
+    } else if (content && audio_clip.matches(t)) {
+      e->CLIPID = t.number_of("ID");
+      e->DATEIID = e->ORIGDATEIID = 0;
+      e->TYP = "AUDIO";
+      int64_t file_id = 0;
+      std::string name;
+      LESE_PAUDIOCLIP(e->CLIPID, file_id, name);
+      e->DATEIID = file_id;
+    } else if (!content && clip_ref.matches(t)) {
+      e->CLIPID = t.number_of("ID");
+      e->TYP = "AUDIO";
+      e->DATEIID = e->ORIGDATEIID = pool_file(e->CLIPID);
+    } else if (content && video_clip.matches(t)) {
+      e->DATEIID = e->ORIGDATEIID = t.number_of("ID");
+      if (units == Units::Seconds) e->TYP = "VIDEO";
+      int64_t file_id = 0;
+      std::string name;
+      LESE_PAUDIOCLIP(t.number_of("ID"), file_id, name);
+      e->DATEIID = file_id;
+    } else if (!content && node_ref.matches(t)) {
+      e->CLIPID = t.number_of("ID");
+      e->DATEIID = e->ORIGDATEIID = pool_file(e->CLIPID);
+    } else if (!content && start.matches(t)) {
+      e->PLAYIN = whole(std::nearbyint(LESE_REAL(t.value_of("value")) * per_second), "Start");
+      if (e->PARTOFFSET != 0) e->PLAYIN += e->PARTOFFSET;
+      if (CLIPANZAHL == 1 || e->PLAYIN < PROJSTART) PROJSTART = e->PLAYIN;
+    } else if (!content && length.matches(t)) {
+      e->PLAYOUT = whole(std::nearbyint(static_cast<double>(e->PLAYIN) + span(t)), "Length");
+      if (e->PLAYOUT > PROJENDE) PROJENDE = e->PLAYOUT;
+    } else if (!content && offset.matches(t)) {
+      e->RECIN = whole(std::nearbyint(span(t)), "Offset");
+    } else if (!content && priority.matches(t)) {
+      e->PRIORITY = static_cast<int32_t>(t.number_of("value"));
+    } else if (!content && inverted.matches(t)) {
+      e->PHASEINVERT = t.number_of("value") == 1 ? 1 : 0;
+    } else if (!content && description.matches(t)) {
+      e->NAME = t.value_of("value");
+      ENTFERNE_ZEICHEN(e->NAME, '"');
+      e->ORIGNAME = e->NAME;
+    } else if (!content && volume.matches(t)) {
+      e->GAIN = gain_text(LESE_REAL(t.value_of("value")));
+      PROOFMAXGAIN(e->GAIN);
+    } else if (!content && flags.matches(t)) {
+      const int64_t f = t.number_of("value");
+      if (f & 2) e->MUTE = "1";
+      if (f & 8) e->LOCK = "1";
+    } else {
+      return false;
+    }
+    return true;
+  });
+  e->RECOUT = e->RECIN + e->PLAYOUT - e->PLAYIN;
+}
+
+// The points of an inline fade curve: its length and, for an odd count of
+// three or more, the curve name and strength its middle or quarter point
+// gives.
+void Reader::fade(EVENTZEIGER e, bool in, bool definition) {
+  static const Pattern points_list("<list name=\"Points\"");
+  static const Pattern x_p("<float name=\"X\"");
+  static const Pattern y_p("<float name=\"Y\"");
+  std::vector<double> xs{0.0}, ys{0.0};  // X[0] and Y[0] count as 0
+  children("obj", [&](const Tag& curve) {
+    if (curve.self_closing() || curve.element() != "obj") return false;
+    children("obj", [&](const Tag& list) {
+      if (list.self_closing() || !points_list.matches(list)) return false;
+      children("list", [&](const Tag& item) {
+        if (item.self_closing() || item.element() != "item") return false;
+        xs.push_back(0);
+        ys.push_back(0);
+        children("item", [&](const Tag& v) {
+          if (x_p.matches(v)) xs.back() = LESE_REAL(v.value_of("value"));
+          else if (y_p.matches(v)) ys.back() = LESE_REAL(v.value_of("value"));
+          else return false;
+          return true;
+        });
+        return true;
+      });
+      return true;
+    });
+    return true;
+  });
+  const std::size_t n = xs.size() - 1;
+  if (n == 0) return;
+  // A definition at the top level rounds its length and takes the mean of
+  // the neighbouring pair whatever its point count.
+  const int64_t length = whole(definition ? std::nearbyint(xs[n]) : std::trunc(xs[n]), "X");
+  const int32_t len32 = static_cast<int32_t>(std::clamp<int64_t>(length, INT32_MIN, INT32_MAX));
+  (in ? e->FADEIN : e->FADEOUT) = len32;
+  if (n <= 2 || n % 2 == 0) return;
+  static const double D = std::sin(M_PI / 4) - 0.5;
+  static const double E = 0.5 * (1 + std::sin(M_PI / 4)) - 0.75;
+  std::string& curve = in ? e->FADEINKURVE : e->FADEOUTKURVE;
+  int32_t& strength = in ? e->FADEINSTAERKE : e->FADEOUTSTAERKE;
+  double y = ys[(n - 1) / 2 + 1];
+  const double mid = std::nearbyint(y * 1000);
+  if (!(mid >= 496 && mid <= 504)) {
+    strength = static_cast<int32_t>(whole(std::nearbyint(100 * (y - 0.5) / D), "Y"));
+    return;
+  }
+  y = in ? ys[((n - 1) * 3) / 4 + 1] : ys[(n - 1) / 4 + 1];
+  if (definition || n > 5) {
+    const double pos = (in ? 0.75 : 0.25) * static_cast<double>(length);
+    for (std::size_t k = 1; k <= n; ++k) {
+      const double a = std::trunc(xs[k - 1]), b = std::trunc(xs[k]);
+      if (in ? (a <= pos && pos < b) : (a < pos && pos <= b)) y = (ys[k - 1] + ys[k]) / 2;
+    }
+  }
+  if ((y > 0.77 && y < 1) || (y > 0.55 && y < 0.73)) curve = CURVE_DEFAULT2;
+  if (y == 0 || y == 0.5 || y == 0.75 || y == 1) strength = 0;
+  else if (y > 0.75) strength = static_cast<int32_t>(whole(std::nearbyint(100 * (y - 0.75) / E), "Y"));
+  else strength = static_cast<int32_t>(whole(std::nearbyint(100 * (y - 0.75) / 0.09), "Y"));
 }
 
 bool READ_NUENDO_XML(std::string_view bytes) {
