@@ -46,4 +46,39 @@ TEST(Pt5Dump, OpensTheFileAsADroppedFile) {
   EXPECT_NE(dump({"pt5", dir.write("bits.pt5", b.bytes())}).status, 0);
 }
 
+// --chunks lists the map: one resource line per reference, in map order,
+// with the name the name list gives it.
+TEST(Pt5Dump, ChunksListEveryResourceOfTheMap) {
+  testing_support::TempDir dir;
+  Pt5Builder b;
+  b.files = {{"/nonexistent/", "a", "wav"}};
+  b.regions = {{0, "take", 0, 48000}};
+  b.tracks.resize(1);
+  b.tracks[0].name = "Dialog";
+  b.tracks[0].entries = {Pt5Builder::region(1, 4800, 52800)};
+  b.markers = {{1, "cue", 9600}};
+  const std::string f = dir.write("s.pt5", b.bytes());
+
+  const DumpRun plain = dump({"pt5", f});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(plain.out.find("\nresource "), std::string::npos);
+
+  const DumpRun r = dump({"pt5", f, "--chunks"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, plain.out.size()), plain.out);
+  std::vector<std::string> lines;
+  for (std::size_t at = r.out.find("\nresource "); at != std::string::npos; at = r.out.find("\nresource ", at + 1))
+    lines.push_back(r.out.substr(at + 1, r.out.find('\n', at + 1) - at - 1));
+  ASSERT_FALSE(lines.empty());
+  for (const std::string& l : lines) {
+    EXPECT_NE(l.find(" ID="), std::string::npos) << l;
+    EXPECT_NE(l.find(" OFFSET="), std::string::npos) << l;
+    EXPECT_NE(l.find(" LENGTH="), std::string::npos) << l;
+  }
+  bool marker_list = false;
+  for (const std::string& l : lines)
+    marker_list = marker_list || l.rfind("resource TYPE=MeLc ", 0) == 0 || l.rfind("resource TYPE=MLc2 ", 0) == 0;
+  EXPECT_TRUE(marker_list) << r.out.substr(plain.out.size());
+}
+
 }  // namespace
