@@ -2,7 +2,8 @@
 // Its first byte picks the rates (one of the accepted sample rates and one
 // of the frame rates in use); the rest is read as a timecode and as a
 // number. Whatever the reader makes of a text, the writer must show it so
-// that it reads back to the same count.
+// that it reads back to the same count (where the frame numbers fit the
+// two-character frames field).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,7 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   const int64_t samples = model::WANDEL_TC(text);
   if (samples < 0) std::abort();
-  if (samples > 0) {
+  // The frames field has two characters: only at frame rates whose frame
+  // numbers fit it does the shown text read back to the same count.
+  if (samples > 0 && model::FRAMERATE < 100) {
     const std::string shown = model::WANDEL_SAMPLESTOTC(true, samples, model::SAMPLERATE);
     if (model::WANDEL_TC(shown) != samples) std::abort();
   }
