@@ -355,7 +355,8 @@ void QtUiPort::create_log_head() {
   CreateLogHead();
 }
 
-void QtUiPort::create_log_foot() { CreateLogFood(); }
+// The loads that write their log line by line end it the same way.
+void QtUiPort::create_log_foot() { create_log_food(); }
 
 void QtUiPort::append_log_messages() { AppendLogMessages(); }
 

@@ -112,9 +112,7 @@ bool Pattern::matches(const Tag& tag) const {
 
 // ---- values ----------------------------------------------------------------------
 
-namespace {
-
-void append_utf8(std::string& s, uint32_t cp) {
+void APPEND_UTF8(std::string& s, uint32_t cp) {
   if (cp < 0x80) {
     s += static_cast<char>(cp);
   } else if (cp < 0x800) {
@@ -131,6 +129,8 @@ void append_utf8(std::string& s, uint32_t cp) {
     s += static_cast<char>(0x80 | (cp & 0x3F));
   }
 }
+
+namespace {
 
 // The character reference at text[i] ("&...;"): its length, and the text
 // it stands for in out; 0 when it is none.
@@ -158,7 +158,7 @@ std::size_t reference(std::string_view text, std::size_t i, std::string& out) {
       if (cp > 0x10FFFF) return 0;
     }
     if (cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    append_utf8(out, cp);
+    APPEND_UTF8(out, cp);
   } else {
     return 0;
   }

@@ -73,6 +73,9 @@ class Pattern {
 // references (as UTF-8); anything else stays as it stands.
 std::string DECODE_XML(std::string_view text);
 
+// Appends the code point cp to s in UTF-8 (one to four bytes).
+void APPEND_UTF8(std::string& s, uint32_t cp);
+
 // The tag reader over the source.
 class Scanner {
  public:

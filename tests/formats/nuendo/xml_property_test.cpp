@@ -12,6 +12,7 @@
 
 #include "formats/edl/session_build.h"
 #include "model/konstanten.h"
+#include "formats/nuendo/xml_scan.h"
 #include "nuendo_fixture.h"
 #include "nuendo_session.h"
 #include "support/session_dump.h"
@@ -22,24 +23,6 @@ using namespace model;
 using namespace testing_support;
 
 namespace {
-
-void append_utf8(std::string& s, uint32_t cp) {
-  if (cp < 0x80) {
-    s += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    s += static_cast<char>(0xC0 | (cp >> 6));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    s += static_cast<char>(0xE0 | (cp >> 12));
-    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (cp >> 18));
-    s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 class Texts {
  public:
@@ -58,7 +41,7 @@ class Texts {
         default: {
           uint32_t cp = static_cast<uint32_t>(pick(0x80, 0x10FFFF));
           if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xE9;  // no surrogates in UTF-8
-          append_utf8(s, cp);
+          nuendo::APPEND_UTF8(s, cp);
         }
       }
     }
