@@ -44,6 +44,19 @@ uint8_t SPLITAUDIO_WAV(model::AUDIOZEIGER file, const std::string& base);
 // Disables the UMID chunk (and the REGN chunks before it) of every online
 // audio file from first on along NEXT (see chunk_patch.h).
 bool REMOVEUMIDCHUNK(model::AUDIOZEIGER first);
+// Writes a copy of the record's file at the given depth (16 or 24) to name,
+// which comes back as the path actually written; true when the copy is
+// complete. Also used by the fade consolidation.
+bool CONVERTFILE(model::AUDIOZEIGER file, std::string& name, int32_t bits);
+// Converts the record's MXF file into a broadcast-wave file at name (which
+// comes back as the path used); true when the converter succeeded.
+bool CONVERTMXFFILE(model::AUDIOZEIGER file, std::string& name);
+// Turns every used MXF file into a broadcast-wave file and relinks the
+// records and clips to it.
+void CONVERTMXFFILES(const std::string& P, const std::string& T);
+// Interleaves the mono channel files of split multichannel clips into one
+// file per clip (the Nuendo XML save).
+void COMBINEMULTITRACKS(const std::string& P, const std::string& T);
 
 // ---- the table
 
@@ -58,6 +71,10 @@ struct AudioSteps {
   std::function<uint8_t(model::AUDIOZEIGER file, const std::string& base)> SPLITAUDIO_WAV;
   std::function<bool(model::AUDIOZEIGER first)> REMOVEUMIDCHUNK;
   std::function<void(const std::string& P, const std::string& T)> COPYDOUBLEFILES;
+  std::function<bool(model::AUDIOZEIGER file, std::string& name, int32_t bits)> CONVERTFILE;
+  std::function<bool(model::AUDIOZEIGER file, std::string& name)> CONVERTMXFFILE;
+  std::function<void(const std::string& P, const std::string& T)> CONVERTMXFFILES;
+  std::function<void(const std::string& P, const std::string& T)> COMBINEMULTITRACKS;
 };
 
 // The program's own steps.

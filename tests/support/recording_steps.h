@@ -49,6 +49,16 @@ class RecordingSteps {
       return remove_umid ? remove_umid(first) : false;
     };
     table_.COPYDOUBLEFILES = two("COPYDOUBLEFILES", copy_doubled);
+    table_.CONVERTFILE = [this](model::AUDIOZEIGER file, std::string& name, int32_t bits) {
+      calls.push_back({"CONVERTFILE", {file ? file->PFAD : std::string("nil"), name, std::to_string(bits)}});
+      return convert_file ? convert_file(file, name, bits) : false;
+    };
+    table_.CONVERTMXFFILE = [this](model::AUDIOZEIGER file, std::string& name) {
+      calls.push_back({"CONVERTMXFFILE", {file ? file->PFAD : std::string("nil"), name}});
+      return convert_mxf_file ? convert_mxf_file(file, name) : false;
+    };
+    table_.CONVERTMXFFILES = two("CONVERTMXFFILES", convert_mxf);
+    table_.COMBINEMULTITRACKS = two("COMBINEMULTITRACKS", combine);
     audio::set_steps(&table_);
   }
   ~RecordingSteps() { audio::set_steps(nullptr); }
@@ -64,7 +74,10 @@ class RecordingSteps {
 
   // Bodies a test gives the steps (empty: the step does nothing).
   using TwoArgs = std::function<void(const std::string& P, const std::string& T)>;
-  TwoArgs consolidate, phase_invert, split_stereo, copy_all, convert, copy_doubled;
+  TwoArgs consolidate, phase_invert, split_stereo, copy_all, convert, copy_doubled, convert_mxf,
+      combine;
+  std::function<bool(model::AUDIOZEIGER file, std::string& name, int32_t bits)> convert_file;
+  std::function<bool(model::AUDIOZEIGER file, std::string& name)> convert_mxf_file;
   std::function<void(std::string& report)> short_names;
   std::function<void()> rename;
   std::function<uint8_t(model::AUDIOZEIGER file, const std::string& base)> split_wav;
