@@ -351,6 +351,8 @@ void RESET_VARIABLEN() {
   SOURCE_OFFSET = 0;
   SOURCE_OFFSET_STRING.clear();
   HARDCUTS = FADEINS = FADEOUTS = 0;
+  // The fades a reader applied belong to the session it read.
+  FADEANZAHL = 0;
   UPC.clear();
   OFFSETVORZEICHEN = 1;
   IMPORT_SAMPLERATE = 0;
