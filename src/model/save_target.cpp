@@ -187,6 +187,40 @@ bool SaveTarget::open_new(const std::string& folder) {
   return true;
 }
 
+bool SaveTarget::reserve_new(const std::string& folder, const std::string& suffix) {
+  discard();
+  error_ = 0;
+  std::string dir = folder;
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  destination_.clear();
+  const mode_t mask = umask(0);
+  umask(mask);
+  mode_ = 0666 & ~mask;
+  finished_ = false;
+  if (const int err = hook_answer(NewFileStep::Open, dir)) {
+    error_ = err;
+    model::SET_IORESULT(error_);
+    return false;
+  }
+  std::string tmpl = dir + ".new.tmp-XXXXXX";
+  std::vector<char> buf(tmpl.begin(), tmpl.end());
+  buf.push_back('\0');
+  if (mkdtemp(buf.data()) == nullptr) {
+    error_ = errno;
+    model::SET_IORESULT(error_);
+    return false;
+  }
+  temp_dir_ = buf.data();
+  temp_ = temp_dir_ + "/new" + suffix;
+  return true;
+}
+
+void SaveTarget::remove_temp_dir() {
+  if (temp_dir_.empty()) return;
+  ::rmdir(temp_dir_.c_str());
+  temp_dir_.clear();
+}
+
 bool SaveTarget::commit_new(const std::string& path) {
   if (temp_.empty()) {
     if (error_ == 0) error_ = EBADF;
@@ -210,15 +244,18 @@ bool SaveTarget::commit_new(const std::string& path) {
     destination_ = path;
   }
   temp_.clear();
+  remove_temp_dir();
   return ok;
 }
 
 void SaveTarget::discard() {
-  if (temp_.empty()) return;
-  out_.discard();
-  out_.close();
-  unlink(temp_.c_str());
-  temp_.clear();
+  if (!temp_.empty()) {
+    out_.discard();
+    out_.close();
+    unlink(temp_.c_str());
+    temp_.clear();
+  }
+  remove_temp_dir();
 }
 
 }  // namespace model
