@@ -7,10 +7,6 @@ namespace audio {
 
 void XML_CLIPSCONSOLIDATE(const std::string&, const std::string&) {}
 void CLIPSPHASEINVERTING(const std::string&, const std::string&) {}
-// Until the MXF converter exists, nothing is converted: the callers keep
-// the original file.
-bool CONVERTMXFFILE(model::AUDIOZEIGER, std::string&) { return false; }
-void CONVERTMXFFILES(const std::string&, const std::string&) {}
 void COMBINEMULTITRACKS(const std::string&, const std::string&) {}
 
 }  // namespace audio

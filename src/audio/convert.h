@@ -15,8 +15,8 @@ namespace audio {
 // The bytes of source data read and converted at a time (whole frames).
 inline constexpr std::size_t kConvertBlock = 4u << 20;
 
-// The converter program: "ffmpeg" in the program's folder when there is
-// one, else the system's.
+// The converter program: "ffmpeg" in the program's folder (in a bundle,
+// its executable folder) when there is one, else the system's.
 std::string CONVERTER_PROGRAM();
 
 // The converter's arguments (without the program) for the record's MXF
