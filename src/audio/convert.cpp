@@ -79,6 +79,14 @@ bool plan_copy(const WavWalk& w, std::size_t src_align, std::size_t out_align, C
 
 }  // namespace
 
+bool NAME_NEW_FILE(SaveTarget& file, std::string& name) {
+  for (int tries = 0; !file.commit_new(name); ++tries) {
+    if (file.error() != EEXIST || tries > 1000) return false;
+    model::FINDEDATEINAMEN(name, ".wav");
+  }
+  return true;
+}
+
 bool CONVERTFILE(AUDIOZEIGER file, std::string& name, int32_t bits) {
   if (file == nullptr) return false;
   const std::string path = file->PFAD;
@@ -175,12 +183,9 @@ bool CONVERTFILE(AUDIOZEIGER file, std::string& name, int32_t bits) {
   }
 
   // ---- complete: its name, never replacing a file
-  for (int tries = 0; !out.commit_new(name); ++tries) {
-    if (out.error() != EEXIST || tries > 1000) {
-      model::FEHLERSAMMELN("cannot write " + name);
-      return false;
-    }
-    model::FINDEDATEINAMEN(name, ".wav");  // the name was taken meanwhile
+  if (!NAME_NEW_FILE(out, name)) {
+    model::FEHLERSAMMELN("cannot write " + name);
+    return false;
   }
   file->FILESIZE = static_cast<int64_t>(plan.riff_size + 8);
   file->BITS = bits;
@@ -199,11 +204,10 @@ void CONVERTFILES(const std::string& P, const std::string& T) {
     model::ui().status(0, "...convert file " + r->PFAD);
     if (model::BITWEITE > 0) model::ui().progress(model::PROGRESS_PERCENT(count, model::BITWEITE));
     if (model::BreakFlag) return;
+    // The copy is a WAV file whatever the source's extension; CONVERTFILE
+    // makes the name free.
     const std::string file_name = model::FILE_NAME_PART(r->PFAD);
-    const std::size_t dot = file_name.rfind('.');
-    const std::string ext = dot == std::string::npos ? std::string() : file_name.substr(dot);
-    std::string name = P + "/Audio Files/" + file_name.substr(0, file_name.size() - ext.size()) + "_Res" + ext;
-    model::FINDEDATEINAMEN(name, ext);
+    std::string name = P + "/Audio Files/" + file_name.substr(0, file_name.rfind('.')) + "_Res.wav";
     if (!STEPS().CONVERTFILE(r, name, target)) {
       model::FEHLERSAMMELN("Cannot convert this file " + r->PFAD);
       return;

@@ -8,12 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "model/save_target.h"
 #include "model/type_deklaration.h"
 
 namespace audio {
 
 // The bytes of source data read and converted at a time (whole frames).
 inline constexpr std::size_t kConvertBlock = 4u << 20;
+
+// Gives a complete new file its name, never replacing a file: a name taken
+// meanwhile gives way to the next free one (name comes back as the one
+// given). False when the file cannot be named.
+bool NAME_NEW_FILE(model::SaveTarget& file, std::string& name);
 
 // The converter program: "ffmpeg" in the program's folder (in a bundle,
 // its executable folder) when there is one, else the system's.

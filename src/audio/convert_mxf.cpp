@@ -160,6 +160,8 @@ int start(const std::string& program, const std::vector<std::string>& args, pid_
   sigset_t none, all;
   sigemptyset(&none);
   sigfillset(&all);
+  sigdelset(&all, SIGKILL);
+  sigdelset(&all, SIGSTOP);
   posix_spawnattr_setsigmask(&attr, &none);
   posix_spawnattr_setsigdefault(&attr, &all);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
@@ -265,12 +267,9 @@ bool CONVERTMXFFILE(AUDIOZEIGER file, std::string& name) {
     model::FEHLERSAMMELN("0 cannot write " + name);
     return false;
   }
-  for (int tries = 0; !out.commit_new(name); ++tries) {
-    if (out.error() != EEXIST || tries > 1000) {
-      model::FEHLERSAMMELN("0 cannot write " + name);
-      return false;
-    }
-    model::FINDEDATEINAMEN(name, ".wav");  // the name was taken meanwhile
+  if (!NAME_NEW_FILE(out, name)) {
+    model::FEHLERSAMMELN("0 cannot write " + name);
+    return false;
   }
   // The record describes the file it now stands for.
   file->FILESIZE = length;

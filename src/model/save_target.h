@@ -82,6 +82,7 @@ class SaveTarget {
   std::string destination_;
   std::string temp_dir_;  // the private folder of reserve_new
   void remove_temp_dir();
+  bool begin_new(const std::string& folder, std::string& dir);
   bool make_temp(const std::string& tmpl);
   bool finish_file();
 

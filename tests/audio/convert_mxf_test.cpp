@@ -119,20 +119,8 @@ class MxfConvert : public ::testing::Test {
     ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "24", "-c", std::to_string(channels),
                                       fake.file("output.wav"), "synth", "0.1", "sine", "300"}));
   }
-  audioliste mxf_record(const std::string& name) {
-    audioliste r;
-    READ_FILE_PROPERTIES(media_->file(name), r);
-    r.PFAD = media_->file(name);
-    r.TYP = "AUDIO";
-    return r;
-  }
-  static std::vector<std::string> files_in(const std::string& folder) {
-    std::vector<std::string> v;
-    if (!std::filesystem::exists(folder)) return v;
-    for (const auto& e : std::filesystem::directory_iterator(folder)) v.push_back(e.path().filename().string());
-    std::sort(v.begin(), v.end());
-    return v;
-  }
+  audioliste mxf_record(const std::string& name) { return testing_support::RECORD_OF(media_->file(name)); }
+  static std::vector<std::string> files_in(const std::string& folder) { return testing_support::FILES_IN(folder); }
   static std::string local_date_time(bool date) {
     const std::time_t t = FIXED_CLOCK_TIME;
     struct tm tm {};

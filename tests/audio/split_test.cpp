@@ -58,19 +58,8 @@ class Split : public ::testing::Test {
     SaveTarget::set_new_file_hook(nullptr);
     RESET_VARIABLEN();
   }
-  audioliste record(const std::string& path) {
-    audioliste r;
-    READ_FILE_PROPERTIES(path, r);
-    r.PFAD = path;
-    r.TYP = "AUDIO";
-    return r;
-  }
-  std::vector<std::string> files_in(const std::string& folder) {
-    std::vector<std::string> v;
-    for (const auto& e : std::filesystem::directory_iterator(folder)) v.push_back(e.path().filename().string());
-    std::sort(v.begin(), v.end());
-    return v;
-  }
+  audioliste record(const std::string& path) { return testing_support::RECORD_OF(path); }
+  static std::vector<std::string> files_in(const std::string& folder) { return testing_support::FILES_IN(folder); }
   TempDir dir;
   testing_support::RecordingUi ui;
 };

@@ -1,15 +1,19 @@
 // The chunks of the WAV files the audio steps write, and the data of a
-// source, read here by a plain walk for the tests to compare.
+// source, read here by a plain walk for the tests to compare; the files of
+// a folder and the record of a media file.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "audio/wav_layout.h"
+#include "model/media_header.h"
+#include "model/type_deklaration.h"
 
 namespace testing_support {
 
@@ -66,6 +70,25 @@ inline std::string source_data(const std::string& bytes) {
     at += 8 + size + (size & 1);
   }
   return {};
+}
+
+// The names in a folder, hidden ones included, sorted; none for a folder
+// that is not there.
+inline std::vector<std::string> FILES_IN(const std::string& folder) {
+  std::vector<std::string> v;
+  if (!std::filesystem::exists(folder)) return v;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) v.push_back(e.path().filename().string());
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+// The record of an audio file as the media reader fills it.
+inline model::audioliste RECORD_OF(const std::string& path) {
+  model::audioliste r;
+  model::READ_FILE_PROPERTIES(path, r);
+  r.PFAD = path;
+  r.TYP = "AUDIO";
+  return r;
 }
 
 }  // namespace testing_support

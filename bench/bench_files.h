@@ -1,0 +1,53 @@
+// Helpers of the benchmarks that time whole files against their peers:
+// writing a file, timing a run, the peak memory of a run in a child, the
+// median of the rounds.
+#pragma once
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace bench_files {
+
+inline void write_all(int fd, const char* p, std::size_t n) {
+  while (n > 0) {
+    const ssize_t w = ::write(fd, p, n);
+    if (w <= 0) std::abort();
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+}
+
+// The seconds of one run of f, after fresh (which clears its output).
+inline double seconds(const std::function<void()>& fresh, const std::function<void()>& f) {
+  fresh();
+  const auto t0 = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The maximum resident set in MB of a child that only runs f.
+inline double peak_mb_in_child(const std::function<void()>& f) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    f();
+    _exit(0);
+  }
+  int status = 0;
+  rusage ru{};
+  wait4(pid, &status, 0, &ru);
+  return static_cast<double>(ru.ru_maxrss) / 1024.0;
+}
+
+inline double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace bench_files
