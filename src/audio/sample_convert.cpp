@@ -9,26 +9,24 @@ namespace audio {
 
 namespace {
 
-// The sample as a left-justified signed 32-bit value: its bits at the top,
-// zeros below. 8-bit samples are unsigned and made signed first.
-template <int W>
-inline uint32_t left_justified(const unsigned char* p) {
-  if constexpr (W == 1) return static_cast<uint32_t>(p[0] ^ 0x80u) << 24;
-  if constexpr (W == 2) return uint32_t{p[0]} << 16 | uint32_t{p[1]} << 24;
-  if constexpr (W == 3) return uint32_t{p[0]} << 8 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 24;
-  if constexpr (W == 4) return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-
-// Integer to integer: the target's bytes are the top bytes of the
-// left-justified value (the bits below are dropped).
+// Integer to integer. Think of each sample as left-justified in 32 bits
+// (8-bit samples made signed first): the target's bytes are the top bytes
+// of that value, so the bits below are dropped and a wider target gets
+// zero bytes below the source's. Written as byte copies, which is what the
+// shifts come to.
 template <int W, int T>
 void int_to_int(const unsigned char* in, unsigned char* out, std::size_t samples) {
   constexpr int kOut = T / 8;
   for (std::size_t i = 0; i < samples; ++i, in += W, out += kOut) {
-    const uint32_t v = left_justified<W>(in);
-    if constexpr (kOut == 3) out[0] = static_cast<unsigned char>(v >> 8);
-    out[kOut - 2] = static_cast<unsigned char>(v >> 16);
-    out[kOut - 1] = static_cast<unsigned char>(v >> 24);
+    if constexpr (W == 1) {
+      for (int b = 0; b < kOut - 1; ++b) out[b] = 0;
+      out[kOut - 1] = static_cast<unsigned char>(in[0] ^ 0x80u);
+    } else if constexpr (W >= kOut) {
+      std::memcpy(out, in + (W - kOut), kOut);
+    } else {
+      for (int b = 0; b < kOut - W; ++b) out[b] = 0;
+      std::memcpy(out + (kOut - W), in, W);
+    }
   }
 }
 

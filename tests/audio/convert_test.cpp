@@ -377,6 +377,22 @@ TEST_F(Convert, ShortDataGivesItsWholeFrames) {
   EXPECT_EQ(parse(testing_support::ReadFile(name)).get("data"), std::string("\0aa\0bb\0cc\0dd", 12));
 }
 
+// A copy that would pass 4 GiB cannot be a RIFF file: refused before a
+// byte is written (the source is a sparse file of 3 GiB of 16-bit data).
+TEST_F(Convert, CopyPastFourGibIsRefused) {
+  const uint32_t data = 3u << 30;
+  const std::string src = dir.write("huge.wav", RiffBuilder().chunk("fmt ", fmt_of(1, 2, 16)).bytes().substr(0, 36) +
+                                                    "data" + testing_support::le32(data));
+  std::filesystem::resize_file(src, 44 + uint64_t{data});
+  audioliste rec;
+  rec.PFAD = src;
+  rec.BITS = 16;
+  TempDir out;
+  std::string name = out.file("huge_Res.wav");
+  EXPECT_FALSE(CONVERTFILE(&rec, name, 24));
+  EXPECT_TRUE(files_in(out.path()).empty());
+}
+
 // A Stop, a cancel and a failing open or rename: no file at all.
 TEST_F(Convert, StopCancelAndFailuresLeaveNoFile) {
   const std::string src = dir.write("big.wav", RiffBuilder()
