@@ -11,7 +11,7 @@
 // cancel ends the converter.
 //
 // Globals written: the loaded records' PFAD, volume fields, FILESIZE,
-// CHANNELS and MULTICHANNEL, the clips' PFAD and NAME, ZIELDATEINAME, the
+// FORMAT, CHANNELS and MULTICHANNEL, the clips' PFAD and NAME, ZIELDATEINAME, the
 // message list, the status bar and the progress bar. Read:
 // ANFANGTRACKZEIGER, ANFANG_DATEI_ZEIGER, MXF_FILE, BreakFlag,
 // PROGRAM_PATH, MACPFAD, SAMPLERATE.
@@ -273,6 +273,7 @@ bool CONVERTMXFFILE(AUDIOZEIGER file, std::string& name) {
   }
   // The record describes the file it now stands for.
   file->FILESIZE = length;
+  file->FORMAT = 1;
   if (channels > 0) {
     file->CHANNELS = static_cast<uint8_t>(std::min(channels, 255));
     file->MULTICHANNEL = channels > 1 ? 1 : 0;

@@ -221,6 +221,7 @@ TEST_F(MxfConvert, ArgumentsForOneAndForTwoStreams) {
     EXPECT_EQ(element(p.get("iXML"), "NAME"), "Boom~Lav 1~");
     EXPECT_EQ(element(p.get("iXML"), "TIMESTAMP_SAMPLES_SINCE_MIDNIGHT_LO"), "480000");
     EXPECT_EQ(rec.CHANNELS, 2);
+    EXPECT_EQ(rec.FORMAT, 1);
     EXPECT_EQ(rec.FILESIZE, static_cast<int64_t>(bytes.size()));
   }
 }
