@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <functional>
 #include <vector>
 
@@ -22,6 +25,30 @@ inline void write_all(int fd, const char* p, std::size_t n) {
     p += w;
     n -= static_cast<std::size_t>(w);
   }
+}
+
+// Fills block with the same pseudo-random bytes on every run.
+inline void fill_noise(std::string& block) {
+  uint32_t x = 12345;
+  for (char& c : block) {
+    x = x * 1664525u + 1013904223u;
+    c = static_cast<char>(x >> 24);
+  }
+}
+
+// Writes bytes bytes to fd: block after block, the last one cut.
+inline void write_repeated(int fd, const std::string& block, uint64_t bytes) {
+  for (uint64_t left = bytes; left > 0;) {
+    const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(left, block.size()));
+    write_all(fd, block.data(), n);
+    left -= n;
+  }
+}
+
+// An empty folder at path.
+inline void fresh_folder(const std::string& path) {
+  std::filesystem::remove_all(path);
+  std::filesystem::create_directories(path);
 }
 
 // The seconds of one run of f, after fresh (which clears its output).

@@ -57,8 +57,7 @@ int target() { return g_float ? 24 : 16; }
 int width() { return g_float ? 4 : 3; }
 
 void make_source() {
-  std::filesystem::remove_all(folder());
-  std::filesystem::create_directories(folder());
+  bench_files::fresh_folder(folder());
   const int fd = ::open(source().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   const uint16_t align = static_cast<uint16_t>(kChannels * width());
   audio::FmtValues f{static_cast<uint16_t>(g_float ? 3 : 1), kChannels, 48000, 48000u * align, align,
@@ -67,8 +66,8 @@ void make_source() {
   head += audio::CHUNK_HEADER("data", static_cast<uint32_t>(kBytes));
   bench_files::write_all(fd, head.data(), head.size());
   std::string block(audio::kConvertBlock / align * align, '\0');
-  uint32_t x = 12345;
   if (g_float) {
+    uint32_t x = 12345;
     // Values around full scale, some past it.
     for (std::size_t i = 0; i + 4 <= block.size(); i += 4) {
       x = x * 1664525u + 1013904223u;
@@ -76,24 +75,14 @@ void make_source() {
       std::memcpy(block.data() + i, &v, 4);
     }
   } else {
-    for (char& c : block) {
-      x = x * 1664525u + 1013904223u;
-      c = static_cast<char>(x >> 24);
-    }
+    bench_files::fill_noise(block);
   }
-  for (uint64_t left = kBytes; left > 0;) {
-    const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(left, block.size()));
-    bench_files::write_all(fd, block.data(), n);
-    left -= n;
-  }
+  bench_files::write_repeated(fd, block, kBytes);
   ::fsync(fd);
   ::close(fd);
 }
 
-void fresh_out() {
-  std::filesystem::remove_all(out_dir());
-  std::filesystem::create_directories(out_dir());
-}
+void fresh_out() { bench_files::fresh_folder(out_dir()); }
 
 double seconds(const std::function<void()>& f) { return bench_files::seconds(fresh_out, f); }
 

@@ -53,24 +53,13 @@ void make_source() {
   head += audio::CHUNK_HEADER("data", static_cast<uint32_t>(data));
   bench_files::write_all(fd, head.data(), head.size());
   std::string block(kBlock / (kChannels * kWidth) * (kChannels * kWidth), '\0');
-  uint32_t x = 12345;
-  for (char& c : block) {
-    x = x * 1664525u + 1013904223u;
-    c = static_cast<char>(x >> 24);
-  }
-  for (uint64_t left = data; left > 0;) {
-    const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(left, block.size()));
-    bench_files::write_all(fd, block.data(), n);
-    left -= n;
-  }
+  bench_files::fill_noise(block);
+  bench_files::write_repeated(fd, block, data);
   ::fsync(fd);
   ::close(fd);
 }
 
-void fresh_out() {
-  std::filesystem::remove_all(out_dir());
-  std::filesystem::create_directories(out_dir());
-}
+void fresh_out() { bench_files::fresh_folder(out_dir()); }
 
 double seconds(const std::function<void()>& f) { return bench_files::seconds(fresh_out, f); }
 
