@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "audio/audio_steps.h"
+#include "bench_files.h"
 #include "audio/wav_layout.h"
 #include "model/konstanten.h"
 #include "model/media_header.h"
@@ -43,15 +44,6 @@ std::string folder() { return (std::filesystem::temp_directory_path() / "qv_spli
 std::string source() { return folder() + "/poly.wav"; }
 std::string out_dir() { return folder() + "/out"; }
 
-void write_all(int fd, const char* p, std::size_t n) {
-  while (n > 0) {
-    const ssize_t w = ::write(fd, p, n);
-    if (w <= 0) std::abort();
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
-}
-
 void make_source() {
   std::filesystem::create_directories(folder());
   const int fd = ::open(source().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -59,33 +51,17 @@ void make_source() {
   const uint64_t data = kFrames * kChannels * kWidth;
   std::string head = audio::FILE_HEADER(f, static_cast<uint32_t>(36 + data));
   head += audio::CHUNK_HEADER("data", static_cast<uint32_t>(data));
-  write_all(fd, head.data(), head.size());
+  bench_files::write_all(fd, head.data(), head.size());
   std::string block(kBlock / (kChannels * kWidth) * (kChannels * kWidth), '\0');
-  uint32_t x = 12345;
-  for (char& c : block) {
-    x = x * 1664525u + 1013904223u;
-    c = static_cast<char>(x >> 24);
-  }
-  for (uint64_t left = data; left > 0;) {
-    const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(left, block.size()));
-    write_all(fd, block.data(), n);
-    left -= n;
-  }
+  bench_files::fill_noise(block);
+  bench_files::write_repeated(fd, block, data);
   ::fsync(fd);
   ::close(fd);
 }
 
-void fresh_out() {
-  std::filesystem::remove_all(out_dir());
-  std::filesystem::create_directories(out_dir());
-}
+void fresh_out() { bench_files::fresh_folder(out_dir()); }
 
-double seconds(const std::function<void()>& f) {
-  fresh_out();
-  const auto t0 = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
+double seconds(const std::function<void()>& f) { return bench_files::seconds(fresh_out, f); }
 
 void run_split() {
   RESET_VARIABLEN();
@@ -118,7 +94,7 @@ void run_bare() {
       char* o = ch[static_cast<std::size_t>(c)].data();
       const char* p = buf.data() + c * kWidth;
       for (std::size_t f = 0; f < frames; ++f, o += kWidth, p += align) std::memcpy(o, p, kWidth);
-      write_all(outs[static_cast<std::size_t>(c)], ch[static_cast<std::size_t>(c)].data(), frames * kWidth);
+      bench_files::write_all(outs[static_cast<std::size_t>(c)], ch[static_cast<std::size_t>(c)].data(), frames * kWidth);
     }
     if (got < buf.size()) break;
   }
@@ -152,20 +128,7 @@ void run_cp() {
 
 double peak_mb_of_split() {
   fresh_out();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    run_split();
-    _exit(0);
-  }
-  int status = 0;
-  rusage ru{};
-  wait4(pid, &status, 0, &ru);
-  return static_cast<double>(ru.ru_maxrss) / 1024.0;
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
+  return bench_files::peak_mb_in_child(run_split);
 }
 
 void SplitPeers(benchmark::State& state) {
@@ -182,9 +145,9 @@ void SplitPeers(benchmark::State& state) {
     for (int round = 0; round < 5; ++round)
       for (Peer& p : peers) p.times.push_back(seconds(p.run));
   }
-  for (Peer& p : peers) state.counters[std::string(p.name) + "_s"] = median(p.times);
-  state.counters["split_per_bare"] = median(peers[0].times) / median(peers[1].times);
-  state.counters["sox_per_split"] = median(peers[2].times) / median(peers[0].times);
+  for (Peer& p : peers) state.counters[std::string(p.name) + "_s"] = bench_files::median(p.times);
+  state.counters["split_per_bare"] = bench_files::median(peers[0].times) / bench_files::median(peers[1].times);
+  state.counters["sox_per_split"] = bench_files::median(peers[2].times) / bench_files::median(peers[0].times);
   state.counters["peak_mb"] = peak;
   std::filesystem::remove_all(folder());
   RESET_VARIABLEN();

@@ -7,12 +7,6 @@ namespace audio {
 
 void XML_CLIPSCONSOLIDATE(const std::string&, const std::string&) {}
 void CLIPSPHASEINVERTING(const std::string&, const std::string&) {}
-void CONVERTFILES(const std::string&, const std::string&) {}
-// Until the converters exist, nothing is converted: the callers keep the
-// original file.
-bool CONVERTFILE(model::AUDIOZEIGER, std::string&, int32_t) { return false; }
-bool CONVERTMXFFILE(model::AUDIOZEIGER, std::string&) { return false; }
-void CONVERTMXFFILES(const std::string&, const std::string&) {}
 void COMBINEMULTITRACKS(const std::string&, const std::string&) {}
 
 }  // namespace audio

@@ -48,14 +48,13 @@ std::unordered_map<int64_t, AUDIOZEIGER> records_by_id() {
   return m;
 }
 
-// The volume fields of a record whose path changed.
-void volume_of(AUDIOZEIGER r) {
+}  // namespace
+
+void VOLUME_OF(AUDIOZEIGER r) {
   if (r->PFAD.empty()) return;
   std::string drive(1, r->PFAD[0]);
   SETZLAUFWERK(drive, r->LWID, r->LWTYP, r->LWNAME);
 }
-
-}  // namespace
 
 std::string CLEAN_CLIP_NAME(const std::string& clip) {
   std::string s = clip;
@@ -218,7 +217,7 @@ void COPY_ALL_FILES(const std::string& P, const std::string& T) {
       FEHLERSAMMELN("Checked! File copied: " + target);
     }
     r->PFAD = EXCHANGE_PATH(target);
-    volume_of(r);
+    VOLUME_OF(r);
     ++done;
   }
 }  // COPY_ALL_FILES
@@ -269,7 +268,7 @@ void rename_sub(AUDIOZEIGER r, std::string new_name) {
     return;
   }
   r->PFAD = EXCHANGE_PATH(target);
-  volume_of(r);
+  VOLUME_OF(r);
 }
 
 // The first clip of the selected tracks that plays the record.

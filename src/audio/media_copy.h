@@ -19,7 +19,13 @@
 
 #include <string>
 
+#include "model/type_deklaration.h"
+
 namespace audio {
+
+// Sets the volume fields of a record (LWID, LWTYP, LWNAME) anew from its
+// path, after a step relinked it.
+void VOLUME_OF(model::AUDIOZEIGER r);
 
 // The new file name of a clip-named rename: every character a file name
 // cannot hold (" * / : < > ? \ | and control characters) becomes "#".

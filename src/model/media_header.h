@@ -38,6 +38,10 @@ void READ_BWF_METADATA(const std::string& path, audioliste& rec, std::string& ti
 void READ_BWF_METADATA_FROM(MediaSource& src, const std::string& path, audioliste& rec,
                             std::string& timecode);
 
+// The audio streams of a file that libavformat reads (MXF) and their
+// channels in all; false when the file cannot be opened or read.
+bool COUNT_AUDIO_STREAMS(const std::string& exchange_path, int& streams, int& channels);
+
 // A broadcast-wave time reference at the file's rate, converted to
 // SAMPLERATE (rounded to the nearest sample, ties to even); unchanged while
 // SAMPLERATE is 0 or equals the file's rate.

@@ -74,87 +74,131 @@ void log_open_failure(const std::string& path) {
   ui().log_text("\n! Cannot open:\n\n  " + folder + "\n  " + name);
 }
 
+// A file opened by libavformat through the media file layer, with its
+// stream information found; closed and freed on the way out.
+class AvInput {
+ public:
+  AvInput(MediaSource& src, const std::string& path) : state_{&src, 0} {
+    static const bool quiet = [] {
+      av_log_set_level(AV_LOG_QUIET);
+      return true;
+    }();
+    (void)quiet;
+    ctx_ = avformat_alloc_context();
+    if (ctx_ == nullptr) {
+      ui().log_text("! FF-Err: Cannot allocate the AV-FormatContext.");
+      return;
+    }
+    constexpr int kBuf = 32768;
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kBuf));
+    avio_ = buffer ? avio_alloc_context(buffer, kBuf, 0, &state_, read_packet, nullptr, seek_packet) : nullptr;
+    if (avio_ == nullptr) {
+      av_free(buffer);
+      avformat_free_context(ctx_);
+      ctx_ = nullptr;
+      ui().log_text("! FF-Err: Cannot allocate the AV-FormatContext.");
+      return;
+    }
+    ctx_->pb = avio_;
+    ctx_->flags |= AVFMT_FLAG_CUSTOM_IO;
+    AVDictionary* opts = nullptr;
+    av_dict_set(&opts, "protocol_whitelist", "file", 0);
+    const int opened = avformat_open_input(&ctx_, path.c_str(), nullptr, &opts);
+    av_dict_free(&opts);
+    if (opened < 0) {
+      // avformat_open_input has freed the context.
+      ctx_ = nullptr;
+      log_open_failure(path);
+    } else if (avformat_find_stream_info(ctx_, nullptr) < 0) {
+      ui().log_text("! FF-Err: Cannot find StreamInformation.");
+    } else {
+      ok_ = true;
+    }
+  }
+  ~AvInput() {
+    if (ctx_ != nullptr) avformat_close_input(&ctx_);
+    if (avio_ != nullptr) {
+      av_freep(&avio_->buffer);
+      avio_context_free(&avio_);
+    }
+  }
+  AvInput(const AvInput&) = delete;
+  AvInput& operator=(const AvInput&) = delete;
+  // The opened file with its streams; nullptr when it could not be read.
+  AVFormatContext* get() const { return ok_ ? ctx_ : nullptr; }
+
+ private:
+  IoState state_;
+  AVFormatContext* ctx_ = nullptr;
+  AVIOContext* avio_ = nullptr;
+  bool ok_ = false;
+};
+
 }  // namespace
 
 void READ_BWF_METADATA_FROM(MediaSource& src, const std::string& path, audioliste& rec,
                             std::string& timecode) {
-  static const bool quiet = [] {
-    av_log_set_level(AV_LOG_QUIET);
-    return true;
-  }();
-  (void)quiet;
-
-  AVFormatContext* ctx = avformat_alloc_context();
-  if (ctx == nullptr) {
-    ui().log_text("! FF-Err: Cannot allocate the AV-FormatContext.");
-    return;
+  AvInput input(src, path);
+  AVFormatContext* ctx = input.get();
+  if (ctx == nullptr) return;
+  AVStream* audio = nullptr;
+  AVStream* video = nullptr;
+  for (unsigned i = 0; i < ctx->nb_streams; ++i) {
+    AVStream* st = ctx->streams[i];
+    if (st == nullptr || st->codecpar == nullptr) continue;
+    if (audio == nullptr && st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) audio = st;
+    if (video == nullptr && st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) video = st;
   }
-  IoState state{&src, 0};
-  constexpr int kBuf = 32768;
-  auto* buffer = static_cast<unsigned char*>(av_malloc(kBuf));
-  AVIOContext* avio = buffer ? avio_alloc_context(buffer, kBuf, 0, &state, read_packet, nullptr, seek_packet) : nullptr;
-  if (avio == nullptr) {
-    av_free(buffer);
-    avformat_free_context(ctx);
-    ui().log_text("! FF-Err: Cannot allocate the AV-FormatContext.");
-    return;
+  if (audio == nullptr) return;
+  const AVCodecParameters* par = audio->codecpar;
+  rec.RATE = par->sample_rate;
+  rec.CHANNELS = static_cast<uint8_t>(par->ch_layout.nb_channels & 0xFF);
+  rec.BITS = par->bits_per_coded_sample;
+  int64_t length = 0;
+  if (audio->duration != AV_NOPTS_VALUE && audio->duration > 0) {
+    length = audio->duration;
+    // The duration counts the stream's time base; for MXF audio that
+    // is one sample, otherwise it is brought to samples.
+    if (par->sample_rate > 0 && (audio->time_base.num != 1 || audio->time_base.den != par->sample_rate))
+      length = av_rescale_q(length, audio->time_base, AVRational{1, par->sample_rate});
   }
-  ctx->pb = avio;
-  ctx->flags |= AVFMT_FLAG_CUSTOM_IO;
+  rec.LENGTH = length;
 
-  AVDictionary* opts = nullptr;
-  av_dict_set(&opts, "protocol_whitelist", "file", 0);
-  const int opened = avformat_open_input(&ctx, path.c_str(), nullptr, &opts);
-  av_dict_free(&opts);
-  if (opened < 0) {
-    // avformat_open_input has freed the context.
-    log_open_failure(path);
-  } else if (avformat_find_stream_info(ctx, nullptr) < 0) {
-    ui().log_text("! FF-Err: Cannot find StreamInformation.");
-  } else {
-    AVStream* audio = nullptr;
-    AVStream* video = nullptr;
-    for (unsigned i = 0; i < ctx->nb_streams; ++i) {
-      AVStream* st = ctx->streams[i];
-      if (st == nullptr || st->codecpar == nullptr) continue;
-      if (audio == nullptr && st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) audio = st;
-      if (video == nullptr && st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) video = st;
-    }
-    if (audio != nullptr) {
-      const AVCodecParameters* par = audio->codecpar;
-      rec.RATE = par->sample_rate;
-      rec.CHANNELS = static_cast<uint8_t>(par->ch_layout.nb_channels & 0xFF);
-      rec.BITS = par->bits_per_coded_sample;
-      int64_t length = 0;
-      if (audio->duration != AV_NOPTS_VALUE && audio->duration > 0) {
-        length = audio->duration;
-        // The duration counts the stream's time base; for MXF audio that
-        // is one sample, otherwise it is brought to samples.
-        if (par->sample_rate > 0 && (audio->time_base.num != 1 || audio->time_base.den != par->sample_rate))
-          length = av_rescale_q(length, audio->time_base, AVRational{1, par->sample_rate});
+  take(audio->metadata, "timecode", timecode, true);
+  take(audio->metadata, "reel_name", rec.TAPE);
+  take(ctx->metadata, "comment_UBITS", rec.UBITS);
+  take(ctx->metadata, "comment_TapeID", rec.TAG);
+  take(ctx->metadata, "comment_Scene", rec.SCENE);
+  take(ctx->metadata, "comment_Take", rec.TAKE);
+  take(ctx->metadata, "comment_Comments", rec.NOTE);
+  take(ctx->metadata, "comment_Shoot Date", rec.BWFDATE);
+  take(ctx->metadata, ("comment_TRK" + std::to_string(audio->id & 0xFF)).c_str(), rec.TRACKNAMES);
+
+  // Without a timecode of its own the audio takes the container's, then
+  // the picture's.
+  if (timecode.empty()) take(ctx->metadata, "timecode", timecode, true);
+  if (timecode.empty() && video != nullptr) take(video->metadata, "timecode", timecode, true);
+}
+
+bool COUNT_AUDIO_STREAMS(const std::string& path, int& streams, int& channels) {
+  streams = channels = 0;
+  std::unique_ptr<MediaSource> src;
+  if (media_files().open(path, src) != OpenResult::Ok) return false;
+  bool ok = false;
+  {
+    AvInput input(*src, path);
+    if (AVFormatContext* ctx = input.get()) {
+      ok = true;
+      for (unsigned i = 0; i < ctx->nb_streams; ++i) {
+        const AVStream* st = ctx->streams[i];
+        if (st == nullptr || st->codecpar == nullptr || st->codecpar->codec_type != AVMEDIA_TYPE_AUDIO) continue;
+        ++streams;
+        channels += std::max(0, st->codecpar->ch_layout.nb_channels);
       }
-      rec.LENGTH = length;
-
-      take(audio->metadata, "timecode", timecode, true);
-      take(audio->metadata, "reel_name", rec.TAPE);
-      take(ctx->metadata, "comment_UBITS", rec.UBITS);
-      take(ctx->metadata, "comment_TapeID", rec.TAG);
-      take(ctx->metadata, "comment_Scene", rec.SCENE);
-      take(ctx->metadata, "comment_Take", rec.TAKE);
-      take(ctx->metadata, "comment_Comments", rec.NOTE);
-      take(ctx->metadata, "comment_Shoot Date", rec.BWFDATE);
-      take(ctx->metadata, ("comment_TRK" + std::to_string(audio->id & 0xFF)).c_str(), rec.TRACKNAMES);
-
-      // Without a timecode of its own the audio takes the container's, then
-      // the picture's.
-      if (timecode.empty()) take(ctx->metadata, "timecode", timecode, true);
-      if (timecode.empty() && video != nullptr) take(video->metadata, "timecode", timecode, true);
     }
-    avformat_close_input(&ctx);
   }
-  if (ctx != nullptr) avformat_close_input(&ctx);
-  av_freep(&avio->buffer);
-  avio_context_free(&avio);
+  src->close();
+  return ok;
 }
 
 void READ_BWF_METADATA(const std::string& path, audioliste& rec, std::string& timecode) {

@@ -167,10 +167,14 @@ int64_t SaveTarget::FREE_SPACE(const std::string& folder) {
   return bytes > static_cast<unsigned __int128>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(bytes);
 }
 
-bool SaveTarget::open_new(const std::string& folder) {
+// The common start of a new media file: nothing open, the permission
+// bits a new file gets, the test's answer for folder. False (with
+// error()) when the hook refuses.
+bool SaveTarget::begin_new(const std::string& folder, std::string& dir) {
   discard();
   error_ = 0;
-  std::string dir = folder;
+  finished_ = false;
+  dir = folder;
   if (!dir.empty() && dir.back() != '/') dir += '/';
   destination_.clear();
   const mode_t mask = umask(0);
@@ -181,10 +185,37 @@ bool SaveTarget::open_new(const std::string& folder) {
     model::SET_IORESULT(error_);
     return false;
   }
-  if (!make_temp(dir + ".new.tmp-XXXXXX")) return false;
+  return true;
+}
+
+bool SaveTarget::open_new(const std::string& folder) {
+  std::string dir;
+  if (!begin_new(folder, dir) || !make_temp(dir + ".new.tmp-XXXXXX")) return false;
   // The step that writes the file reports its failure in its own words.
   out_.failure_told = true;
   return true;
+}
+
+bool SaveTarget::reserve_new(const std::string& folder, const std::string& suffix) {
+  std::string dir;
+  if (!begin_new(folder, dir)) return false;
+  std::string tmpl = dir + ".new.tmp-XXXXXX";
+  std::vector<char> buf(tmpl.begin(), tmpl.end());
+  buf.push_back('\0');
+  if (mkdtemp(buf.data()) == nullptr) {
+    error_ = errno;
+    model::SET_IORESULT(error_);
+    return false;
+  }
+  temp_dir_ = buf.data();
+  temp_ = temp_dir_ + "/new" + suffix;
+  return true;
+}
+
+void SaveTarget::remove_temp_dir() {
+  if (temp_dir_.empty()) return;
+  ::rmdir(temp_dir_.c_str());
+  temp_dir_.clear();
 }
 
 bool SaveTarget::commit_new(const std::string& path) {
@@ -210,15 +241,18 @@ bool SaveTarget::commit_new(const std::string& path) {
     destination_ = path;
   }
   temp_.clear();
+  remove_temp_dir();
   return ok;
 }
 
 void SaveTarget::discard() {
-  if (temp_.empty()) return;
-  out_.discard();
-  out_.close();
-  unlink(temp_.c_str());
-  temp_.clear();
+  if (!temp_.empty()) {
+    out_.discard();
+    out_.close();
+    unlink(temp_.c_str());
+    temp_.clear();
+  }
+  remove_temp_dir();
 }
 
 }  // namespace model

@@ -48,6 +48,12 @@ class SaveTarget {
   // Creates the hidden temporary file (".new.tmp-XXXXXX") in folder. False
   // (with error()) when the folder does not take it.
   bool open_new(const std::string& folder);
+  // A new media file that another program writes: a private hidden folder
+  // (".new.tmp-XXXXXX") in folder and in it the name temp_path(), ending in
+  // suffix, which does not exist yet, so that the program creates it and
+  // never replaces a file. commit_new gives the file its name; every way
+  // out removes the folder.
+  bool reserve_new(const std::string& folder, const std::string& suffix);
   // Flushes and syncs the file, then gives it the name path unless a file
   // of that name exists. False with error() EEXIST and the temporary file
   // kept when the name is taken, so another name can be tried; every other
@@ -74,6 +80,9 @@ class SaveTarget {
   model::OutFile out_;
   std::string temp_;
   std::string destination_;
+  std::string temp_dir_;  // the private folder of reserve_new
+  void remove_temp_dir();
+  bool begin_new(const std::string& folder, std::string& dir);
   bool make_temp(const std::string& tmpl);
   bool finish_file();
 

@@ -27,66 +27,18 @@
 #include "support/recording_ui.h"
 #include "support/run_tool.h"
 #include "support/temp_dir.h"
+#include "wav_parse.h"
 
 using namespace model;
 using namespace audio;
 using testing_support::COLLECTED_MESSAGES;
 using testing_support::RiffBuilder;
 using testing_support::TempDir;
+using testing_support::Parsed;
+using testing_support::parse;
+using testing_support::source_data;
 
 namespace {
-
-// The chunks of a written file (it must be a plain RIFF file).
-struct Parsed {
-  std::vector<std::pair<std::string, std::string>> chunks;  // id, payload
-  std::string get(const std::string& id) const {
-    for (const auto& c : chunks)
-      if (c.first == id) return c.second;
-    return {};
-  }
-  std::vector<std::string> ids() const {
-    std::vector<std::string> v;
-    for (const auto& c : chunks) v.push_back(c.first);
-    return v;
-  }
-};
-
-Parsed parse(const std::string& bytes) {
-  Parsed p;
-  EXPECT_EQ(bytes.substr(0, 4), "RIFF");
-  EXPECT_EQ(bytes.substr(8, 4), "WAVE");
-  EXPECT_EQ(GET32(bytes, 4), bytes.size() - 8) << "RIFF size";
-  std::size_t at = 12;
-  while (at + 8 <= bytes.size()) {
-    const std::string id = bytes.substr(at, 4);
-    const uint32_t size = GET32(bytes, at + 4);
-    EXPECT_LE(at + 8 + size, bytes.size()) << id;
-    p.chunks.push_back({id, bytes.substr(at + 8, size)});
-    if (size & 1) {
-      EXPECT_EQ(bytes[at + 8 + size], '\0') << "pad after " << id;
-    }
-    at += 8 + size + (size & 1);
-  }
-  EXPECT_EQ(at, bytes.size());
-  return p;
-}
-
-// The data of a source file by a plain walk (RF64 through its ds64).
-std::string source_data(const std::string& bytes) {
-  std::size_t at = 12;
-  uint64_t ds64_data = 0;
-  while (at + 8 <= bytes.size()) {
-    const std::string id = bytes.substr(at, 4);
-    uint64_t size = GET32(bytes, at + 4);
-    if (id == "ds64") ds64_data = GET64(bytes, at + 16);
-    if (id == "data" || id == "DATA") {
-      if (size == 0xFFFFFFFF) size = ds64_data;
-      return bytes.substr(at + 8, static_cast<std::size_t>(std::min<uint64_t>(size, bytes.size() - at - 8)));
-    }
-    at += 8 + size + (size & 1);
-  }
-  return {};
-}
 
 std::vector<std::string> deinterleave_here(const std::string& data, int n, int width) {
   std::vector<std::string> out(static_cast<std::size_t>(n));
@@ -106,19 +58,8 @@ class Split : public ::testing::Test {
     SaveTarget::set_new_file_hook(nullptr);
     RESET_VARIABLEN();
   }
-  audioliste record(const std::string& path) {
-    audioliste r;
-    READ_FILE_PROPERTIES(path, r);
-    r.PFAD = path;
-    r.TYP = "AUDIO";
-    return r;
-  }
-  std::vector<std::string> files_in(const std::string& folder) {
-    std::vector<std::string> v;
-    for (const auto& e : std::filesystem::directory_iterator(folder)) v.push_back(e.path().filename().string());
-    std::sort(v.begin(), v.end());
-    return v;
-  }
+  audioliste record(const std::string& path) { return testing_support::RECORD_OF(path); }
+  static std::vector<std::string> files_in(const std::string& folder) { return testing_support::FILES_IN(folder); }
   TempDir dir;
   testing_support::RecordingUi ui;
 };

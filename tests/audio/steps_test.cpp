@@ -9,6 +9,7 @@
 
 #include "adl_text.h"
 #include "audio/audio_steps.h"
+#include "audio/wav_layout.h"
 #include "formats/edl/aes31_read.h"
 #include "formats/edl/aes31_write.h"
 #include "model/byte_source.h"
@@ -51,6 +52,7 @@ class Steps : public ::testing::Test {
   }
   void TearDown() override {
     RESET_VARIABLEN();
+    PROJECT_BITRATE = 24;
     SPLIT = COPYALL = CONVERT = FILES_UMNENNEN = false;
     OVERLOADEDFADES = 0;
     MARKERTOCLIP = true;
@@ -198,6 +200,107 @@ TEST_F(Steps, Aes31SaveCopiesAndRenamesIntoTheProject) {
       {"aes31", adl, "--set", "COPYALL=1", "--set", "FILES_UMNENNEN=1", "--save", "aes31", out_dir.file("d.adl")});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(audio_files(dir.file("reel#2/Audio Files")), (std::vector<std::string>{"Take 1.wav"}));
+}
+
+// Files 7, 3, 9 in clip order (save ids 1, 2, 3) and an unused file 5;
+// files 3 and 5 have 16 bits. Save > AES31 with CONVERT at 24 bits writes
+// exactly one "_Res" copy, of file 3, and the ADL in the project names it;
+// it loads back online at 24 bits, and the loaded media list stays as it
+// was. With SPLIT too, a 16-bit stereo file gives two converted mono files.
+class ConvertSave : public Steps {
+ protected:
+  void make(const std::string& name, int bits, int channels = 1) {
+    ASSERT_TRUE(testing_support::sox({"-n", "-D", "-r", "48000", "-b", std::to_string(bits), "-c",
+                                      std::to_string(channels), dir.file(name), "synth", "1", "sine", "300"}));
+  }
+  std::string session(const std::vector<std::pair<int, std::string>>& used, const std::string& unused) {
+    Adl a;
+    a.tracks = {"T"};
+    int entry = 0;
+    for (const auto& [id, file] : used) a.sources.push_back(Adl::source(id, "URL:file://localhost/" + dir.file(file)));
+    a.sources.push_back(Adl::source(5, "URL:file://localhost/" + dir.file(unused)));
+    for (const auto& [id, file] : used) {
+      ++entry;
+      const std::string in = "00.00.0" + std::to_string(entry) + ".00/0000";
+      const std::string out = "00.00.0" + std::to_string(entry) + ".10/0000";
+      a.events.push_back(Adl::event(entry, id, "1", "00.00.00.00/0000", in, out));
+    }
+    return a.text();
+  }
+};
+
+TEST_F(ConvertSave, Aes31SaveConvertsOnlyTheSavedFileOfAnotherDepth) {
+  make("f7.wav", 24);
+  make("f3.wav", 16);
+  make("f9.wav", 24);
+  make("f5.wav", 16);
+  const std::string reel = dir.write("conv.adl", session({{7, "f7.wav"}, {3, "f3.wav"}, {9, "f9.wav"}}, "f5.wav"));
+  {
+    RecordingUi ui;
+    load(ui, reel);
+    std::vector<std::pair<std::string, int32_t>> loaded;
+    for (AUDIOZEIGER f = ANFANG_DATEI_ZEIGER; f != nullptr; f = f->NEXT) loaded.push_back({f->PFAD, f->BITS});
+    ASSERT_EQ(loaded.size(), 4u);
+    ui.on_options = [](const OptionsRequest&) {
+      CONVERT = true;
+      PROJECT_BITRATE = 24;
+    };
+    ui.save_files.push_back(dir.file("out.adl"));
+    ASSERT_EQ(edl::SAVE_AES31(), edl::Outcome::Done);
+    const std::string P = dir.file("conv#1");
+    EXPECT_EQ(audio_files(P + "/Audio Files"), (std::vector<std::string>{"f3_Res.wav"}));
+    const std::string written = testing_support::ReadFile(P + "/out.adl");
+    EXPECT_NE(written.find("f3_Res.wav"), std::string::npos);
+    EXPECT_EQ(written.find("/f3.wav"), std::string::npos);
+    EXPECT_EQ(written.find("f5"), std::string::npos);
+    std::vector<std::pair<std::string, int32_t>> after;
+    for (AUDIOZEIGER f = ANFANG_DATEI_ZEIGER; f != nullptr; f = f->NEXT) after.push_back({f->PFAD, f->BITS});
+    EXPECT_EQ(after, loaded);
+  }
+  RESET_VARIABLEN();
+  CONVERT = false;
+  RecordingUi ui;
+  load(ui, dir.file("conv#1/out.adl"));
+  int files = 0;
+  for (AUDIOZEIGER f = ANFANG_DATEI_ZEIGER; f != nullptr; f = f->NEXT, ++files) {
+    EXPECT_EQ(f->OFFLINE, 0) << f->PFAD;
+    EXPECT_EQ(f->BITS, 24) << f->PFAD;
+  }
+  EXPECT_EQ(files, 3);
+
+  // The same through the session dump.
+  TempDir out_dir;
+  const testing_support::DumpRun run = testing_support::dump({"aes31", reel, "--set", "CONVERT=1", "--set",
+                                                              "PROJECT_BITRATE=24", "--save", "aes31",
+                                                              out_dir.file("d.adl")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(audio_files(dir.file("conv#2/Audio Files")), (std::vector<std::string>{"f3_Res.wav"}));
+  EXPECT_NE(testing_support::ReadFile(dir.file("conv#2/d.adl")).find("f3_Res.wav"), std::string::npos);
+}
+
+TEST_F(ConvertSave, SplitAndConvertGiveConvertedMonoFiles) {
+  make("st.wav", 16, 2);
+  make("f5.wav", 16);
+  const std::string reel = dir.write("conv.adl", session({{1, "st.wav"}}, "f5.wav"));
+  RecordingUi ui;
+  load(ui, reel);
+  ui.on_options = [](const OptionsRequest&) {
+    CONVERT = SPLIT = true;
+    PROJECT_BITRATE = 24;
+  };
+  ui.save_files.push_back(dir.file("out.adl"));
+  ASSERT_EQ(edl::SAVE_AES31(), edl::Outcome::Done);
+  const std::string P = dir.file("conv#1");
+  EXPECT_EQ(audio_files(P + "/Audio Files"),
+            (std::vector<std::string>{"st#1.wav", "st#1_Res.wav", "st#2.wav", "st#2_Res.wav"}));
+  const std::string written = testing_support::ReadFile(P + "/out.adl");
+  EXPECT_NE(written.find("st#1_Res.wav"), std::string::npos);
+  EXPECT_NE(written.find("st#2_Res.wav"), std::string::npos);
+  for (const char* f : {"st#1_Res.wav", "st#2_Res.wav"}) {
+    const std::string bytes = testing_support::ReadFile(P + "/Audio Files/" + f);
+    EXPECT_EQ(audio::GET16(bytes, 22), 1) << f;
+    EXPECT_EQ(audio::GET16(bytes, 34), 24) << f;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,220 @@
+// CONVERTFILE and CONVERTFILES: copies of WAV files at the project's bit
+// depth.
+//
+// The copy is a new RIFF file: the 36-byte header with the target depth,
+// then the source's chunks in their order, the data chunk converted block
+// by block (never held whole), fmt, UMID and ds64 left out (the copy is no
+// RF64 file) and every other chunk copied. The file is written under a
+// hidden temporary name and takes its name only when it is complete, so a
+// failure, a Stop or a cancel leaves no file and no file is ever replaced.
+//
+// Globals written: the save records' PFAD, BITS, FILESIZE and volume
+// fields, ZIELDATEINAME, the message list, the status bar and the progress
+// bar. Read: ANF_SAVE_ZEIGER, PROJECT_BITRATE, BITWEITE, BreakFlag.
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/audio_steps.h"
+#include "audio/convert.h"
+#include "audio/media_copy.h"
+#include "audio/sample_convert.h"
+#include "audio/split.h"
+#include "audio/wav_layout.h"
+#include "model/dateinamen.h"
+#include "model/konstanten.h"
+#include "model/media_files.h"
+#include "model/messages.h"
+#include "model/path_parts.h"
+#include "model/platform.h"
+#include "model/registry.h"
+#include "model/save_target.h"
+#include "model/ui_port.h"
+
+namespace audio {
+
+using model::AUDIOZEIGER;
+using model::SaveTarget;
+using model::media::Chunk;
+
+namespace {
+
+// The source chunks the copy takes, in order; data is the one converted.
+struct CopyPlan {
+  std::vector<const Chunk*> chunks;
+  const Chunk* data = nullptr;
+  uint64_t frames = 0;
+  uint64_t data_size = 0;  // of the copy
+  uint64_t riff_size = 0;  // of the copy
+};
+
+// fmt, UMID and ds64 are left out, the first data chunk behind the fmt is
+// converted (a further one would not match the new fmt and is left out),
+// every other chunk is copied. A chunk that runs past the end of the file
+// ends the walk; only the data may be short (its whole frames are taken).
+bool plan_copy(const WavWalk& w, std::size_t src_align, std::size_t out_align, CopyPlan& plan) {
+  uint64_t total = 36;
+  for (std::size_t i = 0; i < w.chunks.size(); ++i) {
+    const Chunk& ch = w.chunks[i];
+    const std::string up = model::media::UPPER(ch.id);
+    if (up == "DATA") {
+      if (plan.data != nullptr || i < w.fmt_index) continue;
+      plan.data = &ch;
+      plan.frames = std::min(ch.size, ch.avail) / src_align;
+      plan.data_size = plan.frames * out_align;
+      plan.chunks.push_back(&ch);
+      total += 8 + plan.data_size + (plan.data_size & 1);
+      continue;
+    }
+    if (ch.avail < ch.size) break;
+    if (up == "FMT " || up == "UMID" || up == "DS64") continue;
+    plan.chunks.push_back(&ch);
+    total += 8 + ch.size + (ch.size & 1);
+  }
+  plan.riff_size = total - 8;
+  return plan.data != nullptr && plan.data_size <= 0xFFFFFFFFu && plan.riff_size <= 0xFFFFFFFFu;
+}
+
+}  // namespace
+
+bool NAME_NEW_FILE(SaveTarget& file, std::string& name) {
+  for (int tries = 0; !file.commit_new(name); ++tries) {
+    if (file.error() != EEXIST || tries > 1000) return false;
+    model::FINDEDATEINAMEN(name, ".wav");
+  }
+  return true;
+}
+
+bool CONVERTFILE(AUDIOZEIGER file, std::string& name, int32_t bits) {
+  if (file == nullptr) return false;
+  const std::string path = file->PFAD;
+  std::unique_ptr<model::MediaSource> src;
+  if (model::media_files().open(path, src) != model::OpenResult::Ok) return false;
+  name = model::LOCAL_PATH(name);
+  const std::string folder = model::FOLDER_PART(name);
+  const int64_t free = SaveTarget::FREE_SPACE(folder);
+  if (free >= 0 && src->size() > static_cast<uint64_t>(free)) {
+    model::FEHLERSAMMELN("Not enouth HD space on the current drive for this file: " + path);
+    return false;
+  }
+  model::ui().status(0, "convert file: " + path);
+
+  // ---- the source's format and the converter for it
+  WavWalk walk;
+  if (!WALK_WAV(*src, walk)) return false;
+  if (walk.form == WavForm::Rf64) model::FEHLERSAMMELN("Wav64/RF64 format in " + path);
+  if (!walk.has_fmt) return false;
+  const FmtValues& f = walk.fmt;
+  if (f.channels == 0 || f.align == 0 || f.align % f.channels != 0) return false;
+  const std::size_t width = f.align / f.channels;
+  const SampleConverter convert =
+      FIND_CONVERTER({walk.sample_tag, static_cast<uint16_t>(width), f.bits}, bits);
+  if (convert == nullptr) return false;
+  const std::size_t target = static_cast<std::size_t>(bits) / 8;
+  FmtValues out_fmt;
+  out_fmt.tag = 1;
+  out_fmt.channels = f.channels;
+  out_fmt.rate = f.rate;
+  out_fmt.bits = static_cast<uint16_t>(bits);
+  out_fmt.align = static_cast<uint16_t>(target * f.channels);
+  out_fmt.byte_rate = static_cast<uint32_t>(uint64_t{f.rate} * target * f.channels);
+  CopyPlan plan;
+  if (!plan_copy(walk, f.align, out_fmt.align, plan)) return false;
+
+  // ---- the copy, under a temporary name
+  model::FINDEDATEINAMEN(name, ".wav");
+  SaveTarget out;
+  if (!out.open_new(folder) || !out.write(FILE_HEADER(out_fmt, static_cast<uint32_t>(plan.riff_size)))) {
+    model::FEHLERSAMMELN("cannot write " + name);
+    return false;
+  }
+  static const char kPad = '\0';
+  std::string in, conv;
+  for (const Chunk* ch : plan.chunks) {
+    if (ch == plan.data) {
+      if (!out.write(CHUNK_HEADER("data", static_cast<uint32_t>(plan.data_size)))) break;
+      const uint64_t block_frames = std::max<uint64_t>(1, kConvertBlock / f.align);
+      uint64_t offset = ch->body;
+      uint64_t done = 0;
+      while (done < plan.frames) {
+        const std::size_t frames = static_cast<std::size_t>(std::min(block_frames, plan.frames - done));
+        in.resize(frames * f.align);
+        conv.resize(frames * out_fmt.align);
+        if (src->read_at(offset, in.data(), in.size()) != static_cast<int64_t>(in.size())) {
+          model::FEHLERSAMMELN("Error while converting 0 " + path + " " + std::to_string(out.out().bytes_written()) +
+                               " " + std::to_string(ch->size + 8));
+          return false;
+        }
+        convert(reinterpret_cast<const unsigned char*>(in.data()), reinterpret_cast<unsigned char*>(conv.data()),
+                frames * f.channels);
+        if (!out.write(conv)) break;
+        offset += in.size();
+        done += frames;
+        model::ui().progress(model::PROGRESS_PERCENT(static_cast<int64_t>(done), static_cast<int64_t>(plan.frames)));
+        model::PUMP();
+        if (model::BreakFlag) return false;
+      }
+      if (plan.data_size & 1) out.write(std::string_view(&kPad, 1));
+      continue;
+    }
+    // Another chunk, byte for byte.
+    if (!out.write(CHUNK_HEADER(ch->id, static_cast<uint32_t>(ch->size)))) break;
+    uint64_t offset = ch->body;
+    uint64_t left = ch->size;
+    while (left > 0) {
+      const std::size_t take = static_cast<std::size_t>(std::min<uint64_t>(left, kConvertBlock));
+      in.resize(take);
+      if (src->read_at(offset, in.data(), take) != static_cast<int64_t>(take)) {
+        model::FEHLERSAMMELN("Error while converting 0 " + path + " " + std::to_string(out.out().bytes_written()) +
+                             " " + std::to_string(ch->size + 8));
+        return false;
+      }
+      if (!out.write(in)) break;
+      offset += take;
+      left -= take;
+    }
+    if (ch->size & 1) out.write(std::string_view(&kPad, 1));
+  }
+  if (out.out().failed()) {
+    model::FEHLERSAMMELN("cannot write " + name);
+    return false;
+  }
+
+  // ---- complete: its name, never replacing a file
+  if (!NAME_NEW_FILE(out, name)) {
+    model::FEHLERSAMMELN("cannot write " + name);
+    return false;
+  }
+  file->FILESIZE = static_cast<int64_t>(plan.riff_size + 8);
+  file->BITS = bits;
+  return true;
+}  // CONVERTFILE
+
+void CONVERTFILES(const std::string& P, const std::string& T) {
+  PREPARE_TARGET_FOLDERS(P, T, false);
+  const int32_t target = model::PROJECT_BITRATE & 0xFF;
+  int32_t count = 0;
+  // The save list holds the files the writers write, each once; a
+  // converted record carries the project depth, so it is never taken again.
+  for (AUDIOZEIGER r = model::ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT) {
+    if (r->OFFLINE != 0 || r->BITS == target || r->TYP != "AUDIO") continue;
+    ++count;
+    model::ui().status(0, "...convert file " + r->PFAD);
+    if (model::BITWEITE > 0) model::ui().progress(model::PROGRESS_PERCENT(count, model::BITWEITE));
+    if (model::BreakFlag) return;
+    // The copy is a WAV file whatever the source's extension; CONVERTFILE
+    // makes the name free.
+    const std::string file_name = model::FILE_NAME_PART(r->PFAD);
+    std::string name = P + "/Audio Files/" + file_name.substr(0, file_name.rfind('.')) + "_Res.wav";
+    if (!STEPS().CONVERTFILE(r, name, target)) {
+      model::FEHLERSAMMELN("Cannot convert this file " + r->PFAD);
+      return;
+    }
+    r->PFAD = model::EXCHANGE_PATH(name);
+    VOLUME_OF(r);
+  }
+}  // CONVERTFILES
+
+}  // namespace audio
