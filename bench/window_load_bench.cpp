@@ -41,8 +41,10 @@ QApplication& qt_app() {
   static char name[] = "window_load_bench";
   static char* argv[] = {name, nullptr};
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication a(argc, argv);
-  return a;
+  // Never destroyed: Qt's own statics may be gone by the time a static
+  // application object would be torn down at exit.
+  static QApplication* a = new QApplication(argc, argv);
+  return *a;
 }
 
 void BM_DropCmxOnWindow(benchmark::State& state) {
