@@ -4,61 +4,14 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <cstdio>
 #include <string>
 
+#include "bench_inputs.h"
 #include "formats/edl/aes31_read.h"
 #include "model/byte_source.h"
 #include "model/konstanten.h"
 
 namespace {
-
-std::string tc(int64_t samples) {
-  const int64_t rate = 48000, fr = 25;
-  const int64_t h = samples / (rate * 3600);
-  samples -= h * rate * 3600;
-  const int64_t m = samples / (rate * 60);
-  samples -= m * rate * 60;
-  const int64_t s = samples / rate;
-  samples -= s * rate;
-  const int64_t f = samples / (rate / fr);
-  const int64_t r = samples - f * (rate / fr);
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%02lld.%02lld.%02lld.%02lld/%04lld", static_cast<long long>(h),
-                static_cast<long long>(m), static_cast<long long>(s), static_cast<long long>(f),
-                static_cast<long long>(r));
-  return buf;
-}
-
-// An ADL of `events` events spread over 64 tracks, 2,000 source files.
-std::string make_adl(int events) {
-  std::string s;
-  s.reserve(static_cast<std::size_t>(events) * 110 + 400000);
-  s += "<ADL>\r\n   <VERSION>\r\n      (VER_ADL_VERSION)   01.01.00.00.03\r\n   </VERSION>\r\n";
-  s += "   <PROJECT>\r\n      (PROJ_TITLE)        \"Bench\"\r\n   </PROJECT>\r\n";
-  s += "   <SEQUENCE>\r\n      (SEQ_SAMPLE_RATE)   S48000\r\n      (SEQ_FRAME_RATE)    25\r\n";
-  s += "      (SEQ_DEST_START)    00.00.00.00/0000\r\n   </SEQUENCE>\r\n   <TRACKLIST>\r\n";
-  for (int t = 1; t <= 64; ++t) s += "      (Track)   " + std::to_string(t) + "   \"Track " + std::to_string(t) + "\"\r\n";
-  s += "   </TRACKLIST>\r\n   <SOURCE_INDEX>\r\n";
-  char idx[16];
-  for (int i = 1; i <= 2000; ++i) {
-    std::snprintf(idx, sizeof idx, "%04d", i);
-    s += std::string("      (Index)  ") + idx + "  (F)  \"URL:file://localhost//nonexistent/bench/f" + idx +
-         ".wav\"  _  \r\n      00.00.00.00/0000  _  \"f" + idx + ".wav\"  N\r\n";
-  }
-  s += "   </SOURCE_INDEX>\r\n   <EVENT_LIST>\r\n";
-  for (int e = 0; e < events; ++e) {
-    const int track = e % 64 + 1;
-    const int64_t start = static_cast<int64_t>(e / 64) * 96000;
-    s += "      (Entry)  " + std::to_string(e + 1) + "  (Cut)  I  " + std::to_string(e % 2000 + 1) + "  1  " +
-         std::to_string(track) + "  " + tc(start % 4800000) + "  " + tc(start) + "  " + tc(start + 48000) + "  _\r\n";
-    if (e % 8 == 0) s += "         (Infade)  00.00.00.05/0000  LIN _ _ _\r\n";
-    if (e % 8 == 1) s += "         (Gain)  _       -3.00\r\n";
-    if (e % 8 == 2) s += "         (Rem)  NAME  \"clip " + std::to_string(e) + "\"\r\n";
-  }
-  s += "   </EVENT_LIST>\r\n</ADL>\r\n";
-  return s;
-}
 
 long peak_rss_kb() {
   rusage u{};
@@ -67,7 +20,7 @@ long peak_rss_kb() {
 }
 
 void BM_LoadAes31(benchmark::State& state) {
-  const std::string adl = make_adl(static_cast<int>(state.range(0)));
+  const std::string adl = bench_inputs::make_adl(static_cast<int>(state.range(0)), 2000);
   for (auto _ : state) {
     model::RESET_VARIABLEN();
     model::MemorySource src(adl);

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "formats/edl/vip_builder.h"
+#include "bench_inputs.h"
 #include "formats/edl/vip_markers_write.h"
 #include "formats/edl/vip_read.h"
 #include "model/konstanten.h"
@@ -18,30 +18,7 @@
 
 namespace {
 
-using testing_support::VipBuilder;
-
-std::string make_vip(int clips) {
-  VipBuilder b;
-  for (int i = 1; i <= 2000; ++i) b.files.push_back("/Volumes/Bench/f" + std::to_string(i) + ".wav");
-  b.tracks.resize(64);
-  for (int t = 0; t < 64; ++t) {
-    b.tracks[static_cast<std::size_t>(t)].name = "Track " + std::to_string(t + 1);
-    b.tracks[static_cast<std::size_t>(t)].bands = {{0, {{0, 0}, {48000, 16384}}}};
-  }
-  for (int e = 0; e < clips; ++e) {
-    VipBuilder::Clip c;
-    c.file_index = static_cast<uint32_t>(e % 2000);
-    c.playin = static_cast<uint32_t>(e / 64) * 96000u;
-    c.playout = c.playin + 48000;
-    c.recin = static_cast<uint32_t>(e % 100) * 48000u;
-    c.recout = c.recin + 48000;
-    c.fadein = e % 8 == 0 ? 240 : 0;
-    c.name = "clip " + std::to_string(e);
-    b.tracks[static_cast<std::size_t>(e % 64)].clips.push_back(std::move(c));
-  }
-  b.markers = std::vector<VipBuilder::Marker>{{100, 0, "", "old"}};
-  return b.bytes();
-}
+std::string make_vip(int clips) { return bench_inputs::make_vip(clips, 2000); }
 
 model::MemoryMediaFiles no_files;
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "model/io_result.h"
 
@@ -31,19 +32,26 @@ namespace {
 // size bytes from offset 0 of fd into out, in large reads; 0 or the error
 // number. A file that shrank gives what is there.
 int read_file_bytes(int fd, uint64_t size, std::string& out) {
-  out.resize(static_cast<std::size_t>(size));
-  std::size_t got = 0;
-  while (got < out.size()) {
-    const ssize_t n = ::pread(fd, out.data() + got, out.size() - got, static_cast<off_t>(got));
+  // Through a small buffer that stays in the cache: the text is written
+  // once, where a string sized first would be zeroed whole and then
+  // overwritten (a second pass over a file of many megabytes).
+  constexpr std::size_t kChunk = 256 * 1024;
+  std::unique_ptr<char[]> buf(new char[kChunk]);
+  out.clear();
+  out.reserve(static_cast<std::size_t>(size));
+  uint64_t got = 0;
+  while (got < size) {
+    const std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(kChunk, size - got));
+    const ssize_t n = ::pread(fd, buf.get(), want, static_cast<off_t>(got));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       out.clear();
       return errno;
     }
     if (n == 0) break;
-    got += static_cast<std::size_t>(n);
+    out.append(buf.get(), static_cast<std::size_t>(n));
+    got += static_cast<uint64_t>(n);
   }
-  out.resize(got);
   return 0;
 }
 

@@ -3,11 +3,18 @@
 // I/O callbacks), so it never opens a path or a network resource itself;
 // nested opens are limited to local files as well.
 //
+// The library is opened at the first MXF file, not at program start: it
+// pulls in every codec library of the system, which would cost each start
+// (and each session_dump run) more than most loads take.
+//
 // Globals written: MXF_FILE, and FRAME_SAMPLES and CODE through WANDEL_TC;
 // read: SAMPLERATE, FRAMERATE. Failures go to the log window's text.
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <type_traits>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -27,6 +34,64 @@ extern "C" {
 namespace model {
 
 namespace {
+
+// The libavformat and libavutil entry points this reader calls, found in
+// the library of the version it was built against. ok is false when the
+// library cannot be opened; nothing is then read from MXF files.
+struct AvApi {
+  bool ok = false;
+  decltype(&::av_log_set_level) log_set_level = nullptr;
+  decltype(&::avformat_alloc_context) alloc_context = nullptr;
+  decltype(&::avformat_free_context) free_context = nullptr;
+  decltype(&::av_malloc) malloc = nullptr;
+  decltype(&::av_free) free = nullptr;
+  decltype(&::av_freep) freep = nullptr;
+  decltype(&::avio_alloc_context) avio_alloc = nullptr;
+  decltype(&::avio_context_free) avio_free = nullptr;
+  decltype(&::av_dict_set) dict_set = nullptr;
+  decltype(&::av_dict_get) dict_get = nullptr;
+  decltype(&::av_dict_free) dict_free = nullptr;
+  decltype(&::avformat_open_input) open_input = nullptr;
+  decltype(&::avformat_find_stream_info) find_stream_info = nullptr;
+  decltype(&::avformat_close_input) close_input = nullptr;
+  decltype(&::av_rescale_q) rescale_q = nullptr;
+};
+
+#define QV_AV_STR2(x) #x
+#define QV_AV_STR(x) QV_AV_STR2(x)
+
+const AvApi& av() {
+  static const AvApi api = [] {
+    AvApi a;
+    void* lib = dlopen("libavformat.so." QV_AV_STR(LIBAVFORMAT_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
+    if (lib == nullptr) return a;
+    // libavutil comes with libavformat; dlsym looks through both.
+    bool all = true;
+    auto get = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+      all = all && fn != nullptr;
+    };
+    get(a.log_set_level, "av_log_set_level");
+    get(a.alloc_context, "avformat_alloc_context");
+    get(a.free_context, "avformat_free_context");
+    get(a.malloc, "av_malloc");
+    get(a.free, "av_free");
+    get(a.freep, "av_freep");
+    get(a.avio_alloc, "avio_alloc_context");
+    get(a.avio_free, "avio_context_free");
+    get(a.dict_set, "av_dict_set");
+    get(a.dict_get, "av_dict_get");
+    get(a.dict_free, "av_dict_free");
+    get(a.open_input, "avformat_open_input");
+    get(a.find_stream_info, "avformat_find_stream_info");
+    get(a.close_input, "avformat_close_input");
+    get(a.rescale_q, "av_rescale_q");
+    a.ok = all;
+    if (a.ok) a.log_set_level(AV_LOG_QUIET);
+    return a;
+  }();
+  return api;
+}
 
 struct IoState {
   MediaSource* src;
@@ -63,7 +128,7 @@ int64_t seek_packet(void* opaque, int64_t offset, int whence) {
 // A value of a metadata dictionary; keys compared in exact case unless
 // any_case is set. Leaves out untouched when the key is not there.
 void take(AVDictionary* dict, const char* key, std::string& out, bool any_case = false) {
-  const AVDictionaryEntry* e = av_dict_get(dict, key, nullptr, any_case ? 0 : AV_DICT_MATCH_CASE);
+  const AVDictionaryEntry* e = av().dict_get(dict, key, nullptr, any_case ? 0 : AV_DICT_MATCH_CASE);
   if (e != nullptr && e->value != nullptr) out = e->value;
 }
 
@@ -79,22 +144,18 @@ void log_open_failure(const std::string& path) {
 class AvInput {
  public:
   AvInput(MediaSource& src, const std::string& path) : state_{&src, 0} {
-    static const bool quiet = [] {
-      av_log_set_level(AV_LOG_QUIET);
-      return true;
-    }();
-    (void)quiet;
-    ctx_ = avformat_alloc_context();
+    const AvApi& av = model::av();
+    ctx_ = av.ok ? av.alloc_context() : nullptr;
     if (ctx_ == nullptr) {
       ui().log_text("! FF-Err: Cannot allocate the AV-FormatContext.");
       return;
     }
     constexpr int kBuf = 32768;
-    auto* buffer = static_cast<unsigned char*>(av_malloc(kBuf));
-    avio_ = buffer ? avio_alloc_context(buffer, kBuf, 0, &state_, read_packet, nullptr, seek_packet) : nullptr;
+    auto* buffer = static_cast<unsigned char*>(av.malloc(kBuf));
+    avio_ = buffer ? av.avio_alloc(buffer, kBuf, 0, &state_, read_packet, nullptr, seek_packet) : nullptr;
     if (avio_ == nullptr) {
-      av_free(buffer);
-      avformat_free_context(ctx_);
+      av.free(buffer);
+      av.free_context(ctx_);
       ctx_ = nullptr;
       ui().log_text("! FF-Err: Cannot allocate the AV-FormatContext.");
       return;
@@ -102,24 +163,24 @@ class AvInput {
     ctx_->pb = avio_;
     ctx_->flags |= AVFMT_FLAG_CUSTOM_IO;
     AVDictionary* opts = nullptr;
-    av_dict_set(&opts, "protocol_whitelist", "file", 0);
-    const int opened = avformat_open_input(&ctx_, path.c_str(), nullptr, &opts);
-    av_dict_free(&opts);
+    av.dict_set(&opts, "protocol_whitelist", "file", 0);
+    const int opened = av.open_input(&ctx_, path.c_str(), nullptr, &opts);
+    av.dict_free(&opts);
     if (opened < 0) {
       // avformat_open_input has freed the context.
       ctx_ = nullptr;
       log_open_failure(path);
-    } else if (avformat_find_stream_info(ctx_, nullptr) < 0) {
+    } else if (av.find_stream_info(ctx_, nullptr) < 0) {
       ui().log_text("! FF-Err: Cannot find StreamInformation.");
     } else {
       ok_ = true;
     }
   }
   ~AvInput() {
-    if (ctx_ != nullptr) avformat_close_input(&ctx_);
+    if (ctx_ != nullptr) av().close_input(&ctx_);
     if (avio_ != nullptr) {
-      av_freep(&avio_->buffer);
-      avio_context_free(&avio_);
+      av().freep(&avio_->buffer);
+      av().avio_free(&avio_);
     }
   }
   AvInput(const AvInput&) = delete;
@@ -160,7 +221,7 @@ void READ_BWF_METADATA_FROM(MediaSource& src, const std::string& path, audiolist
     // The duration counts the stream's time base; for MXF audio that
     // is one sample, otherwise it is brought to samples.
     if (par->sample_rate > 0 && (audio->time_base.num != 1 || audio->time_base.den != par->sample_rate))
-      length = av_rescale_q(length, audio->time_base, AVRational{1, par->sample_rate});
+      length = av().rescale_q(length, audio->time_base, AVRational{1, par->sample_rate});
   }
   rec.LENGTH = length;
 

@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <string_view>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 #include "model/arena.h"
@@ -45,19 +46,99 @@ bool aborted() {
 }
 
 // ---- the index -------------------------------------------------------------
+//
+// Every record of a list is numbered in list order as it is indexed; two
+// open-addressed tables map a key to those numbers: the record's id, and a
+// 64-bit hash of its ORIGPFAD. A slot holds the key itself, so a lookup
+// that misses (the usual case while a load registers new files) compares
+// numbers inside the table and never reads a record; only a slot whose key
+// fits leads to the record, whose own field then decides (a path with the
+// same hash is passed over, a field that no longer fits its key makes the
+// index stale).
 
-struct Entry {
-  AUDIOZEIGER rec;
-  uint64_t order;  // position in the list, counted as indexed
+class SlotTable {
+ public:
+  static constexpr uint32_t kFree = UINT32_MAX;
+  static constexpr uint32_t kErased = UINT32_MAX - 1;
+
+  void clear() {
+    slots_.clear();
+    used_ = 0;
+  }
+
+  void insert(uint64_t key, uint32_t order) {
+    if ((used_ + 1) * 4 > slots_.size() * 3) grow();
+    for (std::size_t i = start(key);; i = (i + 1) & mask()) {
+      Slot& s = slots_[i];
+      if (s.order == kFree || s.order == kErased) {
+        if (s.order == kFree) ++used_;
+        s = Slot{key, order};
+        return;
+      }
+    }
+  }
+
+  // Calls each(order) for every entry under key, until it returns false.
+  template <class F>
+  void each(uint64_t key, F each) const {
+    if (slots_.empty()) return;
+    for (std::size_t i = start(key);; i = (i + 1) & mask()) {
+      const Slot& s = slots_[i];
+      if (s.order == kFree) return;
+      if (s.order != kErased && s.key() == key && !each(s.order)) return;
+    }
+  }
+
+  // Takes the entry of order out from under key; false when it is not there.
+  bool erase(uint64_t key, uint32_t order) {
+    if (slots_.empty()) return false;
+    for (std::size_t i = start(key);; i = (i + 1) & mask()) {
+      Slot& s = slots_[i];
+      if (s.order == kFree) return false;
+      if (s.order == order && s.key() == key) {
+        s.order = kErased;
+        return true;
+      }
+    }
+  }
+
+ private:
+  // 12 bytes: the key in two halves keeps the slot free of padding.
+  struct Slot {
+    uint32_t lo = 0, hi = 0;
+    uint32_t order = kFree;
+    Slot() = default;
+    Slot(uint64_t key, uint32_t o) : lo(static_cast<uint32_t>(key)), hi(static_cast<uint32_t>(key >> 32)), order(o) {}
+    uint64_t key() const { return (static_cast<uint64_t>(hi) << 32) | lo; }
+  };
+
+  std::size_t mask() const { return slots_.size() - 1; }
+  std::size_t start(uint64_t key) const {
+    // Fibonacci hashing spreads ids that follow each other.
+    return static_cast<std::size_t>((key * UINT64_C(0x9E3779B97F4A7C15)) >> 32) & mask();
+  }
+  void grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+    used_ = 0;
+    for (const Slot& s : old)
+      if (s.order != kFree && s.order != kErased) insert(s.key(), s.order);
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;  // slots not free (erased ones included)
 };
+
+uint64_t path_key(const std::string& path) { return std::hash<std::string_view>{}(path); }
+uint64_t id_key(int64_t id) { return static_cast<uint64_t>(id); }
 
 struct ListIndex {
   AUDIOZEIGER head = nullptr;
   AUDIOZEIGER tail = nullptr;  // last record indexed
-  uint64_t next_order = 0;
-  std::unordered_map<std::string, std::vector<Entry>> by_path;
-  std::unordered_map<int64_t, std::vector<Entry>> by_id;
-  std::unordered_map<AUDIOZEIGER, uint64_t> order_of;
+  std::vector<AUDIOZEIGER> recs;  // the indexed records in list order
+  SlotTable by_path;
+  SlotTable by_id;
+  bool stale = false;  // a record changed under the index: build it afresh
 };
 
 // Few lists are looked up at a time (the session's and the save list).
@@ -65,21 +146,11 @@ constexpr std::size_t kMaxIndexes = 8;
 std::vector<std::unique_ptr<ListIndex>> g_indexes;
 uint64_t g_generation = 0;
 
-void insert_sorted(std::vector<Entry>& v, Entry e) {
-  auto it = std::upper_bound(v.begin(), v.end(), e.order,
-                             [](uint64_t o, const Entry& x) { return o < x.order; });
-  v.insert(it, e);
-}
-
-void erase_rec(std::vector<Entry>& v, AUDIOZEIGER rec) {
-  v.erase(std::remove_if(v.begin(), v.end(), [rec](const Entry& x) { return x.rec == rec; }), v.end());
-}
-
 void add(ListIndex& ix, AUDIOZEIGER r) {
-  const uint64_t order = ix.next_order++;
-  ix.by_path[r->ORIGPFAD].push_back({r, order});
-  ix.by_id[r->ID].push_back({r, order});
-  ix.order_of[r] = order;
+  const auto order = static_cast<uint32_t>(ix.recs.size());
+  ix.recs.push_back(r);
+  ix.by_path.insert(path_key(r->ORIGPFAD), order);
+  ix.by_id.insert(id_key(r->ID), order);
 }
 
 // Takes in the records appended since the last lookup.
@@ -93,10 +164,10 @@ void sync(ListIndex& ix) {
 
 void rebuild(ListIndex& ix) {
   ix.tail = nullptr;
-  ix.next_order = 0;
+  ix.recs.clear();
   ix.by_path.clear();
   ix.by_id.clear();
-  ix.order_of.clear();
+  ix.stale = false;
   sync(ix);
 }
 
@@ -109,7 +180,8 @@ ListIndex& index_for(AUDIOZEIGER head) {
   }
   for (auto& ix : g_indexes)
     if (ix->head == head) {
-      sync(*ix);
+      if (ix->stale) rebuild(*ix);
+      else sync(*ix);
       return *ix;
     }
   if (g_indexes.size() >= kMaxIndexes) g_indexes.erase(g_indexes.begin());
@@ -122,38 +194,59 @@ ListIndex& index_for(AUDIOZEIGER head) {
 
 bool kind_fits(AUDIOZEIGER r, const std::string& kind) { return kind.empty() || r->TYP == kind; }
 
-// The first fitting record by path and by id; stale is set when an entry
-// no longer has the value it was indexed under.
+// The first fitting record by path or by id (the one earliest in the list);
+// stale is set when an entry no longer has the value it was indexed under.
 AUDIOZEIGER lookup(ListIndex& ix, const std::string& path, int64_t id, const std::string& kind, bool& stale) {
-  AUDIOZEIGER best = nullptr;
-  uint64_t best_order = UINT64_MAX;
-  if (auto it = ix.by_path.find(path); it != ix.by_path.end()) {
-    for (const Entry& e : it->second) {
-      if (e.rec->ORIGPFAD != path) {
-        stale = true;
-        return nullptr;
-      }
-      if (kind_fits(e.rec, kind)) {
-        best = e.rec;
-        best_order = e.order;
-        break;
-      }
+  uint32_t best = SlotTable::kFree;
+  const uint64_t pkey = path_key(path);
+  ix.by_path.each(pkey, [&](uint32_t order) {
+    const AUDIOZEIGER r = ix.recs[order];
+    if (r->ORIGPFAD != path) {
+      // Another path with the same hash, or one written behind the index.
+      if (path_key(r->ORIGPFAD) != pkey) stale = true;
+      return !stale;
     }
-  }
-  if (auto it = ix.by_id.find(id); it != ix.by_id.end()) {
-    for (const Entry& e : it->second) {
-      if (e.rec->ID != id) {
-        stale = true;
-        return nullptr;
-      }
-      if (e.order >= best_order) break;
-      if (kind_fits(e.rec, kind)) {
-        best = e.rec;
-        break;
-      }
+    if (order < best && kind_fits(r, kind)) best = order;
+    return true;
+  });
+  if (stale) return nullptr;
+  ix.by_id.each(id_key(id), [&](uint32_t order) {
+    const AUDIOZEIGER r = ix.recs[order];
+    if (r->ID != id) {
+      stale = true;
+      return false;
     }
+    if (order < best && kind_fits(r, kind)) best = order;
+    return true;
+  });
+  if (stale || best == SlotTable::kFree) return nullptr;
+  return ix.recs[best];
+}
+
+// The number of f in the index, found under key in table; kFree when it is
+// not there.
+uint32_t order_under(const ListIndex& ix, const SlotTable& table, uint64_t key, AUDIOZEIGER f) {
+  uint32_t found = SlotTable::kFree;
+  table.each(key, [&](uint32_t order) {
+    if (ix.recs[order] != f) return true;
+    found = order;
+    return false;
+  });
+  return found;
+}
+
+// Moves f from under old_key to new_key in table (the other table tells
+// whether f is in the index at all); an index that cannot find f under the
+// key it should have is built afresh at its next lookup.
+void rekey(ListIndex& ix, SlotTable& table, uint64_t old_key, uint64_t new_key, const SlotTable& other,
+           uint64_t other_key, AUDIOZEIGER f) {
+  const uint32_t order = order_under(ix, table, old_key, f);
+  if (order != SlotTable::kFree) {
+    table.erase(old_key, order);
+    table.insert(new_key, order);
+  } else if (order_under(ix, other, other_key, f) != SlotTable::kFree) {
+    ix.stale = true;
   }
-  return best;
 }
 
 // The steps of a match: the record's values go back to the caller, the
@@ -187,6 +280,14 @@ std::string relinked(const std::string& path) {
   if (volname.empty()) return std::string();
   const std::size_t slash = path.find('/');
   return volname + (slash == std::string::npos ? path : path.substr(slash));
+}
+
+// Whether EXCHANGE_PATH would give path back unchanged.
+bool in_exchange_form(const std::string& path) {
+  if (path.empty()) return false;  // becomes "!?"
+  if (!PFADWIELWNAME) return true;
+  if (path.size() >= 2 && path[1] == ':') return false;  // a drive letter may be relinked
+  return path[0] == '/' || path == "_";
 }
 
 }  // namespace
@@ -335,8 +436,11 @@ void PROOF_EXIST(AUDIOZEIGER& head, std::string& path, int64_t& id, uint8_t& mul
   multichannel = 0;
   if (IMPORT != 0 && id != 0) id += PREIMPORT_AUDIODATEIANZAHL;
 
-  // A file is found again under the path it was stored with.
-  const std::string key = path.empty() ? std::string() : EXCHANGE_PATH(path);
+  // A file is found again under the path it was stored with; a path in
+  // that form already (the usual case) is looked up without a copy.
+  std::string exchanged;
+  if (!path.empty() && !in_exchange_form(path)) exchanged = EXCHANGE_PATH(path);
+  const std::string& key = path.empty() || !exchanged.empty() ? exchanged : path;
   AUDIOZEIGER f = head == nullptr ? nullptr : FIND_FILE(head, key, id, kind);
   if (f == nullptr) {
     if (path.empty()) path = DUMMYST;
@@ -372,23 +476,15 @@ AUDIOZEIGER FIND_FILE(AUDIOZEIGER head, const std::string& path, int64_t id, con
 
 void SET_FILE_ID(AUDIOZEIGER f, int64_t id) {
   if (f->ID == id) return;
-  for (auto& ix : g_indexes) {
-    auto it = ix->order_of.find(f);
-    if (it == ix->order_of.end()) continue;
-    erase_rec(ix->by_id[f->ID], f);
-    insert_sorted(ix->by_id[id], {f, it->second});
-  }
+  for (auto& ix : g_indexes)
+    rekey(*ix, ix->by_id, id_key(f->ID), id_key(id), ix->by_path, path_key(f->ORIGPFAD), f);
   f->ID = id;
 }
 
 void SET_FILE_ORIGPFAD(AUDIOZEIGER f, const std::string& path) {
   if (f->ORIGPFAD == path) return;
-  for (auto& ix : g_indexes) {
-    auto it = ix->order_of.find(f);
-    if (it == ix->order_of.end()) continue;
-    erase_rec(ix->by_path[f->ORIGPFAD], f);
-    insert_sorted(ix->by_path[path], {f, it->second});
-  }
+  for (auto& ix : g_indexes)
+    rekey(*ix, ix->by_path, path_key(f->ORIGPFAD), path_key(path), ix->by_id, id_key(f->ID), f);
   f->ORIGPFAD = path;
 }
 

@@ -9,6 +9,10 @@
 //
 // Records are never freed one by one: the session arena (arena.h) owns them
 // and RESET_VARIABLEN releases them all at once.
+//
+// A large session holds a clip and a file record for almost every edit, so
+// the small fields of those two sit together where they leave no padding
+// hole; their order means nothing else (the session dump has its own).
 #pragma once
 
 #include <cstdint>
@@ -54,14 +58,17 @@ struct eventliste {
   int64_t ORIGDATEIID = -1;
   int32_t CLIPINDEX = -1;
   uint8_t MULTICHANNEL = 0;
+  uint8_t USED = 1;
+  uint8_t PHASEINVERT = 0;
+  uint8_t PARTFLAG = 0;
   std::string NAME;
   std::string ORIGNAME;
   std::string FADEINKURVE = CURVE_DEFAULT;
   std::string FADEOUTKURVE = CURVE_DEFAULT;
   std::string GAIN = "0";
   int32_t ENVELOPEID = -1;
-  GAINZEIGER ENVELOPE = nullptr;
   int32_t ENVELOPEANZAHL = 0;
+  GAINZEIGER ENVELOPE = nullptr;
   std::string MUTE = "0";
   std::string LOCK = "0";
   std::string XFADEPARTNER;
@@ -78,17 +85,14 @@ struct eventliste {
   std::string LWNAME;
   std::string PFAD;
   std::string ORIGSOURCE;
-  uint8_t USED = 1;
-  uint8_t PHASEINVERT = 0;
   int64_t FADEINID = 0;
   int64_t FADEOUTID = 0;
   int64_t EVENTID = -1;
   int64_t CLIPID = 0;
   int32_t ENVANCHOR = 0;
+  int8_t CHANNEL = 0;
   int64_t CURVEID = 0;
   int64_t PARTOFFSET = 0;
-  uint8_t PARTFLAG = 0;
-  int8_t CHANNEL = 0;
   int32_t PRIORITY = 1;
   int32_t PTXMODE = 3;
 };
@@ -141,21 +145,23 @@ struct audioliste {
   AUDIOZEIGER LAST = nullptr;
   std::string PFAD;
   std::string ORIGPFAD;
-  uint8_t OFFLINE = 0;
   int64_t ID = 0;
   int64_t ORIGID = 0;
-  uint8_t MULTICHANNEL = 0;
   int64_t FILESIZE = 0;
-  uint8_t CHANNELS = 0;
-  uint8_t USED = 0;
   int64_t PARTNERID = 0;
   std::string LWID;
   std::string LWTYP;
   std::string LWNAME;
+  uint8_t OFFLINE = 0;
+  uint8_t MULTICHANNEL = 0;
+  uint8_t CHANNELS = 0;
+  uint8_t USED = 0;
+  uint8_t HASIXML = 0;
   uint8_t FORMAT = 0;  // 1 WAV/BWF/RF64, 2 AIFF/AIFC, 3 MXF, 9 other
   int32_t RATE = 0;
   int32_t FORMATTAG = 0;
   int32_t BITS = 0;
+  int32_t REFCOUNT = 0;
   int64_t LENGTH = 0;
   int64_t SOURCEOFFSET = 0;
   std::string UBITS;
@@ -178,9 +184,7 @@ struct audioliste {
   std::string ORIGTRACK;
   std::string ORIGTAKE;
   std::string TAKEID;
-  int32_t REFCOUNT = 0;
   std::string DESCRIPTOR;
-  uint8_t HASIXML = 0;
   std::string IXMLREFERENCE;
   std::string TYP;
   std::string NUENDOID;

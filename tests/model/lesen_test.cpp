@@ -147,6 +147,27 @@ TEST(Tokens, LongFileMatchesMemoryAcrossBlockBorders) {
   }
 }
 
+// A file read whole, by READ_WHOLE_FILE and by a file source's read_all,
+// is its bytes exactly: empty, one byte, and sizes around the read sizes
+// (a zero byte and every byte value included).
+TEST(WholeFile, EveryByteAtEverySize) {
+  TempDir dir;
+  for (std::size_t size : {std::size_t{0}, std::size_t{1}, FileSource::kBlock - 1, FileSource::kBlock + 1,
+                           std::size_t{256 * 1024}, std::size_t{256 * 1024 + 3}, std::size_t{1100 * 1000}}) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + i / 977) & 0xFF);
+    const std::string path = dir.write("whole.bin", bytes);
+    SCOPED_TRACE(size);
+    std::string got = "stale";
+    EXPECT_EQ(READ_WHOLE_FILE(path, got), 0);
+    EXPECT_TRUE(got == bytes);
+    FileSource f(path);
+    got = "stale";
+    EXPECT_TRUE(f.read_all(got));
+    EXPECT_TRUE(got == bytes);
+  }
+}
+
 TEST(Blocks, SkipNestedBlocksAndStopAtTheEnd) {
   MemorySource s(std::string_view(" a { b { } } c } Tail(1)"));
   STRANGEOUT(s);

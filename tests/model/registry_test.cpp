@@ -250,6 +250,49 @@ TEST_F(Registry, AFieldWrittenBehindTheIndexIsNotMatchedUnderItsOldValue) {
   EXPECT_EQ(count(), 3);
 }
 
+// An id written behind the index and then changed through the registry:
+// the record is found under its new id, and under no old one.
+TEST_F(Registry, AnIdChangedBehindTheIndexThenThroughTheRegistryIsFound) {
+  source("/a.wav", 1);
+  source("/b.wav", 2);
+  const AUDIOZEIGER a = ANFANG_DATEI_ZEIGER;
+  clip("/a.wav", 0, 0, 1);
+  a->ID = 5;
+  SET_FILE_ID(a, 6);
+  EXPECT_EQ(FIND_FILE(ANFANG_DATEI_ZEIGER, "", 6, "AUDIO"), a);
+  EXPECT_EQ(FIND_FILE(ANFANG_DATEI_ZEIGER, "", 5, "AUDIO"), nullptr);
+  EXPECT_EQ(FIND_FILE(ANFANG_DATEI_ZEIGER, "", 1, "AUDIO"), nullptr);
+  a->ORIGPFAD = "/c.wav";
+  SET_FILE_ORIGPFAD(a, "/d.wav");
+  EXPECT_EQ(FIND_FILE(ANFANG_DATEI_ZEIGER, "/d.wav", 0, "AUDIO"), a);
+  EXPECT_EQ(FIND_FILE(ANFANG_DATEI_ZEIGER, "/a.wav", 0, "AUDIO"), nullptr);
+}
+
+// Many records, half of them given new ids and paths through the registry
+// while the index grows: every lookup gives what a walk of the list gives.
+TEST_F(Registry, ALargeListAnswersAsAWalk) {
+  constexpr int kFiles = 3000;
+  for (int i = 1; i <= kFiles; ++i) source("/f" + std::to_string(i) + ".wav", i);
+  clip("/f1.wav", 0, 0, 1);
+  int i = 0;
+  for (AUDIOZEIGER f = ANFANG_DATEI_ZEIGER; f != nullptr; f = f->NEXT, ++i) {
+    if (i % 2 != 0) continue;
+    SET_FILE_ID(f, f->ID % 7 + 100000);  // seven ids shared by many records
+    SET_FILE_ORIGPFAD(f, "/moved" + std::to_string(i % 11) + ".wav");
+  }
+  auto walk = [](const std::string& path, int64_t id) {
+    for (AUDIOZEIGER f = ANFANG_DATEI_ZEIGER; f != nullptr; f = f->NEXT)
+      if (f->ORIGPFAD == path || f->ID == id) return f;
+    return AUDIOZEIGER{nullptr};
+  };
+  for (int k = 0; k < kFiles; k += 7) {
+    const std::string path = k % 3 == 0 ? "/moved" + std::to_string(k % 11) + ".wav" : "/f" + std::to_string(k) + ".wav";
+    const int64_t id = k % 5 == 0 ? 100000 + k % 7 : k;
+    SCOPED_TRACE(path + " " + std::to_string(id));
+    EXPECT_EQ(FIND_FILE(ANFANG_DATEI_ZEIGER, path, id, "AUDIO"), walk(path, id));
+  }
+}
+
 TEST_F(Registry, RecordsAppendedOutsideTheRegistryAreFound) {
   source("/a.wav", 1);
   clip("/a.wav", 0, 0, 1);

@@ -149,6 +149,37 @@ TEST_F(Dump, ABrokenListEndsTheWalk) {
   b->NEXT = nullptr;
 }
 
+// Cycles of every shape: the walk names each record once, then the note
+// with the number of records met, in the full dump and in the counts.
+TEST_F(Dump, EveryShapeOfCycleEndsTheWalkAfterEachRecordOnce) {
+  struct Case {
+    int records, back_to;  // the last record's NEXT points at record back_to
+  } cases[] = {{1, 0}, {2, 0}, {2, 1}, {5, 0}, {5, 2}, {5, 4}, {9, 3}};
+  for (const Case& c : cases) {
+    RESET_VARIABLEN();
+    TRACKZEIGER t = nullptr;
+    APPENDTRACK(ANFANGTRACKZEIGER, t);
+    std::vector<EVENTZEIGER> clips;
+    for (int i = 0; i < c.records; ++i) {
+      EVENTZEIGER e = nullptr;
+      APPENDCLIP(t->CLIPLISTE, e);
+      e->NAME = "c" + std::to_string(i);
+      clips.push_back(e);
+    }
+    clips.back()->NEXT = clips[static_cast<std::size_t>(c.back_to)];
+    const std::string text = DUMP_SESSION();
+    const std::string note = "broken LIST=clips CYCLE_AT=" + std::to_string(c.records) + "\n";
+    SCOPED_TRACE(note);
+    EXPECT_EQ(COUNT_IN(text, "\nclip "), c.records);
+    EXPECT_EQ(COUNT_IN(text, note), 1);
+    std::ostringstream counts;
+    DUMP_SUMMARY_TO(counts);
+    EXPECT_EQ(COUNT_IN(counts.str(), note), 1);
+    EXPECT_EQ(COUNT_IN(counts.str(), "count clip=" + std::to_string(c.records) + "\n"), 1);
+    clips.back()->NEXT = nullptr;
+  }
+}
+
 TEST(DumpValues, QuotedOnlyWhereNeeded) {
   struct Case {
     std::string in, out;

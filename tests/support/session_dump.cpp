@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cstdint>
 #include <sstream>
-#include <unordered_set>
+#include <cstddef>
 
 #include "model/konstanten.h"
 
@@ -78,13 +78,45 @@ class Line {
 };
 
 // Walks a list in next order; a record met twice ends the walk with a note,
-// so a broken list cannot make the dump run forever.
+// so a broken list cannot make the dump run forever. The cycle is found
+// first by pointer chasing alone (Brent's method), so a walk costs no
+// memory per record, also over a million of them.
+template <class T>
+std::size_t distinct_before_cycle(T* head) {
+  if (head == nullptr) return SIZE_MAX;
+  std::size_t power = 1, lam = 1;
+  T* tortoise = head;
+  T* hare = head->NEXT;
+  while (hare != nullptr && hare != tortoise) {
+    if (power == lam) {
+      tortoise = hare;
+      power *= 2;
+      lam = 0;
+    }
+    hare = hare->NEXT;
+    ++lam;
+  }
+  if (hare == nullptr) return SIZE_MAX;
+  // A cycle of lam records; the records before it number mu.
+  T* t = head;
+  T* h = head;
+  for (std::size_t i = 0; i < lam; ++i) h = h->NEXT;
+  std::size_t mu = 0;
+  while (t != h) {
+    t = t->NEXT;
+    h = h->NEXT;
+    ++mu;
+  }
+  return mu + lam;
+}
+
 template <class T, class F>
 void walk(std::ostream& os, T* head, const char* what, F each) {
-  std::unordered_set<const T*> seen;
-  for (T* r = head; r != nullptr; r = r->NEXT) {
-    if (!seen.insert(r).second) {
-      os << "broken LIST=" << what << " CYCLE_AT=" << seen.size() << '\n';
+  const std::size_t distinct = distinct_before_cycle(head);
+  std::size_t n = 0;
+  for (T* r = head; r != nullptr; r = r->NEXT, ++n) {
+    if (n == distinct) {
+      os << "broken LIST=" << what << " CYCLE_AT=" << distinct << '\n';
       return;
     }
     each(r);

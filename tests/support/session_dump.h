@@ -12,8 +12,9 @@
 //   scene POSITION=0 ...                           (ANF_SCENE_ZEIGER)
 //   message NAME="..."                             (the message list)
 //
-// Every non-pointer field of a record comes in declaration order as
-// FIELD=value. Numbers are decimal; a text is written bare unless it is
+// Every non-pointer field of a record comes as FIELD=value, in a fixed
+// order of the dump's own (not the order of the fields in the record,
+// which are packed). Numbers are decimal; a text is written bare unless it is
 // empty or holds a blank, a double quote, a backslash, "=" or a control
 // byte; then it is quoted, with \" \\ \r \n \t and \xHH escapes.
 #pragma once
