@@ -70,6 +70,11 @@ QTableView* MAKE_ROW_LIST(QWidget* parent, const char* name, RowListModel* model
   view->horizontalHeader()->setSectionsClickable(true);
   view->horizontalHeader()->setHighlightSections(false);
   view->setWordWrap(false);
+  view->horizontalHeader()->setStretchLastSection(true);
+  // Fitted to the rows in view whenever the rows are replaced.
+  QObject::connect(model, &QAbstractItemModel::modelReset, view, [view] {
+    if (view->model()->rowCount() > 0) view->resizeColumnsToContents();
+  });
   return view;
 }
 
