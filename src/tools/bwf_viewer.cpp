@@ -78,34 +78,14 @@ void BROWSEWAVE(const std::string& folder, bool wav_only, bool sub_folders) {
 }
 
 std::vector<std::string> VIEWER_ROW(const audioliste& a, int32_t found, bool tc) {
-  return {INDEX_TEXT(a.ID, found),
-          FILE_NAME_PART(a.PFAD),
-          FOLDER_PART(a.PFAD),
-          SIZE_TEXT(a.FILESIZE),
-          type_text(a),
-          std::to_string(a.CHANNELS),
-          std::to_string(a.RATE),
-          std::to_string(a.BITS),
-          METADATA_TIME_TEXT(a.LENGTH, a.RATE, tc),
-          METADATA_TIME_TEXT(a.TIMESTAMP, STAMP_RATE(a), tc),
-          a.BWFDATE,
-          a.BWFTIME,
-          a.UBITS,
-          a.SCENE,
-          a.TAKE,
-          a.TAPE,
-          a.TAG,
-          a.SPEED,
-          a.ORIGINATOR,
-          a.ORIGINATORREF,
-          a.TRACKNAMES,
-          a.NOTE,
-          a.IXMLREFERENCE,
-          a.TAKEID,
-          a.DESCRIPTOR,
-          a.HASIXML != 0 ? "iXML" : "",
-          std::to_string(a.FILESIZE),
-          ""};
+  std::vector<std::string> row = {INDEX_TEXT(a.ID, found), FILE_NAME_PART(a.PFAD), FOLDER_PART(a.PFAD),
+                                  SIZE_TEXT(a.FILESIZE), type_text(a)};
+  row.reserve(28);
+  HEADER_AND_METADATA_FIELDS(a, tc, row);
+  for (std::string v : {a.IXMLREFERENCE, a.TAKEID, a.DESCRIPTOR, std::string(a.HASIXML != 0 ? "iXML" : ""),
+                        std::to_string(a.FILESIZE), std::string()})
+    row.push_back(std::move(v));
+  return row;
 }
 
 std::vector<std::vector<std::string>> VIEWER_ROWS(bool tc) {

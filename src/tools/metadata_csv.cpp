@@ -58,31 +58,10 @@ std::string clock_line() {
 }
 
 void file_line(std::string& out, const audioliste& a, bool tc, char sign) {
-  const std::string fields[] = {
-      std::to_string(a.ID),
-      FILE_NAME_PART(a.PFAD),
-      FOLDER_PART(a.PFAD),
-      SIZE_TEXT(a.FILESIZE),
-      CSV_FORMAT_TEXT(a.FORMAT),
-      std::to_string(a.CHANNELS),
-      std::to_string(a.RATE),
-      std::to_string(a.BITS),
-      METADATA_TIME_TEXT(a.LENGTH, a.RATE, tc),
-      METADATA_TIME_TEXT(a.TIMESTAMP, STAMP_RATE(a), tc),
-      a.BWFDATE,
-      a.BWFTIME,
-      a.UBITS,
-      a.SCENE,
-      a.TAKE,
-      a.TAPE,
-      a.TAG,
-      a.SPEED,
-      a.ORIGINATOR,
-      a.ORIGINATORREF,
-      a.TRACKNAMES,
-      a.NOTE,
-      a.TAKEID,
-  };
+  std::vector<std::string> fields = {std::to_string(a.ID), FILE_NAME_PART(a.PFAD), FOLDER_PART(a.PFAD),
+                                     SIZE_TEXT(a.FILESIZE), CSV_FORMAT_TEXT(a.FORMAT)};
+  HEADER_AND_METADATA_FIELDS(a, tc, fields);
+  fields.push_back(a.TAKEID);
   for (const std::string& f : fields) {
     put_field(out, f, sign);
     out += sign;
@@ -174,6 +153,14 @@ Arena& arena_of(const AUDIOZEIGER& head) {
 }
 
 }  // namespace
+
+void HEADER_AND_METADATA_FIELDS(const audioliste& a, bool tc, std::vector<std::string>& out) {
+  for (std::string v : {std::to_string(a.CHANNELS), std::to_string(a.RATE), std::to_string(a.BITS),
+                        METADATA_TIME_TEXT(a.LENGTH, a.RATE, tc), METADATA_TIME_TEXT(a.TIMESTAMP, STAMP_RATE(a), tc),
+                        a.BWFDATE, a.BWFTIME, a.UBITS, a.SCENE, a.TAKE, a.TAPE, a.TAG, a.SPEED, a.ORIGINATOR,
+                        a.ORIGINATORREF, a.TRACKNAMES, a.NOTE})
+    out.push_back(std::move(v));
+}
 
 std::string METADATA_TIME_TEXT(int64_t samples, int64_t rate, bool tc) {
   if (!tc) return std::to_string(samples);

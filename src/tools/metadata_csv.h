@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/type_deklaration.h"
 #include "tools/reconform_options.h"
@@ -48,6 +49,11 @@ std::string METADATA_TIME_TEXT(int64_t samples, int64_t rate, bool tc);
 // The rate a record's time stamp is held at (the session's when one is
 // set, else the file's).
 int64_t STAMP_RATE(const model::audioliste& a);
+// The fields the list and the viewer's rows share, from "Channels" to
+// "Note": channels, rate, bits, length, time stamp (timecode with tc, else
+// sample counts), date, time, user bits, scene, take, tape, tag, speed,
+// originator, reference, track names, note; appended to out.
+void HEADER_AND_METADATA_FIELDS(const model::audioliste& a, bool tc, std::vector<std::string>& out);
 // "WAV", "AIF", "MXF" for the formats 1, 2, 3; "OTHER" for any other.
 std::string CSV_FORMAT_TEXT(uint8_t format);
 
