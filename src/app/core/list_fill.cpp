@@ -52,6 +52,7 @@ int last_column(ListKind kind) {
     case ListKind::Track: return 9;
     case ListKind::Viewer: return 26;
     case ListKind::Splitter: return 5;
+    case ListKind::Tapes: return 7;
   }
   return -1;
 }
@@ -74,6 +75,8 @@ const std::vector<std::string>& LIST_COLUMNS(ListKind kind) {
       "Originator BWF", "Reference BWF", "Tracks",       "Note",           "iXML reference",
       "Sequioa Take ID", "Descriptor",  "iXML",          "Bytes"};
   static const std::vector<std::string> splitter = {"Index", "File", "Path", "Size", "Channels", "Status"};
+  static const std::vector<std::string> tapes = {"File",   "Tape",  "Tag",        "Location",
+                                                 "Tracks", "Takes", "good Takes", "files in folder"};
   static const std::vector<std::string> marker = {"Index", "Nuendo Index", "Status", "Time", "Timeout",
                                                   "Length", "Name",        "Dialog", "ISRC"};
   static const std::vector<std::string> file = {
@@ -90,6 +93,7 @@ const std::vector<std::string>& LIST_COLUMNS(ListKind kind) {
     case ListKind::File: return file;
     case ListKind::Viewer: return viewer;
     case ListKind::Splitter: return splitter;
+    case ListKind::Tapes: return tapes;
   }
   return track;
 }

@@ -24,8 +24,8 @@ namespace app {
 using ListRow = std::vector<std::string>;
 
 // Viewer: the metadata viewer's 27 columns; Splitter: the audio splitter
-// window's 6.
-enum class ListKind { Track, Clip, Automation, Marker, File, Viewer, Splitter };
+// window's 6; Tapes: the reconform window's tape list.
+enum class ListKind { Track, Clip, Automation, Marker, File, Viewer, Splitter, Tapes };
 
 // The column headers of a list.
 const std::vector<std::string>& LIST_COLUMNS(ListKind kind);
