@@ -1,6 +1,7 @@
 // Saves pictures of the metadata viewer and the audio splitter window with
-// a listed folder (offscreen): field-recorder files with their metadata and
-// multichannel files made by sox. Run by tools/tool-windows-screenshots.
+// a listed folder, and of the reconform window after a match (offscreen):
+// field-recorder files with their metadata, multichannel files made by sox,
+// a CMX list of the recorder's reel. Run by tools/tool-windows-screenshots.
 #include <QApplication>
 #include <QDir>
 #include <cstdio>
@@ -10,6 +11,8 @@
 #include "app/core/options.h"
 #include "app/hauptprogramm.h"
 #include "app/qt_ui_port.h"
+#include "app/reconform_dlg.h"
+#include "formats/edl/cmx_read.h"
 #include "app/splitter.h"
 #include "app/viewer.h"
 #include "model/konstanten.h"
@@ -41,7 +44,8 @@ class ShotPort : public app::QtUiPort {
 std::string recorder_file(const std::string& scene, const std::string& take, const std::string& track,
                           uint64_t stamp) {
   testing_support::BextFields bext;
-  bext.description = "sSCENE=" + scene + "\r\nsTAKE=" + take + "\r\nsTAPE=DAY3\r\nsSPEED=25\r\n";
+  bext.description = "sSCENE=" + scene + "\r\nsTAKE=" + take + "\r\nsTAPE=DAY3\r\nsSPEED=25\r\nsTRK1=" + track +
+                     "\r\n";
   bext.originator = "FieldRec";
   bext.reference = "FR" + scene + take;
   bext.date = "2024-05-06";
@@ -100,6 +104,32 @@ int main(int argc, char** argv) {
   app::SPLITTER->SplitFiles->click();
   ok &= save(app::SPLITTER, out + "/splitter_split.png");
   app::SPLITTER->hide();
+
+  // The reconform window: a CMX list of reel DAY3 whose edits fall inside
+  // takes 2 and 3, matched against the recorder's folder.
+  model::SAMPLERATE = 48000;
+  model::FRAMERATE = 25;
+  model::CMX_SET_AUDIOCLIP = true;
+  model::CMX_SET_ORIGIN_AUDIO = true;
+  model::CMX_USECLIPNAMESASFILENAMES = true;
+  edl::READ_CMX("TITLE: Day 3\r\nFCM: NON-DROP FRAME\r\n\r\n"
+                "001  DAY3     A     C        10:15:00:10 10:15:02:00 01:00:00:00 01:00:01:15\r\n"
+                "002  DAY3     A     C        10:16:30:05 10:16:32:00 01:00:01:15 01:00:03:10\r\n",
+                false);
+  model::QUELLDATEINAME = day + "/day3.edl";
+  std::vector<model::TRACKZEIGER> checked;
+  for (model::TRACKZEIGER t = model::ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) checked.push_back(t);
+  app::RECONFORMDLG->resize(1000, 760);
+  if (app::RECONFORMDLG->OPEN_FOR(checked)) {
+    app::RECONFORMDLG->show();
+    port.folders = {day};
+    app::RECONFORMDLG->bLocation->click();
+    ok &= save(app::RECONFORMDLG, out + "/reconform.png");
+    app::RECONFORMDLG->hide();
+  } else {
+    std::printf("FAILED no tapes\n");
+    ok = false;
+  }
 
   app::DESTROY_WINDOWS();
   return ok ? 0 : 1;
