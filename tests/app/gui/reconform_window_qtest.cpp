@@ -18,12 +18,12 @@
 #include "app/core/options.h"
 #include "app/core/window_fill.h"
 #include "app/hauptprogramm.h"
-#include "app/qt_ui_port.h"
 #include "app/reconform_dlg.h"
 #include "app/viewer.h"
 #include "formats/edl/cmx_read.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
+#include "gui/scripted_qt_port.h"
 #include "support/media_tools.h"
 #include "support/temp_dir.h"
 #include "tools/bwf_viewer.h"
@@ -38,62 +38,6 @@ namespace {
 constexpr int64_t kRate = 48000;
 constexpr int64_t kTake1 = INT64_C(36000) * kRate;  // 10:00:00:00
 constexpr int64_t kTake2 = kTake1 + 60 * kRate;     // 10:01:00:00
-
-// The real port with the folder and open dialogs and the boxes answered by
-// a script; the save dialog is scripted too unless real_save is set.
-class ScriptedQtPort : public app::QtUiPort {
- public:
-  std::deque<std::optional<std::string>> folders, opens, saves;
-  std::deque<model::Answer> answers;
-  std::vector<std::string> boxes;
-  int folder_dialogs = 0, open_dialogs = 0;
-  std::vector<model::FileDialogRequest> save_requests;
-  bool real_save = false;
-
-  void reset_script() {
-    folders.clear();
-    opens.clear();
-    saves.clear();
-    answers.clear();
-    boxes.clear();
-    folder_dialogs = open_dialogs = 0;
-    save_requests.clear();
-    real_save = false;
-  }
-  bool folder_dialog(const std::string&, const std::string&, std::string& chosen) override {
-    ++folder_dialogs;
-    return next(folders, chosen);
-  }
-  bool open_dialog(const model::FileDialogRequest&, std::vector<std::string>& chosen) override {
-    ++open_dialogs;
-    std::string one;
-    if (!next(opens, one)) return false;
-    chosen = {one};
-    return true;
-  }
-  bool save_dialog(const model::FileDialogRequest& req, std::string& chosen) override {
-    save_requests.push_back(req);
-    if (real_save) return app::QtUiPort::save_dialog(req, chosen);
-    return next(saves, chosen);
-  }
-  model::Answer ask(model::MsgKind kind, const std::string& text, const std::string&) override {
-    boxes.push_back(text);
-    if (answers.empty()) return model::default_answer(kind);
-    const model::Answer a = answers.front();
-    answers.pop_front();
-    return a;
-  }
-
- private:
-  static bool next(std::deque<std::optional<std::string>>& script, std::string& chosen) {
-    if (script.empty()) return false;
-    const std::optional<std::string> v = script.front();
-    script.pop_front();
-    if (!v) return false;
-    chosen = *v;
-    return true;
-  }
-};
 
 QStringList column(const QAbstractItemModel* m, int col) {
   QStringList out;
@@ -342,7 +286,7 @@ class ReconformWindowTest : public QObject {
       port->answers = {model::Answer::No};
       match(day1);
       QCOMPARE(port->boxes, (std::vector<std::string>{"There are files offline!\r\nIgnore it?"}));
-      QCOMPARE(port->folder_dialogs, 0);
+      QCOMPARE(static_cast<int>(port->folder_titles.size()), 0);
       QVERIFY(!w->bApply_Recon->isEnabled());
     }));
   }
@@ -363,16 +307,16 @@ class ReconformWindowTest : public QObject {
       // No: nothing; the next match scans a folder.
       port->answers = {model::Answer::No};
       QTest::keyClick(w, Qt::Key_F5);
-      QCOMPARE(port->open_dialogs, 0);
+      QCOMPARE(static_cast<int>(port->open_requests.size()), 0);
       QVERIFY(!w->IMPORT_METADATA);
       match(day1);
-      QCOMPARE(port->folder_dialogs, 1);
+      QCOMPARE(static_cast<int>(port->folder_titles.size()), 1);
       // Yes: the list is read as the candidates.
       port->answers = {model::Answer::Yes};
       port->opens.push_back(list);
       QTest::keyClick(w, Qt::Key_F5);
-      QCOMPARE(port->open_dialogs, 1);
-      QCOMPARE(port->folder_dialogs, 1);
+      QCOMPARE(static_cast<int>(port->open_requests.size()), 1);
+      QCOMPARE(static_cast<int>(port->folder_titles.size()), 1);
       QVERIFY(!w->IMPORT_METADATA);
       QCOMPARE(model::FOUNDFILES, 4);
       QCOMPARE(w->Tapes->index(0, 4).data().toString(), QString("2"));

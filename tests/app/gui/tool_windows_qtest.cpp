@@ -17,12 +17,12 @@
 #include "app/app_start.h"
 #include "app/core/options.h"
 #include "app/hauptprogramm.h"
-#include "app/qt_ui_port.h"
 #include "app/splitter.h"
 #include "app/viewer.h"
 #include "model/arena.h"
 #include "model/konstanten.h"
 #include "model/media_header.h"
+#include "gui/scripted_qt_port.h"
 #include "support/media_tools.h"
 #include "support/temp_dir.h"
 #include "tools/bwf_viewer.h"
@@ -34,70 +34,6 @@ namespace fs = std::filesystem;
 using testing_support::RiffBuilder;
 
 namespace {
-
-// The real port with its dialogs and boxes answered by a script (an empty
-// script cancels and answers with the default button), recording what was
-// asked.
-class ScriptedQtPort : public app::QtUiPort {
- public:
-  std::deque<std::optional<std::string>> folders, opens, saves;
-  std::deque<model::Answer> answers;
-  std::vector<std::string> boxes, folder_titles;
-  std::vector<model::FileDialogRequest> open_requests, save_requests;
-  std::vector<std::string> tool_lines;
-  std::function<void(const std::string&)> on_tool_status;
-
-  void reset_script() {
-    folders.clear();
-    opens.clear();
-    saves.clear();
-    answers.clear();
-    boxes.clear();
-    folder_titles.clear();
-    open_requests.clear();
-    save_requests.clear();
-    tool_lines.clear();
-    on_tool_status = nullptr;
-  }
-
-  bool folder_dialog(const std::string& title, const std::string&, std::string& chosen) override {
-    folder_titles.push_back(title);
-    return next(folders, chosen);
-  }
-  bool open_dialog(const model::FileDialogRequest& req, std::vector<std::string>& chosen) override {
-    open_requests.push_back(req);
-    std::string one;
-    if (!next(opens, one)) return false;
-    chosen = {one};
-    return true;
-  }
-  bool save_dialog(const model::FileDialogRequest& req, std::string& chosen) override {
-    save_requests.push_back(req);
-    return next(saves, chosen);
-  }
-  model::Answer ask(model::MsgKind kind, const std::string& text, const std::string&) override {
-    boxes.push_back(text);
-    if (answers.empty()) return model::default_answer(kind);
-    const model::Answer a = answers.front();
-    answers.pop_front();
-    return a;
-  }
-  void tool_status(const std::string& text) override {
-    app::QtUiPort::tool_status(text);
-    tool_lines.push_back(text);
-    if (on_tool_status) on_tool_status(text);
-  }
-
- private:
-  static bool next(std::deque<std::optional<std::string>>& script, std::string& chosen) {
-    if (script.empty()) return false;
-    const std::optional<std::string> v = script.front();
-    script.pop_front();
-    if (!v) return false;
-    chosen = *v;
-    return true;
-  }
-};
 
 QStringList column(const QAbstractItemModel* m, int col) {
   QStringList out;
