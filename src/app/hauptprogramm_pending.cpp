@@ -9,6 +9,7 @@
 namespace app {
 
 void register_format_handlers(THauptprogramm& w);  // hauptprogramm_formats.cpp
+void register_tool_handlers(THauptprogramm& w);    // hauptprogramm_tools.cpp
 
 void register_pending_handlers(THauptprogramm& w) {
   static const char* const pending[] = {
@@ -30,6 +31,7 @@ void register_pending_handlers(THauptprogramm& w) {
   for (const char* name : pending) w.set_handler(name, [](QObject*) {});
   // The commands whose module is in the program replace their placeholder.
   register_format_handlers(w);
+  register_tool_handlers(w);
 }
 
 }  // namespace app

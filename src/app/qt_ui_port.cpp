@@ -248,6 +248,9 @@ bool QtUiPort::save_dialog(const model::FileDialogRequest& req, std::string& cho
   QFileDialog& d = *HAUPTPROGRAMM->Save_Dialog;
   d.setAcceptMode(QFileDialog::AcceptSave);
   d.setFileMode(QFileDialog::AnyFile);
+  // Set for every request: the shared dialog keeps its options, and a
+  // command that asks itself must not leave the next one without a prompt.
+  d.setOption(QFileDialog::DontConfirmOverwrite, req.no_overwrite_prompt);
   prepare_file_dialog(d, req);
   if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return false;
   chosen = d.selectedFiles().front().toStdString();
@@ -412,7 +415,10 @@ void QtUiPort::replace_last_log_line(const std::string& text) { LOGTEXT().replac
 void QtUiPort::tool_status(const std::string& text) {
   QWidget* w = QApplication::activeModalWidget();
   if (w == nullptr) return;
+  // A window without a status line (the metadata viewer, the audio
+  // splitter) shows the text as its caption.
   if (auto* bar = w->findChild<QStatusBar*>()) bar->showMessage(QString::fromStdString(text));
+  else w->setWindowTitle(QString::fromStdString(text));
 }
 
 void QtUiPort::session_reset() {

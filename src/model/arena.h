@@ -178,4 +178,11 @@ Arena& SESSION_ARENA();
 Arena& RECONF_CANDIDATE_ARENA();
 Arena& RECONF_TAPE_ARENA();
 
+// The file lists of the metadata viewer (ANF_VIEWER_ZEIGER) and of the audio
+// splitter window (ANF_SPLITTER_ZEIGER). Each window releases its arena
+// when a new scan or import starts, so repeated scans do not grow memory;
+// the splitter's records also outlive the session.
+Arena& VIEWER_ARENA();
+Arena& SPLITTER_ARENA();
+
 }  // namespace model

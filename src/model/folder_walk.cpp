@@ -36,4 +36,35 @@ void list_folder(const std::string& dir, std::vector<std::string>& folders,
   std::sort(folders.begin(), folders.end());
 }
 
+bool HAS_EXTENSION(const std::string& name, const std::vector<std::string>& exts) {
+  for (const std::string& ext : exts) {
+    if (name.size() < ext.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; same && i < ext.size(); ++i) {
+      char c = name[name.size() - ext.size() + i];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      char e = ext[i];
+      if (e >= 'A' && e <= 'Z') e = static_cast<char>(e - 'A' + 'a');
+      same = c == e;
+    }
+    if (same) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> FIND_FILES_BY_EXTENSION(const std::string& root, const std::vector<std::string>& exts,
+                                                 bool sub_folders) {
+  std::vector<std::string> paths;
+  WalkOptions walk;
+  walk.with_root = true;
+  walk.below = sub_folders;
+  walk.sorted_files = true;
+  walk_folders(root, walk, [&](const std::string& dir, const std::vector<std::string>& files) {
+    for (const std::string& f : files)
+      if (HAS_EXTENSION(f, exts)) paths.push_back(dir + f);
+    return false;
+  });
+  return paths;
+}
+
 }  // namespace model

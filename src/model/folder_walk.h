@@ -78,4 +78,15 @@ void walk_folders(const std::string& root, const WalkOptions& opts, Visit&& visi
   });
 }
 
+// Whether name ends with one of exts (each with its dot), without regard to
+// the case of ASCII letters.
+bool HAS_EXTENSION(const std::string& name, const std::vector<std::string>& exts);
+
+// The paths of the files whose names end with one of exts (HAS_EXTENSION):
+// the root's own files, then with sub_folders those of the folders below it
+// (walk_folders with the root first, each folder's files in byte order).
+// root ends with "/".
+std::vector<std::string> FIND_FILES_BY_EXTENSION(const std::string& root, const std::vector<std::string>& exts,
+                                                 bool sub_folders);
+
 }  // namespace model

@@ -23,6 +23,16 @@ Arena& RECONF_TAPE_ARENA() {
   return arena;
 }
 
+Arena& VIEWER_ARENA() {
+  static Arena arena;
+  return arena;
+}
+
+Arena& SPLITTER_ARENA() {
+  static Arena arena;
+  return arena;
+}
+
 // ---- list heads ---------------------------------------------------------------
 TRACKZEIGER ANFANGTRACKZEIGER = nullptr;
 AUDIOZEIGER ANFANG_DATEI_ZEIGER = nullptr;

@@ -40,9 +40,10 @@ extern TRACKZEIGER ANFANGPLAYLISTZEIGER;
 extern TRACKZEIGER ANFANGBUSLISTZEIGER;
 extern AUDIOZEIGER ANFANG_VIDEOFILE_ZEIGER;
 extern AUDIOZEIGER ANF_RECONF_ZEIGER;
+// Owned by the metadata viewer's arena (VIEWER_ARENA).
 extern AUDIOZEIGER ANF_VIEWER_ZEIGER;
 extern BANDZEIGER ANFANG_BAND_ZEIGER;
-// Outlives the session: owned by the audio splitter's arena.
+// Outlives the session: owned by the audio splitter's arena (SPLITTER_ARENA).
 extern AUDIOZEIGER ANF_SPLITTER_ZEIGER;
 
 // ---- counters -------------------------------------------------------------

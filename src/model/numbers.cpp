@@ -11,6 +11,18 @@
 
 namespace model {
 
+std::string SIZE_TEXT(int64_t bytes) {
+  if (bytes < 1048576) return std::to_string(bytes / 1024) + " kB";
+  return std::to_string(bytes / 1048576) + " MB";
+}
+
+std::string INDEX_TEXT(int64_t id, int64_t count) {
+  const std::size_t width = std::to_string(count).size();
+  std::string s = std::to_string(id);
+  if (s.size() < width) s.insert(0, width - s.size(), '0');
+  return s;
+}
+
 int32_t ENDIAN(int32_t v, uint8_t n) {
   const uint32_t u = static_cast<uint32_t>(v);
   const uint32_t b0 = u & 0xFF, b1 = (u >> 8) & 0xFF, b2 = (u >> 16) & 0xFF, b3 = (u >> 24) & 0xFF;

@@ -35,6 +35,14 @@ int64_t STRTOVAL(std::string_view s);
 // Never depends on the process locale.
 int64_t VAL_INT64(std::string_view s, int32_t& code);
 
+// A file size as the lists show it: "1023 kB" below 1 MiB, "1 MB" from
+// there on (whole units, truncated).
+std::string SIZE_TEXT(int64_t bytes);
+
+// A file's number padded with "0" to the width of count's decimal ("007"
+// of 120).
+std::string INDEX_TEXT(int64_t id, int64_t count);
+
 // Reverses the byte order of the low n bytes of v (n = 2, 3 or 4; any other
 // n gives the lowest byte). Higher bytes of the result are 0.
 int32_t ENDIAN(int32_t v, uint8_t n);

@@ -28,4 +28,11 @@ inline std::string WITHOUT_EXTENSION(std::string_view path) {
   return std::string(path.substr(0, dot));
 }
 
+// A chosen folder as the tool windows keep it: with "/" appended unless it
+// ends with "/" or "\".
+inline std::string WITH_SEPARATOR(std::string_view folder) {
+  if (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) return std::string(folder);
+  return std::string(folder) + "/";
+}
+
 }  // namespace model

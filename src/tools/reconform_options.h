@@ -49,4 +49,9 @@ struct ReconformOptions {
 // window's handlers call this; so does every test that sets the struct.
 void FOLLOW_BOXES(const ReconformOptions& o);
 
+// The options as the reconform window's controls stand (the defaults until
+// the window has set them). The metadata CSV import derives its media keys
+// from them whichever window runs it.
+ReconformOptions& RECONFORM_WINDOW_OPTIONS();
+
 }  // namespace tools

@@ -73,6 +73,11 @@ std::string file_name_of(const std::string& path) {
 
 using detail::state;
 
+ReconformOptions& RECONFORM_WINDOW_OPTIONS() {
+  static ReconformOptions o;
+  return o;
+}
+
 void FOLLOW_BOXES(const ReconformOptions& o) {
   USE_MONOTRACKS = o.RECON_USE_MONOFILES;
   REPLACEFILES = o.RECON_ReplaceFiles;
@@ -184,24 +189,10 @@ void drop_last_candidate(AUDIOZEIGER a) {
   ANF_RECONF_ZEIGER->LAST = prev;
 }
 
-bool is_wav_name(const std::string& name) {
-  if (name.size() < 4) return false;
-  return detail::equal_ascii_nocase(name.substr(name.size() - 4), ".wav");
-}
-
 }  // namespace
 
 void LIST_AUDIOFILES(const std::string& folder, int32_t& count, const ReconformOptions& o) {
-  std::vector<std::string> paths;
-  WalkOptions walk;
-  walk.with_root = true;
-  walk.below = o.ConformAlsoInSubFolders;
-  walk.sorted_files = true;
-  walk_folders(folder, walk, [&](const std::string& dir, const std::vector<std::string>& files) {
-    for (const std::string& f : files)
-      if (is_wav_name(f)) paths.push_back(dir + f);
-    return false;
-  });
+  const std::vector<std::string> paths = FIND_FILES_BY_EXTENSION(folder, {".wav"}, o.ConformAlsoInSubFolders);
 
   const std::size_t n = paths.size();
   for (std::size_t i = 0; i < n; ++i) {

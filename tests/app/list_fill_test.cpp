@@ -235,11 +235,27 @@ TEST_F(ListFill, CompareRows) {
       {ListKind::Marker, 9, ListRow(10, "2"), ListRow(10, "1"), 0},
       {ListKind::Clip, -1, {"b"}, {"a"}, 0},
       {ListKind::Clip, 2, {"a"}, {"a", "x", "y"}, -1},           // a missing cell is empty
+      {ListKind::Splitter, 0, {"2"}, {"10"}, -1},                // splitter Index as number
+      {ListKind::Splitter, 5, ListRow(6, "Error"), ListRow(6, "can split"), 1},
+      {ListKind::Splitter, 1, {"1", "b.WAV"}, {"2", "B.wav"}, 0},
+      {ListKind::Splitter, 6, ListRow(7, "b"), ListRow(7, "a"), 0},
+      {ListKind::Viewer, 0, {"010"}, {"002"}, 1},                // padded IDs as text
+      {ListKind::Viewer, 0, {"10"}, {"9"}, -1},
+      {ListKind::Viewer, 26, ListRow(27, "b"), ListRow(27, "A"), 1},
+      {ListKind::Viewer, 27, ListRow(28, "b"), ListRow(28, "a"), 0},
   };
   for (const auto& c : cases) {
     const int r = COMPARE_ROWS(c.kind, c.column, c.a, c.b);
     EXPECT_EQ((r > 0) - (r < 0), c.sign) << "column " << c.column << " " << c.a[0];
   }
+}
+
+TEST_F(ListFill, ToolWindowListsHaveTheirColumns) {
+  EXPECT_EQ(LIST_COLUMNS(ListKind::Viewer).size(), 27u);
+  EXPECT_EQ(LIST_COLUMNS(ListKind::Viewer)[8], "Lenght");
+  EXPECT_EQ(LIST_COLUMNS(ListKind::Viewer)[23], "Sequioa Take ID");
+  EXPECT_EQ(LIST_COLUMNS(ListKind::Splitter),
+            (std::vector<std::string>{"Index", "File", "Path", "Size", "Channels", "Status"}));
 }
 
 TEST_F(ListFill, FirstSortIsDescendingAndEachFurtherClickFlips) {

@@ -50,6 +50,9 @@ int last_column(ListKind kind) {
     case ListKind::Automation: return 2;
     case ListKind::Marker: return 8;
     case ListKind::Track: return 9;
+    case ListKind::Viewer: return 26;
+    case ListKind::Splitter: return 5;
+    case ListKind::Tapes: return 7;
   }
   return -1;
 }
@@ -65,6 +68,15 @@ const std::vector<std::string>& LIST_COLUMNS(ListKind kind) {
       "%",      "Muted",           "Locked",           "Invert", "Source Clip File", "Original Source",
       "Resample", "Rec in",        "Rec out"};
   static const std::vector<std::string> automation = {"Automation", "Value", "Time"};
+  static const std::vector<std::string> viewer = {
+      "ID",           "File",           "Path",          "Size",           "Typ",        "Channels",
+      "Samplerate",   "Bits",           "Lenght",        "Time stamp BWF", "Date BWF",   "Time BWF",
+      "UserBits BWF", "Scene BWF",      "Take BWF",      "Tape BWF",       "Tag BWF",    "Speed BWF",
+      "Originator BWF", "Reference BWF", "Tracks",       "Note",           "iXML reference",
+      "Sequioa Take ID", "Descriptor",  "iXML",          "Bytes"};
+  static const std::vector<std::string> splitter = {"Index", "File", "Path", "Size", "Channels", "Status"};
+  static const std::vector<std::string> tapes = {"File",   "Tape",  "Tag",        "Location",
+                                                 "Tracks", "Takes", "good Takes", "files in folder"};
   static const std::vector<std::string> marker = {"Index", "Nuendo Index", "Status", "Time", "Timeout",
                                                   "Length", "Name",        "Dialog", "ISRC"};
   static const std::vector<std::string> file = {
@@ -79,6 +91,9 @@ const std::vector<std::string>& LIST_COLUMNS(ListKind kind) {
     case ListKind::Automation: return automation;
     case ListKind::Marker: return marker;
     case ListKind::File: return file;
+    case ListKind::Viewer: return viewer;
+    case ListKind::Splitter: return splitter;
+    case ListKind::Tapes: return tapes;
   }
   return track;
 }
@@ -97,18 +112,6 @@ std::string CURVE_NAME(const std::string& curve, int32_t strength, int64_t lengt
   if (def2 && strength > 0) return "cos";
   if (def2 && strength < 0) return "sin";
   return "other";
-}
-
-std::string SIZE_TEXT(int64_t bytes) {
-  if (bytes < 1048576) return dec(bytes / 1024) + " kB";
-  return dec(bytes / 1024 / 1024) + " MB";
-}
-
-std::string INDEX_TEXT(int64_t id, int64_t count) {
-  const size_t width = dec(count).size();
-  std::string s = dec(id);
-  if (s.size() < width) s.insert(0, width - s.size(), '0');
-  return s;
 }
 
 std::string FILE_PART(const std::string& path) {
@@ -304,20 +307,32 @@ int COMPARE_ROWS(ListKind kind, int column, const ListRow& a, const ListRow& b) 
   if (column < 0 || column > last_column(kind)) return 0;
   const std::string& x = cell(a, static_cast<size_t>(column));
   const std::string& y = cell(b, static_cast<size_t>(column));
-  if (kind == ListKind::Marker && column <= 1) {
+  if ((kind == ListKind::Marker && column <= 1) || (kind == ListKind::Splitter && column == 0)) {
     const int64_t d = as_int32(x) - as_int32(y);
     return d < 0 ? -1 : d > 0 ? 1 : 0;
   }
   return compare_text(x, y);
 }
 
-void SORT_ROWS(ListKind kind, int column, std::vector<ListRow>& rows) {
+std::vector<std::size_t> SORT_ORDER(ListKind kind, int column, const std::vector<ListRow>& rows) {
   COLUMNTOSORT = column;
   const bool ascending = ACCENDING;
-  std::stable_sort(rows.begin(), rows.end(), [&](const ListRow& a, const ListRow& b) {
-    return ascending ? COMPARE_ROWS(kind, column, a, b) < 0 : COMPARE_ROWS(kind, column, b, a) < 0;
+  std::vector<std::size_t> order(rows.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return ascending ? COMPARE_ROWS(kind, column, rows[a], rows[b]) < 0
+                     : COMPARE_ROWS(kind, column, rows[b], rows[a]) < 0;
   });
   ACCENDING = !ACCENDING;
+  return order;
+}
+
+void SORT_ROWS(ListKind kind, int column, std::vector<ListRow>& rows) {
+  const std::vector<std::size_t> order = SORT_ORDER(kind, column, rows);
+  std::vector<ListRow> sorted;
+  sorted.reserve(rows.size());
+  for (std::size_t i : order) sorted.push_back(std::move(rows[i]));
+  rows = std::move(sorted);
 }
 
 }  // namespace app

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "model/numbers.h"
 #include "model/type_deklaration.h"
 #include "model/ui_port.h"
 
@@ -22,7 +23,9 @@ namespace app {
 // A list row: the caption, then the sub-items in column order.
 using ListRow = std::vector<std::string>;
 
-enum class ListKind { Track, Clip, Automation, Marker, File };
+// Viewer: the metadata viewer's 27 columns; Splitter: the audio splitter
+// window's 6; Tapes: the reconform window's tape list.
+enum class ListKind { Track, Clip, Automation, Marker, File, Viewer, Splitter, Tapes };
 
 // The column headers of a list.
 const std::vector<std::string>& LIST_COLUMNS(ListKind kind);
@@ -37,9 +40,9 @@ std::string TC_TEXT(int64_t samples);
 // The name of a fade's curve: "lin", "exp", "log", "cos", "sin" or "other".
 std::string CURVE_NAME(const std::string& curve, int32_t strength, int64_t length);
 // A file size: "1023 kB" below 1 MiB, "1 MB" from there on (truncated).
-std::string SIZE_TEXT(int64_t bytes);
+using model::SIZE_TEXT;
 // A file id padded with "0" to the width of count's decimal.
-std::string INDEX_TEXT(int64_t id, int64_t count);
+using model::INDEX_TEXT;
 // The file-name part and the folder part (with its separator) of a path.
 std::string FILE_PART(const std::string& path);
 std::string FOLDER_PART(const std::string& path);
@@ -90,10 +93,13 @@ model::TRACKZEIGER FIND_TRACK_BY_INDEX(int32_t number);
 // Compares two rows of a list by column (0 = caption): a negative number
 // when a goes first in ascending order. Texts compare without regard to the
 // case of ASCII letters; only the marker list's "Index" and "Nuendo Index"
-// compare as numbers. A column outside the list compares equal.
+// and the splitter's "Index" compare as numbers. A column outside the list compares equal.
 int COMPARE_ROWS(ListKind kind, int column, const ListRow& a, const ListRow& b);
 // A header click: COLUMNTOSORT := column, the rows sorted (stably) in the
 // direction ACCENDING gives, then ACCENDING inverted.
 void SORT_ROWS(ListKind kind, int column, std::vector<ListRow>& rows);
+// The same click for a list whose rows carry more than their strings: the
+// order the rows take (entry i is the index of the row that goes to i).
+std::vector<std::size_t> SORT_ORDER(ListKind kind, int column, const std::vector<ListRow>& rows);
 
 }  // namespace app
