@@ -70,6 +70,8 @@ class Pt5Writer {
   const std::vector<uint32_t>& positions() const { return positions_; }
   // Bytes of the current resource's data written so far.
   std::size_t data_size() const;
+  // Bytes of the file so far (header and data area).
+  std::size_t size() const { return out_.size(); }
 
   void u8(uint8_t v);
   void u16(uint16_t v);
