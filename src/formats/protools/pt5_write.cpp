@@ -200,29 +200,8 @@ void fade_record(Pt5Writer& w, const std::string& name, int32_t length, uint16_t
 
 void entry(Pt5Writer& w, int64_t start, int64_t in_end, int64_t out_start, int64_t end, int64_t number, uint8_t kind,
            EVENTZEIGER c) {
-  w.u32(pos32(start));
-  w.u32(pos32(in_end));
-  w.u32(pos32(out_start));
-  w.u32(pos32(end));
-  w.u16(static_cast<uint16_t>(number));
-  w.u8(kind);
-  w.u8(static_cast<uint8_t>(STRTOVAL(c->MUTE)));
-  w.u8(static_cast<uint8_t>(STRTOVAL(c->LOCK)));
-  w.zeros(3);
-}
-
-void auto_head(Pt5Writer& w, const char* id, const char* name, uint32_t unit, int32_t low, int32_t high) {
-  w.bytes("AUTO");
-  w.u16(1);
-  w.zeros(2);
-  w.bytes(id);
-  w.name_field(name);
-  w.name_field(name);
-  w.u32(unit);
-  w.s32(low);
-  w.s32(high);
-  w.zeros(16);
-  w.u32(0);  // the point count
+  PT5_PLAY_ENTRY(w, pos32(start), pos32(in_end), pos32(out_start), pos32(end), static_cast<uint16_t>(number), kind,
+                 static_cast<uint8_t>(STRTOVAL(c->MUTE)), static_cast<uint8_t>(STRTOVAL(c->LOCK)));
 }
 
 // The volume number of a file's volume: the last of the mounted volumes 1
@@ -422,23 +401,9 @@ bool PT5_SCHREIBEN(std::string& image) {
     for (const Track& tr : tracks) {
       STATUS("write track info for Track " + tr.t->NAME);
       w.begin();
-      w.bytes("TkIf");
-      w.bytes(std::string_view("\x00\x03\x00\x00", 4));
-      w.name_field(field_text(tr.t->NAME));
-      w.bytes(std::string_view("\x00\x02", 2));
-      w.zeros(81);
-      w.u8(1);
-      w.zeros(13);
-      w.u8(43);
-      w.u16(tr.t->SOLO ? 1 : 0);
-      w.bytes(std::string_view("\x00\x00\x00\x01\x00\x01", 6));
-      w.zeros(81 + 11);
-      w.u16(tr.t->MUTE ? 1 : 0);
-      w.bytes(std::string_view("\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00", 10));
-      w.u16(static_cast<uint16_t>(std::clamp<int32_t>(tr.t->POSITION - 1, 0, 0xFFFF)));
-      w.zeros(2);
-      w.name_field(field_text(volume_name(first)));
-      w.u32(first == nullptr ? 1u : SERIALNUMBERTOCARDINAL(first->LWID) + 1u);
+      PT5_TRACK_INFO(w, field_text(tr.t->NAME), tr.t->SOLO ? 1 : 0, tr.t->MUTE ? 1 : 0,
+                     static_cast<uint16_t>(std::clamp<int32_t>(tr.t->POSITION - 1, 0, 0xFFFF)),
+                     field_text(volume_name(first)), first == nullptr ? 1u : SERIALNUMBERTOCARDINAL(first->LWID) + 1u);
       w.end();
       ref(tkif, static_cast<uint16_t>(999 + tr.k));
     }
@@ -474,13 +439,8 @@ bool PT5_SCHREIBEN(std::string& image) {
       normalise(c, n);
       AUTOFADECHECK(c);
       if (++regions > kMaxCount) return too_many("regions", regions);
-      w.u16(static_cast<uint16_t>(c->DATEIID - 1));
-      w.u32(0xFFFFFFFF);
-      w.name_field(clean_name(c->NAME));
-      w.u32(pos32(c->RECIN));
-      w.u32(pos32(c->RECIN));
-      w.u32(pos32(c->RECOUT));
-      w.zeros(18);
+      PT5_REGION_RECORD(w, static_cast<uint16_t>(c->DATEIID - 1), clean_name(c->NAME), pos32(c->RECIN),
+                        pos32(c->RECOUT));
     }
   }
   w.patch_u16(6, static_cast<uint16_t>(regions));
@@ -568,7 +528,7 @@ bool PT5_SCHREIBEN(std::string& image) {
     for (const Track& tr : tracks) {
       STATUS("write volume for Track " + tr.t->NAME);
       w.begin();
-      auto_head(w, "DIGIProTVol ", "Volume", 0, -1440, 120);
+      PT5_AUTO_HEAD(w, "DIGIProTVol ", "Volume", 0, -1440, 120);
       int64_t points = 0;
       auto point = [&](int64_t position, double db) {
         w.s32(static_cast<int32_t>(pos32(position)));
@@ -607,7 +567,7 @@ bool PT5_SCHREIBEN(std::string& image) {
     for (const Track& tr : tracks) {
       STATUS("write pan for Track " + tr.t->NAME);
       w.begin();
-      auto_head(w, "DIGIProTPanL", "Left Pan", 0, -100, 100);
+      PT5_AUTO_HEAD(w, "DIGIProTPanL", "Left Pan", 0, -100, 100);
       w.s32(0);
       w.s32(0);
       w.patch_u32(112, 1);
@@ -618,7 +578,7 @@ bool PT5_SCHREIBEN(std::string& image) {
     for (const Track& tr : tracks) {
       STATUS("write mute list for Track " + tr.t->NAME);
       w.begin();
-      auto_head(w, "DIGIProTMute", "Mute", 65536, 0, 1);
+      PT5_AUTO_HEAD(w, "DIGIProTMute", "Mute", 65536, 0, 1);
       w.s32(0);
       w.s32(tr.t->MUTE ? 1 : 0);
       w.patch_u32(112, 1);
@@ -652,19 +612,7 @@ bool PT5_SCHREIBEN(std::string& image) {
     if (m->INDEX > 999) break;
     if (++markers > kMaxCount) return too_many("markers", markers);
     const uint32_t p = marker_position(m->POSITION);
-    w.u16(static_cast<uint16_t>(std::max(m->INDEX, 0)));
-    w.name_field(clean_name(m->NAME));
-    w.zeros(4);
-    w.u32(p);
-    w.zeros(4);
-    w.u32(p);
-    w.counted("-1.000000000");
-    w.zeros(19);
-    w.bytes(std::string(22, '\xFF'));
-    w.zeros(16);
-    w.bytes(std::string(4, '\xFF'));
-    w.u32(259);
-    w.zeros(16);
+    PT5_MARKER_RECORD(w, static_cast<uint16_t>(std::max(m->INDEX, 0)), clean_name(m->NAME), p);
   }
   w.patch_u16(6, static_cast<uint16_t>(markers));
   w.end();

@@ -51,6 +51,24 @@ std::string blanks31(const std::string& s) { return std::string(1, '\x1F') + s +
 
 class Pt5Save : public ::testing::Test {
  protected:
+  // The options these tests set, given back afterwards.
+  struct Options {
+    bool only_used = EXPORT_ONLY_USED_FILES, load_marker = EXPORT_LOAD_MARKER, automation = SAVE_AUTOMATION_DATA,
+         gain_as_automation = CLIPGAIN_ASAUTOMATION, marker_to_clip = MARKERTOCLIP, edit_clear = EDIT_CLEAR,
+         autofade = AUTOFADE, forbidden = FORBIDDENUMLAUTE, utf = UTF_DECODE;
+    void restore() const {
+      EXPORT_ONLY_USED_FILES = only_used;
+      EXPORT_LOAD_MARKER = load_marker;
+      SAVE_AUTOMATION_DATA = automation;
+      CLIPGAIN_ASAUTOMATION = gain_as_automation;
+      MARKERTOCLIP = marker_to_clip;
+      EDIT_CLEAR = edit_clear;
+      AUTOFADE = autofade;
+      FORBIDDENUMLAUTE = forbidden;
+      UTF_DECODE = utf;
+    }
+  };
+
   void SetUp() override {
     set_media_files(&media);
     RESET_VARIABLEN();
@@ -74,9 +92,14 @@ class Pt5Save : public ::testing::Test {
     RESET_VARIABLEN();
     LOGMESSAGES.clear();
     FILES_UMNENNEN = SPLIT = COPYALL = CONVERT = false;
-    MARKERTOCLIP = true;
+    // The load's fade count is not reset with the session: the loads of
+    // the round trips must not leave theirs to the next test.
+    FADEANZAHL = 0;
+    options.restore();
     set_media_files(nullptr);
   }
+
+  const Options options;
 
   // Two files, and per track one clip of each file.
   static Pt5Builder session(int tracks = 3) {
