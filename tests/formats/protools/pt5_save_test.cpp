@@ -650,6 +650,20 @@ TEST_F(Pt5Save, SessionsPastTheFieldsAreRefusedBeforeAnyFile) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("Mix")));
 }
 
+// A clip whose file has no save record is left out of the regions and
+// the play list, so no region names the file before the first.
+TEST_F(Pt5Save, ClipsWithoutAFileOfTheSaveListAreLeftOut) {
+  load(session(1));
+  ANFANGTRACKZEIGER->CLIPLISTE->DATEIID = 999;  // no file of the session
+  ASSERT_EQ(save(), edl::Outcome::Done);
+  const std::string f = written();
+  const std::string regn = data(f, "AREg");
+  ASSERT_EQ(u16_of(regn, 6), 1);
+  EXPECT_EQ(u16_of(regn, 8), 0) << "b.wav, the only file the save list holds";
+  EXPECT_EQ(data(f, "ddFP").substr(4, 4), be32(1));
+  EXPECT_EQ(entries_of(data(f, "APla")), (std::vector<Entry>{{96000, 96000, 144000, 144000, 1, 0}}));
+}
+
 // ---- every way out --------------------------------------------------------------------------
 
 struct Exit {
