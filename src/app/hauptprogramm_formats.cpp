@@ -26,6 +26,7 @@
 #include "formats/edl/xls_read.h"
 #include "formats/protools/ptx_read.h"
 #include "formats/protools/pt5_read.h"
+#include "formats/protools/pt5_write.h"
 #include "model/konstanten.h"
 
 namespace app {
@@ -74,6 +75,7 @@ const std::vector<FormatCommand>& FORMAT_COMMANDS() {
       SAVE("SaveOpenTLClick", edl::SAVE_OPENTL),
       LOAD("LoadSamplitudeVIPsClick", edl::LOAD_VIP),
       LOAD("ProTools5Session1Click", protools::LOAD_PT5),
+      SAVE("SaveProTools5SessionClick", protools::SAVE_PT5_SESSION),
       IMPORT("ImportSamplitudeVIPClick", edl::IMPORT_VIP),
       SAVE("MarkertoSamplitudeVIP1Click", edl::MARKER_TO_VIP),
       LOAD("LoadVegasEDL1Click", edl::LOAD_VEGAS),

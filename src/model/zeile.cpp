@@ -37,10 +37,12 @@ std::size_t UTF8_SEQUENCE_LENGTH(const uint8_t* p, std::size_t n) {
   return len;
 }
 
-void NEUEZEILE(OutFile& f, uint8_t indent, bool newline, std::string_view text) {
-  f.last_line.assign(text);
-  for (int i = 0; i < indent * 3; ++i) f.put(' ');
+namespace {
 
+// The byte translation of a line's text, handed to write in runs. True
+// when a byte could not be translated.
+template <class Write>
+bool translate_line(std::string_view text, Write&& write) {
   bool unmapped = false;
   const auto* p = reinterpret_cast<const uint8_t*>(text.data());
   const std::size_t n = text.size();
@@ -52,7 +54,7 @@ void NEUEZEILE(OutFile& f, uint8_t indent, bool newline, std::string_view text) 
       if (UTF_DECODE) j = n;
       else
         while (j < n && p[j] < 0x80) ++j;
-      f.write(text.substr(i, j - i));
+      write(text.substr(i, j - i));
       i = j;
       continue;
     }
@@ -61,21 +63,41 @@ void NEUEZEILE(OutFile& f, uint8_t indent, bool newline, std::string_view text) 
     // Windows-1252.
     const std::size_t len = UTF8_SEQUENCE_LENGTH(p + i, n - i);
     if (len > 1) {
-      f.write(text.substr(i, len));
+      write(text.substr(i, len));
       i += len;
       continue;
     }
     switch (b) {
-      case 0x8A: f.write("\xC5\xA0"); break;  // S with caron
-      case 0x9A: f.write("\xC5\xA1"); break;  // s with caron
-      case 0x9F: f.write("\xC5\xB8"); break;  // Y with diaeresis
-      case 0xA7: f.write("\xC2\xA7"); break;  // section sign
+      case 0x8A: write("\xC5\xA0"); break;  // S with caron
+      case 0x9A: write("\xC5\xA1"); break;  // s with caron
+      case 0x9F: write("\xC5\xB8"); break;  // Y with diaeresis
+      case 0xA7: write("\xC2\xA7"); break;  // section sign
       default:
-        f.put(b);
+        write(text.substr(i, 1));
         unmapped = true;
     }
     ++i;
   }
+  return unmapped;
+}
+
+}  // namespace
+
+std::string LINE_TEXT(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  if (translate_line(text, [&](std::string_view run) { out.append(run); }))
+    FEHLERSAMMELN("Filename namespace problem with: " + std::string(text));
+  return out;
+}
+
+void NEUEZEILE(OutFile& f, uint8_t indent, bool newline, std::string_view text) {
+  f.last_line.assign(text);
+  for (int i = 0; i < indent * 3; ++i) f.put(' ');
+  const bool unmapped = translate_line(text, [&](std::string_view run) {
+    if (run.size() == 1) f.put(static_cast<uint8_t>(run[0]));
+    else f.write(run);
+  });
   if (newline) {
     f.put('\r');
     f.put('\n');

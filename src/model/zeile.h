@@ -22,6 +22,10 @@ namespace model {
 // collects "Filename namespace problem with: " + text (once per line).
 void NEUEZEILE(OutFile& f, uint8_t indent, bool newline, std::string_view text);
 
+// The bytes NEUEZEILE writes for text (no indent, no line end), with the
+// same report, for a writer that builds its file in memory.
+std::string LINE_TEXT(std::string_view text);
+
 // Cleans s: leading blanks go, ch is replaced (a blank by "_", a double
 // quote by an apostrophe, a comma by "-", anything else by an apostrophe),
 // the name is cut to 180 bytes (never inside a UTF-8 sequence), and the

@@ -81,6 +81,20 @@ TEST_F(Writer, LinesAreWrittenByteExact) {
   }
 }
 
+// The translation alone, for writers that build their file in memory: the
+// same bytes and the same report as the line, without indent and line end.
+TEST_F(Writer, LineTextIsTheLinesTranslation) {
+  for (const LineCase& c : kLines) {
+    SCOPED_TRACE(c.name);
+    RESET_VARIABLEN();
+    UTF_DECODE = c.utf_decode;
+    std::string expect = c.bytes.substr(c.indent * 3u);
+    if (c.newline) expect.resize(expect.size() - 2);
+    EXPECT_EQ(LINE_TEXT(c.text), expect);
+    EXPECT_EQ(MESSAGE_COUNT(), c.messages);
+  }
+}
+
 TEST_F(Writer, AnOpenLineIsContinuedByTheNextCall) {
   OutFile f;
   ASSERT_TRUE(f.create(dir_.file("o.txt")));

@@ -3,15 +3,18 @@
 // dialog; the options dialog is answered by the dump's port). The rates
 // come from the file, so --rate and --fps are refused. "--chunks" adds one
 // "resource" line per entry of the file's map: type, id, name, data offset
-// and length word.
+// and length word. "--save pt5 OUT" is Save > Pro Tools 5 session with OUT
+// chosen in the save dialog; the file lands in OUT's session folder.
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "formats/protools/pt5_file.h"
 #include "formats/protools/pt5_read.h"
+#include "formats/protools/pt5_write.h"
 #include "model/byte_source.h"
 #include "support/session_dump.h"
+#include "support_tools/dump_dialogs.h"
 
 namespace {
 
@@ -43,6 +46,12 @@ const testing_support::DumpRegistration kPt5{testing_support::DumpFormat{
       model::READ_WHOLE_FILE(files.front(), last_image());
       return protools::LOAD_PT5(files.front()) == edl::Outcome::Done;
     },
-    nullptr, nullptr, print_resources}};
+    nullptr,
+    [](const std::string& out) {
+      testing_support::DumpDialogs d;
+      d.save_file = out;
+      return protools::SAVE_PT5_SESSION() == edl::Outcome::Done;
+    },
+    print_resources}};
 
 }  // namespace

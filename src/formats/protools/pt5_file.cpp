@@ -198,4 +198,81 @@ std::string Pt5Writer::finish(const std::vector<Type>& types) {
   return std::move(out_);
 }
 
+// ---- records ---------------------------------------------------------------------
+
+void PT5_REGION_RECORD(Pt5Writer& w, uint16_t file, std::string_view name, uint32_t in, uint32_t out) {
+  w.u16(file);
+  w.u32(0xFFFFFFFF);
+  w.name_field(name);
+  w.u32(in);
+  w.u32(in);
+  w.u32(out);
+  w.zeros(18);
+}
+
+void PT5_PLAY_ENTRY(Pt5Writer& w, uint32_t start, uint32_t in_end, uint32_t out_start, uint32_t end, uint16_t number,
+                    uint8_t kind, uint8_t mute, uint8_t lock) {
+  w.u32(start);
+  w.u32(in_end);
+  w.u32(out_start);
+  w.u32(end);
+  w.u16(number);
+  w.u8(kind);
+  w.u8(mute);
+  w.u8(lock);
+  w.zeros(3);
+}
+
+void PT5_MARKER_RECORD(Pt5Writer& w, uint16_t number, std::string_view name, uint32_t position) {
+  w.u16(number);
+  w.name_field(name);
+  w.zeros(4);
+  w.u32(position);
+  w.zeros(4);
+  w.u32(position);
+  w.counted("-1.000000000");
+  w.zeros(19);
+  w.bytes(std::string(22, '\xFF'));
+  w.zeros(16);
+  w.bytes(std::string(4, '\xFF'));
+  w.u32(259);
+  w.zeros(16);
+}
+
+void PT5_TRACK_INFO(Pt5Writer& w, std::string_view name, uint16_t solo, uint16_t mute, uint16_t number,
+                    std::string_view volume, uint32_t volume_id) {
+  w.bytes("TkIf");
+  w.bytes(std::string_view("\x00\x03\x00\x00", 4));
+  w.name_field(name);
+  w.u16(2);
+  w.zeros(81);
+  w.u8(1);
+  w.zeros(13);
+  w.u8(43);
+  w.u16(solo);
+  w.bytes(std::string_view("\x00\x00\x00\x01\x00\x01", 6));
+  w.zeros(81 + 11);
+  w.u16(mute);
+  w.bytes(std::string_view("\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00", 10));
+  w.u16(number);
+  w.zeros(2);
+  w.name_field(volume);
+  w.u32(volume_id);
+}
+
+void PT5_AUTO_HEAD(Pt5Writer& w, std::string_view id, std::string_view name, uint32_t flag, int32_t low,
+                   int32_t high) {
+  w.bytes("AUTO");
+  w.u16(1);
+  w.zeros(2);
+  w.bytes(id);
+  w.name_field(name);
+  w.name_field(name);
+  w.u32(flag);
+  w.s32(low);
+  w.s32(high);
+  w.zeros(16);
+  w.u32(0);
+}
+
 }  // namespace protools

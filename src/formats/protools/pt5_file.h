@@ -70,6 +70,8 @@ class Pt5Writer {
   const std::vector<uint32_t>& positions() const { return positions_; }
   // Bytes of the current resource's data written so far.
   std::size_t data_size() const;
+  // Bytes of the file so far (header and data area).
+  std::size_t size() const { return out_.size(); }
 
   void u8(uint8_t v);
   void u16(uint16_t v);
@@ -108,5 +110,24 @@ class Pt5Writer {
   std::vector<uint32_t> positions_;
   std::size_t open_ = 0;  // position of the open resource's length word
 };
+
+// ---- records of the layout, written by the session writer and by the
+// tests' file builder alike
+
+// A region record (68 bytes): file index, the region's name field, source
+// start (twice) and end.
+void PT5_REGION_RECORD(Pt5Writer& w, uint16_t file, std::string_view name, uint32_t in, uint32_t out);
+// A play-list entry (24 bytes): kind 0 names a region, kind 1 a fade.
+void PT5_PLAY_ENTRY(Pt5Writer& w, uint32_t start, uint32_t in_end, uint32_t out_start, uint32_t end, uint16_t number,
+                    uint8_t kind, uint8_t mute, uint8_t lock);
+// A marker record (144 bytes), the position written twice.
+void PT5_MARKER_RECORD(Pt5Writer& w, uint16_t number, std::string_view name, uint32_t position);
+// The data of a track-information resource (290 bytes).
+void PT5_TRACK_INFO(Pt5Writer& w, std::string_view name, uint16_t solo, uint16_t mute, uint16_t number,
+                    std::string_view volume, uint32_t volume_id);
+// The head of an automation resource up to its point count (written 0,
+// at data offset 112).
+void PT5_AUTO_HEAD(Pt5Writer& w, std::string_view id, std::string_view name, uint32_t flag, int32_t low,
+                   int32_t high);
 
 }  // namespace protools

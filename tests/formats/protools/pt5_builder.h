@@ -189,23 +189,7 @@ struct Pt5Builder {
     });
     type("TkIf", s, [&](std::size_t k) {
       const Track t = k < tracks.size() ? tracks[k] : Track{};
-      w.bytes("TkIf");
-      w.bytes(std::string("\x00\x03\x00\x00", 4));
-      w.name_field(t.name);
-      w.u16(2);
-      w.zeros(81);
-      w.u8(1);
-      w.zeros(13);
-      w.u8(43);
-      w.u16(t.solo);
-      w.bytes(std::string("\x00\x00\x00\x01\x00\x01", 6));
-      w.zeros(92);
-      w.u16(t.mute);
-      w.bytes(std::string("\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00", 10));
-      w.u16(static_cast<uint16_t>(k));
-      w.u16(0);
-      w.name_field("AUDIO");
-      w.u32(1);
+      protools::PT5_TRACK_INFO(w, t.name, t.solo, t.mute, static_cast<uint16_t>(k), "AUDIO", 1);
     });
     for (const char* tag : {"TMem", "GMem"}) {
       type(tag, s, [&](std::size_t) {
@@ -219,15 +203,7 @@ struct Pt5Builder {
       w.bytes("REGN");
       w.u16(1);
       w.u16(0);
-      for (const Region& r : regions) {
-        w.u16(r.file);
-        w.u32(0xFFFFFFFF);
-        w.name_field(r.name);
-        w.u32(r.in);
-        w.u32(r.in);
-        w.u32(r.out);
-        w.zeros(18);
-      }
+      for (const Region& r : regions) protools::PT5_REGION_RECORD(w, r.file, r.name, r.in, r.out);
       w.patch_u16(6, static_cast<uint16_t>(regions.size()));
     });
     type("XREg", 1, [&](std::size_t) {
@@ -261,17 +237,9 @@ struct Pt5Builder {
         [&](std::size_t k) {
           w.u16(0);
           if (k >= tracks.size()) return;
-          for (const Entry& e : tracks[k].entries) {
-            w.s32(e.start);
-            w.u32(e.a);
-            w.u32(e.b);
-            w.s32(e.end);
-            w.u16(e.number);
-            w.u8(e.kind);
-            w.u8(e.mute);
-            w.u8(e.lock);
-            w.zeros(3);
-          }
+          for (const Entry& e : tracks[k].entries)
+            protools::PT5_PLAY_ENTRY(w, static_cast<uint32_t>(e.start), e.a, e.b, static_cast<uint32_t>(e.end),
+                                     e.number, e.kind, e.mute, e.lock);
           w.patch_u16(0, static_cast<uint16_t>(tracks[k].entries.size()));
         },
         true);
@@ -287,17 +255,7 @@ struct Pt5Builder {
         const Track t = k < tracks.size() ? tracks[k] : Track{};
         const std::string id = lane.flag ? "DIGIProTMute" : std::string(lane.type) == "AUvl" ? t.volume_id : "DIGIProTPanL";
         const auto& points = std::string(lane.type) == "AUvl" ? t.volume : std::string(lane.type) == "AUpl" ? t.pan : t.mutes;
-        w.bytes("AUTO");
-        w.u16(1);
-        w.u16(0);
-        w.bytes(id);
-        w.name_field(lane.name);
-        w.name_field(lane.name);
-        w.u32(lane.flag);
-        w.s32(lane.low);
-        w.s32(lane.high);
-        w.zeros(16);
-        w.u32(0);
+        protools::PT5_AUTO_HEAD(w, id, lane.name, lane.flag, lane.low, lane.high);
         for (const auto& [pos, value] : points) {
           w.s32(pos);
           w.s32(value);
@@ -314,21 +272,7 @@ struct Pt5Builder {
       w.bytes("MeLc");
       w.u16(2);
       w.u16(static_cast<uint16_t>(markers.size()));
-      for (const Marker& m : markers) {
-        w.u16(m.number);
-        w.name_field(m.name);
-        w.zeros(4);
-        w.u32(m.position);
-        w.zeros(4);
-        w.u32(m.position);
-        w.counted("-1.000000000");
-        w.zeros(19);
-        w.bytes(std::string(22, '\xFF'));
-        w.zeros(16);
-        w.bytes(std::string(4, '\xFF'));
-        w.u32(259);
-        w.zeros(16);
-      }
+      for (const Marker& m : markers) protools::PT5_MARKER_RECORD(w, m.number, m.name, m.position);
     });
     return w.finish(types);
   }

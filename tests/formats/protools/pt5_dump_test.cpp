@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pt5_builder.h"
+#include "support/media_tools.h"
 #include "support/session_dump.h"
 #include "support/temp_dir.h"
 
@@ -79,6 +80,34 @@ TEST(Pt5Dump, ChunksListEveryResourceOfTheMap) {
   for (const std::string& l : lines)
     marker_list = marker_list || l.rfind("resource TYPE=MeLc ", 0) == 0 || l.rfind("resource TYPE=MLc2 ", 0) == 0;
   EXPECT_TRUE(marker_list) << r.out.substr(plain.out.size());
+}
+
+}  // namespace
+
+namespace {
+
+// --save pt5 OUT runs the whole command: the file lands in OUT's session
+// folder and loads back with the tracks it was saved with.
+TEST(Pt5Dump, SaveRunsTheCommandIntoTheSessionFolder) {
+  testing_support::TempDir dir;
+  dir.write("a.wav", testing_support::RiffBuilder()
+                         .chunk("fmt ", testing_support::fmt_body(1, 1, 48000, 24))
+                         .chunk("data", std::string(3 * 48000, '\0'))
+                         .bytes());
+  Pt5Builder b;
+  b.files = {{dir.path() + "/", "a", "wav"}};
+  b.regions = {{0, "take", 0, 48000}};
+  b.tracks.resize(1);
+  b.tracks[0].name = "Dialog";
+  b.tracks[0].entries = {Pt5Builder::region(1, 4800, 52800)};
+  const std::string f = dir.write("s.pt5", b.bytes());
+
+  const DumpRun r = dump({"pt5", f, "--save", "pt5", dir.file("Out"), "--answer", "yes"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const DumpRun back = dump({"pt5", dir.file("Out/Out.pt5")});
+  ASSERT_EQ(back.status, 0) << back.err;
+  EXPECT_NE(back.out.find("NAME=Dialog"), std::string::npos);
+  EXPECT_NE(back.out.find(" PLAYIN=4800 "), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,760 @@
+// Save > Pro Tools 5 session and its writer (see pt5_write.h).
+#include "formats/protools/pt5_write.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "audio/audio_steps.h"
+#include "formats/edl/writer_conventions.h"
+#include "formats/protools/pt5_file.h"
+#include "model/dateinamen.h"
+#include "model/konstanten.h"
+#include "model/listen.h"
+#include "model/messages.h"
+#include "model/numbers.h"
+#include "model/path_parts.h"
+#include "model/pruefen.h"
+#include "model/timecode.h"
+#include "model/ui_port.h"
+#include "model/zeile.h"
+
+namespace protools {
+
+using namespace model;
+
+namespace {
+
+// What the file's fields hold: u16 counts and numbers, the u16 offset of
+// the map's name list (382 + 96 per track) and 24-bit data offsets.
+constexpr int64_t kMaxCount = 65535;
+constexpr int64_t kMaxTracks = 678;
+constexpr std::size_t kMaxDataArea = std::size_t{1} << 24;
+// Longer projects pass what the program that opens the file plays.
+constexpr int64_t kLongestProject = 1974000000;
+
+const char* const kMakerText = "quarvelintor.ex";  // 15 characters, as the STRs offsets need
+
+bool too_many(const char* what, int64_t n) {
+  FEHLER(true, std::string("Too many ") + what + " for a ProTools 5 session: " + std::to_string(n));
+  return false;
+}
+
+// ---- text fields
+
+// Text from the session as the line writer would put it into the file,
+// at most 31 bytes, cut where a character begins.
+std::string field_text(std::string_view text) {
+  std::string s = LINE_TEXT(text);
+  if (s.size() <= 31) return s;
+  const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+  std::size_t end = 0;
+  while (end < s.size()) {
+    std::size_t len = UTF8_SEQUENCE_LENGTH(p + end, s.size() - end);
+    if (len == 0) len = 1;
+    if (end + len > 31) break;
+    end += len;
+  }
+  s.resize(end);
+  return s;
+}
+
+// A region or marker name: double quotes become apostrophes and, with
+// FORBIDDENUMLAUTE, every byte above 127 goes.
+std::string clean_name(std::string name) {
+  ENTFERNE_ZEICHEN(name, '"');
+  return field_text(name);
+}
+
+// A length byte of 31 and the text padded with blanks to 31.
+void blank_field(Pt5Writer& w, std::string_view text) {
+  const std::string s = field_text(text);
+  w.u8(31);
+  w.bytes(s);
+  w.bytes(std::string(31 - s.size(), ' '));
+}
+
+std::string volume_name(AUDIOZEIGER a) {
+  return a == nullptr || a->LWNAME.empty() ? std::string("AUDIO") : a->LWNAME;
+}
+
+// The clip-gain reduction of the save, in whole dB.
+std::string gain_offset_text() { return "volume Offset: " + std::to_string(std::llround(CLIPGAINOFFSET)) + "dB"; }
+
+uint32_t pos32(int64_t v) { return CLAMP_U32(v, "position"); }
+
+int16_t s16_of(int64_t v) {
+  return static_cast<int16_t>(std::clamp<int64_t>(v, std::numeric_limits<int16_t>::min(),
+                                                  std::numeric_limits<int16_t>::max()));
+}
+
+// ---- what is written
+
+struct Track {
+  TRACKZEIGER t;
+  int k;  // running number among the written tracks, from 1
+};
+
+std::vector<Track> written_tracks() {
+  std::vector<Track> v;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
+    if (edl::WRITES_TRACK(t)) v.push_back({t, static_cast<int>(v.size()) + 1});
+  return v;
+}
+
+// A clip goes into the regions, fades and play list unless the save
+// leaves it out, or its file has no save record (DATEIID 0 would name the
+// file before the first).
+bool exported(EVENTZEIGER c) { return !edl::SKIPS_CLIP(c) && c->DATEIID > 0; }
+
+bool overlaps(EVENTZEIGER c, EVENTZEIGER n) { return n != nullptr && n->PLAYIN < c->PLAYOUT; }
+
+int32_t fit_i32(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, 0, std::numeric_limits<int32_t>::max()));
+}
+
+// Overlapping clips become a crossfade: the earlier clip ends where the
+// later one's fade-in ends, its fade-out covers the overlap, and the later
+// fade-in equals it. Where the later clip's fades fill it, the crossfade
+// is shortened, never below zero.
+void normalise(EVENTZEIGER c, EVENTZEIGER n) {
+  if (!overlaps(c, n)) return;
+  if (!(n->FADEIN == c->FADEOUT && c->PLAYOUT - c->FADEOUT == n->PLAYIN)) {
+    if (n->PLAYIN + n->FADEIN < c->PLAYOUT) {
+      c->PLAYOUT = std::max(c->PLAYIN, n->PLAYIN + n->FADEIN);
+      c->RECOUT = c->RECIN + c->PLAYOUT - c->PLAYIN;
+    }
+    c->FADEOUT = fit_i32(c->PLAYOUT - n->PLAYIN);
+    n->FADEIN = c->FADEOUT;
+  }
+  const int64_t d = int64_t{n->FADEIN} + n->FADEOUT - (n->PLAYOUT - n->PLAYIN);
+  if (d >= 0) {
+    const int64_t by = std::min<int64_t>({d == 0 ? 1 : d, c->FADEOUT, c->PLAYOUT - c->PLAYIN});
+    c->FADEOUT -= static_cast<int32_t>(by);
+    c->PLAYOUT -= by;
+    c->RECOUT -= by;
+    n->FADEIN = c->FADEOUT;
+  }
+}
+
+// The fade-in clamps of the fade pass: within the clip beside its
+// fade-out, and before the next clip starts. Zero or less means none.
+void clamp_fade_in(EVENTZEIGER c, EVENTZEIGER n) {
+  const int64_t len = c->PLAYOUT - c->PLAYIN;
+  int64_t in = c->FADEIN;
+  if (in + c->FADEOUT >= len) in = std::max<int64_t>(len - c->FADEOUT - 1, 1);
+  if (n != nullptr && c->PLAYIN + in > n->PLAYIN) in = n->PLAYIN - c->PLAYIN - 1;
+  c->FADEIN = in > 0 ? fit_i32(in) : 0;
+}
+
+void clamp_fade_out(EVENTZEIGER c) {
+  const int64_t len = c->PLAYOUT - c->PLAYIN;
+  if (int64_t{c->FADEIN} + c->FADEOUT >= len) c->FADEOUT = fit_i32(std::max<int64_t>(len - c->FADEIN - 1, 1));
+}
+
+bool is_default(const std::string& curve) { return curve == CURVE_DEFAULT; }
+
+struct Side {
+  uint16_t kind;
+  int16_t strength;
+};
+// A fade-in curve: the default curve's strength is written negated.
+Side in_side(EVENTZEIGER c) {
+  const bool d = is_default(c->FADEINKURVE);
+  return {static_cast<uint16_t>(d ? 0 : 1), s16_of(int64_t{c->FADEINSTAERKE} * (d ? -15 : 15))};
+}
+Side out_side(EVENTZEIGER c) {
+  return {static_cast<uint16_t>(is_default(c->FADEOUTKURVE) ? 0 : 1), s16_of(int64_t{c->FADEOUTSTAERKE} * 15)};
+}
+
+void zero_field(Pt5Writer& w) {
+  w.counted("0.0000000000");
+  w.zeros(3);
+}
+
+void fade_record(Pt5Writer& w, const std::string& name, int32_t length, uint16_t type, uint16_t shape, Side in,
+                 Side out) {
+  w.u16(0xFFFF);
+  w.u32(0xFFFFFFFF);
+  w.name_field(name);
+  w.zeros(8);
+  w.u32(static_cast<uint32_t>(length));
+  w.zeros(8);
+  w.u32(1);
+  w.zeros(6);
+  w.u16(type);
+  w.u16(1);
+  w.u16(shape);
+  zero_field(w);
+  zero_field(w);
+  w.u16(in.kind);
+  w.s16(in.strength);
+  zero_field(w);
+  zero_field(w);
+  w.u16(out.kind);
+  w.s16(out.strength);
+  w.zeros(16);
+}
+
+void entry(Pt5Writer& w, int64_t start, int64_t in_end, int64_t out_start, int64_t end, int64_t number, uint8_t kind,
+           EVENTZEIGER c) {
+  PT5_PLAY_ENTRY(w, pos32(start), pos32(in_end), pos32(out_start), pos32(end), static_cast<uint16_t>(number), kind,
+                 static_cast<uint8_t>(STRTOVAL(c->MUTE)), static_cast<uint8_t>(STRTOVAL(c->LOCK)));
+}
+
+// The volume number of a file's volume: the last of the mounted volumes 1
+// to 24 with its id, its fifth field read as eight hexadecimal digits.
+uint32_t volume_number(AUDIOZEIGER a) {
+  uint32_t v = 0;
+  for (int i = 1; i <= 24 && i < MAX_DRIVES; ++i)
+    if (!DRIVE[i].ID.empty() && DRIVE[i].ID == a->LWID) v = SERIALNUMBERTOCARDINAL(DRIVE[i].EXTRA);
+  return v;
+}
+
+// The session start in frames: whole seconds times the frame rate and the
+// frame of the rest, as a load turns it back into samples.
+uint32_t start_frames() {
+  int64_t off = OFFSET;
+  if (off < 0) {
+    FEHLERSAMMELN("negative time: " + std::to_string(off));
+    off = off == std::numeric_limits<int64_t>::min() ? std::numeric_limits<int64_t>::max() : -off;
+  }
+  if (SAMPLERATE <= 0 || FRAMERATE <= 0) return 0;
+  const int64_t seconds = off / SAMPLERATE;
+  const __int128 frames = static_cast<__int128>(seconds) * FRAMERATE + FRAME_OF(off % SAMPLERATE, SAMPLERATE, FRAMERATE);
+  return CLAMP_U32(frames > std::numeric_limits<int64_t>::max() ? std::numeric_limits<int64_t>::max()
+                                                                 : static_cast<int64_t>(frames),
+                   "session start");
+}
+
+// A marker position with bit 7 clear: to the nearer such position, and
+// back where forward would pass 32 bits.
+uint32_t marker_position(int64_t position) {
+  const uint32_t p = pos32(position);
+  if ((p & 128u) == 0) return p;
+  const uint32_t q = p & ~127u;
+  if (p - q < 64 || q > 0xFFFFFFFFu - 128u) return q - 1;
+  return q + 128;
+}
+
+// The regions, fades and entries the passes will write, counted the way
+// they write them (the crossfade rules applied to copies of the clips).
+struct Counts {
+  int64_t regions = 0, fades = 0, most_entries = 0;
+};
+
+}  // namespace
+
+bool PT5_SAMPLERATE_OK() {
+  static const int32_t rates[] = {44056, 44100, 44144, 47952, 48000, 48048, 88111, 88200, 88288, 95904, 96000, 96096};
+  if (std::find(std::begin(rates), std::end(rates), SAMPLERATE) != std::end(rates)) return true;
+  FEHLER(true, "force Samplerate.\r\n");
+  return false;
+}
+
+bool PT5_LIMITS_OK() {
+  int64_t tracks = 0, regions = 0;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
+    if (!edl::WRITES_TRACK(t)) continue;
+    ++tracks;
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT)
+      if (!edl::SKIPS_CLIP(c)) ++regions;
+  }
+  if (tracks > kMaxTracks) return too_many("tracks", tracks);
+  if (regions > kMaxCount) return too_many("regions", regions);
+  return true;
+}
+
+bool PT5_SCHREIBEN(std::string& image) {
+  const std::vector<Track> tracks = written_tracks();
+  if (static_cast<int64_t>(tracks.size()) > kMaxTracks) return too_many("tracks", static_cast<int64_t>(tracks.size()));
+  // A session without a written track still writes one of everything per
+  // track: the command gives it a new track first.
+  Pt5Writer w;
+  std::vector<Pt5Writer::Type> map;
+  auto type = [&](const char* name) -> Pt5Writer::Type& {
+    map.push_back({name, {}});
+    return map.back();
+  };
+  auto ref = [&](Pt5Writer::Type& t, uint16_t id) { t.refs.push_back({id, w.positions().back(), false, {}}); };
+
+  // ---- standards
+  STATUS("write standards... ");
+  {
+    Pt5Writer::Type& strs = type("STRs");
+    const std::string texts[] = {"Info #1", "Info #2", "Info #3", "Info #4", "Info #5",
+                                 "created by Quarvelintor", kMakerText, "convert source:"};
+    uint16_t id = 1000;
+    for (const std::string& s : texts) {
+      w.begin();
+      w.counted(s);
+      w.end();
+      ref(strs, id++);
+    }
+    w.begin();
+    blank_field(w, FILE_NAME_PART(QUELLDATEINAME));
+    w.end();
+    ref(strs, id++);
+    w.begin();
+    blank_field(w, gain_offset_text());
+    w.end();
+    ref(strs, id++);
+  }
+  w.begin();
+  w.bytes("PTBD");
+  w.u16(1);
+  w.u32(static_cast<uint32_t>(PROJECT_BITRATE));
+  w.zeros(40);
+  w.end();
+  ref(type("PTBD"), 1000);
+
+  STATUS("write misc... ");
+  w.begin();
+  w.bytes("PMsc");
+  w.u16(1);
+  w.counted("8192.0000000000");
+  w.zeros(16);
+  w.bytes(std::string_view("\x03\x00\x00\x01\x00\x5C\x00\x04\x00\x00", 10));
+  w.u32(start_frames());
+  w.bytes(std::string_view("\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00", 14));
+  w.u32(static_cast<uint32_t>(SAMPLERATE));
+  w.u8(0);
+  w.u8(static_cast<uint8_t>(PT5_FRAMERATE));
+  w.bytes(std::string_view("\x00\x00\x00\x01", 4));
+  w.zeros(48);
+  w.u32(4000000);
+  w.zeros(14);
+  w.bytes(std::string_view("\xEE\xFF\x00\x00", 4));
+  w.zeros(26);
+  w.end();
+  ref(type("PMsc"), 1000);
+
+  w.begin();
+  w.bytes("WnSt");
+  w.u16(1);
+  w.bytes(std::string_view("\x00\x00\x00\x04", 4));
+  w.u32(23);
+  w.u32(1144);
+  w.u32(769);
+  w.bytes(std::string_view("\x01\x00\x00\x00\x00\x04", 6));
+  w.u32(23);
+  w.u32(1142);
+  w.u32(769);
+  w.zeros(162);
+  w.u32(309);
+  w.bytes(std::string_view("\x2E\x42\x00\x12\x01\x00\x00\x00\x00\x79\x00\x00\x02\x19\x00\x00\x00\x00\x00\x01\x00\x00",
+                           22));
+  w.end();
+  ref(type("WnSt"), 1000);
+
+  // ---- the media files
+  std::vector<AUDIOZEIGER> files;
+  for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) files.push_back(a);
+  STATUS("write short file list... ");
+  w.begin();
+  w.bytes(std::string_view("\x00\x00\x00\x01", 4));
+  w.u32(static_cast<uint32_t>(files.size()));
+  for (AUDIOZEIGER a : files) {
+    const std::string name = FILE_NAME_PART(a->PFAD);
+    if (name.size() > 31) FEHLERSAMMELN("Too long file name! " + name);
+    w.name_field(field_text(name));
+    w.name_field(field_text(volume_name(a)));
+    w.zeros(2);
+    w.bytes("WAVE");
+  }
+  w.end();
+  ref(type("ddFP"), 1000);
+
+  STATUS("write long file list... ");
+  w.begin();
+  w.bytes(std::string_view("\x00\x00\x00\x02", 4));
+  w.zeros(8);
+  w.u32(static_cast<uint32_t>(files.size()));
+  for (AUDIOZEIGER a : files) {
+    w.bytes(std::string_view("\x00\x00\x00\x00\x0B\xAD\xFA\xD0", 8));
+    w.zeros(32);
+    w.cstring(field_text(volume_name(a)));
+    w.u32(volume_number(a));
+    w.zeros(2);
+    w.cstring(LINE_TEXT(FOLDER_PART(a->PFAD)));
+    w.zeros(4);
+    const std::string name = FILE_NAME_PART(a->PFAD);
+    w.cstring(LINE_TEXT(name));
+    const std::size_t dot = name.rfind('.');
+    w.cstring(LINE_TEXT(dot == std::string::npos ? std::string() : name.substr(dot + 1)));
+    w.bytes("WAVE");
+    w.u32(static_cast<uint32_t>(a->RATE));
+    w.bytes(std::string_view("\x00\x01", 2));
+    w.u16(static_cast<uint16_t>(a->BITS));
+    w.zeros(4);
+    w.u32(static_cast<uint32_t>(a->LENGTH & 0xFFFFFFFF));
+  }
+  w.end();
+  ref(type("floc"), 1000);
+
+  // ---- the tracks
+  AUDIOZEIGER first = files.empty() ? nullptr : files.front();
+  {
+    Pt5Writer::Type& tkif = type("TkIf");
+    for (const Track& tr : tracks) {
+      STATUS("write track info for Track " + tr.t->NAME);
+      w.begin();
+      PT5_TRACK_INFO(w, field_text(tr.t->NAME), tr.t->SOLO ? 1 : 0, tr.t->MUTE ? 1 : 0,
+                     static_cast<uint16_t>(std::clamp<int32_t>(tr.t->POSITION - 1, 0, 0xFFFF)),
+                     field_text(volume_name(first)), first == nullptr ? 1u : SERIALNUMBERTOCARDINAL(first->LWID) + 1u);
+      w.end();
+      ref(tkif, static_cast<uint16_t>(999 + tr.k));
+    }
+  }
+  for (const char* tag : {"TMem", "GMem"}) {
+    Pt5Writer::Type& t = type(tag);
+    for (const Track& tr : tracks) {
+      w.begin();
+      w.bytes(tag);
+      w.u16(1);
+      w.u16(999);
+      w.zeros(200);
+      w.end();
+      ref(t, static_cast<uint16_t>(999 + tr.k));
+    }
+  }
+
+  // ---- regions
+  STATUS("write region list... ");
+  w.begin();
+  w.bytes("REGN");
+  w.u16(1);
+  w.u16(0);
+  int64_t regions = 0;
+  for (const Track& tr : tracks) {
+    for (EVENTZEIGER c = tr.t->CLIPLISTE; c != nullptr; c = c->NEXT) {
+      if (!exported(c)) continue;
+      EVENTZEIGER n = c->NEXT;
+      if (EDIT_CLEAR && n != nullptr && n->DATEIID == c->DATEIID && n->PLAYIN == c->PLAYIN && n->RECIN == c->RECIN &&
+          n->PLAYOUT >= c->PLAYOUT)
+        FEHLERSAMMELN("Saving: Edit cleared: " + std::to_string(c->DATEIID) + " " + c->PFAD + " " +
+                      WANDEL_SAMPLESTOTC(true, c->PLAYIN + OFFSET, SAMPLERATE));
+      normalise(c, n);
+      AUTOFADECHECK(c);
+      if (++regions > kMaxCount) return too_many("regions", regions);
+      PT5_REGION_RECORD(w, static_cast<uint16_t>(c->DATEIID - 1), clean_name(c->NAME), pos32(c->RECIN),
+                        pos32(c->RECOUT));
+    }
+  }
+  w.patch_u16(6, static_cast<uint16_t>(regions));
+  w.end();
+  ref(type("AREg"), 1000);
+
+  // ---- fades
+  STATUS("write fade list... ");
+  w.begin();
+  w.bytes("FRGN");
+  w.u16(1);
+  w.u16(0);
+  int64_t fades = 0;
+  for (const Track& tr : tracks) {
+    bool f = false;
+    for (EVENTZEIGER c = tr.t->CLIPLISTE; c != nullptr; c = c->NEXT) {
+      if (!exported(c)) continue;
+      EVENTZEIGER n = c->NEXT;
+      if (c->FADEIN > 0 && !f) {
+        clamp_fade_in(c, n);
+        if (c->FADEIN > 0) {
+          if (++fades > kMaxCount) return too_many("fades", fades);
+          const Side s = in_side(c);
+          fade_record(w, "FadeI_" + std::to_string(fades), c->FADEIN, 3, 2, s, s);
+        }
+      }
+      f = overlaps(c, n);
+      normalise(c, n);
+      if (c->FADEOUT > 0) {
+        clamp_fade_out(c);
+        if (++fades > kMaxCount) return too_many("fades", fades);
+        if (f) fade_record(w, "FadeX_" + std::to_string(fades), c->FADEOUT, 1, 3, in_side(n), out_side(c));
+        else fade_record(w, "FadeO_" + std::to_string(fades), c->FADEOUT, 2, 2, out_side(c), out_side(c));
+      } else {
+        f = false;
+      }
+    }
+  }
+  w.patch_u16(6, static_cast<uint16_t>(fades));
+  w.end();
+  ref(type("XREg"), 1000);
+
+  // ---- play lists
+  {
+    Pt5Writer::Type& apla = type("APla");
+    int64_t region = 0, fade = 0;
+    for (const Track& tr : tracks) {
+      STATUS("write play list for Track " + tr.t->NAME);
+      w.begin();
+      w.u16(0);
+      int64_t entries = 0;
+      bool f = false;
+      for (EVENTZEIGER c = tr.t->CLIPLISTE; c != nullptr; c = c->NEXT) {
+        if (!exported(c)) continue;
+        EVENTZEIGER n = c->NEXT;
+        if (c->FADEIN > 0 && !f) {
+          ++fade;
+          entry(w, c->PLAYIN, c->PLAYIN, c->PLAYIN + c->FADEIN, c->PLAYIN + c->FADEIN, fade, 1, c);
+          ++entries;
+        }
+        f = overlaps(c, n);
+        ++region;
+        entry(w, c->PLAYIN, c->PLAYIN + c->FADEIN, c->PLAYOUT - c->FADEOUT,
+              f ? c->PLAYOUT - c->FADEOUT / 2 : c->PLAYOUT, region, 0, c);
+        ++entries;
+        if (c->FADEOUT > 0) {
+          ++fade;
+          entry(w, c->PLAYOUT - c->FADEOUT, c->PLAYOUT - c->FADEOUT, c->PLAYOUT, c->PLAYOUT, fade, 1, c);
+          ++entries;
+        } else {
+          f = false;
+        }
+        if (entries > kMaxCount) return too_many("play-list entries", entries);
+      }
+      w.patch_u16(0, static_cast<uint16_t>(entries));
+      w.end();
+      Pt5Writer::Ref r{static_cast<uint16_t>(999 + tr.k), w.positions().back(), true, field_text(tr.t->NAME)};
+      apla.refs.push_back(std::move(r));
+    }
+  }
+
+  // ---- automation
+  {
+    Pt5Writer::Type& vol = type("AUvl");
+    for (const Track& tr : tracks) {
+      STATUS("write volume for Track " + tr.t->NAME);
+      w.begin();
+      PT5_AUTO_HEAD(w, "DIGIProTVol ", "Volume", 0, -1440, 120);
+      int64_t points = 0;
+      auto point = [&](int64_t position, double db) {
+        w.s32(static_cast<int32_t>(pos32(position)));
+        w.s32(static_cast<int32_t>(std::lround(std::clamp(db * 10, -2147483648.0, 2147483647.0))));
+        ++points;
+      };
+      if (SAVE_AUTOMATION_DATA && CLIPGAIN_ASAUTOMATION) {
+        EVENTZEIGER prev = nullptr;
+        for (EVENTZEIGER c = tr.t->CLIPLISTE; c != nullptr; c = c->NEXT) {
+          if (!exported(c)) continue;
+          int32_t code = 0;
+          const double gain = VAL_REAL(c->GAIN, code);
+          if (code != 0) {
+            FEHLER(true, "Saving: clip gain is no number: " + c->NAME);
+            return false;
+          }
+          const double db = gain - CLIPGAINOFFSET;
+          EVENTZEIGER n = c->NEXT;
+          const bool ran_in = prev != nullptr && prev->NEXT == c && c->PLAYIN < prev->PLAYOUT;
+          point(ran_in ? c->PLAYIN + c->FADEIN : c->PLAYIN, db);
+          if (overlaps(c, n)) point(c->PLAYOUT - c->FADEOUT, db);
+          else point(n != nullptr && n->PLAYIN == c->PLAYOUT ? c->PLAYOUT - 1 : c->PLAYOUT, db);
+          prev = c;
+        }
+      } else if (SAVE_AUTOMATION_DATA) {
+        for (GAINZEIGER g = tr.t->GAINLISTE; g != nullptr; g = g->NEXT) {
+          int32_t code = 0;
+          point(g->POSITION, VAL_REAL(g->VALUE, code) - AUTOMATIONGAINOFFSET);
+        }
+      }
+      w.patch_u32(112, static_cast<uint32_t>(points));
+      w.end();
+      ref(vol, static_cast<uint16_t>(999 + tr.k));
+    }
+    Pt5Writer::Type& pan = type("AUpl");
+    for (const Track& tr : tracks) {
+      STATUS("write pan for Track " + tr.t->NAME);
+      w.begin();
+      PT5_AUTO_HEAD(w, "DIGIProTPanL", "Left Pan", 0, -100, 100);
+      w.s32(0);
+      w.s32(0);
+      w.patch_u32(112, 1);
+      w.end();
+      ref(pan, static_cast<uint16_t>(999 + tr.k));
+    }
+    Pt5Writer::Type& mute = type("AUmt");
+    for (const Track& tr : tracks) {
+      STATUS("write mute list for Track " + tr.t->NAME);
+      w.begin();
+      PT5_AUTO_HEAD(w, "DIGIProTMute", "Mute", 65536, 0, 1);
+      w.s32(0);
+      w.s32(tr.t->MUTE ? 1 : 0);
+      w.patch_u32(112, 1);
+      w.end();
+      ref(mute, static_cast<uint16_t>(999 + tr.k));
+    }
+  }
+
+  {
+    Pt5Writer::Type& tkst = type("TkSt");
+    for (const Track& tr : tracks) {
+      STATUS("write comment list for Track " + tr.t->NAME);
+      w.begin();
+      w.bytes(std::string_view("\x3F\xE1\x08\x42\x10\x84\x21\x08", 8));
+      blank_field(w, gain_offset_text());
+      w.bytes(std::string(224, ' '));
+      w.end();
+      ref(tkst, static_cast<uint16_t>(999 + tr.k));
+    }
+  }
+
+  // ---- markers
+  STATUS("write marker list... ");
+  w.begin();
+  w.bytes("MeLc");
+  w.u16(2);
+  w.u16(0);
+  int64_t markers = 0;
+  for (MARKERZEIGER m = ANF_MARK_ZEIGER; m != nullptr; m = m->NEXT) {
+    if (!edl::WRITES_MARKER(m)) continue;
+    if (m->INDEX > 999) break;
+    if (++markers > kMaxCount) return too_many("markers", markers);
+    const uint32_t p = marker_position(m->POSITION);
+    PT5_MARKER_RECORD(w, static_cast<uint16_t>(std::max(m->INDEX, 0)), clean_name(m->NAME), p);
+  }
+  w.patch_u16(6, static_cast<uint16_t>(markers));
+  w.end();
+  ref(type("MLc2"), 1000);
+
+  // ---- the map
+  STATUS("write fooder... ");
+  if (w.size() - kPt5DataStart >= kMaxDataArea) {
+    FEHLER(true, "ProTools 5 session too large: " + std::to_string(w.size() - kPt5DataStart) + " bytes of data");
+    return false;
+  }
+  image = w.finish(map);
+  return true;
+}  // PT5_SCHREIBEN
+
+// ---- the command
+
+namespace {
+
+// Step sequence of the Pro Tools 5 save: the frame's list for the writer
+// (consolidation, phase inversion, markers as region clips), then the
+// split, the copy (also for names too long for the session and doubled
+// names), the conversion and the renaming, and a new track when none is
+// selected.
+bool pt5_steps(const edl::SaveStepArgs& s) {
+  edl::SAVE_LIST_FOR_WRITER(s);
+  FORBIDDENUMLAUTE = true;
+  UTF_DECODE = false;
+  PT5_RENAME = TORENAME > 0;
+  STATUS("creating ProTools 5 session ...");
+  if (SPLIT) {
+    audio::STEPS().SPLIT_STEREO_FILES(s.P, s.T);
+    EINFUEGEN_TRACKS_RECHTS(ANFANGTRACKZEIGER);
+  }
+  if (COPYALL || PT5_RENAME || DOUBLEFILES > 0) audio::STEPS().COPY_ALL_FILES(s.P, s.T);
+  if (CONVERT) audio::STEPS().CONVERTFILES(s.P, s.T);
+  if (FILES_UMNENNEN || EXT_CHANGE != 0) audio::STEPS().RENAME_FILES();
+  if (ANFANGTRACKZEIGER == nullptr || SELECTED_TRACKS == 0) NEW_TRACK(ANFANGTRACKZEIGER);
+  PT5_RENAME = false;
+  return true;
+}
+
+// The frame code of the session's frame rate; other rates are saved as 25
+// frames per second after the user agrees.
+bool frame_code_ok() {
+  switch (FRAMERATE) {
+    case 24: PT5_FRAMERATE = 0; return true;
+    case 25: PT5_FRAMERATE = 1; return true;
+    case 30: PT5_FRAMERATE = 3; return true;
+    default: break;
+  }
+  if (ui().ask(MsgKind::QuestionYesDefault, "no supported Framerate!\r\r\nconvert to 25 fps frame rate?", "convert?") ==
+      Answer::No)
+    return false;
+  PT5_FRAMERATE = 1;
+  FRAMERATE = 25;
+  return true;
+}
+
+// The gain bars' presets: what lies above 12 dB, within the bars' ranges.
+int bar_preset(double max_gain, double above, int top) {
+  if (max_gain <= above) return 0;
+  return std::clamp(static_cast<int>(std::lround(std::min(max_gain, 1e6))) - 12, 0, top);
+}
+
+}  // namespace
+
+edl::Outcome SAVE_PT5_SESSION() {
+  // The name-cleaning options are the save's own: the user's return
+  // however the save ends.
+  struct TextOptions {
+    bool forbidden = FORBIDDENUMLAUTE, utf = UTF_DECODE;
+    ~TextOptions() {
+      FORBIDDENUMLAUTE = forbidden;
+      UTF_DECODE = utf;
+    }
+  } text_options;
+
+  edl::SaveParams p;
+  p.format_tab = OptionTab::PT5;
+  p.options_caption = "Set options to save PT5 sessions";
+  p.save_text = "save as ProTools 5 session...          ";
+  p.filter = "ProTools 5 session (*.pt5)|*.pt5|All files (*.*)|*.*";
+  p.title = "Save as ProTools 5 session";
+  p.creating_text = "check for ProTools 5 session...";
+  p.aes31_summary = false;
+  p.offline_check_before_options = false;
+  p.offline_question_only = true;
+  p.ask_short_names = false;
+  p.marker_to_clip = true;
+  p.project_from_target = true;
+  p.multitrack_tick = false;
+  p.opening_question = [] {
+    return PROJENDE <= kLongestProject ||
+           ui().ask(MsgKind::QuestionNoDefault,
+                    "Project size is longer than ProTools supported!\r\nDecrease the offset value! Do you really "
+                    "want to continue?",
+                    "Project too long!") != Answer::No;
+  };
+  p.oversized_notice =
+      "There are oversized fades or phase-inverted files in media. For correct translation they will be consolidate.";
+  p.questions_before_options = [] {
+    ui().status(0, "check for ProTools 5 session...");
+    PT5_RENAME = false;
+    if (OFFLINE_FILES > 0 &&
+        ui().ask(MsgKind::OkCancelCancelDefault,
+                 "There are offline medias. They will be removed.\r\nYou can changed it by deselect Export option\r\n"
+                 "\"Export only used files\"!",
+                 "Offline Files in Project!") == Answer::Cancel)
+      return false;
+    PT5_RENAME = true;
+    audio::STEPS().CHECKPT5SHORTNAMES(MELD);
+    PT5_RENAME = false;
+    return MELD.empty() || ui().ask(MsgKind::QuestionYesDefault, MELD + "Continue?", "Attention") != Answer::No;
+  };
+  p.before_options = [] {
+    ui().set_gain_reduce(GainBar::ClipGainReduce, bar_preset(MAXCLIPGAIN, 12, 24));
+    ui().set_gain_reduce(GainBar::AutomationGainReduce, bar_preset(MAXAUTOMATIONGAIN, 6, 20));
+    if (STEREO_EXP > 0) ui().set_option_box(OptionBox::SplitStereoFiles, true);
+    if (BITWEITE > 0) ui().set_option_box(OptionBox::ConvertBitRate, true);
+    for (OptionBox b : {OptionBox::ClipGainAsAutomation, OptionBox::RemoveNotUsedFiles,
+                        OptionBox::ExportOnlyUsedFiles, OptionBox::copyallaudiotosubfolder})
+      ui().set_option_box(b, true);
+    ui().set_option_box(OptionBox::use_autofade, false);
+    ui().set_option_enabled(OptionBox::use_autofade, false);
+  };
+  p.after_options = [] { ui().set_option_enabled(OptionBox::use_autofade, true); };
+  p.forced_extension = ".pt5";
+  p.check = PT5_SAMPLERATE_OK;
+  p.rename_when = [] { return (FILES_UMNENNEN || EXT_CHANGE != 0) && !COPYALL; };
+  p.check_after_rename = [] { return PT5_LIMITS_OK() && frame_code_ok(); };
+  p.redirect = [] { return true; };
+  p.steps = pt5_steps;
+  p.ending.saved_text = "saved.";
+  p.ending.untick = OptionBox::ClipGainAsAutomation;
+  return edl::RUN_SAVE(p, [](edl::SaveTarget& target) {
+    std::string image;
+    if (!PT5_SCHREIBEN(image)) return false;
+    // A failed write is told when the file is committed.
+    target.write(image);
+    return true;
+  });
+}
+
+}  // namespace protools
