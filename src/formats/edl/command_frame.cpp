@@ -101,9 +101,12 @@ class HeaderTestUi : public UiPort {
   bool pump() override { return false; }  // no cancel applies in a test
 
   // Shows what the test held back: the first box with the status text that
-  // went with it, or without a box the last status text.
+  // went with it, or without a box the last status text. A box that came
+  // without a status text of its own puts its first line into panel 0, so
+  // the panel tells why the file was refused instead of "reseting ...".
   void show() const {
-    const std::string& text = box_ ? box_status_ : status_;
+    std::string text = box_ ? box_status_ : status_;
+    if (box_ && text.empty()) text = text_.substr(0, text_.find_first_of("\r\n"));
     if (!text.empty()) ui().status(0, text);
     if (box_) ui().ask(kind_, text_, caption_);
   }
@@ -113,6 +116,26 @@ class HeaderTestUi : public UiPort {
   MsgKind kind_ = MsgKind::Error;
   std::string text_, caption_, status_, box_status_;
 };
+
+// Runs the format's checks before the reset (open result, header) with
+// their box held back and shown as a header test's is. True when the file
+// passes.
+bool RUN_BEFORE_RESET(const LoadParams& p, ByteSource& source) {
+  if (!p.before_reset) return true;
+  HeaderTestUi held;
+  UiPort& real = ui();
+  set_ui(&held);
+  bool ok = false;
+  try {
+    ok = p.before_reset(source);
+  } catch (...) {
+    set_ui(&real);
+    throw;
+  }
+  set_ui(&real);
+  if (!ok) held.show();
+  return ok;
+}
 
 // Runs the format's header test on the source. True when the file passes;
 // name and version get what its header gives. The source is back at its
@@ -230,7 +253,7 @@ Outcome RUN_LOAD(const LoadParams& p, const std::string& drop_file, const Reader
   QUELLPFAD = FOLDER_PART(file);
   FileSource source;
   if (!open_source(source, file)) return refuse();
-  if (p.before_reset && !p.before_reset(source)) return refuse();
+  if (!RUN_BEFORE_RESET(p, source)) return refuse();
   std::string name, version;
   if (!RUN_HEADER_TEST(p, source, name, version)) return refuse();
 
@@ -296,7 +319,7 @@ Outcome RUN_IMPORT(const LoadParams& p, const Reader& read, const std::string& f
     return Outcome::Failed;
   };
   if (!open_source(source, QUELLDATEINAME)) return refuse();
-  if (p.before_reset && !p.before_reset(source)) return refuse();
+  if (!RUN_BEFORE_RESET(p, source)) return refuse();
   std::string name, version;
   if (!RUN_HEADER_TEST(p, source, name, version)) return refuse();
   ui().set_app_title("Quarvelintor " + FILE_NAME_PART(old_name));
