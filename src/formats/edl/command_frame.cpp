@@ -117,22 +117,31 @@ class HeaderTestUi : public UiPort {
   std::string text_, caption_, status_, box_status_;
 };
 
+// Installs the held port for a check and the real one again however the
+// check ends.
+class HeldPort {
+ public:
+  explicit HeldPort(HeaderTestUi& held) : real_(ui()) { set_ui(&held); }
+  ~HeldPort() { release(); }
+  HeldPort(const HeldPort&) = delete;
+  HeldPort& operator=(const HeldPort&) = delete;
+  void release() { set_ui(&real_); }
+
+ private:
+  UiPort& real_;
+};
+
 // Runs the format's checks before the reset (open result, header) with
 // their box held back and shown as a header test's is. True when the file
 // passes.
 bool RUN_BEFORE_RESET(const LoadParams& p, ByteSource& source) {
   if (!p.before_reset) return true;
   HeaderTestUi held;
-  UiPort& real = ui();
-  set_ui(&held);
   bool ok = false;
-  try {
+  {
+    HeldPort port(held);
     ok = p.before_reset(source);
-  } catch (...) {
-    set_ui(&real);
-    throw;
   }
-  set_ui(&real);
   if (!ok) held.show();
   return ok;
 }
@@ -144,24 +153,23 @@ bool RUN_HEADER_TEST(const LoadParams& p, ByteSource& source, std::string& name,
   if (!p.header_test) return true;
   const HeaderGlobals before;
   HeaderTestUi quiet;
-  UiPort& real = ui();
-  set_ui(&quiet);
   bool ok = false;
-  try {
-    ok = p.header_test(source);
-  } catch (const InputTooLong&) {
-    // A header line longer than any real file holds: the file cannot be
-    // read, and nothing of the session changes.
-    set_ui(&real);
-    before.restore();
-    SOURCE_OPEN_ERROR(QUELLDATEINAME, EFBIG);
-    return false;
-  } catch (...) {
-    set_ui(&real);
-    before.restore();
-    throw;
+  {
+    HeldPort port(quiet);
+    try {
+      ok = p.header_test(source);
+    } catch (const InputTooLong&) {
+      // A header line longer than any real file holds: the file cannot be
+      // read, and nothing of the session changes.
+      port.release();
+      before.restore();
+      SOURCE_OPEN_ERROR(QUELLDATEINAME, EFBIG);
+      return false;
+    } catch (...) {
+      before.restore();
+      throw;
+    }
   }
-  set_ui(&real);
   name = SOURCEEDLNAME;
   version = EDL_VERSION;
   before.restore();
