@@ -9,22 +9,29 @@
 // merges.
 //
 // What a save wrote is taken from the session as the writers see it, after
-// the clips that no format here can carry are taken out: clips without
-// length, clips that overlap an earlier clip of their track (CMX keeps one
-// clip per record time), times outside one day of the session's start
-// (CMX timecodes wrap there), and clips without a file name or without a
-// registered media file (a CMX edit whose reel names no file). Media header
+// the clips that no format here can carry are taken out: clips shorter
+// than two frames (CMX counts whole frames), clips whose source runs
+// longer or shorter than the clip (CMX writes one length for both), clips
+// that overlap an earlier clip of their track (CMX keeps one clip per
+// record time), times outside one day of the session's start (CMX
+// timecodes wrap there), and clips without a file name, with a NUL in it
+// (the text formats end a name there), on the placeholder (a source that
+// names no file) or without a registered media file (a CMX edit whose reel
+// names no file). Media header
 // reads go to a file layer that finds no file, so no path the input names
 // is ever opened; markers stay markers (MARKERTOCLIP off).
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "formats/edl/aes31_read.h"
@@ -154,37 +161,59 @@ struct Counts {
   std::size_t clips = 0, files = 0;
 };
 
+// Clips are counted with a length: every clip saved has one, so a clip
+// read back without any (a record out written at its record in) is a lost
+// clip. A media file is its path within its kind: video files are numbered
+// apart from audio files, and two records of one path (sources that all
+// fell back to the placeholder) are one file.
 Counts count() {
   Counts n;
-  std::set<int64_t> ids;
+  std::map<std::pair<int64_t, bool>, std::string> path_of;
+  for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT)
+    path_of.emplace(std::make_pair(a->ID, a->TYP == "VIDEO"), a->PFAD);
+  std::set<std::pair<std::string, bool>> files;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
+      if (c->PLAYOUT <= c->PLAYIN) continue;
       ++n.clips;
-      ids.insert(c->DATEIID);
+      const bool video = c->TYP == "VIDEO";
+      auto it = path_of.find({c->DATEIID, video});
+      if (it == path_of.end()) it = path_of.find({c->DATEIID, !video});
+      files.insert({it == path_of.end() ? std::string() : it->second, video});
     }
-  n.files = ids.size();
+  n.files = files.size();
   return n;
 }
 
 // Takes out what no format here carries (see the head of the file).
 void keep_what_every_format_carries() {
   const int64_t day = int64_t{24} * 3600 * SAMPLERATE;
-  std::set<int64_t> files;
-  for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT) files.insert(a->ID);
+  const int64_t two_frames = 2 * int64_t{SAMPLERATE} / (FRAMERATE > 0 ? FRAMERATE : 25);
+  std::set<std::pair<int64_t, bool>> files;
+  for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT) files.insert({a->ID, a->TYP == "VIDEO"});
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
-    std::vector<EVENTZEIGER> kept;
-    int64_t end = INT64_MIN;
+    std::vector<EVENTZEIGER> clips;
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
-      const bool carried = c->PLAYOUT > c->PLAYIN && c->PLAYIN >= end && c->PLAYIN >= 0 && c->PLAYOUT < day &&
-                           c->RECIN >= 0 && c->RECIN < day && !c->PFAD.empty() &&
-                           c->DATEIID != 0 && files.count(c->DATEIID) != 0;
-      if (!carried) continue;
-      end = c->PLAYOUT;
-      kept.push_back(c);
+      if (c->PLAYOUT - c->PLAYIN >= two_frames && c->RECOUT - c->RECIN == c->PLAYOUT - c->PLAYIN && c->PLAYIN >= 0 &&
+          c->PLAYOUT < day && c->RECIN >= 0 && c->RECIN < day && !c->PFAD.empty() &&
+          c->PFAD.find('\0') == std::string::npos && c->PFAD != DUMMYST && c->DATEIID != 0 && files.count({c->DATEIID, c->TYP == "VIDEO"}) != 0)
+        clips.push_back(c);
     }
-    // The kept clips linked again in their order.
+    // Overlaps are found in time order; the kept clips stay in the order the
+    // reader left them (the CMX reader keeps the list's order, which a
+    // writer must cope with).
+    std::vector<EVENTZEIGER> by_time = clips;
+    std::stable_sort(by_time.begin(), by_time.end(),
+                     [](EVENTZEIGER a, EVENTZEIGER b) { return a->PLAYIN < b->PLAYIN; });
+    std::set<EVENTZEIGER> overlapping;
+    int64_t end = INT64_MIN;
+    for (EVENTZEIGER c : by_time) {
+      if (c->PLAYIN < end) overlapping.insert(c);
+      else end = c->PLAYOUT;
+    }
     t->CLIPLISTE = nullptr;
-    for (EVENTZEIGER c : kept) LINK_AT_TAIL(t->CLIPLISTE, c);
+    for (EVENTZEIGER c : clips)
+      if (overlapping.count(c) == 0) LINK_AT_TAIL(t->CLIPLISTE, c);
   }
 }
 
