@@ -21,8 +21,8 @@
 #include "formats/edl/cmx_write.h"
 
 #include <algorithm>
+#include <map>
 #include <queue>
-#include <unordered_map>
 #include <vector>
 
 #include "formats/edl/export_file.h"
@@ -42,19 +42,26 @@ using namespace model;
 namespace {
 
 // The save list's files by their id before the renumbering (ORIGID), which
-// every clip still carries as ORIGDATEIID.
+// every clip still carries as ORIGDATEIID. Audio and video files are
+// numbered apart, so an id may name one of each: the clip's own kind
+// decides, else the first file of the id.
 class FilesByOrigId {
  public:
   FilesByOrigId() {
     for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) by_id_.emplace(a->ORIGID, a);
   }
-  AUDIOZEIGER find(int64_t id) const {
-    const auto it = by_id_.find(id);
-    return it == by_id_.end() ? nullptr : it->second;
+  AUDIOZEIGER find(EVENTZEIGER c) const {
+    const auto [lo, hi] = by_id_.equal_range(c->ORIGDATEIID);
+    AUDIOZEIGER first = nullptr;
+    for (auto it = lo; it != hi; ++it) {
+      if ((it->second->TYP == "VIDEO") == (c->TYP == "VIDEO")) return it->second;
+      if (first == nullptr) first = it->second;
+    }
+    return first;
   }
 
  private:
-  std::unordered_map<int64_t, AUDIOZEIGER> by_id_;  // emplace keeps the first file of an id
+  std::multimap<int64_t, AUDIOZEIGER> by_id_;  // equal ids in list order
 };
 
 std::string channel_text(int32_t outnummer) {
@@ -152,7 +159,7 @@ struct EditWriter {
         // Into the next clip, which ends where the clip after it cuts it;
         // its source out is corrected so that source and record lengths
         // agree in whole frames.
-        AUDIOZEIGER sa = files.find(s->ORIGDATEIID);
+        AUDIOZEIGER sa = files.find(s);
         const int64_t T = sa != nullptr ? clamp_time(sa->TIMESTAMP) : 0;
         const int64_t cut = overlap(s, lane.after(i + 1), lane.t);
         const int64_t s_src_out = s->RECOUT - s->FADEOUT - cut;
@@ -209,7 +216,7 @@ void EDITS_SCHREIBEN_CMX(OutFile& f, int32_t sr, int32_t fr) {
     const TRACKZEIGER t = lane.t;
     const std::size_t i = lane.next++;
     EVENTZEIGER c = lane.clips[i];
-    AUDIOZEIGER a = files.find(c->ORIGDATEIID);
+    AUDIOZEIGER a = files.find(c);
     if (a == nullptr) {
       // No file in the save list: the clip is left out and takes no number.
       if (lane.covered == c) lane.covered = nullptr;
