@@ -283,6 +283,20 @@ void FORGET_SAVELISTE() {
   FORGET_AUTOFADE_INDEX();
 }
 
+SavedFilesByOrigId::SavedFilesByOrigId() {
+  for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) by_id_.emplace(a->ORIGID, a);
+}
+
+AUDIOZEIGER SavedFilesByOrigId::find(EVENTZEIGER clip) const {
+  const auto [lo, hi] = by_id_.equal_range(clip->ORIGDATEIID);
+  AUDIOZEIGER first = nullptr;
+  for (auto it = lo; it != hi; ++it) {
+    if ((it->second->TYP == "VIDEO") == (clip->TYP == "VIDEO")) return it->second;
+    if (first == nullptr) first = it->second;
+  }
+  return first;
+}
+
 // ---------------------------------------------------------------------------
 
 SaveListGuard::SaveListGuard() { build(); }

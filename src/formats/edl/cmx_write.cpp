@@ -21,7 +21,6 @@
 #include "formats/edl/cmx_write.h"
 
 #include <algorithm>
-#include <map>
 #include <queue>
 #include <vector>
 
@@ -31,6 +30,7 @@
 #include "model/konstanten.h"
 #include "model/messages.h"
 #include "model/pruefen.h"
+#include "model/saveliste.h"
 #include "model/timecode.h"
 #include "model/ui_port.h"
 #include "model/zeile.h"
@@ -40,29 +40,6 @@ namespace edl {
 using namespace model;
 
 namespace {
-
-// The save list's files by their id before the renumbering (ORIGID), which
-// every clip still carries as ORIGDATEIID. Audio and video files are
-// numbered apart, so an id may name one of each: the clip's own kind
-// decides, else the first file of the id.
-class FilesByOrigId {
- public:
-  FilesByOrigId() {
-    for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) by_id_.emplace(a->ORIGID, a);
-  }
-  AUDIOZEIGER find(EVENTZEIGER c) const {
-    const auto [lo, hi] = by_id_.equal_range(c->ORIGDATEIID);
-    AUDIOZEIGER first = nullptr;
-    for (auto it = lo; it != hi; ++it) {
-      if ((it->second->TYP == "VIDEO") == (c->TYP == "VIDEO")) return it->second;
-      if (first == nullptr) first = it->second;
-    }
-    return first;
-  }
-
- private:
-  std::multimap<int64_t, AUDIOZEIGER> by_id_;  // equal ids in list order
-};
 
 std::string channel_text(int32_t outnummer) {
   return outnummer == 1 ? std::string("A") : "A" + std::to_string(outnummer);
@@ -93,7 +70,7 @@ struct EditWriter {
   int32_t sr;
   int32_t fr;
   int64_t fl;
-  const FilesByOrigId& files;
+  const SavedFilesByOrigId& files;
 
   std::string tc(int64_t s) const { return WANDEL_SAMPLESTOTC_AT(false, s, sr, fr); }
   // A source time, shifted by the file's time stamp under
@@ -183,7 +160,7 @@ struct EditWriter {
 void EDITS_SCHREIBEN_CMX(OutFile& f, int32_t sr, int32_t fr) {
   if (sr <= 0 || fr <= 0) return;
   const int64_t fl = sr / fr > 0 ? sr / fr : 1;
-  const FilesByOrigId files;
+  const SavedFilesByOrigId files;
   const EditWriter w{f, sr, fr, fl, files};
 
   std::vector<Lane> lanes;
