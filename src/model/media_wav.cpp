@@ -375,7 +375,12 @@ void READ_WAV_BRANCH(HeaderIo& io, const std::string& path, audioliste& rec, boo
     FEHLERSAMMELN("Audio size error in data Chunk in file " + path);
     length = offset < filesize ? filesize - offset : 0;
   }
-  length = std::min(length, there);
+  // A data chunk that runs past the end of the file (a copy cut short) is
+  // taken as far as the file goes, and told.
+  if (length > there) {
+    FEHLERSAMMELN("Audio size error: data Chunk runs past the end of file " + path);
+    length = there;
+  }
   if (length & 1) FEHLERSAMMELN("odd data chunk of " + path);
   if (align != 0) length /= align;
   rec.LENGTH = static_cast<int64_t>(std::min<uint64_t>(length, INT64_MAX));

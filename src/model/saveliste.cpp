@@ -13,8 +13,10 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "model/arena.h"
@@ -75,11 +77,14 @@ class SaveList {
 
   // The save id of the file of the loaded record f, adding a record for it
   // when none matches. Offline files linked to the placeholder share one
-  // record (matched by path).
-  int64_t proof_saveaudio(AUDIOZEIGER f, int64_t id) {
+  // record (matched by path). A loaded record has one save record: two
+  // loaded records that share an id (an audio and a video file, which are
+  // numbered apart) keep a save record each, so no clip takes the other
+  // file's path.
+  int64_t proof_saveaudio(AUDIOZEIGER f) {
     const bool by_path = f->OFFLINE != 0 && SETDUMMY;
     const Entry* hit = nullptr;
-    if (auto it = by_origid_.find(id); it != by_origid_.end()) hit = &it->second;
+    if (auto it = by_loaded_.find(f); it != by_loaded_.end()) hit = &it->second;
     if (by_path) {
       if (auto it = by_path_.find(f->PFAD); it != by_path_.end()) {
         if (hit == nullptr || it->second.place < hit->place) hit = &it->second;
@@ -122,7 +127,7 @@ class SaveList {
     LINK_AT_TAIL(ANF_SAVE_ZEIGER, rec);
 
     const std::size_t place = static_cast<std::size_t>(count_);
-    by_origid_.emplace(rec->ORIGID, Entry{rec, place});
+    by_loaded_.emplace(f, Entry{rec, place});
     // Only files linked to the placeholder are matched by path.
     if (SETDUMMY) by_path_.emplace(rec->ORIGPFAD, Entry{rec, place});
 
@@ -149,8 +154,36 @@ class SaveList {
 
   int32_t& count_;
   std::size_t reused_ = 0;
-  std::unordered_map<int64_t, Entry> by_origid_;
+  std::unordered_map<AUDIOZEIGER, Entry> by_loaded_;
   std::unordered_map<std::string, Entry> by_path_;
+};
+
+// The loaded file of a clip: among the records whose ORIGID is the clip's
+// file id, the first whose path is the clip's, else the first of the
+// clip's kind (a video clip's is a "VIDEO" record, any other clip's one
+// that is not), else the first. Video files are numbered apart from audio
+// files, so an id alone may name two files.
+class ClipFileIndex {
+ public:
+  ClipFileIndex() {
+    for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT) {
+      any_.emplace(a->ORIGID, a);
+      (a->TYP == "VIDEO" ? video_ : other_).emplace(a->ORIGID, a);
+      by_path_.emplace(std::make_pair(a->ORIGID, a->PFAD), a);
+      by_path_.emplace(std::make_pair(a->ORIGID, a->ORIGPFAD), a);
+    }
+  }
+  AUDIOZEIGER find(EVENTZEIGER c) const {
+    if (auto it = by_path_.find(std::make_pair(c->DATEIID, c->PFAD)); it != by_path_.end()) return it->second;
+    const auto& kind = c->TYP == "VIDEO" ? video_ : other_;
+    if (auto it = kind.find(c->DATEIID); it != kind.end()) return it->second;
+    auto it = any_.find(c->DATEIID);
+    return it == any_.end() ? nullptr : it->second;
+  }
+
+ private:
+  std::unordered_map<int64_t, AUDIOZEIGER> any_, video_, other_;
+  std::map<std::pair<int64_t, std::string>, AUDIOZEIGER> by_path_;
 };
 
 }  // namespace
@@ -174,7 +207,7 @@ void SORTONLYUSEDFILES(int32_t& count) {
     if (t->SELECTED != 0) t->OUTNUMMER = ++outnummer;
   }
 
-  const MediaIdIndex loaded(ANFANG_DATEI_ZEIGER, &audioliste::ORIGID);
+  const ClipFileIndex loaded;
   SaveList save(count);
 
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
@@ -182,13 +215,13 @@ void SORTONLYUSEDFILES(int32_t& count) {
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
       g_before.push_back(Before{c, c->DATEIID, c->ORIGDATEIID});
 
-      AUDIOZEIGER f = loaded.find(c->DATEIID);
+      AUDIOZEIGER f = loaded.find(c);
       if (f != nullptr && c->TYP == "VIDEO") f->TYP = "VIDEO";
 
       const bool excluded = f != nullptr && EXPORT_ONLY_USED_FILES && f->OFFLINE != 0 && !SETDUMMY;
       if (f != nullptr && f->REFCOUNT != 0 && !excluded) {
         if (f->OFFLINE != 0 && SETDUMMY) c->PHASEINVERT = 0;
-        c->DATEIID = save.proof_saveaudio(f, f->ORIGID);
+        c->DATEIID = save.proof_saveaudio(f);
       } else {
         // No save record has id 0, so no writer takes another file's path
         // for this clip.
@@ -248,6 +281,20 @@ void FORGET_SAVELISTE() {
   g_before.clear();
   g_save_records.clear();
   FORGET_AUTOFADE_INDEX();
+}
+
+SavedFilesByOrigId::SavedFilesByOrigId() {
+  for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) by_id_.emplace(a->ORIGID, a);
+}
+
+AUDIOZEIGER SavedFilesByOrigId::find(EVENTZEIGER clip) const {
+  const auto [lo, hi] = by_id_.equal_range(clip->ORIGDATEIID);
+  AUDIOZEIGER first = nullptr;
+  for (auto it = lo; it != hi; ++it) {
+    if ((it->second->TYP == "VIDEO") == (clip->TYP == "VIDEO")) return it->second;
+    if (first == nullptr) first = it->second;
+  }
+  return first;
 }
 
 // ---------------------------------------------------------------------------

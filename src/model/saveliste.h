@@ -12,6 +12,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+
+#include "model/type_deklaration.h"
 
 namespace model {
 
@@ -28,6 +31,19 @@ void RESET_SAVELISTE();
 // Forgets what the last SORTONLYUSEDFILES remembered for RESET_SAVELISTE
 // (the session reset calls it; the records are gone then).
 void FORGET_SAVELISTE();
+
+// The save list's files by their id before the renumbering (ORIGID), which
+// every clip still carries as ORIGDATEIID. Audio and video files are
+// numbered apart, so an id may name one of each: the clip's own kind
+// decides, else the first file of the id in list order.
+class SavedFilesByOrigId {
+ public:
+  SavedFilesByOrigId();
+  AUDIOZEIGER find(EVENTZEIGER clip) const;
+
+ private:
+  std::multimap<int64_t, AUDIOZEIGER> by_id_;  // equal ids in list order
+};
 
 // Pairs SORTONLYUSEDFILES with RESET_SAVELISTE: a save command holds one
 // for its whole run, so every way out (an answer No, Cancel, an error, an

@@ -113,9 +113,16 @@ TEST_F(MediaHeader, RealFilesGiveTheirHeaderFields) {
                    return ffmpeg({"-i", src(d, "mono24.wav"), "-c:a", "pcm_s24le", "-f", "mxf_opatom", o});
                  },
                  3, 1, 48000, 24, 0, 9600},
+        // QuickTime and MP4 files that begin with "ftyp" (as ffmpeg writes
+        // both) are online with their size; nothing else is read of them.
         RealCase{"mp4_size_only", "h.mp4",
                  [](const TempDir& d, const std::string& o) {
                    return ffmpeg({"-i", src(d, "stereo16.wav"), "-c:a", "aac", o});
+                 },
+                 0, 0, 0, 0, 0, 0},
+        RealCase{"mov_pcm_size_only", "i.mov",
+                 [](const TempDir& d, const std::string& o) {
+                   return ffmpeg({"-i", src(d, "stereo16.wav"), "-c:a", "pcm_s24le", o});
                  },
                  0, 0, 0, 0, 0, 0}};
   for (const RealCase& c : cases) {
@@ -370,6 +377,7 @@ struct HostileCase {
   const char* name;
   std::function<std::string()> bytes;
   int64_t length;
+  bool data_past_end = false;  // told as a data chunk past the file's end
 };
 
 TEST_F(MediaHeader, HostileSizesEndInAPartialRecord) {
@@ -378,7 +386,7 @@ TEST_F(MediaHeader, HostileSizesEndInAPartialRecord) {
                     [] {
                       return RiffBuilder().chunk("fmt ", fmt_body(1, 1, 48000, 16)).lying_chunk("data", 0xFFFFFFF0u, std::string(200, '\0')).bytes();
                     },
-                    100},
+                    100, true},
         HostileCase{"ixml_past_the_end",
                     [] {
                       return RiffBuilder().chunk("fmt ", fmt_body(1, 1, 48000, 16)).chunk("data", std::string(20, '\0'))
@@ -403,7 +411,7 @@ TEST_F(MediaHeader, HostileSizesEndInAPartialRecord) {
                       rb.chunk("fmt ", fmt_body(1, 1, 48000, 16)).lying_chunk("data", 0xFFFFFFFFu, std::string(64, '\0'));
                       return rb.bytes_with_size(0xFFFFFFFFu);
                     },
-                    32},
+                    32, true},
         HostileCase{"label_past_the_end",
                     [] {
                       return RiffBuilder().chunk("fmt ", fmt_body(1, 1, 48000, 16)).chunk("data", std::string(20, '\0'))
@@ -415,6 +423,8 @@ TEST_F(MediaHeader, HostileSizesEndInAPartialRecord) {
     const audioliste r = read_bytes(c.bytes());
     EXPECT_EQ(r.OFFLINE, 0);
     EXPECT_EQ(r.LENGTH, c.length);
+    EXPECT_EQ(has_message("Audio size error: data Chunk runs past the end of file /mem/x.wav"), c.data_past_end);
+    LOGMESSAGES.clear();
   }
 }
 

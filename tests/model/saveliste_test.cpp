@@ -194,6 +194,42 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A clip must never be written with another file's path: a loaded id kept
 // for the save could equal another file's save id.
+// Video files are numbered apart from audio files, so an audio and a video
+// file may share an id (a Vegas list with one of each): each clip keeps
+// its own file, and each file a save record of its own.
+TEST_F(SaveList, AnAudioAndAVideoFileOfOneIdStayTwoFiles) {
+  file(1, "/Volumes/A/a.wav");
+  AUDIOZEIGER video = file(1, "/Volumes/A/v.mov");
+  video->TYP = "VIDEO";
+  TRACKZEIGER t1 = track("1");
+  TRACKZEIGER t2 = track("2");
+  EVENTZEIGER a = clip(t1, 1, "a");
+  a->PFAD = "/Volumes/A/a.wav";
+  EVENTZEIGER v = clip(t2, 1, "v");
+  v->TYP = "VIDEO";
+  v->PFAD = "/Volumes/A/v.mov";
+  // A video clip whose path is not its file's still finds the video file.
+  EVENTZEIGER v2 = clip(t2, 1, "v2");
+  v2->TYP = "VIDEO";
+
+  int32_t count = -1;
+  SORTONLYUSEDFILES(count);
+
+  EXPECT_EQ(count, 2);
+  const auto recs = save_records();
+  ASSERT_EQ(recs.size(), 2u);
+  EXPECT_EQ(recs[0]->PFAD, "/Volumes/A/a.wav");
+  EXPECT_EQ(recs[1]->PFAD, "/Volumes/A/v.mov");
+  EXPECT_EQ(recs[1]->TYP, "VIDEO");
+  EXPECT_EQ(a->DATEIID, 1);
+  EXPECT_EQ(v->DATEIID, 2);
+  EXPECT_EQ(v2->DATEIID, 2);
+  EXPECT_EQ(a->PFAD, "/Volumes/A/a.wav");
+  EXPECT_EQ(v->PFAD, "/Volumes/A/v.mov");
+  EXPECT_EQ(v2->PFAD, "/Volumes/A/v.mov");
+  EXPECT_NE(ANFANG_DATEI_ZEIGER->TYP, "VIDEO");  // the audio file stays audio
+}
+
 TEST_F(SaveList, ClipWithoutMediaGetsIdZeroAndAMessage) {
   file(5, "/Volumes/A/five.wav");
   file(9, "/Volumes/A/nine.wav");

@@ -759,8 +759,8 @@ Outcome import_one(const std::string& given, bool multiload) {
     CmxText t(text);
     const Header h = find_header(t, true);
     if (h != Header::Found) {
-      SET_IORESULT(0);
-      FEHLER(true, h == Header::Samplitude ? "This is a Samplitude EDL!" : "force CMX EDL Header!");
+      const char* text = h == Header::Samplitude ? "This is a Samplitude EDL!" : "force CMX EDL Header!";
+      HEADER_ERROR(text, text);
       return Outcome::Failed;
     }
     ui().set_app_title("Quarvelintor " + FILE_NAME_PART(QUELLDATEINAME));
@@ -853,15 +853,13 @@ Outcome load_cmx(const std::string& drop_file) {
     CmxText t(text);
     const Header h = find_header(t, false);
     if (h == Header::Samplitude) {
-      if (!DRAGNDROP) {
-        SET_IORESULT(0);
-        FEHLER(true, "This is a Samplitude EDL!");
-      }
+      // Panel 0 tells why the list was refused, never "reseting ...".
+      if (!DRAGNDROP) HEADER_ERROR("This is a Samplitude EDL!", "This is a Samplitude EDL!");
+      else ui().status(0, "This is a Samplitude EDL!");
       return refuse();
     }
     if (h == Header::Missing) {
-      SET_IORESULT(0);
-      FEHLER(true, "force CMX EDL Header!");
+      HEADER_ERROR("force CMX EDL Header!", "force CMX EDL Header!");
       return refuse();
     }
 

@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <queue>
-#include <unordered_map>
 #include <vector>
 
 #include "formats/edl/export_file.h"
@@ -31,6 +30,7 @@
 #include "model/konstanten.h"
 #include "model/messages.h"
 #include "model/pruefen.h"
+#include "model/saveliste.h"
 #include "model/timecode.h"
 #include "model/ui_port.h"
 #include "model/zeile.h"
@@ -40,22 +40,6 @@ namespace edl {
 using namespace model;
 
 namespace {
-
-// The save list's files by their id before the renumbering (ORIGID), which
-// every clip still carries as ORIGDATEIID.
-class FilesByOrigId {
- public:
-  FilesByOrigId() {
-    for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) by_id_.emplace(a->ORIGID, a);
-  }
-  AUDIOZEIGER find(int64_t id) const {
-    const auto it = by_id_.find(id);
-    return it == by_id_.end() ? nullptr : it->second;
-  }
-
- private:
-  std::unordered_map<int64_t, AUDIOZEIGER> by_id_;  // emplace keeps the first file of an id
-};
 
 std::string channel_text(int32_t outnummer) {
   return outnummer == 1 ? std::string("A") : "A" + std::to_string(outnummer);
@@ -86,7 +70,7 @@ struct EditWriter {
   int32_t sr;
   int32_t fr;
   int64_t fl;
-  const FilesByOrigId& files;
+  const SavedFilesByOrigId& files;
 
   std::string tc(int64_t s) const { return WANDEL_SAMPLESTOTC_AT(false, s, sr, fr); }
   // A source time, shifted by the file's time stamp under
@@ -152,7 +136,7 @@ struct EditWriter {
         // Into the next clip, which ends where the clip after it cuts it;
         // its source out is corrected so that source and record lengths
         // agree in whole frames.
-        AUDIOZEIGER sa = files.find(s->ORIGDATEIID);
+        AUDIOZEIGER sa = files.find(s);
         const int64_t T = sa != nullptr ? clamp_time(sa->TIMESTAMP) : 0;
         const int64_t cut = overlap(s, lane.after(i + 1), lane.t);
         const int64_t s_src_out = s->RECOUT - s->FADEOUT - cut;
@@ -176,7 +160,7 @@ struct EditWriter {
 void EDITS_SCHREIBEN_CMX(OutFile& f, int32_t sr, int32_t fr) {
   if (sr <= 0 || fr <= 0) return;
   const int64_t fl = sr / fr > 0 ? sr / fr : 1;
-  const FilesByOrigId files;
+  const SavedFilesByOrigId files;
   const EditWriter w{f, sr, fr, fl, files};
 
   std::vector<Lane> lanes;
@@ -209,7 +193,7 @@ void EDITS_SCHREIBEN_CMX(OutFile& f, int32_t sr, int32_t fr) {
     const TRACKZEIGER t = lane.t;
     const std::size_t i = lane.next++;
     EVENTZEIGER c = lane.clips[i];
-    AUDIOZEIGER a = files.find(c->ORIGDATEIID);
+    AUDIOZEIGER a = files.find(c);
     if (a == nullptr) {
       // No file in the save list: the clip is left out and takes no number.
       if (lane.covered == c) lane.covered = nullptr;

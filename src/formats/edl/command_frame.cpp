@@ -102,9 +102,12 @@ class HeaderTestUi : public UiPort {
   bool pump() override { return false; }  // no cancel applies in a test
 
   // Shows what the test held back: the first box with the status text that
-  // went with it, or without a box the last status text.
+  // went with it, or without a box the last status text. A box that came
+  // without a status text of its own puts its first line into panel 0, so
+  // the panel tells why the file was refused instead of "reseting ...".
   void show() const {
-    const std::string& text = box_ ? box_status_ : status_;
+    std::string text = box_ ? box_status_ : status_;
+    if (box_ && text.empty()) text = text_.substr(0, text_.find_first_of("\r\n"));
     if (!text.empty()) ui().status(0, text);
     if (box_) ui().ask(kind_, text_, caption_);
   }
@@ -115,6 +118,35 @@ class HeaderTestUi : public UiPort {
   std::string text_, caption_, status_, box_status_;
 };
 
+// Installs the held port for a check and the real one again however the
+// check ends.
+class HeldPort {
+ public:
+  explicit HeldPort(HeaderTestUi& held) : real_(ui()) { set_ui(&held); }
+  ~HeldPort() { release(); }
+  HeldPort(const HeldPort&) = delete;
+  HeldPort& operator=(const HeldPort&) = delete;
+  void release() { set_ui(&real_); }
+
+ private:
+  UiPort& real_;
+};
+
+// Runs the format's checks before the reset (open result, header) with
+// their box held back and shown as a header test's is. True when the file
+// passes.
+bool RUN_BEFORE_RESET(const LoadParams& p, ByteSource& source) {
+  if (!p.before_reset) return true;
+  HeaderTestUi held;
+  bool ok = false;
+  {
+    HeldPort port(held);
+    ok = p.before_reset(source);
+  }
+  if (!ok) held.show();
+  return ok;
+}
+
 // Runs the format's header test on the source. True when the file passes;
 // name and version get what its header gives. The source is back at its
 // start.
@@ -122,24 +154,23 @@ bool RUN_HEADER_TEST(const LoadParams& p, ByteSource& source, std::string& name,
   if (!p.header_test) return true;
   const HeaderGlobals before;
   HeaderTestUi quiet;
-  UiPort& real = ui();
-  set_ui(&quiet);
   bool ok = false;
-  try {
-    ok = p.header_test(source);
-  } catch (const InputTooLong&) {
-    // A header line longer than any real file holds: the file cannot be
-    // read, and nothing of the session changes.
-    set_ui(&real);
-    before.restore();
-    SOURCE_OPEN_ERROR(QUELLDATEINAME, EFBIG);
-    return false;
-  } catch (...) {
-    set_ui(&real);
-    before.restore();
-    throw;
+  {
+    HeldPort port(quiet);
+    try {
+      ok = p.header_test(source);
+    } catch (const InputTooLong&) {
+      // A header line longer than any real file holds: the file cannot be
+      // read, and nothing of the session changes.
+      port.release();
+      before.restore();
+      SOURCE_OPEN_ERROR(QUELLDATEINAME, EFBIG);
+      return false;
+    } catch (...) {
+      before.restore();
+      throw;
+    }
   }
-  set_ui(&real);
   name = SOURCEEDLNAME;
   version = EDL_VERSION;
   before.restore();
@@ -231,7 +262,7 @@ Outcome RUN_LOAD(const LoadParams& p, const std::string& drop_file, const Reader
   QUELLPFAD = FOLDER_PART(file);
   FileSource source;
   if (!open_source(source, file)) return refuse();
-  if (p.before_reset && !p.before_reset(source)) return refuse();
+  if (!RUN_BEFORE_RESET(p, source)) return refuse();
   std::string name, version;
   if (!RUN_HEADER_TEST(p, source, name, version)) return refuse();
 
@@ -297,7 +328,7 @@ Outcome RUN_IMPORT(const LoadParams& p, const Reader& read, const std::string& f
     return Outcome::Failed;
   };
   if (!open_source(source, QUELLDATEINAME)) return refuse();
-  if (p.before_reset && !p.before_reset(source)) return refuse();
+  if (!RUN_BEFORE_RESET(p, source)) return refuse();
   std::string name, version;
   if (!RUN_HEADER_TEST(p, source, name, version)) return refuse();
   ui().set_app_title("Quarvelintor " + FILE_NAME_PART(old_name));

@@ -437,7 +437,10 @@ void SamplitudeReader::EVENTLESEN_SAMP(TRACKZEIGER track, uint8_t& stereo) {
     if (src != sources_.end()) id = src->second->ID - (IMPORT != 0 ? PREIMPORT_AUDIODATEIANZAHL : 0);
     uint8_t multichannel = 0;
     int64_t offset = AUDIO_OFFSET;
-    PROOF_EXIST(ANFANG_DATEI_ZEIGER, c->PFAD, id, multichannel, offset, c->RECIN, c->RECOUT, std::string(), 0);
+    // The kind of the source line's file picks it out: video files are
+    // numbered apart from audio files, so a number may name one of each.
+    const std::string kind = src != sources_.end() ? src->second->TYP : std::string();
+    PROOF_EXIST(ANFANG_DATEI_ZEIGER, c->PFAD, id, multichannel, offset, c->RECIN, c->RECOUT, kind, 0);
     c->DATEIID = id;
     if (c->PLAYOUT - c->PLAYIN != c->RECOUT - c->RECIN) {
       const int64_t diff = clamp_time(static_cast<__int128>(c->PLAYOUT) - c->PLAYIN -

@@ -33,6 +33,7 @@
 #include "model/messages.h"
 #include "model/numbers.h"
 #include "model/registry.h"
+#include "model/saveliste.h"
 #include "model/timecode.h"
 #include "model/ui_port.h"
 #include "model/zeile.h"
@@ -338,17 +339,8 @@ std::vector<std::string> EDITS_SCHREIBEN_VEGAS(OutFile& f) {
 
   // Audio and video files are numbered apart, so an id may name one of
   // each: the clip's own kind decides.
-  std::unordered_multimap<int64_t, AUDIOZEIGER> files;
-  for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) files.emplace(a->ORIGID, a);
-  auto file_of = [&files](EVENTZEIGER c) -> AUDIOZEIGER {
-    const auto [lo, hi] = files.equal_range(c->ORIGDATEIID);
-    AUDIOZEIGER any = nullptr;
-    for (auto it = lo; it != hi; ++it) {
-      if ((it->second->TYP == "VIDEO") == (c->TYP == "VIDEO")) return it->second;
-      if (any == nullptr) any = it->second;
-    }
-    return any;
-  };
+  const SavedFilesByOrigId files;
+  auto file_of = [&files](EVENTZEIGER c) { return files.find(c); };
   std::vector<std::string> missing;
   const int32_t rate = SAMPLERATE;
   auto ms = [rate](int64_t v) { return WANDEL_SAMPLESTO_MS(v, rate); };

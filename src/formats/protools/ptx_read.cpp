@@ -337,6 +337,7 @@ edl::Outcome LOAD_PTX(const std::string& drop_file) {
     CHGROESSE = 0;
     SOURCEEDLNAME = edl::FILE_NAME_PART(QUELLDATEINAME);
     EDL_VERSION = "...see below...";
+    LOGMESSAGES.clear();  // the log holds this session's messages only
     ui().create_log_head();
     LogFoot foot;
     if (!LOADPTXSESSION(image)) {

@@ -61,6 +61,7 @@ std::string device(const TempDir& d) {
   return "/dev/null";
 }
 std::string missing(const TempDir& d) { return d.file("missing.edl"); }
+std::string dev_zero(const TempDir&) { return "/dev/zero"; }
 // 2 GiB of zeros that take no room on the disk.
 std::string sparse(const TempDir& d) {
   const std::string p = d.write("zeros.edl", "");
@@ -72,6 +73,7 @@ const Special kSpecials[] = {
     {"fifo", fifo, "file is offline: "},       {"link loop", link_loop, "file is offline: "},
     {"folder", folder, "file is offline: "},   {"device", device, "file is offline: "},
     {"missing", missing, "file is offline: "}, {"sparse 2 GiB", sparse, "Cannot read the file "},
+    {"/dev/zero", dev_zero, "file is offline: "},
 };
 
 struct Reader {
@@ -176,6 +178,24 @@ TEST_F(HostileFiles, OpenTlAndXlsReportWhatIsNoListOfTheirs) {
     EXPECT_EQ(count(run.err, "box "), 1) << run.err;
     EXPECT_NE(run.err.find(c.box), std::string::npos) << run.err;
     EXPECT_EQ(run.out, reset);
+  }
+}
+
+// An OpenTL project needs no particular key: one that begins as a project
+// does but holds no key the reader knows is an empty session, with the
+// rates left at their reset values, and no box.
+TEST_F(HostileFiles, OpenTlWithoutKnownKeysLoadsAnEmptySession) {
+  const std::string reset = dump({}).out;
+  for (const std::string& bytes : {std::string("ABCD(1)\r\n#\r\n"), std::string("XBLK {\r\n   ITEM(\"x\")\r\n}\r\n"),
+                                   std::string("  NOTE(\"a note\")")}) {
+    SCOPED_TRACE(bytes);
+    const std::string path = dir.write("nokeys.tl", bytes);
+    const DumpRun run = dump({"opentl", path});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(count(run.err, "box "), 0) << run.err;
+    EXPECT_NE(run.out.find("TRACKANZAHL=0 "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("CLIPANZAHL=0 "), std::string::npos) << run.out;
+    EXPECT_EQ(count(run.out, "\ntrack "), 0) << run.out;
   }
 }
 

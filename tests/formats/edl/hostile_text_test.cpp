@@ -173,6 +173,41 @@ TEST_F(HostileText, CmxSaveWritesEveryClipOfATrackOutOfTimeOrder) {
   EXPECT_EQ(field(clips[1], "PLAYOUT"), std::to_string(int64_t{48000} * 3606));
 }
 
+// ---- an audio and a video file of one id -------------------------------------------
+
+// Video files are numbered apart from audio files: a Vegas list with one of
+// each has both under id 1. Every save names each clip's own file.
+TEST_F(HostileText, AudioAndVideoFileOfOneIdKeepTheirOwnPathsInEverySave) {
+  const std::string vegas = dir.write(
+      "av.txt",
+      "\"ID\";\"Track\";\"StartTime\";\"Length\";\"PlayRate\";\"Locked\";\"Normalized\";\"StretchMethod\";"
+      "\"Looped\";\"OnRuler\";\"MediaType\";\"FileName\";\"Stream\";\"StreamStart\";\"StreamLength\";"
+      "\"FadeTimeIn\";\"FadeTimeOut\";\"SustainGain\";\"CurveIn\";\"GainIn\";\"CurveOut\";\"GainOut\";\"Layer\";"
+      "\"Color\";\"CurveInR\";\"CurveOutR\";\"PlayPitch\";\"LockPitch\";\"FirstChannel\";\"Channels\"\r\n"
+      "1; 0; 0.0000; 1000.0000; 1.0000; FALSE; FALSE; 0; FALSE; FALSE; AUDIO; \"/nonexistent/a.wav\"; 0; 0.0000; "
+      "1000.0000; 0.0000; 0.0000; 1.000000; 2; 0; 1; 0; 0; -1; -2; 1; 0.000000; FALSE; 0; 0\r\n"
+      "2; 1; 2000.0000; 1000.0000; 1.0000; FALSE; FALSE; 0; FALSE; FALSE; VIDEO; \"/nonexistent/v.mov\"; 0; 0.0000; "
+      "1000.0000; 0.0000; 0.0000; 1.000000; 2; 0; 1; 0; 0; -1; -2; 1; 0.000000; FALSE; 0; 0\r\n");
+  for (const char* format : {"cmx", "samplitude", "aes31", "vegas"}) {
+    SCOPED_TRACE(format);
+    const std::string out = dir.file(std::string("av_out.") + format);
+    const DumpRun saved =
+        dump({"vegas", vegas, "--answer", "yes", "--set", "export_Only_Used_Files=0", "--save", format, out});
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    const DumpRun back = dump({format, out});
+    ASSERT_EQ(back.status, 0) << back.err;
+    // The clip named "v" plays v.mov, and the clip named "a" plays a.wav.
+    for (const std::string& c : lines_of(back.out, "clip ")) {
+      if (field(c, "PFAD").find(".mov") != std::string::npos) {
+        EXPECT_EQ(field(c, "NAME").rfind("v", 0), 0u) << c;
+      } else {
+        EXPECT_EQ(field(c, "NAME").rfind("a", 0), 0u) << c;
+      }
+    }
+    EXPECT_NE(back.out.find("v.mov"), std::string::npos) << testing_support::ReadFile(out);
+  }
+}
+
 // ---- fields that cannot break their line --------------------------------------------
 
 // An AES31 list whose one source URL decodes to path (escaped as given).

@@ -17,6 +17,7 @@
 #include "formats/edl/samplitude_read.h"
 #include "formats/edl/vegas.h"
 #include "formats/edl/vip_read.h"
+#include "formats/edl/xls_read.h"
 #include "model/konstanten.h"
 #include "model/messages.h"
 #include "model/ui_port.h"
@@ -129,6 +130,7 @@ std::vector<WrongFile> wrong_files() {
   auto load_vegas = [](const std::string& f) { return edl::LOAD_VEGAS(f); };
   auto load_vip = [](const std::string& f) { return edl::LOAD_VIP(f); };
   auto import_vip = [](const std::string& f) { return edl::IMPORT_VIP(f); };
+  auto load_xls = [](const std::string& f) { return edl::LOAD_XLS(f); };
   return {
       {"aes31_edl", load_aes, "x.edl", kCmx, "force line content! "},
       {"aes31_noise", load_aes, "x.adl", noise, "force line content! "},
@@ -158,6 +160,15 @@ std::vector<WrongFile> wrong_files() {
       {"vegas_folder", load_vegas, "", "", "file is offline: "},
       {"vip_folder", load_vip, "", "", "file is offline: "},
       {"aes31_import_folder", import_aes, "", "", "file is offline: "},
+      {"opentl_adl", load_tl, "x.tl", adl, "force OpenTL Header!"},
+      {"opentl_noise", load_tl, "x.tl", noise, "force OpenTL Header!"},
+      {"opentl_empty", load_tl, "x.tl", "", "force OpenTL Header!"},
+      {"opentl_folder", load_tl, "", "", "file is offline: "},
+      {"opentl_import_noise", import_tl, "x.tl", noise, "force OpenTL Header!"},
+      {"vip_empty", load_vip, "x.vip", "", "force Samplitude EDL Header!"},
+      {"xls_adl", load_xls, "x.xls", adl, "force xls Header!"},
+      {"xls_noise", load_xls, "x.xls", noise, "force xls Header!"},
+      {"xls_folder", load_xls, "", "", "file is offline: "},
   };
 }
 
@@ -182,6 +193,9 @@ TEST_F(Refused, AWrongFileGivesOneBoxAndLeavesTheSessionAsItWas) {
       if (b.text != "Load new EDL?") shown.push_back(b);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text.rfind(c.box, 0), 0u) << shown[0].text;
+    // Panel 0 ends telling why, not in the middle of a reset.
+    ASSERT_FALSE(ui.panel0.empty());
+    EXPECT_NE(ui.panel0.back(), "reseting ...");
     ui.answers.clear();
   }
 }

@@ -125,6 +125,17 @@ TEST_F(PtxWalk, KnownChunkFollowedByGarbageTakesTheFileAccessError) {
   EXPECT_EQ(EDL_VERSION, "Maker v1 9.0 Linux") << "what was read stays";
 }
 
+TEST_F(PtxWalk, TheLogOfALoadHoldsItsOwnMessagesOnly) {
+  FEHLERSAMMELN("left over from an earlier list");
+  PtxBytes chunks = version_chunk();
+  chunks.raw("garbage after the version");
+  const std::string path = dir.write("garbage.ptx", PtxFile(chunks, {.fooder = false}));
+  EXPECT_EQ(LOAD_PTX(path), edl::Outcome::Failed);
+  EXPECT_EQ(ui.log_heads, 1);
+  EXPECT_FALSE(collected("left over from an earlier list"));
+  EXPECT_TRUE(collected("PTX: session ends before its index at byte "));
+}
+
 TEST_F(PtxWalk, TextPastItsChunkTakesTheFileAccessError) {
   PtxBytes v;
   v.u8(1).u32(1000).raw("short");
