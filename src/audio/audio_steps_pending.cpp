@@ -12,6 +12,5 @@ void CONVERTFILES(const std::string&, const std::string&) {}
 bool CONVERTFILE(model::AUDIOZEIGER, std::string&, int32_t) { return false; }
 bool CONVERTMXFFILE(model::AUDIOZEIGER, std::string&) { return false; }
 void CONVERTMXFFILES(const std::string&, const std::string&) {}
-void COMBINEMULTITRACKS(const std::string&, const std::string&) {}
 
 }  // namespace audio
