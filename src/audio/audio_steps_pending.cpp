@@ -5,7 +5,6 @@
 
 namespace audio {
 
-void XML_CLIPSCONSOLIDATE(const std::string&, const std::string&) {}
 void CONVERTFILES(const std::string&, const std::string&) {}
 // Until the converters exist, nothing is converted: the callers keep the
 // original file.
