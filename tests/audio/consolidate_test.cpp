@@ -42,37 +42,9 @@ namespace {
 
 constexpr int kFrames = 96000;
 
-// The sample of frame f of the counter file tagged tag.
-int32_t counter(int tag, int64_t f) { return static_cast<int32_t>((tag << 20) | f); }
-
-// A mono counter file: 24 bits (tag and index), or 16 bits (the index
-// alone, below 32768 frames).
-std::string counter_wav(int tag, int frames, int bits = 24, int channels = 1) {
-  std::string data;
-  for (int f = 0; f < frames; ++f) {
-    for (int c = 0; c < channels; ++c) {
-      const int32_t v = bits == 24 ? counter(tag, f) : f;
-      for (int b = 0; b < bits / 8; ++b) data += static_cast<char>((v >> (8 * b)) & 0xFF);
-    }
-  }
-  return RiffBuilder()
-      .chunk("fmt ", testing_support::fmt_body(1, static_cast<uint16_t>(channels), 48000, static_cast<uint16_t>(bits)))
-      .chunk("data", data)
-      .bytes();
-}
-
-std::vector<int32_t> samples24(const std::string& data) {
-  std::vector<int32_t> v;
-  for (std::size_t i = 0; i + 3 <= data.size(); i += 3)
-    v.push_back(static_cast<uint8_t>(data[i]) | (static_cast<uint8_t>(data[i + 1]) << 8) |
-                (static_cast<uint8_t>(data[i + 2]) << 16));
-  return v;
-}
-
-// Frames [from, to) of the counter file tagged tag.
-void append(std::vector<int32_t>& v, int tag, int64_t from, int64_t to) {
-  for (int64_t f = from; f < to; ++f) v.push_back(counter(tag, f));
-}
+using testing_support::append;
+using testing_support::counter_wav;
+using testing_support::samples24;
 
 class Consolidate : public ::testing::Test {
  public:

@@ -14,6 +14,7 @@
 #include "model/konstanten.h"
 #include "model/listen.h"
 #include "model/registry.h"
+#include "support/media_tools.h"
 
 namespace testing_support {
 
@@ -53,6 +54,41 @@ inline model::EVENTZEIGER MAKE_CLIP(model::TRACKZEIGER t, model::AUDIOZEIGER f, 
   c->RECIN = recin;
   c->RECOUT = recin + len;
   return c;
+}
+
+// ---- counter-signal files: every sample holds its frame index and a tag
+// of its file, so that any range error is an exact mismatch.
+
+// The sample of frame f of the counter file tagged tag.
+inline int32_t counter(int tag, int64_t f) { return static_cast<int32_t>((tag << 20) | f); }
+
+// A mono counter file: 24 bits (tag and index), or 16 bits (the index
+// alone, below 32768 frames).
+inline std::string counter_wav(int tag, int frames, int bits = 24, int channels = 1) {
+  std::string data;
+  for (int f = 0; f < frames; ++f) {
+    for (int c = 0; c < channels; ++c) {
+      const int32_t v = bits == 24 ? counter(tag, f) : f;
+      for (int b = 0; b < bits / 8; ++b) data += static_cast<char>((v >> (8 * b)) & 0xFF);
+    }
+  }
+  return RiffBuilder()
+      .chunk("fmt ", testing_support::fmt_body(1, static_cast<uint16_t>(channels), 48000, static_cast<uint16_t>(bits)))
+      .chunk("data", data)
+      .bytes();
+}
+
+inline std::vector<int32_t> samples24(const std::string& data) {
+  std::vector<int32_t> v;
+  for (std::size_t i = 0; i + 3 <= data.size(); i += 3)
+    v.push_back(static_cast<uint8_t>(data[i]) | (static_cast<uint8_t>(data[i + 1]) << 8) |
+                (static_cast<uint8_t>(data[i + 2]) << 16));
+  return v;
+}
+
+// Frames [from, to) of the counter file tagged tag.
+inline void append(std::vector<int32_t>& v, int tag, int64_t from, int64_t to) {
+  for (int64_t f = from; f < to; ++f) v.push_back(counter(tag, f));
 }
 
 // The chunks of a written file, which must be a plain RIFF file with its
