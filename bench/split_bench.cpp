@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "audio/audio_steps.h"
+#include "bench_wav.h"
 #include "audio/wav_layout.h"
 #include "model/konstanten.h"
 #include "model/media_header.h"
@@ -43,36 +44,11 @@ std::string folder() { return (std::filesystem::temp_directory_path() / "qv_spli
 std::string source() { return folder() + "/poly.wav"; }
 std::string out_dir() { return folder() + "/out"; }
 
-void write_all(int fd, const char* p, std::size_t n) {
-  while (n > 0) {
-    const ssize_t w = ::write(fd, p, n);
-    if (w <= 0) std::abort();
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
-}
+using bench_support::WRITE_ALL;
 
 void make_source() {
   std::filesystem::create_directories(folder());
-  const int fd = ::open(source().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  audio::FmtValues f{1, kChannels, 48000, 48000u * kChannels * kWidth, kChannels * kWidth, 24};
-  const uint64_t data = kFrames * kChannels * kWidth;
-  std::string head = audio::FILE_HEADER(f, static_cast<uint32_t>(36 + data));
-  head += audio::CHUNK_HEADER("data", static_cast<uint32_t>(data));
-  write_all(fd, head.data(), head.size());
-  std::string block(kBlock / (kChannels * kWidth) * (kChannels * kWidth), '\0');
-  uint32_t x = 12345;
-  for (char& c : block) {
-    x = x * 1664525u + 1013904223u;
-    c = static_cast<char>(x >> 24);
-  }
-  for (uint64_t left = data; left > 0;) {
-    const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(left, block.size()));
-    write_all(fd, block.data(), n);
-    left -= n;
-  }
-  ::fsync(fd);
-  ::close(fd);
+  bench_support::MAKE_WAV(source(), kChannels, kFrames, 12345);
 }
 
 void fresh_out() {
@@ -118,7 +94,7 @@ void run_bare() {
       char* o = ch[static_cast<std::size_t>(c)].data();
       const char* p = buf.data() + c * kWidth;
       for (std::size_t f = 0; f < frames; ++f, o += kWidth, p += align) std::memcpy(o, p, kWidth);
-      write_all(outs[static_cast<std::size_t>(c)], ch[static_cast<std::size_t>(c)].data(), frames * kWidth);
+      WRITE_ALL(outs[static_cast<std::size_t>(c)], ch[static_cast<std::size_t>(c)].data(), frames * kWidth);
     }
     if (got < buf.size()) break;
   }

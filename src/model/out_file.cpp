@@ -130,6 +130,23 @@ void OutFile::write(std::string_view bytes) {
 }
 
 bool OutFile::copy_from(int in_fd, uint64_t offset, uint64_t n) {
+  // A small range (a header chunk) goes through the buffer: a kernel copy
+  // costs more than it saves there.
+  if (n < kBlock && !buf_.empty()) {
+    std::vector<char> small(static_cast<std::size_t>(n));
+    std::size_t got = 0;
+    while (got < small.size()) {
+      const ssize_t r = ::pread(in_fd, small.data() + got, small.size() - got, static_cast<off_t>(offset + got));
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) {
+        fail(r < 0 ? errno : EIO);
+        return false;
+      }
+      got += static_cast<std::size_t>(r);
+    }
+    write(std::string_view(small.data(), small.size()));
+    return !failed_;
+  }
   if (!drain()) return false;
   bool by_range = true;
   std::vector<char> block;

@@ -43,15 +43,12 @@ std::vector<std::string> STEP_MESSAGES() {
   return v;
 }
 
-class Combine : public ::testing::Test {
+class Combine : public testing_support::AudioSessionTest {
  public:
   void SetUp() override {
-    RESET_VARIABLEN();
-    SAMPLERATE = 48000;
-    FRAMERATE = 25;
+    AudioSessionTest::SetUp();
     ALLE = 1;
   }
-  void TearDown() override { RESET_VARIABLEN(); }
   // A mono 24-bit sine of the given frequency and length.
   std::string mono(const std::string& name, int freq, const std::string& seconds = "0.25", int rate = 48000) {
     const std::string p = dir.file(name);
@@ -83,16 +80,6 @@ class Combine : public ::testing::Test {
     }
     return clips;
   }
-  std::vector<std::string> files_in(const std::string& folder) {
-    std::vector<std::string> v;
-    if (!std::filesystem::exists(folder)) return v;
-    for (const auto& e : std::filesystem::directory_iterator(folder)) v.push_back(e.path().filename().string());
-    std::sort(v.begin(), v.end());
-    return v;
-  }
-  std::string P() const { return dir.file("proj"); }
-  TempDir dir;
-  testing_support::RecordingUi ui;
 };
 
 // A stereo track whose partner lies on the next track: one 2-channel
@@ -119,7 +106,7 @@ TEST_F(Combine, StereoPairBecomesOneFile) {
   const int refs_l = f->REFCOUNT;
   COMBINEMULTITRACKS(P(), dir.file("out.xml"));
 
-  EXPECT_EQ(files_in(P() + "/Audio Files"), (std::vector<std::string>{"L-1_Cmb.wav"}));
+  EXPECT_EQ(testing_support::FilesIn(P() + "/Audio Files"), (std::vector<std::string>{"L-1_Cmb.wav"}));
   const std::string out = P() + "/Audio Files/L-1_Cmb.wav";
   const auto w = PARSE_WAV(ReadFile(out));
   EXPECT_EQ(w.ids(), (std::vector<std::string>{"fmt ", "bext", "iXML", "data"}));
@@ -164,7 +151,7 @@ TEST_F(Combine, EightChannelsReusedByALaterClip) {
   const EVENTZEIGER alone = MAKE_CLIP(ANFANGTRACKZEIGER, MAKE_FILE(mono("solo.wav", 700)), 200000, 1000, 0, "Solo");
   COMBINEMULTITRACKS(P(), dir.file("out.xml"));
 
-  EXPECT_EQ(files_in(P() + "/Audio Files"), (std::vector<std::string>{"ch1_Cmb.wav", "solo_Cmb.wav"}));
+  EXPECT_EQ(testing_support::FilesIn(P() + "/Audio Files"), (std::vector<std::string>{"ch1_Cmb.wav", "solo_Cmb.wav"}));
   const auto w = PARSE_WAV(ReadFile(P() + "/Audio Files/ch1_Cmb.wav"));
   EXPECT_EQ(GET16(w.get("fmt "), 2), 8);
   EXPECT_EQ(w.get("data"), merged(files));
@@ -220,7 +207,7 @@ TEST_F(Combine, RefusedGroupsLeaveTheClip) {
     const auto clips = group(c.files(*this));
     const std::string before = clips[0]->PFAD;
     COMBINEMULTITRACKS(P(), dir.file("out.xml"));
-    EXPECT_TRUE(files_in(P() + "/Audio Files").empty());
+    EXPECT_TRUE(testing_support::FilesIn(P() + "/Audio Files").empty());
     EXPECT_EQ(clips[0]->PFAD, before);
     EXPECT_EQ(clips[0]->NAME, "Take 1");
     const auto m = STEP_MESSAGES();
@@ -242,7 +229,7 @@ TEST_F(Combine, WriteCutShortLeavesNoFile) {
                std::vector<std::string>{"Error CmbAud-03 in File: " + P() + "/Audio Files/w1_Cmb.wav",
                                         "Error CmbMul-02 File not combined: " + files[0]};
   }));
-  EXPECT_TRUE(files_in(P() + "/Audio Files").empty());
+  EXPECT_TRUE(testing_support::FilesIn(P() + "/Audio Files").empty());
 }
 
 // An MXF channel goes through the converter of the table first; a failed
@@ -267,10 +254,10 @@ TEST_F(Combine, MxfChannelsAreConvertedFirst) {
     ASSERT_EQ(steps.calls.size(), 1u);
     EXPECT_EQ(steps.calls[0].args[1], P() + "/Audio Files/m2.wav");
     if (converts) {
-      EXPECT_EQ(files_in(P() + "/Audio Files"), (std::vector<std::string>{"m1_Cmb.wav"})) << "the conversion goes";
+      EXPECT_EQ(testing_support::FilesIn(P() + "/Audio Files"), (std::vector<std::string>{"m1_Cmb.wav"})) << "the conversion goes";
       EXPECT_EQ(PARSE_WAV(ReadFile(P() + "/Audio Files/m1_Cmb.wav")).get("data"), merged({a, b}));
     } else {
-      EXPECT_TRUE(files_in(P() + "/Audio Files").empty());
+      EXPECT_TRUE(testing_support::FilesIn(P() + "/Audio Files").empty());
       EXPECT_EQ(STEP_MESSAGES(), (std::vector<std::string>{"Can not convert this MXF file to WAV " + b,
                                                                 "Error CmbMul-02 File not combined: " + a}));
       EXPECT_EQ(clips[0]->PFAD, a);

@@ -46,37 +46,24 @@ using testing_support::append;
 using testing_support::counter_wav;
 using testing_support::samples24;
 
-class Consolidate : public ::testing::Test {
+class Consolidate : public testing_support::AudioSessionTest {
  public:
   void SetUp() override {
-    RESET_VARIABLEN();
-    SAMPLERATE = 48000;
-    FRAMERATE = 25;
+    AudioSessionTest::SetUp();
     PROJECT_BITRATE = 24;
     OVERLOADEDFADES = 1;
-    SAVEDAUDIODATEIEN = 0;  // a save's counter, not reset with the session
     track = MAKE_TRACK("Dlg");
   }
   void TearDown() override {
-    RESET_VARIABLEN();
+    AudioSessionTest::TearDown();
     PROJECT_BITRATE = 24;
     OVERLOADEDFADES = 0;
   }
   AUDIOZEIGER file(const std::string& name, int tag, int frames = kFrames, int bits = 24, int channels = 1) {
     return MAKE_FILE(dir.write(name, counter_wav(tag, frames, bits, channels)));
   }
-  std::vector<std::string> files_in(const std::string& folder) {
-    std::vector<std::string> v;
-    if (!std::filesystem::exists(folder)) return v;
-    for (const auto& e : std::filesystem::directory_iterator(folder)) v.push_back(e.path().filename().string());
-    std::sort(v.begin(), v.end());
-    return v;
-  }
-  std::string P() const { return dir.file("proj"); }
   std::string written(const std::string& name) { return P() + "/Audio Files/" + name; }
   void run() { XML_CLIPSCONSOLIDATE(P(), dir.file("out.adl")); }
-  TempDir dir;
-  testing_support::RecordingUi ui;
   TRACKZEIGER track = nullptr;
 };
 
@@ -93,7 +80,7 @@ TEST_F(Consolidate, FadeInSwallowsTheNextClip) {
   d->FADEOUT = 300;
   run();
 
-  EXPECT_EQ(files_in(P() + "/Audio Files"), (std::vector<std::string>{"A_Con.wav"}));
+  EXPECT_EQ(testing_support::FilesIn(P() + "/Audio Files"), (std::vector<std::string>{"A_Con.wav"}));
   const std::string out = written("A_Con.wav");
   std::vector<int32_t> expected;
   append(expected, 1, 0, 49000);
@@ -186,7 +173,7 @@ TEST_F(Consolidate, SixteenBitNeighbourIsConvertedFirst) {
   run();
   ASSERT_EQ(steps.calls.size(), 1u);
   EXPECT_EQ(steps.calls[0].args, (std::vector<std::string>{dir.file("S.wav"), written("S_Res.wav"), "24"}));
-  EXPECT_EQ(files_in(P() + "/Audio Files"), (std::vector<std::string>{"A_Con.wav", "S_Res.wav"}));
+  EXPECT_EQ(testing_support::FilesIn(P() + "/Audio Files"), (std::vector<std::string>{"A_Con.wav", "S_Res.wav"}));
   std::vector<int32_t> expected;
   append(expected, 1, 0, 4500);
   for (int f = 100; f < 20000; ++f) expected.push_back(f << 8);
@@ -291,7 +278,7 @@ TEST_F(Consolidate, RefusedConsolidationsLeaveTheClips) {
     const eventliste before = *c;
     const long clips = static_cast<long>(testing_support::ListRecords(track->CLIPLISTE).size());
     run();
-    EXPECT_TRUE(files_in(P() + "/Audio Files").empty());
+    EXPECT_TRUE(testing_support::FilesIn(P() + "/Audio Files").empty());
     EXPECT_EQ(COLLECTED_MESSAGES(), k.messages);
     EXPECT_EQ(c->PFAD, before.PFAD);
     EXPECT_EQ(c->NAME, before.NAME);
@@ -319,7 +306,46 @@ TEST_F(Consolidate, WriteCutShortLeavesNoFile) {
            m[0].rfind("Error while consolidate 2 " + a, 0) == 0 &&
            m[1].rfind("Error! File not consolidate at FadeIn: ", 0) == 0;
   }));
-  EXPECT_TRUE(files_in(P() + "/Audio Files").empty());
+  EXPECT_TRUE(testing_support::FilesIn(P() + "/Audio Files").empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A cancel while the ranges are copied: the step leaves as Cancelled and
+// no file, not even a temporary one, stays; the abort flag ends the
+// consolidation the same way, with the clips as they were.
+TEST_F(Consolidate, CancelLeavesNoFile) {
+  for (bool by_flag : {false, true}) {
+    SCOPED_TRACE(by_flag);
+    RESET_VARIABLEN();
+    SAMPLERATE = 48000;
+    track = MAKE_TRACK("Dlg");
+    const EVENTZEIGER c = MAKE_CLIP(track, file("A.wav", 1), 0, 48000, 0, "One");
+    c->FADEIN = 48000;
+    MAKE_CLIP(track, file("B.wav", 2), 48000, 48000, 0, "Two");
+    // At the second range's copy.
+    int ranges = 0;
+    ui.on_status = [&](int panel, const std::string& text) {
+      if (panel != 0 || text.rfind("...consolidate file ", 0) != 0 || ++ranges != 2) return;
+      if (by_flag) BreakFlag = true;
+      else CANCEL_REQUESTED = true;
+    };
+    if (by_flag) {
+      run();
+      EXPECT_EQ(COLLECTED_MESSAGES().size(), 1u);
+    } else {
+      EXPECT_THROW(run(), Cancelled);
+    }
+    EXPECT_TRUE(testing_support::FilesIn(P() + "/Audio Files").empty());
+    EXPECT_EQ(c->PFAD, dir.file("A.wav"));
+    EXPECT_EQ(c->PLAYOUT, 48000);
+    EXPECT_TRUE(ListIntact(track->CLIPLISTE, 2));
+    ui.on_status = nullptr;
+    CANCEL_REQUESTED = false;
+    BreakFlag = false;
+  }
 }
 
 }  // namespace

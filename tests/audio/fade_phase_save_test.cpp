@@ -60,13 +60,6 @@ class FadePhaseSave : public ::testing::Test {
     ui.open_files.push_back(std::vector<std::string>{file});
     ASSERT_EQ(edl::LOAD_AES31(), edl::Outcome::Done);
   }
-  std::vector<std::string> files_in(const std::string& folder) {
-    std::vector<std::string> v;
-    if (!std::filesystem::exists(folder)) return v;
-    for (const auto& e : std::filesystem::directory_iterator(folder)) v.push_back(e.path().filename().string());
-    std::sort(v.begin(), v.end());
-    return v;
-  }
   TempDir dir;
   std::string adl;
 };
@@ -89,7 +82,7 @@ TEST_F(FadePhaseSave, Aes31SaveConsolidatesAndInverts) {
     EXPECT_TRUE(std::any_of(ui.boxes.begin(), ui.boxes.end(), [](const RecordingUi::Box& b) {
       return b.caption == "Oversized Fades in Project!";
     }));
-    EXPECT_EQ(files_in(P + "/Audio Files"), (std::vector<std::string>{"A_Con.wav", "C_Inv.wav"}));
+    EXPECT_EQ(testing_support::FilesIn(P + "/Audio Files"), (std::vector<std::string>{"A_Con.wav", "C_Inv.wav"}));
     const std::string written = ReadFile(P + "/out.adl");
     EXPECT_NE(written.find("A_Con.wav"), std::string::npos);
     EXPECT_NE(written.find("C_Inv.wav"), std::string::npos);

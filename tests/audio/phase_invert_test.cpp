@@ -32,25 +32,7 @@ namespace {
 
 std::string data_of(const std::string& path) { return PARSE_WAV(ReadFile(path)).get("data"); }
 
-class PhaseInvert : public ::testing::Test {
- protected:
-  void SetUp() override {
-    RESET_VARIABLEN();
-    SAMPLERATE = 48000;
-    FRAMERATE = 25;
-    SAVEDAUDIODATEIEN = 0;  // a save's counter, not reset with the session
-  }
-  void TearDown() override { RESET_VARIABLEN(); }
-  std::vector<std::string> files_in(const std::string& folder) {
-    std::vector<std::string> v;
-    if (!std::filesystem::exists(folder)) return v;
-    for (const auto& e : std::filesystem::directory_iterator(folder)) v.push_back(e.path().filename().string());
-    std::sort(v.begin(), v.end());
-    return v;
-  }
-  TempDir dir;
-  testing_support::RecordingUi ui;
-};
+using PhaseInvert = testing_support::AudioSessionTest;
 
 struct Format {
   const char* name;
@@ -172,7 +154,7 @@ TEST_F(PhaseInvert, RefusedSourcesWriteNothing) {
     const std::string src = dir.write(std::string(c.name) + ".wav", c.bytes);
     std::string name = out.path() + "/";
     EXPECT_FALSE(INVERTIEREPHASE(src, name)) << c.name;
-    EXPECT_TRUE(files_in(out.path()).empty()) << c.name;
+    EXPECT_TRUE(testing_support::FilesIn(out.path()).empty()) << c.name;
   }
 }
 
@@ -189,7 +171,7 @@ TEST_F(PhaseInvert, StepGivesEveryFlaggedClipItsOwnCopy) {
   PHASENINVERTED = 2;
   const std::string P = dir.file("proj");
   CLIPSPHASEINVERTING(P, dir.file("out.adl"));
-  EXPECT_EQ(files_in(P + "/Audio Files"), (std::vector<std::string>{"dlg_Inv#1.wav", "dlg_Inv.wav"}));
+  EXPECT_EQ(testing_support::FilesIn(P + "/Audio Files"), (std::vector<std::string>{"dlg_Inv#1.wav", "dlg_Inv.wav"}));
   EXPECT_EQ(a->PFAD, P + "/Audio Files/dlg_Inv.wav");
   EXPECT_EQ(b->PFAD, P + "/Audio Files/dlg_Inv#1.wav");
   EXPECT_EQ(a->NAME, "A_PhaseInv");
@@ -227,7 +209,7 @@ TEST_F(PhaseInvert, StepLeavesClipsOfOfflineAndRefusedFiles) {
   PHASENINVERTED = 2;
   const std::string P = dir.file("proj");
   CLIPSPHASEINVERTING(P, dir.file("out.adl"));
-  EXPECT_TRUE(files_in(P + "/Audio Files").empty());
+  EXPECT_TRUE(testing_support::FilesIn(P + "/Audio Files").empty());
   EXPECT_EQ(COLLECTED_MESSAGES(),
             (std::vector<std::string>{"File is offline! File not phase inverted:" + dir.file("gone.wav") + " at 00:00:01:00",
                                       "Error! File not phase inverted:" + adpcm}));

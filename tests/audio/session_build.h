@@ -15,8 +15,26 @@
 #include "model/listen.h"
 #include "model/registry.h"
 #include "support/media_tools.h"
+#include "support/recording_ui.h"
+#include "support/temp_dir.h"
 
 namespace testing_support {
+
+// A fresh session at 48 kHz and 25 frames, a temporary folder with the
+// project folder P() in it, and a recording window.
+class AudioSessionTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    model::RESET_VARIABLEN();
+    model::SAMPLERATE = 48000;
+    model::FRAMERATE = 25;
+    model::SAVEDAUDIODATEIEN = 0;  // a save's counter, not reset with the session
+  }
+  void TearDown() override { model::RESET_VARIABLEN(); }
+  std::string P() const { return dir.file("proj"); }
+  TempDir dir;
+  RecordingUi ui;
+};
 
 inline model::TRACKZEIGER MAKE_TRACK(const std::string& name, const std::string& format = "mono",
                                      uint8_t channel_index = 0) {

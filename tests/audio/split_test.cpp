@@ -21,6 +21,7 @@
 #include "model/registry.h"
 #include "model/save_target.h"
 #include "model/ui_port.h"
+#include "session_build.h"
 #include "support/collected_messages.h"
 #include "support/file_size_limit.h"
 #include "support/media_tools.h"
@@ -37,39 +38,8 @@ using testing_support::TempDir;
 namespace {
 
 // The chunks of a written file (it must be a plain RIFF file).
-struct Parsed {
-  std::vector<std::pair<std::string, std::string>> chunks;  // id, payload
-  std::string get(const std::string& id) const {
-    for (const auto& c : chunks)
-      if (c.first == id) return c.second;
-    return {};
-  }
-  std::vector<std::string> ids() const {
-    std::vector<std::string> v;
-    for (const auto& c : chunks) v.push_back(c.first);
-    return v;
-  }
-};
-
-Parsed parse(const std::string& bytes) {
-  Parsed p;
-  EXPECT_EQ(bytes.substr(0, 4), "RIFF");
-  EXPECT_EQ(bytes.substr(8, 4), "WAVE");
-  EXPECT_EQ(GET32(bytes, 4), bytes.size() - 8) << "RIFF size";
-  std::size_t at = 12;
-  while (at + 8 <= bytes.size()) {
-    const std::string id = bytes.substr(at, 4);
-    const uint32_t size = GET32(bytes, at + 4);
-    EXPECT_LE(at + 8 + size, bytes.size()) << id;
-    p.chunks.push_back({id, bytes.substr(at + 8, size)});
-    if (size & 1) {
-      EXPECT_EQ(bytes[at + 8 + size], '\0') << "pad after " << id;
-    }
-    at += 8 + size + (size & 1);
-  }
-  EXPECT_EQ(at, bytes.size());
-  return p;
-}
+using Parsed = testing_support::WavChunks;
+Parsed parse(const std::string& bytes) { return testing_support::PARSE_WAV(bytes); }
 
 // The data of a source file by a plain walk (RF64 through its ds64).
 std::string source_data(const std::string& bytes) {
@@ -112,12 +82,6 @@ class Split : public ::testing::Test {
     r.PFAD = path;
     r.TYP = "AUDIO";
     return r;
-  }
-  std::vector<std::string> files_in(const std::string& folder) {
-    std::vector<std::string> v;
-    for (const auto& e : std::filesystem::directory_iterator(folder)) v.push_back(e.path().filename().string());
-    std::sort(v.begin(), v.end());
-    return v;
   }
   TempDir dir;
   testing_support::RecordingUi ui;
@@ -411,7 +375,7 @@ TEST_F(Split, BadSourcesWriteNothing) {
     audioliste rec = record(src);
     NAMENARRAY.clear();
     EXPECT_EQ(SPLITAUDIO_WAV(&rec, out.file("bad#1")), 0) << c.name;
-    EXPECT_TRUE(files_in(out.path()).empty()) << c.name;
+    EXPECT_TRUE(testing_support::FilesIn(out.path()).empty()) << c.name;
     EXPECT_TRUE(NAMENARRAY.empty()) << c.name;
   }
   // Data that ends early gives shorter files of whole frames.
@@ -484,7 +448,7 @@ TEST_F(SplitStep, FailureAtAChosenChannelLeavesNoFile) {
     });
     SPLIT_STEREO_FILES(P(), "out.adl");
     SaveTarget::set_new_file_hook(nullptr);
-    EXPECT_TRUE(files_in(P() + "/Audio Files").empty()) << static_cast<int>(step);
+    EXPECT_TRUE(testing_support::FilesIn(P() + "/Audio Files").empty()) << static_cast<int>(step);
     EXPECT_EQ(records().size(), 1u);
     EXPECT_EQ(ANF_SAVE_ZEIGER->PFAD, six);
     EXPECT_EQ(ANF_SAVE_ZEIGER->CHANNELS, 6);
@@ -508,7 +472,7 @@ TEST_F(SplitStep, WriteFailingPartwayLeavesNoFile) {
     return records().size() == 1 && ANF_SAVE_ZEIGER->PFAD == two && ANF_SAVE_ZEIGER->CHANNELS == 2 &&
            COLLECTED_MESSAGES() == std::vector<std::string>{"Cannot split stereo file " + two};
   }));
-  EXPECT_EQ(files_in(existing_dir), (std::vector<std::string>{"two#1.wav"}));
+  EXPECT_EQ(testing_support::FilesIn(existing_dir), (std::vector<std::string>{"two#1.wav"}));
   EXPECT_EQ(testing_support::ReadFile(existing), "already here");
 }
 
@@ -522,7 +486,7 @@ TEST_F(SplitStep, CancelMidFileLeavesNoTemporaryFile) {
     if (++pumps == 3) CANCEL_REQUESTED = true;
   };
   EXPECT_THROW(SPLIT_STEREO_FILES(P(), "out.adl"), Cancelled);
-  EXPECT_TRUE(files_in(P() + "/Audio Files").empty());
+  EXPECT_TRUE(testing_support::FilesIn(P() + "/Audio Files").empty());
   EXPECT_EQ(ANF_SAVE_ZEIGER->PFAD, big);
   CANCEL_REQUESTED = false;
 }
