@@ -229,13 +229,12 @@ bool COMBINEAUDIO(AUDIOZEIGER first, std::string& name, int n) {
     for (int k = 0; k < n && ok; ++k) {
       Channel& c = *ch[static_cast<std::size_t>(k)];
       std::string& b = in[static_cast<std::size_t>(k)];
-      b.assign(take * width, '\0');
+      b.resize(take * width);
       // A channel that has run out gives silence.
       const uint64_t have = c.frames > at ? std::min<uint64_t>(take, c.frames - at) : 0;
-      if (have > 0) {
-        const std::size_t bytes = static_cast<std::size_t>(have) * width;
-        ok = c.src.read_at(c.body + at * width, b.data(), bytes) == static_cast<int64_t>(bytes);
-      }
+      const std::size_t bytes = static_cast<std::size_t>(have) * width;
+      if (bytes > 0) ok = c.src.read_at(c.body + at * width, b.data(), bytes) == static_cast<int64_t>(bytes);
+      if (bytes < b.size()) std::memset(b.data() + bytes, 0, b.size() - bytes);
     }
     if (!ok) break;
     mixed.resize(take * width * static_cast<std::size_t>(n));

@@ -215,7 +215,7 @@ TEST_F(Consolidate, EnvelopePointMovesOnTheClipsOwnList) {
 
 // What gives no file: a gap of one sample (the fade-in kept), a fade-out
 // without a predecessor (2 samples shorter), a source out past the file's
-// end, a stereo neighbour of a mono clip, a write cut short.
+// end, an offline neighbour, a stereo neighbour of a mono clip.
 TEST_F(Consolidate, RefusedConsolidationsLeaveTheClips) {
   struct Case {
     const char* name;
@@ -254,6 +254,17 @@ TEST_F(Consolidate, RefusedConsolidationsLeaveTheClips) {
        },
        {"Error while consolidate 2 " + a + " 0 288000",
         "Error! File not consolidate at FadeIn: " + dir.file("B.wav") + " at 00:00:01:00"},
+       48000,
+       0},
+      {"offline neighbour",
+       [](Consolidate& t) {
+         const EVENTZEIGER c = MAKE_CLIP(t.track, t.file("A.wav", 1), 0, 48000, 0, "One");
+         c->FADEIN = 48000;
+         MAKE_CLIP(t.track, MAKE_FILE(t.dir.file("gone.wav")), 48000, 48000, 0, "Two");
+         return c;
+       },
+       {"Consolidate File is offline " + dir.file("gone.wav"),
+        "Error! File not consolidate at FadeIn: " + dir.file("gone.wav") + " at 00:00:01:00"},
        48000,
        0},
       {"stereo neighbour",
