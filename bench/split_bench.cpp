@@ -26,6 +26,7 @@
 
 #include "audio/audio_steps.h"
 #include "bench_files.h"
+#include "bench_wav.h"
 #include "audio/wav_layout.h"
 #include "model/konstanten.h"
 #include "model/media_header.h"
@@ -46,17 +47,7 @@ std::string out_dir() { return folder() + "/out"; }
 
 void make_source() {
   std::filesystem::create_directories(folder());
-  const int fd = ::open(source().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  audio::FmtValues f{1, kChannels, 48000, 48000u * kChannels * kWidth, kChannels * kWidth, 24};
-  const uint64_t data = kFrames * kChannels * kWidth;
-  std::string head = audio::FILE_HEADER(f, static_cast<uint32_t>(36 + data));
-  head += audio::CHUNK_HEADER("data", static_cast<uint32_t>(data));
-  bench_files::write_all(fd, head.data(), head.size());
-  std::string block(kBlock / (kChannels * kWidth) * (kChannels * kWidth), '\0');
-  bench_files::fill_noise(block);
-  bench_files::write_repeated(fd, block, data);
-  ::fsync(fd);
-  ::close(fd);
+  bench_support::MAKE_WAV(source(), kChannels, kFrames, 12345);
 }
 
 void fresh_out() { bench_files::fresh_folder(out_dir()); }

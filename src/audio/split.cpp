@@ -112,18 +112,11 @@ bool make_plan(model::MediaSource& src, const WavWalk& w, Plan& plan) {
   return plan.data != nullptr;
 }
 
-// The time stamp of the iXML: the source's own time reference, at the
-// file's rate, else the record's stamp brought back to the file's rate.
-uint64_t source_stamp(const model::audioliste& rec, const std::string& bext) {
-  if (bext.size() >= 346) return GET64(bext, 338);
-  return FILE_RATE_STAMP(rec);
-}
-
 // The channel files' metadata chunks (bext and iXML) of channel k.
 std::string metadata_of(const model::audioliste& rec, const Plan& plan, int k) {
   const std::string name = CHANNEL_NAME(rec.TRACKNAMES, k);
   return GENERATED_BEXT(rec, k, name, plan.bext) +
-         IXML_CHUNK(IXML_DOCUMENT(rec, source_stamp(rec, plan.bext), k, name));
+         IXML_CHUNK(IXML_DOCUMENT(rec, IXML_STAMP(rec, plan.bext), k, name));
 }
 
 // The next name to try after a name that is chosen: its number plus one.

@@ -182,6 +182,11 @@ uint64_t FILE_RATE_STAMP(const audioliste& rec) {
   return q > UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(q);
 }
 
+uint64_t IXML_STAMP(const audioliste& rec, std::string_view bext_payload) {
+  if (bext_payload.size() >= 346) return GET64(bext_payload, 338);
+  return FILE_RATE_STAMP(rec);
+}
+
 WavForm WAV_FORM(std::string_view first12) {
   if (first12.size() < 12 || first12.substr(8, 4) != "WAVE") return WavForm::Other;
   if (first12.substr(0, 4) == "RIFF") return WavForm::Riff;

@@ -81,6 +81,11 @@ std::string IXML_CHUNK(const std::string& text);
 // the session rate).
 uint64_t FILE_RATE_STAMP(const model::audioliste& rec);
 
+// The time stamp of a written file's iXML: the time reference of the
+// source's bext payload (at the file's rate), else the record's stamp
+// brought back to the file's rate.
+uint64_t IXML_STAMP(const model::audioliste& rec, std::string_view bext_payload);
+
 // ---- the walk over a source
 
 enum class WavForm { Riff, Rf64, Other };

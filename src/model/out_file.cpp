@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "model/io_result.h"
 #include "model/messages.h"
@@ -126,6 +127,73 @@ void OutFile::write(std::string_view bytes) {
     pos_ += n;
     bytes.remove_prefix(n);
   }
+}
+
+bool OutFile::copy_from(int in_fd, uint64_t offset, uint64_t n) {
+  // A small range (a header chunk) goes through the buffer: a kernel copy
+  // costs more than it saves there.
+  if (n < kBlock && !buf_.empty()) {
+    std::vector<char> small(static_cast<std::size_t>(n));
+    std::size_t got = 0;
+    while (got < small.size()) {
+      const ssize_t r = ::pread(in_fd, small.data() + got, small.size() - got, static_cast<off_t>(offset + got));
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) {
+        fail(r < 0 ? errno : EIO);
+        return false;
+      }
+      got += static_cast<std::size_t>(r);
+    }
+    write(std::string_view(small.data(), small.size()));
+    return !failed_;
+  }
+  if (!drain()) return false;
+  bool by_range = true;
+  std::vector<char> block;
+  while (n > 0) {
+    if (by_range) {
+      loff_t in_off = static_cast<loff_t>(offset);
+      const std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(n, uint64_t{1} << 30));
+      const ssize_t got = ::copy_file_range(in_fd, &in_off, fd_, nullptr, want, 0);
+      if (got > 0) {
+        offset += static_cast<uint64_t>(got);
+        n -= static_cast<uint64_t>(got);
+        written_ += static_cast<uint64_t>(got);
+        continue;
+      }
+      if (got == 0) {  // the source ends before the range does
+        fail(EIO);
+        return false;
+      }
+      if (errno == EINTR) continue;
+      if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EBADF) {
+        fail(errno);
+        return false;
+      }
+      by_range = false;
+      block.resize(8u << 20);
+    }
+    const std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(n, block.size()));
+    const ssize_t got = ::pread(in_fd, block.data(), want, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      fail(got < 0 ? errno : EIO);
+      return false;
+    }
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t w = ::write(fd_, block.data() + done, static_cast<std::size_t>(got - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        fail(w < 0 ? errno : ENOSPC);
+        return false;
+      }
+      done += w;
+    }
+    written_ += static_cast<uint64_t>(got);
+    offset += static_cast<uint64_t>(got);
+    n -= static_cast<uint64_t>(got);
+  }
+  return true;
 }
 
 bool OutFile::drain() {

@@ -37,6 +37,10 @@ class OutFile {
     buf_[pos_++] = b;
   }
   void write(std::string_view bytes);
+  // Appends n bytes of the file in_fd from offset on, as they stand: by
+  // copy_file_range where both file systems take it, else read and written
+  // in blocks. False (and the file failed) when fewer bytes could be had.
+  bool copy_from(int in_fd, uint64_t offset, uint64_t n);
 
   // Hands the buffer to the system.
   bool flush();

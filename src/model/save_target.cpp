@@ -85,6 +85,10 @@ bool SaveTarget::make_temp(const std::string& tmpl) {
   return true;
 }
 
+bool SaveTarget::copy_from(int in_fd, uint64_t offset, uint64_t n) {
+  return out_.is_open() && !out_.failed() && out_.copy_from(in_fd, offset, n);
+}
+
 bool SaveTarget::write(std::string_view bytes) {
   if (!out_.is_open() || out_.failed()) return false;
   out_.write(bytes);

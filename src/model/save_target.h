@@ -38,6 +38,10 @@ class SaveTarget {
   model::OutFile& out() { return out_; }
   // Appends bytes; false once a write failed.
   bool write(std::string_view bytes);
+  // Appends n bytes of the open file in_fd from offset on, as they stand
+  // (see OutFile::copy_from); false once a write failed or the source was
+  // short.
+  bool copy_from(int in_fd, uint64_t offset, uint64_t n);
   // Flushes, syncs and renames the file over the target. False (with
   // error()) when any of it failed; the target is then untouched.
   bool commit();

@@ -80,13 +80,6 @@ class Media : public ::testing::Test {
     testing_support::write_file(path, bytes);
     return path;
   }
-  std::vector<std::string> files_in(const std::string& folder) {
-    std::vector<std::string> v;
-    if (!std::filesystem::exists(folder)) return v;
-    for (const auto& e : std::filesystem::directory_iterator(folder)) v.push_back(e.path().filename().string());
-    std::sort(v.begin(), v.end());
-    return v;
-  }
   std::string P() const { return dir.file("proj"); }
   TempDir dir;
   RecordingUi ui;
@@ -249,7 +242,7 @@ TEST_F(Media, CopiesKeepTheFileDateAndLeaveConversionAndVideoAlone) {
   SAVEDAUDIODATEIEN = 3;
   COPY_ALL_FILES(P(), "out.adl");
   const std::string copied = P() + "/Audio Files/plain.wav";
-  EXPECT_EQ(files_in(P() + "/Audio Files"), (std::vector<std::string>{"plain.wav"}));
+  EXPECT_EQ(testing_support::FilesIn(P() + "/Audio Files"), (std::vector<std::string>{"plain.wav"}));
   EXPECT_EQ(ANF_SAVE_ZEIGER->PFAD, copied);
   EXPECT_EQ(ANF_SAVE_ZEIGER->NEXT->PFAD, deep);
   EXPECT_EQ(ANF_SAVE_ZEIGER->NEXT->NEXT->PFAD, video);
@@ -295,7 +288,7 @@ TEST_F(Media, FailedCopyEndsTheStepButAnOfflineDoubleDoesNot) {
   const std::string last = wav(dir.file("a/last.wav"));
   add(last, 5);
   COPY_ALL_FILES(P(), "out.adl");
-  EXPECT_EQ(files_in(P() + "/Audio Files"), (std::vector<std::string>{"later.wav", "take1.wav"}));
+  EXPECT_EQ(testing_support::FilesIn(P() + "/Audio Files"), (std::vector<std::string>{"later.wav", "take1.wav"}));
   ASSERT_FALSE(ui.boxes.empty());
   EXPECT_EQ(ui.boxes.back().text, "Cannot copy this file " + gone);
   const auto msgs = COLLECTED_MESSAGES();
@@ -310,12 +303,12 @@ TEST_F(Media, CopyCutShortLeavesNoFile) {
   std::filesystem::create_directories(dir.file("out"));
   EXPECT_TRUE(testing_support::RUN_WITH_FILE_SIZE_LIMIT(100000, [&] { return !copy_placeholder(src, to); }))
       << "the short copy counted as done";
-  EXPECT_TRUE(files_in(dir.file("out")).empty());
+  EXPECT_TRUE(testing_support::FilesIn(dir.file("out")).empty());
   // No copy replaces a file.
   testing_support::write_file(to, "there");
   EXPECT_FALSE(copy_placeholder(src, to));
   EXPECT_EQ(testing_support::ReadFile(to), "there");
-  EXPECT_EQ(files_in(dir.file("out")), (std::vector<std::string>{"big.wav"}));
+  EXPECT_EQ(testing_support::FilesIn(dir.file("out")), (std::vector<std::string>{"big.wav"}));
 }
 
 // ---- renaming
@@ -361,7 +354,7 @@ TEST_F(Media, RenameModesAndExtensions) {
     EXPECT_EQ(testing_support::ReadFile(src), "bytes") << c.name << ": the original stays";
     if (std::string(c.new_name).empty()) {
       EXPECT_EQ(ANF_SAVE_ZEIGER->PFAD, src) << c.name;
-      EXPECT_TRUE(files_in(here.file("proj/Audio Files")).empty()) << c.name;
+      EXPECT_TRUE(testing_support::FilesIn(here.file("proj/Audio Files")).empty()) << c.name;
       continue;
     }
     const std::string want = here.file("proj/Audio Files/") + c.new_name;

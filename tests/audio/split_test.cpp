@@ -21,6 +21,7 @@
 #include "model/registry.h"
 #include "model/save_target.h"
 #include "model/ui_port.h"
+#include "session_build.h"
 #include "support/collected_messages.h"
 #include "support/file_size_limit.h"
 #include "support/media_tools.h"
@@ -352,7 +353,7 @@ TEST_F(Split, BadSourcesWriteNothing) {
     audioliste rec = record(src);
     NAMENARRAY.clear();
     EXPECT_EQ(SPLITAUDIO_WAV(&rec, out.file("bad#1")), 0) << c.name;
-    EXPECT_TRUE(files_in(out.path()).empty()) << c.name;
+    EXPECT_TRUE(testing_support::FilesIn(out.path()).empty()) << c.name;
     EXPECT_TRUE(NAMENARRAY.empty()) << c.name;
   }
   // Data that ends early gives shorter files of whole frames.
@@ -425,7 +426,7 @@ TEST_F(SplitStep, FailureAtAChosenChannelLeavesNoFile) {
     });
     SPLIT_STEREO_FILES(P(), "out.adl");
     SaveTarget::set_new_file_hook(nullptr);
-    EXPECT_TRUE(files_in(P() + "/Audio Files").empty()) << static_cast<int>(step);
+    EXPECT_TRUE(testing_support::FilesIn(P() + "/Audio Files").empty()) << static_cast<int>(step);
     EXPECT_EQ(records().size(), 1u);
     EXPECT_EQ(ANF_SAVE_ZEIGER->PFAD, six);
     EXPECT_EQ(ANF_SAVE_ZEIGER->CHANNELS, 6);
@@ -449,7 +450,7 @@ TEST_F(SplitStep, WriteFailingPartwayLeavesNoFile) {
     return records().size() == 1 && ANF_SAVE_ZEIGER->PFAD == two && ANF_SAVE_ZEIGER->CHANNELS == 2 &&
            COLLECTED_MESSAGES() == std::vector<std::string>{"Cannot split stereo file " + two};
   }));
-  EXPECT_EQ(files_in(existing_dir), (std::vector<std::string>{"two#1.wav"}));
+  EXPECT_EQ(testing_support::FilesIn(existing_dir), (std::vector<std::string>{"two#1.wav"}));
   EXPECT_EQ(testing_support::ReadFile(existing), "already here");
 }
 
@@ -463,7 +464,7 @@ TEST_F(SplitStep, CancelMidFileLeavesNoTemporaryFile) {
     if (++pumps == 3) CANCEL_REQUESTED = true;
   };
   EXPECT_THROW(SPLIT_STEREO_FILES(P(), "out.adl"), Cancelled);
-  EXPECT_TRUE(files_in(P() + "/Audio Files").empty());
+  EXPECT_TRUE(testing_support::FilesIn(P() + "/Audio Files").empty());
   EXPECT_EQ(ANF_SAVE_ZEIGER->PFAD, big);
   CANCEL_REQUESTED = false;
 }

@@ -61,13 +61,6 @@ class Steps : public ::testing::Test {
     ui.open_files.push_back(std::vector<std::string>{file});
     ASSERT_EQ(edl::LOAD_AES31(), edl::Outcome::Done);
   }
-  std::vector<std::string> audio_files(const std::string& folder) {
-    std::vector<std::string> v;
-    if (!std::filesystem::exists(folder)) return v;
-    for (const auto& e : std::filesystem::directory_iterator(folder)) v.push_back(e.path().filename().string());
-    std::sort(v.begin(), v.end());
-    return v;
-  }
   static std::vector<std::string> six(const std::string& stem) {
     std::vector<std::string> v;
     for (int k = 1; k <= 6; ++k) v.push_back(stem + "#" + std::to_string(k) + ".wav");
@@ -134,7 +127,7 @@ TEST_F(Steps, Aes31SaveSplitsThroughTheFrame) {
     ui.save_files.push_back(dir.file("out.adl"));
     ASSERT_EQ(edl::SAVE_AES31(), edl::Outcome::Done);
     const std::string P = dir.file("reel#1");
-    EXPECT_EQ(audio_files(P + "/Audio Files"), six("poly"));
+    EXPECT_EQ(testing_support::FilesIn(P + "/Audio Files"), six("poly"));
     const std::string written = testing_support::ReadFile(P + "/out.adl");
     for (const std::string& f : six("poly")) EXPECT_NE(written.find(f), std::string::npos) << f;
     EXPECT_EQ(written.find("/poly.wav"), std::string::npos);
@@ -157,7 +150,7 @@ TEST_F(Steps, Aes31SaveSplitsThroughTheFrame) {
   const testing_support::DumpRun run =
       testing_support::dump({"aes31", adl, "--set", "SPLIT=1", "--save", "aes31", out_dir.file("dumped.adl")});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(audio_files(dir.file("reel#2/Audio Files")), six("poly"));
+  EXPECT_EQ(testing_support::FilesIn(dir.file("reel#2/Audio Files")), six("poly"));
   const std::string dumped = testing_support::ReadFile(dir.file("reel#2/dumped.adl"));
   EXPECT_NE(dumped.find("poly#6.wav"), std::string::npos);
 }
@@ -179,7 +172,7 @@ TEST_F(Steps, Aes31SaveCopiesAndRenamesIntoTheProject) {
     ui.save_files.push_back(dir.file("out.adl"));
     ASSERT_EQ(edl::SAVE_AES31(), edl::Outcome::Done);
     const std::string P = dir.file("reel#1");
-    EXPECT_EQ(audio_files(P + "/Audio Files"), (std::vector<std::string>{"Take 1.wav"}));
+    EXPECT_EQ(testing_support::FilesIn(P + "/Audio Files"), (std::vector<std::string>{"Take 1.wav"}));
     const std::string written = testing_support::ReadFile(P + "/out.adl");
     EXPECT_EQ(written.find("/poly.wav"), std::string::npos);
     EXPECT_EQ(ANFANG_DATEI_ZEIGER->PFAD, dir.file("poly.wav"));
@@ -199,7 +192,7 @@ TEST_F(Steps, Aes31SaveCopiesAndRenamesIntoTheProject) {
   const testing_support::DumpRun run = testing_support::dump(
       {"aes31", adl, "--set", "COPYALL=1", "--set", "FILES_UMNENNEN=1", "--save", "aes31", out_dir.file("d.adl")});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(audio_files(dir.file("reel#2/Audio Files")), (std::vector<std::string>{"Take 1.wav"}));
+  EXPECT_EQ(testing_support::FilesIn(dir.file("reel#2/Audio Files")), (std::vector<std::string>{"Take 1.wav"}));
 }
 
 // Files 7, 3, 9 in clip order (save ids 1, 2, 3) and an unused file 5;

@@ -1,0 +1,62 @@
+// What the steps that stream samples into a new file share: a source file
+// opened by its exchange path for positioned reads (its descriptor also
+// serves copy_file_range), and the naming of a finished new file that
+// never replaces one. Reads OFFSET and SAMPLERATE for the timecode of
+// messages; touches no other globals.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/media_files.h"
+
+namespace model {
+class SaveTarget;
+}
+
+namespace audio {
+
+// The largest file a step writes: every written file is a RIFF file whose
+// sizes are 32-bit fields.
+inline constexpr uint64_t kMaxRiffFile = 0xFFFFFFFFull;
+
+// The bytes of samples read and written at a time.
+inline constexpr std::size_t kStreamBlock = 8u << 20;
+
+// A source file: the local path of an exchange path (LOCAL_PATH), opened
+// for reading when it is a regular file.
+class SourceFile : public model::MediaSource {
+ public:
+  SourceFile() = default;
+  ~SourceFile() override;
+  SourceFile(const SourceFile&) = delete;
+  SourceFile& operator=(const SourceFile&) = delete;
+
+  // False when the file is missing, no regular file or cannot be opened.
+  bool open(const std::string& exchange_path);
+  uint64_t size() const override { return size_; }
+  // Reads up to n bytes at offset, as many as the file has there; -1 on a
+  // read failure.
+  int64_t read_at(uint64_t offset, void* buf, std::size_t n) override;
+  int close() override;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+  uint64_t size_ = 0;
+};
+
+// Gives a complete new file its name: name itself, or, while a file of a
+// name exists, the next free name FINDEDATEINAMEN gives with name's
+// extension. name comes back as the name given. False when the file could
+// not be given a name (it is removed then).
+bool PLACE_NEW_FILE(model::SaveTarget& t, std::string& name);
+
+// A timeline position (OFFSET added) as the timecode the step messages
+// quote: without indicators, at SAMPLERATE.
+std::string MESSAGE_TC(int64_t position);
+
+// The extension of a path's file name, with its dot (empty when none).
+std::string EXTENSION_OF(const std::string& path);
+
+}  // namespace audio

@@ -1,0 +1,310 @@
+// COMBINEMULTITRACKS, the test of a split group and the interleaving.
+#include "audio/combine.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "audio/audio_io.h"
+#include "audio/audio_steps.h"
+#include "audio/split.h"
+#include "audio/wav_layout.h"
+#include "model/dateinamen.h"
+#include "model/konstanten.h"
+#include "model/messages.h"
+#include "model/path_parts.h"
+#include "model/platform.h"
+#include "model/registry.h"
+#include "model/save_target.h"
+#include "model/ui_port.h"
+#include "model/zeile.h"
+
+namespace audio {
+
+using model::AUDIOZEIGER;
+using model::EVENTZEIGER;
+using model::FEHLERSAMMELN;
+using model::TRACKZEIGER;
+
+namespace {
+
+AUDIOZEIGER file_by_id(int64_t id) {
+  return model::FIND_FILE(model::ANFANG_DATEI_ZEIGER, std::string(), id, std::string());
+}
+
+// One channel file, opened and walked.
+struct Channel {
+  AUDIOZEIGER rec = nullptr;
+  std::string path;
+  SourceFile src;
+  WavWalk walk;
+  uint64_t body = 0;    // position of its samples
+  uint64_t frames = 0;  // samples there are
+};
+
+// The mono files converted from MXF for one combination; they go with it.
+struct Converted {
+  std::vector<std::string> paths;
+  ~Converted() {
+    for (const std::string& p : paths) ::unlink(p.c_str());
+  }
+};
+
+template <std::size_t W>
+void interleave_fixed(const std::vector<std::string>& in, std::size_t frames, char* out) {
+  const std::size_t n = in.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    const char* p = in[k].data();
+    char* o = out + k * W;
+    for (std::size_t f = 0; f < frames; ++f, p += W, o += n * W) std::memcpy(o, p, W);
+  }
+}
+
+void interleave(const std::vector<std::string>& in, std::size_t frames, std::size_t width, char* out) {
+  switch (width) {
+    case 1: return interleave_fixed<1>(in, frames, out);
+    case 2: return interleave_fixed<2>(in, frames, out);
+    case 3: return interleave_fixed<3>(in, frames, out);
+    case 4: return interleave_fixed<4>(in, frames, out);
+    default: {
+      const std::size_t n = in.size();
+      for (std::size_t k = 0; k < n; ++k)
+        for (std::size_t f = 0; f < frames; ++f) std::memcpy(out + (f * n + k) * width, in[k].data() + f * width, width);
+    }
+  }
+}
+
+}  // namespace
+
+bool SPLITFILETEST(TRACKZEIGER t, EVENTZEIGER c, int& n) {
+  n = 1;
+  AUDIOZEIGER f = file_by_id(c->DATEIID);
+  if (f == nullptr || f->OFFLINE != 0) return false;
+  TRACKZEIGER u = t;
+  for (int i = 1; i <= t->CHANNELINDEX; ++i) {
+    u = u != nullptr ? u->NEXT : nullptr;
+    EVENTZEIGER d = u != nullptr ? u->CLIPLISTE : nullptr;
+    while (d != nullptr && d->PLAYIN < c->PLAYIN) d = d->NEXT;
+    if (d == nullptr || d->PLAYIN != c->PLAYIN || d->PLAYOUT != c->PLAYOUT || d->RECIN != c->RECIN ||
+        d->RECOUT != c->RECOUT) {
+      f->PARTNERID = 0;
+      continue;
+    }
+    if (f->NEXTCHANNELID == 0) {
+      const AUDIOZEIGER g = file_by_id(d->DATEIID);
+      if (g == nullptr) return false;
+      f->PARTNERID = g->ID;
+      f = g;
+    } else if (f->PARTNERID == 0) {
+      f->PARTNERID = d->DATEIID;
+    } else if (d->CHANNEL >= 3) {
+      // The reader's chain names the channels in order: channel k - 1
+      // learns its partner, channel k.
+      AUDIOZEIGER r = f;
+      for (int j = 1; j <= d->CHANNEL - 2 && r != nullptr; ++j) r = file_by_id(r->NEXTCHANNELID);
+      if (r == nullptr) return false;
+      r->PARTNERID = r->NEXTCHANNELID;
+    }
+    if (f->OFFLINE != 0) return false;
+    ++n;
+  }
+  return true;
+}  // SPLITFILETEST
+
+bool COMBINEAUDIO(AUDIOZEIGER first, std::string& name, int n) {
+  if (first == nullptr || n < 1 || n > 255) return false;
+  {
+    std::string stem = model::WITHOUT_EXTENSION(name);
+    model::FINDEDATEINAMEN(stem, EXTENSION_OF(name));
+    name = stem;
+  }
+  const std::string folder = model::FOLDER_PART(name);
+
+  // ---- the channel files along PARTNERID, MXF files converted first
+  Converted converted;
+  std::vector<std::unique_ptr<Channel>> ch;
+  AUDIOZEIGER rec = first;
+  for (int k = 1; k <= n; ++k) {
+    auto c = std::make_unique<Channel>();
+    c->rec = rec;
+    c->path = rec->PFAD;
+    if (rec->FORMAT == 3) {
+      std::string wav = folder + model::WITHOUT_EXTENSION(model::FILE_NAME_PART(rec->PFAD));
+      model::FINDEDATEINAMEN(wav, ".wav");
+      if (!STEPS().CONVERTMXFFILE(rec, wav)) {
+        FEHLERSAMMELN("Can not convert this MXF file to WAV " + rec->PFAD);
+        return false;
+      }
+      converted.paths.push_back(model::LOCAL_PATH(wav));
+      c->path = wav;
+    }
+    if (!c->src.open(c->path) || !WALK_WAV(c->src, c->walk) || c->walk.form != WavForm::Riff) {
+      FEHLERSAMMELN("Can not the next channel WAV " + c->path);
+      return false;
+    }
+    if (k < n) {
+      const AUDIOZEIGER next = file_by_id(rec->PARTNERID);
+      if (next == nullptr || next->OFFLINE != 0) {
+        FEHLERSAMMELN("Can not the next channel WAV " + c->path);
+        return false;
+      }
+      rec = next;
+    }
+    ch.push_back(std::move(c));
+  }
+
+  // ---- every channel a mono file of the first one's format
+  const WavWalk& w1 = ch[0]->walk;
+  std::string bext;
+  for (auto& c : ch) {
+    const WavWalk& w = c->walk;
+    const model::media::Chunk* data = nullptr;
+    for (const auto& chunk : w.chunks) {
+      if (IS_CHUNK(chunk, "DATA") && data == nullptr) data = &chunk;
+      if (c == ch[0] && IS_CHUNK(chunk, "BEXT") && bext.empty() && chunk.avail == chunk.size) {
+        bext.resize(static_cast<std::size_t>(chunk.size));
+        if (c->src.read_at(chunk.body, bext.data(), bext.size()) != static_cast<int64_t>(bext.size())) {
+          FEHLERSAMMELN("Error CmbAud-01 in File: " + name);
+          return false;
+        }
+      }
+    }
+    if (!w.has_fmt || data == nullptr || w.fmt.channels != 1 || w.fmt.align == 0 || w.fmt.rate != w1.fmt.rate ||
+        w.fmt.bits != w1.fmt.bits || w.fmt.align != w1.fmt.align || w.sample_tag != w1.sample_tag) {
+      FEHLERSAMMELN("Can not the next channel WAV " + c->path);
+      return false;
+    }
+    c->body = data->body;
+    c->frames = std::min(data->size, data->avail) / w.fmt.align;
+  }
+
+  // ---- sizes and space
+  const std::size_t width = w1.fmt.align;
+  const uint64_t frames = ch[0]->frames;
+  const uint64_t data_size = frames * width * static_cast<uint64_t>(n);
+  const std::string ixml =
+      IXML_CHUNK(IXML_DOCUMENT(*first, IXML_STAMP(*first, bext), 1, first->TRACKNAMES));
+  const uint64_t bext_bytes = bext.empty() ? 0 : 8 + bext.size() + (bext.size() & 1);
+  const uint64_t total = 36 + bext_bytes + ixml.size() + 8 + data_size + (data_size & 1);
+  if (total > kMaxRiffFile) {
+    FEHLERSAMMELN("Error CmbAud-03 in File: " + name);
+    return false;
+  }
+  const int64_t free = model::SaveTarget::FREE_SPACE(folder);
+  if (free >= 0 && total > static_cast<uint64_t>(free)) {
+    FEHLERSAMMELN("Not enouth HD space on the current drive for this file: " + name);
+    return false;
+  }
+
+  // ---- the file
+  FmtValues fmt;
+  fmt.tag = w1.sample_tag != 0 ? w1.sample_tag : 1;
+  fmt.channels = static_cast<uint16_t>(n);
+  fmt.rate = w1.fmt.rate;
+  fmt.bits = w1.fmt.bits;
+  fmt.align = static_cast<uint16_t>(width * static_cast<std::size_t>(n));
+  fmt.byte_rate = static_cast<uint32_t>(uint64_t{fmt.rate} * fmt.align);
+  model::SaveTarget out;
+  auto failed = [&] {
+    FEHLERSAMMELN("Error CmbAud-03 in File: " + name);
+    return false;
+  };
+  if (!out.open_new(folder)) return failed();
+  static const char kPad = '\0';
+  bool ok = out.write(FILE_HEADER(fmt, static_cast<uint32_t>(total - 8)));
+  if (ok && !bext.empty()) {
+    ok = out.write(CHUNK_HEADER("bext", static_cast<uint32_t>(bext.size()))) && out.write(bext);
+    if (ok && (bext.size() & 1)) ok = out.write(std::string_view(&kPad, 1));
+  }
+  ok = ok && out.write(ixml) && out.write(CHUNK_HEADER("data", static_cast<uint32_t>(data_size)));
+
+  const std::size_t block_frames = std::max<std::size_t>(1, kStreamBlock / (width * static_cast<std::size_t>(n)));
+  std::vector<std::string> in(static_cast<std::size_t>(n));
+  std::string mixed;
+  for (uint64_t at = 0; ok && at < frames;) {
+    const std::size_t take = static_cast<std::size_t>(std::min<uint64_t>(block_frames, frames - at));
+    for (int k = 0; k < n && ok; ++k) {
+      Channel& c = *ch[static_cast<std::size_t>(k)];
+      std::string& b = in[static_cast<std::size_t>(k)];
+      b.resize(take * width);
+      // A channel that has run out gives silence.
+      const uint64_t have = c.frames > at ? std::min<uint64_t>(take, c.frames - at) : 0;
+      const std::size_t bytes = static_cast<std::size_t>(have) * width;
+      if (bytes > 0) ok = c.src.read_at(c.body + at * width, b.data(), bytes) == static_cast<int64_t>(bytes);
+      if (bytes < b.size()) std::memset(b.data() + bytes, 0, b.size() - bytes);
+    }
+    if (!ok) break;
+    mixed.resize(take * width * static_cast<std::size_t>(n));
+    interleave(in, take, width, mixed.data());
+    ok = out.write(mixed);
+    at += take;
+    model::PUMP();
+  }
+  if (ok && (data_size & 1)) ok = out.write(std::string_view(&kPad, 1));
+  if (!ok || !PLACE_NEW_FILE(out, name)) return failed();
+
+  for (std::size_t k = 1; k < ch.size(); ++k) --ch[k]->rec->REFCOUNT;
+  return true;
+}  // COMBINEAUDIO
+
+void COMBINEMULTITRACKS(const std::string& P, const std::string& T) {
+  PREPARE_TARGET_FOLDERS(P, T, false);
+  const std::string folder = P + "/Audio Files/";
+  int count = 0;
+  for (TRACKZEIGER t = model::ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
+    if (t->SELECTED == 0 || t->TYP != "AUDIO" || t->FORMAT.empty() || t->FORMAT == "mono" || t->FORMAT == "not" ||
+        t->FORMAT == "0")
+      continue;
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
+      int n = 1;
+      if (c->MULTICHANNEL != 0 || !SPLITFILETEST(t, c, n)) continue;
+      ++count;
+      const AUDIOZEIGER f = file_by_id(c->DATEIID);
+      if (f == nullptr) {
+        FEHLERSAMMELN("Error CmbMul-01 File not combined: " + c->PFAD);
+        continue;
+      }
+      std::string file = model::FILE_NAME_PART(f->PFAD);
+      model::ENTFERNE_ZEICHEN(file, ',');
+      std::string name = folder + model::WITHOUT_EXTENSION(file) + "_Cmb" + EXTENSION_OF(f->PFAD);
+      if (f->OFFLINE != 0) continue;
+      model::ui().status(0, "...combine file " + model::FILE_NAME_PART(c->PFAD));
+      model::ui().status(2, std::to_string(count) + "/" + std::to_string(model::ALLE));
+      model::ui().progress(model::PROGRESS_PERCENT(count, model::ALLE));
+      model::PUMP();
+
+      std::string path;
+      int64_t id = 0;
+      uint8_t multichannel = 0;
+      int64_t sourceoffset = 0;
+      if (f->COMBINEDID == 0 || f->PARTNERID == 0) {
+        if (!COMBINEAUDIO(f, name, n)) {
+          FEHLERSAMMELN("Error CmbMul-02 File not combined: " + c->PFAD);
+          continue;
+        }
+        path = model::EXCHANGE_PATH(name);
+        model::PROOF_EXIST(model::ANFANG_DATEI_ZEIGER, path, id, multichannel, sourceoffset, c->RECIN, c->RECOUT,
+                           "AUDIO", 0);
+        f->COMBINEDID = id;
+        if (!f->PFAD.empty()) {
+          std::string drive(1, f->PFAD[0]);
+          model::SETZLAUFWERK(drive, f->LWID, f->LWTYP, f->LWNAME);
+        }
+      } else {
+        // The group was combined for an earlier clip: its file serves.
+        id = f->COMBINEDID;
+        model::PROOF_EXIST(model::ANFANG_DATEI_ZEIGER, path, id, multichannel, sourceoffset, c->RECIN, c->RECOUT,
+                           "AUDIO", 0);
+      }
+      c->DATEIID = id;
+      c->PFAD = path;
+      c->NAME += "_comb";
+      --f->REFCOUNT;
+    }
+  }
+}  // COMBINEMULTITRACKS
+
+}  // namespace audio
