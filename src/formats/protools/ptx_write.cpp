@@ -67,8 +67,11 @@ PtxWriteResult SAVE_PTX() {
   WRITE_FRAME_RATE(s);    // 8
   PtxWriteResult r;
   if (!WRITE_CLIP_GAINS(s, r.reason)) return r;  // 9
-  // 9 clip lists, 10 fades, 11 video clips, 12 playlists, 13 I/O setup,
-  // 14 automation, 15 groups, 16 markers, 17 region groups.
+  WRITE_CLIP_LISTS(s);
+  WRITE_FADES(s);         // 10
+  WRITE_VIDEO_CLIP_LIST(s);  // 11
+  WRITE_PLAYLISTS(s);     // 12
+  // 13 I/O setup, 14 automation, 15 groups, 16 markers, 17 region groups.
   WRITE_RAWDATA_05(s);    // 18
 
   // Offsets and sizes are 32-bit fields.

@@ -66,7 +66,9 @@ TEST_F(PtxDump, ChunksAndFooderLinesOfTheFileRead) {
   EXPECT_NE(chunks.front().find(" TYPE=0003"), std::string::npos);
   EXPECT_NE(chunks.back().find(" TYPE=0002"), std::string::npos);
   const auto fooder = lines_of(r.out, "fooder");
-  ASSERT_EQ(fooder.size(), 38u - 1u);  // one track fewer than three
+  // One track fewer than three; nine entries for the clip lists, fades
+  // and playlists.
+  ASSERT_EQ(fooder.size(), 38u - 1u + 9u);
   for (const std::string& l : fooder) EXPECT_EQ(l.find("force"), std::string::npos) << l;
   bool tracks = false;
   for (const std::string& l : fooder)
