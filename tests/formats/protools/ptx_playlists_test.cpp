@@ -656,4 +656,30 @@ TEST_F(PtxListRoundTrip, MultichannelTrackReadsBackAsTwoTracks) {
   EXPECT_EQ(list_size(ANFANGPLAYLISTZEIGER), 2);
 }
 
+// A region of 2^25 samples comes back whole, as a region clip with no
+// file: DATEIID -1 and an empty path; its source start is the position
+// the region source holds (the clip's own start).
+TEST_F(PtxListRoundTrip, RegionClipOfTwoToTheTwentyFive) {
+  TRACKZEIGER t = track("T");
+  clip(t, "A", 0, S, 0);
+  EVENTZEIGER r = clip(t, "Group", 10 * S, int64_t{1} << 25, 0, -1);
+  r->TYP = "REGION";
+  r->PFAD = "/somewhere";
+  const std::string image = save();
+  load(image);
+  const auto cs = clips_of(ANFANGTRACKZEIGER);
+  ASSERT_EQ(cs.size(), 2u);
+  EXPECT_EQ(cs[1]->TYP, "REGION");
+  EXPECT_EQ(cs[1]->NAME, "Group");
+  EXPECT_EQ(cs[1]->DATEIID, -1);
+  EXPECT_EQ(cs[1]->PFAD, "");
+  EXPECT_EQ(cs[1]->PLAYIN, 10 * S);
+  EXPECT_EQ(cs[1]->PLAYOUT - cs[1]->PLAYIN, int64_t{1} << 25);
+  EXPECT_EQ(cs[1]->RECIN, 10 * S);
+  EXPECT_EQ(REGIONCLIPS, 1);
+  ASSERT_NE(ANFANGPTXREGIONZEIGER, nullptr);
+  EXPECT_EQ(ANFANGPTXREGIONZEIGER->USED, 1);
+  EXPECT_EQ(cs[0]->DATEIID, 1);
+}
+
 }  // namespace
