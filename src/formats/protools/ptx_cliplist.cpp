@@ -51,9 +51,6 @@ namespace {
 
 bool is_entry(uint16_t t) { return t == 0x2629 || t == 0x262b || t == 0x262d || t == 0x1008; }
 
-// A peek at the byte under the cursor: whether another chunk follows.
-bool next_is_chunk(const ByteCursor& c) { return c.ok() && !c.at_end() && c.data()[c.pos()] == 'Z'; }
-
 // The values of one entry; those of the name sub-chunk stay from the entry
 // before when an entry's name sub-chunk is missing.
 struct EntryValues {
@@ -174,8 +171,11 @@ void READ_CLIP_LIST(PtxLoad& l, ByteCursor& c, uint16_t type) {
     e->RECOUT = clamp_time(static_cast<__int128>(recin) + length);
     e->PLAYIN = clamp_time(v.start);
     e->ENVELOPEID = static_cast<int32_t>(v.gain_number);
+    // A region is in use once a playlist places it (the claims of the
+    // region names tell placed and unplaced regions apart by this).
+    if (region) e->USED = 0;
     ++i;
-  } while (next_is_chunk(c));
+  } while (NEXT_IS_CHUNK(c));
 }
 
 // ---- writing ---------------------------------------------------------------------------
@@ -337,6 +337,7 @@ void write_region_list(PtxSave& s) {
         EVENTZEIGER r = nullptr;
         APPENDCLIP(ANFANGPTXREGIONZEIGER, r);
         COPYCLIP(c, r);
+        r->ORIGDATEIID = counter;  // its own entry number
         ++counter;
         region_entry(o, c, multichannel ? c->NAME + CHANNEL_SUFFIX(k) : c->NAME, non_negative(length), counter - 1);
       }

@@ -53,6 +53,11 @@ class PtxLoad {
   // 0 (the message is collected once per load).
   bool frames_to_samples(uint64_t frames, int64_t& samples);
   bool video_rate_told = false;
+  // The payload of the last region group clip-source chunk 0x2428 (read
+  // again by the region names chunk), and whether groups were expanded.
+  bool has_region_source = false;
+  model::ByteCursor region_source;
+  bool groups_expanded = false;
 
   // A structural message box: shown once per load; repeats are collected
   // with the chunk's position.
@@ -64,6 +69,42 @@ class PtxLoad {
 
  private:
   std::set<std::string> shown_;
+};
+
+// ---- playlist elements, shared by the playlists and the region groups ---------
+
+struct PtxPlacement {
+  uint8_t mute = 0, lock = 0, mode = 0;
+  uint32_t number = 0, region = 0;
+  uint64_t position = 0;
+};
+
+// One element (0x1050, or 0x1051 of a video playlist) at the cursor: its
+// placement and, for an audio element, its kind byte. False when it holds
+// no placement ("SUB2 wo bin ich?" / "SUB3 wo bin ich?" for missing marks).
+bool READ_ELEMENT(PtxLoad& l, model::ByteCursor& pb, bool audio, PtxPlacement& r, uint8_t& kind);
+
+// Whether the byte under the cursor starts another chunk.
+inline bool NEXT_IS_CHUNK(const model::ByteCursor& c) {
+  return c.ok() && !c.at_end() && c.data()[c.pos()] == 'Z';
+}
+
+// The first record of a list for each value of a field, as a walk from
+// the head would find it.
+template <class Key>
+class PtxFirstBy {
+ public:
+  template <class Field>
+  PtxFirstBy(model::EVENTZEIGER head, Field field) {
+    for (model::EVENTZEIGER e = head; e != nullptr; e = e->NEXT) map_.emplace(static_cast<Key>(e->*field), e);
+  }
+  model::EVENTZEIGER find(Key k) const {
+    auto it = map_.find(k);
+    return it == map_.end() ? nullptr : it->second;
+  }
+
+ private:
+  std::unordered_map<Key, model::EVENTZEIGER> map_;
 };
 
 // ---- family readers: each gets the payload after the content type, bounded
@@ -81,6 +122,9 @@ void READ_CLIP_LIST(PtxLoad& l, model::ByteCursor& c, uint16_t type);  // 0x262a
 void READ_FADES(PtxLoad& l, model::ByteCursor& c);          // 0x2630
 void READ_PLAYLISTS(PtxLoad& l, model::ByteCursor& c, uint16_t type);  // 0x1054, 0x1055
 void READ_ACTIVE_PLAYLISTS(PtxLoad& l, model::ByteCursor& c);          // 0x1015
+void READ_REGION_SOURCE(PtxLoad& l, model::ByteCursor& c);  // 0x2428
+void READ_REGION_NAMES(PtxLoad& l, model::ByteCursor& c);   // 0x2424
+void READ_REGION_MAPPING(PtxLoad& l, model::ByteCursor& c); // 0x2426
 
 // ---- family writers, in chunk order ------------------------------------------------
 
@@ -109,6 +153,7 @@ void WRITE_CLIP_LISTS(PtxSave& s);      // 0x262c, 0x2632, 0x262a, 0x2504
 void WRITE_FADES(PtxSave& s);           // 0x2630
 void WRITE_VIDEO_CLIP_LIST(PtxSave& s); // 0x262e
 void WRITE_PLAYLISTS(PtxSave& s);       // 0x1054, 0x1015, 0x1055
+void WRITE_REGION_GROUPS(PtxSave& s);   // 0x2428, RAWDATA_2E24, 0x2424, 0x2426
 
 // The crossfade of clip c into the next clip n that overlaps it: the fade
 // lengths made to meet at the cut and to fit n (changes stay in the

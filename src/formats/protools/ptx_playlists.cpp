@@ -30,82 +30,24 @@ using namespace model;
 
 namespace {
 
-// The first record of a definition list for each CLIPINDEX, as a walk
-// from the head would find it.
-class ByIndex {
- public:
-  explicit ByIndex(EVENTZEIGER head) {
-    for (EVENTZEIGER e = head; e != nullptr; e = e->NEXT) map_.emplace(e->CLIPINDEX, e);
-  }
-  EVENTZEIGER find(int64_t i) const {
-    auto it = map_.find(i);
-    return it == map_.end() ? nullptr : it->second;
-  }
-
- private:
-  std::unordered_map<int64_t, EVENTZEIGER> map_;
-};
-
-bool next_is_chunk(const ByteCursor& c) { return c.ok() && !c.at_end() && c.data()[c.pos()] == 'Z'; }
-
-struct Placement {
-  uint8_t mute = 0, lock = 0, mode = 0;
-  uint32_t number = 0, region = 0;
-  uint64_t position = 0;
-};
-
-Placement read_placement(ByteCursor& p) {
-  Placement r;
-  r.mute = p.u8();
-  r.lock = p.u8();
-  r.number = p.u32le();
-  p.u8();
-  r.position = p.u64le();
-  r.mode = p.u8();
-  p.u16le();
-  r.region = p.u32le();
-  return r;
-}
-
 std::string tc(int64_t samples) { return WANDEL_SAMPLESTOTC(false, samples + OFFSET, SAMPLERATE); }
 
-// One element (0x1050 or 0x1051) of a playlist: the placement and, for an
-// audio element, its kind byte. False when the element holds no placement.
-bool read_element(PtxLoad& l, ByteCursor& pb, bool audio, Placement& r, uint8_t& kind) {
-  const ChunkHead eh = READ_CHUNK_HEAD(pb);
-  if (!eh.complete) return false;
-  if (eh.mark != 'Z') {
-    l.box("SUB2 wo bin ich?");
-    pb.seek(eh.end());
-    return false;
-  }
-  ByteCursor eb = CHUNK_BODY(pb, eh);
-  const ChunkHead ph = READ_CHUNK_HEAD(eb);
-  if (!ph.complete || ph.mark != 'Z' || ph.type != 0x104f) {
-    if (ph.complete && ph.mark != 'Z') l.box("SUB3 wo bin ich?");
-    return false;
-  }
-  ByteCursor p = CHUNK_BODY(eb, ph);
-  r = read_placement(p);
-  kind = audio ? eb.u8() : 0;
-  return p.ok();
-}
-
+using ByIndex = PtxFirstBy<int64_t>;
 struct Lookups {
-  ByIndex clips{ANFANGCLIPPT5ZEIGER};
-  ByIndex regions{ANFANGPTXREGIONZEIGER};
-  ByIndex fades{ANFANGFADEPT5ZEIGER};
-  ByIndex videos{ANFANGCLIPPTXVIDEOZEIGER};
+  ByIndex clips{ANFANGCLIPPT5ZEIGER, &eventliste::CLIPINDEX};
+  ByIndex regions{ANFANGPTXREGIONZEIGER, &eventliste::CLIPINDEX};
+  ByIndex fades{ANFANGFADEPT5ZEIGER, &eventliste::CLIPINDEX};
+  ByIndex videos{ANFANGCLIPPTXVIDEOZEIGER, &eventliste::CLIPINDEX};
 };
 
 void read_audio_elements(PtxLoad& l, ByteCursor& pb, TRACKZEIGER pl, const Lookups& x) {
   EVENTZEIGER pending = nullptr, previous = nullptr;
   // The first element is read whatever its mark; the next ones while a
   // chunk follows.
-  for (bool first = true; first || next_is_chunk(pb); first = false) {
-    Placement r;
+  for (bool first = true; first || NEXT_IS_CHUNK(pb); first = false) {
+    PtxPlacement r;
     uint8_t kind = 0;
-    if (!read_element(l, pb, true, r, kind)) continue;
+    if (!READ_ELEMENT(l, pb, true, r, kind)) continue;
     const int64_t position = clamp_time(r.position);
     const std::string values = std::to_string(kind) + "  " + std::to_string(position) + "  " +
                                std::to_string(r.mute) + " " + std::to_string(r.lock) + " " + std::to_string(r.mode);
@@ -213,10 +155,10 @@ void read_audio_elements(PtxLoad& l, ByteCursor& pb, TRACKZEIGER pl, const Looku
 }
 
 void read_video_elements(PtxLoad& l, ByteCursor& pb, TRACKZEIGER track, const Lookups& x) {
-  for (bool first = true; first || next_is_chunk(pb); first = false) {
-    Placement r;
+  for (bool first = true; first || NEXT_IS_CHUNK(pb); first = false) {
+    PtxPlacement r;
     uint8_t kind = 0;
-    if (!read_element(l, pb, false, r, kind)) continue;
+    if (!READ_ELEMENT(l, pb, false, r, kind)) continue;
     int64_t position = 0;
     if (!l.frames_to_samples(r.position, position)) continue;
     l.log("  " + std::to_string(r.number) + " 0  " + std::to_string(position) + "  " + std::to_string(r.mute) + " " +
@@ -247,6 +189,33 @@ void read_video_elements(PtxLoad& l, ByteCursor& pb, TRACKZEIGER track, const Lo
 }
 
 }  // namespace
+
+bool READ_ELEMENT(PtxLoad& l, ByteCursor& pb, bool audio, PtxPlacement& r, uint8_t& kind) {
+  const ChunkHead eh = READ_CHUNK_HEAD(pb);
+  if (!eh.complete) return false;
+  if (eh.mark != 'Z') {
+    l.box("SUB2 wo bin ich?");
+    pb.seek(eh.end());
+    return false;
+  }
+  ByteCursor eb = CHUNK_BODY(pb, eh);
+  const ChunkHead ph = READ_CHUNK_HEAD(eb);
+  if (!ph.complete || ph.mark != 'Z' || ph.type != 0x104f) {
+    if (ph.complete && ph.mark != 'Z') l.box("SUB3 wo bin ich?");
+    return false;
+  }
+  ByteCursor p = CHUNK_BODY(eb, ph);
+  r.mute = p.u8();
+  r.lock = p.u8();
+  r.number = p.u32le();
+  p.u8();
+  r.position = p.u64le();
+  r.mode = p.u8();
+  p.u16le();
+  r.region = p.u32le();
+  kind = audio ? eb.u8() : 0;
+  return p.ok();
+}
 
 void READ_PLAYLISTS(PtxLoad& l, ByteCursor& c, uint16_t type) {
   const uint32_t count = c.u32le();
@@ -284,7 +253,7 @@ void READ_PLAYLISTS(PtxLoad& l, ByteCursor& c, uint16_t type) {
         if (h.mark != 'Z') l.box("SUB Spurdatenliste wo bin ich?");
         c.seek(h.end());
       }
-    } while (next_is_chunk(c));
+    } while (NEXT_IS_CHUNK(c));
   }
   l.log("used Region Clips: " + std::to_string(REGIONCLIPS));
 }

@@ -101,7 +101,7 @@ void READ_FOODER(PtxLoad& l, ByteCursor& c) {
 
 enum class Family {
   Skipped, Version, Info, Tracks, Session, Disks, Files, FrameRate, ClipGains, ClipList, Fades, Playlists,
-  ActivePlaylists, Fooder, Later
+  ActivePlaylists, RegionSource, RegionNames, RegionMapping, Fooder, Later
 };
 
 struct Row {
@@ -141,9 +141,9 @@ const Row kRows[] = {
     {0x2624, "... read Automation & Routing", Family::Later},
     {0x2016, "... read Nudge settings", Family::Skipped},
     {0x2030, "... read Marker", Family::Later},
-    {0x2428, "... read Region Groups Clip source", Family::Later},
-    {0x2424, "... read Region names", Family::Later},
-    {0x2426, "... read Region list mapping", Family::Later},
+    {0x2428, "... read Region Groups Clip source", Family::RegionSource},
+    {0x2424, "... read Region names", Family::RegionNames},
+    {0x2426, "... read Region list mapping", Family::RegionMapping},
     {0x2062, "... read Info list", Family::Later},
     {0x202b, "... read Edit&Mix Groups", Family::Later},
     {0x0002, "... read Fooder", Family::Fooder},
@@ -169,6 +169,9 @@ void dispatch(PtxLoad& l, const Row& row, ByteCursor& body) {
     case Family::Fades: READ_FADES(l, body); break;
     case Family::Playlists: READ_PLAYLISTS(l, body, row.type); break;
     case Family::ActivePlaylists: READ_ACTIVE_PLAYLISTS(l, body); break;
+    case Family::RegionSource: READ_REGION_SOURCE(l, body); break;
+    case Family::RegionNames: READ_REGION_NAMES(l, body); break;
+    case Family::RegionMapping: READ_REGION_MAPPING(l, body); break;
     case Family::Fooder: READ_FOODER(l, body); l.fooder_met = true; break;
     case Family::Skipped:
     case Family::Later: break;

@@ -76,7 +76,8 @@ PtxWriteResult SAVE_PTX() {
   WRITE_FADES(s);         // 10
   WRITE_VIDEO_CLIP_LIST(s);  // 11
   WRITE_PLAYLISTS(s);     // 12
-  // 13 I/O setup, 14 automation, 15 groups, 16 markers, 17 region groups.
+  // 13 I/O setup, 14 automation, 15 groups, 16 markers.
+  WRITE_REGION_GROUPS(s);  // 17
   WRITE_RAWDATA_05(s);    // 18
 
   // Offsets and sizes are 32-bit fields.
