@@ -3,7 +3,8 @@
 // volume roots, offline and online, video) and hand-built trees (unknown
 // chunks, a mark that is no 'Z', a folder table with a cycle, a scrambled
 // file of another type, clip gains, clip lists, fades and playlists in
-// the forms other programs write, a session of our writer with clips).
+// the forms other programs write, region groups and markers, a session of
+// our writer with clips).
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -156,6 +157,32 @@ int main(int argc, char** argv) {
                .bytes());
   put(PtxFile(tree));
 
+  // Region groups and markers: a placed group with its clip source and
+  // two names chunks, and a marker list with a range and a point marker.
+  PtxBytes group_list;
+  group_list.u32(1).raw(PtxPlaylist("G", {{0, 1000000000000ULL, 3, 0}, {0, 1000000000000ULL + 100, 1, 1}}).bytes());
+  PtxBytes source_body;
+  source_body.chunk(0x1054, group_list);
+  PtxBytes names;
+  names.u32(2);
+  for (uint32_t g = 0; g < 2; ++g) {
+    PtxBytes e;
+    e.u32(g).str(g == 0 ? "Group" : "Other").u8(0).u8(0).u8(0);
+    names.chunk(0x2423, e);
+  }
+  PtxBytes marks;
+  marks.u32(2);
+  for (uint32_t k = 0; k < 2; ++k) {
+    PtxBytes r;
+    r.u16(static_cast<uint16_t>(k + 1)).u32(0x0203).str(k == 0 ? "Range" : "Point").u32(48000).u32(0);
+    r.u32(k == 0 ? 96000 : 48000).zeros(54).u32(2).zeros(2).u32(1).zeros(1).str("note").zeros(16);
+    marks.chunk(0x2077, r, 12);
+  }
+  marks.u32(0);
+  PtxBytes groups;
+  groups.raw(tree.bytes()).chunk(0x2428, source_body).chunk(0x2424, names).chunk(0x2424, names).chunk(0x2030, marks, 4);
+  put(PtxFile(groups));
+
   // Our writer with clips: fades, a crossfade, a region, a stereo track.
   model::RESET_VARIABLEN();
   model::SAMPLERATE = 48000;
@@ -182,6 +209,13 @@ int main(int argc, char** argv) {
       if (k == 2 && t->NEXT == nullptr) c->TYP = "REGION";
     }
   }
+  model::MARKERZEIGER m = nullptr;
+  model::APPENDMARKER(model::ANF_MARK_ZEIGER, m);
+  m->NAME = "Scene 1";
+  m->POSITION = 48000;
+  m->LENGTH = 96000;
+  m->DIALOG = "line";
+  model::EXPORT_LOAD_MARKER = true;
   put(protools::SAVE_PTX().image.value_or(""));
   model::RESET_VARIABLEN();
   return 0;

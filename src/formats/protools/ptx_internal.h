@@ -125,6 +125,7 @@ void READ_ACTIVE_PLAYLISTS(PtxLoad& l, model::ByteCursor& c);          // 0x1015
 void READ_REGION_SOURCE(PtxLoad& l, model::ByteCursor& c);  // 0x2428
 void READ_REGION_NAMES(PtxLoad& l, model::ByteCursor& c);   // 0x2424
 void READ_REGION_MAPPING(PtxLoad& l, model::ByteCursor& c); // 0x2426
+void READ_MARKERS(PtxLoad& l, model::ByteCursor& c);        // 0x2030
 
 // ---- family writers, in chunk order ------------------------------------------------
 
@@ -153,6 +154,8 @@ void WRITE_CLIP_LISTS(PtxSave& s);      // 0x262c, 0x2632, 0x262a, 0x2504
 void WRITE_FADES(PtxSave& s);           // 0x2630
 void WRITE_VIDEO_CLIP_LIST(PtxSave& s); // 0x262e
 void WRITE_PLAYLISTS(PtxSave& s);       // 0x1054, 0x1015, 0x1055
+void WRITE_GROUPS(PtxSave& s);          // 0x202b
+void WRITE_MARKERS(PtxSave& s);         // 0x271a, 0x2030
 void WRITE_REGION_GROUPS(PtxSave& s);   // 0x2428, RAWDATA_2E24, 0x2424, 0x2426
 
 // The crossfade of clip c into the next clip n that overlaps it: the fade

@@ -101,7 +101,7 @@ void READ_FOODER(PtxLoad& l, ByteCursor& c) {
 
 enum class Family {
   Skipped, Version, Info, Tracks, Session, Disks, Files, FrameRate, ClipGains, ClipList, Fades, Playlists,
-  ActivePlaylists, RegionSource, RegionNames, RegionMapping, Fooder, Later
+  ActivePlaylists, RegionSource, RegionNames, RegionMapping, Markers, InfoList, Groups, Fooder, Later
 };
 
 struct Row {
@@ -140,12 +140,12 @@ const Row kRows[] = {
     {0x2033, "... read I/O Setup Control Audition", Family::Skipped},
     {0x2624, "... read Automation & Routing", Family::Later},
     {0x2016, "... read Nudge settings", Family::Skipped},
-    {0x2030, "... read Marker", Family::Later},
+    {0x2030, "... read Marker", Family::Markers},
     {0x2428, "... read Region Groups Clip source", Family::RegionSource},
     {0x2424, "... read Region names", Family::RegionNames},
     {0x2426, "... read Region list mapping", Family::RegionMapping},
-    {0x2062, "... read Info list", Family::Later},
-    {0x202b, "... read Edit&Mix Groups", Family::Later},
+    {0x2062, "... read Info list", Family::InfoList},
+    {0x202b, "... read Edit&Mix Groups", Family::Groups},
     {0x0002, "... read Fooder", Family::Fooder},
 };
 
@@ -172,6 +172,9 @@ void dispatch(PtxLoad& l, const Row& row, ByteCursor& body) {
     case Family::RegionSource: READ_REGION_SOURCE(l, body); break;
     case Family::RegionNames: READ_REGION_NAMES(l, body); break;
     case Family::RegionMapping: READ_REGION_MAPPING(l, body); break;
+    case Family::Markers: READ_MARKERS(l, body); break;
+    case Family::InfoList: l.log("Info list: "); break;
+    case Family::Groups: l.log("Edit&Mix Groups: " + std::to_string(body.u32le())); break;
     case Family::Fooder: READ_FOODER(l, body); l.fooder_met = true; break;
     case Family::Skipped:
     case Family::Later: break;
