@@ -84,6 +84,15 @@ struct PtxPlacement {
 // no placement ("SUB2 wo bin ich?" / "SUB3 wo bin ich?" for missing marks).
 bool READ_ELEMENT(PtxLoad& l, model::ByteCursor& pb, bool audio, PtxPlacement& r, uint8_t& kind);
 
+// A placed clip's kind and file: a region plays no file; an audio clip's
+// DATEIID (the file number) becomes the file's id, and the media registry
+// gives its path and multichannel flag (also owner's STEREOSPLIT while 0).
+void PLACE_FILE(model::EVENTZEIGER c, bool region, const std::string& kind, model::TRACKZEIGER owner);
+
+// A fade-out or crossfade element gives its fade-out to the clip before
+// it (HARDCUTS or FADEOUTS counts it).
+void GIVE_FADE_OUT(model::EVENTZEIGER p, model::EVENTZEIGER fade);
+
 // Whether the byte under the cursor starts another chunk.
 inline bool NEXT_IS_CHUNK(const model::ByteCursor& c) {
   return c.ok() && !c.at_end() && c.data()[c.pos()] == 'Z';

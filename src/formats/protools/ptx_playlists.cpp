@@ -79,13 +79,7 @@ void read_audio_elements(PtxLoad& l, ByteCursor& pb, TRACKZEIGER pl, const Looku
                         " " + tc(p->PLAYIN) + " " + std::to_string(f->FADEIN) + " " + std::to_string(f->ENVANCHOR));
         }
       }
-      if (f->FADEINID == 1 || f->FADEINID == 2) {
-        p->FADEOUT = f->FADEOUT;
-        p->FADEOUTKURVE = f->FADEOUTKURVE;
-        p->FADEOUTSTAERKE = f->FADEOUTSTAERKE;
-        if (p->FADEOUT == 0) ++HARDCUTS;
-        else ++FADEOUTS;
-      }
+      if (f->FADEINID == 1 || f->FADEINID == 2) GIVE_FADE_OUT(p, f);
     }
 
     if (kind == 0 && def != nullptr) {
@@ -113,18 +107,7 @@ void read_audio_elements(PtxLoad& l, ByteCursor& pb, TRACKZEIGER pl, const Looku
       c->ENVELOPEANZAHL = def->ENVELOPEANZAHL;
       c->ENVELOPE = def->ENVELOPE;
       c->CHANNEL = def->CHANNEL;
-      if (r.region == 1) {
-        c->TYP = "REGION";
-      } else {
-        ++c->DATEIID;
-        c->TYP = "AUDIO";
-        uint8_t multichannel = 0;
-        int64_t sourceoffset = 0;
-        PROOF_EXIST(ANFANG_DATEI_ZEIGER, c->PFAD, c->DATEIID, multichannel, sourceoffset, c->RECIN, c->RECOUT,
-                    "AUDIO", 0);
-        c->MULTICHANNEL = multichannel;
-        if (pl->STEREOSPLIT == 0) pl->STEREOSPLIT = multichannel;
-      }
+      PLACE_FILE(c, r.region == 1, "AUDIO", pl);
       if (pending != nullptr && pending->FADEINID != 2) {
         if (pending->FADEINID == 1) {
           if (c->RECIN >= pending->ENVANCHOR) {
@@ -189,6 +172,28 @@ void read_video_elements(PtxLoad& l, ByteCursor& pb, TRACKZEIGER track, const Lo
 }
 
 }  // namespace
+
+void PLACE_FILE(EVENTZEIGER c, bool region, const std::string& kind, TRACKZEIGER owner) {
+  if (region) {
+    c->TYP = "REGION";
+    return;
+  }
+  ++c->DATEIID;
+  c->TYP = "AUDIO";
+  uint8_t multichannel = 0;
+  int64_t sourceoffset = 0;
+  PROOF_EXIST(ANFANG_DATEI_ZEIGER, c->PFAD, c->DATEIID, multichannel, sourceoffset, c->RECIN, c->RECOUT, kind, 0);
+  c->MULTICHANNEL = multichannel;
+  if (owner->STEREOSPLIT == 0) owner->STEREOSPLIT = multichannel;
+}
+
+void GIVE_FADE_OUT(EVENTZEIGER p, EVENTZEIGER fade) {
+  p->FADEOUT = fade->FADEOUT;
+  p->FADEOUTKURVE = fade->FADEOUTKURVE;
+  p->FADEOUTSTAERKE = fade->FADEOUTSTAERKE;
+  if (p->FADEOUT == 0) ++HARDCUTS;
+  else ++FADEOUTS;
+}
 
 bool READ_ELEMENT(PtxLoad& l, ByteCursor& pb, bool audio, PtxPlacement& r, uint8_t& kind) {
   const ChunkHead eh = READ_CHUNK_HEAD(pb);

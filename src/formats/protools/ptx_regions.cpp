@@ -94,13 +94,7 @@ bool expand_group(PtxLoad& l, ByteCursor& pb, uint32_t k, int64_t start, int64_t
         p->PLAYOUT = clamp_time(static_cast<__int128>(p->PLAYOUT) + pending->FADEOUT - p->FADEOUT);
         p->RECOUT = p->RECIN + p->PLAYOUT - p->PLAYIN;
       }
-      if (pending->FADEINID == 1 || pending->FADEINID == 2) {
-        p->FADEOUT = pending->FADEOUT;
-        p->FADEOUTKURVE = pending->FADEOUTKURVE;
-        p->FADEOUTSTAERKE = pending->FADEOUTSTAERKE;
-        if (p->FADEOUT == 0) ++HARDCUTS;
-        else ++FADEOUTS;
-      }
+      if (pending->FADEINID == 1 || pending->FADEINID == 2) GIVE_FADE_OUT(p, pending);
     }
     if (kind != 0 || def == nullptr) continue;
 
@@ -132,18 +126,7 @@ bool expand_group(PtxLoad& l, ByteCursor& pb, uint32_t k, int64_t start, int64_t
     // As a placed clip: the definition's channel and clip-gain number.
     m->CHANNEL = def->CHANNEL;
     m->ENVELOPEID = def->ENVELOPEID;
-    if (r.region == 1) {
-      m->TYP = "REGION";
-    } else {
-      ++m->DATEIID;
-      m->TYP = "AUDIO";
-      uint8_t multichannel = 0;
-      int64_t sourceoffset = 0;
-      PROOF_EXIST(ANFANG_DATEI_ZEIGER, m->PFAD, m->DATEIID, multichannel, sourceoffset, m->RECIN, m->RECOUT, "",
-                  0);
-      m->MULTICHANNEL = multichannel;
-      if (nt->STEREOSPLIT == 0) nt->STEREOSPLIT = multichannel;
-    }
+    PLACE_FILE(m, r.region == 1, "", nt);
     if (pending != nullptr && pending->FADEINID != 2) {
       m->FADEIN = pending->FADEIN;
       m->FADEINKURVE = pending->FADEINKURVE;
