@@ -451,4 +451,54 @@ void APPENDMARKER(MARKERZEIGER& head, MARKERZEIGER& p) {
   LINK_AT_TAIL(head, p);
 }
 
+MarkerSortedInsert::MarkerSortedInsert(MARKERZEIGER& head) : head_(head) {
+  for (MARKERZEIGER m = head_; m != nullptr; m = m->NEXT) {
+    first_.emplace(m->POSITION, m);
+    tail_ = m;
+  }
+}
+
+void MarkerSortedInsert::insert(MARKERZEIGER m) {
+  if (head_ == nullptr) {
+    m->NEXT = m->PREV = nullptr;
+    m->LAST = m;
+    head_ = tail_ = m;
+    first_[m->POSITION] = m;
+    return;
+  }
+  auto it = first_.lower_bound(m->POSITION);
+  MARKERZEIGER before = it == first_.end() ? nullptr : it->second;
+  if (before == head_) {
+    if (head_->POSITION > m->POSITION) {
+      // A new head takes over the tail link.
+      m->PREV = nullptr;
+      m->NEXT = head_;
+      head_->PREV = m;
+      m->LAST = tail_;
+      head_->LAST = nullptr;
+      head_ = m;
+      first_[m->POSITION] = m;
+      return;
+    }
+    // Never before a head of equal position: right behind it.
+    before = head_->NEXT;
+  } else if (before != nullptr) {
+    first_[m->POSITION] = m;
+  }
+  if (before == nullptr) {
+    m->PREV = tail_;
+    m->NEXT = nullptr;
+    tail_->NEXT = m;
+    tail_ = m;
+    m->LAST = m;
+    head_->LAST = m;
+    first_.emplace(m->POSITION, m);
+    return;
+  }
+  m->NEXT = before;
+  m->PREV = before->PREV;
+  before->PREV->NEXT = m;
+  before->PREV = m;
+}
+
 }  // namespace model

@@ -7,6 +7,9 @@
 // append costs the same whatever the length of the list.
 #pragma once
 
+#include <cstdint>
+#include <map>
+
 #include "model/type_deklaration.h"
 
 namespace model {
@@ -49,5 +52,22 @@ void LINK_AT_TAIL(T*& head, T* p) {
   head->LAST = p;
   p->LAST = p;
 }
+
+// Inserts markers into a list kept in POSITION order: a new record goes
+// before the records of its position, but never before a head of equal
+// position. The index of the first record of each position is built once
+// over the list as it stands, so n inserts cost O(n log n); while the
+// object lives the list changes only through insert(). The head's LAST
+// names the tail, as APPENDMARKER leaves it.
+class MarkerSortedInsert {
+ public:
+  explicit MarkerSortedInsert(MARKERZEIGER& head);
+  void insert(MARKERZEIGER m);
+
+ private:
+  MARKERZEIGER& head_;
+  MARKERZEIGER tail_ = nullptr;
+  std::map<int64_t, MARKERZEIGER> first_;
+};
 
 }  // namespace model

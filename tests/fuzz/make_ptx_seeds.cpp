@@ -2,7 +2,9 @@
 // with the key byte 0 (tracks of several formats, files in folders and on
 // volume roots, offline and online, video) and hand-built trees (unknown
 // chunks, a mark that is no 'Z', a folder table with a cycle, a scrambled
-// file of another type, clip gains).
+// file of another type, clip gains, clip lists, fades and playlists in
+// the forms other programs write, region groups and markers, a session of
+// our writer with clips).
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -11,9 +13,9 @@
 #include "model/konstanten.h"
 #include "model/listen.h"
 #include "ptx_builder.h"
+#include "ptx_lists_builder.h"
 
-using testing_support::PtxBytes;
-using testing_support::PtxFile;
+using namespace testing_support;
 
 namespace {
 
@@ -110,6 +112,111 @@ int main(int argc, char** argv) {
   PtxBytes gain_chunk;
   gain_chunk.chunk(0x2637, gains);
   put(PtxFile(gain_chunk));
+
+  // Clip lists, fades and playlists: a stereo and a mono track, the old
+  // list form, a region, crossfades, a mode-1 placement, video.
+  PtxClipEntry a, b, old, pic;
+  a.name = "A";
+  a.length = 480000;
+  a.gain_number = 0;
+  b.name = "B";
+  b.start = 96000;
+  b.length = 0x123456789LL;
+  b.length_width = 5;
+  b.low1 = 2;
+  b.nested = true;
+  old.name = "Old";
+  old.entry_type = 0x1008;
+  old.name_type = 0x1007;
+  pic.name = "Pic";
+  pic.entry_type = 0x262d;
+  pic.length = 50;
+  PtxFadeEntry cross, in;
+  cross.kind = 1;
+  cross.cls = 1;
+  cross.offset = 24000;
+  cross.length = 48000;
+  cross.after = std::string("\x02\xFF\xFF", 3);
+  in.kind = 3;
+  in.length = 4800;
+  PtxBytes tree;
+  tree.raw(PtxTrackConfig({{0, "Stereo", 1}, {0, "Mono", 0}, {8, "Video", 0}}).bytes());
+  tree.raw(gain_chunk.bytes());
+  tree.raw(PtxListChunk(0x262c, {PtxRegion("Group", 96000, 48000, 0)}).bytes());
+  tree.raw(PtxListChunk(0x262a, {PtxAudioClip(a), PtxAudioClip(b)}).bytes());
+  tree.raw(PtxListChunk(0x100b, {PtxAudioClip(old)}).bytes());
+  tree.raw(PtxListChunk(0x262e, {PtxAudioClip(pic)}).bytes());
+  tree.raw(PtxListChunk(0x2630, {PtxFade(cross), PtxFade(in)}).bytes());
+  tree.raw(PtxListChunk(0x1054, {PtxPlaylist("L", {{1, 0, 3, 1}, {0, 0, 3, 0}, {0, 456000, 1, 1}, {1, 480000, 3, 0}}),
+                                 PtxPlaylist("R", {{0, 0, 1, 0}, {1, 100, 3, 0}, {0, 200000, 3, 0, 1}}),
+                                 PtxPlaylist("M", {{0, 48000, 3, 0}})})
+                .bytes());
+  tree.raw(PtxListChunk(0x1055, {PtxPlaylist("Video", {{0, 0, 3}, {0, 25, 3}}, true)}).bytes());
+  tree.raw(PtxListChunk(0x1015, {PtxActive("Stereo", 1, {0, 1}), PtxActive("Mono", 0, {2}),
+                                 PtxActive("New", 0, {2}, 0, 0, 0)})
+               .bytes());
+  put(PtxFile(tree));
+
+  // Region groups and markers: a placed group with its clip source and
+  // two names chunks, and a marker list with a range and a point marker.
+  PtxBytes group_list;
+  group_list.u32(1).raw(PtxPlaylist("G", {{0, 1000000000000ULL, 3, 0}, {0, 1000000000000ULL + 100, 1, 1}}).bytes());
+  PtxBytes source_body;
+  source_body.chunk(0x1054, group_list);
+  PtxBytes names;
+  names.u32(2);
+  for (uint32_t g = 0; g < 2; ++g) {
+    PtxBytes e;
+    e.u32(g).str(g == 0 ? "Group" : "Other").u8(0).u8(0).u8(0);
+    names.chunk(0x2423, e);
+  }
+  PtxBytes marks;
+  marks.u32(2);
+  for (uint32_t k = 0; k < 2; ++k) {
+    PtxBytes r;
+    r.u16(static_cast<uint16_t>(k + 1)).u32(0x0203).str(k == 0 ? "Range" : "Point").u32(48000).u32(0);
+    r.u32(k == 0 ? 96000 : 48000).zeros(54).u32(2).zeros(2).u32(1).zeros(1).str("note").zeros(16);
+    marks.chunk(0x2077, r, 12);
+  }
+  marks.u32(0);
+  PtxBytes groups;
+  groups.raw(tree.bytes()).chunk(0x2428, source_body).chunk(0x2424, names).chunk(0x2424, names).chunk(0x2030, marks, 4);
+  put(PtxFile(groups));
+
+  // Our writer with clips: fades, a crossfade, a region, a stereo track.
+  model::RESET_VARIABLEN();
+  model::SAMPLERATE = 48000;
+  model::FRAMERATE = 25;
+  track("Dialog", "mono");
+  track("Music", "stereo");
+  file("AUDIO", "/Volumes/Media/Dialog/take 1.wav", true);
+  model::ANF_SAVE_ZEIGER->ID = 1;
+  int n_clip = 0;
+  for (model::TRACKZEIGER t = model::ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
+    for (int k = 0; k < 3; ++k) {
+      model::EVENTZEIGER c = nullptr;
+      model::APPENDCLIP(t->CLIPLISTE, c);
+      c->NAME = "clip " + std::to_string(++n_clip);
+      c->DATEIID = 1;
+      c->CHANNEL = 1;
+      c->PLAYIN = k * 96000 - (k > 0 ? 4800 : 0);
+      c->PLAYOUT = c->PLAYIN + 96000;
+      c->RECIN = 1000 * k;
+      c->RECOUT = c->RECIN + 96000;
+      c->FADEIN = k > 0 ? 9600 : 480;
+      c->FADEOUT = k < 2 ? 9600 : 960;
+      c->GAIN = k == 1 ? "-3" : "0";
+      if (k == 2 && t->NEXT == nullptr) c->TYP = "REGION";
+    }
+  }
+  model::MARKERZEIGER m = nullptr;
+  model::APPENDMARKER(model::ANF_MARK_ZEIGER, m);
+  m->NAME = "Scene 1";
+  m->POSITION = 48000;
+  m->LENGTH = 96000;
+  m->DIALOG = "line";
+  model::EXPORT_LOAD_MARKER = true;
+  put(protools::SAVE_PTX().image.value_or(""));
   model::RESET_VARIABLEN();
   return 0;
 }

@@ -81,7 +81,8 @@ std::set<std::string>& known_flags() {
 }
 std::map<std::string, std::string> g_flags;
 std::set<std::string>& known_switches() {
-  static std::set<std::string> s;
+  // --lists: the Pro Tools definition lists after the session's own.
+  static std::set<std::string> s{"--lists"};
   return s;
 }
 std::set<std::string> g_switches;

@@ -159,7 +159,11 @@ void dump_session_line(std::ostream& os) {
       .n("HARDCUTS", HARDCUTS)
       .n("FADEINS", FADEINS)
       .n("FADEOUTS", FADEOUTS)
-      .t("SOURCEEDLNAME", SOURCEEDLNAME);
+      .t("SOURCEEDLNAME", SOURCEEDLNAME)
+      .n("SPLITPTX", SPLITPTX ? 1 : 0)
+      .n("COMBINEMULTIMONO", COMBINEMULTIMONO)
+      .n("REGIONCLIPS", REGIONCLIPS)
+      .n("FADEANZAHL", FADEANZAHL);
   // The volumes a PTX session named.
   for (std::size_t i = 0; i < PTDRIVE.size(); ++i) {
     const PtDriveEntry& d = PTDRIVE[i];
@@ -216,8 +220,8 @@ void dump_gain(std::ostream& os, const char* kind, const gain_liste* g) {
   Line(os, kind).n("AUTOID", g->AUTOID).n("POSITION", g->POSITION).t("VALUE", g->VALUE).n("FLOATVALUE", g->FLOATVALUE);
 }
 
-void dump_track(std::ostream& os, const trackliste* t) {
-  Line(os, "track")
+void dump_track(std::ostream& os, const trackliste* t, const char* kind = "track") {
+  Line(os, kind)
       .n("CHANNELINDEX", t->CHANNELINDEX)
       .t("TYP", t->TYP)
       .n("INPUT", t->INPUT)
@@ -354,7 +358,23 @@ void DUMP_SESSION_TO(std::ostream& os) {
   walk(os, ANFANGAUDIOFILEZEIGER, "clusterfiles", [&](const audioliste* a) { dump_file(os, a, "clusterfile"); });
   walk(os, ANF_MARK_ZEIGER, "markers", [&](const markerliste* m) { dump_marker(os, "marker", m); });
   walk(os, ANF_SCENE_ZEIGER, "scenes", [&](const markerliste* m) { dump_marker(os, "scene", m); });
+  if (DumpSwitch("--lists")) DUMP_PT_LISTS_TO(os);
   walk(os, ANFANG_FEHLERLISTE, "messages", [&](const markerliste* m) { Line(os, "message").t("NAME", m->NAME); });
+}
+
+void DUMP_PT_LISTS_TO(std::ostream& os) {
+  const std::pair<const char*, EVENTZEIGER> lists[] = {{"defclip", ANFANGCLIPPT5ZEIGER},
+                                                        {"region", ANFANGPTXREGIONZEIGER},
+                                                        {"videoclip", ANFANGCLIPPTXVIDEOZEIGER},
+                                                        {"fade", ANFANGFADEPT5ZEIGER},
+                                                        {"envelope", ANFANGCLIPENVELOPEZEIGER}};
+  for (const auto& [kind, head] : lists) {
+    walk(os, head, kind, [&](const eventliste* e) {
+      dump_clip(os, kind, e);
+      walk(os, e->ENVELOPE, "envelope", [&](const gain_liste* g) { dump_gain(os, "point", g); });
+    });
+  }
+  walk(os, ANFANGPLAYLISTZEIGER, "playlists", [&](const trackliste* t) { dump_track(os, t, "playlist"); });
 }
 
 std::string DUMP_SESSION() {

@@ -32,6 +32,10 @@ namespace testing_support {
 std::string DUMP_SESSION();
 // The same, line by line into os (no copy of the whole text).
 void DUMP_SESSION_TO(std::ostream& os);
+// The Pro Tools definition lists (the session_dump program's --lists):
+// defclip, region, videoclip, fade and envelope lines (each with its
+// "point" lines), then the playlists as playlist lines with their clips.
+void DUMP_PT_LISTS_TO(std::ostream& os);
 // The counting form: the session line, then one line per record kind,
 // "count KIND=N" (track, clip, envelope, gain, mute, pan, file, marker,
 // scene, message), in that order.
@@ -99,7 +103,7 @@ struct DumpRegistration {
 // The session_dump command line:
 //   session_dump [FORMAT FILE...] [--import FORMAT FILE]... [--rate R]
 //                [--fps F] [--set KEY=VALUE]... [--answer default|yes]
-//                [--summary]
+//                [--summary] [--lists]
 //                [--save FORMAT OUT] [--export KIND OUT] [--fixed-clock]
 // Starts from the option defaults and a reset session, loads, imports,
 // saves and exports as asked, then writes the dump to out. Returns the

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "formats/protools/ptx_container.h"
 #include "model/byte_cursor.h"
+#include "model/type_deklaration.h"
 
 namespace protools {
 
@@ -41,6 +43,22 @@ class PtxLoad {
   uint32_t offset_frames = 0;
   void convert_offset();
 
+  // The channel of the last audio or video clip entry read (a region entry
+  // has none and takes this one's).
+  int32_t last_channel = 0;
+  // Playlist records whose clip list a track took, with that track: a
+  // playlist played again gives a copy of the list the track holds now.
+  std::unordered_map<model::TRACKZEIGER, model::TRACKZEIGER> given_playlists;
+  // Frames to samples at the session's rates; false while a rate is still
+  // 0 (the message is collected once per load).
+  bool frames_to_samples(uint64_t frames, int64_t& samples);
+  bool video_rate_told = false;
+  // The payload of the last region group clip-source chunk 0x2428 (read
+  // again by the region names chunk), and whether groups were expanded.
+  bool has_region_source = false;
+  model::ByteCursor region_source;
+  bool groups_expanded = false;
+
   // A structural message box: shown once per load; repeats are collected
   // with the chunk's position.
   void box(const std::string& text);
@@ -51,6 +69,51 @@ class PtxLoad {
 
  private:
   std::set<std::string> shown_;
+};
+
+// ---- playlist elements, shared by the playlists and the region groups ---------
+
+struct PtxPlacement {
+  uint8_t mute = 0, lock = 0, mode = 0;
+  uint32_t number = 0, region = 0;
+  uint64_t position = 0;
+};
+
+// One element (0x1050, or 0x1051 of a video playlist) at the cursor: its
+// placement and, for an audio element, its kind byte. False when it holds
+// no placement ("SUB2 wo bin ich?" / "SUB3 wo bin ich?" for missing marks).
+bool READ_ELEMENT(PtxLoad& l, model::ByteCursor& pb, bool audio, PtxPlacement& r, uint8_t& kind);
+
+// A placed clip's kind and file: a region plays no file; an audio clip's
+// DATEIID (the file number) becomes the file's id, and the media registry
+// gives its path and multichannel flag (also owner's STEREOSPLIT while 0).
+void PLACE_FILE(model::EVENTZEIGER c, bool region, const std::string& kind, model::TRACKZEIGER owner);
+
+// A fade-out or crossfade element gives its fade-out to the clip before
+// it (HARDCUTS or FADEOUTS counts it).
+void GIVE_FADE_OUT(model::EVENTZEIGER p, model::EVENTZEIGER fade);
+
+// Whether the byte under the cursor starts another chunk.
+inline bool NEXT_IS_CHUNK(const model::ByteCursor& c) {
+  return c.ok() && !c.at_end() && c.data()[c.pos()] == 'Z';
+}
+
+// The first record of a list for each value of a field, as a walk from
+// the head would find it.
+template <class Key>
+class PtxFirstBy {
+ public:
+  template <class Field>
+  PtxFirstBy(model::EVENTZEIGER head, Field field) {
+    for (model::EVENTZEIGER e = head; e != nullptr; e = e->NEXT) map_.emplace(static_cast<Key>(e->*field), e);
+  }
+  model::EVENTZEIGER find(Key k) const {
+    auto it = map_.find(k);
+    return it == map_.end() ? nullptr : it->second;
+  }
+
+ private:
+  std::unordered_map<Key, model::EVENTZEIGER> map_;
 };
 
 // ---- family readers: each gets the payload after the content type, bounded
@@ -64,6 +127,14 @@ void READ_FRAME_RATE(PtxLoad& l, model::ByteCursor& c);     // 0x204d
 void READ_USED_DISKS(PtxLoad& l, model::ByteCursor& c);     // 0x0f3d
 void READ_FILE_LIST(PtxLoad& l, model::ByteCursor& c, uint16_t type);  // 0x1004, 0x1006, 0x2096
 void READ_CLIP_GAINS(PtxLoad& l, model::ByteCursor& c);     // 0x2637
+void READ_CLIP_LIST(PtxLoad& l, model::ByteCursor& c, uint16_t type);  // 0x262a, 0x262c, 0x262e, 0x100b
+void READ_FADES(PtxLoad& l, model::ByteCursor& c);          // 0x2630
+void READ_PLAYLISTS(PtxLoad& l, model::ByteCursor& c, uint16_t type);  // 0x1054, 0x1055
+void READ_ACTIVE_PLAYLISTS(PtxLoad& l, model::ByteCursor& c);          // 0x1015
+void READ_REGION_SOURCE(PtxLoad& l, model::ByteCursor& c);  // 0x2428
+void READ_REGION_NAMES(PtxLoad& l, model::ByteCursor& c);   // 0x2424
+void READ_REGION_MAPPING(PtxLoad& l, model::ByteCursor& c); // 0x2426
+void READ_MARKERS(PtxLoad& l, model::ByteCursor& c);        // 0x2030
 
 // ---- family writers, in chunk order ------------------------------------------------
 
@@ -71,6 +142,11 @@ void READ_CLIP_GAINS(PtxLoad& l, model::ByteCursor& c);     // 0x2637
 struct PtxSave {
   PtxImage img;
   int32_t file_entries = 0;
+  // Entries written to the region list 0x262c.
+  uint32_t regions = 0;
+  // Per written track group, the playlists 0x1054 holds for it (0x1015
+  // names as many channels).
+  std::vector<uint32_t> group_playlists;
 };
 
 void WRITE_VERSION(PtxSave& s);         // 0x0003
@@ -83,6 +159,25 @@ void WRITE_SMALL_TAIL(PtxSave& s);      // 0x2027, 0x2025
 void WRITE_FRAME_RATE(PtxSave& s);      // 0x204d
 // 0x2637; false (with the reason) when a clip's gain is no number.
 bool WRITE_CLIP_GAINS(PtxSave& s, std::string& reason);
+void WRITE_CLIP_LISTS(PtxSave& s);      // 0x262c, 0x2632, 0x262a, 0x2504
+void WRITE_FADES(PtxSave& s);           // 0x2630
+void WRITE_VIDEO_CLIP_LIST(PtxSave& s); // 0x262e
+void WRITE_PLAYLISTS(PtxSave& s);       // 0x1054, 0x1015, 0x1055
+void WRITE_GROUPS(PtxSave& s);          // 0x202b
+void WRITE_MARKERS(PtxSave& s);         // 0x271a, 0x2030
+void WRITE_REGION_GROUPS(PtxSave& s);   // 0x2428, RAWDATA_2E24, 0x2424, 0x2426
+
+// The crossfade of clip c into the next clip n that overlaps it: the fade
+// lengths made to meet at the cut and to fit n (changes stay in the
+// model). The fade list moves c's end only when n's fade-in ends before it
+// (only_earlier); the clip list whenever it ends elsewhere.
+void NORMALISE_CROSSFADE(model::EVENTZEIGER c, model::EVENTZEIGER n, bool only_earlier);
+
+// Whether a clip of a written track is placed in the playlists (and has
+// fades in the fade list): "AUDIO" and "REGION" clips; an audio clip
+// without a save record (DATEIID 0) or, with EXPORT_ONLY_USED_FILES, one
+// not in use is passed over.
+bool PLACED_CLIP(model::EVENTZEIGER c);
 
 }  // namespace protools
 

@@ -31,7 +31,6 @@ void PtxLoad::log(const std::string& line) {
 }
 
 void ADDBUSGROUPS() {}
-void RESET_LOADEDPTXLISTE() {}
 
 namespace {
 
@@ -100,7 +99,10 @@ void READ_FOODER(PtxLoad& l, ByteCursor& c) {
 
 // ---- the dispatch table -----------------------------------------------------------------
 
-enum class Family { Skipped, Version, Info, Tracks, Session, Disks, Files, FrameRate, ClipGains, Fooder, Later };
+enum class Family {
+  Skipped, Version, Info, Tracks, Session, Disks, Files, FrameRate, ClipGains, ClipList, Fades, Playlists,
+  ActivePlaylists, RegionSource, RegionNames, RegionMapping, Markers, InfoList, Groups, Fooder, Later
+};
 
 struct Row {
   uint16_t type;
@@ -125,25 +127,25 @@ const Row kRows[] = {
     {0x2024, "... read Session length etc", Family::Skipped},
     {0x204d, "... read Framerate", Family::FrameRate},
     {0x2637, "... read Clip Gains", Family::ClipGains},
-    {0x262a, "... read Clip List", Family::Later},
-    {0x262c, "... read Clip List", Family::Later},
-    {0x262e, "... read Clip List", Family::Later},
-    {0x100b, "... read Clip List", Family::Later},
-    {0x2630, "... read Fades", Family::Later},
-    {0x1054, "... read Play List", Family::Later},
-    {0x1055, "... read Play List", Family::Later},
-    {0x1015, "... read Play List Names", Family::Later},
+    {0x262a, "... read Clip List", Family::ClipList},
+    {0x262c, "... read Clip List", Family::ClipList},
+    {0x262e, "... read Clip List", Family::ClipList},
+    {0x100b, "... read Clip List", Family::ClipList},
+    {0x2630, "... read Fades", Family::Fades},
+    {0x1054, "... read Play List", Family::Playlists},
+    {0x1055, "... read Play List", Family::Playlists},
+    {0x1015, "... read Play List Names", Family::ActivePlaylists},
     {0x2603, "... read I/O Setup Outputs", Family::Later},
     {0x1022, "... read I/O Setup Inputs", Family::Later},
     {0x2033, "... read I/O Setup Control Audition", Family::Skipped},
     {0x2624, "... read Automation & Routing", Family::Later},
     {0x2016, "... read Nudge settings", Family::Skipped},
-    {0x2030, "... read Marker", Family::Later},
-    {0x2428, "... read Region Groups Clip source", Family::Later},
-    {0x2424, "... read Region names", Family::Later},
-    {0x2426, "... read Region list mapping", Family::Later},
-    {0x2062, "... read Info list", Family::Later},
-    {0x202b, "... read Edit&Mix Groups", Family::Later},
+    {0x2030, "... read Marker", Family::Markers},
+    {0x2428, "... read Region Groups Clip source", Family::RegionSource},
+    {0x2424, "... read Region names", Family::RegionNames},
+    {0x2426, "... read Region list mapping", Family::RegionMapping},
+    {0x2062, "... read Info list", Family::InfoList},
+    {0x202b, "... read Edit&Mix Groups", Family::Groups},
     {0x0002, "... read Fooder", Family::Fooder},
 };
 
@@ -163,6 +165,16 @@ void dispatch(PtxLoad& l, const Row& row, ByteCursor& body) {
     case Family::Files: READ_FILE_LIST(l, body, row.type); break;
     case Family::FrameRate: READ_FRAME_RATE(l, body); break;
     case Family::ClipGains: READ_CLIP_GAINS(l, body); break;
+    case Family::ClipList: READ_CLIP_LIST(l, body, row.type); break;
+    case Family::Fades: READ_FADES(l, body); break;
+    case Family::Playlists: READ_PLAYLISTS(l, body, row.type); break;
+    case Family::ActivePlaylists: READ_ACTIVE_PLAYLISTS(l, body); break;
+    case Family::RegionSource: READ_REGION_SOURCE(l, body); break;
+    case Family::RegionNames: READ_REGION_NAMES(l, body); break;
+    case Family::RegionMapping: READ_REGION_MAPPING(l, body); break;
+    case Family::Markers: READ_MARKERS(l, body); break;
+    case Family::InfoList: l.log("Info list: "); break;
+    case Family::Groups: l.log("Edit&Mix Groups: " + std::to_string(body.u32le())); break;
     case Family::Fooder: READ_FOODER(l, body); l.fooder_met = true; break;
     case Family::Skipped:
     case Family::Later: break;

@@ -36,10 +36,15 @@ PtxWriteResult SAVE_PTX() {
   PtxSave s;
   PtxImage& o = s.img;
   // One allocation for the usual image: a file entry takes about 300
-  // bytes, a track about 150, the templates and the rest a few KiB.
+  // bytes, a track about 150, a clip with its fades and placements about
+  // 300 per channel, the templates and the rest a few KiB.
   std::size_t estimate = 64 * 1024;
   for (AUDIOZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) estimate += 320;
-  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) estimate += 160 + 3 * t->NAME.size();
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
+    estimate += 160 + 3 * t->NAME.size();
+    const std::size_t channels = t->CHANNELINDEX == 0 && t->FORMAT != "mono" ? 8 : 1;
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) estimate += (300 + 2 * c->NAME.size()) * channels;
+  }
   o.bytes.reserve(estimate);
 
   STATUS("write header...");
@@ -67,8 +72,14 @@ PtxWriteResult SAVE_PTX() {
   WRITE_FRAME_RATE(s);    // 8
   PtxWriteResult r;
   if (!WRITE_CLIP_GAINS(s, r.reason)) return r;  // 9
-  // 9 clip lists, 10 fades, 11 video clips, 12 playlists, 13 I/O setup,
-  // 14 automation, 15 groups, 16 markers, 17 region groups.
+  WRITE_CLIP_LISTS(s);
+  WRITE_FADES(s);         // 10
+  WRITE_VIDEO_CLIP_LIST(s);  // 11
+  WRITE_PLAYLISTS(s);     // 12
+  // 13 I/O setup, 14 automation.
+  WRITE_GROUPS(s);        // 15
+  WRITE_MARKERS(s);       // 16
+  WRITE_REGION_GROUPS(s);  // 17
   WRITE_RAWDATA_05(s);    // 18
 
   // Offsets and sizes are 32-bit fields.

@@ -13,6 +13,8 @@
 #include "model/listen.h"
 #include "support/session_dump.h"
 #include "support/temp_dir.h"
+#include "ptx_builder.h"
+#include "ptx_lists_builder.h"
 
 using namespace model;
 
@@ -66,7 +68,10 @@ TEST_F(PtxDump, ChunksAndFooderLinesOfTheFileRead) {
   EXPECT_NE(chunks.front().find(" TYPE=0003"), std::string::npos);
   EXPECT_NE(chunks.back().find(" TYPE=0002"), std::string::npos);
   const auto fooder = lines_of(r.out, "fooder");
-  ASSERT_EQ(fooder.size(), 38u - 1u);  // one track fewer than three
+  // One track fewer than three; nine entries for the clip lists, fades
+  // and playlists, three for the groups and markers, seven for the region
+  // groups.
+  ASSERT_EQ(fooder.size(), 38u - 1u + 9u + 3u + 7u);
   for (const std::string& l : fooder) EXPECT_EQ(l.find("force"), std::string::npos) << l;
   bool tracks = false;
   for (const std::string& l : fooder)
@@ -101,6 +106,41 @@ TEST_F(PtxDump, LoadSaveLoadKeepsTheTracks) {
   ASSERT_GT(bytes.size(), 20u);
   EXPECT_EQ(static_cast<uint8_t>(bytes[19]), 1) << "the fixed clock's key byte";
   EXPECT_NE(second.out.find("/aAbBcCdDeEfFgGhH/again.ptx"), std::string::npos);
+}
+
+// --lists prints the definition lists the reader filled, each under its
+// own line kind, and the playlists (whose clips went to the tracks).
+TEST_F(PtxDump, ListsOfTheDefinitions) {
+  using namespace testing_support;
+  PtxClipEntry a;
+  a.name = "Def";
+  a.gain_number = 0;
+  PtxFadeEntry f;
+  f.length = 100;
+  PtxBytes gains, entry, body;
+  body.u16(0).u32(1).u16(4).u16(0).u32(0).u32(0).u32(0xC0C00000u);  // -6 dB
+  entry.u8(1).u8(0x46).u8(1).u8(0).u32(static_cast<uint32_t>(body.size())).raw(body.bytes());
+  PtxBytes g;
+  g.u32(1).raw(entry.bytes());
+  gains.chunk(0x2637, g);
+  PtxBytes b;
+  b.raw(PtxTrackConfig({{0, "T", 0}}).bytes()).raw(gains.bytes());
+  b.raw(PtxListChunk(0x262a, {PtxAudioClip(a)}).bytes());
+  b.raw(PtxListChunk(0x262c, {PtxRegion("Reg", 10, 0, 0)}).bytes());
+  b.raw(PtxListChunk(0x2630, {PtxFade(f)}).bytes());
+  b.raw(PtxListChunk(0x1054, {PtxPlaylist("T", {{0, 0, 3, 0}})}).bytes());
+  b.raw(PtxListChunk(0x1015, {PtxActive("T", 0, {0})}).bytes());
+  const std::string hand = dir.write("hand.ptx", PtxFile(b));
+  const auto r = testing_support::dump({"ptx", hand, "--lists"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* kind : {"defclip", "region", "fade", "envelope", "playlist"})
+    EXPECT_EQ(lines_of(r.out, kind).size(), 1u) << kind;
+  EXPECT_NE(r.out.find("\ndefclip DATEIID=0 ORIGDATEIID=-1 CLIPINDEX=0 "), std::string::npos) << r.out;
+  EXPECT_NE(lines_of(r.out, "envelope")[0].find(" GAIN=-6.00 "), std::string::npos);
+  EXPECT_NE(lines_of(r.out, "playlist")[0].find(" NAME=T "), std::string::npos);
+  ASSERT_EQ(lines_of(r.out, "clip").size(), 1u);
+  EXPECT_NE(lines_of(r.out, "clip")[0].find(" GAIN=-6.00 "), std::string::npos);
+  EXPECT_EQ(lines_of(testing_support::dump({"ptx", hand}).out, "defclip").size(), 0u) << "only with --lists";
 }
 
 }  // namespace

@@ -1,0 +1,260 @@
+// The PTX fade list 0x2630, both directions: one entry per fade-in,
+// fade-out or crossfade, with its length, the crossfade's reach before the
+// cut, and the bytes the curve is decided from.
+//
+// Globals: ANFANGFADEPT5ZEIGER (filled by the reader); the clips of the
+// written tracks (FADEINID, FADEOUTID and the normalised fades set by the
+// writer).
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "formats/protools/ptx_internal.h"
+#include "formats/protools/ptx_packed.h"
+#include "formats/protools/ptx_tracks.h"
+#include "model/konstanten.h"
+#include "model/listen.h"
+#include "model/ui_port.h"
+
+namespace protools {
+
+using namespace model;
+
+namespace {
+
+// The curve of one side of a fade.
+struct Side {
+  int32_t strength = 0;
+  const char* curve = CURVE_DEFAULT;
+};
+
+// The strength of a step selector (K = 2): S from -3 to 3.
+bool step(int16_t s, const int32_t (&table)[7], int32_t& out) {
+  if (s < -3 || s > 3) return false;
+  out = table[s + 3];
+  return true;
+}
+
+constexpr int32_t kStepInClass2[7] = {-200, -150, -100, -100, 100, 150, 200};
+constexpr int32_t kStepInOther[7] = {200, 150, 100, 100, -100, -150, -200};
+constexpr int32_t kStepOut[7] = {200, 150, 100, 0, -100, -150, -200};
+
+// The curve rules: selector k, curve class a, strength s and the shape word.
+void decide(uint8_t k, uint8_t a, int16_t s, uint32_t word, Side& in, Side& out) {
+  const uint32_t b3 = word >> 24, b1 = (word >> 8) & 0xFF;
+  switch (k) {
+    case 0:
+      if (a == 1) {
+        if (b3 == 0 || (b3 == 2 && b1 == 255)) in.strength = out.strength = s / 150 + 100;
+      } else if (a == 2) {
+        in.strength = -(s / 15);
+        out.strength = s / 15;
+      } else if (a == 3) {
+        in.strength = out.strength = s / 15;
+      }
+      break;
+    case 1:
+      if (a == 1) {
+        in.curve = out.curve = CURVE_DEFAULT2;
+        in.strength = out.strength = s == 0 ? -100 : s / 150;
+      } else if (s != 0) {
+        in.curve = out.curve = CURVE_DEFAULT2;
+        in.strength = out.strength = s / 15;
+      }
+      break;
+    case 2:
+      step(s, a == 2 ? kStepInClass2 : kStepInOther, in.strength);
+      step(s, kStepOut, out.strength);
+      break;
+    default:
+      break;
+  }
+}
+
+int32_t fade32(uint64_t v) {
+  return static_cast<int32_t>(std::min<uint64_t>(v, std::numeric_limits<int32_t>::max()));
+}
+
+}  // namespace
+
+void READ_FADES(PtxLoad& l, ByteCursor& c) {
+  const uint32_t n = c.u32le();
+  l.log("Fades: " + std::to_string(n));
+  // The entries stop with the chunk, whatever the count says.
+  for (uint32_t i = 0; i < n && c.ok() && !c.at_end(); ++i) {
+    const ChunkHead h = READ_CHUNK_HEAD(c);
+    if (!h.complete) break;
+    if (!h.is(0x262f)) {
+      if (h.mark != 'Z') l.box("SUB Spurdatenliste wo bin ich?");
+      c.seek(h.end());
+      continue;
+    }
+    ByteCursor f = CHUNK_BODY(c, h);
+    f.skip(4);
+    const uint8_t l1 = f.u8(), l2 = f.u8(), l3 = f.u8(), l4 = f.u8();
+    // The offset: each of the first three fields replaces the low bytes it
+    // holds (at most 4).
+    uint32_t offset = 0;
+    const unsigned widths[] = {l1 & 15u, static_cast<unsigned>(l1 >> 4), l2 & 15u};
+    for (const unsigned width : widths) {
+      const uint32_t v = PACKED_FIELD4(f, width);
+      if (width == 0) continue;
+      const uint32_t mask = width >= 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1;
+      offset = (offset & ~mask) | (v & mask);
+    }
+    const unsigned w4 = static_cast<unsigned>(l2 >> 4);
+    const int32_t length = w4 != 0 ? fade32(PACKED_FIELD(f, w4)) : fade32(offset);
+    f.skip((l3 & 15u) + (l3 >> 4u) + (l4 & 15u) + (l4 >> 4u));
+    const uint8_t kind = f.u8();
+    const uint8_t cls = f.u8();
+    f.skip(4);
+    uint8_t selector = f.u8();
+    uint32_t word = 0;
+    if (selector == 0) {
+      word = f.u16le();
+      f.skip(1);
+    } else {
+      word = selector | (f.u24le() << 8);
+    }
+    int16_t strength = f.i16le();
+    if (f.ok() && !f.at_end()) {
+      selector = f.u8();
+      strength = f.i16le();
+    }
+    EVENTZEIGER e = nullptr;
+    APPENDCLIP(ANFANGFADEPT5ZEIGER, e);
+    e->CLIPINDEX = static_cast<int32_t>(i);
+    e->DATEIID = i;
+    e->FADEIN = e->FADEOUT = length;
+    e->ENVANCHOR = static_cast<int32_t>(std::min<uint32_t>(offset, std::numeric_limits<int32_t>::max()));
+    e->FADEINID = kind;
+    Side in, out;
+    decide(selector, cls, strength, word, in, out);
+    if (kind != 2) {
+      e->FADEINSTAERKE = in.strength;
+      e->FADEINKURVE = in.curve;
+    }
+    if (kind != 3) {
+      e->FADEOUTSTAERKE = out.strength;
+      e->FADEOUTKURVE = out.curve;
+    }
+    l.log((kind == 1 ? " XFd ID " + std::to_string(i) + " " + std::to_string(length) + " Off "
+                     : " ID " + std::to_string(i) + " " + std::to_string(length) + " ") +
+          std::to_string(offset) + " " + std::to_string(kind) + " " + std::to_string(cls) + " " +
+          std::to_string(selector) + " " + std::to_string(strength) + "\t" + std::to_string(word >> 24) + " " +
+          std::to_string((word >> 8) & 0xFF) + " " + std::to_string((word >> 16) & 0xFF) + " " +
+          std::to_string(word & 0xFF));
+  }
+}
+
+// ---- writing ---------------------------------------------------------------------------
+
+namespace {
+
+bool strong_up(const std::string& curve, int32_t strength) { return curve == CURVE_DEFAULT && strength >= 81; }
+bool strong_down(const std::string& curve, int32_t strength) { return curve == CURVE_DEFAULT && strength < -80; }
+
+void fade_in(PtxImage& o, EVENTZEIGER c) {
+  const std::size_t e = o.begin_chunk(2, 0x262f);
+  o.u32(0);
+  o.raw(std::string_view("\x00\x40\x00\x00", 4));
+  o.u32(static_cast<uint32_t>(c->FADEIN));
+  if (strong_up(c->FADEINKURVE, c->FADEINSTAERKE))
+    o.raw(std::string_view("\x03\x01\x00\x00\x00\x00\x00\x00\x00\x00", 10));
+  else if (strong_down(c->FADEINKURVE, c->FADEINSTAERKE))
+    o.raw(std::string_view("\x03\x02\x00\x00\x00\x00\x02\x01\x00\x02", 10));
+  else
+    o.raw(std::string_view("\x03\x02\x00\x00\x00\x00\x00\x00\x00\x00", 10));
+  o.u16(0);
+  o.end_chunk(e);
+}
+
+void crossfade(PtxImage& o, EVENTZEIGER c, EVENTZEIGER n) {
+  const std::size_t e = o.begin_chunk(2, 0x262f);
+  o.u32(0);
+  o.raw(std::string_view("\x00\x44\x00\x00", 4));
+  o.u32(static_cast<uint32_t>(c->FADEOUT / 2));
+  o.u32(static_cast<uint32_t>(c->FADEOUT));
+  o.raw(std::string_view("\x01", 1));
+  if (strong_up(c->FADEOUTKURVE, c->FADEOUTSTAERKE) && strong_up(n->FADEINKURVE, n->FADEINSTAERKE)) {
+    o.u8(1);
+    o.zeros(10);
+    o.raw(std::string_view("\x02\xFF\xFF", 3));
+    o.zeros(4);
+    o.raw(std::string_view("\x02\xFF\xFF", 3));
+  } else if (strong_down(c->FADEOUTKURVE, c->FADEOUTSTAERKE) && strong_down(n->FADEINKURVE, n->FADEINSTAERKE)) {
+    o.u8(1);
+    o.zeros(10);
+    o.raw(std::string_view("\x02\x01\x00", 3));
+    o.zeros(4);
+    o.raw(std::string_view("\x02\x01\x00", 3));
+  } else {
+    o.u8(2);
+    o.zeros(20);
+  }
+  o.end_chunk(e);
+}
+
+void fade_out(PtxImage& o, EVENTZEIGER c) {
+  const std::size_t e = o.begin_chunk(2, 0x262f);
+  o.u32(0);
+  o.raw(std::string_view("\x00\x44\x00\x00", 4));
+  o.u32(static_cast<uint32_t>(c->FADEOUT));
+  o.u32(static_cast<uint32_t>(c->FADEOUT));
+  if (strong_up(c->FADEOUTKURVE, c->FADEOUTSTAERKE)) {
+    o.raw(std::string_view("\x02\x01", 2));
+    o.zeros(11);
+  } else if (strong_down(c->FADEOUTKURVE, c->FADEOUTSTAERKE)) {
+    o.raw(std::string_view("\x02\x02", 2));
+    o.zeros(10);
+    o.u8(2);
+  } else {
+    o.raw(std::string_view("\x02\x02", 2));
+    o.zeros(11);
+  }
+  o.u16(c->FADEOUTSTAERKE < -80 ? 1 : 0);
+  o.end_chunk(e);
+}
+
+}  // namespace
+
+void WRITE_FADES(PtxSave& s) {
+  PtxImage& o = s.img;
+  STATUS("write fade list...");
+  const std::size_t at = o.begin_chunk(1, 0x2630);
+  o.STORECHUNK(static_cast<uint32_t>(at), 0x2630, 1, 0, 0, 1);
+  STATUS("... write fade list");
+  const std::size_t count_at = o.size();
+  o.u32(0);
+  uint32_t counter = 0;
+  for (const TrackGroup& g : WRITTEN_TRACK_GROUPS()) {
+    for (TRACKZEIGER t : g.members) {
+      bool previous_overlap = false;
+      for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
+        if (!PLACED_CLIP(c)) continue;
+        if (c->FADEIN > 0 && !previous_overlap) {
+          c->FADEINID = counter++;
+          fade_in(o, c);
+        }
+        EVENTZEIGER n = c->NEXT;
+        const bool overlap = n != nullptr && n->PLAYIN < c->PLAYOUT;
+        if (overlap) {
+          NORMALISE_CROSSFADE(c, n, true);
+          c->FADEOUTID = counter++;
+          crossfade(o, c, n);
+        } else if (c->FADEOUT > 0) {
+          // A fade-out never reaches into the fade-in.
+          if (int64_t{c->FADEIN} + c->FADEOUT >= c->PLAYOUT - c->PLAYIN)
+            c->FADEOUT = static_cast<int32_t>(std::max<int64_t>(1, c->PLAYOUT - c->PLAYIN - c->FADEIN - 1));
+          c->FADEOUTID = counter++;
+          fade_out(o, c);
+        }
+        previous_overlap = overlap;
+      }
+    }
+  }
+  o.patch_u32(count_at, counter);
+  o.end_chunk(at);
+}
+
+}  // namespace protools
