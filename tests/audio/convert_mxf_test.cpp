@@ -120,7 +120,7 @@ class MxfConvert : public ::testing::Test {
                                       fake.file("output.wav"), "synth", "0.1", "sine", "300"}));
   }
   audioliste mxf_record(const std::string& name) { return testing_support::RECORD_OF(media_->file(name)); }
-  static std::vector<std::string> files_in(const std::string& folder) { return testing_support::FILES_IN(folder); }
+  static std::vector<std::string> files_in(const std::string& folder) { return testing_support::FilesIn(folder); }
   static std::string local_date_time(bool date) {
     const std::time_t t = FIXED_CLOCK_TIME;
     struct tm tm {};

@@ -60,7 +60,7 @@ class Split : public ::testing::Test {
     RESET_VARIABLEN();
   }
   audioliste record(const std::string& path) { return testing_support::RECORD_OF(path); }
-  static std::vector<std::string> files_in(const std::string& folder) { return testing_support::FILES_IN(folder); }
+  static std::vector<std::string> files_in(const std::string& folder) { return testing_support::FilesIn(folder); }
   TempDir dir;
   testing_support::RecordingUi ui;
 };

@@ -241,7 +241,7 @@ TEST_F(ConvertSave, Aes31SaveConvertsOnlyTheSavedFileOfAnotherDepth) {
     ui.save_files.push_back(dir.file("out.adl"));
     ASSERT_EQ(edl::SAVE_AES31(), edl::Outcome::Done);
     const std::string P = dir.file("conv#1");
-    EXPECT_EQ(audio_files(P + "/Audio Files"), (std::vector<std::string>{"f3_Res.wav"}));
+    EXPECT_EQ(testing_support::FilesIn(P + "/Audio Files"), (std::vector<std::string>{"f3_Res.wav"}));
     const std::string written = testing_support::ReadFile(P + "/out.adl");
     EXPECT_NE(written.find("f3_Res.wav"), std::string::npos);
     EXPECT_EQ(written.find("/f3.wav"), std::string::npos);
@@ -267,7 +267,7 @@ TEST_F(ConvertSave, Aes31SaveConvertsOnlyTheSavedFileOfAnotherDepth) {
                                                               "PROJECT_BITRATE=24", "--save", "aes31",
                                                               out_dir.file("d.adl")});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(audio_files(dir.file("conv#2/Audio Files")), (std::vector<std::string>{"f3_Res.wav"}));
+  EXPECT_EQ(testing_support::FilesIn(dir.file("conv#2/Audio Files")), (std::vector<std::string>{"f3_Res.wav"}));
   EXPECT_NE(testing_support::ReadFile(dir.file("conv#2/d.adl")).find("f3_Res.wav"), std::string::npos);
 }
 
@@ -284,7 +284,7 @@ TEST_F(ConvertSave, SplitAndConvertGiveConvertedMonoFiles) {
   ui.save_files.push_back(dir.file("out.adl"));
   ASSERT_EQ(edl::SAVE_AES31(), edl::Outcome::Done);
   const std::string P = dir.file("conv#1");
-  EXPECT_EQ(audio_files(P + "/Audio Files"),
+  EXPECT_EQ(testing_support::FilesIn(P + "/Audio Files"),
             (std::vector<std::string>{"st#1.wav", "st#1_Res.wav", "st#2.wav", "st#2_Res.wav"}));
   const std::string written = testing_support::ReadFile(P + "/out.adl");
   EXPECT_NE(written.find("st#1_Res.wav"), std::string::npos);

@@ -14,6 +14,7 @@
 #include "audio/wav_layout.h"
 #include "model/media_header.h"
 #include "model/type_deklaration.h"
+#include "support/temp_dir.h"
 
 namespace testing_support {
 
@@ -70,16 +71,6 @@ inline std::string source_data(const std::string& bytes) {
     at += 8 + size + (size & 1);
   }
   return {};
-}
-
-// The names in a folder, hidden ones included, sorted; none for a folder
-// that is not there.
-inline std::vector<std::string> FILES_IN(const std::string& folder) {
-  std::vector<std::string> v;
-  if (!std::filesystem::exists(folder)) return v;
-  for (const auto& e : std::filesystem::directory_iterator(folder)) v.push_back(e.path().filename().string());
-  std::sort(v.begin(), v.end());
-  return v;
 }
 
 // The record of an audio file as the media reader fills it.
