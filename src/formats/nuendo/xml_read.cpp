@@ -262,6 +262,7 @@ bool Reader::run() {
     CHECK_EVENTS();
   }
   SORTIERE_EVENTS();
+  XML_CHECK_EVENTS();
   SELECTED_TRACKS = TRACKANZAHL;
   return true;
 }

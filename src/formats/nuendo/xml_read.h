@@ -22,6 +22,13 @@ namespace nuendo {
 // model::Cancelled).
 bool READ_NUENDO_XML(std::string_view bytes);
 
+// Cuts the clips of audio tracks at the segments of their pool clips (one
+// clip per segment, each playing its segment's file, envelopes shifted),
+// gives the media records the document's channels, bits, rate and length,
+// and one id per path; every audio clip is registered with its file. Run
+// by READ_NUENDO_XML at its end.
+void XML_CHECK_EVENTS();
+
 // Open > Nuendo XML track archive (also the image button and a dropped
 // ".xml" file): question, open dialog, options, the whole file read once,
 // reset, READ_NUENDO_XML, the window fill; then the notices of a negative

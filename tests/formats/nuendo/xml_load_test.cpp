@@ -437,7 +437,9 @@ TEST_F(NuendoOpen, NoticesOfANegativeStart) {
             b.text ==
                 "Attention!\r\nProject offset is bigger when the first clip!");
   EXPECT_TRUE(told);
-  EXPECT_EQ(ui.offline_searches, 0);
+  // The clip without a file plays the placeholder, which this session
+  // does not find: the search is offered.
+  EXPECT_EQ(ui.offline_searches, 1);
 }
 
 TEST_F(NuendoOpen, ACancelWhileReadingEndsWithTheWindowEnabled) {
