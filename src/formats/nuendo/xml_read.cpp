@@ -199,13 +199,17 @@ double gain_db(double v) {
   return std::nearbyint(db * 100) / 100;
 }
 
-std::string gain_text(double v) {
-  const double db = gain_db(v);
+// A level or percent with two decimals and no leading blanks.
+std::string hundredths(double v) {
+  v = std::nearbyint(v * 100) / 100;
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%10.2f", db);
+  std::snprintf(buf, sizeof buf, "%10.2f", v);
   std::string out = buf;
-  return out.substr(out.find_first_not_of(' '));
+  const std::size_t first = out.find_first_not_of(' ');
+  return first == std::string::npos ? out : out.substr(first);
 }
+
+std::string gain_text(double v) { return hundredths(gain_db(v)); }
 
 // Stores value in the field of t and of every directly preceding track
 // whose field still holds the provisional text.
@@ -1364,16 +1368,6 @@ void Reader::fade(EVENTZEIGER e, bool in, bool definition) {
 // ---- automation ----------------------------------------------------------------------
 
 namespace {
-
-// A level or percent with two decimals and no leading blanks.
-std::string hundredths(double v) {
-  v = std::nearbyint(v * 100) / 100;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%10.2f", v);
-  std::string out = buf;
-  const std::size_t first = out.find_first_not_of(' ');
-  return first == std::string::npos ? out : out.substr(first);
-}
 
 // The fader position v as a level in dB, by the document's fader law.
 double fader_db(double v) {

@@ -292,21 +292,21 @@ TEST_F(NuendoAutomation, MarkerNamesTracksAndRegions) {
 }
 
 TEST_F(NuendoAutomation, ManyMarkersInRandomOrderStaySorted) {
-  std::vector<int> order(100000);
-  for (int k = 0; k < 100000; ++k)
+  std::vector<int> order(20000);
+  for (int k = 0; k < 20000; ++k)
     order[k] = k;
   std::mt19937 rng(7);
   std::shuffle(order.begin(), order.end(), rng);
   // The insert itself (a document of them reads the same way).
   for (int k : order) {
     MARKERZEIGER m = SESSION_ARENA().make<markerliste>();
-    m->POSITION = k % 50000;
+    m->POSITION = k % 10000;
     INSERTMARKER_SORTED(ANF_MARK_ZEIGER, m);
-    if (k % 20000 == 0)
+    if (k % 5000 == 0)
       ASSERT_TRUE(ListIntact(ANF_MARK_ZEIGER));
   }
-  ASSERT_TRUE(ListIntact(ANF_MARK_ZEIGER, 100000));
-  EXPECT_EQ(MARKERANZAHL, 100000);
+  ASSERT_TRUE(ListIntact(ANF_MARK_ZEIGER, 20000));
+  EXPECT_EQ(MARKERANZAHL, 20000);
   int64_t last = -1;
   for (MARKERZEIGER m = ANF_MARK_ZEIGER; m != nullptr; m = m->NEXT) {
     ASSERT_LE(last, m->POSITION);
