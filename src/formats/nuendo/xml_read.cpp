@@ -10,6 +10,7 @@
 #include "formats/nuendo/xml_read.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +28,8 @@
 #include "model/numbers.h"
 #include "model/pruefen.h"
 #include "model/registry.h"
+#include "model/path_parts.h"
+#include "model/timecode.h"
 #include "model/arena.h"
 #include "model/ui_port.h"
 #include "model/zeile.h"
@@ -78,11 +81,27 @@ class Reader {
   XMLCLIPZEIGER new_pool_clip(int64_t clip_id);
   // Events, fades and gains.
   enum class Units { Samples, Seconds };
-  void LESE_EDITS_NUENDOXML(EVENTZEIGER& head);
+  void LESE_EDITS_NUENDOXML(EVENTZEIGER& head, bool in_part);
   void NEUESXMLEVENT(int64_t id, EVENTZEIGER& head, const Tag& tag, Units units);
-  void XML_EVENT_DATENLESEN(EVENTZEIGER e, Units units);
+  void XML_EVENT_DATENLESEN(EVENTZEIGER e, Units units, bool is_new);
+  void audio_part(EVENTZEIGER e, const Tag& t, Units& units);
+  void additional_attributes(EVENTZEIGER e, bool is_new);
+  void XML_LESE_ENVELOPE(EVENTZEIGER e);
+  void XML_LESE_ENVELOPE_N14(EVENTZEIGER e);
+  void add_point(EVENTZEIGER e, double x, double factor);
+  void link(EVENTZEIGER& head, EVENTZEIGER c);
+  void forget(EVENTZEIGER first, EVENTZEIGER last);
+  void top_level_event(const Tag& t, bool part);
   void fade(EVENTZEIGER e, bool in, bool definition = false);
   void index_fades(EVENTZEIGER e);
+  // Automation and markers.
+  void AUTOMATION_LESEN_NUENDOXML();
+  void LESE_AUTOMATION_NUENDOXML(TRACKZEIGER t);
+  void XML_READAUTOMATIONNODEEVENTLIST(TRACKZEIGER t);
+  void automation_node(const Tag& t);
+  void drop_placeholders();
+  void MARKER_LESEN_NUENDOXML(TRACKZEIGER track);
+  void marker(TRACKZEIGER track, bool is_range);
   void fade_definition(const Tag& t, bool in);
   int64_t whole(double v, const char* tag);
   // Reads children of the element just opened until its closing tag
@@ -106,6 +125,10 @@ class Reader {
   std::unordered_map<int64_t, XMLCLIPZEIGER> pool_clips_;
   // The linked clips by FADEINID and FADEOUTID, the first of an id kept.
   std::unordered_map<int64_t, EVENTZEIGER> fade_ins_, fade_outs_;
+  // The clips by CURVEID (their envelope's definition may come later).
+  std::unordered_map<int64_t, EVENTZEIGER> curves_;
+  // Events read within events (parts, nested events) at this moment.
+  int event_depth_ = 0;
   bool told_range_ = false;
 };
 
@@ -168,16 +191,25 @@ std::string dos_kind(const std::string& dos) {
 
 // A linear factor as a level in dB, in hundredths ("-6.02" for 0.5): no
 // factor gives -160.00, a negative one counts by its size.
-std::string gain_text(double v) {
+double gain_db(double v) {
   if (std::isnan(v) || v == 0) v = 0.00000001;
   v = std::fabs(v);
-  double db = 20 * std::log(v) * 0.4342944819;
-  db = std::nearbyint(db * 100) / 100;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%10.2f", db);
-  std::string out = buf;
-  return out.substr(out.find_first_not_of(' '));
+  if (std::isinf(v)) return v;
+  const double db = 20 * std::log(v) * 0.4342944819;
+  return std::nearbyint(db * 100) / 100;
 }
+
+// A level or percent with two decimals and no leading blanks.
+std::string hundredths(double v) {
+  v = std::nearbyint(v * 100) / 100;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%10.2f", v);
+  std::string out = buf;
+  const std::size_t first = out.find_first_not_of(' ');
+  return first == std::string::npos ? out : out.substr(first);
+}
+
+std::string gain_text(double v) { return hundredths(gain_db(v)); }
 
 // Stores value in the field of t and of every directly preceding track
 // whose field still holds the provisional text.
@@ -212,11 +244,15 @@ bool Reader::run() {
     return false;
   }
   const uint64_t after_root = s_.pos();
+  // The clip numbering is this load's own (no earlier load's count goes on
+  // into the events a first event brings).
+  EVENTINDEX = 0;
   STATUS("searching for header...");
   read_setup();
   DESTINATION_OFFSET = OFFSET;
   s_.seek(after_root);
   LOAD_XML_TRACKS(0);
+  drop_placeholders();
 
   // The post-load checks, without the CMX option that a CMX load leaves
   // behind (it belongs to the user's settings, not to this load).
@@ -230,6 +266,7 @@ bool Reader::run() {
     CHECK_EVENTS();
   }
   SORTIERE_EVENTS();
+  XML_CHECK_EVENTS();
   SELECTED_TRACKS = TRACKANZAHL;
   return true;
 }
@@ -333,6 +370,8 @@ void Reader::LOAD_XML_TRACKS(int nesting) {
   static const Pattern part_event("<obj class=\"MAudioPartEvent\"");
   static const Pattern unnamed("<obj class=\"\"");
   static const Pattern path("<obj class=\"FNPath\"");
+  static const Pattern envelope("<obj class=\"MLinearInterpolator\"");
+  static const Pattern auto_node("<obj class=\"MAutoListNode\"");
   for (Tag t = s_.next(); !t.empty(); t = s_.next()) {
     if (t.closing()) {
       if (t.element() == "/tracklist" || t.element() == "/obj") return;
@@ -353,15 +392,18 @@ void Reader::LOAD_XML_TRACKS(int nesting) {
       continue;
     }
     if (!t.self_closing() && (audio_event.matches(t) || part_event.matches(t))) {
-      // The definition of an event referenced in a track: read into its
-      // clip, in samples.
-      const auto known = events_.find(t.number_of("ID"));
-      if (known == events_.end()) {
-        s_.skip("obj");
-      } else {
-        XML_EVENT_DATENLESEN(known->second, Units::Samples);
-        index_fades(known->second);
-      }
+      top_level_event(t, part_event.matches(t));
+      continue;
+    }
+    if (!t.self_closing() && auto_node.matches(t)) {
+      automation_node(t);
+      continue;
+    }
+    if (!t.self_closing() && envelope.matches(t)) {
+      // The definition of a clip envelope referenced by its clip.
+      const auto clip = curves_.find(t.number_of("ID"));
+      if (clip == curves_.end()) s_.skip("obj");
+      else XML_LESE_ENVELOPE(clip->second);
       continue;
     }
     if (!t.self_closing() && cluster.matches(t)) {
@@ -430,7 +472,7 @@ void Reader::track_object() {
         return false;
       });
     } else if (automation.matches(t)) {
-      s_.skip("obj");  // the automation lanes are read with the automation reader
+      AUTOMATION_LESEN_NUENDOXML();
     } else if (audio_device.matches(t) || device_pattern.matches(t)) {
       device(current);
     } else {
@@ -553,8 +595,7 @@ void Reader::marker_track() {
   static const Pattern node("<obj class=\"MListNode\"");
   children("obj", [&](const Tag& t) {
     if (!node.matches(t) || t.self_closing()) return false;
-    new_track("MARKER", "mono");
-    s_.skip("obj");  // the markers are read with the marker reader
+    MARKER_LESEN_NUENDOXML(new_track("MARKER", "mono"));
     return true;
   });
 }
@@ -598,6 +639,7 @@ void Reader::TRACK_LESEN_NUENDOXML(TRACKZEIGER t) {
       t->NAME = c.value_of("value");
       ui().status(0, "load track: " + t->NAME);
       ENTFERNE_ZEICHEN(t->NAME, '"');
+      ui().log_line(t->NAME + ":");
       return true;
     }
     if (domain.matches(c) && !c.self_closing()) {
@@ -612,7 +654,7 @@ void Reader::TRACK_LESEN_NUENDOXML(TRACKZEIGER t) {
       return true;
     }
     if (events.matches(c) && !c.self_closing()) {
-      LESE_EDITS_NUENDOXML(t->CLIPLISTE);
+      LESE_EDITS_NUENDOXML(t->CLIPLISTE, false);
       return true;
     }
     return false;
@@ -847,7 +889,7 @@ void Reader::segments(XMLCLIPZEIGER clip) {
 
 // ---- events ------------------------------------------------------------------------
 
-void Reader::LESE_EDITS_NUENDOXML(EVENTZEIGER& head) {
+void Reader::LESE_EDITS_NUENDOXML(EVENTZEIGER& head, bool in_part) {
   static const Pattern audio("<obj class=\"MAudioEvent\"");
   static const Pattern part("<obj class=\"MAudioPartEvent\"");
   static const Pattern video("<obj class=\"MVideoEvent\"");
@@ -856,16 +898,42 @@ void Reader::LESE_EDITS_NUENDOXML(EVENTZEIGER& head) {
     const bool is_audio = audio.matches(t);
     const bool is_part = part.matches(t), is_video = video.matches(t);
     if (!is_audio && !is_part && !is_video) return false;
+    if (is_part) KON_AUDIOPART = 1;
     const int64_t id = t.number_of("ID");
+    const Units units = is_audio ? Units::Samples : Units::Seconds;
     const auto known = events_.find(id);
     if (known != events_.end()) {
       // An event met before (a reference): read into its clip.
-      if (!t.self_closing()) XML_EVENT_DATENLESEN(known->second, is_audio ? Units::Samples : Units::Seconds);
+      if (!t.self_closing()) {
+        XML_EVENT_DATENLESEN(known->second, units, false);
+        index_fades(known->second);
+      }
     } else {
-      NEUESXMLEVENT(id, head, t, is_audio ? Units::Samples : Units::Seconds);
+      NEUESXMLEVENT(id, head, t, units);
+    }
+    if (!in_part) {
+      // A part's place ends with the item of the track's own list (also a
+      // part event whose part never came).
+      KON_AUDIOPART = 0;
+      AUDIOPARTOFFSET = 0;
     }
     return true;
   });
+}
+
+void Reader::top_level_event(const Tag& t, bool part) {
+  // The definition of an event referenced in a track: read into its clip,
+  // in the units its class gives.
+  const auto known = events_.find(t.number_of("ID"));
+  if (known == events_.end()) {
+    s_.skip("obj");
+    return;
+  }
+  if (part) KON_AUDIOPART = 1;
+  XML_EVENT_DATENLESEN(known->second, part ? Units::Seconds : Units::Samples, false);
+  index_fades(known->second);
+  KON_AUDIOPART = 0;
+  AUDIOPARTOFFSET = 0;
 }
 
 void Reader::NEUESXMLEVENT(int64_t id, EVENTZEIGER& head, const Tag& tag, Units units) {
@@ -875,7 +943,8 @@ void Reader::NEUESXMLEVENT(int64_t id, EVENTZEIGER& head, const Tag& tag, Units 
   EVENTZEIGER c = nullptr;
   NEWCLIP(c);
   c->EVENTID = id;
-  if (!tag.self_closing()) XML_EVENT_DATENLESEN(c, units);
+  if (!tag.self_closing()) XML_EVENT_DATENLESEN(c, units, true);
+  if (KON_AUDIOPART != 0 && AUDIOPARTOFFSET != 0) c->PARTOFFSET = AUDIOPARTOFFSET;
   c->RECOUT = c->RECIN + c->PLAYOUT - c->PLAYIN;
   if (IMPORT) {
     c->PLAYIN += IMPORT_OFFSET - OFFSET;
@@ -895,31 +964,65 @@ void Reader::NEUESXMLEVENT(int64_t id, EVENTZEIGER& head, const Tag& tag, Units 
   }
   ENTFERNE_ZEICHEN(c->NAME, '"');
   c->ORIGNAME = c->NAME;
+  link(head, c);
+}
 
+void Reader::link(EVENTZEIGER& head, EVENTZEIGER c) {
+  // The events a part or a nested event brought follow the clip in its own
+  // chain (c's LAST names their last): they go with it.
+  EVENTZEIGER sub_tail = c->LAST != nullptr ? c->LAST : c;
   if (head != nullptr) {
     EVENTZEIGER last = head->LAST != nullptr ? head->LAST : head;
-    if (last->PLAYOUT < c->PLAYOUT && last->PLAYIN >= c->PLAYIN) {
+    // A part's events lie within the part clip that holds them: they are
+    // not measured against it (the cover rule would drop every one).
+    const bool in_own_part = KON_AUDIOPART != 0 && last->PARTFLAG != 0 && last == head;
+    if (in_own_part) {
+    } else if (last->PLAYOUT < c->PLAYOUT && last->PLAYIN >= c->PLAYIN) {
       // The new clip covers the last one: it starts where that one ends.
       c->RECIN += last->PLAYOUT - c->PLAYIN;
       c->PLAYIN = last->PLAYOUT;
     }
     const bool empty = c->PLAYIN == 0 && c->PLAYOUT == 0;
-    if (!((last->PLAYOUT < c->PLAYOUT && last->PLAYIN < c->PLAYIN) || empty || !EDIT_CLEAR ||
+    if (!in_own_part && !((last->PLAYOUT < c->PLAYOUT && last->PLAYIN < c->PLAYIN) || empty || !EDIT_CLEAR ||
           last->PRIORITY < c->PRIORITY)) {
-      // Ends within the last clip with no higher priority: dropped, and not
-      // counted as a clip.
-      --CLIPANZAHL;
+      // Ends within the last clip with no higher priority: dropped with what
+      // it brought, and not counted as clips.
+      forget(c, sub_tail);
       return;
     }
+    c->PREV = last;
+    last->NEXT = c;
+    c->LAST = c;
+    head->LAST = sub_tail;
+  } else {
+    c->PREV = nullptr;
+    head = c;
+    c->LAST = sub_tail;
   }
-  LINK_AT_TAIL(head, c);
-  events_.emplace(id, c);
+  sub_tail->LAST = sub_tail;
+  if (head != sub_tail) head->LAST = sub_tail;
+  events_.emplace(c->EVENTID, c);
   index_fades(c);
+}
+
+void Reader::forget(EVENTZEIGER first, EVENTZEIGER last) {
+  auto drop = [](std::unordered_map<int64_t, EVENTZEIGER>& index, int64_t id, EVENTZEIGER e) {
+    const auto it = index.find(id);
+    if (it != index.end() && it->second == e) index.erase(it);
+  };
+  for (EVENTZEIGER e = first; e != nullptr; e = e == last ? nullptr : e->NEXT) {
+    --CLIPANZAHL;
+    drop(events_, e->EVENTID, e);
+    drop(fade_ins_, e->FADEINID, e);
+    drop(fade_outs_, e->FADEOUTID, e);
+    drop(curves_, e->CURVEID, e);
+  }
 }
 
 void Reader::index_fades(EVENTZEIGER e) {
   if (e->FADEINID != 0) fade_ins_.emplace(e->FADEINID, e);
   if (e->FADEOUTID != 0) fade_outs_.emplace(e->FADEOUTID, e);
+  if (e->CURVEID != 0) curves_.emplace(e->CURVEID, e);
 }
 
 void Reader::fade_definition(const Tag& t, bool in) {
@@ -932,7 +1035,7 @@ void Reader::fade_definition(const Tag& t, bool in) {
   fade(clip->second, in, true);
 }
 
-void Reader::XML_EVENT_DATENLESEN(EVENTZEIGER e, Units units) {
+void Reader::XML_EVENT_DATENLESEN(EVENTZEIGER e, Units units, bool is_new) {
   static const Pattern fade_in("<obj class=\"MFadeIn\"");
   static const Pattern fade_out("<obj class=\"MFadeOut\"");
   static const Pattern fade_in_ref("<obj name=\"FadeIn\"");
@@ -941,6 +1044,7 @@ void Reader::XML_EVENT_DATENLESEN(EVENTZEIGER e, Units units) {
   static const Pattern clip_ref("<obj name=\"AudioClip\"");
   static const Pattern video_clip("<obj class=\"PVideoClip\"");
   static const Pattern node_ref("<obj name=\"Node\"");
+  static const Pattern part("<obj class=\"MAudioPart\"");
   static const Pattern start("<float name=\"Start\"");
   static const Pattern length("<float name=\"Length\"");
   static const Pattern offset("<float name=\"Offset\"");
@@ -949,6 +1053,20 @@ void Reader::XML_EVENT_DATENLESEN(EVENTZEIGER e, Units units) {
   static const Pattern description("<string name=\"Description\"");
   static const Pattern volume("<float name=\"Volume\"");
   static const Pattern flags("<int name=\"Flags\"");
+  static const Pattern curve_node("<obj class=\"VolumeCurveDataNode\"");
+  static const Pattern curve_events("<list name=\"Events\"");
+  static const Pattern attributes("<member name=\"Additional Attributes\"");
+  if (event_depth_ >= kMaxNesting) {
+    // Events within events end here: a hostile file must not take the stack.
+    nesting_too_deep();
+    s_.skip("obj");
+    return;
+  }
+  struct Depth {
+    int& d;
+    explicit Depth(int& depth) : d(depth) { ++d; }
+    ~Depth() { --d; }
+  } depth(event_depth_);
   const double per_second = static_cast<double>(SAMPLERATE) / XML_START_TIMEFACTOR;
   auto span = [&](const Tag& t) {
     const double v = LESE_REAL(t.value_of("value"));
@@ -992,9 +1110,17 @@ void Reader::XML_EVENT_DATENLESEN(EVENTZEIGER e, Units units) {
     } else if (!content && node_ref.matches(t)) {
       e->CLIPID = t.number_of("ID");
       e->DATEIID = e->ORIGDATEIID = pool_file(e->CLIPID);
+    } else if (content && part.matches(t)) {
+      audio_part(e, t, units);
     } else if (!content && start.matches(t)) {
       e->PLAYIN = whole(std::nearbyint(LESE_REAL(t.value_of("value")) * per_second), "Start");
-      if (e->PARTOFFSET != 0) e->PLAYIN += e->PARTOFFSET;
+      if (KON_AUDIOPART != 0) {
+        // The part event's own start places the events of its part.
+        if (AUDIOPARTOFFSET == 0) AUDIOPARTOFFSET = e->PARTOFFSET = e->PLAYIN;
+        else e->PLAYIN += AUDIOPARTOFFSET;
+      } else if (e->PARTOFFSET != 0) {
+        e->PLAYIN += e->PARTOFFSET;
+      }
       if (CLIPANZAHL == 1 || e->PLAYIN < PROJSTART) PROJSTART = e->PLAYIN;
     } else if (!content && length.matches(t)) {
       e->PLAYOUT = whole(std::nearbyint(static_cast<double>(e->PLAYIN) + span(t)), "Length");
@@ -1016,12 +1142,167 @@ void Reader::XML_EVENT_DATENLESEN(EVENTZEIGER e, Units units) {
       const int64_t f = t.number_of("value");
       if (f & 2) e->MUTE = "1";
       if (f & 8) e->LOCK = "1";
+    } else if (content && curve_node.matches(t)) {
+      e->CURVEID = t.number_of("ID");
+      children("obj", [&](const Tag& c) {
+        if (c.self_closing() || !curve_events.matches(c)) return false;
+        XML_LESE_ENVELOPE_N14(e);
+        return true;
+      });
+    } else if (content && attributes.matches(t)) {
+      additional_attributes(e, is_new);
     } else {
       return false;
     }
     return true;
   });
   e->RECOUT = e->RECIN + e->PLAYOUT - e->PLAYIN;
+}
+
+// The chain a clip heads or belongs to: a clip being read is no track's yet
+// and heads the chain of what it brings; a linked one names its track's
+// first clip through its predecessors.
+static EVENTZEIGER chain_head(EVENTZEIGER e) {
+  while (e->PREV != nullptr) e = e->PREV;
+  return e;
+}
+
+void Reader::audio_part(EVENTZEIGER e, const Tag& t, Units& units) {
+  static const Pattern name_p("<string name=\"Name\"");
+  static const Pattern events("<list name=\"Events\"");
+  e->DATEIID = e->ORIGDATEIID = t.number_of("ID");
+  e->TYP = "REGION";
+  if (KON_AUDIOPART == 0) {
+    // A region of an audio event: a clip object, and the event's Length
+    // that follows counts in seconds (as the region was written).
+    units = Units::Seconds;
+    int64_t file_id = e->DATEIID;
+    std::string name;
+    LESE_PAUDIOCLIP(t.number_of("ID"), file_id, name);
+    e->DATEIID = file_id;
+    if (!name.empty()) {
+      e->NAME = name;
+      ENTFERNE_ZEICHEN(e->NAME, '"');
+    }
+    return;
+  }
+  e->DATEIID = e->ORIGDATEIID = 0;
+  children("obj", [&](const Tag& c) {
+    if (c.self_closing() && name_p.matches(c)) {
+      e->NAME = c.value_of("value");
+      ENTFERNE_ZEICHEN(e->NAME, '"');
+      e->ORIGNAME = e->NAME;
+      return true;
+    }
+    if (c.self_closing() || !events.matches(c)) return false;
+    // The part's events follow the part clip in its track.
+    e->PARTFLAG = 1;
+    EVENTZEIGER head = chain_head(e);
+    LESE_EDITS_NUENDOXML(head, true);
+    return true;
+  });
+  KON_AUDIOPART = 0;
+  AUDIOPARTOFFSET = 0;
+}
+
+void Reader::additional_attributes(EVENTZEIGER e, bool is_new) {
+  static const Pattern nested("<obj class=\"MAudioEvent\"");
+  static const Pattern placeholder("<obj name=\"CFNt\"");
+  static const Pattern curve_ref("<obj name=\"VlCv\"");
+  static const Pattern curve("<obj class=\"MLinearInterpolator\" name=\"VlCv\"");
+  static const Pattern pitch("<float name=\"PitF\" value=");
+  static const Pattern ara("<obj class=\"AXtModificationId\"");
+  auto timecode = [&] { return WANDEL_SAMPLESTOTC(false, e->PLAYIN + OFFSET, SAMPLERATE); };
+  children("member", [&](const Tag& c) {
+    if (c.element() == "item") return true;
+    if ((!c.self_closing() && nested.matches(c)) || placeholder.matches(c)) {
+      // A nested event, or the announcement of the event that follows: a
+      // clip right after this one (only while this event is new).
+      const int64_t id = c.number_of("ID");
+      if (!is_new || events_.count(id) != 0) return false;
+      EVENTZEIGER head = chain_head(e);
+      NEUESXMLEVENT(id, head, c, Units::Samples);
+      return true;
+    }
+    if (!c.self_closing() && curve.matches(c)) {
+      e->CURVEID = c.number_of("ID");
+      curves_.emplace(e->CURVEID, e);
+      XML_LESE_ENVELOPE(e);
+      return true;
+    }
+    if (curve_ref.matches(c)) {
+      e->CURVEID = c.number_of("ID");
+      curves_.emplace(e->CURVEID, e);
+      return false;
+    }
+    if (pitch.matches(c)) {
+      FEHLERSAMMELN("Loading: RealTimeStretch in Clip " + e->NAME + " " + timecode());
+      return false;
+    }
+    if (ara.matches(c)) {
+      ui().log_line("ARA Expansion present: " + e->NAME + " " + timecode());
+      return false;
+    }
+    return false;
+  });
+}
+
+// ---- clip envelopes ------------------------------------------------------------------
+
+void Reader::add_point(EVENTZEIGER e, double x, double factor) {
+  GAINZEIGER p = nullptr;
+  APPENDGAIN(e->ENVELOPE, p);
+  p->POSITION = whole(std::trunc(x), "X");
+  const double db = gain_db(factor);
+  p->VALUE = gain_text(factor);
+  p->FLOATVALUE = FLOATTOSTRING4BYTES(static_cast<float>(db));
+  PROOFMAXGAIN(p->VALUE);
+  ++e->ENVELOPEANZAHL;
+  ui().log_line("  " + std::to_string(p->POSITION) + " " + p->VALUE);
+}
+
+void Reader::XML_LESE_ENVELOPE(EVENTZEIGER e) {
+  static const Pattern points("<list name=\"Points\" type=\"list");
+  static const Pattern x_p("<float name=\"X\"");
+  static const Pattern y_p("<float name=\"Y\"");
+  ui().status(0, "Clip envelope data...");
+  children("obj", [&](const Tag& t) {
+    if (t.self_closing() || !points.matches(t)) return false;
+    ui().log_line(e->NAME + " " + std::to_string(e->PLAYIN));
+    children("list", [&](const Tag& item) {
+      if (item.self_closing() || item.element() != "item") return false;
+      double x = 0, y = 0;
+      children("item", [&](const Tag& v) {
+        if (x_p.matches(v)) x = LESE_REAL(v.value_of("value"));
+        else if (y_p.matches(v)) y = LESE_REAL(v.value_of("value"));
+        else return false;
+        return true;
+      });
+      add_point(e, x, y);
+      return true;
+    });
+    return true;
+  });
+}
+
+void Reader::XML_LESE_ENVELOPE_N14(EVENTZEIGER e) {
+  static const Pattern curve_event("<obj class=\"VolumeCurveEvent\"");
+  static const Pattern start("<float name=\"Start\"");
+  static const Pattern factor("<float name=\"Factor\"");
+  ui().status(0, "Clip envelope N14 data...");
+  ui().log_line(e->NAME + " " + std::to_string(e->PLAYIN));
+  children("list", [&](const Tag& t) {
+    if (t.self_closing() || !curve_event.matches(t)) return false;
+    double x = 0, y = 0;
+    children("obj", [&](const Tag& v) {
+      if (start.matches(v)) x = LESE_REAL(v.value_of("value"));
+      else if (factor.matches(v)) y = LESE_REAL(v.value_of("value"));
+      else return false;
+      return true;
+    });
+    add_point(e, x, y);
+    return true;
+  });
 }
 
 // The points of an inline fade curve: its length and, for an odd count of
@@ -1084,9 +1365,364 @@ void Reader::fade(EVENTZEIGER e, bool in, bool definition) {
   else strength = static_cast<int32_t>(whole(std::nearbyint(100 * (y - 0.75) / 0.09), "Y"));
 }
 
+// ---- automation ----------------------------------------------------------------------
+
+namespace {
+
+// The fader position v as a level in dB, by the document's fader law.
+double fader_db(double v) {
+  if (std::isnan(v)) v = 0;
+  if (XML_VOLUMEMAX) return 48 * (v - 0.748222291469574);
+  if (v == 0) v = 0.00000001;
+  // A value without a logarithm keeps the value as its figure.
+  if (v < 0) return v;
+  const double log2v = std::log(v) / 0.6931471805599453;
+  if (v > 0.7890865803) return 18 * log2v + 6.4350952;
+  if (v > 0.5710650033950806) return 11.4 * log2v + 3.9034354202;
+  return 12 * log2v + 3.6531445;
+}
+
+// The lane code of a Tag value (0: not read).
+int32_t lane_of(int64_t tag) {
+  switch (tag) {
+    case 1025: return 4;
+    case 1027: return 5;
+    case 4201: return 2;
+    case 4202: return 6;
+    case 4204: return 7;
+    case 4401: return 8;
+    default: return 0;
+  }
+}
+
+PANZEIGER* pan_lane(TRACKZEIGER t, int32_t lane) {
+  switch (lane) {
+    case 2: return &t->PANLISTE;
+    case 6: return &t->PANLISTE3;
+    case 7: return &t->PANLISTE2;
+    case 8: return &t->PANLISTE4;
+    default: return nullptr;
+  }
+}
+
+// Drops a lane's head when it is a placeholder (an empty value) that no
+// point replaced.
+template <class T>
+void drop_placeholder(T*& head) {
+  if (head != nullptr && head->VALUE.empty()) {
+    T* rest = head->NEXT;
+    if (rest != nullptr) {
+      rest->PREV = nullptr;
+      rest->LAST = head->LAST == head ? rest : head->LAST;
+    }
+    head = rest;
+  }
+}
+
+template <class T>
+void placeholder(T*& head, int64_t auto_id) {
+  // A new list: the lane's earlier points stay behind.
+  head = nullptr;
+  T* p = SESSION_ARENA().make<T>();
+  LINK_AT_TAIL(head, p);
+  p->VALUE.clear();
+  p->AUTOID = auto_id;
+}
+
+template <class T>
+T* new_point(T*& head) {
+  drop_placeholder(head);
+  T* p = SESSION_ARENA().make<T>();
+  LINK_AT_TAIL(head, p);
+  p->VALUE.clear();
+  return p;
+}
+
+}  // namespace
+
+void Reader::AUTOMATION_LESEN_NUENDOXML() {
+  static const Pattern tracks("<list name=\"Tracks\"");
+  static const Pattern track_event("<obj class=\"MAutomationTrackEvent\"");
+  if (ANFANGTRACKZEIGER == nullptr) {
+    s_.skip("obj");
+    return;
+  }
+  // The automation belongs to the last track made (the current one).
+  TRACKZEIGER t = ANFANGTRACKZEIGER->LAST != nullptr ? ANFANGTRACKZEIGER->LAST : ANFANGTRACKZEIGER;
+  children("obj", [&](const Tag& c) {
+    if (c.self_closing() || !tracks.matches(c)) return false;
+    children("list", [&](const Tag& e) {
+      if (e.self_closing() || !track_event.matches(e)) return false;
+      ui().status(0, "Automation data " + t->NAME + " ...");
+      LESE_AUTOMATION_NUENDOXML(t);
+      return true;
+    });
+    return true;
+  });
+}
+
+void Reader::LESE_AUTOMATION_NUENDOXML(TRACKZEIGER t) {
+  static const Pattern tag("<int name=\"Tag\"");
+  static const Pattern node_ref("<obj name=\"Node\"");
+  static const Pattern list_node("<obj class=\"MAutoListNode\"");
+  const uint64_t start = s_.pos();
+  AUTOMATION_PARAMETER = 0;
+  // First pass: the lane and the node reference, wherever they stand.
+  children("obj", [&](const Tag& c) {
+    if (tag.matches(c) && AUTOMATION_PARAMETER == 0) {
+      const int32_t lane = lane_of(c.number_of("value"));
+      if (lane == 4) placeholder(t->GAINLISTE, t->TRACKTAG);
+      else if (lane == 5) placeholder(t->MUTELISTE, t->TRACKTAG);
+      else if (lane != 0) placeholder(*pan_lane(t, lane), t->TRACKTAG);
+      AUTOMATION_PARAMETER = lane;
+      return false;
+    }
+    if (c.self_closing() && node_ref.matches(c) && !list_node.matches(c)) t->TRACKTAG = c.number_of("ID");
+    return false;
+  });
+  // Second pass: the list node of the lane.
+  s_.seek(start);
+  children("obj", [&](const Tag& c) {
+    if (c.self_closing() || !list_node.matches(c) || AUTOMATION_PARAMETER == 0) return false;
+    XML_READAUTOMATIONNODEEVENTLIST(t);
+    return true;
+  });
+  AUTOMATION_PARAMETER = 0;
+}
+
+void Reader::XML_READAUTOMATIONNODEEVENTLIST(TRACKZEIGER t) {
+  static const Pattern events("<list name=\"Events\"");
+  static const Pattern param_event("<obj class=\"MParamEvent\"");
+  static const Pattern start("<float name=\"Start\"");
+  static const Pattern value("<float name=\"Value\"");
+  const int32_t lane = AUTOMATION_PARAMETER;
+  children("obj", [&](const Tag& c) {
+    if (c.self_closing() || !events.matches(c)) return false;
+    children("list", [&](const Tag& e) {
+      if (e.self_closing() || !param_event.matches(e)) return false;
+      ++GAINPOINTS;
+      int64_t* position = nullptr;
+      std::string* text = nullptr;
+      if (lane == 4) {
+        ++t->VOLPOINTS;
+        GAINZEIGER p = new_point(t->GAINLISTE);
+        position = &p->POSITION;
+        text = &p->VALUE;
+      } else if (lane == 5) {
+        MUTEZEIGER p = new_point(t->MUTELISTE);
+        position = &p->POSITION;
+        text = &p->VALUE;
+      } else {
+        PANZEIGER p = new_point(*pan_lane(t, lane));
+        position = &p->POSITION;
+        text = &p->VALUE;
+      }
+      children("obj", [&](const Tag& m) {
+        if (start.matches(m)) {
+          double pos = static_cast<double>(SAMPLERATE) * LESE_REAL(m.value_of("value")) / XML_START_TIMEFACTOR;
+          if (pos < 0) {
+            FEHLERSAMMELN("Automation data < zero! " + t->NAME + " " +
+                          std::to_string(whole(std::nearbyint(pos), "Start")));
+            pos = 0;
+          }
+          *position = whole(std::nearbyint(pos), "Start");
+        } else if (value.matches(m)) {
+          const std::string raw = m.value_of("value");
+          const double v = LESE_REAL(raw);
+          if (lane == 4) {
+            *text = hundredths(fader_db(v));
+            PROOFMAXAUTOMATIONGAIN(*text);
+          } else if (lane == 5) {
+            *text = raw;
+          } else if (lane == 8) {
+            // The fourth lane as the writer encodes it (percent of the
+            // half-power point).
+            *text = hundredths(std::isnan(v) ? 0 : v / 0.7071067811865476 * 100);
+          } else {
+            *text = hundredths(std::isnan(v) ? 0 : (v - 0.5) * 200);
+          }
+        } else {
+          return false;
+        }
+        return true;
+      });
+      return true;
+    });
+    return true;
+  });
+}
+
+void Reader::automation_node(const Tag& t) {
+  // A list node defined at the top level: the lane whose placeholder waits
+  // for it (volume, mute, then the first pan lane).
+  const int64_t id = t.number_of("ID");
+  for (TRACKZEIGER k = ANFANGTRACKZEIGER; k != nullptr; k = k->NEXT) {
+    if (k->TRACKTAG == 0) continue;
+    int32_t lane = 0;
+    if (k->GAINLISTE != nullptr && k->GAINLISTE->AUTOID == id) lane = 4;
+    else if (k->MUTELISTE != nullptr && k->MUTELISTE->AUTOID == id) lane = 5;
+    else if (k->PANLISTE != nullptr && k->PANLISTE->AUTOID == id) lane = 2;
+    if (lane == 0) continue;
+    AUTOMATION_PARAMETER = lane;
+    XML_READAUTOMATIONNODEEVENTLIST(k);
+    AUTOMATION_PARAMETER = 0;
+    return;
+  }
+  s_.skip("obj");
+}
+
+void Reader::drop_placeholders() {
+  for (TRACKZEIGER k = ANFANGTRACKZEIGER; k != nullptr; k = k->NEXT) {
+    drop_placeholder(k->GAINLISTE);
+    drop_placeholder(k->MUTELISTE);
+    drop_placeholder(k->PANLISTE);
+    drop_placeholder(k->PANLISTE2);
+    drop_placeholder(k->PANLISTE3);
+    drop_placeholder(k->PANLISTE4);
+  }
+}
+
+// ---- markers -------------------------------------------------------------------------
+
+void Reader::MARKER_LESEN_NUENDOXML(TRACKZEIGER track) {
+  static const Pattern name("<string name=\"Name\"");
+  static const Pattern events("<list name=\"Events\"");
+  static const Pattern point("<obj class=\"MMarkerEvent\"");
+  static const Pattern range("<obj class=\"MRangeMarkerEvent\"");
+  children("obj", [&](const Tag& c) {
+    if (c.self_closing() && name.matches(c)) {
+      track->NAME = "M# " + c.value_of("value");
+      ui().status(0, "load track: " + track->NAME);
+      ENTFERNE_ZEICHEN(track->NAME, '"');
+      return true;
+    }
+    if (c.self_closing() || !events.matches(c)) return false;
+    children("list", [&](const Tag& e) {
+      const bool is_range = range.matches(e);
+      if (e.self_closing() || (!is_range && !point.matches(e))) return false;
+      marker(track, is_range);
+      return true;
+    });
+    return true;
+  });
+}
+
+void Reader::marker(TRACKZEIGER track, bool is_range) {
+  static const Pattern start("<float name=\"Start\"");
+  static const Pattern length("<float name=\"Length\"");
+  static const Pattern name("<string name=\"Name\"");
+  static const Pattern attributes("<member name=\"Additional Attributes\"");
+  static const Pattern tama("<member name=\"tAMA\"");
+  static const Pattern character("<string name=\"User:STR_MACharacter\"");
+  static const Pattern dialog("<string name=\"User:STR_MADialog\"");
+  static const Pattern quality("<string name=\"User:STR_MAQuality\"");
+  static const Pattern scene("<string name=\"User:STR_MASceneNo\"");
+  static const Pattern id("<int name=\"ID\"");
+  MARKERZEIGER m = SESSION_ARENA().make<markerliste>();
+  m->INDEX = MARKERANZAHL + 1;
+  m->TYP = is_range ? "Cycle Marker" : "Marker";
+  const double per_second = static_cast<double>(SAMPLERATE) / XML_START_TIMEFACTOR;
+  children("obj", [&](const Tag& c) {
+    if (c.self_closing() && start.matches(c)) {
+      m->POSITION = whole(std::nearbyint(per_second * LESE_REAL(c.value_of("value"))), "Start");
+    } else if (c.self_closing() && length.matches(c)) {
+      m->LENGTH = whole(std::nearbyint(per_second * LESE_REAL(c.value_of("value"))), "Length");
+    } else if (c.self_closing() && name.matches(c)) {
+      const std::string v = c.value_of("value");
+      m->NAME = m->NAME.empty() ? v : m->NAME + ";" + v;
+    } else if (c.self_closing() && id.matches(c)) {
+      const std::string v = c.value_of("value");
+      int64_t n = 0;
+      const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+      if (ec == std::errc() && end == v.data() + v.size() && n >= INT32_MIN && n <= INT32_MAX)
+        m->MARKERID = static_cast<int32_t>(n);
+    } else if (!c.self_closing() && attributes.matches(c)) {
+      children("member", [&](const Tag& a) {
+        if (a.self_closing() || !tama.matches(a)) return false;
+        std::string q;
+        children("member", [&](const Tag& u) {
+          if (character.matches(u)) m->COMMENT = u.value_of("value");
+          else if (dialog.matches(u)) m->DIALOG = u.value_of("value");
+          else if (quality.matches(u)) q = u.value_of("value");
+          else if (scene.matches(u)) m->SCENE = u.value_of("value");
+          else return false;
+          return true;
+        });
+        m->NAME = m->COMMENT + ";" + q + ";" + m->DIALOG + ";" + m->SCENE;
+        return true;
+      });
+    } else {
+      return false;
+    }
+    return true;
+  });
+  ENTFERNE_ZEICHEN(m->NAME, '"');
+  m->NAME.erase(0, m->NAME.find_first_not_of(';') == std::string::npos ? m->NAME.size()
+                                                                        : m->NAME.find_first_not_of(';'));
+  if (MARKERANZAHL == 0 || m->POSITION < PROJSTART) PROJSTART = m->POSITION;
+  if (m->POSITION + m->LENGTH > PROJENDE) PROJENDE = m->POSITION + m->LENGTH;
+  if (IMPORT) {
+    if (PREFIX_IMPORT) m->NAME = "IMPORT " + m->NAME;
+    m->IMPORTED = 1;
+  }
+  INSERTMARKER_SORTED(ANF_MARK_ZEIGER, m);
+  ui().progress(static_cast<int>(bytes_.empty() ? 0 : s_.pos() * 100 / bytes_.size()));
+  PUMP();
+  EVENTZEIGER r = nullptr;
+  APPENDCLIP(track->CLIPLISTE, r);
+  r->TYP = "REGION";
+  r->LWTYP = m->TYP;
+  r->PLAYIN = m->POSITION;
+  r->PLAYOUT = m->POSITION + m->LENGTH;
+  r->RECOUT = m->LENGTH;
+  r->ORIGDATEIID = MARKERANZAHL;
+  r->NAME = m->NAME;
+}
+
 bool READ_NUENDO_XML(std::string_view bytes) {
   Reader r(bytes);
   return r.run();
+}
+
+edl::Outcome LOAD_NUENDO_XML(const std::string& drop_file) {
+  edl::LoadParams p;
+  p.select_text = "select a XML file...          ";
+  p.filter = "XML files (*.xml)|*.xml|All files (*.*)|*.*";
+  p.title = "Open Nuendo XML files";
+  p.options_caption = "Set options to load EDL";
+  p.working_text = "loading Nuendo XML ...";
+  // The offline search comes after the notices, with the window enabled.
+  p.offer_offline_search = false;
+  std::string bytes;
+  // Read whole before the session is reset: a file that cannot be read
+  // leaves the loaded session as it was.
+  p.before_reset = [&bytes](ByteSource& source) {
+    if (CODE != 0) {
+      FEHLER(true, "File can not open!");
+      return false;
+    }
+    bytes = edl::READ_SOURCE_BYTES(source);
+    return true;
+  };
+  p.header_test = [](ByteSource&) {
+    SOURCEEDLNAME = FILE_NAME_PART(QUELLDATEINAME);
+    return true;
+  };
+  p.after_load = [] {
+    if (PROJSTART < 0)
+      ui().ask(MsgKind::Notice, "Attention!\r\nProject offset is bigger when the first clip!", "Please Check!");
+    if (ANFANG_CLEARED_EDITS != nullptr)
+      ui().ask(MsgKind::Notice,
+               "Several clips removed!\r\nSave the Log file to check this clips! (see Program/Logfile)",
+               "Please Check!");
+    if (OFFLINE_FILES > 0) ui().search_offline_files();
+    ui().create_log_foot();
+  };
+  return edl::RUN_LOAD(p, drop_file, [&bytes](ByteSource&) {
+    SOURCEEDLNAME = FILE_NAME_PART(QUELLDATEINAME);
+    EDL_VERSION.clear();
+    return READ_NUENDO_XML(bytes);
+  });
 }
 
 }  // namespace nuendo

@@ -198,19 +198,25 @@ TEST_F(NuendoEvents, LinkingShortensCoveringClipsAndDropsCoveredOnes) {
 }
 
 TEST_F(NuendoEvents, PoolReferencesAndRepeatedIds) {
+  // The path is defined at the top level: the clip keeps its file after the
+  // load's cutting, which gives every clip the id of its path's record.
   const std::string pool =
-      "<obj class=\"PAudioClip\" ID=\"100\">\r\n<obj name=\"Path\" ID=\"200\"/>\r\n</obj>\r\n";
+      "<obj class=\"PAudioClip\" ID=\"100\">\r\n<obj name=\"Path\" ID=\"200\"/>\r\n</obj>\r\n"
+      "<obj class=\"FNPath\" ID=\"200\">\r\n<string name=\"Name\" value=\"a.wav\"/>\r\n"
+      "<string name=\"Path\" value=\"/nonexistent/\"/>\r\n</obj>\r\n";
   const std::string ref = event("10", f("Start", "0") + "<obj name=\"AudioClip\" ID=\"100\"/>\r\n");
   ASSERT_TRUE(READ_NUENDO_XML(doc(ref, pool)));
   ASSERT_EQ(clips().size(), 1u);
   EXPECT_EQ(clips()[0]->CLIPID, 100);
   EXPECT_EQ(clips()[0]->DATEIID, 200);
   EXPECT_EQ(clips()[0]->ORIGDATEIID, 200);
-  // A pool clip that stands later leaves the file id 0 while reading.
+  // A pool clip that stands later leaves the file id 0 while reading; a
+  // pool clip without segments gives none after it, and the clip plays the
+  // placeholder.
   RESET_VARIABLEN();
   ASSERT_TRUE(READ_NUENDO_XML("<?xml version=\"1.0\"?>\r\n<tracklist>\r\n" + kSetup + track_with(ref) + pool +
                               "</tracklist>\r\n"));
-  EXPECT_EQ(clips()[0]->DATEIID, 0);
+  EXPECT_EQ(clips()[0]->PFAD, DUMMYST);
   // A video Node reference keeps the kind of a new clip.
   RESET_VARIABLEN();
   ASSERT_TRUE(READ_NUENDO_XML(
