@@ -206,6 +206,9 @@ const char* box_name(model::OptionBox box) {
     case model::OptionBox::ExportLoadedMarker: return "ExportLoadedMarker";
     case model::OptionBox::ExportImportMarker: return "ExportImportMarker";
     case model::OptionBox::use_autofade: return "use_autofade";
+    case model::OptionBox::ConvertBitRate: return "ConvertBitRate";
+    case model::OptionBox::ClipGainAsAutomation: return "ClipGainAsAutomation";
+    case model::OptionBox::copyallaudiotosubfolder: return "copyallaudiotosubfolder";
   }
   return "";
 }
@@ -282,6 +285,8 @@ int QtUiPort::options_dialog(const model::OptionsRequest& req) {
 void QtUiPort::set_option_box(model::OptionBox box, bool checked) { SET_CHECKED(box_name(box), checked); }
 
 bool QtUiPort::option_box(model::OptionBox box) { return OPT_CHECKED(box_name(box)); }
+
+void QtUiPort::set_option_enabled(model::OptionBox box, bool enabled) { SET_ENABLED(box_name(box), enabled); }
 
 int QtUiPort::gain_reduce(model::GainBar bar) { return OPT_POSITION(bar_name(bar)); }
 

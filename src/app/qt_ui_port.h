@@ -54,6 +54,7 @@ class QtUiPort : public model::UiPort {
   int options_dialog(const model::OptionsRequest& req) override;
   void set_option_box(model::OptionBox box, bool checked) override;
   bool option_box(model::OptionBox box) override;
+  void set_option_enabled(model::OptionBox box, bool enabled) override;
   int gain_reduce(model::GainBar bar) override;
   void set_gain_reduce(model::GainBar bar, int position) override;
   bool choose_rates(const model::RateRequest& req, int& samplerate, int& framerate) override;

@@ -80,6 +80,9 @@ enum class OptionBox {
   ExportLoadedMarker,
   ExportImportMarker,
   use_autofade,
+  ConvertBitRate,
+  ClipGainAsAutomation,
+  copyallaudiotosubfolder,
 };
 
 // Track bars of the options dialog that the save commands read (whole dB).
@@ -157,6 +160,7 @@ class UiPort {
   // Check boxes and track bars of the options dialog.
   virtual void set_option_box(OptionBox box, bool checked) {}
   virtual bool option_box(OptionBox box) { return false; }
+  virtual void set_option_enabled(OptionBox box, bool enabled) {}
   virtual int gain_reduce(GainBar bar) { return 0; }
   virtual void set_gain_reduce(GainBar bar, int position) {}
   // The rate chooser, modal: false on Cancel (the rates are then left as

@@ -53,6 +53,7 @@ class RecordingUi : public model::UiPort {
   int options_dialog(const model::OptionsRequest& req) override;
   void set_option_box(model::OptionBox box, bool checked) override { boxes_checked[box] = checked; }
   bool option_box(model::OptionBox box) override { return boxes_checked[box]; }
+  void set_option_enabled(model::OptionBox box, bool enabled) override { boxes_enabled[box] = enabled; }
   int gain_reduce(model::GainBar bar) override { return gain_bars[bar]; }
   void set_gain_reduce(model::GainBar bar, int position) override { gain_bars[bar] = position; }
   bool choose_rates(const model::RateRequest& req, int& samplerate, int& framerate) override;
@@ -69,6 +70,7 @@ class RecordingUi : public model::UiPort {
   void create_log_head() override { ++log_heads; }
   void create_log_foot() override { ++log_foots; }
   void close_session_log() override { ++log_closes; }
+  void append_log_messages() override { ++log_appends; }
   void pause_ms(int ms) override { pauses.push_back(ms); }
   void search_offline_files() override { ++offline_searches; }
   std::string bit_rate_text() override { return bit_rate; }
@@ -106,6 +108,7 @@ class RecordingUi : public model::UiPort {
   std::vector<model::OptionsRequest> option_requests;
   std::vector<model::RateRequest> rate_requests;
   std::map<model::OptionBox, bool> boxes_checked;
+  std::map<model::OptionBox, bool> boxes_enabled;  // as last set
   std::map<model::GainBar, int> gain_bars;
   std::vector<bool> window_enabled;
   std::vector<std::string> captions, app_titles;
@@ -125,6 +128,7 @@ class RecordingUi : public model::UiPort {
   std::vector<std::string> log_lines;  // text added to the log window
   std::vector<std::string> session_log_lines;  // lines written to the session log
   int log_foots = 0;
+  int log_appends = 0;  // append_log_messages calls
   std::vector<std::string> tool_status_lines;  // the tool window's status line
   int pumps = 0;
   int resets = 0;

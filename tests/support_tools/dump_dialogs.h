@@ -49,6 +49,7 @@ class DumpDialogs : public model::UiPort {
   int options_dialog(const model::OptionsRequest& req) override { return inner_.options_dialog(req); }
   void set_option_box(model::OptionBox box, bool checked) override { inner_.set_option_box(box, checked); }
   bool option_box(model::OptionBox box) override { return inner_.option_box(box); }
+  void set_option_enabled(model::OptionBox box, bool enabled) override { inner_.set_option_enabled(box, enabled); }
   int gain_reduce(model::GainBar bar) override { return inner_.gain_reduce(bar); }
   void set_gain_reduce(model::GainBar bar, int position) override { inner_.set_gain_reduce(bar, position); }
 

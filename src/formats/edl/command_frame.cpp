@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 
 #include "audio/audio_steps.h"
@@ -327,129 +328,117 @@ bool AUDIO_STEPS_SELECTED() {
   return OVERLOADEDFADES >= 1 || PHASENINVERTED >= 1 || SPLIT || COPYALL || CONVERT;
 }
 
+// ---- the save guard
+
+SaveGuard::~SaveGuard() {
+  if (list_built) RESET_SAVELISTE();
+  remove_marker_track();
+}
+
+SaveGuard::Counters SaveGuard::Counters::take() {
+  return {TRACKANZAHL, SELECTED_TRACKS, CLIPANZAHL, AUDIODATEIANZAHL, AUDIODATEI_FEHLEND,
+          ONLINE_FILES, OFFLINE_FILES, MONO_FILE, STEREO_FILE, OTHERCHANNELS,
+          PROJSTART, PROJENDE, ALLFILESPACE, STEREOFILESPACE};
+}
+
 namespace {
 
-// Undoes the save list, and takes the MARKER track made for this save out
-// of the session again, on every way out of a save.
-class SaveGuard {
- public:
-  ~SaveGuard() {
-    if (list_built) RESET_SAVELISTE();
-    remove_marker_track();
+TRACKZEIGER last_track() {
+  if (ANFANGTRACKZEIGER == nullptr) return nullptr;
+  return ANFANGTRACKZEIGER->LAST ? ANFANGTRACKZEIGER->LAST : ANFANGTRACKZEIGER;
+}
+
+}  // namespace
+
+void SaveGuard::before_marker_track() {
+  tracks_before_ = last_track();
+  files_before_ = ANFANG_DATEI_ZEIGER == nullptr
+                      ? nullptr
+                      : (ANFANG_DATEI_ZEIGER->LAST ? ANFANG_DATEI_ZEIGER->LAST : ANFANG_DATEI_ZEIGER);
+  counters_ = Counters::take();
+  armed_ = true;
+}
+
+// The placeholder registered for the region clips takes the next number
+// when its registered id is one a file of the session already has (the
+// registry numbers a file without id of its own after the count, which
+// a reader's own numbers may have passed: source lines 5 and 9 leave the
+// next number at 5). Otherwise the save list would give the region clips
+// that file. The MARKER track's clips follow it.
+void SaveGuard::placeholder_own_id() const {
+  if (!armed_) return;
+  AUDIOZEIGER made = files_before_ == nullptr ? ANFANG_DATEI_ZEIGER : files_before_->NEXT;
+  TRACKZEIGER marker = last_track();
+  if (made == nullptr || marker == nullptr || marker->NAME != "MARKER") return;
+  int64_t top = 0;
+  bool clash = false;
+  for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT) {
+    top = std::max({top, a->ID, a->ORIGID});
+    if (a != made && (a->ID == made->ID || a->ORIGID == made->ORIGID)) clash = true;
   }
-  bool list_built = false;
+  if (!clash) return;
+  const int64_t old = made->ID;
+  SET_FILE_ID(made, top + 1);
+  made->ORIGID = made->ID;
+  for (EVENTZEIGER c = marker->CLIPLISTE; c != nullptr; c = c->NEXT)
+    if (c->DATEIID == old) c->DATEIID = made->ID;
+}
 
-  // Remembers what the marker conversion is about to change.
-  void before_marker_track() {
-    tracks_before_ = last_track();
-    files_before_ = ANFANG_DATEI_ZEIGER == nullptr
-                        ? nullptr
-                        : (ANFANG_DATEI_ZEIGER->LAST ? ANFANG_DATEI_ZEIGER->LAST : ANFANG_DATEI_ZEIGER);
-    counters_ = Counters::take();
-    armed_ = true;
+void SaveGuard::remove_marker_track() {
+  if (!armed_) return;
+  armed_ = false;
+  // The MARKER track is the one appended behind the tracks there were.
+  TRACKZEIGER marker = tracks_before_ == nullptr ? ANFANGTRACKZEIGER : tracks_before_->NEXT;
+  while (marker != nullptr && marker->NAME != "MARKER") marker = marker->NEXT;
+  if (marker == nullptr) return;
+  int32_t clips = 0;
+  for (EVENTZEIGER c = marker->CLIPLISTE; c != nullptr; c = c->NEXT) ++clips;
+  // Unlink it (order A: NEXT, PREV, LAST kept in the head).
+  TRACKZEIGER prev = marker->PREV;
+  TRACKZEIGER next = marker->NEXT;
+  if (prev == nullptr) {
+    ANFANGTRACKZEIGER = next;
+    if (next != nullptr) {
+      next->PREV = nullptr;
+      next->LAST = marker->LAST == marker ? next : marker->LAST;
+    }
+  } else {
+    prev->NEXT = next;
+    if (next != nullptr) next->PREV = prev;
+    if (ANFANGTRACKZEIGER->LAST == marker) ANFANGTRACKZEIGER->LAST = prev;
   }
-
-  // The placeholder registered for the region clips takes the next number
-  // when its registered id is one a file of the session already has (the
-  // registry numbers a file without id of its own after the count, which
-  // a reader's own numbers may have passed: source lines 5 and 9 leave the
-  // next number at 5). Otherwise the save list would give the region clips
-  // that file. The MARKER track's clips follow it.
-  void placeholder_own_id() const {
-    if (!armed_) return;
-    AUDIOZEIGER made = files_before_ == nullptr ? ANFANG_DATEI_ZEIGER : files_before_->NEXT;
-    TRACKZEIGER marker = last_track();
-    if (made == nullptr || marker == nullptr || marker->NAME != "MARKER") return;
-    int64_t top = 0;
-    bool clash = false;
-    for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT) {
-      top = std::max({top, a->ID, a->ORIGID});
-      if (a != made && (a->ID == made->ID || a->ORIGID == made->ORIGID)) clash = true;
-    }
-    if (!clash) return;
-    const int64_t old = made->ID;
-    SET_FILE_ID(made, top + 1);
-    made->ORIGID = made->ID;
-    for (EVENTZEIGER c = marker->CLIPLISTE; c != nullptr; c = c->NEXT)
-      if (c->DATEIID == old) c->DATEIID = made->ID;
+  --TRACKANZAHL;
+  if (marker->SELECTED) --SELECTED_TRACKS;
+  CLIPANZAHL -= clips;
+  // The tracks behind it (right-channel tracks) close the gap.
+  for (TRACKZEIGER t = next; t != nullptr; t = t->NEXT) {
+    --t->POSITION;
+    --t->INDEX;
   }
-
- private:
-  struct Counters {
-    int32_t trackanzahl, selected, clipanzahl, audiodateien, fehlend, online, offline;
-    int32_t mono, stereo, other;
-    int64_t projstart, projende, allspace, stereospace;
-    static Counters take() {
-      return {TRACKANZAHL, SELECTED_TRACKS, CLIPANZAHL, AUDIODATEIANZAHL, AUDIODATEI_FEHLEND,
-              ONLINE_FILES, OFFLINE_FILES, MONO_FILE, STEREO_FILE, OTHERCHANNELS,
-              PROJSTART, PROJENDE, ALLFILESPACE, STEREOFILESPACE};
-    }
-  };
-
-  static TRACKZEIGER last_track() {
-    if (ANFANGTRACKZEIGER == nullptr) return nullptr;
-    return ANFANGTRACKZEIGER->LAST ? ANFANGTRACKZEIGER->LAST : ANFANGTRACKZEIGER;
+  PROJSTART = counters_.projstart;
+  PROJENDE = counters_.projende;
+  // The placeholder record registered for the region clips.
+  if (files_before_ != nullptr && files_before_->NEXT != nullptr) {
+    files_before_->NEXT = nullptr;
+    ANFANG_DATEI_ZEIGER->LAST = files_before_;
+  } else if (files_before_ == nullptr && ANFANG_DATEI_ZEIGER != nullptr) {
+    ANFANG_DATEI_ZEIGER = nullptr;
+  } else {
+    return;
   }
+  FORGET_FILE_INDEX();
+  AUDIODATEIANZAHL = counters_.audiodateien;
+  AUDIODATEI_FEHLEND = counters_.fehlend;
+  ONLINE_FILES = counters_.online;
+  OFFLINE_FILES = counters_.offline;
+  MONO_FILE = counters_.mono;
+  STEREO_FILE = counters_.stereo;
+  OTHERCHANNELS = counters_.other;
+  ALLFILESPACE = counters_.allspace;
+  STEREOFILESPACE = counters_.stereospace;
+}
 
-  void remove_marker_track() {
-    if (!armed_) return;
-    armed_ = false;
-    // The MARKER track is the one appended behind the tracks there were.
-    TRACKZEIGER marker = tracks_before_ == nullptr ? ANFANGTRACKZEIGER : tracks_before_->NEXT;
-    while (marker != nullptr && marker->NAME != "MARKER") marker = marker->NEXT;
-    if (marker == nullptr) return;
-    int32_t clips = 0;
-    for (EVENTZEIGER c = marker->CLIPLISTE; c != nullptr; c = c->NEXT) ++clips;
-    // Unlink it (order A: NEXT, PREV, LAST kept in the head).
-    TRACKZEIGER prev = marker->PREV;
-    TRACKZEIGER next = marker->NEXT;
-    if (prev == nullptr) {
-      ANFANGTRACKZEIGER = next;
-      if (next != nullptr) {
-        next->PREV = nullptr;
-        next->LAST = marker->LAST == marker ? next : marker->LAST;
-      }
-    } else {
-      prev->NEXT = next;
-      if (next != nullptr) next->PREV = prev;
-      if (ANFANGTRACKZEIGER->LAST == marker) ANFANGTRACKZEIGER->LAST = prev;
-    }
-    --TRACKANZAHL;
-    if (marker->SELECTED) --SELECTED_TRACKS;
-    CLIPANZAHL -= clips;
-    // The tracks behind it (right-channel tracks) close the gap.
-    for (TRACKZEIGER t = next; t != nullptr; t = t->NEXT) {
-      --t->POSITION;
-      --t->INDEX;
-    }
-    PROJSTART = counters_.projstart;
-    PROJENDE = counters_.projende;
-    // The placeholder record registered for the region clips.
-    if (files_before_ != nullptr && files_before_->NEXT != nullptr) {
-      files_before_->NEXT = nullptr;
-      ANFANG_DATEI_ZEIGER->LAST = files_before_;
-    } else if (files_before_ == nullptr && ANFANG_DATEI_ZEIGER != nullptr) {
-      ANFANG_DATEI_ZEIGER = nullptr;
-    } else {
-      return;
-    }
-    FORGET_FILE_INDEX();
-    AUDIODATEIANZAHL = counters_.audiodateien;
-    AUDIODATEI_FEHLEND = counters_.fehlend;
-    ONLINE_FILES = counters_.online;
-    OFFLINE_FILES = counters_.offline;
-    MONO_FILE = counters_.mono;
-    STEREO_FILE = counters_.stereo;
-    OTHERCHANNELS = counters_.other;
-    ALLFILESPACE = counters_.allspace;
-    STEREOFILESPACE = counters_.stereospace;
-  }
-
-  bool armed_ = false;
-  TRACKZEIGER tracks_before_ = nullptr;
-  AUDIOZEIGER files_before_ = nullptr;
-  Counters counters_{};
-};
+namespace {
 
 bool error_box(const std::string& text) {
   ui().ask(MsgKind::Error, text, "ERROR");
@@ -514,21 +503,87 @@ bool make_folder(const std::string& path) {
 
 }  // namespace
 
+// ---- the step sequence
+
+void SAVE_LIST_FOR_WRITER(const SaveStepArgs& s) {
+  RESET_SAVELISTE();
+  s.guard.list_built = false;
+  if (OVERLOADEDFADES >= 1) audio::STEPS().XML_CLIPSCONSOLIDATE(s.P, s.T);
+  if (PHASENINVERTED >= 1) audio::STEPS().CLIPSPHASEINVERTING(s.P, s.T);
+  // The region clips of the markers are made before the save list is
+  // built again, so that the placeholder they name is listed like any used
+  // file and every writer writes a source the file also lists.
+  if (s.params.marker_to_clip && MARKERTOCLIP && ANF_MARK_ZEIGER != nullptr) {
+    s.guard.before_marker_track();
+    CONVERTMARKERINCLIPS(ANF_MARK_ZEIGER, "MARKER");
+    s.guard.placeholder_own_id();
+  }
+  SORTONLYUSEDFILES(SAVEDAUDIODATEIEN);
+  s.guard.list_built = true;
+  CLIPGAINOFFSET = ui().gain_reduce(GainBar::ClipGainReduce);
+  AUTOMATIONGAINOFFSET = ui().gain_reduce(GainBar::AutomationGainReduce);
+  ui().set_gain_reduce(GainBar::ClipGainReduce, 0);
+}
+
+void SAVE_EMPTY_TRACK(const SaveStepArgs& s) {
+  if (ANFANGTRACKZEIGER != nullptr) return;
+  if (s.params.empty_track_by_append) {
+    // A bare record: not counted and without a name.
+    TRACKZEIGER t = nullptr;
+    APPENDTRACK(ANFANGTRACKZEIGER, t);
+  } else {
+    NEW_TRACK(nullptr);
+  }
+}
+
+bool FRAME_SAVE_STEPS(const SaveStepArgs& s) {
+  SAVE_LIST_FOR_WRITER(s);
+  PT5_RENAME = false;
+  audio::STEPS().CHECKPT5SHORTNAMES(MELD);
+  if (s.params.ask_short_names && !MELD.empty() &&
+      ui().ask(MsgKind::QuestionYesDefault, MELD + "Continue?", "Attention") == Answer::No)
+    return false;
+  if (SPLIT) {
+    audio::STEPS().SPLIT_STEREO_FILES(s.P, s.T);
+    EINFUEGEN_TRACKS_RECHTS(ANFANGTRACKZEIGER);
+  }
+  if (COPYALL || PT5_RENAME) audio::STEPS().COPY_ALL_FILES(s.P, s.T);
+  if (CONVERT) audio::STEPS().CONVERTFILES(s.P, s.T);
+  // The renaming question was answered Yes right after the save dialog.
+  if (FILES_UMNENNEN || EXT_CHANGE != 0) audio::STEPS().RENAME_FILES();
+  SAVE_EMPTY_TRACK(s);
+  return true;
+}
+
+namespace {
+
+bool ends_with_nocase(const std::string& s, const std::string& end) {
+  if (s.size() < end.size()) return false;
+  for (std::size_t i = 0; i < end.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(s[s.size() - end.size() + i])) !=
+        std::tolower(static_cast<unsigned char>(end[i])))
+      return false;
+  return true;
+}
+
+// The ending's log foot: the collected messages appended to the log.
+void log_foot(const SaveEnding& e, bool written) {
+  if (written ? e.log_foot : e.log_foot_on_failure) ui().append_log_messages();
+}
+
+}  // namespace
+
 Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
   SaveGuard guard;
 
   // ---- save preamble
-  if (OVERLOADEDFADES >= 1 || PHASENINVERTED >= 1) {
+  if (p.opening_question && !p.opening_question()) return Outcome::Refused;
+  if (p.oversized_when ? p.oversized_when() : (OVERLOADEDFADES >= 1 || PHASENINVERTED >= 1)) {
     if (OFFLINE_FILES >= 1) {
-      if (ui().ask(MsgKind::QuestionNoDefault,
-                   "There are oversized fades or phase-inverted files in offline media. For correct translation "
-                   "they should consolidate.\r\nDo you continue saving with offline files?",
-                   "Oversized Fades in Project!") == Answer::No)
+      if (ui().ask(MsgKind::QuestionNoDefault, p.oversized_question, "Oversized Fades in Project!") == Answer::No)
         return Outcome::Refused;
     } else {
-      ui().ask(MsgKind::Notice,
-               "There are oversized fades in offline media. For correct translation they will be consolidate.",
-               "Oversized Fades in Project!");
+      ui().ask(MsgKind::Notice, p.oversized_notice, "Oversized Fades in Project!");
     }
   }
   if (!rates_and_selection_ok(p)) return Outcome::Refused;
@@ -543,8 +598,12 @@ Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
     ZIELDATEINAME = target_before;
   }
   guard.list_built = true;
-  audio::STEPS().CHECKPT5SHORTNAMES(MELD);
-  if (MULTITRACK >= 1) ui().set_option_box(OptionBox::SplitStereoFiles, true);
+  if (p.questions_before_options) {
+    if (!p.questions_before_options()) return Outcome::Refused;
+  } else {
+    audio::STEPS().CHECKPT5SHORTNAMES(MELD);
+  }
+  if (p.multitrack_tick && MULTITRACK >= 1) ui().set_option_box(OptionBox::SplitStereoFiles, true);
 
   if (p.before_options) p.before_options();
   OptionsRequest opt;
@@ -554,12 +613,23 @@ Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
   opt.front = OptionTab::Save;
   opt.show_save_status = true;
   opt.save_status = save_summary(p);
-  if (ui().options_dialog(opt) == OPTION_CANCEL) return Outcome::Refused;
+  int option_result = OPTION_CANCEL;
+  {
+    // The options dialog's own state is set back however it is left.
+    struct AfterOptions {
+      const std::function<void()>& f;
+      ~AfterOptions() {
+        if (f) f();
+      }
+    } after{p.after_options};
+    option_result = ui().options_dialog(opt);
+  }
+  if (option_result == OPTION_CANCEL) return Outcome::Refused;
   if (!offline_check(p, true)) return Outcome::Refused;
 
   ui().status(0, p.save_text);
   WORT = QUELLDATEINAME;
-  FINDEDATEINAMEN(WORT, "");
+  FINDEDATEINAMEN(WORT, p.extension_dropped && p.extension_dropped() ? std::string() : p.proposed_extension);
   // The save dialog copies the track list's check marks into the tracks
   // when it shows.
   ui().select_tracks();
@@ -569,6 +639,7 @@ Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
   if (p.repaint_after_dialog) ui().repaint();
 
   ui().status(0, p.creating_text);
+  if (!p.forced_extension.empty() && !ends_with_nocase(chosen, p.forced_extension)) chosen += p.forced_extension;
   ZIELDATEINAME = chosen;
   QUELLPFAD = FOLDER_PART(chosen);
   if (p.project_from_target) WORT = WITHOUT_EXTENSION(ZIELDATEINAME);
@@ -577,17 +648,24 @@ Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
 
   // Everything that can be checked is checked now, before any audio step
   // and before any file is made: the selection may have changed with the
-  // dialog.
+  // dialog. The renaming question is one of them, since its No ends the
+  // save.
   if (!rates_and_selection_ok(p)) return Outcome::Refused;
   if (p.check && !p.check()) return Outcome::Refused;
+  if ((p.rename_when ? p.rename_when() : (FILES_UMNENNEN || EXT_CHANGE != 0)) &&
+      ui().ask(p.rename_yes_default ? MsgKind::QuestionYesDefault : MsgKind::QuestionNoDefault, p.rename_text,
+               "Attention !") == Answer::No)
+    return Outcome::Refused;
+  if (p.check_after_rename && !p.check_after_rename()) return Outcome::Refused;
 
   // The session file goes into the project folder when an audio step that
   // writes media is selected; the folder is made here so that a folder that
   // cannot be made is reported before anything is processed.
-  if (AUDIO_STEPS_SELECTED()) {
+  if (p.redirect ? p.redirect() : AUDIO_STEPS_SELECTED()) {
     if (!make_folder(P) || !make_folder(P + "/Audio Files")) {
       SET_IORESULT(errno);
       FEHLER(true, "Cannot create the directory " + P);
+      log_foot(p.ending, false);
       return Outcome::Failed;
     }
     ZIELDATEINAME = P + "/" + FILE_NAME_PART(T);
@@ -596,72 +674,40 @@ Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
   if (!target.open(ZIELDATEINAME)) {
     SET_IORESULT(target.error());
     FEHLER(true, "Cannot create the file " + ZIELDATEINAME);
+    log_foot(p.ending, false);
     return Outcome::Failed;
   }
 
   // ---- audio preparation
-  RESET_SAVELISTE();
-  guard.list_built = false;
-  if (OVERLOADEDFADES >= 1) audio::STEPS().XML_CLIPSCONSOLIDATE(P, T);
-  if (PHASENINVERTED >= 1) audio::STEPS().CLIPSPHASEINVERTING(P, T);
-  // The region clips of the markers are made before the save list is
-  // built again, so that the placeholder they name is listed like any used
-  // file and every writer writes a source the file also lists.
-  if (p.marker_to_clip && MARKERTOCLIP && ANF_MARK_ZEIGER != nullptr) {
-    guard.before_marker_track();
-    CONVERTMARKERINCLIPS(ANF_MARK_ZEIGER, "MARKER");
-    guard.placeholder_own_id();
-  }
-  SORTONLYUSEDFILES(SAVEDAUDIODATEIEN);
-  guard.list_built = true;
-  CLIPGAINOFFSET = ui().gain_reduce(GainBar::ClipGainReduce);
-  AUTOMATIONGAINOFFSET = ui().gain_reduce(GainBar::AutomationGainReduce);
-  ui().set_gain_reduce(GainBar::ClipGainReduce, 0);
-  PT5_RENAME = false;
-  audio::STEPS().CHECKPT5SHORTNAMES(MELD);
-  if (p.ask_short_names && !MELD.empty() &&
-      ui().ask(MsgKind::QuestionYesDefault, MELD + "Continue?", "Attention") == Answer::No)
-    return Outcome::Refused;
-  if (SPLIT) {
-    audio::STEPS().SPLIT_STEREO_FILES(P, T);
-    EINFUEGEN_TRACKS_RECHTS(ANFANGTRACKZEIGER);
-  }
-  if (COPYALL || PT5_RENAME) audio::STEPS().COPY_ALL_FILES(P, T);
-  if (CONVERT) audio::STEPS().CONVERTFILES(P, T);
-  if (FILES_UMNENNEN || EXT_CHANGE != 0) {
-    if (ui().ask(MsgKind::QuestionYesDefault,
-                 "Audio source files will be renamed!\r\nOther software can`t find this files!\r\n\n"
-                 "Do you wish to continue really?",
-                 "Attention !") == Answer::No)
-      return Outcome::Refused;
-    audio::STEPS().RENAME_FILES();
-  }
-  if (ANFANGTRACKZEIGER == nullptr) {
-    if (p.empty_track_by_append) {
-      // A bare record: not counted and without a name.
-      TRACKZEIGER t = nullptr;
-      APPENDTRACK(ANFANGTRACKZEIGER, t);
-    } else {
-      NEW_TRACK(nullptr);
-    }
-  }
+  const SaveStepArgs args{p, P, T, guard};
+  if (!(p.steps ? p.steps(args) : FRAME_SAVE_STEPS(args))) return Outcome::Refused;
 
   // ---- the format's header and writers
-  if (!write(target)) return Outcome::Failed;
+  if (!write(target)) {
+    log_foot(p.ending, false);
+    return Outcome::Failed;
+  }
 
   // ---- save completion
   if (!target.commit()) {
     SET_IORESULT(target.error());
     FEHLER(true, "Cannot write the file " + ZIELDATEINAME);
+    log_foot(p.ending, false);
     return Outcome::Failed;
   }
   RESET_SAVELISTE();
   guard.list_built = false;
   ui().status(0, "... " + ZIELDATEINAME + " is created ! ");
+  const std::string& saved = ANFANG_FEHLERLISTE != nullptr && !p.ending.saved_with_messages_text.empty()
+                                 ? p.ending.saved_with_messages_text
+                                 : p.ending.saved_text;
+  if (!saved.empty()) ui().status(2, saved);
   if (p.progress_full) ui().progress(100);
+  if (p.ending.untick) ui().set_option_box(*p.ending.untick, false);
   if (SPLIT) SPLIT_DAKTIVIERT = 1;
-  if (PT5_RENAME || COPYALL || CONVERT || SPLIT)
+  if (!p.project_notice.empty() && (PT5_RENAME || COPYALL || CONVERT || SPLIT))
     ui().ask(MsgKind::Notice, p.project_notice + FOLDER_PART(ZIELDATEINAME), "Attention");
+  log_foot(p.ending, true);
   ui().checked_logo(true);
   return Outcome::Done;
 }

@@ -24,6 +24,7 @@
 
 #include "formats/edl/save_target.h"
 #include "model/byte_source.h"
+#include "model/type_deklaration.h"
 #include "model/ui_port.h"
 
 namespace edl {
@@ -133,6 +134,73 @@ void HEADER_ERROR(const std::string& status_text, const std::string& box_text);
 
 // ---- save ----------------------------------------------------------------------
 
+struct SaveParams;
+
+// Undoes the save list, and takes the region-clip track made for this save
+// out of the session again, on every way out of a save. The frame hands it
+// to the save's step sequence, which marks the steps that make such a
+// track.
+class SaveGuard {
+ public:
+  SaveGuard() = default;
+  ~SaveGuard();
+  SaveGuard(const SaveGuard&) = delete;
+  SaveGuard& operator=(const SaveGuard&) = delete;
+
+  // The save list is built and must be reset on the way out.
+  bool list_built = false;
+
+  // Remembers what the marker conversion is about to change.
+  void before_marker_track();
+  // Gives the placeholder registered for the region clips a number of its
+  // own when a file of the session already has its number.
+  void placeholder_own_id() const;
+
+ private:
+  struct Counters {
+    int32_t trackanzahl, selected, clipanzahl, audiodateien, fehlend, online, offline;
+    int32_t mono, stereo, other;
+    int64_t projstart, projende, allspace, stereospace;
+    static Counters take();
+  };
+  void remove_marker_track();
+
+  bool armed_ = false;
+  model::TRACKZEIGER tracks_before_ = nullptr;
+  model::AUDIOZEIGER files_before_ = nullptr;
+  Counters counters_{};
+};
+
+// What a save's step sequence gets from the frame: the project folder P
+// (WORT), the target T as chosen (with its forced extension), and the
+// frame's save guard.
+struct SaveStepArgs {
+  const SaveParams& params;
+  const std::string& P;
+  const std::string& T;
+  SaveGuard& guard;
+};
+
+// The step sequence of a save: the model and audio steps between the save
+// dialog's checks and the writer. False ends the save (a question answered
+// No).
+using SaveSteps = std::function<bool(const SaveStepArgs& s)>;
+
+// How a save ends after its file is written (and after a failed create or
+// write, for the log foot).
+struct SaveEnding {
+  // Status panel 2 after a save: saved_text, or saved_with_messages_text
+  // when the message list holds messages (empty: saved_text then too).
+  // Nothing is shown when both are empty.
+  std::string saved_text;
+  std::string saved_with_messages_text;
+  // The collected messages appended to the log window.
+  bool log_foot = false;
+  bool log_foot_on_failure = false;
+  // A box of the options dialog unticked at the end.
+  std::optional<model::OptionBox> untick;
+};
+
 struct SaveParams {
   std::string options_caption;
   std::optional<model::OptionTab> format_tab;
@@ -185,8 +253,56 @@ struct SaveParams {
   // leaves it where the writer left it).
   bool progress_full = true;
   // The notice after a save that wrote audio files into a project folder;
-  // the folder follows.
+  // the folder follows. Empty: no notice.
   std::string project_notice = "Create project in the directory ";
+
+  // The first question of the save, before every check: false ends it.
+  std::function<bool()> opening_question;
+  // The oversized-fades question (with offline media) and notice (without),
+  // asked when oversized_when holds (default: OVERLOADEDFADES or
+  // PHASENINVERTED).
+  std::string oversized_question =
+      "There are oversized fades or phase-inverted files in offline media. For correct translation "
+      "they should consolidate.\r\nDo you continue saving with offline files?";
+  std::string oversized_notice =
+      "There are oversized fades in offline media. For correct translation they will be consolidate.";
+  std::function<bool()> oversized_when;
+  // The questions after the save list for the summary is built and before
+  // the options dialog: false ends the save. Default: the short-name check
+  // fills MELD, which the step sequence shows when ask_short_names is set.
+  std::function<bool()> questions_before_options;
+  // SplitStereoFiles is ticked before the options when the session has
+  // multichannel tracks (MULTITRACK).
+  bool multitrack_tick = true;
+  // Run on every way out of the options dialog, OK or Cancel.
+  std::function<void()> after_options;
+  // The proposed name of the save dialog gets this extension, none when
+  // extension_dropped holds (media steps will run).
+  std::string proposed_extension;
+  std::function<bool()> extension_dropped;
+  // Put onto the chosen name unless it ends in it in any letter case,
+  // before the project folder, T and the redirected target are taken from
+  // it. Empty: the name as chosen.
+  std::string forced_extension;
+  // The rename question, asked right after check and before
+  // check_after_rename, before any audio step or file, when rename_when
+  // holds (default: FILES_UMNENNEN or EXT_CHANGE). No ends the save.
+  std::string rename_text =
+      "Audio source files will be renamed!\r\nOther software can`t find this files!\r\n\n"
+      "Do you wish to continue really?";
+  std::function<bool()> rename_when;
+  bool rename_yes_default = true;
+  // The format's checks after the rename question; false after reporting
+  // what is wrong.
+  std::function<bool()> check_after_rename;
+  // The project folder and its "Audio Files" are made, and the file goes
+  // into the project folder, when this holds (default:
+  // AUDIO_STEPS_SELECTED()).
+  std::function<bool()> redirect;
+  // The audio and model steps before the writer (default:
+  // FRAME_SAVE_STEPS).
+  SaveSteps steps;
+  SaveEnding ending;
 };
 
 // The format's writing of the session file; returns false after reporting
@@ -204,5 +320,18 @@ Outcome RUN_SAVE(const SaveParams& p, const Writer& write);
 // The project folder name that the audio steps write into (WORT) is
 // redirected into whenever one of them is selected for this save.
 bool AUDIO_STEPS_SELECTED();
+
+// The frame's step sequence: SAVE_LIST_FOR_WRITER, the short-name report
+// (asked when ask_short_names is set), the split, copy, conversion and
+// renaming steps, and SAVE_EMPTY_TRACK.
+bool FRAME_SAVE_STEPS(const SaveStepArgs& s);
+
+// The pieces every step sequence shares. The save list undone for the
+// audio steps, the consolidation and phase inversion, the markers made
+// region clips (marker_to_clip, through the guard), the save list built
+// again for the writer, and the gain offsets read from the track bars.
+void SAVE_LIST_FOR_WRITER(const SaveStepArgs& s);
+// The empty track of a session without tracks.
+void SAVE_EMPTY_TRACK(const SaveStepArgs& s);
 
 }  // namespace edl

@@ -14,8 +14,10 @@
 #include "model/arena.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
+#include "model/messages.h"
 #include "model/ui_port.h"
 #include "support/media_tools.h"
+#include "support/recording_steps.h"
 #include "support/recording_ui.h"
 #include "support/temp_dir.h"
 
@@ -498,10 +500,11 @@ TEST_F(Frame, MarkersAloneAreEnoughAndAnEmptySessionGetsOneTrack) {
 
 namespace {
 
-// The renaming question answered No ends the save after the split step:
-// the right-channel tracks and the project folder stay, the clip-gain
-// reduction read for the save stays, the save list and the MARKER track go.
-TEST_F(Frame, RenameNoAfterTheSplitKeepsTheRightChannelTracks) {
+// The renaming question is asked right after the save dialog, between the
+// format's check and its check after the question: its No ends the save
+// before any audio step, folder or file, so the split leaves no
+// right-channel track and no project folder behind.
+TEST_F(Frame, RenameNoEndsTheSaveBeforeAnyStep) {
   build_session();
   QUELLDATEINAME = dir.file("reel.adl");
   TRACKZEIGER dialog = ANFANGTRACKZEIGER;
@@ -511,27 +514,68 @@ TEST_F(Frame, RenameNoAfterTheSplitKeepsTheRightChannelTracks) {
   const int64_t loaded_id = dialog->CLIPLISTE->DATEIID;
   const std::string target = dir.write("out.adl", "old");
   ui.save_files.push_back(target);
-  ui.gain_bars[GainBar::ClipGainReduce] = 9;
   SPLIT = true;
   FILES_UMNENNEN = true;
-  ui.answers.push_back(Answer::Yes);  // the name check's report
-  ui.answers.push_back(Answer::No);   // the renaming question
+  testing_support::RecordingSteps steps;
+  std::vector<std::string> order;
+  edl::SaveParams p = aes31_params();
+  p.check = [&] {
+    order.push_back("check");
+    return true;
+  };
+  p.check_after_rename = [&] {
+    order.push_back("after rename");
+    return true;
+  };
+  ui.answers.push_back(Answer::No);  // the renaming question
   WriterProbe probe;
-  EXPECT_EQ(edl::RUN_SAVE(aes31_params(), probe.writer()), edl::Outcome::Refused);
+  EXPECT_EQ(edl::RUN_SAVE(p, probe.writer()), edl::Outcome::Refused);
   EXPECT_EQ(probe.calls, 0);
+  EXPECT_EQ(order, (std::vector<std::string>{"check"}));
   ASSERT_FALSE(ui.boxes.empty());
   EXPECT_EQ(ui.boxes.back().caption, "Attention !");
+  EXPECT_EQ(ui.boxes.back().kind, MsgKind::QuestionYesDefault);
+  EXPECT_EQ(steps.names(), (std::vector<std::string>{"CHECKPT5SHORTNAMES"})) << "only the summary's name check";
   std::vector<std::string> names;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) names.push_back(t->NAME);
-  EXPECT_EQ(names, (std::vector<std::string>{"Dialog", "Dialog1", "Music"}));
-  EXPECT_EQ(TRACKANZAHL, 2 + 0) << "the MARKER track is taken out again";
-  EXPECT_EQ(CLIPGAINOFFSET, 9);
+  EXPECT_EQ(names, (std::vector<std::string>{"Dialog", "Music"}));
+  EXPECT_EQ(TRACKANZAHL, 2);
   EXPECT_EQ(dialog->CLIPLISTE->DATEIID, loaded_id);
-  EXPECT_TRUE(std::filesystem::is_directory(dir.file("reel#1/Audio Files")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("reel#1")));
   EXPECT_EQ(testing_support::ReadFile(target), "old");
-  EXPECT_TRUE(std::filesystem::is_empty(dir.file("reel#1/Audio Files")));
-  for (const auto& e : std::filesystem::directory_iterator(dir.file("reel#1")))
-    EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+  EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"out.adl"}));
+}
+
+// After a Yes the check after the question runs, and the renaming step at
+// its place behind the split, copy and conversion.
+TEST_F(Frame, RenameYesRunsTheCheckAfterItAndRenamesLast) {
+  build_session();
+  QUELLDATEINAME = dir.file("reel.adl");
+  ui.save_files.push_back(dir.file("out.adl"));
+  COPYALL = true;
+  FILES_UMNENNEN = true;
+  testing_support::RecordingSteps steps;
+  std::vector<std::string> order;
+  edl::SaveParams p = aes31_params();
+  p.check = [&] {
+    order.push_back("check " + std::to_string(ui.boxes.size()));
+    return true;
+  };
+  p.check_after_rename = [&] {
+    order.push_back("after rename " + std::to_string(ui.boxes.size()));
+    return true;
+  };
+  WriterProbe probe;
+  ASSERT_EQ(edl::RUN_SAVE(p, probe.writer()), edl::Outcome::Done);
+  EXPECT_EQ(order, (std::vector<std::string>{"check 0", "after rename 1"}));
+  EXPECT_EQ(steps.names(), (std::vector<std::string>{"CHECKPT5SHORTNAMES", "CHECKPT5SHORTNAMES", "COPY_ALL_FILES",
+                                                     "RENAME_FILES"}));
+  // A No from the check after the question ends the save with nothing made.
+  ui.save_files.push_back(dir.file("second.adl"));
+  COPYALL = false;
+  p.check_after_rename = [] { return false; };
+  EXPECT_EQ(edl::RUN_SAVE(p, probe.writer()), edl::Outcome::Refused);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("second.adl")));
 }
 
 }  // namespace
@@ -595,6 +639,273 @@ TEST_F(Frame, CancelWhileWritingLeavesNothingBehind) {
   EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"out.adl"}));
   EXPECT_TRUE(Snapshot::take() == before);
   EXPECT_TRUE(ui.logos.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the save members a format sets ------------------------------------------------
+
+// Every member left as it is gives the frame's own behaviour; the cases
+// below set one member each and look at what changes.
+
+TEST_F(Frame, OpeningQuestionComesFirstAndItsNoEndsTheSave) {
+  build_session();
+  QUELLDATEINAME = dir.file("reel.adl");
+  SAMPLERATE = 0;  // the rate check would refuse later
+  edl::SaveParams p = aes31_params();
+  p.opening_question = [] {
+    return model::ui().ask(MsgKind::QuestionNoDefault, "too long", "Project too long!") == Answer::Yes;
+  };
+  WriterProbe probe;
+  EXPECT_EQ(edl::RUN_SAVE(p, probe.writer()), edl::Outcome::Refused);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].caption, "Project too long!");
+  EXPECT_TRUE(ui.option_requests.empty());
+}
+
+TEST_F(Frame, OversizedFadesTextsAndCondition) {
+  build_session();
+  QUELLDATEINAME = dir.file("reel.adl");
+  OVERLOADEDFADES = 1;
+  ui.save_files.push_back(dir.file("a.adl"));
+  WriterProbe probe;
+  // The frame's own notice.
+  ASSERT_EQ(edl::RUN_SAVE(aes31_params(), probe.writer()), edl::Outcome::Done);
+  ASSERT_FALSE(ui.boxes.empty());
+  EXPECT_EQ(ui.boxes.front().text,
+            "There are oversized fades in offline media. For correct translation they will be consolidate.");
+  // A format's notice, and its condition that does not hold.
+  edl::SaveParams p = aes31_params();
+  p.oversized_notice = "own notice";
+  ui.boxes.clear();
+  ui.save_files.push_back(dir.file("b.adl"));
+  ASSERT_EQ(edl::RUN_SAVE(p, probe.writer()), edl::Outcome::Done);
+  EXPECT_EQ(ui.boxes.front().text, "own notice");
+  p.oversized_when = [] { return false; };
+  ui.boxes.clear();
+  ui.save_files.push_back(dir.file("c.adl"));
+  ASSERT_EQ(edl::RUN_SAVE(p, probe.writer()), edl::Outcome::Done);
+  for (const auto& b : ui.boxes) EXPECT_NE(b.caption, "Oversized Fades in Project!");
+  // The question with offline media.
+  OFFLINE_FILES = 1;
+  p.oversized_when = nullptr;
+  p.oversized_question = "own question";
+  ui.boxes.clear();
+  ui.answers.push_back(Answer::No);
+  EXPECT_EQ(edl::RUN_SAVE(p, probe.writer()), edl::Outcome::Refused);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, "own question");
+}
+
+TEST_F(Frame, QuestionsBeforeTheOptionsReplaceTheNameCheckAndUndoTheListOnNo) {
+  build_session();
+  QUELLDATEINAME = dir.file("reel.adl");
+  testing_support::RecordingSteps steps;
+  const Snapshot before = Snapshot::take();
+  edl::SaveParams p = aes31_params();
+  int asked = 0;
+  p.questions_before_options = [&] {
+    ++asked;
+    EXPECT_EQ(ANFANGTRACKZEIGER->CLIPLISTE->DATEIID, 1) << "the save list is built";
+    return false;
+  };
+  WriterProbe probe;
+  EXPECT_EQ(edl::RUN_SAVE(p, probe.writer()), edl::Outcome::Refused);
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(steps.names().empty()) << "the frame's name check is replaced";
+  EXPECT_TRUE(ui.option_requests.empty());
+  EXPECT_TRUE(Snapshot::take() == before);
+}
+
+TEST_F(Frame, MultitrackTickAndTheOptionsDialogsWayOut) {
+  build_session();
+  QUELLDATEINAME = dir.file("reel.adl");
+  testing_support::RecordingSteps steps;  // leaves MULTITRACK as set
+  MULTITRACK = 1;
+  edl::SaveParams p = aes31_params();
+  std::vector<bool> seen;
+  p.before_options = [] { model::ui().set_option_enabled(OptionBox::use_autofade, false); };
+  p.after_options = [&] {
+    seen.push_back(model::ui().option_box(OptionBox::SplitStereoFiles));
+    model::ui().set_option_enabled(OptionBox::use_autofade, true);
+  };
+  ui.on_options = [&](const OptionsRequest&) { EXPECT_FALSE(ui.boxes_enabled[OptionBox::use_autofade]); };
+  // Cancel: the after-options hook runs all the same.
+  ui.option_results.push_back(OPTION_CANCEL);
+  WriterProbe probe;
+  EXPECT_EQ(edl::RUN_SAVE(p, probe.writer()), edl::Outcome::Refused);
+  EXPECT_EQ(seen, (std::vector<bool>{true}));
+  EXPECT_TRUE(ui.boxes_enabled[OptionBox::use_autofade]);
+  // Without the MULTITRACK tick, OK.
+  ui.boxes_checked.clear();
+  p.multitrack_tick = false;
+  ui.save_files.push_back(dir.file("a.adl"));
+  EXPECT_EQ(edl::RUN_SAVE(p, probe.writer()), edl::Outcome::Done);
+  EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+  MULTITRACK = 0;
+}
+
+TEST_F(Frame, ProposedAndForcedExtensions) {
+  build_session();
+  QUELLDATEINAME = dir.file("reel.adl");
+  struct Case {
+    const char* chosen;
+    const char* ext;
+    bool dropped;
+    const char* proposed;
+    const char* written;  // in dir; the project folder is the name without extension
+  };
+  const Case cases[] = {
+      {"Mix", "", false, "reel#1", "Mix"},
+      {"Mix", ".pt5", false, "reel.pt5", "Mix.pt5"},
+      {"Mix.PT5", ".pt5", false, "reel.pt5", "Mix.PT5"},
+      {"x.txt", ".xml", true, "reel#1", "x.txt.xml"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    edl::SaveParams p = aes31_params();
+    p.proposed_extension = c.ext;
+    p.forced_extension = c.ext;
+    p.extension_dropped = [&] { return c.dropped; };
+    p.project_from_target = true;
+    ui.save_requests.clear();
+    ui.save_files.push_back(dir.file(c.chosen));
+    WriterProbe probe;
+    ASSERT_EQ(edl::RUN_SAVE(p, probe.writer()), edl::Outcome::Done);
+    EXPECT_EQ(ui.save_requests.at(0).file_name, c.proposed);
+    EXPECT_EQ(ZIELDATEINAME, dir.file(c.written));
+    EXPECT_TRUE(std::filesystem::exists(dir.file(c.written)));
+    std::string stem = c.written;
+    stem.erase(stem.rfind('.') == std::string::npos ? stem.size() : stem.rfind('.'));
+    EXPECT_EQ(WORT, dir.file(stem));
+  }
+}
+
+TEST_F(Frame, RedirectPredicateAndTheFormatsStepSequence) {
+  build_session();
+  QUELLDATEINAME = dir.file("reel.adl");
+  testing_support::RecordingSteps steps;
+  edl::SaveParams p = aes31_params();
+  p.forced_extension = ".pt5";
+  p.project_from_target = true;
+  p.redirect = [] { return true; };
+  std::string seen_p, seen_t;
+  bool guard_handed = false;
+  p.steps = [&](const edl::SaveStepArgs& s) {
+    seen_p = s.P;
+    seen_t = s.T;
+    guard_handed = &s.params == &p;
+    edl::SAVE_LIST_FOR_WRITER(s);
+    edl::SAVE_EMPTY_TRACK(s);
+    return true;
+  };
+  ui.save_files.push_back(dir.file("Mix"));
+  WriterProbe probe;
+  ASSERT_EQ(edl::RUN_SAVE(p, probe.writer()), edl::Outcome::Done);
+  EXPECT_EQ(seen_p, dir.file("Mix"));
+  EXPECT_EQ(seen_t, dir.file("Mix.pt5"));
+  EXPECT_TRUE(guard_handed);
+  EXPECT_EQ(ZIELDATEINAME, dir.file("Mix/Mix.pt5"));
+  EXPECT_EQ(testing_support::ReadFile(dir.file("Mix/Mix.pt5")), "new session\r\n");
+  // The sequence marked the MARKER track through the guard, which took it
+  // out again; only the summary's name check ran.
+  EXPECT_EQ(probe.tracks, (std::vector<std::string>{"Dialog", "Music", "MARKER"}));
+  EXPECT_EQ(TRACKANZAHL, 2);
+  EXPECT_EQ(steps.names(), (std::vector<std::string>{"CHECKPT5SHORTNAMES"}));
+
+  // A sequence that says No ends the save with the target untouched.
+  std::filesystem::create_directory(dir.file("Old"));
+  const std::string target = dir.write("Old/Old.pt5", "old");
+  ui.save_files.push_back(target);
+  p.steps = [](const edl::SaveStepArgs& s) {
+    edl::SAVE_LIST_FOR_WRITER(s);
+    return false;
+  };
+  const Snapshot before = Snapshot::take();
+  EXPECT_EQ(edl::RUN_SAVE(p, probe.writer()), edl::Outcome::Refused);
+  EXPECT_EQ(testing_support::ReadFile(target), "old");
+  EXPECT_TRUE(Snapshot::take() == before);
+}
+
+TEST_F(Frame, RenameQuestionTextConditionAndDefault) {
+  build_session();
+  QUELLDATEINAME = dir.file("reel.adl");
+  FILES_UMNENNEN = true;
+  testing_support::RecordingSteps steps;
+  edl::SaveParams p = aes31_params();
+  p.rename_text = "original Audio source files will be renamed!";
+  p.rename_yes_default = false;
+  ui.save_files.push_back(dir.file("a.adl"));
+  ui.answers.push_back(Answer::Yes);
+  WriterProbe probe;
+  ASSERT_EQ(edl::RUN_SAVE(p, probe.writer()), edl::Outcome::Done);
+  ASSERT_FALSE(ui.boxes.empty());
+  EXPECT_EQ(ui.boxes[0].text, "original Audio source files will be renamed!");
+  EXPECT_EQ(ui.boxes[0].kind, MsgKind::QuestionNoDefault);
+  // Without the question (COPYALL set, say) the renaming step runs all the
+  // same.
+  p.rename_when = [] { return !COPYALL; };
+  COPYALL = true;
+  ui.boxes.clear();
+  steps.calls.clear();
+  ui.save_files.push_back(dir.file("b.adl"));
+  ASSERT_EQ(edl::RUN_SAVE(p, probe.writer()), edl::Outcome::Done);
+  for (const auto& b : ui.boxes) EXPECT_NE(b.caption, "Attention !");
+  EXPECT_EQ(steps.names().back(), "RENAME_FILES");
+}
+
+TEST_F(Frame, EndingTextsLogFootUntickAndNotice) {
+  build_session();
+  QUELLDATEINAME = dir.file("reel.adl");
+  testing_support::RecordingSteps steps;
+  WriterProbe probe;
+  auto saved_texts = [&] {
+    std::vector<std::string> v;
+    for (const auto& t : ui.panel2)
+      if (!t.empty()) v.push_back(t);
+    return v;
+  };
+  // The frame's ending: no panel-2 text, no log foot, the notice after a
+  // copy.
+  COPYALL = true;
+  ui.save_files.push_back(dir.file("a.adl"));
+  ASSERT_EQ(edl::RUN_SAVE(aes31_params(), probe.writer()), edl::Outcome::Done);
+  EXPECT_TRUE(saved_texts().empty());
+  EXPECT_EQ(ui.log_appends, 0);
+  EXPECT_EQ(ui.boxes.back().caption, "Attention");
+
+  edl::SaveParams p = aes31_params();
+  p.project_notice.clear();
+  p.ending.saved_text = "Saved.  ";
+  p.ending.saved_with_messages_text = "Saved. See logfile!";
+  p.ending.log_foot = true;
+  p.ending.untick = OptionBox::ClipGainAsAutomation;
+  ui.boxes_checked[OptionBox::ClipGainAsAutomation] = true;
+  ui.boxes.clear();
+  ui.save_files.push_back(dir.file("b.adl"));
+  ASSERT_EQ(edl::RUN_SAVE(p, probe.writer()), edl::Outcome::Done);
+  EXPECT_EQ(saved_texts(), (std::vector<std::string>{ANFANG_FEHLERLISTE ? "Saved. See logfile!" : "Saved.  "}));
+  EXPECT_EQ(ui.log_appends, 1);
+  EXPECT_FALSE(ui.boxes_checked[OptionBox::ClipGainAsAutomation]);
+  for (const auto& b : ui.boxes) EXPECT_NE(b.caption, "Attention");
+  // With a message collected.
+  FEHLERSAMMELN("a message");
+  ui.save_files.push_back(dir.file("c.adl"));
+  ASSERT_EQ(edl::RUN_SAVE(p, probe.writer()), edl::Outcome::Done);
+  EXPECT_EQ(saved_texts().back(), "Saved. See logfile!");
+
+  // A failed write: the log foot only when the format asks for it.
+  auto failing = [](edl::SaveTarget&) { return false; };
+  ui.save_files.push_back(dir.file("d.adl"));
+  EXPECT_EQ(edl::RUN_SAVE(p, failing), edl::Outcome::Failed);
+  EXPECT_EQ(ui.log_appends, 2);
+  p.ending.log_foot_on_failure = true;
+  ui.save_files.push_back(dir.file("e.adl"));
+  EXPECT_EQ(edl::RUN_SAVE(p, failing), edl::Outcome::Failed);
+  EXPECT_EQ(ui.log_appends, 3);
+  EXPECT_EQ(saved_texts().size(), 2u);
 }
 
 }  // namespace
