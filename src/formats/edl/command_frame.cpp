@@ -262,6 +262,7 @@ Outcome RUN_LOAD(const LoadParams& p, const std::string& drop_file, const Reader
     ui().fill_window();
     if (p.show_info_page) ui().show_info_page();
   }
+  if (p.after_load) p.after_load();
   ui().set_caption("Quarvelintor7 .. " + FILE_NAME_PART(QUELLDATEINAME));
   ui().status(0, "... " + QUELLDATEINAME + " is loaded");
   if (p.close_session_log) ui().close_session_log();

@@ -86,6 +86,10 @@ struct LoadParams {
   // and Import), and the Open closes the session log file at its end.
   bool clear_copyall = false;
   bool close_session_log = false;
+  // The format's own end of a load that ran through, after the main window
+  // is enabled again and before the caption (the Nuendo XML load's notices,
+  // offline search and log foot).
+  std::function<void()> after_load;
 };
 
 // How a command ended.

@@ -27,6 +27,8 @@
 #include "model/numbers.h"
 #include "model/pruefen.h"
 #include "model/registry.h"
+#include "model/path_parts.h"
+#include "model/timecode.h"
 #include "model/arena.h"
 #include "model/ui_port.h"
 #include "model/zeile.h"
@@ -78,9 +80,17 @@ class Reader {
   XMLCLIPZEIGER new_pool_clip(int64_t clip_id);
   // Events, fades and gains.
   enum class Units { Samples, Seconds };
-  void LESE_EDITS_NUENDOXML(EVENTZEIGER& head);
+  void LESE_EDITS_NUENDOXML(EVENTZEIGER& head, bool in_part);
   void NEUESXMLEVENT(int64_t id, EVENTZEIGER& head, const Tag& tag, Units units);
-  void XML_EVENT_DATENLESEN(EVENTZEIGER e, Units units);
+  void XML_EVENT_DATENLESEN(EVENTZEIGER e, Units units, bool is_new);
+  void audio_part(EVENTZEIGER e, const Tag& t, Units& units);
+  void additional_attributes(EVENTZEIGER e, bool is_new);
+  void XML_LESE_ENVELOPE(EVENTZEIGER e);
+  void XML_LESE_ENVELOPE_N14(EVENTZEIGER e);
+  void add_point(EVENTZEIGER e, double x, double factor);
+  void link(EVENTZEIGER& head, EVENTZEIGER c);
+  void forget(EVENTZEIGER first, EVENTZEIGER last);
+  void top_level_event(const Tag& t, bool part);
   void fade(EVENTZEIGER e, bool in, bool definition = false);
   void index_fades(EVENTZEIGER e);
   void fade_definition(const Tag& t, bool in);
@@ -106,6 +116,10 @@ class Reader {
   std::unordered_map<int64_t, XMLCLIPZEIGER> pool_clips_;
   // The linked clips by FADEINID and FADEOUTID, the first of an id kept.
   std::unordered_map<int64_t, EVENTZEIGER> fade_ins_, fade_outs_;
+  // The clips by CURVEID (their envelope's definition may come later).
+  std::unordered_map<int64_t, EVENTZEIGER> curves_;
+  // Events read within events (parts, nested events) at this moment.
+  int event_depth_ = 0;
   bool told_range_ = false;
 };
 
@@ -168,11 +182,16 @@ std::string dos_kind(const std::string& dos) {
 
 // A linear factor as a level in dB, in hundredths ("-6.02" for 0.5): no
 // factor gives -160.00, a negative one counts by its size.
-std::string gain_text(double v) {
+double gain_db(double v) {
   if (std::isnan(v) || v == 0) v = 0.00000001;
   v = std::fabs(v);
-  double db = 20 * std::log(v) * 0.4342944819;
-  db = std::nearbyint(db * 100) / 100;
+  if (std::isinf(v)) return v;
+  const double db = 20 * std::log(v) * 0.4342944819;
+  return std::nearbyint(db * 100) / 100;
+}
+
+std::string gain_text(double v) {
+  const double db = gain_db(v);
   char buf[64];
   std::snprintf(buf, sizeof buf, "%10.2f", db);
   std::string out = buf;
@@ -212,6 +231,9 @@ bool Reader::run() {
     return false;
   }
   const uint64_t after_root = s_.pos();
+  // The clip numbering is this load's own (no earlier load's count goes on
+  // into the events a first event brings).
+  EVENTINDEX = 0;
   STATUS("searching for header...");
   read_setup();
   DESTINATION_OFFSET = OFFSET;
@@ -333,6 +355,7 @@ void Reader::LOAD_XML_TRACKS(int nesting) {
   static const Pattern part_event("<obj class=\"MAudioPartEvent\"");
   static const Pattern unnamed("<obj class=\"\"");
   static const Pattern path("<obj class=\"FNPath\"");
+  static const Pattern envelope("<obj class=\"MLinearInterpolator\"");
   for (Tag t = s_.next(); !t.empty(); t = s_.next()) {
     if (t.closing()) {
       if (t.element() == "/tracklist" || t.element() == "/obj") return;
@@ -353,15 +376,14 @@ void Reader::LOAD_XML_TRACKS(int nesting) {
       continue;
     }
     if (!t.self_closing() && (audio_event.matches(t) || part_event.matches(t))) {
-      // The definition of an event referenced in a track: read into its
-      // clip, in samples.
-      const auto known = events_.find(t.number_of("ID"));
-      if (known == events_.end()) {
-        s_.skip("obj");
-      } else {
-        XML_EVENT_DATENLESEN(known->second, Units::Samples);
-        index_fades(known->second);
-      }
+      top_level_event(t, part_event.matches(t));
+      continue;
+    }
+    if (!t.self_closing() && envelope.matches(t)) {
+      // The definition of a clip envelope referenced by its clip.
+      const auto clip = curves_.find(t.number_of("ID"));
+      if (clip == curves_.end()) s_.skip("obj");
+      else XML_LESE_ENVELOPE(clip->second);
       continue;
     }
     if (!t.self_closing() && cluster.matches(t)) {
@@ -598,6 +620,7 @@ void Reader::TRACK_LESEN_NUENDOXML(TRACKZEIGER t) {
       t->NAME = c.value_of("value");
       ui().status(0, "load track: " + t->NAME);
       ENTFERNE_ZEICHEN(t->NAME, '"');
+      ui().log_line(t->NAME + ":");
       return true;
     }
     if (domain.matches(c) && !c.self_closing()) {
@@ -612,7 +635,7 @@ void Reader::TRACK_LESEN_NUENDOXML(TRACKZEIGER t) {
       return true;
     }
     if (events.matches(c) && !c.self_closing()) {
-      LESE_EDITS_NUENDOXML(t->CLIPLISTE);
+      LESE_EDITS_NUENDOXML(t->CLIPLISTE, false);
       return true;
     }
     return false;
@@ -847,7 +870,7 @@ void Reader::segments(XMLCLIPZEIGER clip) {
 
 // ---- events ------------------------------------------------------------------------
 
-void Reader::LESE_EDITS_NUENDOXML(EVENTZEIGER& head) {
+void Reader::LESE_EDITS_NUENDOXML(EVENTZEIGER& head, bool in_part) {
   static const Pattern audio("<obj class=\"MAudioEvent\"");
   static const Pattern part("<obj class=\"MAudioPartEvent\"");
   static const Pattern video("<obj class=\"MVideoEvent\"");
@@ -856,16 +879,42 @@ void Reader::LESE_EDITS_NUENDOXML(EVENTZEIGER& head) {
     const bool is_audio = audio.matches(t);
     const bool is_part = part.matches(t), is_video = video.matches(t);
     if (!is_audio && !is_part && !is_video) return false;
+    if (is_part) KON_AUDIOPART = 1;
     const int64_t id = t.number_of("ID");
+    const Units units = is_audio ? Units::Samples : Units::Seconds;
     const auto known = events_.find(id);
     if (known != events_.end()) {
       // An event met before (a reference): read into its clip.
-      if (!t.self_closing()) XML_EVENT_DATENLESEN(known->second, is_audio ? Units::Samples : Units::Seconds);
+      if (!t.self_closing()) {
+        XML_EVENT_DATENLESEN(known->second, units, false);
+        index_fades(known->second);
+      }
     } else {
-      NEUESXMLEVENT(id, head, t, is_audio ? Units::Samples : Units::Seconds);
+      NEUESXMLEVENT(id, head, t, units);
+    }
+    if (!in_part) {
+      // A part's place ends with the item of the track's own list (also a
+      // part event whose part never came).
+      KON_AUDIOPART = 0;
+      AUDIOPARTOFFSET = 0;
     }
     return true;
   });
+}
+
+void Reader::top_level_event(const Tag& t, bool part) {
+  // The definition of an event referenced in a track: read into its clip,
+  // in the units its class gives.
+  const auto known = events_.find(t.number_of("ID"));
+  if (known == events_.end()) {
+    s_.skip("obj");
+    return;
+  }
+  if (part) KON_AUDIOPART = 1;
+  XML_EVENT_DATENLESEN(known->second, part ? Units::Seconds : Units::Samples, false);
+  index_fades(known->second);
+  KON_AUDIOPART = 0;
+  AUDIOPARTOFFSET = 0;
 }
 
 void Reader::NEUESXMLEVENT(int64_t id, EVENTZEIGER& head, const Tag& tag, Units units) {
@@ -875,7 +924,8 @@ void Reader::NEUESXMLEVENT(int64_t id, EVENTZEIGER& head, const Tag& tag, Units 
   EVENTZEIGER c = nullptr;
   NEWCLIP(c);
   c->EVENTID = id;
-  if (!tag.self_closing()) XML_EVENT_DATENLESEN(c, units);
+  if (!tag.self_closing()) XML_EVENT_DATENLESEN(c, units, true);
+  if (KON_AUDIOPART != 0 && AUDIOPARTOFFSET != 0) c->PARTOFFSET = AUDIOPARTOFFSET;
   c->RECOUT = c->RECIN + c->PLAYOUT - c->PLAYIN;
   if (IMPORT) {
     c->PLAYIN += IMPORT_OFFSET - OFFSET;
@@ -895,31 +945,65 @@ void Reader::NEUESXMLEVENT(int64_t id, EVENTZEIGER& head, const Tag& tag, Units 
   }
   ENTFERNE_ZEICHEN(c->NAME, '"');
   c->ORIGNAME = c->NAME;
+  link(head, c);
+}
 
+void Reader::link(EVENTZEIGER& head, EVENTZEIGER c) {
+  // The events a part or a nested event brought follow the clip in its own
+  // chain (c's LAST names their last): they go with it.
+  EVENTZEIGER sub_tail = c->LAST != nullptr ? c->LAST : c;
   if (head != nullptr) {
     EVENTZEIGER last = head->LAST != nullptr ? head->LAST : head;
-    if (last->PLAYOUT < c->PLAYOUT && last->PLAYIN >= c->PLAYIN) {
+    // A part's events lie within the part clip that holds them: they are
+    // not measured against it (the cover rule would drop every one).
+    const bool in_own_part = KON_AUDIOPART != 0 && last->PARTFLAG != 0 && last == head;
+    if (in_own_part) {
+    } else if (last->PLAYOUT < c->PLAYOUT && last->PLAYIN >= c->PLAYIN) {
       // The new clip covers the last one: it starts where that one ends.
       c->RECIN += last->PLAYOUT - c->PLAYIN;
       c->PLAYIN = last->PLAYOUT;
     }
     const bool empty = c->PLAYIN == 0 && c->PLAYOUT == 0;
-    if (!((last->PLAYOUT < c->PLAYOUT && last->PLAYIN < c->PLAYIN) || empty || !EDIT_CLEAR ||
+    if (!in_own_part && !((last->PLAYOUT < c->PLAYOUT && last->PLAYIN < c->PLAYIN) || empty || !EDIT_CLEAR ||
           last->PRIORITY < c->PRIORITY)) {
-      // Ends within the last clip with no higher priority: dropped, and not
-      // counted as a clip.
-      --CLIPANZAHL;
+      // Ends within the last clip with no higher priority: dropped with what
+      // it brought, and not counted as clips.
+      forget(c, sub_tail);
       return;
     }
+    c->PREV = last;
+    last->NEXT = c;
+    c->LAST = c;
+    head->LAST = sub_tail;
+  } else {
+    c->PREV = nullptr;
+    head = c;
+    c->LAST = sub_tail;
   }
-  LINK_AT_TAIL(head, c);
-  events_.emplace(id, c);
+  sub_tail->LAST = sub_tail;
+  if (head != sub_tail) head->LAST = sub_tail;
+  events_.emplace(c->EVENTID, c);
   index_fades(c);
+}
+
+void Reader::forget(EVENTZEIGER first, EVENTZEIGER last) {
+  auto drop = [](std::unordered_map<int64_t, EVENTZEIGER>& index, int64_t id, EVENTZEIGER e) {
+    const auto it = index.find(id);
+    if (it != index.end() && it->second == e) index.erase(it);
+  };
+  for (EVENTZEIGER e = first; e != nullptr; e = e == last ? nullptr : e->NEXT) {
+    --CLIPANZAHL;
+    drop(events_, e->EVENTID, e);
+    drop(fade_ins_, e->FADEINID, e);
+    drop(fade_outs_, e->FADEOUTID, e);
+    drop(curves_, e->CURVEID, e);
+  }
 }
 
 void Reader::index_fades(EVENTZEIGER e) {
   if (e->FADEINID != 0) fade_ins_.emplace(e->FADEINID, e);
   if (e->FADEOUTID != 0) fade_outs_.emplace(e->FADEOUTID, e);
+  if (e->CURVEID != 0) curves_.emplace(e->CURVEID, e);
 }
 
 void Reader::fade_definition(const Tag& t, bool in) {
@@ -932,7 +1016,7 @@ void Reader::fade_definition(const Tag& t, bool in) {
   fade(clip->second, in, true);
 }
 
-void Reader::XML_EVENT_DATENLESEN(EVENTZEIGER e, Units units) {
+void Reader::XML_EVENT_DATENLESEN(EVENTZEIGER e, Units units, bool is_new) {
   static const Pattern fade_in("<obj class=\"MFadeIn\"");
   static const Pattern fade_out("<obj class=\"MFadeOut\"");
   static const Pattern fade_in_ref("<obj name=\"FadeIn\"");
@@ -941,6 +1025,7 @@ void Reader::XML_EVENT_DATENLESEN(EVENTZEIGER e, Units units) {
   static const Pattern clip_ref("<obj name=\"AudioClip\"");
   static const Pattern video_clip("<obj class=\"PVideoClip\"");
   static const Pattern node_ref("<obj name=\"Node\"");
+  static const Pattern part("<obj class=\"MAudioPart\"");
   static const Pattern start("<float name=\"Start\"");
   static const Pattern length("<float name=\"Length\"");
   static const Pattern offset("<float name=\"Offset\"");
@@ -949,6 +1034,20 @@ void Reader::XML_EVENT_DATENLESEN(EVENTZEIGER e, Units units) {
   static const Pattern description("<string name=\"Description\"");
   static const Pattern volume("<float name=\"Volume\"");
   static const Pattern flags("<int name=\"Flags\"");
+  static const Pattern curve_node("<obj class=\"VolumeCurveDataNode\"");
+  static const Pattern curve_events("<list name=\"Events\"");
+  static const Pattern attributes("<member name=\"Additional Attributes\"");
+  if (event_depth_ >= kMaxNesting) {
+    // Events within events end here: a hostile file must not take the stack.
+    nesting_too_deep();
+    s_.skip("obj");
+    return;
+  }
+  struct Depth {
+    int& d;
+    explicit Depth(int& depth) : d(depth) { ++d; }
+    ~Depth() { --d; }
+  } depth(event_depth_);
   const double per_second = static_cast<double>(SAMPLERATE) / XML_START_TIMEFACTOR;
   auto span = [&](const Tag& t) {
     const double v = LESE_REAL(t.value_of("value"));
@@ -992,9 +1091,17 @@ void Reader::XML_EVENT_DATENLESEN(EVENTZEIGER e, Units units) {
     } else if (!content && node_ref.matches(t)) {
       e->CLIPID = t.number_of("ID");
       e->DATEIID = e->ORIGDATEIID = pool_file(e->CLIPID);
+    } else if (content && part.matches(t)) {
+      audio_part(e, t, units);
     } else if (!content && start.matches(t)) {
       e->PLAYIN = whole(std::nearbyint(LESE_REAL(t.value_of("value")) * per_second), "Start");
-      if (e->PARTOFFSET != 0) e->PLAYIN += e->PARTOFFSET;
+      if (KON_AUDIOPART != 0) {
+        // The part event's own start places the events of its part.
+        if (AUDIOPARTOFFSET == 0) AUDIOPARTOFFSET = e->PARTOFFSET = e->PLAYIN;
+        else e->PLAYIN += AUDIOPARTOFFSET;
+      } else if (e->PARTOFFSET != 0) {
+        e->PLAYIN += e->PARTOFFSET;
+      }
       if (CLIPANZAHL == 1 || e->PLAYIN < PROJSTART) PROJSTART = e->PLAYIN;
     } else if (!content && length.matches(t)) {
       e->PLAYOUT = whole(std::nearbyint(static_cast<double>(e->PLAYIN) + span(t)), "Length");
@@ -1016,12 +1123,167 @@ void Reader::XML_EVENT_DATENLESEN(EVENTZEIGER e, Units units) {
       const int64_t f = t.number_of("value");
       if (f & 2) e->MUTE = "1";
       if (f & 8) e->LOCK = "1";
+    } else if (content && curve_node.matches(t)) {
+      e->CURVEID = t.number_of("ID");
+      children("obj", [&](const Tag& c) {
+        if (c.self_closing() || !curve_events.matches(c)) return false;
+        XML_LESE_ENVELOPE_N14(e);
+        return true;
+      });
+    } else if (content && attributes.matches(t)) {
+      additional_attributes(e, is_new);
     } else {
       return false;
     }
     return true;
   });
   e->RECOUT = e->RECIN + e->PLAYOUT - e->PLAYIN;
+}
+
+// The chain a clip heads or belongs to: a clip being read is no track's yet
+// and heads the chain of what it brings; a linked one names its track's
+// first clip through its predecessors.
+static EVENTZEIGER chain_head(EVENTZEIGER e) {
+  while (e->PREV != nullptr) e = e->PREV;
+  return e;
+}
+
+void Reader::audio_part(EVENTZEIGER e, const Tag& t, Units& units) {
+  static const Pattern name_p("<string name=\"Name\"");
+  static const Pattern events("<list name=\"Events\"");
+  e->DATEIID = e->ORIGDATEIID = t.number_of("ID");
+  e->TYP = "REGION";
+  if (KON_AUDIOPART == 0) {
+    // A region of an audio event: a clip object, and the event's Length
+    // that follows counts in seconds (as the region was written).
+    units = Units::Seconds;
+    int64_t file_id = e->DATEIID;
+    std::string name;
+    LESE_PAUDIOCLIP(t.number_of("ID"), file_id, name);
+    e->DATEIID = file_id;
+    if (!name.empty()) {
+      e->NAME = name;
+      ENTFERNE_ZEICHEN(e->NAME, '"');
+    }
+    return;
+  }
+  e->DATEIID = e->ORIGDATEIID = 0;
+  children("obj", [&](const Tag& c) {
+    if (c.self_closing() && name_p.matches(c)) {
+      e->NAME = c.value_of("value");
+      ENTFERNE_ZEICHEN(e->NAME, '"');
+      e->ORIGNAME = e->NAME;
+      return true;
+    }
+    if (c.self_closing() || !events.matches(c)) return false;
+    // The part's events follow the part clip in its track.
+    e->PARTFLAG = 1;
+    EVENTZEIGER head = chain_head(e);
+    LESE_EDITS_NUENDOXML(head, true);
+    return true;
+  });
+  KON_AUDIOPART = 0;
+  AUDIOPARTOFFSET = 0;
+}
+
+void Reader::additional_attributes(EVENTZEIGER e, bool is_new) {
+  static const Pattern nested("<obj class=\"MAudioEvent\"");
+  static const Pattern placeholder("<obj name=\"CFNt\"");
+  static const Pattern curve_ref("<obj name=\"VlCv\"");
+  static const Pattern curve("<obj class=\"MLinearInterpolator\" name=\"VlCv\"");
+  static const Pattern pitch("<float name=\"PitF\" value=");
+  static const Pattern ara("<obj class=\"AXtModificationId\"");
+  auto timecode = [&] { return WANDEL_SAMPLESTOTC(false, e->PLAYIN + OFFSET, SAMPLERATE); };
+  children("member", [&](const Tag& c) {
+    if (c.element() == "item") return true;
+    if ((!c.self_closing() && nested.matches(c)) || placeholder.matches(c)) {
+      // A nested event, or the announcement of the event that follows: a
+      // clip right after this one (only while this event is new).
+      const int64_t id = c.number_of("ID");
+      if (!is_new || events_.count(id) != 0) return false;
+      EVENTZEIGER head = chain_head(e);
+      NEUESXMLEVENT(id, head, c, Units::Samples);
+      return true;
+    }
+    if (!c.self_closing() && curve.matches(c)) {
+      e->CURVEID = c.number_of("ID");
+      curves_.emplace(e->CURVEID, e);
+      XML_LESE_ENVELOPE(e);
+      return true;
+    }
+    if (curve_ref.matches(c)) {
+      e->CURVEID = c.number_of("ID");
+      curves_.emplace(e->CURVEID, e);
+      return false;
+    }
+    if (pitch.matches(c)) {
+      FEHLERSAMMELN("Loading: RealTimeStretch in Clip " + e->NAME + " " + timecode());
+      return false;
+    }
+    if (ara.matches(c)) {
+      ui().log_line("ARA Expansion present: " + e->NAME + " " + timecode());
+      return false;
+    }
+    return false;
+  });
+}
+
+// ---- clip envelopes ------------------------------------------------------------------
+
+void Reader::add_point(EVENTZEIGER e, double x, double factor) {
+  GAINZEIGER p = nullptr;
+  APPENDGAIN(e->ENVELOPE, p);
+  p->POSITION = whole(std::trunc(x), "X");
+  const double db = gain_db(factor);
+  p->VALUE = gain_text(factor);
+  p->FLOATVALUE = FLOATTOSTRING4BYTES(static_cast<float>(db));
+  PROOFMAXGAIN(p->VALUE);
+  ++e->ENVELOPEANZAHL;
+  ui().log_line("  " + std::to_string(p->POSITION) + " " + p->VALUE);
+}
+
+void Reader::XML_LESE_ENVELOPE(EVENTZEIGER e) {
+  static const Pattern points("<list name=\"Points\" type=\"list");
+  static const Pattern x_p("<float name=\"X\"");
+  static const Pattern y_p("<float name=\"Y\"");
+  ui().status(0, "Clip envelope data...");
+  children("obj", [&](const Tag& t) {
+    if (t.self_closing() || !points.matches(t)) return false;
+    ui().log_line(e->NAME + " " + std::to_string(e->PLAYIN));
+    children("list", [&](const Tag& item) {
+      if (item.self_closing() || item.element() != "item") return false;
+      double x = 0, y = 0;
+      children("item", [&](const Tag& v) {
+        if (x_p.matches(v)) x = LESE_REAL(v.value_of("value"));
+        else if (y_p.matches(v)) y = LESE_REAL(v.value_of("value"));
+        else return false;
+        return true;
+      });
+      add_point(e, x, y);
+      return true;
+    });
+    return true;
+  });
+}
+
+void Reader::XML_LESE_ENVELOPE_N14(EVENTZEIGER e) {
+  static const Pattern curve_event("<obj class=\"VolumeCurveEvent\"");
+  static const Pattern start("<float name=\"Start\"");
+  static const Pattern factor("<float name=\"Factor\"");
+  ui().status(0, "Clip envelope N14 data...");
+  ui().log_line(e->NAME + " " + std::to_string(e->PLAYIN));
+  children("list", [&](const Tag& t) {
+    if (t.self_closing() || !curve_event.matches(t)) return false;
+    double x = 0, y = 0;
+    children("obj", [&](const Tag& v) {
+      if (start.matches(v)) x = LESE_REAL(v.value_of("value"));
+      else if (factor.matches(v)) y = LESE_REAL(v.value_of("value"));
+      else return false;
+      return true;
+    });
+    add_point(e, x, y);
+    return true;
+  });
 }
 
 // The points of an inline fade curve: its length and, for an odd count of
@@ -1087,6 +1349,47 @@ void Reader::fade(EVENTZEIGER e, bool in, bool definition) {
 bool READ_NUENDO_XML(std::string_view bytes) {
   Reader r(bytes);
   return r.run();
+}
+
+edl::Outcome LOAD_NUENDO_XML(const std::string& drop_file) {
+  edl::LoadParams p;
+  p.select_text = "select a XML file...          ";
+  p.filter = "XML files (*.xml)|*.xml|All files (*.*)|*.*";
+  p.title = "Open Nuendo XML files";
+  p.options_caption = "Set options to load EDL";
+  p.working_text = "loading Nuendo XML ...";
+  // The offline search comes after the notices, with the window enabled.
+  p.offer_offline_search = false;
+  std::string bytes;
+  // Read whole before the session is reset: a file that cannot be read
+  // leaves the loaded session as it was.
+  p.before_reset = [&bytes](ByteSource& source) {
+    if (CODE != 0) {
+      FEHLER(true, "File can not open!");
+      return false;
+    }
+    bytes = edl::READ_SOURCE_BYTES(source);
+    return true;
+  };
+  p.header_test = [](ByteSource&) {
+    SOURCEEDLNAME = FILE_NAME_PART(QUELLDATEINAME);
+    return true;
+  };
+  p.after_load = [] {
+    if (PROJSTART < 0)
+      ui().ask(MsgKind::Notice, "Attention!\r\nProject offset is bigger when the first clip!", "Please Check!");
+    if (ANFANG_CLEARED_EDITS != nullptr)
+      ui().ask(MsgKind::Notice,
+               "Several clips removed!\r\nSave the Log file to check this clips! (see Program/Logfile)",
+               "Please Check!");
+    if (OFFLINE_FILES > 0) ui().search_offline_files();
+    ui().create_log_foot();
+  };
+  return edl::RUN_LOAD(p, drop_file, [&bytes](ByteSource&) {
+    SOURCEEDLNAME = FILE_NAME_PART(QUELLDATEINAME);
+    EDL_VERSION.clear();
+    return READ_NUENDO_XML(bytes);
+  });
 }
 
 }  // namespace nuendo

@@ -2,7 +2,10 @@
 // one buffer into the session (after the model reset).
 #pragma once
 
+#include <string>
 #include <string_view>
+
+#include "formats/edl/command_frame.h"
 
 namespace nuendo {
 
@@ -18,5 +21,13 @@ namespace nuendo {
 // UTF_DECODE is read, never set. Pumps events as it goes (a cancel throws
 // model::Cancelled).
 bool READ_NUENDO_XML(std::string_view bytes);
+
+// Open > Nuendo XML track archive (also the image button and a dropped
+// ".xml" file): question, open dialog, options, the whole file read once,
+// reset, READ_NUENDO_XML, the window fill; then the notices of a negative
+// project start and of removed clips, the offline search and the session
+// log's foot. A file that cannot be read leaves the loaded session as it
+// was.
+edl::Outcome LOAD_NUENDO_XML(const std::string& drop_file);
 
 }  // namespace nuendo

@@ -23,6 +23,7 @@
 
 #include "app/app_start.h"
 #include "app/core/options.h"
+#include "app/core/session_log.h"
 #include "app/core/window_fill.h"
 #include "app/hauptprogramm.h"
 #include "app/log_window.h"
@@ -179,6 +180,35 @@ std::string two_track_ptx(const std::string& wav) {
   return image;
 }
 
+// A Nuendo XML track archive of two mono tracks with one clip each, both
+// from wav, in the shape other programs export it (ID before class, LF).
+std::string two_track_xml(const std::string& wav) {
+  const std::size_t slash = wav.rfind('/');
+  std::string s =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<tracklist2>\n"
+      "<obj ID=\"1\" class=\"PArrangeSetup\" name=\"Setup\">\n<float value=\"48000\" name=\"SampleRate\"/>\n"
+      "<int value=\"24\" name=\"SampleSize\"/>\n<int value=\"3\" name=\"FrameType\"/>\n</obj>\n"
+      "<list type=\"obj\" name=\"track\">\n";
+  const char* const names[] = {"Dialog", "Atmo"};
+  for (int k = 0; k < 2; ++k) {
+    const std::string id = std::to_string(10 * (k + 1));
+    s += "<obj ID=\"" + id + "1\" class=\"MAudioTrackEvent\">\n<obj ID=\"" + id +
+         "2\" class=\"MListNode\" name=\"Node\">\n<string value=\"" + names[k] +
+         "\" name=\"Name\" wide=\"true\"/>\n<list type=\"obj\" name=\"Events\">\n<obj ID=\"" + id +
+         "3\" class=\"MAudioEvent\">\n<float value=\"" + std::to_string(k) +
+         "\" name=\"Start\"/>\n<float value=\"48000\" name=\"Length\"/>\n";
+    if (k == 0)
+      s += "<obj ID=\"5\" class=\"PAudioClip\">\n<obj ID=\"6\" class=\"FNPath\" name=\"Path\">\n"
+           "<string value=\"" + wav.substr(slash + 1) + "\" name=\"Name\" wide=\"true\"/>\n<string value=\"" +
+           wav.substr(0, slash + 1) + "\" name=\"Path\" wide=\"true\"/>\n</obj>\n</obj>\n";
+    else
+      s += "<obj ID=\"5\" name=\"AudioClip\"/>\n";
+    s += "</obj>\n</list>\n</obj>\n<obj ID=\"" + id + "4\" class=\"MAudioTrack\" name=\"Track Device\">\n"
+         "<member name=\"DeviceAttributes\">\n<int value=\"1\" name=\"Type\"/>\n</member>\n</obj>\n</obj>\n";
+  }
+  return s + "</list>\n</tracklist2>\n";
+}
+
 }  // namespace
 
 class FormatCommandsTest : public QObject {
@@ -190,6 +220,7 @@ class FormatCommandsTest : public QObject {
   std::string adl;
   std::string wav;
   std::string ptx;
+  std::string xml;
 
   app::THauptprogramm* w() { return HAUPTPROGRAMM; }
 
@@ -250,6 +281,8 @@ class FormatCommandsTest : public QObject {
     testing_support::write_file(adl, two_track_adl(wav));
     ptx = media->file("reel9.ptx");
     testing_support::write_file(ptx, two_track_ptx(wav));
+    xml = media->file("reel9.xml");
+    testing_support::write_file(xml, two_track_xml(wav));
     port = new ScriptedQtPort;
   }
 
@@ -530,6 +563,52 @@ class FormatCommandsTest : public QObject {
     QCOMPARE(w()->Track_liste->topLevelItemCount(), 2);
     QCOMPARE(w()->windowTitle(), before);
     QVERIFY(w()->WindowEnabled());
+  }
+  // Open > Nuendo XML track archive: the scripted dialogs, no format tab,
+  // the two tracks in the track list and the WAV online.
+  void openNuendoXmlThroughTheMenuFillsTheWindow() {
+    const Shown shown = run_load("NuendoXMLTrackArchive1", xml, true);
+    QCOMPARE(shown.seen, (QStringList{"OPEN_DIALOG", PAGESDLG->objectName()}));
+    QCOMPARE(shown.title, QString("Open Nuendo XML files"));
+    QVERIFY2(!shown.filters.isEmpty() && shown.filters.front().contains("*.xml"), qPrintable(shown.filters.join(";;")));
+    QCOMPARE(shown.caption, QString("Set options to load EDL"));
+    QCOMPARE(shown.tabs, QStringList{"Load_Options"});
+    QCOMPARE(model::EDL_IS_LOADED, uint8_t(1));
+    QCOMPARE(w()->Track_liste->topLevelItemCount(), 2);
+    const QStringList names = column(w()->Track_liste, 1) + column(w()->Track_liste, 0);
+    QVERIFY2(names.contains("Dialog") && names.contains("Atmo"), qPrintable(names.join(",")));
+    QCOMPARE(w()->file_online->topLevelItemCount(), 1);
+    QCOMPARE(w()->windowTitle(), QString("Quarvelintor7 .. reel9.xml"));
+    QCOMPARE(w()->panel_text(2), QString("loaded!"));
+    QVERIFY(w()->WindowEnabled());
+  }
+
+  void aDroppedXmlSkipsTheOpenDialog() {
+    DialogScript script;
+    QString front, caption;
+    QStringList tabs;
+    script.steps = {options(true, &tabs, &front, &caption)};
+    w()->FormDropFiles({QString::fromStdString(xml)});
+    QCOMPARE(script.seen, QStringList{PAGESDLG->objectName()});
+    QCOMPARE(caption, QString("Set options to load EDL"));
+    QCOMPARE(w()->Track_liste->topLevelItemCount(), 2);
+    QCOMPARE(w()->panel_text(2), QString("loaded!"));
+    QVERIFY(!model::DRAGNDROP);
+  }
+
+  // A session log that cannot be made: the track lines stay in the log
+  // window, one message tells of the log, and the session loads.
+  void aLoadWithoutItsSessionLogKeepsTheLinesInTheWindow() {
+    app::CREATE_LOG_WINDOW();
+    model::TEMPDIR = home.path().toStdString() + "/missing/folder/";
+    run_load("NuendoXMLTrackArchive1", xml, true);
+    QCOMPARE(model::EDL_IS_LOADED, uint8_t(1));
+    QCOMPARE(w()->Track_liste->topLevelItemCount(), 2);
+    const std::string text = app::LOGTEXT().text();
+    QVERIFY2(text.find("Dialog:\n") != std::string::npos && text.find("Atmo:\n") != std::string::npos, text.c_str());
+    int told = 0;
+    for (const std::string& m : model::LOGMESSAGES) told += m.rfind("session log: ", 0) == 0 ? 1 : 0;
+    QCOMPARE(told, 1);
   }
 };
 

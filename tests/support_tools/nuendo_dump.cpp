@@ -1,0 +1,26 @@
+// The Nuendo XML track archive in the session_dump program: "nuendo FILE"
+// is Open > Nuendo XML track archive with FILE taken as the dropped file
+// (no open dialog; the options dialog and questions are answered by the
+// dump's port). The rates come from the document, so --rate and --fps are
+// refused.
+#include <string>
+#include <vector>
+
+#include "formats/nuendo/xml_read.h"
+#include "support/session_dump.h"
+
+namespace {
+
+const bool kFlags = [] {
+  testing_support::RegisterDumpRatesFromFile("nuendo");
+  return true;
+}();
+
+const testing_support::DumpRegistration kNuendo{testing_support::DumpFormat{
+    "nuendo",
+    [](const std::vector<std::string>& files) {
+      return !files.empty() && nuendo::LOAD_NUENDO_XML(files.front()) == edl::Outcome::Done;
+    },
+    nullptr, nullptr}};
+
+}  // namespace
