@@ -451,4 +451,31 @@ void APPENDMARKER(MARKERZEIGER& head, MARKERZEIGER& p) {
   LINK_AT_TAIL(head, p);
 }
 
+void INSERTMARKER_SORTED(MARKERZEIGER& head, MARKERZEIGER p) {
+  ++MARKERANZAHL;
+  MARKERZEIGER tail = head == nullptr ? nullptr : (head->LAST != nullptr ? head->LAST : head);
+  if (head == nullptr || p->POSITION > tail->POSITION) {
+    LINK_AT_TAIL(head, p);
+    return;
+  }
+  if (p->POSITION < head->POSITION) {
+    // The new first marker takes over the tail.
+    p->PREV = nullptr;
+    p->NEXT = head;
+    p->LAST = tail;
+    head->PREV = p;
+    head->LAST = head;
+    head = p;
+    return;
+  }
+  MARKERZEIGER r = head;
+  while (r->NEXT != nullptr && r->NEXT->POSITION < p->POSITION) r = r->NEXT;
+  p->NEXT = r->NEXT;
+  p->PREV = r;
+  p->LAST = p;
+  if (r->NEXT != nullptr) r->NEXT->PREV = p;
+  else head->LAST = p;  // a list that was not sorted
+  r->NEXT = p;
+}
+
 }  // namespace model

@@ -32,6 +32,12 @@ void APPENDMUTE(MUTEZEIGER& head, MUTEZEIGER& p);
 void APPENDPAN(PANZEIGER& head, PANZEIGER& p);
 
 void APPENDMARKER(MARKERZEIGER& head, MARKERZEIGER& p);
+// Links the marker record p (made by the caller, position set) into the
+// list by POSITION and counts it in MARKERANZAHL as APPENDMARKER does. A
+// new marker goes before the markers of its own position, except before
+// the first marker, which stays first; lengths stay as they are. A
+// position behind the last marker costs constant time.
+void INSERTMARKER_SORTED(MARKERZEIGER& head, MARKERZEIGER p);
 
 // Links an existing record at the tail of a list (the append step without
 // the allocation), for readers that make a record first and link it later.

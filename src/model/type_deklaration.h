@@ -129,7 +129,7 @@ struct trackliste {
   uint8_t MUTE = 0;
   uint8_t INACTIVE = 0;
   uint8_t SOLO = 0;
-  int32_t TRACKTAG = 0;
+  int64_t TRACKTAG = 0;
   std::string OUTFORMAT;
 };
 
@@ -240,7 +240,7 @@ struct gain_liste {
   GAINZEIGER NEXT = nullptr;
   GAINZEIGER LAST = nullptr;
   GAINZEIGER PREV = nullptr;
-  int32_t AUTOID = 0;
+  int64_t AUTOID = 0;
   int64_t POSITION = 0;
   std::string VALUE = "0";  // level in dB
   int32_t FLOATVALUE = 0;   // the same level as the raw bits of an IEEE single
@@ -250,7 +250,7 @@ struct mute_liste {
   MUTEZEIGER NEXT = nullptr;
   MUTEZEIGER LAST = nullptr;
   MUTEZEIGER PREV = nullptr;
-  int32_t AUTOID = 0;
+  int64_t AUTOID = 0;
   int64_t POSITION = 0;
   std::string VALUE = "0";  // "0" or "1"
 };
@@ -259,7 +259,7 @@ struct pan_liste {
   PANZEIGER NEXT = nullptr;
   PANZEIGER LAST = nullptr;
   PANZEIGER PREV = nullptr;
-  int32_t AUTOID = 0;
+  int64_t AUTOID = 0;
   int64_t POSITION = 0;
   int16_t PANVALUE = 0;
   std::string VALUE = "0";  // pan in percent

@@ -10,6 +10,7 @@
 #include "formats/nuendo/xml_read.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -93,6 +94,14 @@ class Reader {
   void top_level_event(const Tag& t, bool part);
   void fade(EVENTZEIGER e, bool in, bool definition = false);
   void index_fades(EVENTZEIGER e);
+  // Automation and markers.
+  void AUTOMATION_LESEN_NUENDOXML();
+  void LESE_AUTOMATION_NUENDOXML(TRACKZEIGER t);
+  void XML_READAUTOMATIONNODEEVENTLIST(TRACKZEIGER t);
+  void automation_node(const Tag& t);
+  void drop_placeholders();
+  void MARKER_LESEN_NUENDOXML(TRACKZEIGER track);
+  void marker(TRACKZEIGER track, bool is_range);
   void fade_definition(const Tag& t, bool in);
   int64_t whole(double v, const char* tag);
   // Reads children of the element just opened until its closing tag
@@ -239,6 +248,7 @@ bool Reader::run() {
   DESTINATION_OFFSET = OFFSET;
   s_.seek(after_root);
   LOAD_XML_TRACKS(0);
+  drop_placeholders();
 
   // The post-load checks, without the CMX option that a CMX load leaves
   // behind (it belongs to the user's settings, not to this load).
@@ -356,6 +366,7 @@ void Reader::LOAD_XML_TRACKS(int nesting) {
   static const Pattern unnamed("<obj class=\"\"");
   static const Pattern path("<obj class=\"FNPath\"");
   static const Pattern envelope("<obj class=\"MLinearInterpolator\"");
+  static const Pattern auto_node("<obj class=\"MAutoListNode\"");
   for (Tag t = s_.next(); !t.empty(); t = s_.next()) {
     if (t.closing()) {
       if (t.element() == "/tracklist" || t.element() == "/obj") return;
@@ -377,6 +388,10 @@ void Reader::LOAD_XML_TRACKS(int nesting) {
     }
     if (!t.self_closing() && (audio_event.matches(t) || part_event.matches(t))) {
       top_level_event(t, part_event.matches(t));
+      continue;
+    }
+    if (!t.self_closing() && auto_node.matches(t)) {
+      automation_node(t);
       continue;
     }
     if (!t.self_closing() && envelope.matches(t)) {
@@ -452,7 +467,7 @@ void Reader::track_object() {
         return false;
       });
     } else if (automation.matches(t)) {
-      s_.skip("obj");  // the automation lanes are read with the automation reader
+      AUTOMATION_LESEN_NUENDOXML();
     } else if (audio_device.matches(t) || device_pattern.matches(t)) {
       device(current);
     } else {
@@ -575,8 +590,7 @@ void Reader::marker_track() {
   static const Pattern node("<obj class=\"MListNode\"");
   children("obj", [&](const Tag& t) {
     if (!node.matches(t) || t.self_closing()) return false;
-    new_track("MARKER", "mono");
-    s_.skip("obj");  // the markers are read with the marker reader
+    MARKER_LESEN_NUENDOXML(new_track("MARKER", "mono"));
     return true;
   });
 }
@@ -1344,6 +1358,330 @@ void Reader::fade(EVENTZEIGER e, bool in, bool definition) {
   if (y == 0 || y == 0.5 || y == 0.75 || y == 1) strength = 0;
   else if (y > 0.75) strength = static_cast<int32_t>(whole(std::nearbyint(100 * (y - 0.75) / E), "Y"));
   else strength = static_cast<int32_t>(whole(std::nearbyint(100 * (y - 0.75) / 0.09), "Y"));
+}
+
+// ---- automation ----------------------------------------------------------------------
+
+namespace {
+
+// A level or percent with two decimals and no leading blanks.
+std::string hundredths(double v) {
+  v = std::nearbyint(v * 100) / 100;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%10.2f", v);
+  std::string out = buf;
+  const std::size_t first = out.find_first_not_of(' ');
+  return first == std::string::npos ? out : out.substr(first);
+}
+
+// The fader position v as a level in dB, by the document's fader law.
+double fader_db(double v) {
+  if (std::isnan(v)) v = 0;
+  if (XML_VOLUMEMAX) return 48 * (v - 0.748222291469574);
+  if (v == 0) v = 0.00000001;
+  // A value without a logarithm keeps the value as its figure.
+  if (v < 0) return v;
+  const double log2v = std::log(v) / 0.6931471805599453;
+  if (v > 0.7890865803) return 18 * log2v + 6.4350952;
+  if (v > 0.5710650033950806) return 11.4 * log2v + 3.9034354202;
+  return 12 * log2v + 3.6531445;
+}
+
+// The lane code of a Tag value (0: not read).
+int32_t lane_of(int64_t tag) {
+  switch (tag) {
+    case 1025: return 4;
+    case 1027: return 5;
+    case 4201: return 2;
+    case 4202: return 6;
+    case 4204: return 7;
+    case 4401: return 8;
+    default: return 0;
+  }
+}
+
+PANZEIGER* pan_lane(TRACKZEIGER t, int32_t lane) {
+  switch (lane) {
+    case 2: return &t->PANLISTE;
+    case 6: return &t->PANLISTE3;
+    case 7: return &t->PANLISTE2;
+    case 8: return &t->PANLISTE4;
+    default: return nullptr;
+  }
+}
+
+// Drops a lane's head when it is a placeholder (an empty value) that no
+// point replaced.
+template <class T>
+void drop_placeholder(T*& head) {
+  if (head != nullptr && head->VALUE.empty()) {
+    T* rest = head->NEXT;
+    if (rest != nullptr) {
+      rest->PREV = nullptr;
+      rest->LAST = head->LAST == head ? rest : head->LAST;
+    }
+    head = rest;
+  }
+}
+
+template <class T>
+void placeholder(T*& head, int64_t auto_id) {
+  // A new list: the lane's earlier points stay behind.
+  head = nullptr;
+  T* p = SESSION_ARENA().make<T>();
+  LINK_AT_TAIL(head, p);
+  p->VALUE.clear();
+  p->AUTOID = auto_id;
+}
+
+template <class T>
+T* new_point(T*& head) {
+  drop_placeholder(head);
+  T* p = SESSION_ARENA().make<T>();
+  LINK_AT_TAIL(head, p);
+  p->VALUE.clear();
+  return p;
+}
+
+}  // namespace
+
+void Reader::AUTOMATION_LESEN_NUENDOXML() {
+  static const Pattern tracks("<list name=\"Tracks\"");
+  static const Pattern track_event("<obj class=\"MAutomationTrackEvent\"");
+  if (ANFANGTRACKZEIGER == nullptr) {
+    s_.skip("obj");
+    return;
+  }
+  // The automation belongs to the last track made (the current one).
+  TRACKZEIGER t = ANFANGTRACKZEIGER->LAST != nullptr ? ANFANGTRACKZEIGER->LAST : ANFANGTRACKZEIGER;
+  children("obj", [&](const Tag& c) {
+    if (c.self_closing() || !tracks.matches(c)) return false;
+    children("list", [&](const Tag& e) {
+      if (e.self_closing() || !track_event.matches(e)) return false;
+      ui().status(0, "Automation data " + t->NAME + " ...");
+      LESE_AUTOMATION_NUENDOXML(t);
+      return true;
+    });
+    return true;
+  });
+}
+
+void Reader::LESE_AUTOMATION_NUENDOXML(TRACKZEIGER t) {
+  static const Pattern tag("<int name=\"Tag\"");
+  static const Pattern node_ref("<obj name=\"Node\"");
+  static const Pattern list_node("<obj class=\"MAutoListNode\"");
+  const uint64_t start = s_.pos();
+  AUTOMATION_PARAMETER = 0;
+  // First pass: the lane and the node reference, wherever they stand.
+  children("obj", [&](const Tag& c) {
+    if (tag.matches(c) && AUTOMATION_PARAMETER == 0) {
+      const int32_t lane = lane_of(c.number_of("value"));
+      if (lane == 4) placeholder(t->GAINLISTE, t->TRACKTAG);
+      else if (lane == 5) placeholder(t->MUTELISTE, t->TRACKTAG);
+      else if (lane != 0) placeholder(*pan_lane(t, lane), t->TRACKTAG);
+      AUTOMATION_PARAMETER = lane;
+      return false;
+    }
+    if (c.self_closing() && node_ref.matches(c) && !list_node.matches(c)) t->TRACKTAG = c.number_of("ID");
+    return false;
+  });
+  // Second pass: the list node of the lane.
+  s_.seek(start);
+  children("obj", [&](const Tag& c) {
+    if (c.self_closing() || !list_node.matches(c) || AUTOMATION_PARAMETER == 0) return false;
+    XML_READAUTOMATIONNODEEVENTLIST(t);
+    return true;
+  });
+  AUTOMATION_PARAMETER = 0;
+}
+
+void Reader::XML_READAUTOMATIONNODEEVENTLIST(TRACKZEIGER t) {
+  static const Pattern events("<list name=\"Events\"");
+  static const Pattern param_event("<obj class=\"MParamEvent\"");
+  static const Pattern start("<float name=\"Start\"");
+  static const Pattern value("<float name=\"Value\"");
+  const int32_t lane = AUTOMATION_PARAMETER;
+  children("obj", [&](const Tag& c) {
+    if (c.self_closing() || !events.matches(c)) return false;
+    children("list", [&](const Tag& e) {
+      if (e.self_closing() || !param_event.matches(e)) return false;
+      ++GAINPOINTS;
+      int64_t* position = nullptr;
+      std::string* text = nullptr;
+      if (lane == 4) {
+        ++t->VOLPOINTS;
+        GAINZEIGER p = new_point(t->GAINLISTE);
+        position = &p->POSITION;
+        text = &p->VALUE;
+      } else if (lane == 5) {
+        MUTEZEIGER p = new_point(t->MUTELISTE);
+        position = &p->POSITION;
+        text = &p->VALUE;
+      } else {
+        PANZEIGER p = new_point(*pan_lane(t, lane));
+        position = &p->POSITION;
+        text = &p->VALUE;
+      }
+      children("obj", [&](const Tag& m) {
+        if (start.matches(m)) {
+          double pos = static_cast<double>(SAMPLERATE) * LESE_REAL(m.value_of("value")) / XML_START_TIMEFACTOR;
+          if (pos < 0) {
+            FEHLERSAMMELN("Automation data < zero! " + t->NAME + " " +
+                          std::to_string(whole(std::nearbyint(pos), "Start")));
+            pos = 0;
+          }
+          *position = whole(std::nearbyint(pos), "Start");
+        } else if (value.matches(m)) {
+          const std::string raw = m.value_of("value");
+          const double v = LESE_REAL(raw);
+          if (lane == 4) {
+            *text = hundredths(fader_db(v));
+            PROOFMAXAUTOMATIONGAIN(*text);
+          } else if (lane == 5) {
+            *text = raw;
+          } else if (lane == 8) {
+            // The fourth lane as the writer encodes it (percent of the
+            // half-power point).
+            *text = hundredths(std::isnan(v) ? 0 : v / 0.7071067811865476 * 100);
+          } else {
+            *text = hundredths(std::isnan(v) ? 0 : (v - 0.5) * 200);
+          }
+        } else {
+          return false;
+        }
+        return true;
+      });
+      return true;
+    });
+    return true;
+  });
+}
+
+void Reader::automation_node(const Tag& t) {
+  // A list node defined at the top level: the lane whose placeholder waits
+  // for it (volume, mute, then the first pan lane).
+  const int64_t id = t.number_of("ID");
+  for (TRACKZEIGER k = ANFANGTRACKZEIGER; k != nullptr; k = k->NEXT) {
+    if (k->TRACKTAG == 0) continue;
+    int32_t lane = 0;
+    if (k->GAINLISTE != nullptr && k->GAINLISTE->AUTOID == id) lane = 4;
+    else if (k->MUTELISTE != nullptr && k->MUTELISTE->AUTOID == id) lane = 5;
+    else if (k->PANLISTE != nullptr && k->PANLISTE->AUTOID == id) lane = 2;
+    if (lane == 0) continue;
+    AUTOMATION_PARAMETER = lane;
+    XML_READAUTOMATIONNODEEVENTLIST(k);
+    AUTOMATION_PARAMETER = 0;
+    return;
+  }
+  s_.skip("obj");
+}
+
+void Reader::drop_placeholders() {
+  for (TRACKZEIGER k = ANFANGTRACKZEIGER; k != nullptr; k = k->NEXT) {
+    drop_placeholder(k->GAINLISTE);
+    drop_placeholder(k->MUTELISTE);
+    drop_placeholder(k->PANLISTE);
+    drop_placeholder(k->PANLISTE2);
+    drop_placeholder(k->PANLISTE3);
+    drop_placeholder(k->PANLISTE4);
+  }
+}
+
+// ---- markers -------------------------------------------------------------------------
+
+void Reader::MARKER_LESEN_NUENDOXML(TRACKZEIGER track) {
+  static const Pattern name("<string name=\"Name\"");
+  static const Pattern events("<list name=\"Events\"");
+  static const Pattern point("<obj class=\"MMarkerEvent\"");
+  static const Pattern range("<obj class=\"MRangeMarkerEvent\"");
+  children("obj", [&](const Tag& c) {
+    if (c.self_closing() && name.matches(c)) {
+      track->NAME = "M# " + c.value_of("value");
+      ui().status(0, "load track: " + track->NAME);
+      ENTFERNE_ZEICHEN(track->NAME, '"');
+      return true;
+    }
+    if (c.self_closing() || !events.matches(c)) return false;
+    children("list", [&](const Tag& e) {
+      const bool is_range = range.matches(e);
+      if (e.self_closing() || (!is_range && !point.matches(e))) return false;
+      marker(track, is_range);
+      return true;
+    });
+    return true;
+  });
+}
+
+void Reader::marker(TRACKZEIGER track, bool is_range) {
+  static const Pattern start("<float name=\"Start\"");
+  static const Pattern length("<float name=\"Length\"");
+  static const Pattern name("<string name=\"Name\"");
+  static const Pattern attributes("<member name=\"Additional Attributes\"");
+  static const Pattern tama("<member name=\"tAMA\"");
+  static const Pattern character("<string name=\"User:STR_MACharacter\"");
+  static const Pattern dialog("<string name=\"User:STR_MADialog\"");
+  static const Pattern quality("<string name=\"User:STR_MAQuality\"");
+  static const Pattern scene("<string name=\"User:STR_MASceneNo\"");
+  static const Pattern id("<int name=\"ID\"");
+  MARKERZEIGER m = SESSION_ARENA().make<markerliste>();
+  m->INDEX = MARKERANZAHL + 1;
+  m->TYP = is_range ? "Cycle Marker" : "Marker";
+  const double per_second = static_cast<double>(SAMPLERATE) / XML_START_TIMEFACTOR;
+  children("obj", [&](const Tag& c) {
+    if (c.self_closing() && start.matches(c)) {
+      m->POSITION = whole(std::nearbyint(per_second * LESE_REAL(c.value_of("value"))), "Start");
+    } else if (c.self_closing() && length.matches(c)) {
+      m->LENGTH = whole(std::nearbyint(per_second * LESE_REAL(c.value_of("value"))), "Length");
+    } else if (c.self_closing() && name.matches(c)) {
+      const std::string v = c.value_of("value");
+      m->NAME = m->NAME.empty() ? v : m->NAME + ";" + v;
+    } else if (c.self_closing() && id.matches(c)) {
+      const std::string v = c.value_of("value");
+      int64_t n = 0;
+      const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+      if (ec == std::errc() && end == v.data() + v.size() && n >= INT32_MIN && n <= INT32_MAX)
+        m->MARKERID = static_cast<int32_t>(n);
+    } else if (!c.self_closing() && attributes.matches(c)) {
+      children("member", [&](const Tag& a) {
+        if (a.self_closing() || !tama.matches(a)) return false;
+        std::string q;
+        children("member", [&](const Tag& u) {
+          if (character.matches(u)) m->COMMENT = u.value_of("value");
+          else if (dialog.matches(u)) m->DIALOG = u.value_of("value");
+          else if (quality.matches(u)) q = u.value_of("value");
+          else if (scene.matches(u)) m->SCENE = u.value_of("value");
+          else return false;
+          return true;
+        });
+        m->NAME = m->COMMENT + ";" + q + ";" + m->DIALOG + ";" + m->SCENE;
+        return true;
+      });
+    } else {
+      return false;
+    }
+    return true;
+  });
+  ENTFERNE_ZEICHEN(m->NAME, '"');
+  m->NAME.erase(0, m->NAME.find_first_not_of(';') == std::string::npos ? m->NAME.size()
+                                                                        : m->NAME.find_first_not_of(';'));
+  if (MARKERANZAHL == 0 || m->POSITION < PROJSTART) PROJSTART = m->POSITION;
+  if (m->POSITION + m->LENGTH > PROJENDE) PROJENDE = m->POSITION + m->LENGTH;
+  if (IMPORT) {
+    if (PREFIX_IMPORT) m->NAME = "IMPORT " + m->NAME;
+    m->IMPORTED = 1;
+  }
+  INSERTMARKER_SORTED(ANF_MARK_ZEIGER, m);
+  ui().progress(static_cast<int>(bytes_.empty() ? 0 : s_.pos() * 100 / bytes_.size()));
+  PUMP();
+  EVENTZEIGER r = nullptr;
+  APPENDCLIP(track->CLIPLISTE, r);
+  r->TYP = "REGION";
+  r->LWTYP = m->TYP;
+  r->PLAYIN = m->POSITION;
+  r->PLAYOUT = m->POSITION + m->LENGTH;
+  r->RECOUT = m->LENGTH;
+  r->ORIGDATEIID = MARKERANZAHL;
+  r->NAME = m->NAME;
 }
 
 bool READ_NUENDO_XML(std::string_view bytes) {
