@@ -188,8 +188,8 @@ struct audioliste {
   int64_t NUENDOFILEID = 0;
   uint64_t UMID1 = 0;
   uint64_t UMID2 = 0;
-  int32_t COMBINEDID = 0;
-  int32_t NEXTCHANNELID = 0;
+  int64_t COMBINEDID = 0;
+  int64_t NEXTCHANNELID = 0;
 };
 
 // One pool clip of a Nuendo XML track archive: the clip object's id, the id
