@@ -25,6 +25,7 @@
 #include "formats/edl/vip_read.h"
 #include "formats/edl/xls_read.h"
 #include "formats/nuendo/xml_read.h"
+#include "formats/nuendo/xml_save.h"
 #include "formats/protools/ptx_read.h"
 #include "formats/protools/pt5_read.h"
 #include "formats/protools/pt5_write.h"
@@ -84,6 +85,7 @@ const std::vector<FormatCommand>& FORMAT_COMMANDS() {
       LOAD("LoadxlsFilesClick", edl::LOAD_XLS),
       LOAD("LoadPTXClick", protools::LOAD_PTX),
       LOAD("NuendoXMLTrackArchive1Click", nuendo::LOAD_NUENDO_XML),
+      SAVE("SaveNuendoXMLTrackArchive1Click", nuendo::SAVE_NUENDO_XML),
       SAVE("Markertocsvfile1Click", edl::EXPORT_MARKER_CSV),
       SAVE("Editstocsvfile1Click", edl::EXPORT_EDITS_CSV),
       {"exportlogfile1Click", [](THauptprogramm&) { EXPORT_LOG_COMMAND(); }},

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QThread>
+#include <QTreeWidget>
 #include <QFileInfo>
 #include <vector>
 
@@ -313,6 +314,19 @@ bool QtUiPort::choose_rates(const model::RateRequest& req, int& samplerate, int&
 
 void QtUiPort::select_tracks() {
   if (HAUPTPROGRAMM) SELECTTRACKS();
+}
+
+int QtUiPort::track_list_item_index() {
+  if (!HAUPTPROGRAMM || !HAUPTPROGRAMM->Track_liste) return -1;
+  QTreeWidget* list = HAUPTPROGRAMM->Track_liste;
+  return list->currentItem() ? list->indexOfTopLevelItem(list->currentItem()) : -1;
+}
+
+void QtUiPort::track_list_select_item(int row) {
+  if (!HAUPTPROGRAMM) return;
+  // A row beyond the list finds no track and shows nothing.
+  GETFOCUSEDTRACK(row + 1);
+  SELECTTRACKS();
 }
 
 void QtUiPort::fill_window() { FILL_WINDOW(); }

@@ -59,6 +59,8 @@ class QtUiPort : public model::UiPort {
   void set_gain_reduce(model::GainBar bar, int position) override;
   bool choose_rates(const model::RateRequest& req, int& samplerate, int& framerate) override;
   void select_tracks() override;
+  int track_list_item_index() override;
+  void track_list_select_item(int row) override;
   void fill_window() override;
   void label_disabled() override;
   void label_enabled() override;

@@ -172,6 +172,11 @@ class UiPort {
   }
   // SELECTTRACKS: the track list's check marks into trackliste.SELECTED.
   virtual void select_tracks() {}
+  // The focused row of the track list (from 0), -1 when none is focused.
+  virtual int track_list_item_index() { return -1; }
+  // The track list's selection handler for row: the lists of the track in
+  // that row (none beyond the list), then the check marks into the tracks.
+  virtual void track_list_select_item(int row) {}
   // FILL_WINDOW, LABEL_DISABLED and LABEL_ENABLED of the main window.
   virtual void fill_window() {}
   virtual void label_disabled() {}

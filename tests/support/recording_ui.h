@@ -58,6 +58,8 @@ class RecordingUi : public model::UiPort {
   void set_gain_reduce(model::GainBar bar, int position) override { gain_bars[bar] = position; }
   bool choose_rates(const model::RateRequest& req, int& samplerate, int& framerate) override;
   void select_tracks() override { ++track_selections; }
+  int track_list_item_index() override { return track_list_row; }
+  void track_list_select_item(int row) override { track_list_selected_rows.push_back(row); }
   void fill_window() override { ++fills; }
   void label_disabled() override { ++labels_disabled; }
   void label_enabled() override { ++labels_enabled; }
@@ -113,6 +115,9 @@ class RecordingUi : public model::UiPort {
   std::vector<bool> window_enabled;
   std::vector<std::string> captions, app_titles;
   std::vector<bool> logos;
+  // The track list's focused row, and the rows its selection handler got.
+  int track_list_row = -1;
+  std::vector<int> track_list_selected_rows;
   int track_selections = 0, fills = 0, labels_disabled = 0, labels_enabled = 0;
   int info_pages = 0, repaints = 0, log_heads = 0, log_closes = 0, offline_searches = 0;
   // The bit-depth box's text, and how often the lists were refilled.

@@ -8,6 +8,7 @@
 // dropped file loading without the open dialog.
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -609,6 +610,37 @@ class FormatCommandsTest : public QObject {
     int told = 0;
     for (const std::string& m : model::LOGMESSAGES) told += m.rfind("session log: ", 0) == 0 ? 1 : 0;
     QCOMPARE(told, 1);
+  }
+
+  // Save > Nuendo XML track archive through the real dialogs: the options
+  // dialog with the save tab, the save dialog, and the document written
+  // with ".xml" put onto the chosen name. The marker import's two menu
+  // items stay hidden.
+  void saveNuendoXmlThroughTheMenuWritesTheDocument() {
+    run_load("NuendoXMLTrackArchive1", xml, true);
+    QCOMPARE(model::EDL_IS_LOADED, uint8_t(1));
+    const std::string target = media->file("saved");
+    DialogScript script;
+    QStringList tabs, filters;
+    QString front, caption, title;
+    script.steps = {options(true, &tabs, &front, &caption), choose_file(target, &title, &filters)};
+    port->answers = {model::Answer::Yes, model::Answer::Yes, model::Answer::Yes};
+    w()->Action("SaveNuendoXMLTrackArchive1")->trigger();
+    QCOMPARE(script.seen, (QStringList{PAGESDLG->objectName(), w()->Save_Dialog->objectName()}));
+    QCOMPARE(caption, QString("Set options to save Steinberg XML Track Archive"));
+    QCOMPARE(front, QString("Save_Options"));
+    QCOMPARE(title, QString("Save as Steinberg XML"));
+    QFile doc(QString::fromStdString(target + ".xml"));
+    QVERIFY(doc.open(QIODevice::ReadOnly));
+    const QByteArray bytes = doc.readAll();
+    QVERIFY(bytes.startsWith("<?xml"));
+    QVERIFY(bytes.contains("MAudioTrackEvent"));
+    QVERIFY(w()->WindowEnabled());
+    for (const char* item : {"LoadNuendoMarker1", "ImportNuendoArrangement"}) {
+      QAction* a = w()->Action(item);
+      QVERIFY2(a != nullptr, item);
+      QVERIFY2(!a->isVisible() && !a->isEnabled(), item);
+    }
   }
 };
 

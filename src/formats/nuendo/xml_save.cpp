@@ -1,0 +1,295 @@
+// The Nuendo XML save: its values of the save frame, its step sequence, and
+// the two export preparations of expanded multichannel tracks.
+#include "formats/nuendo/xml_save.h"
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <string>
+
+#include "audio/audio_steps.h"
+#include "formats/nuendo/xml_vocabulary.h"
+#include "formats/nuendo/xml_write.h"
+#include "model/konstanten.h"
+#include "model/listen.h"
+#include "model/marker_transforms.h"
+#include "model/messages.h"
+#include "model/path_parts.h"
+#include "model/registry.h"
+#include "model/saveliste.h"
+#include "model/timecode.h"
+#include "model/ui_port.h"
+#include "model/zeile.h"
+
+namespace nuendo {
+
+using namespace model;
+
+namespace {
+
+bool exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+AUDIOZEIGER loaded_file(int64_t id) {
+  for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT)
+    if (a->ID == id) return a;
+  return nullptr;
+}
+
+// The channel a clip plays: 0 counts as the first.
+int clip_channel(const eventliste& c) { return c.CHANNEL <= 0 ? 1 : c.CHANNEL; }
+
+void relink(EVENTZEIGER c, int64_t id, const std::string& path) {
+  c->DATEIID = id;
+  c->ORIGDATEIID = id;
+  c->PFAD = path;
+  c->MULTICHANNEL = 0;
+}
+
+// The base name of F's channel files: F's name cleaned (its folder kept),
+// "#1" before its extension, "-k" before that when the name is taken.
+std::string split_base(const std::string& folder, const audioliste& f) {
+  const std::string file = FILE_NAME_PART(f.PFAD);
+  const std::string stem_raw = WITHOUT_EXTENSION(file);
+  const std::string ext = file.substr(stem_raw.size());
+  std::string stem = stem_raw;
+  ENTFERNE_ZEICHEN(stem, ',');
+  const std::string first = folder + stem + "#1" + ext;
+  if (!exists(first)) return first;
+  for (int k = 1;; ++k) {
+    const std::string name = folder + stem + "-" + std::to_string(k) + "#1";
+    if (!exists(name + ext)) return name;
+  }
+}
+
+// Splits F for clip c, registers the channel files chained from F and
+// relinks c to the file of its channel.
+void split_file(AUDIOZEIGER f, EVENTZEIGER c, const std::string& folder, int& splits, int32_t total) {
+  const std::string base = split_base(folder, *f);
+  NAMENARRAY.clear();
+  ++splits;
+  ui().status(0, "...split file " + std::to_string(base.size()) + " " + FILE_NAME_PART(c->PFAD));
+  ui().status(2, std::to_string(splits) + "/" + std::to_string(total));
+  ui().pump();
+  const uint8_t n = audio::STEPS().SPLITAUDIO_WAV(f, base);
+  --f->REFCOUNT;
+  AUDIOZEIGER before = nullptr;
+  for (int j = 1; j <= n && static_cast<std::size_t>(j) <= NAMENARRAY.size(); ++j) {
+    ++SAVEDAUDIODATEIEN;
+    std::string path = NAMENARRAY[static_cast<std::size_t>(j - 1)];
+    int64_t id = 0;
+    uint8_t multichannel = 0;
+    AUDIODATEI_NEU(ANFANG_DATEI_ZEIGER, path, id, multichannel, 0, "", "AUDIO", 0);
+    int64_t offset = 0;
+    PROOF_EXIST(ANFANG_DATEI_ZEIGER, path, id, multichannel, offset, c->RECIN, c->RECOUT, "AUDIO", 0);
+    AUDIOZEIGER added = loaded_file(id);
+    if (j == 1) f->NEXTCHANNELID = id;
+    else if (before != nullptr) before->NEXTCHANNELID = id;
+    before = added;
+    if (j == clip_channel(*c)) relink(c, id, path);
+  }
+}
+
+// Relinks c through the channel chain of the split F.
+void relink_split(AUDIOZEIGER f, EVENTZEIGER c) {
+  AUDIOZEIGER a = f;
+  while (a != nullptr && a->ID != f->NEXTCHANNELID) a = a->NEXT;
+  AUDIOZEIGER found = nullptr;
+  const int channel = clip_channel(*c);
+  for (int j = 1; j <= f->CHANNELS && a != nullptr; ++j, a = a->NEXT)
+    if (j == channel) found = a;
+  if (found == nullptr) {
+    // The channel lies beyond the files made: the clip keeps its file.
+    FEHLERSAMMELN("Splitting: force channel ident: " + std::to_string(f->NEXTCHANNELID) + " " +
+                  std::to_string(c->CHANNEL) + " " + std::to_string(c->DATEIID) + " " + c->PFAD + " " +
+                  WANDEL_SAMPLESTOTC(true, c->PLAYIN + OFFSET, SAMPLERATE));
+    return;
+  }
+  std::string path;
+  int64_t id = found->ID;
+  uint8_t multichannel = 0;
+  int64_t offset = 0;
+  PROOF_EXIST(ANFANG_DATEI_ZEIGER, path, id, multichannel, offset, c->RECIN, c->RECOUT, "", 0);
+  relink(c, id, path.empty() ? found->PFAD : path);
+}
+
+// The steps between the save dialog and the writer, in their order.
+bool NUENDO_SAVE_STEPS(const edl::SaveStepArgs& s) {
+  const std::string& P = s.P;
+  const std::string& T = s.T;
+  RESET_SAVELISTE();
+  s.guard.list_built = false;
+  CLIPGAINOFFSET = ui().gain_reduce(GainBar::ClipGainReduce);
+  AUTOMATIONGAINOFFSET = ui().gain_reduce(GainBar::AutomationGainReduce);
+  ui().set_gain_reduce(GainBar::ClipGainReduce, 0);
+  if (MXFFILESTOCONVERT && MXFTOWAV && ui().option_box(OptionBox::ConvertMXFs))
+    audio::STEPS().CONVERTMXFFILES(P, T);
+  if (OVERLOADEDFADES >= 1) audio::STEPS().XML_CLIPSCONSOLIDATE(P, T);
+  if (PHASENINVERTED >= 1) audio::STEPS().CLIPSPHASEINVERTING(P, T);
+  if (SPLITPTX && ui().option_box(OptionBox::SplitStereoFiles)) SPLITREPLACEEVENTSPTX(P, T);
+  if (COMBINEMULTIMONO >= 1) {
+    if (ui().option_box(OptionBox::CombineSplitFiles)) audio::STEPS().COMBINEMULTITRACKS(P, T);
+    else SPLITPTXMULTITRACKS();
+  }
+  if (ui().option_box(OptionBox::SplitTracks)) SWITCHTRACKSTOMONO();
+  SORTONLYUSEDFILES(SAVEDAUDIODATEIEN);
+  s.guard.list_built = true;
+  if (SPLIT) {
+    audio::STEPS().SPLIT_STEREO_FILES(P, T);
+    EINFUEGEN_TRACKS_RECHTS(ANFANGTRACKZEIGER);
+  }
+  PT5_RENAME = false;
+  audio::STEPS().CHECKPT5SHORTNAMES(MELD);
+  if (COPYALL || PT5_RENAME) audio::STEPS().COPY_ALL_FILES(P, T);
+  if (CONVERT) audio::STEPS().CONVERTFILES(P, T);
+  // The renaming question was answered Yes right after the save dialog.
+  if (FILES_UMNENNEN || EXT_CHANGE != 0) audio::STEPS().RENAME_FILES();
+  if (MARKERTOCLIP) MARKERTRACKSTOAUDIOTRACKS();
+  if (SAVESCENES_ && !MARKERTOSCENES()) return false;
+  edl::SAVE_EMPTY_TRACK(s);
+  return true;
+}
+
+// The media steps that make the project folder WORT; the document goes
+// into it when one of them runs.
+bool project_folder_made() {
+  return edl::AUDIO_STEPS_SELECTED() ||
+         (MXFFILESTOCONVERT && MXFTOWAV && ui().option_box(OptionBox::ConvertMXFs)) ||
+         (SPLITPTX && ui().option_box(OptionBox::SplitStereoFiles)) ||
+         (COMBINEMULTIMONO >= 1 && ui().option_box(OptionBox::CombineSplitFiles));
+}
+
+// The presets of the options dialog: the track list's row after the
+// focused one shown, the gain bars from the loudest clip and automation,
+// the ticks the session calls for (only set, never cleared) and the
+// marker export.
+void before_options() {
+  ui().track_list_select_item(ui().track_list_item_index() + 1);
+  ui().set_gain_reduce(GainBar::ClipGainReduce, 0);
+  ui().set_gain_reduce(GainBar::AutomationGainReduce, 0);
+  if (MAXCLIPGAIN > 24)
+    ui().set_gain_reduce(GainBar::ClipGainReduce, static_cast<int>(std::lround(MAXCLIPGAIN)) - 23);
+  if (MAXAUTOMATIONGAIN > 6)
+    ui().set_gain_reduce(GainBar::AutomationGainReduce, static_cast<int>(std::lround(MAXAUTOMATIONGAIN)) - 6);
+  if (SPLITPTX) ui().set_option_box(OptionBox::SplitStereoFiles, true);
+  if (COMBINEMULTIMONO > 0) ui().set_option_box(OptionBox::CombineSplitFiles, true);
+  if (MXFFILESTOCONVERT) ui().set_option_box(OptionBox::ConvertMXFs, true);
+  ui().set_option_box(OptionBox::ExportLoadedMarker, MARKERANZAHL > 0);
+}
+
+}  // namespace
+
+bool NUENDO_FRAME_CODE() {
+  PT5_FRAMERATE = FRAME_TYPE(FRAMERATE);
+  if (PT5_FRAMERATE != 0) return true;
+  if (ui().ask(MsgKind::QuestionYesDefault, "no supported Framerate!\r\r\nconvert to 25 fps frame rate?",
+               "convert?") == Answer::No)
+    return false;
+  PT5_FRAMERATE = FRAME_TYPE(25);
+  return true;
+}
+
+void SPLITREPLACEEVENTSPTX(const std::string& P, const std::string& T) {
+  // The save frame has made P and its "Audio Files" and put the document
+  // into P (ZIELDATEINAME) before any step runs; the split works with full
+  // paths and changes no working folder.
+  (void)T;
+  const std::string folder = P + "/Audio Files/";
+  const int32_t total = SAVEDAUDIODATEIEN;
+  int splits = 0;
+  int channels = 0;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
+    if (t->TYP == "AUDIO") channels = t->CHANNELINDEX + 1;
+    if (t->SELECTED == 0) continue;
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
+      AUDIOZEIGER f = loaded_file(c->DATEIID);
+      if (f == nullptr) continue;
+      if (f->TYP == "AUDIO" && f->OFFLINE == 0 && f->CHANNELS != channels) {
+        if (f->MULTICHANNEL != 0 && f->NEXTCHANNELID == 0) split_file(f, c, folder, splits, total);
+        else if (f->NEXTCHANNELID != 0 && f->CHANNELS > channels) relink_split(f, c);
+      } else if (!(t->TYP == "AUDIO" && f->CHANNELS < channels)) {
+        f->USED = 1;
+      }
+    }
+  }
+}
+
+void SPLITPTXMULTITRACKS() {
+  ui().status(0, "split PTX Multitracks ...");
+  ui().pump();
+  TRACKZEIGER t = ANFANGTRACKZEIGER;
+  while (t != nullptr) {
+    if (t->SELECTED == 0 || t->TYP != "AUDIO" || t->FORMAT == "mono") {
+      t = t->NEXT;
+      continue;
+    }
+    int widest = 0;
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
+      if (c->TYP != "AUDIO") continue;
+      if (AUDIOZEIGER f = loaded_file(c->DATEIID); f != nullptr && f->CHANNELS > widest) widest = f->CHANNELS;
+    }
+    if (!ui().option_box(OptionBox::SplitTracks) && widest != 1) {
+      t = t->NEXT;
+      continue;
+    }
+    const int count = t->CHANNELINDEX;
+    for (int k = 0; k <= count && t != nullptr; ++k, t = t->NEXT) {
+      t->FORMAT = "mono";
+      t->STEREOSPLIT = 0;
+      t->CHANNELINDEX = 0;
+      if (t->PREV != nullptr) {
+        t->OUTID = t->PREV->OUTID;
+        t->OUTPUT = t->PREV->OUTPUT;
+        t->OUTFORMAT = t->PREV->OUTFORMAT;
+        t->TYP = "AUDIO";
+      }
+    }
+  }
+}
+
+edl::Outcome SAVE_NUENDO_XML() {
+  edl::SaveParams p;
+  p.options_caption = "Set options to save Steinberg XML Track Archive";
+  p.save_text = "save as Steinberg XML file...          ";
+  p.filter = "XML files (*.xml)|*.xml|All files (*.*)|*.*";
+  p.title = "Save as Steinberg XML";
+  p.creating_text = "creating Steinberg XML track archive ...";
+  p.aes31_summary = true;
+  p.offline_check_before_options = false;
+  p.offline_question_only = true;
+  p.ask_short_names = false;
+  p.marker_to_clip = false;
+  p.empty_track_by_append = true;
+  p.project_from_target = true;
+  p.repaint_after_dialog = true;
+  p.oversized_question =
+      "There are oversized fades, phase-inverted or multitrack files in offline media. For correct translation "
+      "they should consolidate.\r\nDo you continue saving with offline files?";
+  p.oversized_notice =
+      "There are oversized fades, phase-inverted or multitrack files in media. For correct translation they "
+      "will be consolidate.";
+  p.oversized_when = [] { return OVERLOADEDFADES >= 1 || PHASENINVERTED >= 1 || SPLITPTX; };
+  p.multitrack_tick = false;
+  p.before_options = before_options;
+  p.proposed_extension = ".xml";
+  p.extension_dropped = [] {
+    return OVERLOADEDFADES >= 1 || PHASENINVERTED >= 1 || SPLITPTX || SPLIT || COPYALL || CONVERT;
+  };
+  p.forced_extension = ".xml";
+  p.check = NUENDO_FRAME_CODE;
+  p.redirect = project_folder_made;
+  p.steps = NUENDO_SAVE_STEPS;
+  p.project_notice.clear();
+  p.ending.saved_text = "Saved.  ";
+  p.ending.saved_with_messages_text = "Saved. See logfile!";
+  p.ending.log_foot = true;
+  p.ending.log_foot_on_failure = true;
+  return edl::RUN_SAVE(p, [](edl::SaveTarget& target) {
+    WRITE_NUENDO_XML(target.out());
+    return true;
+  });
+}
+
+}  // namespace nuendo

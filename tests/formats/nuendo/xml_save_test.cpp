@@ -1,0 +1,611 @@
+// Save > Nuendo XML track archive through the save frame, with the window
+// and the audio steps recorded: the ways out before anything is written,
+// the runs that write, the order of the media steps, the split of
+// multichannel files per channel and the mono tracks made from expanded
+// multichannel tracks.
+#include "formats/nuendo/xml_save.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../edl/session_build.h"
+#include "model/konstanten.h"
+#include "model/listen.h"
+#include "model/messages.h"
+#include "model/saveliste.h"
+#include "nuendo_fixture.h"
+#include "nuendo_session.h"
+#include "support/media_tools.h"
+#include "support/recording_steps.h"
+#include "support/session_dump.h"
+#include "support/recording_ui.h"
+#include "support/temp_dir.h"
+
+using namespace model;
+using namespace testing_support;
+using edl::Outcome;
+
+namespace {
+
+constexpr int64_t kSec = 48000;
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class NuendoSave : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartNuendoSession();
+    // Offline media are named as they are without the offline question.
+    EXPORT_ONLY_USED_FILES = true;
+    SAVESCENES_ = false;
+    MARKERTOCLIP = false;
+    PROJENDE = 10 * kSec;
+    QUELLDATEINAME = dir.file("Reel 1.ptx");
+    if (!std::filesystem::exists(dir.file("take.wav")))
+      ASSERT_TRUE(sox({"-n", "-r", "48000", "-b", "16", "-c", "1", dir.file("take.wav"), "trim", "0", "2"}))
+          << "sox is needed";
+  }
+  void TearDown() override { EndNuendoSession(); }
+
+  // One selected track with one clip of an online file.
+  EVENTZEIGER one_clip() {
+    TRACKZEIGER t = BuildTrack("Dialog");
+    return BuildClip(t, dir.file("take.wav"), 0, kSec, 0, "take");
+  }
+  // A clip of an offline file on the first track.
+  static void offline_clip(const std::string& name = "gone.wav") {
+    BuildClip(ANFANGTRACKZEIGER, "/Volumes/Media/" + name, 2 * kSec, 3 * kSec, 0, "gone");
+  }
+
+  Outcome save(const std::string& name) {
+    ui.save_files.push_back(dir.file(name));
+    return nuendo::SAVE_NUENDO_XML();
+  }
+
+  std::vector<std::string> box_texts() const {
+    std::vector<std::string> out;
+    for (const auto& b : ui.boxes) out.push_back(b.text);
+    return out;
+  }
+
+  TempDir dir;
+  RecordingUi ui;
+  RecordingSteps steps;
+};
+
+// ---- the ways out ---------------------------------------------------------------
+
+TEST_F(NuendoSave, ExitsLeaveNoDocumentAndRestoreTheClips) {
+  struct Row {
+    const char* name;
+    std::function<void(RecordingUi&)> arrange;
+    const char* box;  // the last box shown ("" none)
+  };
+  const std::vector<Row> rows = {
+      {"oversized fades answered No",
+       [](RecordingUi& u) {
+         offline_clip();
+         OVERLOADEDFADES = 1;
+         u.answers.push_back(Answer::No);
+       },
+       "There are oversized fades, phase-inverted or multitrack files in offline media. For correct "
+       "translation they should consolidate.\r\nDo you continue saving with offline files?"},
+      {"no sample rate", [](RecordingUi&) { SAMPLERATE = 0; }, "force samplerate!"},
+      {"no frame rate", [](RecordingUi&) { FRAMERATE = 0; }, "force framerate!"},
+      {"nothing selected", [](RecordingUi&) { ANFANGTRACKZEIGER->SELECTED = 0; }, "No Track is selected!"},
+      {"options cancelled", [](RecordingUi& u) { u.option_results.push_back(OPTION_CANCEL); }, ""},
+      {"offline question answered No",
+       [](RecordingUi&) {
+         offline_clip();
+         EXPORT_ONLY_USED_FILES = false;
+       },
+       "There are offline medias. Do you continue saving with offline files?"},
+      {"save dialog cancelled", [](RecordingUi& u) { u.save_files.push_back(std::nullopt); }, ""},
+      {"frame-rate question answered No",
+       [](RecordingUi& u) {
+         FRAMERATE = 29;
+         u.answers.push_back(Answer::No);
+       },
+       "no supported Framerate!\r\r\nconvert to 25 fps frame rate?"},
+      {"rename question answered No",
+       [](RecordingUi& u) {
+         FILES_UMNENNEN = true;
+         COPYALL = true;
+         u.answers.push_back(Answer::No);
+       },
+       "Audio source files will be renamed!\r\nOther software can`t find this files!\r\n\nDo you wish to "
+       "continue really?"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    TearDown();
+    SetUp();
+    RecordingUi u;
+    RecordingSteps s;
+    EVENTZEIGER c = one_clip();
+    const int64_t id = c->DATEIID;
+    const std::string target = dir.write("old.xml", "old document");
+    r.arrange(u);
+    u.save_files.push_back(target);
+    EXPECT_EQ(nuendo::SAVE_NUENDO_XML(), Outcome::Refused);
+    if (*r.box) {
+      ASSERT_FALSE(u.boxes.empty());
+      EXPECT_EQ(u.boxes.back().text, r.box);
+    }
+    for (const std::string& step : s.names()) EXPECT_EQ(step, "CHECKPT5SHORTNAMES");
+    EXPECT_EQ(ReadFile(target), "old document");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("old")));
+    EXPECT_EQ(c->DATEIID, id);
+    EXPECT_EQ(c->NAME, "take");
+    EXPECT_EQ(u.log_appends, 0);
+    EXPECT_TRUE(u.logos.empty());
+    std::filesystem::remove(target);
+  }
+}
+
+TEST_F(NuendoSave, UnwritableTargetIsAnErrorWithTheLogFoot) {
+  one_clip();
+  ui.save_files.push_back("/nonexistent/folder/out.xml");
+  EXPECT_EQ(nuendo::SAVE_NUENDO_XML(), Outcome::Failed);
+  ASSERT_FALSE(ui.boxes.empty());
+  EXPECT_TRUE(has(ui.boxes.back().text, "Cannot create the file /nonexistent/folder/out.xml"));
+  for (const std::string& t : ui.panel2) EXPECT_FALSE(has(t, "Saved."));
+  EXPECT_TRUE(ui.logos.empty());
+  EXPECT_EQ(ui.log_appends, 1);
+}
+
+// ---- runs that write ---------------------------------------------------------------
+
+TEST_F(NuendoSave, WritesTheDocumentWithTheOptionsAndTheEnding) {
+  one_clip();
+  ui.track_list_row = 2;
+  ASSERT_EQ(save("out.xml"), Outcome::Done);
+  const std::string doc = ReadFile(dir.file("out.xml"));
+  EXPECT_TRUE(has(doc, "<int name=\"FrameType\" value=\"3\"/>"));
+  ASSERT_EQ(ui.option_requests.size(), 1u);
+  EXPECT_EQ(ui.option_requests[0].caption, "Set options to save Steinberg XML Track Archive");
+  EXPECT_EQ(ui.option_requests[0].save_status, "1/1 Tracks selected to save, 1/1 files online, 1 used, 0 markers");
+  ASSERT_EQ(ui.save_requests.size(), 1u);
+  EXPECT_EQ(ui.save_requests[0].title, "Save as Steinberg XML");
+  EXPECT_EQ(ui.save_requests[0].filter, "XML files (*.xml)|*.xml|All files (*.*)|*.*");
+  EXPECT_EQ(ui.save_requests[0].file_name, "Reel 1.xml");
+  EXPECT_EQ(ui.track_list_selected_rows, std::vector<int>{3});
+  EXPECT_EQ(ui.boxes_checked[OptionBox::ExportLoadedMarker], false);
+  EXPECT_EQ(ui.panel2.back(), "Saved.  ");
+  EXPECT_EQ(ANFANG_FEHLERLISTE, nullptr);
+  EXPECT_EQ(ui.log_appends, 1);
+  EXPECT_EQ(ui.logos, std::vector<bool>{true});
+  EXPECT_TRUE(has(ui.panel0.back(), "is created ! "));
+  // No project notice, and the clips back on their loaded files.
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(NuendoSave, MessagesGiveSeeLogfile) {
+  one_clip();
+  FEHLERSAMMELN("something to read");
+  ASSERT_EQ(save("out.xml"), Outcome::Done);
+  EXPECT_EQ(ui.panel2.back(), "Saved. See logfile!");
+}
+
+TEST_F(NuendoSave, TheDocumentIsTheWritersDocument) {
+  EVENTZEIGER c = one_clip();
+  c->FADEIN = 480;
+  AddMarker(ANF_MARK_ZEIGER, 2 * kSec, "M1", 1);
+  ASSERT_EQ(save("out.xml"), Outcome::Done);
+  const std::string saved = ReadFile(dir.file("out.xml"));
+  BuildSaveList();
+  ASSERT_TRUE(WriteNuendoXml(dir.file("direct.xml")));
+  RESET_SAVELISTE();
+  EXPECT_EQ(saved, ReadFile(dir.file("direct.xml")));
+}
+
+TEST_F(NuendoSave, MarkersOnlyAndNoTrackAtAll) {
+  AddMarker(ANF_MARK_ZEIGER, 2 * kSec, "M1", 1);
+  ASSERT_EQ(save("markers.xml"), Outcome::Done);
+  EXPECT_TRUE(has(ReadFile(dir.file("markers.xml")), "MMarkerTrackEvent"));
+  EXPECT_TRUE(ui.boxes_checked[OptionBox::ExportLoadedMarker]);
+  // The empty track appended for the writer stays, uncounted and unnamed.
+  ASSERT_NE(ANFANGTRACKZEIGER, nullptr);
+  EXPECT_EQ(ANFANGTRACKZEIGER->NAME, "");
+  EXPECT_EQ(TRACKANZAHL, 0);
+
+  // A track that is not selected is not written; the markers are.
+  EndNuendoSession();
+  SetUp();
+  one_clip()->NAME = "unselected";
+  ANFANGTRACKZEIGER->SELECTED = 0;
+  AddMarker(ANF_MARK_ZEIGER, 2 * kSec, "M1", 1);
+  ASSERT_EQ(save("markers2.xml"), Outcome::Done);
+  EXPECT_TRUE(has(ReadFile(dir.file("markers2.xml")), "MMarkerTrackEvent"));
+}
+
+TEST_F(NuendoSave, FrameCodes) {
+  struct Row {
+    int fps;
+    bool asked;
+    int code;
+  };
+  for (const Row& r : {Row{29, true, 3}, Row{50, false, 14}, Row{24, false, 2}, Row{30, false, 5}}) {
+    SCOPED_TRACE(r.fps);
+    EndNuendoSession();
+    SetUp();
+    RecordingUi u;
+    one_clip();
+    FRAMERATE = r.fps;
+    u.save_files.push_back(dir.file("fps.xml"));
+    ASSERT_EQ(nuendo::SAVE_NUENDO_XML(), Outcome::Done);
+    EXPECT_EQ(u.boxes.size(), r.asked ? 1u : 0u);
+    EXPECT_TRUE(has(ReadFile(dir.file("fps.xml")),
+                    "<int name=\"FrameType\" value=\"" + std::to_string(r.code) + "\"/>"));
+  }
+}
+
+TEST_F(NuendoSave, GainBarsPresetFromTheLoudestClip) {
+  struct Row {
+    double clip, automation;
+    int clip_bar, automation_bar;
+    const char* volume;  // of a 0 dB clip
+  };
+  for (const Row& r : {Row{30, 0, 7, 0, "0.446683592150963"}, Row{24, 12.4, 0, 6, "1.000000000000000"}}) {
+    SCOPED_TRACE(r.clip);
+    EndNuendoSession();
+    SetUp();
+    RecordingUi u;
+    one_clip()->GAIN = "0";
+    MAXCLIPGAIN = r.clip;
+    MAXAUTOMATIONGAIN = r.automation;
+    int clip_bar = -1, automation_bar = -1;
+    u.on_options = [&](const OptionsRequest&) {
+      clip_bar = u.gain_bars[GainBar::ClipGainReduce];
+      automation_bar = u.gain_bars[GainBar::AutomationGainReduce];
+    };
+    u.save_files.push_back(dir.file("gain.xml"));
+    ASSERT_EQ(nuendo::SAVE_NUENDO_XML(), Outcome::Done);
+    EXPECT_EQ(clip_bar, r.clip_bar);
+    EXPECT_EQ(automation_bar, r.automation_bar);
+    EXPECT_EQ(CLIPGAINOFFSET, r.clip_bar);
+    EXPECT_EQ(AUTOMATIONGAINOFFSET, r.automation_bar);
+    EXPECT_EQ(u.gain_bars[GainBar::ClipGainReduce], 0);
+    EXPECT_TRUE(has(ReadFile(dir.file("gain.xml")), std::string("name=\"Volume\" value=\"") + r.volume));
+  }
+}
+
+TEST_F(NuendoSave, TheForcedExtension) {
+  struct Row {
+    const char *chosen, *file;
+  };
+  for (const Row& r : {Row{"x.XML", "x.XML"}, Row{"y", "y.xml"}, Row{"z.txt", "z.txt.xml"}}) {
+    SCOPED_TRACE(r.chosen);
+    EndNuendoSession();
+    SetUp();
+    RecordingUi u;
+    one_clip();
+    u.save_files.push_back(dir.file(r.chosen));
+    ASSERT_EQ(nuendo::SAVE_NUENDO_XML(), Outcome::Done);
+    EXPECT_TRUE(std::filesystem::exists(dir.file(r.file)));
+    EXPECT_EQ(ZIELDATEINAME, dir.file(r.file));
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.file("z.txt")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("y")));
+}
+
+TEST_F(NuendoSave, AnExistingTargetIsReplacedWhole) {
+  one_clip();
+  dir.write("out.xml", std::string(100000, 'x'));
+  ASSERT_EQ(save("out.xml"), Outcome::Done);
+  const std::string doc = ReadFile(dir.file("out.xml"));
+  EXPECT_EQ(doc.rfind("<?xml", 0), 0u);
+  EXPECT_EQ(doc.find('x' + std::string(20, 'x')), std::string::npos);
+}
+
+// ---- the media steps ---------------------------------------------------------------
+
+TEST_F(NuendoSave, MediaStepsInTheirOrderAndTheProjectFolder) {
+  struct Row {
+    const char* name;
+    std::function<void(RecordingUi&, EVENTZEIGER)> arrange;
+    std::vector<std::string> steps;  // after the short-name check of the summary
+    bool in_folder;
+  };
+  const std::vector<Row> rows = {
+      {"nothing", [](RecordingUi&, EVENTZEIGER) {}, {"CHECKPT5SHORTNAMES"}, false},
+      {"everything",
+       [](RecordingUi& u, EVENTZEIGER c) {
+         offline_clip("cam.mxf");
+         EXPORT_ONLY_USED_FILES = false;
+         MXFTOWAV = true;
+         OVERLOADEDFADES = 1;
+         c->PHASEINVERT = 1;
+         COMBINEMULTIMONO = 1;
+         SPLIT = true;
+         COPYALL = true;
+         CONVERT = true;
+         FILES_UMNENNEN = true;
+         u.answers = {Answer::Yes, Answer::Yes};  // oversized fades, offline media
+       },
+       {"CONVERTMXFFILES", "XML_CLIPSCONSOLIDATE", "CLIPSPHASEINVERTING", "COMBINEMULTITRACKS",
+        "SPLIT_STEREO_FILES", "CHECKPT5SHORTNAMES", "COPY_ALL_FILES", "CONVERTFILES", "RENAME_FILES"},
+       true},
+      {"MXF without its option",
+       [](RecordingUi& u, EVENTZEIGER) {
+         offline_clip("cam.mxf");
+         EXPORT_ONLY_USED_FILES = false;
+         u.answers = {Answer::Yes};  // offline media
+       },
+       {"CHECKPT5SHORTNAMES"},
+       false},
+      {"MXF alone",
+       [](RecordingUi& u, EVENTZEIGER) {
+         offline_clip("cam.mxf");
+         EXPORT_ONLY_USED_FILES = false;
+         MXFTOWAV = true;
+         u.answers = {Answer::Yes};  // offline media
+       },
+       {"CONVERTMXFFILES", "CHECKPT5SHORTNAMES"},
+       true},
+      {"combined split files alone",
+       [](RecordingUi&, EVENTZEIGER) { COMBINEMULTIMONO = 1; },
+       {"COMBINEMULTITRACKS", "CHECKPT5SHORTNAMES"},
+       true},
+      {"combine unticked",
+       [](RecordingUi& u, EVENTZEIGER) {
+         COMBINEMULTIMONO = 1;
+         u.on_options = [&u](const OptionsRequest&) { u.boxes_checked[OptionBox::CombineSplitFiles] = false; };
+       },
+       {"CHECKPT5SHORTNAMES"},
+       false},
+      {"renaming alone",
+       [](RecordingUi&, EVENTZEIGER) { EXT_CHANGE = 1; },
+       {"CHECKPT5SHORTNAMES", "RENAME_FILES"},
+       false},
+      {"short names copy",
+       [](RecordingUi&, EVENTZEIGER) {},
+       {"CHECKPT5SHORTNAMES", "COPY_ALL_FILES"},
+       false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EndNuendoSession();
+    SetUp();
+    RecordingUi u;
+    RecordingSteps s;
+    if (std::string(r.name) == "short names copy") {
+      s.short_names = [](std::string& report) {
+        report.clear();
+        PT5_RENAME = true;
+      };
+    }
+    EVENTZEIGER c = one_clip();
+    r.arrange(u, c);
+    u.save_files.push_back(dir.file("proj.xml"));
+    ASSERT_EQ(nuendo::SAVE_NUENDO_XML(), Outcome::Done);
+    std::vector<std::string> names = s.names();
+    ASSERT_FALSE(names.empty());
+    names.erase(names.begin());  // the summary's short-name check
+    EXPECT_EQ(names, r.steps);
+    EXPECT_EQ(std::filesystem::exists(dir.file("proj/proj.xml")), r.in_folder);
+    EXPECT_EQ(std::filesystem::exists(dir.file("proj.xml")), !r.in_folder);
+    if (r.in_folder) {
+      for (const auto& c : s.calls) {
+        if (c.args.size() == 2) EXPECT_EQ(c.args, (std::vector<std::string>{dir.file("proj"), dir.file("proj.xml")}));
+      }
+    }
+    std::filesystem::remove_all(dir.file("proj"));
+    std::filesystem::remove(dir.file("proj.xml"));
+  }
+}
+
+// The model steps run at their places: the mono switch before the save
+// list for the writer, the marker tracks and scenes after the renaming.
+TEST_F(NuendoSave, ModelStepsAtTheirPlaces) {
+  TRACKZEIGER t = BuildTrack("Stereo", true);
+  BuildClip(t, dir.file("take.wav"), 0, kSec, 0, "st");
+  ui.on_options = [this](const OptionsRequest&) { ui.boxes_checked[OptionBox::SplitTracks] = true; };
+  std::string format_at_rename;
+  int saved_at_rename = -1;
+  FILES_UMNENNEN = true;
+  steps.rename = [&] {
+    format_at_rename = ANFANGTRACKZEIGER->FORMAT;
+    saved_at_rename = SAVEDAUDIODATEIEN;
+  };
+  ASSERT_EQ(save("steps.xml"), Outcome::Done);
+  EXPECT_EQ(format_at_rename, "mono");
+  EXPECT_EQ(saved_at_rename, 1);
+}
+
+// ---- the split of multichannel files -------------------------------------------
+
+class NuendoSplit : public NuendoSave {
+ protected:
+  void SetUp() override {
+    NuendoSave::SetUp();
+    std::filesystem::create_directories(dir.file("P/Audio Files"));
+    // The test splitter: one empty mono file per channel named from the
+    // base, the names in NAMENARRAY.
+    steps.split_wav = [this](AUDIOZEIGER f, const std::string& base) -> uint8_t {
+      bases.push_back(base);
+      std::string stem = base;
+      if (stem.size() > 4 && stem.compare(stem.size() - 4, 4, ".wav") == 0) stem.resize(stem.size() - 4);
+      NAMENARRAY.clear();
+      for (int j = 1; j <= f->CHANNELS; ++j) {
+        const std::string name = stem + "_" + std::to_string(j) + ".wav";
+        std::ofstream(name) << "";
+        NAMENARRAY.push_back(name);
+      }
+      return f->CHANNELS;
+    };
+  }
+
+  // A selected expanded track (channel count 1) with a clip of channel ch
+  // of the online stereo file path.
+  EVENTZEIGER expanded_clip(const std::string& path, int ch) {
+    TRACKZEIGER t = BuildTrack("T" + std::to_string(ch));
+    EVENTZEIGER c = BuildClip(t, path, 0, kSec, 0, "c");
+    c->CHANNEL = static_cast<int8_t>(ch);
+    for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT) {
+      if (a->ID != c->DATEIID) continue;
+      a->CHANNELS = 2;
+      a->MULTICHANNEL = 1;
+      a->OFFLINE = 0;
+      a->TYP = "AUDIO";
+    }
+    return c;
+  }
+
+  AUDIOZEIGER file_of(int64_t id) {
+    for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT)
+      if (a->ID == id) return a;
+    return nullptr;
+  }
+
+  std::vector<std::string> bases;
+};
+
+TEST_F(NuendoSplit, SplitsOnceAndRelinksThroughTheChain) {
+  const std::string src = "/Volumes/Media/dia,log.wav";
+  EVENTZEIGER left = expanded_clip(src, 1);
+  EVENTZEIGER right = expanded_clip(src, 2);
+  EVENTZEIGER zero = expanded_clip(src, 0);
+  const int64_t stereo_id = left->DATEIID;
+  AUDIOZEIGER stereo = file_of(stereo_id);
+  const int32_t refs = stereo->REFCOUNT;
+  nuendo::SPLITREPLACEEVENTSPTX(dir.file("P"), dir.file("P.xml"));
+  ASSERT_EQ(bases.size(), 1u);
+  // The comma becomes "-" in the file name; the folder stays as it is.
+  EXPECT_EQ(bases[0], dir.file("P/Audio Files/dia-log#1.wav"));
+  EXPECT_EQ(left->PFAD, dir.file("P/Audio Files/dia-log#1_1.wav"));
+  EXPECT_EQ(right->PFAD, dir.file("P/Audio Files/dia-log#1_2.wav"));
+  EXPECT_EQ(zero->PFAD, left->PFAD);
+  EXPECT_EQ(left->MULTICHANNEL, 0);
+  EXPECT_EQ(left->ORIGDATEIID, left->DATEIID);
+  AUDIOZEIGER one = file_of(left->DATEIID);
+  AUDIOZEIGER two = file_of(right->DATEIID);
+  ASSERT_NE(one, nullptr);
+  ASSERT_NE(two, nullptr);
+  EXPECT_EQ(stereo->NEXTCHANNELID, one->ID);
+  EXPECT_EQ(one->NEXTCHANNELID, two->ID);
+  EXPECT_EQ(stereo->REFCOUNT, refs - 1);
+}
+
+TEST_F(NuendoSplit, TakenNamesAndChannelsBeyondTheFile) {
+  std::ofstream(dir.file("P/Audio Files/take#1.wav")) << "";
+  std::ofstream(dir.file("P/Audio Files/take-1#1.wav")) << "";
+  EVENTZEIGER a = expanded_clip("/Volumes/Media/take.wav", 1);
+  EVENTZEIGER far = expanded_clip("/Volumes/Media/take.wav", 5);
+  const int64_t old = far->DATEIID;
+  nuendo::SPLITREPLACEEVENTSPTX(dir.file("P"), dir.file("P.xml"));
+  ASSERT_EQ(bases.size(), 1u);
+  EXPECT_EQ(bases[0], dir.file("P/Audio Files/take-2#1"));
+  EXPECT_EQ(a->PFAD, dir.file("P/Audio Files/take-2#1_1.wav"));
+  // Channel 5 of a stereo file: the clip keeps its file, and it is told.
+  EXPECT_EQ(far->DATEIID, old);
+  ASSERT_NE(ANFANG_FEHLERLISTE, nullptr);
+  bool told = false;
+  for (MARKERZEIGER m = ANFANG_FEHLERLISTE; m != nullptr; m = m->NEXT)
+    told = told || has(m->NAME, "Splitting: force channel ident: ");
+  EXPECT_TRUE(told);
+}
+
+TEST_F(NuendoSplit, UnselectedAndMatchingTracksAreLeft) {
+  EVENTZEIGER c = expanded_clip("/Volumes/Media/s.wav", 1);
+  TRACKZEIGER t = ANFANGTRACKZEIGER;
+  t->SELECTED = 0;
+  nuendo::SPLITREPLACEEVENTSPTX(dir.file("P"), dir.file("P.xml"));
+  EXPECT_TRUE(bases.empty());
+  t->SELECTED = 1;
+  t->CHANNELINDEX = 1;  // a stereo track plays the stereo file as it is
+  nuendo::SPLITREPLACEEVENTSPTX(dir.file("P"), dir.file("P.xml"));
+  EXPECT_TRUE(bases.empty());
+  EXPECT_EQ(c->PFAD, "/Volumes/Media/s.wav");
+  EXPECT_EQ(file_of(c->DATEIID)->USED, 1);
+}
+
+// ---- mono tracks from expanded multichannel tracks --------------------------------
+
+TEST_F(NuendoSave, SplitPtxMultitracksMakesMonoTracks) {
+  for (bool split_ticked : {true, false}) {
+    SCOPED_TRACE(split_ticked);
+    EndNuendoSession();
+    SetUp();
+    RecordingUi u;
+    u.boxes_checked[OptionBox::SplitTracks] = split_ticked;
+    TRACKZEIGER before = BuildTrack("Before");
+    before->OUTID = 7;
+    before->OUTPUT = 3;
+    before->OUTFORMAT = "5.1";
+    TRACKZEIGER group = BuildTrack("5.1");
+    group->FORMAT = "5.1";
+    group->CHANNELINDEX = 5;
+    BuildClip(group, "/Volumes/Media/mono.wav", 0, kSec, 0, "m");
+    for (int k = 1; k <= 5; ++k) {
+      TRACKZEIGER ch = BuildTrack("ch" + std::to_string(k));
+      ch->TYP = "";
+      ch->FORMAT = "5.1";
+    }
+    for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT) a->CHANNELS = 1;
+    TRACKZEIGER after = BuildTrack("After", true);
+    after->SELECTED = 0;
+    nuendo::SPLITPTXMULTITRACKS();
+    int n = 0;
+    for (TRACKZEIGER t = group; t != after; t = t->NEXT, ++n) {
+      EXPECT_EQ(t->FORMAT, "mono");
+      EXPECT_EQ(t->CHANNELINDEX, 0);
+      EXPECT_EQ(t->STEREOSPLIT, 0);
+      EXPECT_EQ(t->TYP, "AUDIO");
+      EXPECT_EQ(t->OUTID, 7);
+      EXPECT_EQ(t->OUTPUT, 3);
+      EXPECT_EQ(t->OUTFORMAT, "5.1");
+    }
+    EXPECT_EQ(n, 6);
+    EXPECT_EQ(after->FORMAT, "stereo");
+  }
+}
+
+TEST_F(NuendoSave, SplitPtxMultitracksKeepsWideFilesWithoutTheTick) {
+  TRACKZEIGER st = BuildTrack("St", true);
+  st->CHANNELINDEX = 1;
+  BuildClip(st, "/Volumes/Media/st.wav", 0, kSec, 0, "s");
+  for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT) a->CHANNELS = 2;
+  nuendo::SPLITPTXMULTITRACKS();
+  EXPECT_EQ(st->FORMAT, "stereo");
+  EXPECT_EQ(ui.panel0.back(), "split PTX Multitracks ...");
+}
+
+}  // namespace
+
+// ---- the round trip through the session dump -----------------------------------
+
+namespace {
+
+// The dump with the name of the file read replaced by "X".
+std::string without_name(std::string dump, const std::string& name) {
+  for (std::size_t at = dump.find(name); at != std::string::npos; at = dump.find(name, at)) {
+    dump.replace(at, name.size(), "X");
+    ++at;
+  }
+  return dump;
+}
+
+TEST(NuendoSaveDump, ReadSavedAndReadAgainIsAFixedPoint) {
+  TempDir dir;
+  const std::string a = std::string(QV_NUENDO_GOLDEN_DIR) + "/overlapping_clips.xml";
+  const std::string b = dir.file("B.xml"), c = dir.file("C.xml");
+  // Offline media are kept, as the document names them.
+  const DumpRun first = dump({"nuendo", a, "--answer", "yes", "--set", "export_Only_Used_Files=0", "--save", "nuendo", b});
+  ASSERT_EQ(first.status, 0) << first.err;
+  const DumpRun second = dump({"nuendo", b, "--answer", "yes", "--set", "export_Only_Used_Files=0", "--save", "nuendo", c});
+  ASSERT_EQ(second.status, 0) << second.err;
+  const DumpRun third = dump({"nuendo", c, "--answer", "yes"});
+  ASSERT_EQ(third.status, 0) << third.err;
+  const DumpRun of_b = dump({"nuendo", b, "--answer", "yes"});
+  EXPECT_EQ(without_name(of_b.out, "B.xml"), without_name(third.out, "C.xml"));
+  EXPECT_NE(of_b.out.find("\nclip "), std::string::npos);
+  EXPECT_NE(of_b.out.find("NAME=\"take 1b\""), std::string::npos);
+}
+
+}  // namespace
