@@ -17,6 +17,7 @@
 #include "support/media_tools.h"
 #include "support/recording_ui.h"
 #include "support/temp_dir.h"
+#include "wav_parse.h"
 
 namespace testing_support {
 
@@ -109,42 +110,8 @@ inline void append(std::vector<int32_t>& v, int tag, int64_t from, int64_t to) {
   for (int64_t f = from; f < to; ++f) v.push_back(counter(tag, f));
 }
 
-// The chunks of a written file, which must be a plain RIFF file with its
-// RIFF size right and a zero byte after every odd chunk.
-struct WavChunks {
-  std::vector<std::pair<std::string, std::string>> chunks;  // id, payload
-  std::string get(const std::string& id) const {
-    for (const auto& c : chunks)
-      if (c.first == id) return c.second;
-    return {};
-  }
-  std::vector<std::string> ids() const {
-    std::vector<std::string> v;
-    for (const auto& c : chunks) v.push_back(c.first);
-    return v;
-  }
-};
-
-inline WavChunks PARSE_WAV(const std::string& bytes) {
-  WavChunks p;
-  EXPECT_GE(bytes.size(), 12u);
-  if (bytes.size() < 12) return p;
-  EXPECT_EQ(bytes.substr(0, 4), "RIFF");
-  EXPECT_EQ(bytes.substr(8, 4), "WAVE");
-  EXPECT_EQ(audio::GET32(bytes, 4), bytes.size() - 8) << "RIFF size";
-  std::size_t at = 12;
-  while (at + 8 <= bytes.size()) {
-    const std::string id = bytes.substr(at, 4);
-    const uint32_t size = audio::GET32(bytes, at + 4);
-    EXPECT_LE(at + 8 + size, bytes.size()) << id;
-    p.chunks.push_back({id, bytes.substr(at + 8, size)});
-    if (size & 1) {
-      EXPECT_EQ(bytes[at + 8 + size], '\0') << "pad after " << id;
-    }
-    at += 8 + size + (size & 1);
-  }
-  EXPECT_EQ(at, bytes.size());
-  return p;
-}
+// The chunks of a written file (see wav_parse.h).
+using WavChunks = Parsed;
+inline WavChunks PARSE_WAV(const std::string& bytes) { return parse(bytes); }
 
 }  // namespace testing_support

@@ -21,7 +21,8 @@ namespace testing_support {
 using audio::GET32;
 using audio::GET64;
 
-// The chunks of a written file (it must be a plain RIFF file).
+// The chunks of a written file, which must be a plain RIFF file with its
+// RIFF size right and a zero byte after every odd chunk.
 struct Parsed {
   std::vector<std::pair<std::string, std::string>> chunks;  // id, payload
   std::string get(const std::string& id) const {
@@ -38,6 +39,8 @@ struct Parsed {
 
 inline Parsed parse(const std::string& bytes) {
   Parsed p;
+  EXPECT_GE(bytes.size(), 12u);
+  if (bytes.size() < 12) return p;
   EXPECT_EQ(bytes.substr(0, 4), "RIFF");
   EXPECT_EQ(bytes.substr(8, 4), "WAVE");
   EXPECT_EQ(GET32(bytes, 4), bytes.size() - 8) << "RIFF size";
