@@ -1,8 +1,7 @@
 // Reading a large Nuendo XML track archive: the document of the writer's
 // benchmark (about 100 MB: 20,000 events on 64 tracks, 5,000 pool files),
 // then twice and five times the events, read from memory into a fresh
-// session. The reader reads the head, the setup and the track list and
-// passes over the pool and the events.
+// session: head, setup, tracks, clip pool, events and automation.
 #include <benchmark/benchmark.h>
 
 #include <string>
