@@ -27,9 +27,9 @@ inline void write_all(int fd, const char* p, std::size_t n) {
   }
 }
 
-// Fills block with the same pseudo-random bytes on every run.
-inline void fill_noise(std::string& block) {
-  uint32_t x = 12345;
+// Fills block with the same pseudo-random bytes on every run of a seed.
+inline void fill_noise(std::string& block, uint32_t seed = 12345) {
+  uint32_t x = seed;
   for (char& c : block) {
     x = x * 1664525u + 1013904223u;
     c = static_cast<char>(x >> 24);

@@ -12,17 +12,9 @@
 #include <string>
 
 #include "audio/wav_layout.h"
+#include "bench_files.h"
 
 namespace bench_support {
-
-inline void WRITE_ALL(int fd, const char* p, std::size_t n) {
-  while (n > 0) {
-    const ssize_t w = ::write(fd, p, n);
-    if (w <= 0) std::abort();
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
-}
 
 // A 48 kHz WAV file of frames frames of channels 24-bit samples.
 inline void MAKE_WAV(const std::string& path, int channels, uint64_t frames, uint32_t seed) {
@@ -34,18 +26,10 @@ inline void MAKE_WAV(const std::string& path, int channels, uint64_t frames, uin
   const uint64_t data = frames * align;
   std::string head = audio::FILE_HEADER(f, static_cast<uint32_t>(36 + data));
   head += audio::CHUNK_HEADER("data", static_cast<uint32_t>(data));
-  WRITE_ALL(fd, head.data(), head.size());
+  bench_files::write_all(fd, head.data(), head.size());
   std::string block(kBlock / align * align, '\0');
-  uint32_t x = seed;
-  for (char& c : block) {
-    x = x * 1664525u + 1013904223u;
-    c = static_cast<char>(x >> 24);
-  }
-  for (uint64_t left = data; left > 0;) {
-    const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(left, block.size()));
-    WRITE_ALL(fd, block.data(), n);
-    left -= n;
-  }
+  bench_files::fill_noise(block, seed);
+  bench_files::write_repeated(fd, block, data);
   ::fsync(fd);
   ::close(fd);
 }

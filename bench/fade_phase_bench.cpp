@@ -53,7 +53,7 @@ std::string poly() { return folder() + "/poly.wav"; }
 std::string mono(int k) { return folder() + "/ch" + std::to_string(k) + ".wav"; }
 std::string range_file(int k) { return folder() + "/range" + std::to_string(k) + ".wav"; }
 
-using bench_support::WRITE_ALL;
+using bench_files::write_all;
 
 void make_wav(const std::string& path, int channels, uint64_t frames, uint32_t seed) {
   std::filesystem::create_directories(folder());
@@ -116,7 +116,7 @@ void bare_invert() {
   std::string buf(kBlock / (kChannels * kWidth) * (kChannels * kWidth), '\0');
   std::string head(44, '\0');
   if (::read(in, head.data(), 44) != 44) std::abort();
-  WRITE_ALL(out, head.data(), 44);
+  write_all(out, head.data(), 44);
   for (;;) {
     std::size_t got = 0;
     while (got < buf.size()) {
@@ -134,7 +134,7 @@ void bare_invert() {
       b[1] = static_cast<uint8_t>(v >> 8);
       b[2] = static_cast<uint8_t>(v >> 16);
     }
-    WRITE_ALL(out, buf.data(), got);
+    write_all(out, buf.data(), got);
     if (got < buf.size()) break;
   }
   ::fsync(out);
@@ -175,7 +175,7 @@ void bare_combine() {
   }
   const int out = ::open((out_dir() + "/bare.wav").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::string head(44, '\0');
-  WRITE_ALL(out, head.data(), 44);
+  write_all(out, head.data(), 44);
   const std::size_t frames = kBlock / (kChannels * kWidth);
   std::vector<std::string> ch(kChannels, std::string(frames * kWidth, '\0'));
   std::string mixed(frames * kChannels * kWidth, '\0');
@@ -197,7 +197,7 @@ void bare_combine() {
       char* o = mixed.data() + k * kWidth;
       for (std::size_t f = 0; f < got; ++f, p += kWidth, o += kChannels * kWidth) std::memcpy(o, p, kWidth);
     }
-    WRITE_ALL(out, mixed.data(), got * kChannels * kWidth);
+    write_all(out, mixed.data(), got * kChannels * kWidth);
     if (got < frames) break;
   }
   ::fsync(out);
