@@ -217,6 +217,20 @@ class Aes31Reader {
     }
     return false;
   }
+  // seek_key for a key a list may leave out: when it is not there, reading
+  // goes on from where the search began.
+  bool seek_optional_key(const char* key) {
+    const uint64_t at = f_.pos();
+    const bool pending = pending_;
+    const std::string token = INHALT;
+    if (seek_key(key)) return true;
+    if (f_.seek(at)) {
+      pending_ = pending;
+      INHALT = token;
+      eof_ = false;
+    }
+    return false;
+  }
   // Skips up to n fields of a line, never past a keyword.
   void skip_fields(int n) {
     for (int i = 0; i < n; ++i) {
@@ -300,8 +314,10 @@ bool Aes31Reader::header() {
     FEHLER(true, "force line content! ");
   }
 
-  if (seek_key("(VER_ADL_VERSION)")) EDL_VERSION = "AES31 " + value();
-  if (seek_key("(PROJ_TITLE)")) {
+  // The version and the project title are optional: a list without them
+  // (other programs leave the project block out) still has its rates.
+  if (seek_optional_key("(VER_ADL_VERSION)")) EDL_VERSION = "AES31 " + value();
+  if (seek_optional_key("(PROJ_TITLE)")) {
     const std::string title = value();
     if (!import_) SOURCEEDLNAME = between_quotes(title);
   }

@@ -146,6 +146,33 @@ TEST_F(Aes31Read, MissingDestStartGivesOffsetZeroAndTheSectionsAreRead) {
   EXPECT_EQ(TRACKANZAHL, 2);
 }
 
+// Other programs leave the project block (and with it the title) out, or
+// write no version key: the rates behind them are still found.
+TEST_F(Aes31Read, ListWithoutProjectBlockOrVersionKeyKeepsItsRatesAndSections) {
+  auto cut = [](std::string s, const std::string& from, const std::string& to) {
+    const std::size_t a = s.find(from), b = s.find(to, a);
+    return s.erase(a, b + to.size() - a);
+  };
+  for (const bool system_first : {false, true}) {
+    Adl a;
+    a.system_first = system_first;
+    a.bit_depth = "16";
+    a.tracks = {"One", "Two"};
+    const std::string no_project = cut(a.text(), "   <PROJECT>", "</PROJECT>\r\n");
+    for (const std::string& text : {no_project, cut(no_project, "      (VER_ADL_VERSION)", "\r\n")}) {
+      SCOPED_TRACE(text.substr(0, 400));
+      RESET_VARIABLEN();
+      SOURCEEDLNAME = "list.adl";  // the frame's name stays without a title
+      ASSERT_TRUE(load(text));
+      EXPECT_EQ(SAMPLERATE, 48000);
+      EXPECT_EQ(FRAMERATE, 25);
+      EXPECT_EQ(PROJECT_BITRATE, system_first ? 16 : 24);
+      EXPECT_EQ(SOURCEEDLNAME, "list.adl");
+      EXPECT_EQ(TRACKANZAHL, 2);
+    }
+  }
+}
+
 TEST_F(Aes31Read, EventListWithoutTrackListMakesTheNamedTracksInOrder) {
   Adl a;
   a.sources = {Adl::source(1, "URL:file://localhost//nonexistent/a.wav")};
