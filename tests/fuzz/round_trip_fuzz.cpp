@@ -193,10 +193,8 @@ void keep_what_every_format_carries() {
   for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT) files.insert({a->ID, a->TYP == "VIDEO"});
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     std::vector<EVENTZEIGER> clips;
-    // A track name with a NUL is cut there by the text formats, as a path is.
-    const bool name_ok = t->NAME.find('\0') == std::string::npos;
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
-      if (name_ok && c->PLAYOUT - c->PLAYIN >= two_frames && c->RECOUT - c->RECIN == c->PLAYOUT - c->PLAYIN && c->PLAYIN >= 0 &&
+      if (c->PLAYOUT - c->PLAYIN >= two_frames && c->RECOUT - c->RECIN == c->PLAYOUT - c->PLAYIN && c->PLAYIN >= 0 &&
           c->PLAYOUT < day && c->RECIN >= 0 && c->RECIN < day && !c->PFAD.empty() &&
           c->PFAD.find('\0') == std::string::npos && c->PFAD != DUMMYST && c->DATEIID != 0 && files.count({c->DATEIID, c->TYP == "VIDEO"}) != 0)
         clips.push_back(c);

@@ -49,14 +49,8 @@ std::string right(const std::string& s, size_t width) {
 std::string num(int64_t v, size_t width) { return right(std::to_string(v), width); }
 
 // A name as the rows can carry it: a double quote would end it early and a
-// TAB or line break end the row.
-std::string safe(std::string s) {
-  for (char& ch : s) {
-    if (ch == '"') ch = '\'';
-    else if (ch == '\t' || ch == '\r' || ch == '\n') ch = ' ';
-  }
-  return s;
-}
+// TAB, NUL or line break end the row.
+std::string safe(std::string_view s) { return FIELD_NAME(s); }
 
 // dB less the save's reduction, rounded to hundredths half to even (the
 // current rounding mode of the program is to nearest).

@@ -69,7 +69,7 @@ bool BREAKS_LINE(std::string_view text) { return text.find_first_of("\r\n") != s
 std::string FIELD_NAME(std::string_view name, bool quoted_field) {
   std::string s(name);
   for (char& ch : s) {
-    if (ch == '\r' || ch == '\n' || (quoted_field && ch == '\t')) ch = ' ';
+    if (ch == '\r' || ch == '\n' || ch == '\0' || (quoted_field && ch == '\t')) ch = ' ';
     else if (quoted_field && ch == '"') ch = '\'';
   }
   return s;

@@ -72,10 +72,10 @@ int64_t ABSOLUTE_TIME(int64_t position);
 // Whether a text holds a CR or an LF, which would end a writer's line.
 bool BREAKS_LINE(std::string_view text);
 
-// A name as a writer puts it into a field: CR and LF become blanks and, for
-// a field between double quotes, a TAB a blank and a double quote an
-// apostrophe. A name
-// names no file, so nothing is lost; paths never go through this.
+// A name as a writer puts it into a field: CR, LF and NUL (which ends a
+// line for the line readers) become blanks and, for a field between double
+// quotes, a TAB a blank and a double quote an apostrophe. A name names no
+// file, so nothing is lost; paths never go through this.
 std::string FIELD_NAME(std::string_view name, bool quoted_field = true);
 
 // The check of a save into a format that has no way to write some bytes of

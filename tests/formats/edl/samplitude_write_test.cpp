@@ -242,11 +242,13 @@ TEST_F(SampWrite, GoldenFileOfADoubledEdit) {
 }
 
 // Double quotes in the title and in track, clip and marker names become
-// apostrophes, TAB, CR and LF blanks: every row stays one row.
+// apostrophes, TAB, NUL, CR and LF blanks: every row stays one row (a NUL
+// ends a row for the reader, which lost the track's clips behind it).
 TEST_F(SampWrite, NamesCannotBreakTheirRows) {
+  using namespace std::string_literals;
   SOURCEEDLNAME = "Reel \"7\"";
-  TRACKZEIGER t = BuildTrack("Dia\"log\"\tA");
-  BuildClip(t, kA, 0, 100, 0, "a\r\nb");
+  TRACKZEIGER t = BuildTrack("Dia\"log\"\tA\0B"s);
+  BuildClip(t, kA, 0, 100, 0, "a\r\nb\0c"s);
   MARKERZEIGER m = nullptr;
   APPENDMARKER(ANF_MARK_ZEIGER, m);
   m->POSITION = 10;
@@ -255,16 +257,17 @@ TEST_F(SampWrite, NamesCannotBreakTheirRows) {
   m->NAME = "Song\n\"2\"";
   const auto lines = save("names.edl");
   EXPECT_TRUE(has(lines, "Title: \"Reel '7'\""));
-  EXPECT_TRUE(has(lines, "Track 1: \"Dia'log' A\" Solo: 0 Mute: 0"));
-  EXPECT_EQ(rows(lines), (std::vector<std::string>{row("1", "1", "0", "100", "0", "100", "0.00", 0, 0) + " \"a  b\""}));
+  EXPECT_TRUE(has(lines, "Track 1: \"Dia'log' A B\" Solo: 0 Mute: 0"));
+  EXPECT_EQ(rows(lines), (std::vector<std::string>{row("1", "1", "0", "100", "0", "100", "0.00", 0, 0) + " \"a  b c\""}));
   EXPECT_TRUE(has(lines, "          10      1       \"DE'1\" \"Song '2'\""));
   // Read back, the names are as the name cleaner leaves them.
   RESET_VARIABLEN();
   ui.open_files.push_back(std::vector<std::string>{dir.file("names.edl")});
   ASSERT_EQ(edl::LOAD_SAMPLITUDE_EDL(), edl::Outcome::Done);
   EXPECT_EQ(SOURCEEDLNAME, "Reel '7'");
-  EXPECT_EQ(ANFANGTRACKZEIGER->NAME, "Dia'log' A");
-  EXPECT_EQ(ANFANGTRACKZEIGER->CLIPLISTE->NAME, "a  b");
+  EXPECT_EQ(ANFANGTRACKZEIGER->NAME, "Dia'log' A B");
+  ASSERT_NE(ANFANGTRACKZEIGER->CLIPLISTE, nullptr);
+  EXPECT_EQ(ANFANGTRACKZEIGER->CLIPLISTE->NAME, "a  b c");
   EXPECT_EQ(ANF_MARK_ZEIGER->ISRC, "DE'1");
   EXPECT_EQ(ANF_MARK_ZEIGER->NAME, "Song '2'");
 }
