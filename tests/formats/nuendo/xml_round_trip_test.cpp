@@ -248,6 +248,11 @@ TEST_F(NuendoRoundTrip, TracksKeepNamesStatesFormatsAndBusses) {
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
     got.push_back(track_line(t));
   EXPECT_EQ(got, want);
+  // What came back is a fixed point.
+  ASSERT_TRUE(round_trip(dir, "tracks2.xml"));
+  const std::string second = DUMP_SESSION();
+  ASSERT_TRUE(round_trip(dir, "tracks3.xml"));
+  EXPECT_EQ(DUMP_SESSION(), second);
 }
 
 // ---- envelopes, pan lanes, online media ------------------------------------------
@@ -412,6 +417,16 @@ TEST_F(NuendoRoundTrip, ClipsAndMarkersDifferentByDesign) {
   EXPECT_EQ(marks, (std::vector<std::string>{"Hello;;Line", "Plain"}));
   // The bit depth is the one the window fill sets.
   EXPECT_EQ(PROJECT_BITRATE, 24);
+
+  // No fixed point with markers: each trip writes the marker track as an
+  // audio track and adds a new one, and puts the dialog before the name
+  // once more.
+  ASSERT_TRUE(round_trip(dir, "design2.xml"));
+  tracks.clear();
+  for (TRACKZEIGER k = ANFANGTRACKZEIGER; k != nullptr; k = k->NEXT) tracks.push_back(k->NAME + " " + k->TYP);
+  EXPECT_EQ(tracks, (std::vector<std::string>{"Dialog AUDIO", "Cues AUDIO", "Picture VIDEO", "M# Marker AUDIO",
+                                              "M# Marker MARKER"}));
+  EXPECT_EQ(ANF_MARK_ZEIGER->NAME, "Hello;;Hello;;Line");
 }
 
 } // namespace
