@@ -45,6 +45,23 @@ bool round_trip(const TempDir &dir, const std::string &name) {
   return ok;
 }
 
+// Two further trips give the same dump.
+void ExpectFixedPoint(const TempDir &dir, const std::string &stem) {
+  ASSERT_TRUE(round_trip(dir, stem + "2.xml"));
+  const std::string second = DUMP_SESSION();
+  ASSERT_TRUE(round_trip(dir, stem + "3.xml"));
+  EXPECT_EQ(DUMP_SESSION(), second);
+}
+
+// 48 kHz at 25 fps (frame code 3), the bit depth and the project's end.
+void Rates(int32_t bits, int64_t end) {
+  SAMPLERATE = 48000;
+  PROJECT_BITRATE = bits;
+  FRAMERATE = 25;
+  PT5_FRAMERATE = 3;
+  PROJENDE = end;
+}
+
 void session(int32_t fps, int32_t frame_code, bool with_markers) {
   FRAMERATE = fps;
   PT5_FRAMERATE = frame_code;
@@ -147,10 +164,7 @@ TEST_F(NuendoRoundTrip, TheSecondAndThirdTripsAgree) {
   PROJECT_BITRATE = 24;
   session(25, 3, false);
   ASSERT_TRUE(round_trip(dir, "1.xml"));
-  ASSERT_TRUE(round_trip(dir, "2.xml"));
-  const std::string second = DUMP_SESSION();
-  ASSERT_TRUE(round_trip(dir, "3.xml"));
-  EXPECT_EQ(DUMP_SESSION(), second);
+  ExpectFixedPoint(dir, "");
 }
 
 // ---- tracks ----------------------------------------------------------------------------
@@ -249,10 +263,7 @@ TEST_F(NuendoRoundTrip, TracksKeepNamesStatesFormatsAndBusses) {
     got.push_back(track_line(t));
   EXPECT_EQ(got, want);
   // What came back is a fixed point.
-  ASSERT_TRUE(round_trip(dir, "tracks2.xml"));
-  const std::string second = DUMP_SESSION();
-  ASSERT_TRUE(round_trip(dir, "tracks3.xml"));
-  EXPECT_EQ(DUMP_SESSION(), second);
+  ExpectFixedPoint(dir, "tracks");
 }
 
 // ---- envelopes, pan lanes, online media ------------------------------------------
@@ -265,11 +276,7 @@ template <class T> std::vector<std::string> points(T *head) {
 }
 
 TEST_F(NuendoRoundTrip, EnvelopesPanLanesAndOnlineMedia) {
-  SAMPLERATE = 48000;
-  PROJECT_BITRATE = 24;
-  FRAMERATE = 25;
-  PT5_FRAMERATE = 3;
-  PROJENDE = 10 * kSec;
+  Rates(24, 10 * kSec);
   std::filesystem::create_directories(dir.file("R&D"));
   const std::string path = dir.file("R&D/take 1.wav");
   ASSERT_TRUE(sox({"-n", "-r", "48000", "-b", "24", "-c", "1", path, "synth",
@@ -314,20 +321,13 @@ TEST_F(NuendoRoundTrip, EnvelopesPanLanesAndOnlineMedia) {
   EXPECT_EQ(back->CLIPLISTE->PFAD, path);
 
   // Read, written and read again it stays as it is.
-  ASSERT_TRUE(round_trip(dir, "2.xml"));
-  const std::string second = DUMP_SESSION();
-  ASSERT_TRUE(round_trip(dir, "3.xml"));
-  EXPECT_EQ(DUMP_SESSION(), second);
+  ExpectFixedPoint(dir, "media");
 }
 
 // ---- clips and markers that come back other than written --------------------------
 
 TEST_F(NuendoRoundTrip, ClipsAndMarkersDifferentByDesign) {
-  SAMPLERATE = 48000;
-  PROJECT_BITRATE = 16;
-  FRAMERATE = 25;
-  PT5_FRAMERATE = 3;
-  PROJENDE = 45 * kSec;
+  Rates(16, 45 * kSec);
   TRACKZEIGER t = BuildTrack("Dialog");
   // Written out of start order, with priorities and fade strengths.
   EVENTZEIGER late = BuildClip(t, "/nonexistent/b.wav", 10 * kSec, 12 * kSec, 0, "late");
