@@ -429,7 +429,8 @@ MARKERZEIGER Marker(int64_t position, int id) {
 }
 
 // The order the tie rule gives, worked out on an array: before the first
-// record of a position not lower, but never before the first record.
+// record of a position not lower, but never before a first record of the
+// same position.
 void ExpectedInsert(std::vector<std::pair<int64_t, int>>& v, int64_t position, int id) {
   std::size_t at = 0;
   if (!v.empty() && v.front().first <= position) {
