@@ -459,11 +459,21 @@ MarkerSortedInsert::MarkerSortedInsert(MARKERZEIGER& head) : head_(head) {
 }
 
 void MarkerSortedInsert::insert(MARKERZEIGER m) {
+  m->LAST = m;
   if (head_ == nullptr) {
     m->NEXT = m->PREV = nullptr;
-    m->LAST = m;
     head_ = tail_ = m;
     first_[m->POSITION] = m;
+    return;
+  }
+  if (m->POSITION > tail_->POSITION) {
+    // Behind the last marker: the list read in order.
+    m->PREV = tail_;
+    m->NEXT = nullptr;
+    tail_->NEXT = m;
+    tail_ = m;
+    head_->LAST = m;
+    first_.emplace_hint(first_.end(), m->POSITION, m);
     return;
   }
   auto it = first_.lower_bound(m->POSITION);
@@ -475,7 +485,7 @@ void MarkerSortedInsert::insert(MARKERZEIGER m) {
       m->NEXT = head_;
       head_->PREV = m;
       m->LAST = tail_;
-      head_->LAST = nullptr;
+      head_->LAST = head_;
       head_ = m;
       first_[m->POSITION] = m;
       return;
@@ -490,7 +500,6 @@ void MarkerSortedInsert::insert(MARKERZEIGER m) {
     m->NEXT = nullptr;
     tail_->NEXT = m;
     tail_ = m;
-    m->LAST = m;
     head_->LAST = m;
     first_.emplace(m->POSITION, m);
     return;
@@ -499,33 +508,6 @@ void MarkerSortedInsert::insert(MARKERZEIGER m) {
   m->PREV = before->PREV;
   before->PREV->NEXT = m;
   before->PREV = m;
-}
-
-void INSERTMARKER_SORTED(MARKERZEIGER& head, MARKERZEIGER p) {
-  ++MARKERANZAHL;
-  MARKERZEIGER tail = head == nullptr ? nullptr : (head->LAST != nullptr ? head->LAST : head);
-  if (head == nullptr || p->POSITION > tail->POSITION) {
-    LINK_AT_TAIL(head, p);
-    return;
-  }
-  if (p->POSITION < head->POSITION) {
-    // The new first marker takes over the tail.
-    p->PREV = nullptr;
-    p->NEXT = head;
-    p->LAST = tail;
-    head->PREV = p;
-    head->LAST = head;
-    head = p;
-    return;
-  }
-  MARKERZEIGER r = head;
-  while (r->NEXT != nullptr && r->NEXT->POSITION < p->POSITION) r = r->NEXT;
-  p->NEXT = r->NEXT;
-  p->PREV = r;
-  p->LAST = p;
-  if (r->NEXT != nullptr) r->NEXT->PREV = p;
-  else head->LAST = p;  // a list that was not sorted
-  r->NEXT = p;
 }
 
 }  // namespace model

@@ -35,12 +35,6 @@ void APPENDMUTE(MUTEZEIGER& head, MUTEZEIGER& p);
 void APPENDPAN(PANZEIGER& head, PANZEIGER& p);
 
 void APPENDMARKER(MARKERZEIGER& head, MARKERZEIGER& p);
-// Links the marker record p (made by the caller, position set) into the
-// list by POSITION and counts it in MARKERANZAHL as APPENDMARKER does. A
-// new marker goes before the markers of its own position, except before
-// the first marker, which stays first; lengths stay as they are. A
-// position behind the last marker costs constant time.
-void INSERTMARKER_SORTED(MARKERZEIGER& head, MARKERZEIGER p);
 
 // Links an existing record at the tail of a list (the append step without
 // the allocation), for readers that make a record first and link it later.
@@ -59,12 +53,19 @@ void LINK_AT_TAIL(T*& head, T* p) {
   p->LAST = p;
 }
 
-// Inserts markers into a list kept in POSITION order: a new record goes
-// before the records of its position, but never before a head of equal
-// position. The index of the first record of each position is built once
-// over the list as it stands, so n inserts cost O(n log n); while the
-// object lives the list changes only through insert(). The head's LAST
-// names the tail, as APPENDMARKER leaves it.
+// The one sorted insert of the marker readers: links marker records (made
+// by the caller, position set, counted in MARKERANZAHL by the caller as
+// APPENDMARKER counts) into a list kept in POSITION order. A new record
+// goes before the records of its position, but never before a head of
+// equal position, which stays first; lengths stay as they are, and NEXT,
+// PREV and the head's LAST (the tail, as APPENDMARKER leaves it) stay
+// right after each insert.
+//
+// The index of the first record of each position is built once over the
+// list as it stands, so n inserts cost O(n log n), and a position behind
+// the last marker (a list read in order) costs constant time. While the
+// object lives the list changes only through insert(): a reader keeps one
+// object for all its markers.
 class MarkerSortedInsert {
  public:
   explicit MarkerSortedInsert(MARKERZEIGER& head);

@@ -2,9 +2,12 @@
 // track copies, automation copies on shared lists and the track splitting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "model/arena.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
 #include "model/messages.h"
@@ -414,6 +417,105 @@ TEST_F(Split, APartnerLoopEndsWithItsMessage) {
     EXPECT_EQ(ANFANG_FEHLERLISTE->NAME.rfind("Split: partner loop at file ", 0), 0u) << ANFANG_FEHLERLISTE->NAME;
     EXPECT_EQ(ANFANGTRACKZEIGER->LAST->NAME, "Music");
   }
+}
+
+// ---- the sorted marker insert ---------------------------------------------
+
+MARKERZEIGER Marker(int64_t position, int id) {
+  MARKERZEIGER m = SESSION_ARENA().make<markerliste>();
+  m->POSITION = position;
+  m->INDEX = id;
+  return m;
+}
+
+// The order the tie rule gives, worked out on an array: before the first
+// record of a position not lower, but never before a first record of the
+// same position.
+void ExpectedInsert(std::vector<std::pair<int64_t, int>>& v, int64_t position, int id) {
+  std::size_t at = 0;
+  if (!v.empty() && v.front().first <= position) {
+    at = 1;
+    while (at < v.size() && v[at].first < position) ++at;
+  }
+  v.insert(v.begin() + static_cast<std::ptrdiff_t>(at), {position, id});
+}
+
+TEST_F(Lists, SortedMarkerInsertFollowsTheTieRuleInAnyOrder) {
+  struct Case {
+    const char* what;
+    int count;
+    int distinct;  // positions drawn from 0 .. distinct-1, times 48000
+    bool rising;
+    bool negative;  // positions from -distinct/2 on
+  };
+  const Case cases[] = {
+      {"rising, no ties", 3000, 1 << 30, true, false},
+      {"rising with ties", 3000, 300, true, false},
+      {"random with many ties", 4000, 50, false, false},
+      {"random, few ties", 4000, 1 << 30, false, false},
+      {"random around zero", 4000, 500, false, true},
+      {"all at one position", 500, 1, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RESET_VARIABLEN();
+    std::mt19937 rng(11);
+    std::vector<int64_t> positions(c.count);
+    for (int64_t& p : positions)
+      p = (static_cast<int64_t>(rng() % static_cast<uint32_t>(c.distinct)) - (c.negative ? c.distinct / 2 : 0)) *
+          48000;
+    if (c.rising) std::sort(positions.begin(), positions.end());
+    std::vector<std::pair<int64_t, int>> want;
+    MarkerSortedInsert sorted(ANF_MARK_ZEIGER);
+    for (int k = 0; k < c.count; ++k) {
+      sorted.insert(Marker(positions[k], k));
+      ExpectedInsert(want, positions[k], k);
+      if (k % 997 == 0) ASSERT_TRUE(ListIntact(ANF_MARK_ZEIGER, k + 1));
+    }
+    ASSERT_TRUE(ListIntact(ANF_MARK_ZEIGER, c.count));
+    std::vector<std::pair<int64_t, int>> got;
+    for (MARKERZEIGER m = ANF_MARK_ZEIGER; m != nullptr; m = m->NEXT) got.emplace_back(m->POSITION, m->INDEX);
+    EXPECT_EQ(got, want);
+    // A later append follows the real tail.
+    MARKERZEIGER tail = nullptr;
+    APPENDMARKER(ANF_MARK_ZEIGER, tail);
+    EXPECT_TRUE(ListIntact(ANF_MARK_ZEIGER, c.count + 1));
+    EXPECT_EQ(ANF_MARK_ZEIGER->LAST, tail);
+  }
+}
+
+TEST_F(Lists, SortedMarkerInsertOfAHundredThousandInRandomOrder) {
+  std::mt19937 rng(5);
+  MarkerSortedInsert sorted(ANF_MARK_ZEIGER);
+  for (int k = 0; k < 100000; ++k) sorted.insert(Marker(static_cast<int64_t>(rng() % 20000) * 48000, k));
+  ASSERT_TRUE(ListIntact(ANF_MARK_ZEIGER, 100000));
+  int64_t last = INT64_MIN;
+  for (MARKERZEIGER m = ANF_MARK_ZEIGER; m != nullptr; m = m->NEXT) {
+    ASSERT_LE(last, m->POSITION);
+    last = m->POSITION;
+  }
+}
+
+TEST_F(Lists, SortedMarkerInsertOverALoadedListAndBeyond32Bits) {
+  // Markers appended in order first (an import adds to them), then
+  // inserted around them, one at 30 hours at 48 kHz and one before 0.
+  for (int64_t p : {int64_t{100}, int64_t{200}, int64_t{300}}) {
+    MARKERZEIGER m = nullptr;
+    APPENDMARKER(ANF_MARK_ZEIGER, m);
+    m->POSITION = p;
+    m->INDEX = static_cast<int>(p);
+  }
+  MarkerSortedInsert sorted(ANF_MARK_ZEIGER);
+  const int64_t thirty_hours = int64_t{30} * 3600 * 48000;
+  sorted.insert(Marker(thirty_hours, 1));
+  sorted.insert(Marker(200, 2));
+  sorted.insert(Marker(-48000, 3));
+  sorted.insert(Marker(100, 4));
+  std::vector<int64_t> ids;
+  for (MARKERZEIGER m = ANF_MARK_ZEIGER; m != nullptr; m = m->NEXT) ids.push_back(m->INDEX);
+  EXPECT_EQ(ids, (std::vector<int64_t>{3, 4, 100, 2, 200, 300, 1}));
+  EXPECT_TRUE(ListIntact(ANF_MARK_ZEIGER, 7));
+  EXPECT_EQ(ANF_MARK_ZEIGER->LAST->POSITION, thirty_hours);
 }
 
 }  // namespace

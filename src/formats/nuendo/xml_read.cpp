@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 #include <string>
 #include <unordered_map>
@@ -130,6 +131,8 @@ class Reader {
   // Events read within events (parts, nested events) at this moment.
   int event_depth_ = 0;
   bool told_range_ = false;
+  // The markers' sorted insert, for the whole read.
+  std::optional<MarkerSortedInsert> sorted_markers_;
 };
 
 // ---- tables -----------------------------------------------------------------------
@@ -1665,7 +1668,11 @@ void Reader::marker(TRACKZEIGER track, bool is_range) {
     if (PREFIX_IMPORT) m->NAME = "IMPORT " + m->NAME;
     m->IMPORTED = 1;
   }
-  INSERTMARKER_SORTED(ANF_MARK_ZEIGER, m);
+  ++MARKERANZAHL;
+  // Built at the first marker over the list as it stands (an import adds
+  // to the loaded markers); nothing else of the read changes that list.
+  if (!sorted_markers_) sorted_markers_.emplace(ANF_MARK_ZEIGER);
+  sorted_markers_->insert(m);
   ui().progress(static_cast<int>(bytes_.empty() ? 0 : s_.pos() * 100 / bytes_.size()));
   PUMP();
   EVENTZEIGER r = nullptr;

@@ -165,6 +165,45 @@ TEST_F(NuendoAutomation, NodeReferencesAndTopLevelDefinitions) {
   }
 }
 
+TEST_F(NuendoAutomation, BadValuesAndTagsReadWithoutHarm) {
+  struct Case {
+    const char *what;
+    std::string lanes;
+    std::vector<std::string> gains, pans;
+  };
+  const Case cases[] = {
+      {"a value that is no number",
+       lane("1025", list_node("50", param("0", "loud"))),
+       {"0 -315.25"},
+       {}},
+      {"NaN", lane("1025", list_node("50", param("1", "nan"))), {"48000 -315.25"}, {}},
+      {"a start that is no number",
+       lane("4201", list_node("50", param("soon", "1"))),
+       {},
+       {"0 100.00"}},
+      // The first Tag names the lane the points go to.
+      {"two Tag members",
+       "<obj class=\"MAutomationTrackEvent\" ID=\"8\">\r\n" +
+           list_node("50", param("0", "0.5")) +
+           "<int name=\"Tag\" value=\"1025\"/>\r\n<int name=\"Tag\" "
+           "value=\"4201\"/>\r\n</obj>\r\n",
+       {"0 -8.35"},
+       {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    RESET_VARIABLEN();
+    ASSERT_TRUE(READ_NUENDO_XML(setup(false) + track_with_automation(c.lanes) +
+                                "</tracklist>\r\n"));
+    TRACKZEIGER t = ANFANGTRACKZEIGER;
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(values(t->GAINLISTE), c.gains);
+    EXPECT_EQ(values(t->PANLISTE), c.pans);
+    EXPECT_TRUE(ListIntact(t->GAINLISTE));
+    EXPECT_TRUE(ListIntact(t->PANLISTE));
+  }
+}
+
 // ---- markers
 // --------------------------------------------------------------------------
 
@@ -292,19 +331,16 @@ TEST_F(NuendoAutomation, MarkerNamesTracksAndRegions) {
 }
 
 TEST_F(NuendoAutomation, ManyMarkersInRandomOrderStaySorted) {
+  // 20,000 markers on 10,000 positions in random document order.
   std::vector<int> order(20000);
   for (int k = 0; k < 20000; ++k)
     order[k] = k;
   std::mt19937 rng(7);
   std::shuffle(order.begin(), order.end(), rng);
-  // The insert itself (a document of them reads the same way).
-  for (int k : order) {
-    MARKERZEIGER m = SESSION_ARENA().make<markerliste>();
-    m->POSITION = k % 10000;
-    INSERTMARKER_SORTED(ANF_MARK_ZEIGER, m);
-    if (k % 5000 == 0)
-      ASSERT_TRUE(ListIntact(ANF_MARK_ZEIGER));
-  }
+  std::string events;
+  for (int k : order)
+    events += marker_event(std::to_string(k % 10000), name(std::to_string(k)));
+  ASSERT_TRUE(READ_NUENDO_XML(marker_doc(events)));
   ASSERT_TRUE(ListIntact(ANF_MARK_ZEIGER, 20000));
   EXPECT_EQ(MARKERANZAHL, 20000);
   int64_t last = -1;
@@ -312,6 +348,26 @@ TEST_F(NuendoAutomation, ManyMarkersInRandomOrderStaySorted) {
     ASSERT_LE(last, m->POSITION);
     last = m->POSITION;
   }
+  EXPECT_EQ(last, int64_t{9999} * 48000);
+}
+
+TEST_F(NuendoAutomation, BrokenMarkerLinesLeaveTheListIntact) {
+  // After two sound markers: an ID that is no integer, a start and a name
+  // without their closing quotes (the value runs on into the lines after
+  // it). The markers read are linked and counted once.
+  ASSERT_TRUE(READ_NUENDO_XML(marker_doc(
+      marker_event("20", name("b")) + marker_event("10", name("a")) +
+      marker_event("2", "<int name=\"ID\" value=\"1e99\"/>\r\n") +
+      "<obj class=\"MMarkerEvent\" ID=\"21\">\r\n<float name=\"Start\" "
+      "value=\"3/>\r\n</obj>\r\n" +
+      marker_event("4", "<string name=\"Name\" value=\"open/>\r\n") +
+      marker_event("5", name("after")))));
+  EXPECT_TRUE(ListIntact(ANF_MARK_ZEIGER, MARKERANZAHL));
+  // The start without its quote reads no number (position 0); the name
+  // without its quote takes the rest of the document as its value.
+  EXPECT_EQ(markers(), (std::vector<std::string>{"0 0 ", "96000 0 ",
+                                                 "480000 0 a",
+                                                 "960000 0 b"}));
 }
 
 // ---- cutting at pool segments
@@ -577,6 +633,68 @@ TEST_F(NuendoCutting, OnePathOneIdAndTheDocumentsFileParameters) {
   EXPECT_EQ(b->REFCOUNT, 1);
   AUDIOZEIGER a = FIND_FILE(ANFANG_DATEI_ZEIGER, "/nonexistent/A.wav", -5, "");
   EXPECT_EQ(a->CHANNELS, 1);
+}
+
+TEST_F(NuendoCutting, HostileSegmentsCutWithoutHarm) {
+  struct Case {
+    const char *what;
+    std::vector<Seg> segs;
+    int64_t in, out;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      // A segment of no length plays nothing.
+      {"length 0",
+       {{0, 0, 0, 11}, {0, 96000, 0, 12}},
+       0,
+       96000,
+       {"12 0-96000 at 0-96000 100/200"}},
+      {"a negative start",
+       {{-48000, 96000, 0, 11}, {48000, 48000, 0, 12}},
+       0,
+       96000,
+       {"11 48000-96000 at 0-48000 100/0", "12 0-48000 at 48000-96000 0/200"}},
+      {"a negative offset",
+       {{0, 48000, -1000, 11}, {48000, 48000, 0, 12}},
+       0,
+       96000,
+       {"11 -1000-47000 at 0-48000 100/0", "12 0-48000 at 48000-96000 0/200"}},
+      // A segment whose file is unknown: its piece plays the placeholder
+      // (the file check after the cut).
+      {"an unknown file",
+       {{0, 48000, 0, 99}, {48000, 48000, 0, 12}},
+       0,
+       96000,
+       {"placeholder 0-48000 at 0-48000 100/0",
+        "12 0-48000 at 48000-96000 0/200"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    track->CLIPLISTE = nullptr;
+    ANFANG_XMLPAUDIOCLIPZEIGER = nullptr;
+    pool(7, c.segs);
+    pool(8, {{0, 48000, 0, 11}, {48000, 48000, 0, 12}}); // no clip uses it
+    clip(7, c.in, c.out, 0);
+    XML_CHECK_EVENTS();
+    std::vector<std::string> got = pieces();
+    std::size_t k = 0;
+    for (EVENTZEIGER e = track->CLIPLISTE; e != nullptr; e = e->NEXT, ++k)
+      if (e->PFAD == DUMMYST)
+        got[k] = "placeholder" + got[k].substr(got[k].find(' '));
+    EXPECT_EQ(got, c.want);
+    EXPECT_TRUE(ListIntact(track->CLIPLISTE, static_cast<long>(c.want.size())));
+  }
+  // 100,000 segments of 10 samples on one pool clip: a clip over the
+  // first 50 is cut in 50 pieces.
+  track->CLIPLISTE = nullptr;
+  ANFANG_XMLPAUDIOCLIPZEIGER = nullptr;
+  std::vector<Seg> many;
+  for (int64_t k = 0; k < 100000; ++k)
+    many.push_back({k * 10, 10, k * 10, k % 2 ? 12 : 11});
+  pool(7, many);
+  clip(7, 0, 500, 0);
+  XML_CHECK_EVENTS();
+  EXPECT_TRUE(ListIntact(track->CLIPLISTE, 50));
 }
 
 } // namespace

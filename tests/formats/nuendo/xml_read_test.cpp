@@ -440,6 +440,7 @@ std::string exported_shape(const std::string& doc) {
 
 TEST_F(NuendoRead, AttributeOrderMakesNoDifference) {
   for (const auto& entry : std::filesystem::directory_iterator(QV_NUENDO_GOLDEN_DIR)) {
+    if (entry.path().extension() != ".xml") continue;  // the documents, not the dumps
     const std::string doc = ReadFile(entry.path().string());
     RESET_VARIABLEN();
     ASSERT_TRUE(READ_NUENDO_XML(doc)) << entry.path();

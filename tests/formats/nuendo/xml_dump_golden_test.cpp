@@ -1,0 +1,176 @@
+// The Open command of the Nuendo XML track archive through the session
+// dump, against golden dumps: a document in the form other programs write
+// (tab indents, the setup behind the pool, a pool clip joining two files
+// in three segments, a volume lane whose node is defined behind the track
+// list, pan lanes 1, 2 and 4, mute automation, an inactive 5.1 track, an
+// FX track with its recorder bus, markers out of order with a range and
+// tAMA attributes); and an AES31 ADL opened, saved as a Nuendo document
+// and opened again. The cross-format trip also compares the clips of the
+// ADL load with those read back. The golden folder is written as
+// <GOLDEN>, the temporary folder as <DIR>; QV_UPDATE_GOLDEN=1 writes the
+// golden dumps anew.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../edl/adl_text.h"
+#include "support/session_dump.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using testing_support::Adl;
+using testing_support::DumpRun;
+using testing_support::TempDir;
+
+std::string replace_all(std::string s, const std::string& from, const std::string& to) {
+  for (std::size_t p = s.find(from); !from.empty() && p != std::string::npos; p = s.find(from, p + to.size()))
+    s.replace(p, from.size(), to);
+  return s;
+}
+
+// Two tracks of clips with fades, gains, a muted clip, a source offset and
+// a path holding "&".
+std::string adl_session() {
+  Adl a;
+  a.tracks = {"Dialog", "FX & Foley"};
+  a.sources = {Adl::source(1, "URL:file://localhost//nonexistent/Day 1/take 1.wav", "00.00.10.00/0000"),
+               Adl::source(2, "URL:file://localhost//nonexistent/R&D/door.wav")};
+  a.events = {
+      Adl::event(1, 1, "1", "00.00.12.00/0000", "00.00.01.00/0000", "00.00.04.00/0000",
+                 {"(Infade)  00.00.00.10/0000  LIN _ _ _", "(Outfade)  00.00.00.05/0000  LIN _ _ _",
+                  "(Gain)  _       -3.00", "(Rem)  NAME  \"line 1\""}),
+      Adl::event(2, 1, "1", "00.00.20.00/0000", "00.00.05.00/0000", "00.00.07.12/0100",
+                 {"(Gain)  _        2.50", "(Rem)  NAME  \"line 2\""}, "M"),
+      Adl::event(3, 2, "2", "00.00.00.00/0000", "00.00.02.00/0000", "00.00.03.00/0000",
+                 {"(Infade)  00.00.00.03/0000  LIN _ _ _", "(Rem)  NAME  \"door\""}),
+      Adl::event(4, 2, "2", "00.00.01.00/0000", "00.00.06.00/0000", "00.00.06.20/0000",
+                 {"(Outfade)  00.00.00.08/0000  LIN _ _ _", "(Gain)  _      -10.00"}),
+  };
+  return a.text();
+}
+
+struct Case {
+  const char* name;
+  const char* input;  // in the golden folder, or written to the temporary folder
+  std::vector<std::vector<std::string>> runs;  // the last run's dump is compared
+  const char* golden;
+  std::vector<const char*> session_values;  // checked on the session line
+};
+
+const Case kCases[] = {
+    {"ForeignDocument",
+     "<GOLDEN>/foreign_session.xml",
+     {{"nuendo", "<GOLDEN>/foreign_session.xml", "--answer", "yes"}},
+     "dump_load_foreign_session.txt",
+     {"SAMPLERATE=48000 ", "FRAMERATE=25 ", "OFFSET=1728000000 ", "TRACKANZAHL=4 ", "MARKERANZAHL=4 "}},
+    {"AdlSavedAsNuendo",
+     "<DIR>/session.adl",
+     {{"aes31", "<DIR>/session.adl", "--answer", "yes", "--set", "export_Only_Used_Files=0", "--save", "nuendo",
+       "<DIR>/session.xml"},
+      {"nuendo", "<DIR>/session.xml", "--answer", "yes"}},
+     "dump_load_adl_saved_as_nuendo.txt",
+     {"SAMPLERATE=48000 ", "FRAMERATE=25 ", "TRACKANZAHL=2 "}},
+};
+
+class NuendoDumpGolden : public ::testing::TestWithParam<Case> {
+ protected:
+  std::string expand(const std::string& a) const {
+    return replace_all(replace_all(a, "<DIR>", dir.path()), "<GOLDEN>", QV_NUENDO_GOLDEN_DIR);
+  }
+  DumpRun run(const std::vector<std::string>& args) const {
+    std::vector<std::string> expanded;
+    for (const auto& a : args) expanded.push_back(expand(a));
+    return testing_support::dump(expanded);
+  }
+  TempDir dir;
+};
+
+TEST_P(NuendoDumpGolden, MatchesTheGoldenDump) {
+  const Case& c = GetParam();
+  dir.write("session.adl", adl_session());
+  DumpRun last{};
+  for (const auto& args : c.runs) {
+    last = run(args);
+    ASSERT_EQ(last.status, 0) << last.err;
+  }
+  std::string text = replace_all(replace_all(last.out, dir.path(), "<DIR>"), QV_NUENDO_GOLDEN_DIR, "<GOLDEN>");
+  // The session line also shows globals no reset clears: the reader's own
+  // values are checked there, the lists below it compared whole.
+  const std::string session = text.substr(0, text.find('\n'));
+  for (const char* v : c.session_values) EXPECT_NE(session.find(v), std::string::npos) << v << " in " << session;
+  text.erase(0, session.size() + 1);
+
+  const std::string golden = std::string(QV_NUENDO_GOLDEN_DIR) + "/" + c.golden;
+  if (std::getenv("QV_UPDATE_GOLDEN") != nullptr) std::ofstream(golden, std::ios::binary) << text;
+  EXPECT_EQ(text, testing_support::ReadFile(golden)) << c.golden;
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, NuendoDumpGolden, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+// ---- the cross-format trip ------------------------------------------------------------
+
+// One field of a dump line ("" when the line has none).
+std::string field(const std::string& line, const std::string& name) {
+  const std::string key = " " + name + "=";
+  const std::size_t at = line.find(key);
+  if (at == std::string::npos) return "";
+  std::size_t from = at + key.size();
+  if (from < line.size() && line[from] == '"') {
+    std::string v;
+    for (++from; from < line.size() && line[from] != '"'; ++from) {
+      if (line[from] == '\\' && from + 1 < line.size()) ++from;
+      v += line[from];
+    }
+    return v;
+  }
+  return line.substr(from, line.find(' ', from) - from);
+}
+
+// "track: PLAYIN-PLAYOUT from RECIN-RECOUT fades FADEIN/FADEOUT gain GAIN
+// mute MUTE PFAD" for every audio clip, by track name.
+std::vector<std::string> clips_of(const std::string& dump) {
+  std::vector<std::string> v;
+  std::istringstream in(dump);
+  std::string track;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("track ", 0) == 0) track = field(line, "NAME");
+    // The ADL load leaves the clips' kind empty, the Nuendo load makes it
+    // "AUDIO".
+    if (line.rfind("clip ", 0) != 0 || field(line, "TYP") == "REGION") continue;
+    // Gains in hundredths, whatever the text's own form.
+    const std::string gain = field(line, "GAIN");
+    char g[32];
+    std::snprintf(g, sizeof g, "%.2f", gain.empty() ? 0.0 : std::strtod(gain.c_str(), nullptr));
+    v.push_back(track + ": " + field(line, "PLAYIN") + "-" + field(line, "PLAYOUT") + " from " +
+                field(line, "RECIN") + "-" + field(line, "RECOUT") + " fades " + field(line, "FADEIN") + "/" +
+                field(line, "FADEOUT") + " gain " + g + " mute " + field(line, "MUTE") + " " + field(line, "PFAD"));
+  }
+  return v;
+}
+
+TEST(NuendoCrossFormat, AnAdlSavedAsNuendoKeepsItsClipsOnTheirTracks) {
+  TempDir dir;
+  dir.write("session.adl", adl_session());
+  const DumpRun adl = testing_support::dump({"aes31", dir.file("session.adl"), "--answer", "yes"});
+  ASSERT_EQ(adl.status, 0) << adl.err;
+  // Without the automatic fades the save would give the butt joins.
+  const DumpRun saved = testing_support::dump({"aes31", dir.file("session.adl"), "--answer", "yes", "--set",
+                                               "export_Only_Used_Files=0", "--set", "autofade=0", "--save",
+                                               "nuendo", dir.file("session.xml")});
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  const DumpRun back = testing_support::dump({"nuendo", dir.file("session.xml"), "--answer", "yes"});
+  ASSERT_EQ(back.status, 0) << back.err;
+  const std::vector<std::string> want = clips_of(adl.out);
+  ASSERT_EQ(want.size(), 4u) << adl.out;
+  EXPECT_EQ(clips_of(back.out), want);
+  EXPECT_NE(want[3].find("FX  Foley: "), std::string::npos) << want[3];
+}
+
+}  // namespace
