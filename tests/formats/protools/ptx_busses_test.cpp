@@ -301,70 +301,8 @@ class PtxBusWrite : public PtxTest {};
 
 std::string plain(std::string_view b) { return std::string(b); }
 
-TEST_F(PtxBusWrite, GoldenBytesOfTheIoSetup) {
-  PtxSave s;
-  s.img.zeros(31);
-  WRITE_IO_SETUP(s);
-  const std::string& img = s.img.bytes;
-  const std::string pre = plain({"\x5A\x01\x00\x06\x00\x00\x00\x18\x10\x00\x00\x00\x00", 13});
-  const std::string entry_body =
-      plain({"\x02\x01\x03\x00\x00\x00"
-             "BUS"
-             "\x02\x00\x00\x00\x01\x00\x02\x00\xFF\xFF\x01\x01\x00\x00\x00\x00",
-             25}) +
-      plain({"\x2A\x00\x00\x00\xA4\xC0\x44\x00\xEC\x31\xFC\xDA", 12}) + std::string(16, '\0') +
-      plain({"\x5A\x01\x00\x43\x00\x00\x00\x01\x26\x01\x00\x00\x00", 13}) +
-      plain({"\x5A\x06\x00\x36\x00\x00\x00\x00\x26\x0A\x04\x00\x00\x35\xE5\xB1\xEC\x00\x00\x00\x00", 21}) +
-      plain({"\x2A\x00\x00\x00\xA4\xC0\x44\x00\xED\x31\xFC\xDA", 12}) +
-      plain({"\x06\x00\x00\x00"
-             "OUTPUT",
-             10}) +
-      plain({"\x01\x01\x00\x00\x00\x00\x01\x01\x01\x01\x01\x00\x00\x00\x00\x00\xFF\x00", 18});
-  ASSERT_EQ(entry_body.size(), 25u + 74u + 28u);
-  // The entry: 9 bytes of head and its body; the outputs: 9 bytes of
-  // head, the count and the entry.
-  const uint32_t entry_size = static_cast<uint32_t>(2 + entry_body.size());
-  const uint32_t outputs_size = 2 + 4 + 9 + static_cast<uint32_t>(entry_body.size());
-  std::string outputs = plain({"\x5A\x01\x00", 3});
-  outputs += static_cast<char>(outputs_size);
-  outputs += plain({"\x00\x00\x00\x03\x26\x01\x00\x00\x00\x5A\x03\x00", 12});
-  outputs += static_cast<char>(entry_size);
-  outputs += plain({"\x00\x00\x00\x02\x26", 5}) + entry_body;
-  const std::string inputs = plain({"\x5A\x02\x00\x0A\x00\x00\x00\x22\x10\x00\x00\x00\x00\x00\x00\x00\x00", 17});
-  ASSERT_GE(img.size(), 31u + pre.size() + outputs.size() + inputs.size());
-  EXPECT_EQ(img.substr(31, pre.size()), pre);
-  EXPECT_EQ(img.substr(31 + pre.size(), outputs.size()), outputs);
-  EXPECT_EQ(img.substr(31 + pre.size() + outputs.size(), inputs.size()), inputs);
-  // Both nested chunks of the routing tail end where the entry ends.
-  const std::size_t entry_at = 31 + pre.size() + 13;
-  const std::size_t entry_end = entry_at + 7 + entry_size;
-  const std::size_t nested_2601 = entry_at + 9 + 25 + 28, nested_2600 = nested_2601 + 13;
-  EXPECT_EQ(nested_2601 + 7 + 0x43, entry_end);
-  EXPECT_EQ(nested_2600 + 7 + 0x36, entry_end);
-  // The registered chunks; the entry itself is not one of them.
-  const uint32_t at02 = static_cast<uint32_t>(31 + pre.size() + outputs.size() + inputs.size());
-  std::vector<std::tuple<uint16_t, uint32_t, uint8_t>> want = {
-      {0x1018, 31, 0}, {0x2603, static_cast<uint32_t>(31 + pre.size()), 0},
-      {0x1022, static_cast<uint32_t>(31 + pre.size() + outputs.size()), 0}};
-  const std::pair<uint32_t, uint16_t> rows02[] = {{0, 0x2033},   {529, 0x2000}, {542, 0x2634}, {555, 0x1058},
-                                                   {568, 0x2004}, {598, 0x2028}, {700, 0x2029}, {732, 0x2433},
-                                                   {745, 0x2055}, {783, 0x2023}, {924, 0x2437}, {937, 0x2604}};
-  for (const auto& [off, type] : rows02) want.emplace_back(type, at02 + off, type == 0x1058 ? 1 : 0);
-  std::sort(want.begin(), want.end());
-  std::vector<std::tuple<uint16_t, uint32_t, uint8_t>> got;
-  for (const auto& r : s.img.records()) {
-    got.emplace_back(r.type, r.offset, r.flag);
-    EXPECT_EQ(r.path_len, 1u);
-    EXPECT_EQ(r.instances, 1u);
-  }
-  std::sort(got.begin(), got.end());
-  EXPECT_EQ(got, want);
-  EXPECT_EQ(img.size(), at02 + 961u);
-  EXPECT_EQ(s.img.register_count(), 15);
-  EXPECT_TRUE(logged(ui.panel0, "... write i7o setup"));
-}
-
-// ---- the templates ------------------------------------------------------------------------------
+// The templates as typed from their tables: the offsets of their
+// registered chunks and their side streams.
 
 // One fooder entry as the side streams hold it: type, steps and the
 // offsets of its one instance, relative to the template's start.
@@ -442,6 +380,72 @@ std::vector<TemplateCase> template_cases() {
         {0x2597, {{0x2588, 16}, {0x2066, 25}}, {128}}}},
   };
 }
+
+// 0x1018, 0x2603 with its one entry, 0x1022 and the registrations of the
+// template after them.
+TEST_F(PtxBusWrite, GoldenBytesOfTheIoSetup) {
+  PtxSave s;
+  s.img.zeros(31);
+  WRITE_IO_SETUP(s);
+  const std::string& img = s.img.bytes;
+  const std::string pre = plain({"\x5A\x01\x00\x06\x00\x00\x00\x18\x10\x00\x00\x00\x00", 13});
+  const std::string entry_body =
+      plain({"\x02\x01\x03\x00\x00\x00"
+             "BUS"
+             "\x02\x00\x00\x00\x01\x00\x02\x00\xFF\xFF\x01\x01\x00\x00\x00\x00",
+             25}) +
+      plain({"\x2A\x00\x00\x00\xA4\xC0\x44\x00\xEC\x31\xFC\xDA", 12}) + std::string(16, '\0') +
+      plain({"\x5A\x01\x00\x43\x00\x00\x00\x01\x26\x01\x00\x00\x00", 13}) +
+      plain({"\x5A\x06\x00\x36\x00\x00\x00\x00\x26\x0A\x04\x00\x00\x35\xE5\xB1\xEC\x00\x00\x00\x00", 21}) +
+      plain({"\x2A\x00\x00\x00\xA4\xC0\x44\x00\xED\x31\xFC\xDA", 12}) +
+      plain({"\x06\x00\x00\x00"
+             "OUTPUT",
+             10}) +
+      plain({"\x01\x01\x00\x00\x00\x00\x01\x01\x01\x01\x01\x00\x00\x00\x00\x00\xFF\x00", 18});
+  ASSERT_EQ(entry_body.size(), 25u + 74u + 28u);
+  // The entry: 9 bytes of head and its body; the outputs: 9 bytes of
+  // head, the count and the entry.
+  const uint32_t entry_size = static_cast<uint32_t>(2 + entry_body.size());
+  const uint32_t outputs_size = 2 + 4 + 9 + static_cast<uint32_t>(entry_body.size());
+  std::string outputs = plain({"\x5A\x01\x00", 3});
+  outputs += static_cast<char>(outputs_size);
+  outputs += plain({"\x00\x00\x00\x03\x26\x01\x00\x00\x00\x5A\x03\x00", 12});
+  outputs += static_cast<char>(entry_size);
+  outputs += plain({"\x00\x00\x00\x02\x26", 5}) + entry_body;
+  const std::string inputs = plain({"\x5A\x02\x00\x0A\x00\x00\x00\x22\x10\x00\x00\x00\x00\x00\x00\x00\x00", 17});
+  ASSERT_GE(img.size(), 31u + pre.size() + outputs.size() + inputs.size());
+  EXPECT_EQ(img.substr(31, pre.size()), pre);
+  EXPECT_EQ(img.substr(31 + pre.size(), outputs.size()), outputs);
+  EXPECT_EQ(img.substr(31 + pre.size() + outputs.size(), inputs.size()), inputs);
+  // Both nested chunks of the routing tail end where the entry ends.
+  const std::size_t entry_at = 31 + pre.size() + 13;
+  const std::size_t entry_end = entry_at + 7 + entry_size;
+  const std::size_t nested_2601 = entry_at + 9 + 25 + 28, nested_2600 = nested_2601 + 13;
+  EXPECT_EQ(nested_2601 + 7 + 0x43, entry_end);
+  EXPECT_EQ(nested_2600 + 7 + 0x36, entry_end);
+  // The registered chunks; the entry itself is not one of them.
+  const uint32_t at02 = static_cast<uint32_t>(31 + pre.size() + outputs.size() + inputs.size());
+  std::vector<std::tuple<uint16_t, uint32_t, uint8_t>> want = {
+      {0x1018, 31, 0}, {0x2603, static_cast<uint32_t>(31 + pre.size()), 0},
+      {0x1022, static_cast<uint32_t>(31 + pre.size() + outputs.size()), 0}};
+  const TemplateCase rawdata_02 = template_cases().front();
+  for (const auto& [off, type] : rawdata_02.registered)
+    want.emplace_back(type, at02 + off, type == 0x1058 ? 1 : 0);
+  std::sort(want.begin(), want.end());
+  std::vector<std::tuple<uint16_t, uint32_t, uint8_t>> got;
+  for (const auto& r : s.img.records()) {
+    got.emplace_back(r.type, r.offset, r.flag);
+    EXPECT_EQ(r.path_len, 1u);
+    EXPECT_EQ(r.instances, 1u);
+  }
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(img.size(), at02 + 961u);
+  EXPECT_EQ(s.img.register_count(), 15);
+  EXPECT_TRUE(logged(ui.panel0, "... write i7o setup"));
+}
+
+// ---- the templates ------------------------------------------------------------------------------
 
 // The plain fooder entry of a registered chunk.
 std::string plain_entry(uint16_t type, uint32_t offset, uint8_t flag) {
