@@ -3,8 +3,8 @@
 // volume roots, offline and online, video) and hand-built trees (unknown
 // chunks, a mark that is no 'Z', a folder table with a cycle, a scrambled
 // file of another type, clip gains, clip lists, fades and playlists in
-// the forms other programs write, region groups and markers, a session of
-// our writer with clips).
+// the forms other programs write, region groups and markers, an I/O setup
+// with busses, a session of our writer with clips).
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -13,6 +13,7 @@
 #include "model/konstanten.h"
 #include "model/listen.h"
 #include "ptx_builder.h"
+#include "ptx_bus_builder.h"
 #include "ptx_lists_builder.h"
 
 using namespace testing_support;
@@ -182,6 +183,20 @@ int main(int argc, char** argv) {
   PtxBytes groups;
   groups.raw(tree.bytes()).chunk(0x2428, source_body).chunk(0x2424, names).chunk(0x2424, names).chunk(0x2030, marks, 4);
   put(PtxFile(groups));
+
+  // An I/O setup as other programs write it: busses of several formats,
+  // an unknown code, an entry of another kind, the inputs and the control
+  // audition, after tracks of each kind.
+  PtxBytes io;
+  io.raw(PtxTrackConfig({{0, "Dialog", 0}, {2, "Aux", 1}, {0, "Atmo", 6}}).bytes());
+  io.raw(PtxOutputs({PtxBusEntry(0, "Dia"), PtxBusEntry(1, "Mix"), PtxBusEntry(6, "Stem 5.1"), PtxBusEntry(11, "Odd"),
+                     PtxBusEntry(1, "Foreign", 0x2600), PtxBusEntry(1, "Mix")})
+             .bytes());
+  io.raw(PtxInputs(4).bytes());
+  PtxBytes audition;
+  audition.zeros(24);
+  io.chunk(0x2033, audition);
+  put(PtxFile(io));
 
   // Our writer with clips: fades, a crossfade, a region, a stereo track.
   model::RESET_VARIABLEN();

@@ -375,6 +375,7 @@ void DUMP_PT_LISTS_TO(std::ostream& os) {
     });
   }
   walk(os, ANFANGPLAYLISTZEIGER, "playlists", [&](const trackliste* t) { dump_track(os, t, "playlist"); });
+  walk(os, ANFANGBUSLISTZEIGER, "busses", [&](const trackliste* t) { dump_track(os, t, "bus"); });
 }
 
 std::string DUMP_SESSION() {

@@ -34,7 +34,8 @@ std::string DUMP_SESSION();
 void DUMP_SESSION_TO(std::ostream& os);
 // The Pro Tools definition lists (the session_dump program's --lists):
 // defclip, region, videoclip, fade and envelope lines (each with its
-// "point" lines), then the playlists as playlist lines with their clips.
+// "point" lines), then the playlists as playlist lines with their clips,
+// then the busses as bus lines.
 void DUMP_PT_LISTS_TO(std::ostream& os);
 // The counting form: the session line, then one line per record kind,
 // "count KIND=N" (track, clip, envelope, gain, mute, pan, file, marker,

@@ -135,6 +135,8 @@ void READ_REGION_SOURCE(PtxLoad& l, model::ByteCursor& c);  // 0x2428
 void READ_REGION_NAMES(PtxLoad& l, model::ByteCursor& c);   // 0x2424
 void READ_REGION_MAPPING(PtxLoad& l, model::ByteCursor& c); // 0x2426
 void READ_MARKERS(PtxLoad& l, model::ByteCursor& c);        // 0x2030
+void READ_OUTPUTS(PtxLoad& l, model::ByteCursor& c);        // 0x2603
+void READ_INPUTS(PtxLoad& l, model::ByteCursor& c);         // 0x1022
 
 // ---- family writers, in chunk order ------------------------------------------------
 
@@ -163,6 +165,7 @@ void WRITE_CLIP_LISTS(PtxSave& s);      // 0x262c, 0x2632, 0x262a, 0x2504
 void WRITE_FADES(PtxSave& s);           // 0x2630
 void WRITE_VIDEO_CLIP_LIST(PtxSave& s); // 0x262e
 void WRITE_PLAYLISTS(PtxSave& s);       // 0x1054, 0x1015, 0x1055
+void WRITE_IO_SETUP(PtxSave& s);        // 0x1018, 0x2603, 0x1022, RAWDATA_02
 void WRITE_GROUPS(PtxSave& s);          // 0x202b
 void WRITE_MARKERS(PtxSave& s);         // 0x271a, 0x2030
 void WRITE_REGION_GROUPS(PtxSave& s);   // 0x2428, RAWDATA_2E24, 0x2424, 0x2426
@@ -184,6 +187,9 @@ bool PLACED_CLIP(model::EVENTZEIGER c);
 namespace protools {
 
 void WRITE_RAWDATA_01(PtxSave& s);  // after 0x2025
+void WRITE_RAWDATA_02(PtxSave& s);  // after the I/O setup
+void WRITE_RAWDATA_03(PtxSave& s);  // after the edit and mix groups
+void WRITE_RAWDATA_04(PtxSave& s);  // after the markers
 void WRITE_RAWDATA_05(PtxSave& s);  // last before the fooder
 
 }  // namespace protools

@@ -30,8 +30,6 @@ void PtxLoad::log(const std::string& line) {
   ui().log_line(line);
 }
 
-void ADDBUSGROUPS() {}
-
 namespace {
 
 // ---- the fooder check ------------------------------------------------------------------
@@ -101,7 +99,8 @@ void READ_FOODER(PtxLoad& l, ByteCursor& c) {
 
 enum class Family {
   Skipped, Version, Info, Tracks, Session, Disks, Files, FrameRate, ClipGains, ClipList, Fades, Playlists,
-  ActivePlaylists, RegionSource, RegionNames, RegionMapping, Markers, InfoList, Groups, Fooder, Later
+  ActivePlaylists, RegionSource, RegionNames, RegionMapping, Markers, InfoList, Groups, Outputs, Inputs, Fooder,
+  Later
 };
 
 struct Row {
@@ -135,8 +134,8 @@ const Row kRows[] = {
     {0x1054, "... read Play List", Family::Playlists},
     {0x1055, "... read Play List", Family::Playlists},
     {0x1015, "... read Play List Names", Family::ActivePlaylists},
-    {0x2603, "... read I/O Setup Outputs", Family::Later},
-    {0x1022, "... read I/O Setup Inputs", Family::Later},
+    {0x2603, "... read I/O Setup Outputs", Family::Outputs},
+    {0x1022, "... read I/O Setup Inputs", Family::Inputs},
     {0x2033, "... read I/O Setup Control Audition", Family::Skipped},
     {0x2624, "... read Automation & Routing", Family::Later},
     {0x2016, "... read Nudge settings", Family::Skipped},
@@ -173,6 +172,8 @@ void dispatch(PtxLoad& l, const Row& row, ByteCursor& body) {
     case Family::RegionNames: READ_REGION_NAMES(l, body); break;
     case Family::RegionMapping: READ_REGION_MAPPING(l, body); break;
     case Family::Markers: READ_MARKERS(l, body); break;
+    case Family::Outputs: READ_OUTPUTS(l, body); break;
+    case Family::Inputs: READ_INPUTS(l, body); break;
     case Family::InfoList: l.log("Info list: "); break;
     case Family::Groups: l.log("Edit&Mix Groups: " + std::to_string(body.u32le())); break;
     case Family::Fooder: READ_FOODER(l, body); l.fooder_met = true; break;

@@ -7,6 +7,7 @@
 // the session lists and rates.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -30,9 +31,11 @@ std::string PTX_REFUSAL(std::string_view file_bytes);
 bool READ_PTX(std::string_view file_bytes);
 
 // The steps after the walk: the busses become tracks, and the loaded PTX
-// tables are resolved into tracks and clips. Empty until their chunk
-// families are read.
+// tables are resolved into tracks and clips.
 void ADDBUSGROUPS();
 void RESET_LOADEDPTXLISTE();
+
+// LOADPTXSESSION.INC_BUSID: the next bus id (BUSID + 1, kept in BUSID).
+int32_t INC_BUSID();
 
 }  // namespace protools

@@ -65,6 +65,17 @@ void GETTRACKCONFIG(TRACKZEIGER t, int16_t type_code, uint16_t format_code, std:
   format_text = t->FORMAT;
 }
 
+bool CHANNEL_FORMAT(uint16_t format_code, std::string& text, int32_t& channels_minus_1) {
+  for (const FormatRow& r : kFormats) {
+    if (r.written && r.code == format_code) {
+      text = r.text;
+      channels_minus_1 = r.channels_minus_1;
+      return true;
+    }
+  }
+  return false;
+}
+
 void GETTRACKINFO(TRACKZEIGER t, uint16_t& type_code, uint16_t& format_code, int32_t& channels_minus_1) {
   type_code = 0;
   for (const TypeRow& r : kTypes)

@@ -18,6 +18,10 @@ namespace protools {
 // of a track from its type and format codes; format_text gets the format.
 void GETTRACKCONFIG(model::TRACKZEIGER t, int16_t type_code, uint16_t format_code, std::string& format_text);
 
+// The text and channels - 1 of a channel format code that a written file
+// may hold (0 to 10 and 12); false for any other code.
+bool CHANNEL_FORMAT(uint16_t format_code, std::string& text, int32_t& channels_minus_1);
+
 // SAVE_PTX.GETTRACKINFO: the codes a track is written with.
 void GETTRACKINFO(model::TRACKZEIGER t, uint16_t& type_code, uint16_t& format_code, int32_t& channels_minus_1);
 

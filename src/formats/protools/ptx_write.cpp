@@ -76,9 +76,12 @@ PtxWriteResult SAVE_PTX() {
   WRITE_FADES(s);         // 10
   WRITE_VIDEO_CLIP_LIST(s);  // 11
   WRITE_PLAYLISTS(s);     // 12
-  // 13 I/O setup, 14 automation.
+  WRITE_IO_SETUP(s);      // 13
+  // 14 automation.
   WRITE_GROUPS(s);        // 15
+  WRITE_RAWDATA_03(s);
   WRITE_MARKERS(s);       // 16
+  WRITE_RAWDATA_04(s);
   WRITE_REGION_GROUPS(s);  // 17
   WRITE_RAWDATA_05(s);    // 18
 

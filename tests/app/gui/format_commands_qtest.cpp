@@ -532,9 +532,10 @@ class FormatCommandsTest : public QObject {
     QCOMPARE(shown.caption, QString("Set options to load Session"));
     QCOMPARE(shown.tabs, QStringList{"Load_Options"});
     QVERIFY2(port->boxes.empty(), port->boxes.empty() ? "" : port->boxes.front().c_str());
-    QCOMPARE(w()->Track_liste->topLevelItemCount(), 2);
+    // The two tracks and the track of the written bus.
+    QCOMPARE(w()->Track_liste->topLevelItemCount(), 3);
     const QStringList names = column(w()->Track_liste, 1) + column(w()->Track_liste, 0);
-    QVERIFY2(names.contains("Dialog") && names.contains("Atmo"), qPrintable(names.join(",")));
+    QVERIFY2(names.contains("Dialog") && names.contains("Atmo") && names.contains("BUS"), qPrintable(names.join(",")));
     QCOMPARE(w()->file_online->topLevelItemCount(), 1);
     QCOMPARE(w()->windowTitle(), QString("Quarvelintor7 .. reel9.ptx"));
     QCOMPARE(w()->panel_text(2), QString("loaded!"));
@@ -549,7 +550,7 @@ class FormatCommandsTest : public QObject {
     w()->FormDropFiles({QString::fromStdString(ptx)});
     QCOMPARE(script.seen, QStringList{PAGESDLG->objectName()});
     QCOMPARE(caption, QString("Set options to load Session"));
-    QCOMPARE(w()->Track_liste->topLevelItemCount(), 2);
+    QCOMPARE(w()->Track_liste->topLevelItemCount(), 3);
     QCOMPARE(w()->panel_text(2), QString("loaded!"));
     QVERIFY(!model::DRAGNDROP);
   }

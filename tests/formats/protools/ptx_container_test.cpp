@@ -158,12 +158,14 @@ TEST_F(PtxWrittenFooder, CountMatchesAndOnlyTheFurtherTrackInstancesAreSub) {
   // 0x0003 0x2067 0x2519(+1+3) 0x1028 0x2026 0x2032 0x0f3d 0x1004 0x2096
   // 0x1006 0x2027 0x2025, 14 of RAWDATA_01 (+1), 0x204d, 0x2637, 5 of
   // RAWDATA_05; 0x262c 0x2632 0x262a 0x2504 0x2630 0x262e 0x1054 0x1015
-  // 0x1055; 0x202b, 0x271a, 0x2030; 0x2428, 0x242e and 0x2430 (+1 each),
-  // 0x2424, 0x2426.
-  EXPECT_EQ(count_line, "Fooder List: 57 (50 main chunks)");
+  // 0x1055; 0x1018 0x2603 0x1022, 12 of RAWDATA_02; 0x202b, 31 of
+  // RAWDATA_03 (+3 +1), 0x271a, 0x2030, 15 of RAWDATA_04 (+2 +3); 0x2428,
+  // 0x242e and 0x2430 (+1 each), 0x2424, 0x2426.
+  EXPECT_EQ(count_line, "Fooder List: 127 (111 main chunks)");
   // 31 + 9 + 3 + 5 plain entries, 1 + 3 + 3 of the tracks, 1 + 2 of the
-  // grooves, 2 of the region sub-lists.
-  EXPECT_EQ(ok, 60) << "every other offset listed";
+  // grooves, 2 of the region sub-lists; 3 + 12 + 29 + 13 plain entries of
+  // the I/O setup and its templates, 4 + 2 + 3 + 4 of their side streams.
+  EXPECT_EQ(ok, 130) << "every other offset listed";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "support/session_dump.h"
 #include "support/temp_dir.h"
 #include "ptx_builder.h"
+#include "ptx_bus_builder.h"
 #include "ptx_lists_builder.h"
 
 using namespace model;
@@ -70,8 +71,9 @@ TEST_F(PtxDump, ChunksAndFooderLinesOfTheFileRead) {
   const auto fooder = lines_of(r.out, "fooder");
   // One track fewer than three; nine entries for the clip lists, fades
   // and playlists, three for the groups and markers, seven for the region
-  // groups.
-  ASSERT_EQ(fooder.size(), 38u - 1u + 9u + 3u + 7u);
+  // groups, 15 for the I/O setup, 35 and 20 for the templates after the
+  // groups and the markers.
+  ASSERT_EQ(fooder.size(), 38u - 1u + 9u + 3u + 7u + 15u + 35u + 20u);
   for (const std::string& l : fooder) EXPECT_EQ(l.find("force"), std::string::npos) << l;
   bool tracks = false;
   for (const std::string& l : fooder)
@@ -141,6 +143,25 @@ TEST_F(PtxDump, ListsOfTheDefinitions) {
   ASSERT_EQ(lines_of(r.out, "clip").size(), 1u);
   EXPECT_NE(lines_of(r.out, "clip")[0].find(" GAIN=-6.00 "), std::string::npos);
   EXPECT_EQ(lines_of(testing_support::dump({"ptx", hand}).out, "defclip").size(), 0u) << "only with --lists";
+}
+
+// --lists prints the bus list as bus lines; the tracks the busses became
+// are track lines.
+TEST_F(PtxDump, BusLines) {
+  using namespace testing_support;
+  PtxBytes b;
+  b.raw(PtxOutputs({PtxBusEntry(1, "Mix"), PtxBusEntry(0, "Dia")}).bytes());
+  const std::string hand = dir.write("busses.ptx", PtxFile(b));
+  const auto r = testing_support::dump({"ptx", hand, "--lists"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto bus = lines_of(r.out, "bus");
+  ASSERT_EQ(bus.size(), 2u) << r.out;
+  EXPECT_EQ(bus[0].rfind("bus CHANNELINDEX=1 TYP=GROUP INPUT=0 OUTPUT=0 OUTID=1001 INID=1001 ", 0), 0u) << bus[0];
+  EXPECT_NE(bus[0].find(" NAME=Mix "), std::string::npos);
+  EXPECT_NE(bus[1].find(" FORMAT=mono "), std::string::npos);
+  EXPECT_NE(bus[1].find(" INDEX=0 POSITION=0 "), std::string::npos);
+  EXPECT_EQ(lines_of(r.out, "track").size(), 2u);
+  EXPECT_EQ(lines_of(testing_support::dump({"ptx", hand}).out, "bus").size(), 0u) << "only with --lists";
 }
 
 }  // namespace

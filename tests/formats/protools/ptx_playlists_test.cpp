@@ -641,7 +641,10 @@ TEST_F(PtxListRoundTrip, MultichannelTrackReadsBackAsTwoTracks) {
   const std::string image = save();
   load(image);
   const auto ts = tracks();
-  ASSERT_EQ(ts.size(), 2u);
+  // The two channel tracks, then the track of the written bus.
+  ASSERT_EQ(ts.size(), 3u);
+  EXPECT_EQ(ts[2]->TYP, "GROUP");
+  EXPECT_EQ(ts[2]->NAME, "BUS");
   for (int k = 0; k < 2; ++k) {
     const auto cs = clips_of(ts[k]);
     ASSERT_EQ(cs.size(), 2u);
