@@ -76,7 +76,8 @@ PtxWriteResult SAVE_PTX() {
   WRITE_FADES(s);         // 10
   WRITE_VIDEO_CLIP_LIST(s);  // 11
   WRITE_PLAYLISTS(s);     // 12
-  // 13 I/O setup, 14 automation.
+  // 13 I/O setup.
+  WRITE_AUTOMATION(s);    // 14
   WRITE_GROUPS(s);        // 15
   WRITE_MARKERS(s);       // 16
   WRITE_REGION_GROUPS(s);  // 17

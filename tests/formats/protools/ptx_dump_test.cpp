@@ -70,8 +70,8 @@ TEST_F(PtxDump, ChunksAndFooderLinesOfTheFileRead) {
   const auto fooder = lines_of(r.out, "fooder");
   // One track fewer than three; nine entries for the clip lists, fades
   // and playlists, three for the groups and markers, seven for the region
-  // groups.
-  ASSERT_EQ(fooder.size(), 38u - 1u + 9u + 3u + 7u);
+  // groups, three for the automation of two tracks.
+  ASSERT_EQ(fooder.size(), 38u - 1u + 9u + 3u + 7u + 3u);
   for (const std::string& l : fooder) EXPECT_EQ(l.find("force"), std::string::npos) << l;
   bool tracks = false;
   for (const std::string& l : fooder)
