@@ -827,6 +827,15 @@ void WRITE_AUTOMATION(PtxSave& s) {
   STATUS("write automation list...");
   const std::vector<TrackGroup> groups = WRITTEN_TRACK_GROUPS();
   const uint32_t j = static_cast<uint32_t>(groups.size());
+  // One allocation: an entry takes about 1.2 KiB and 6 bytes a point.
+  std::size_t need = 16;
+  for (const TrackGroup& g : groups) {
+    need += 1200 + g.head->NAME.size() + ZIELDATEINAME.size();
+    for (GAINZEIGER p = g.head->GAINLISTE; p != nullptr; p = p->NEXT) need += 6;
+    for (MUTEZEIGER p = g.head->MUTELISTE; p != nullptr; p = p->NEXT) need += 6;
+    for (PANZEIGER p = g.head->PANLISTE; p != nullptr; p = p->NEXT) need += 6;
+  }
+  o.bytes.reserve(o.size() + need);
   const std::size_t at = o.size();
   o.STORECHUNK(static_cast<uint32_t>(at), 0x2624, 1, 0, 0, 1);
   // The fooder entries: the chunk and every track entry, then one entry
