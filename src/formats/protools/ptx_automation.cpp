@@ -29,6 +29,7 @@
 #include "model/listen.h"
 #include "model/messages.h"
 #include "model/numbers.h"
+#include "model/path_parts.h"
 #include "model/ui_port.h"
 
 namespace protools {
@@ -722,21 +723,18 @@ void put_state(PtxImage& o, bool muted, bool stereo) {
   const std::string_view s8 = stereo ? std::string_view("\x00\x00\x00\x9C\xFF\xFF\xFF\x00", 8)
                                      : std::string_view("\0\0\0\0\0\0\0\0", 8);
   const std::string_view s4 = stereo ? std::string_view("\x00\x00\x00\x64", 4) : std::string_view("\0\0\0\0", 4);
+  // Two halves of the same form, then 11 zero bytes.
+  auto half = [&](std::size_t tail) {
+    o.raw(m2);
+    o.zeros(4);
+    o.raw(s8);
+    o.zeros(4 + 16);
+    o.raw(s4);
+    o.zeros(tail);
+  };
   o.raw(std::string_view("\x01\x00\x00\x00", 4));
-  o.raw(m2);
-  o.zeros(4);
-  o.raw(s8);
-  o.zeros(4);
-  o.zeros(16);
-  o.raw(s4);
-  o.zeros(48);
-  o.raw(m2);
-  o.zeros(4);
-  o.raw(s8);
-  o.zeros(4);
-  o.zeros(16);
-  o.raw(s4);
-  o.zeros(16);
+  half(48);
+  half(16);
   o.zeros(11);
 }
 
@@ -797,17 +795,7 @@ void put_strip(PtxImage& o, TRACKZEIGER t, bool stereo) {
 // The folder of the target: its parts but the last, a volume name like
 // "C:" ending in "/".
 void put_target_folder(PtxImage& o) {
-  std::vector<std::string> parts;
-  std::size_t from = 0;
-  for (;;) {
-    const std::size_t slash = ZIELDATEINAME.find('/', from);
-    if (slash == std::string::npos) {
-      parts.push_back(ZIELDATEINAME.substr(from));
-      break;
-    }
-    parts.push_back(ZIELDATEINAME.substr(from, slash - from));
-    from = slash + 1;
-  }
+  const std::vector<std::string> parts = PATH_PARTS(ZIELDATEINAME);
   if (parts.size() < 2) {
     o.u32(0);
     return;

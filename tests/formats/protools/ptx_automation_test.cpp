@@ -40,6 +40,26 @@ std::vector<std::pair<int64_t, std::string>> points(const T* head) {
 
 using Points = std::vector<std::pair<int64_t, std::string>>;
 
+// Points appended to a track's lists as a reader leaves them.
+void add_gain(TRACKZEIGER t, int64_t position, const std::string& value) {
+  GAINZEIGER g = nullptr;
+  APPENDGAIN(t->GAINLISTE, g);
+  g->POSITION = position;
+  g->VALUE = value;
+}
+void add_mute(TRACKZEIGER t, int64_t position, const std::string& value) {
+  MUTEZEIGER m = nullptr;
+  APPENDMUTE(t->MUTELISTE, m);
+  m->POSITION = position;
+  m->VALUE = value;
+}
+void add_pan(TRACKZEIGER t, int64_t position, const std::string& value) {
+  PANZEIGER p = nullptr;
+  APPENDPAN(t->PANLISTE, p);
+  p->POSITION = position;
+  p->VALUE = value;
+}
+
 class PtxAutomation : public PtxTest {
  protected:
   static TRACKZEIGER bus(const std::string& name, const std::string& format, int32_t id) {
@@ -535,24 +555,12 @@ PtxBytes written_entry(const WrittenTrack& w, const std::string& folder) {
 
 TEST_F(PtxAutomation, WrittenEntriesOfAMonoAndAStereoTrack) {
   ZIELDATEINAME = "/Volumes/Work/s.ptx";
-  TRACKZEIGER midi = track("Keys", "MIDI");
-  (void)midi;
+  track("Keys", "MIDI");
   TRACKZEIGER a = track("Dlg");
-  GAINZEIGER g = nullptr;
-  APPENDGAIN(a->GAINLISTE, g);
-  g->POSITION = 48000;
-  g->VALUE = "-3.5";
-  MUTEZEIGER m = nullptr;
-  APPENDMUTE(a->MUTELISTE, m);
-  m->POSITION = 0;
-  m->VALUE = "1";
-  APPENDMUTE(a->MUTELISTE, m);
-  m->POSITION = 10;
-  m->VALUE = "0";
-  PANZEIGER p = nullptr;
-  APPENDPAN(a->PANLISTE, p);
-  p->POSITION = 5;
-  p->VALUE = "-50";
+  add_gain(a, 48000, "-3.5");
+  add_mute(a, 0, "1");
+  add_mute(a, 10, "0");
+  add_pan(a, 5, "-50");
   TRACKZEIGER b = track("Music", "AUDIO", "stereo");
   b->INACTIVE = 1;
   b->MUTE = 1;
@@ -602,11 +610,7 @@ TEST_F(PtxAutomation, WrittenValues) {
     RESET_VARIABLEN();
     ANFANG_FEHLERLISTE = nullptr;
     AUTOMATIONGAINOFFSET = c.offset;
-    TRACKZEIGER t = track("T");
-    GAINZEIGER g = nullptr;
-    APPENDGAIN(t->GAINLISTE, g);
-    g->POSITION = 7;
-    g->VALUE = c.value;
+    add_gain(track("T"), 7, c.value);
     PtxSave s;
     WRITE_AUTOMATION(s);
     const std::string list = written_list(0, {{7, static_cast<uint16_t>(c.written)}}).bytes();
@@ -623,12 +627,9 @@ TEST_F(PtxAutomation, WrittenValues) {
   RESET_VARIABLEN();
   ANFANG_FEHLERLISTE = nullptr;
   TRACKZEIGER t = track("P");
-  for (const auto& [pos, value] : std::vector<std::pair<int64_t, const char*>>{{1, "12.5"}, {2, "13.5"}, {int64_t{1} << 33, "-7"}}) {
-    PANZEIGER p = nullptr;
-    APPENDPAN(t->PANLISTE, p);
-    p->POSITION = pos;
-    p->VALUE = value;
-  }
+  add_pan(t, 1, "12.5");
+  add_pan(t, 2, "13.5");
+  add_pan(t, int64_t{1} << 33, "-7");
   PtxSave s;
   WRITE_AUTOMATION(s);
   const std::string list = written_list(0, {{1, 12}, {2, 14}, {0xFFFFFFFFu, static_cast<uint16_t>(-7)}}).bytes();
@@ -650,18 +651,9 @@ class PtxAutomationRoundTrip : public PtxAutomation {
  protected:
   static void lists(TRACKZEIGER t, int seed) {
     for (int i = 0; i < 3; ++i) {
-      GAINZEIGER g = nullptr;
-      APPENDGAIN(t->GAINLISTE, g);
-      g->POSITION = 1000 * i + seed;
-      g->VALUE = AUTOMATION_DB_TEXT(static_cast<int16_t>(-10 * seed - i));
-      MUTEZEIGER m = nullptr;
-      APPENDMUTE(t->MUTELISTE, m);
-      m->POSITION = 500 * i + seed;
-      m->VALUE = i % 2 == 0 ? "1" : "0";
-      PANZEIGER p = nullptr;
-      APPENDPAN(t->PANLISTE, p);
-      p->POSITION = 700 * i + seed;
-      p->VALUE = std::to_string(seed * 3 - 20 * i);
+      add_gain(t, 1000 * i + seed, AUTOMATION_DB_TEXT(static_cast<int16_t>(-10 * seed - i)));
+      add_mute(t, 500 * i + seed, i % 2 == 0 ? "1" : "0");
+      add_pan(t, 700 * i + seed, std::to_string(seed * 3 - 20 * i));
     }
   }
   // Save, then read back with the one bus the writer routes to.
