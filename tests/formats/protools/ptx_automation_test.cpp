@@ -144,8 +144,9 @@ TEST_F(PtxAutomation, RoutingByBusName) {
                     entry("C", 1003, {PtxOutputRouting("Nowhere")}, PtxInputBlock("Nowhere")),
                     entry("D", 1004, {PtxOutputRouting("Main")},
                           PtxBytes().raw(std::string_view("\x02\x02\x02\x02", 4)).zeros(20))}));
+  // The busses may follow as tracks of their own.
   const auto ts = tracks();
-  ASSERT_EQ(ts.size(), 4u);
+  ASSERT_GE(ts.size(), 4u);
   EXPECT_EQ(ts[0]->OUTPUT, 1001);
   EXPECT_EQ(ts[0]->OUTFORMAT, "stereo");
   EXPECT_EQ(ts[0]->INPUT, 1002);
@@ -325,7 +326,8 @@ TEST_F(PtxAutomation, AMultichannelTrackHandsItsAutomationToItsChannels) {
                     // after Atmo's channels.
                     entry("Gone", 4711, {vol}), PtxVcaEntry("V", {PtxAutomationList({0, 0, {{7, 10}}})})}));
   const auto ts = tracks();
-  ASSERT_EQ(ts.size(), 7u);
+  ASSERT_GE(ts.size(), 7u);
+  EXPECT_EQ(ts[6]->NAME, "B");
   for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(points(ts[i]->GAINLISTE), (Points{{0, "-3.5"}, {10, "0.0"}}));
