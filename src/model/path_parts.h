@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace model {
 
@@ -33,6 +34,23 @@ inline std::string WITHOUT_EXTENSION(std::string_view path) {
 inline std::string WITH_SEPARATOR(std::string_view folder) {
   if (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) return std::string(folder);
   return std::string(folder) + "/";
+}
+
+// The parts of a path between its "/" ("/a/b" gives "", "a" and "b"); an
+// empty path has none.
+inline std::vector<std::string> PATH_PARTS(std::string_view path) {
+  std::vector<std::string> parts;
+  if (path.empty()) return parts;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t slash = path.find('/', from);
+    if (slash == std::string_view::npos) {
+      parts.emplace_back(path.substr(from));
+      return parts;
+    }
+    parts.emplace_back(path.substr(from, slash - from));
+    from = slash + 1;
+  }
 }
 
 }  // namespace model

@@ -4,14 +4,18 @@
 // chunks, a mark that is no 'Z', a folder table with a cycle, a scrambled
 // file of another type, clip gains, clip lists, fades and playlists in
 // the forms other programs write, region groups and markers, an I/O setup
-// with busses, a session of our writer with clips).
+// with busses, automation and routing, sessions of our writer with clips
+// and with automation).
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "formats/protools/ptx_write.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
+#include "ptx_automation_builder.h"
 #include "ptx_builder.h"
 #include "ptx_bus_builder.h"
 #include "ptx_lists_builder.h"
@@ -231,6 +235,71 @@ int main(int argc, char** argv) {
   m->LENGTH = 96000;
   m->DIALOG = "line";
   model::EXPORT_LOAD_MARKER = true;
+  put(protools::SAVE_PTX().image.value_or(""));
+
+  // Automation and routing: the busses by name, a mono track with its
+  // lists and both input blocks, a stereo track to a 5.1 bus with pan
+  // parameters to merge, a 5.1 track handing its lists to its channels, a
+  // VCA, an entry of no track and a short output routing.
+  PtxBytes busses;
+  busses.u32(2);
+  for (const auto& [format, name] : {std::pair<uint8_t, const char*>{1, "Main"}, {6, "Surround"}}) {
+    PtxBytes e;
+    e.u8(2).u8(format).str(name).zeros(8);
+    busses.chunk(0x2602, e, 3);
+  }
+  const PtxBytes vol = PtxAutomationList({0, 0, {{0, -35}, {48000, 0}, {96000, -1445}}});
+  const PtxBytes mute = PtxAutomationList({0, 0, {{0, 1}, {48000, 0}}, true});
+  std::vector<PtxAutoList> pans(8);
+  pans[0] = {10, 0, {{50, 20}, {100, 30}}};
+  pans[2] = {0, 0, {{100, 40}, {200, -41}}};
+  pans[7] = {-10, 0, {{100, -30}}};
+  PtxBytes automation;
+  automation.raw(PtxTrackConfig({{0, "Dialog", 0}, {0, "Music", 1}, {0, "Atmo", 6}, {0, "Last", 0}}).bytes());
+  automation.chunk(0x2603, busses);
+  automation.raw(
+      PtxAutomationChunk(
+          {PtxTrackEntry(PtxIdentity("Dialog", 1001),
+                         PtxStrip({PtxMuteState(true), PtxOutputRouting("Main", 1), vol, mute, vol,
+                                   PtxPanChunk({{0, 0, {{10, -50}}}, {}, {0, 0, {{10, 40}}}})}),
+                         PtxInputBlock("Main")),
+           PtxTrackEntry(PtxIdentity("Music long name", 1002, true),
+                         PtxStrip({PtxOutputRouting("Surround"), PtxPanChunk(pans)}, "\x01\x00"),
+                         PtxInputBlock("Surround", true), 0),
+           PtxTrackEntry(PtxIdentity("Atmo", 1003), PtxStrip({PtxOutputRouting("Surround"), vol, mute, PtxPanChunk(pans)})),
+           PtxTrackEntry(PtxIdentity("Nobody", 9999), PtxStrip({vol})),
+           PtxVcaEntry("VCA", {vol, mute, mute, vol}, "Remote"),
+           PtxTrackEntry(PtxIdentity("Track", 1004), PtxStrip({PtxOutputRouting("", 0, true), vol}), {}, 1, 0x261D)})
+          .bytes());
+  put(PtxFile(automation));
+
+  // Our writer with automation on a mono, a stereo and a 5.1 track.
+  model::RESET_VARIABLEN();
+  model::SAMPLERATE = 48000;
+  model::FRAMERATE = 25;
+  model::ZIELDATEINAME = "C:/Sessions/auto.ptx";
+  track("Dialogue 1", "mono");
+  track("Music", "stereo");
+  track("Atmo", "5.1");
+  int seed = 0;
+  for (model::TRACKZEIGER t = model::ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT, ++seed) {
+    for (int k = 0; k < 4; ++k) {
+      model::GAINZEIGER g = nullptr;
+      model::APPENDGAIN(t->GAINLISTE, g);
+      g->POSITION = 48000 * k;
+      g->VALUE = std::to_string(-3 * k - seed) + ".5";
+      model::MUTEZEIGER u = nullptr;
+      model::APPENDMUTE(t->MUTELISTE, u);
+      u->POSITION = 24000 * k;
+      u->VALUE = k % 2 == 0 ? "1" : "0";
+      model::PANZEIGER p = nullptr;
+      model::APPENDPAN(t->PANLISTE, p);
+      p->POSITION = 12000 * k;
+      p->VALUE = std::to_string(25 * k - 50);
+    }
+  }
+  model::ANFANGTRACKZEIGER->MUTE = 1;
+  model::ANFANGTRACKZEIGER->NEXT->INACTIVE = 1;
   put(protools::SAVE_PTX().image.value_or(""));
   model::RESET_VARIABLEN();
   return 0;

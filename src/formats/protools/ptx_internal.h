@@ -137,6 +137,7 @@ void READ_REGION_MAPPING(PtxLoad& l, model::ByteCursor& c); // 0x2426
 void READ_MARKERS(PtxLoad& l, model::ByteCursor& c);        // 0x2030
 void READ_OUTPUTS(PtxLoad& l, model::ByteCursor& c);        // 0x2603
 void READ_INPUTS(PtxLoad& l, model::ByteCursor& c);         // 0x1022
+void READ_AUTOMATION(PtxLoad& l, model::ByteCursor& c);     // 0x2624
 
 // ---- family writers, in chunk order ------------------------------------------------
 
@@ -166,6 +167,7 @@ void WRITE_FADES(PtxSave& s);           // 0x2630
 void WRITE_VIDEO_CLIP_LIST(PtxSave& s); // 0x262e
 void WRITE_PLAYLISTS(PtxSave& s);       // 0x1054, 0x1015, 0x1055
 void WRITE_IO_SETUP(PtxSave& s);        // 0x1018, 0x2603, 0x1022, RAWDATA_02
+void WRITE_AUTOMATION(PtxSave& s);      // 0x2624
 void WRITE_GROUPS(PtxSave& s);          // 0x202b
 void WRITE_MARKERS(PtxSave& s);         // 0x271a, 0x2030
 void WRITE_REGION_GROUPS(PtxSave& s);   // 0x2428, RAWDATA_2E24, 0x2424, 0x2426
@@ -181,6 +183,12 @@ void NORMALISE_CROSSFADE(model::EVENTZEIGER c, model::EVENTZEIGER n, bool only_e
 // without a save record (DATEIID 0) or, with EXPORT_ONLY_USED_FILES, one
 // not in use is passed over.
 bool PLACED_CLIP(model::EVENTZEIGER c);
+
+// Automation values: a volume in tenths of a dB as its text with one
+// decimal ("-3.5"), and the nearest 16-bit value of a number (a half to
+// the even neighbour, clamped to the 16-bit range).
+std::string AUTOMATION_DB_TEXT(int16_t tenths);
+int16_t AUTOMATION_ROUND16(double x);
 
 }  // namespace protools
 

@@ -100,7 +100,7 @@ void READ_FOODER(PtxLoad& l, ByteCursor& c) {
 enum class Family {
   Skipped, Version, Info, Tracks, Session, Disks, Files, FrameRate, ClipGains, ClipList, Fades, Playlists,
   ActivePlaylists, RegionSource, RegionNames, RegionMapping, Markers, InfoList, Groups, Outputs, Inputs, Fooder,
-  Later
+  Later, Automation,
 };
 
 struct Row {
@@ -137,7 +137,7 @@ const Row kRows[] = {
     {0x2603, "... read I/O Setup Outputs", Family::Outputs},
     {0x1022, "... read I/O Setup Inputs", Family::Inputs},
     {0x2033, "... read I/O Setup Control Audition", Family::Skipped},
-    {0x2624, "... read Automation & Routing", Family::Later},
+    {0x2624, "... read Automation & Routing", Family::Automation},
     {0x2016, "... read Nudge settings", Family::Skipped},
     {0x2030, "... read Marker", Family::Markers},
     {0x2428, "... read Region Groups Clip source", Family::RegionSource},
@@ -174,6 +174,7 @@ void dispatch(PtxLoad& l, const Row& row, ByteCursor& body) {
     case Family::Markers: READ_MARKERS(l, body); break;
     case Family::Outputs: READ_OUTPUTS(l, body); break;
     case Family::Inputs: READ_INPUTS(l, body); break;
+    case Family::Automation: READ_AUTOMATION(l, body); break;
     case Family::InfoList: l.log("Info list: "); break;
     case Family::Groups: l.log("Edit&Mix Groups: " + std::to_string(body.u32le())); break;
     case Family::Fooder: READ_FOODER(l, body); l.fooder_met = true; break;

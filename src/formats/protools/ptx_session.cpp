@@ -15,6 +15,7 @@
 #include "model/konstanten.h"
 #include "model/listen.h"
 #include "model/messages.h"
+#include "model/path_parts.h"
 #include "model/timecode.h"
 #include "model/ui_port.h"
 
@@ -389,19 +390,7 @@ void WRITE_INFO(PtxSave& s) {
   o.u32(0);  // no backup source
   // The target's path: its folders, each ending in "/", then the last
   // folder slot, then the file name.
-  std::vector<std::string> parts;
-  if (!ZIELDATEINAME.empty()) {
-    std::size_t from = 0;
-    for (;;) {
-      const std::size_t slash = ZIELDATEINAME.find('/', from);
-      if (slash == std::string::npos) {
-        parts.push_back(ZIELDATEINAME.substr(from));
-        break;
-      }
-      parts.push_back(ZIELDATEINAME.substr(from, slash - from));
-      from = slash + 1;
-    }
-  }
+  const std::vector<std::string> parts = PATH_PARTS(ZIELDATEINAME);
   o.u32(static_cast<uint32_t>(parts.size()));
   for (std::size_t i = 0; i + 1 < parts.size(); ++i) o.str(parts[i] + "/");
   if (!parts.empty()) {

@@ -77,7 +77,7 @@ PtxWriteResult SAVE_PTX() {
   WRITE_VIDEO_CLIP_LIST(s);  // 11
   WRITE_PLAYLISTS(s);     // 12
   WRITE_IO_SETUP(s);      // 13
-  // 14 automation.
+  WRITE_AUTOMATION(s);    // 14
   WRITE_GROUPS(s);        // 15
   WRITE_RAWDATA_03(s);
   WRITE_MARKERS(s);       // 16

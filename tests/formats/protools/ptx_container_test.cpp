@@ -147,25 +147,26 @@ TEST_F(PtxWrittenFooder, CountMatchesAndOnlyTheFurtherTrackInstancesAreSub) {
     if (l.size() >= 4 && l.compare(l.size() - 4, 4, " sub") == 0) {
       ++sub;
       const bool listed = l.find("\t  1A 25 sub") != std::string::npos || l.find("\t  52 10 sub") != std::string::npos ||
-                          l.find("\t  14 10 sub") != std::string::npos;
+                          l.find("\t  14 10 sub") != std::string::npos || l.find("\t  1C 26 sub") != std::string::npos;
       EXPECT_TRUE(listed) << l;
     }
     if (l.find("force adress!") != std::string::npos) ++force;
   }
-  EXPECT_EQ(sub, 3 + 3 + 3) << "the sub-chunks listed with the track configuration, the playlists and the "
-                                "active playlists";
+  EXPECT_EQ(sub, 3 + 3 + 3 + 3) << "the sub-chunks listed with the track configuration, the playlists, the "
+                                    "active playlists and the automation";
   EXPECT_EQ(force, 0);
   // 0x0003 0x2067 0x2519(+1+3) 0x1028 0x2026 0x2032 0x0f3d 0x1004 0x2096
   // 0x1006 0x2027 0x2025, 14 of RAWDATA_01 (+1), 0x204d, 0x2637, 5 of
   // RAWDATA_05; 0x262c 0x2632 0x262a 0x2504 0x2630 0x262e 0x1054 0x1015
-  // 0x1055; 0x1018 0x2603 0x1022, 12 of RAWDATA_02; 0x202b, 31 of
-  // RAWDATA_03 (+3 +1), 0x271a, 0x2030, 15 of RAWDATA_04 (+2 +3); 0x2428,
+  // 0x1055; 0x1018 0x2603 0x1022, 12 of RAWDATA_02; 0x2624 (+3); 0x202b, 31
+  // of RAWDATA_03 (+3 +1), 0x271a, 0x2030, 15 of RAWDATA_04 (+2 +3); 0x2428,
   // 0x242e and 0x2430 (+1 each), 0x2424, 0x2426.
-  EXPECT_EQ(count_line, "Fooder List: 127 (111 main chunks)");
+  EXPECT_EQ(count_line, "Fooder List: 130 (112 main chunks)");
   // 31 + 9 + 3 + 5 plain entries, 1 + 3 + 3 of the tracks, 1 + 2 of the
   // grooves, 2 of the region sub-lists; 3 + 12 + 29 + 13 plain entries of
-  // the I/O setup and its templates, 4 + 2 + 3 + 4 of their side streams.
-  EXPECT_EQ(ok, 130) << "every other offset listed";
+  // the I/O setup and its templates, 4 + 2 + 3 + 4 of their side streams;
+  // 1 + 3 of the automation.
+  EXPECT_EQ(ok, 134) << "every other offset listed";
 }
 
 }  // namespace

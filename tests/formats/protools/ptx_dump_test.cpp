@@ -71,9 +71,9 @@ TEST_F(PtxDump, ChunksAndFooderLinesOfTheFileRead) {
   const auto fooder = lines_of(r.out, "fooder");
   // One track fewer than three; nine entries for the clip lists, fades
   // and playlists, three for the groups and markers, seven for the region
-  // groups, 15 for the I/O setup, 35 and 20 for the templates after the
-  // groups and the markers.
-  ASSERT_EQ(fooder.size(), 38u - 1u + 9u + 3u + 7u + 15u + 35u + 20u);
+  // groups, 15 for the I/O setup, three for the automation of two tracks,
+  // 35 and 20 for the templates after the groups and the markers.
+  ASSERT_EQ(fooder.size(), 38u - 1u + 9u + 3u + 7u + 15u + 3u + 35u + 20u);
   for (const std::string& l : fooder) EXPECT_EQ(l.find("force"), std::string::npos) << l;
   bool tracks = false;
   for (const std::string& l : fooder)
