@@ -55,8 +55,10 @@ bool processing_question() {
 bool scene_digits_ok() {
   if (!SAVESCENES_) return true;
   const MARKERZEIGER scenes = ANF_SCENE_ZEIGER;
+  const int32_t count = MARKERANZAHL;
   const bool ok = MARKERTOSCENES();
   ANF_SCENE_ZEIGER = scenes;
+  MARKERANZAHL = count;
   return ok;
 }
 

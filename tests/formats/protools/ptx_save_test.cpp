@@ -1,0 +1,575 @@
+// Save > Pro Tools session through the save frame, with the window and the
+// audio steps recorded: every way out before a file is written, the target
+// name and the project folder, the media steps in their order, the UMID
+// chunks of the media this save wrote, a failed writer, the markers as a
+// SCENES track, and the focused track-list row.
+#include "formats/protools/ptx_save.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../edl/session_build.h"
+#include "formats/protools/ptx_container.h"
+#include "formats/protools/ptx_read.h"
+#include "formats/protools/ptx_write.h"
+#include "model/clock.h"
+#include "model/konstanten.h"
+#include "model/listen.h"
+#include "model/media_files.h"
+#include "model/messages.h"
+#include "model/registry.h"
+#include "model/saveliste.h"
+#include "support/media_tools.h"
+#include "support/recording_steps.h"
+#include "support/recording_ui.h"
+#include "support/session_dump.h"
+#include "support/temp_dir.h"
+
+using namespace model;
+using namespace testing_support;
+using edl::Outcome;
+
+namespace {
+
+constexpr int64_t kSec = 48000;
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::vector<std::string> folder_entries(const std::string& path) {
+  std::vector<std::string> v;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(path))
+    v.push_back(std::filesystem::relative(e.path(), path).string());
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+void marker(int64_t position, const std::string& name) {
+  MARKERZEIGER m = nullptr;
+  APPENDMARKER(ANF_MARK_ZEIGER, m);
+  m->POSITION = position;
+  m->NAME = name;
+}
+
+// The lines of the session dump that tell the tracks, clips, files,
+// markers and scenes.
+std::string session_lists() {
+  std::istringstream in(DUMP_SESSION());
+  std::string out;
+  for (std::string l; std::getline(in, l);)
+    if (l.rfind("session ", 0) != 0 && l.rfind("message ", 0) != 0) out += l + "\n";
+  return out;
+}
+
+class PtxSave : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    set_media_files(&media);
+    reset_options_for_dump();
+    RESET_VARIABLEN();
+    LOGMESSAGES.clear();
+    SAMPLERATE = 48000;
+    FRAMERATE = 25;
+    PROJECT_BITRATE = 24;
+    DUMMYST = "/nonexistent/DUMMY.WAV";
+    // Offline media are named as they are without the offline question.
+    EXPORT_ONLY_USED_FILES = true;
+    SAVESCENES_ = false;
+    MARKERTOCLIP = false;
+    AUTOFADE = false;
+    QUELLDATEINAME = dir.file("Reel 1.ptx");
+    const std::string wav = RiffBuilder()
+                                .chunk("fmt ", fmt_body(1, 1, 48000, 24))
+                                .chunk("data", std::string(3 * 2 * kSec, '\0'))
+                                .bytes();
+    media.put("/Volumes/Audio/S/a.wav", wav);
+    media.put("/Volumes/Audio/S/b.wav", wav);
+    PTX_FIX_KEY_FOR_TEST();
+  }
+  void TearDown() override {
+    protools::PTX_FIX_KEY(std::nullopt);
+    RESET_VARIABLEN();
+    reset_options_for_dump();
+    LOGMESSAGES.clear();
+    CANCEL_REQUESTED = false;
+    DOUBLEFILES = 0;
+    MXF_FILE = 0;
+    set_media_files(nullptr);
+  }
+  static void PTX_FIX_KEY_FOR_TEST() { protools::PTX_FIX_KEY(0x5A); }
+
+  // Two selected mono tracks, one clip of each file per track.
+  static void two_tracks() {
+    TRACKZEIGER d = BuildTrack("Dialog");
+    BuildClip(d, "/Volumes/Audio/S/a.wav", 0, kSec, 0, "one");
+    TRACKZEIGER m = BuildTrack("Music");
+    BuildClip(m, "/Volumes/Audio/S/b.wav", kSec, 2 * kSec, 0, "two");
+    SELECTED_TRACKS = 2;
+  }
+
+  static std::vector<std::pair<int64_t, std::string>> clip_ids() {
+    std::vector<std::pair<int64_t, std::string>> v;
+    for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
+      for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) v.push_back({c->DATEIID, c->NAME});
+    return v;
+  }
+
+  Outcome save(const std::string& name) {
+    ui.save_files.push_back(dir.file(name));
+    return protools::SAVE_PTX_SESSION();
+  }
+
+  MemoryMediaFiles media;
+  TempDir dir;
+  RecordingUi ui;
+  RecordingSteps steps;
+};
+
+// ---- every way out ----------------------------------------------------------------------
+
+struct Exit {
+  const char* name;
+  std::function<void(RecordingUi&, RecordingSteps&)> arrange;
+  const char* box;                 // the last box shown ("" none)
+  std::vector<std::string> steps;  // the audio steps that ran
+};
+
+class PtxSaveExit : public PtxSave, public ::testing::WithParamInterface<Exit> {};
+
+TEST_P(PtxSaveExit, LeavesTheSessionAndTheTargetAsTheyWere) {
+  two_tracks();
+  marker(kSec, "Sc1 a");
+  marker(2 * kSec, "Sc1 b");
+  marker(3 * kSec, "Sc2");
+  MARKERANZAHL = 3;
+  SAVESCENES_ = true;
+  SCENEDIGITS = "3";
+  MARKERTOCLIP = true;
+  TRACKZEIGER marker = BuildTrack("Cues");
+  marker->TYP = "MARKER";
+  BuildClip(marker, "/Volumes/Audio/S/a.wav", 0, 100, 0, "cue");
+  SELECTED_TRACKS = 3;
+  const std::string target = dir.write("Mix.ptx", "old");
+  GetParam().arrange(ui, steps);
+  // The save list sets the tracks' output numbers and the clips' channels
+  // once and for good; what is compared is what a save must give back.
+  SORTONLYUSEDFILES(SAVEDAUDIODATEIEN);
+  RESET_SAVELISTE();
+  const auto ids = clip_ids();
+  const std::string lists = session_lists();
+  const MARKERZEIGER markers = ANF_MARK_ZEIGER, scenes = ANF_SCENE_ZEIGER;
+  const int32_t trackanzahl = TRACKANZAHL, files = AUDIODATEIANZAHL;
+  const auto entries = folder_entries(dir.path());
+
+  bool cancelled = false;
+  try {
+    ui.save_files.push_back(target);
+    EXPECT_NE(protools::SAVE_PTX_SESSION(), Outcome::Done);
+  } catch (const Cancelled&) {
+    cancelled = true;
+  }
+  EXPECT_EQ(cancelled, std::string(GetParam().name) == "cancel_while_writing");
+  if (*GetParam().box) {
+    ASSERT_FALSE(ui.boxes.empty());
+    EXPECT_EQ(ui.boxes.back().text, GetParam().box);
+  }
+  EXPECT_EQ(ReadFile(target), "old");
+  EXPECT_EQ(folder_entries(dir.path()), entries) << "no file and no folder made";
+  EXPECT_EQ(clip_ids(), ids) << "the save list is undone";
+  EXPECT_EQ(session_lists(), lists) << "no SCENES or A# track and no placeholder left";
+  EXPECT_EQ(ANF_MARK_ZEIGER, markers);
+  EXPECT_EQ(ANF_SCENE_ZEIGER, scenes);
+  EXPECT_EQ(MARKERANZAHL, 3);
+  EXPECT_EQ(TRACKANZAHL, trackanzahl);
+  EXPECT_EQ(AUDIODATEIANZAHL, files);
+  EXPECT_TRUE(ui.logos.empty());
+  EXPECT_EQ(ui.log_appends, 0);
+  for (const std::string& t : ui.panel0) EXPECT_FALSE(has(t, "is created"));
+  EXPECT_EQ(steps.names(), GetParam().steps);
+}
+
+const std::vector<std::string> kNone;
+const std::vector<std::string> kNameCheck{"CHECKPT5SHORTNAMES"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Exits, PtxSaveExit,
+    ::testing::Values(
+        Exit{"oversized_fades_offline_no",
+             [](RecordingUi& u, RecordingSteps&) {
+               OVERLOADEDFADES = 1;
+               OFFLINE_FILES = 1;
+               u.answers.push_back(Answer::No);
+             },
+             "There are MXF files, oversized fades, phase-inverted or multitrack files in offline media. For "
+             "correct translation they should consolidate.\r\nDo you continue saving with offline files?",
+             kNone},
+        Exit{"mxf_offline_no",
+             [](RecordingUi& u, RecordingSteps&) {
+               MXF_FILE = 1;
+               OFFLINE_FILES = 1;
+               u.answers.push_back(Answer::No);
+             },
+             "There are MXF files, oversized fades, phase-inverted or multitrack files in offline media. For "
+             "correct translation they should consolidate.\r\nDo you continue saving with offline files?",
+             kNone},
+        Exit{"samplerate_missing", [](RecordingUi&, RecordingSteps&) { SAMPLERATE = 0; }, "force samplerate!",
+             kNone},
+        Exit{"framerate_missing", [](RecordingUi&, RecordingSteps&) { FRAMERATE = 0; }, "force framerate!", kNone},
+        Exit{"no_selection",
+             [](RecordingUi&, RecordingSteps&) {
+               for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) t->SELECTED = 0;
+               ANF_MARK_ZEIGER = nullptr;
+               MARKERANZAHL = 3;
+             },
+             "No Track is selected!", kNone},
+        Exit{"options_cancel", [](RecordingUi& u, RecordingSteps&) { u.option_results.push_back(OPTION_CANCEL); }, "",
+             kNameCheck},
+        Exit{"offline_question_no",
+             [](RecordingUi& u, RecordingSteps&) {
+               BuildClip(ANFANGTRACKZEIGER, "/Volumes/Gone/x.wav", 5 * kSec, 6 * kSec, 0, "gone");
+               EXPORT_ONLY_USED_FILES = false;
+               u.answers.push_back(Answer::No);
+             },
+             "There are offline medias. Do you continue saving with offline files?", kNameCheck},
+        Exit{"save_dialog_cancel",
+             [](RecordingUi& u, RecordingSteps&) { u.save_files.push_back(std::nullopt); }, "", kNameCheck},
+        Exit{"rename_no",
+             [](RecordingUi& u, RecordingSteps&) {
+               FILES_UMNENNEN = true;
+               SPLIT = true;
+               COPYALL = true;
+               u.answers.push_back(Answer::No);
+             },
+             "original Audio source files will be renamed!\r\nOther software can`t find this files!\r\n\n"
+             "Do you wish to continue really?",
+             kNameCheck},
+        Exit{"scene_digits_no_number", [](RecordingUi&, RecordingSteps&) { SCENEDIGITS = "x"; },
+             "'x' is not a valid integer value", kNameCheck},
+        Exit{"cancel_while_writing",
+             [](RecordingUi& u, RecordingSteps&) {
+               u.on_status = [](int, const std::string& text) {
+                 if (text == "... write system info ") CANCEL_REQUESTED = true;
+               };
+             },
+             "", std::vector<std::string>{"CHECKPT5SHORTNAMES", "CHECKPT5SHORTNAMES"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the target name and the project folder ------------------------------------------
+
+TEST_F(PtxSave, TargetNamesGetTheExtensionOnce) {
+  struct Row {
+    const char *chosen, *file;
+  };
+  for (const Row& r : {Row{"y", "y.ptx"}, Row{"x.PTX", "x.PTX"}, Row{"w.Ptx", "w.Ptx"}, Row{"z.txt", "z.txt.ptx"}}) {
+    SCOPED_TRACE(r.chosen);
+    TearDown();
+    SetUp();
+    RecordingUi u;
+    two_tracks();
+    u.save_files.push_back(dir.file(r.chosen));
+    ASSERT_EQ(protools::SAVE_PTX_SESSION(), Outcome::Done);
+    EXPECT_EQ(ZIELDATEINAME, dir.file(r.file));
+    EXPECT_TRUE(std::filesystem::exists(dir.file(r.file)));
+    ASSERT_EQ(u.save_requests.size(), 1u);
+    EXPECT_EQ(u.save_requests[0].file_name, "Reel 1.ptx");
+    EXPECT_EQ(u.save_requests[0].title, "Save as PTX session");
+    EXPECT_EQ(u.save_requests[0].filter, "PTX files (*.ptx)|*.ptx|All files (*.*)|*.*");
+    EXPECT_EQ(u.save_requests[0].initial_dir, dir.path() + "/");
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.file("y")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("z.txt")));
+}
+
+// Every media step the save runs, in its order with the project folder
+// and the target, and the file in the project folder; the proposed name
+// has no extension when a step will run.
+TEST_F(PtxSave, MediaStepsInTheirOrderAndTheProjectFolder) {
+  struct Row {
+    const char* name;
+    std::function<void(RecordingUi&)> arrange;
+    std::vector<std::string> steps;  // after the short-name check of the summary
+    bool in_folder;
+    bool no_extension = in_folder;  // the proposed name
+  };
+  const std::vector<Row> rows = {
+      {"nothing", [](RecordingUi&) {}, {"CHECKPT5SHORTNAMES"}, false},
+      {"everything",
+       [](RecordingUi& u) {
+         MXF_FILE = 1;
+         u.on_options = [&u](const OptionsRequest&) { u.boxes_checked[OptionBox::ConvertMXFs] = true; };
+         OVERLOADEDFADES = 1;
+         ANFANGTRACKZEIGER->CLIPLISTE->PHASEINVERT = 1;
+         SPLIT = true;
+         DOUBLEFILES = 1;
+         COPYALL = true;
+         CONVERT = true;
+         FILES_UMNENNEN = true;
+       },
+       {"CONVERTMXFFILES", "XML_CLIPSCONSOLIDATE", "CLIPSPHASEINVERTING", "SPLIT_STEREO_FILES", "CHECKPT5SHORTNAMES",
+        "COPYDOUBLEFILES", "COPY_ALL_FILES", "CONVERTFILES", "RENAME_FILES"},
+       true},
+      {"MXF files without the tick", [](RecordingUi&) { MXF_FILE = 1; }, {"CHECKPT5SHORTNAMES"}, false, true},
+      {"MXF files to convert",
+       [](RecordingUi& u) {
+         MXF_FILE = 1;
+         u.on_options = [&u](const OptionsRequest&) { u.boxes_checked[OptionBox::ConvertMXFs] = true; };
+       },
+       {"CONVERTMXFFILES", "CHECKPT5SHORTNAMES"},
+       true},
+      {"doubled names", [](RecordingUi&) { DOUBLEFILES = 2; }, {"CHECKPT5SHORTNAMES", "COPYDOUBLEFILES"}, true},
+      {"split", [](RecordingUi&) { SPLIT = true; }, {"SPLIT_STEREO_FILES", "CHECKPT5SHORTNAMES"}, true},
+      {"renaming alone", [](RecordingUi&) { EXT_CHANGE = 1; }, {"CHECKPT5SHORTNAMES", "RENAME_FILES"}, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    TearDown();
+    SetUp();
+    RecordingUi u;
+    RecordingSteps s;
+    two_tracks();
+    r.arrange(u);
+    u.save_files.push_back(dir.file("proj"));
+    ASSERT_EQ(protools::SAVE_PTX_SESSION(), Outcome::Done);
+    std::vector<std::string> names = s.names();
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.front(), "CHECKPT5SHORTNAMES") << "the summary's short-name check";
+    names.erase(names.begin());
+    EXPECT_EQ(names, r.steps);
+    const std::string where = r.in_folder ? "proj/proj.ptx" : "proj.ptx";
+    EXPECT_EQ(ZIELDATEINAME, dir.file(where));
+    EXPECT_TRUE(std::filesystem::exists(dir.file(where)));
+    EXPECT_EQ(std::filesystem::exists(dir.file("proj/Audio Files")), r.in_folder);
+    ASSERT_EQ(u.save_requests.size(), 1u);
+    EXPECT_EQ(u.save_requests[0].file_name, r.no_extension ? "Reel 1#1" : "Reel 1.ptx");
+    for (const auto& c : s.calls)
+      if (c.args.size() == 2) EXPECT_EQ(c.args, (std::vector<std::string>{dir.file("proj"), dir.file("proj.ptx")}));
+    std::filesystem::remove_all(dir.file("proj"));
+    std::filesystem::remove(dir.file("proj.ptx"));
+  }
+}
+
+// ---- the UMID chunks ------------------------------------------------------------------------
+
+// Only the media this save wrote into its folder are patched, through a
+// chain of copies of their save records; an original with a UMID is told.
+TEST_F(PtxSave, UmidsAreRemovedOnlyFromTheMediaThisSaveWrote) {
+  two_tracks();
+  for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT)
+    if (a->PFAD == "/Volumes/Audio/S/b.wav") a->UMID1 = 7;
+  COPYALL = true;
+  steps.copy_all = [](const std::string& P, const std::string&) {
+    ANF_SAVE_ZEIGER->PFAD = P + "/Audio Files/a.wav";
+  };
+  std::vector<std::string> chain;
+  bool copies = true;
+  steps.remove_umid = [&](AUDIOZEIGER first) {
+    for (AUDIOZEIGER f = first; f != nullptr; f = f->NEXT) {
+      chain.push_back(f->PFAD);
+      for (AUDIOZEIGER r = ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT) copies = copies && r != f;
+    }
+    return true;
+  };
+  ASSERT_EQ(save("Mix"), Outcome::Done);
+  EXPECT_EQ(chain, std::vector<std::string>{dir.file("Mix/Audio Files/a.wav")});
+  EXPECT_TRUE(copies) << "the save records themselves are not handed on";
+  std::vector<std::string> messages;
+  for (MARKERZEIGER m = ANFANG_FEHLERLISTE; m != nullptr; m = m->NEXT) messages.push_back(m->NAME);
+  EXPECT_EQ(messages, std::vector<std::string>{"UMID kept in original media file: /Volumes/Audio/S/b.wav"});
+  EXPECT_EQ(ui.panel2.back(), "Saved. See logfile!");
+
+  // Nothing copied: no step is asked to patch anything.
+  TearDown();
+  SetUp();
+  RecordingSteps s;
+  two_tracks();
+  ASSERT_EQ(save("Plain"), Outcome::Done);
+  for (const std::string& n : s.names()) EXPECT_NE(n, "REMOVEUMIDCHUNK");
+}
+
+// ---- the ending -----------------------------------------------------------------------------
+
+TEST_F(PtxSave, WrittenFileWithTheOptionsAndTheEnding) {
+  two_tracks();
+  MAXCLIPGAIN = 30.5;
+  MAXAUTOMATIONGAIN = 14.5;
+  int clip_bar = -1, automation_bar = -1;
+  ui.on_options = [&](const OptionsRequest&) {
+    clip_bar = ui.gain_bars[GainBar::ClipGainReduce];
+    automation_bar = ui.gain_bars[GainBar::AutomationGainReduce];
+  };
+  ASSERT_EQ(save("Mix"), Outcome::Done);
+  EXPECT_EQ(clip_bar, 7) << "30.5 rounds to the even 30";
+  EXPECT_EQ(automation_bar, 2);
+  EXPECT_EQ(CLIPGAINOFFSET, 7);
+  EXPECT_EQ(AUTOMATIONGAINOFFSET, 2);
+  EXPECT_EQ(ui.gain_bars[GainBar::ClipGainReduce], 0);
+  ASSERT_EQ(ui.option_requests.size(), 1u);
+  EXPECT_EQ(ui.option_requests[0].caption, "Set options to save PTX Session");
+  EXPECT_EQ(ui.option_requests[0].tabs, std::vector<OptionTab>{OptionTab::Save});
+  EXPECT_EQ(ui.option_requests[0].save_status, "2/2 Tracks selected to save, 2/2 files online, 2 used, 0 markers");
+  EXPECT_EQ(ui.panel0.back(), "... " + dir.file("Mix.ptx") + " is created ! ");
+  EXPECT_EQ(ui.panel2.back(), "Saved.  ");
+  EXPECT_EQ(ui.log_appends, 1);
+  EXPECT_EQ(ui.logos, std::vector<bool>{true});
+  EXPECT_TRUE(ui.boxes.empty()) << "no project notice";
+  const std::string f = ReadFile(dir.file("Mix.ptx"));
+  ASSERT_GT(f.size(), protools::PTX_HEADER_SIZE);
+  EXPECT_EQ(static_cast<uint8_t>(f[19]), 0x5A);
+  EXPECT_EQ(protools::PTX_REFUSAL(f), "");
+  // A clip left as it was.
+  EXPECT_EQ(clip_ids(), (std::vector<std::pair<int64_t, std::string>>{{1, "one"}, {2, "two"}}));
+}
+
+TEST_F(PtxSave, GainBarPresets) {
+  struct Row {
+    double gain, limit;
+    int less, bar;
+  };
+  for (const Row& r : {Row{24, 24, 23, 0}, Row{24.5, 24, 23, 1}, Row{25.5, 24, 23, 3}, Row{12.5, 12, 12, 0},
+                       Row{13.5, 12, 12, 2}, Row{1e300, 12, 12, 999988}})
+    EXPECT_EQ(protools::PTX_GAIN_BAR_PRESET(r.gain, r.limit, r.less), r.bar) << r.gain;
+}
+
+// A writer that fails leaves the target as it was and shows no success.
+TEST_F(PtxSave, FailedWriterIsNoSuccess) {
+  two_tracks();
+  ANFANGTRACKZEIGER->CLIPLISTE->GAIN = "loud";
+  const std::string target = dir.write("Mix.ptx", "old");
+  ui.save_files.push_back(target);
+  EXPECT_EQ(protools::SAVE_PTX_SESSION(), Outcome::Failed);
+  ASSERT_FALSE(ui.boxes.empty());
+  EXPECT_EQ(ui.boxes.back().text.rfind("fehler bei ptx schreiben", 0), 0u) << ui.boxes.back().text;
+  EXPECT_TRUE(has(ui.boxes.back().text, "loud"));
+  EXPECT_EQ(ReadFile(target), "old");
+  EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"Mix.ptx"});
+  for (const std::string& t : ui.panel0) EXPECT_FALSE(has(t, "is created"));
+  EXPECT_TRUE(ui.panel2.empty() || !has(ui.panel2.back(), "Saved"));
+  EXPECT_TRUE(ui.logos.empty());
+  EXPECT_EQ(ui.log_appends, 0) << "no log foot after a failed write";
+  EXPECT_EQ(clip_ids(), (std::vector<std::pair<int64_t, std::string>>{{1, "one"}, {2, "two"}}));
+
+  // A folder that is no folder: the target cannot be made.
+  ANFANGTRACKZEIGER->CLIPLISTE->GAIN = "0";
+  ui.save_files.push_back("/nonexistent/folder/out.ptx");
+  EXPECT_EQ(protools::SAVE_PTX_SESSION(), Outcome::Failed);
+  EXPECT_TRUE(has(ui.boxes.back().text, "Cannot create the file /nonexistent/folder/out.ptx"));
+  EXPECT_TRUE(ui.logos.empty());
+}
+
+// ---- the track list's row --------------------------------------------------------------------
+
+TEST_F(PtxSave, TheFocusedRowIsSelectedAgain) {
+  for (const char* name : {"A", "B", "C", "D", "E"}) BuildClip(BuildTrack(name), "/Volumes/Audio/S/a.wav", 0, kSec, 0);
+  ui.track_list_row = 2;
+  ASSERT_EQ(save("Mix"), Outcome::Done);
+  EXPECT_EQ(ui.track_list_selected_rows, std::vector<int>{2});
+}
+
+// ---- the markers as scenes -------------------------------------------------------------------
+
+// The tracks and markers as read back from a written file.
+struct ReadBack {
+  std::vector<std::string> tracks;
+  std::vector<std::pair<int64_t, std::string>> scene_clips;  // the SCENES track's clips
+  std::vector<std::string> files;
+  std::vector<std::pair<int64_t, std::string>> markers;
+};
+
+ReadBack read_back(const std::string& path) {
+  RecordingUi u;
+  RESET_VARIABLEN();
+  ReadBack r;
+  EXPECT_EQ(protools::LOAD_PTX(path), Outcome::Done);
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
+    r.tracks.push_back(t->NAME);
+    if (t->NAME != "SCENES") continue;
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) r.scene_clips.push_back({c->PLAYIN, c->NAME});
+  }
+  for (MARKERZEIGER m = ANF_MARK_ZEIGER; m != nullptr; m = m->NEXT) r.markers.push_back({m->POSITION, m->NAME});
+  for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT) r.files.push_back(a->PFAD);
+  return r;
+}
+
+TEST_F(PtxSave, ScenesTrackNamesThePlaceholderAndGoesAgain) {
+  DUMMYST = "/Volumes/Audio/S/DUMMY.WAV";
+  media.put(DUMMYST, ReadFile(std::string(QV_SUPPORT_DIR) + "/DUMMY.WAV"));
+  // The reader's own numbers 5 and 2: the number the registry gives the
+  // next file (after the count) is 2 as well, b.wav's.
+  std::string path = "/Volumes/Audio/S/b.wav";
+  int64_t id = 5;
+  uint8_t multi = 0;
+  AUDIODATEI_NEU(ANFANG_DATEI_ZEIGER, path, id, multi, 0, "", "AUDIO", 0);
+  path = "/Volumes/Audio/S/a.wav";
+  id = 2;
+  AUDIODATEI_NEU(ANFANG_DATEI_ZEIGER, path, id, multi, 0, "", "AUDIO", 0);
+  two_tracks();
+  marker(kSec, "Sc1 a");
+  marker(2 * kSec, "Sc1 b");
+  marker(4 * kSec, "Sc2");
+  SAVESCENES_ = true;
+  SCENEDIGITS = "3";
+  SORTONLYUSEDFILES(SAVEDAUDIODATEIEN);
+  RESET_SAVELISTE();
+  const int32_t markers = MARKERANZAHL, files = AUDIODATEIANZAHL, tracks = TRACKANZAHL;
+  const MARKERZEIGER head = ANF_MARK_ZEIGER, scenes = ANF_SCENE_ZEIGER;
+  const std::string lists = session_lists();
+  // What the writer sees: the SCENES clips on the placeholder's save record.
+  std::vector<std::string> during;
+  steps.short_names = [&](std::string& report) {
+    report.clear();
+    during.clear();
+    for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
+      if (t->NAME != "SCENES") continue;
+      for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
+        std::string file = "none " + std::to_string(c->DATEIID);
+        for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT)
+          if (a->ID == c->DATEIID) file = a->PFAD;
+        during.push_back(file);
+      }
+    }
+  };
+  ASSERT_EQ(save("First"), Outcome::Done);
+  EXPECT_EQ(during, (std::vector<std::string>{DUMMYST, DUMMYST}));
+  EXPECT_EQ(session_lists(), lists);
+  EXPECT_EQ(ANF_MARK_ZEIGER, head);
+  EXPECT_EQ(ANF_SCENE_ZEIGER, scenes);
+  EXPECT_EQ(MARKERANZAHL, markers);
+  EXPECT_EQ(AUDIODATEIANZAHL, files);
+  EXPECT_EQ(TRACKANZAHL, tracks);
+  ui.save_files.push_back(dir.file("Second"));
+  ASSERT_EQ(protools::SAVE_PTX_SESSION(), Outcome::Done);
+
+  const ReadBack first = read_back(dir.file("First.ptx"));
+  const ReadBack second = read_back(dir.file("Second.ptx"));
+  EXPECT_EQ(first.tracks, (std::vector<std::string>{"Dialog", "Music", "SCENES"}));
+  EXPECT_EQ(first.scene_clips, (std::vector<std::pair<int64_t, std::string>>{{kSec, "Sc1"}, {4 * kSec, "Sc2"}}));
+  EXPECT_EQ(first.files, (std::vector<std::string>{"/Volumes/Audio/S/a.wav", "/Volumes/Audio/S/b.wav", DUMMYST}));
+  EXPECT_EQ(first.markers, (std::vector<std::pair<int64_t, std::string>>{{kSec, "Sc1"}, {4 * kSec, "Sc2"}}));
+  EXPECT_EQ(second.markers, first.markers) << "the second save merges the same markers";
+  EXPECT_EQ(second.scene_clips, first.scene_clips);
+}
+
+// The A# tracks of the MARKER tracks are written and taken out again.
+TEST_F(PtxSave, MarkerTracksBecomeAudioTracksForTheSaveOnly) {
+  two_tracks();
+  TRACKZEIGER cues = BuildTrack("Cues");
+  cues->TYP = "MARKER";
+  BuildClip(cues, "/Volumes/Audio/S/a.wav", 0, 100, 0, "cue");
+  MARKERTOCLIP = true;
+  SELECTED_TRACKS = 3;
+  const int32_t tracks = TRACKANZAHL, selected = SELECTED_TRACKS, clips = CLIPANZAHL;
+  ASSERT_EQ(save("Mix"), Outcome::Done);
+  EXPECT_EQ(TRACKANZAHL, tracks);
+  EXPECT_EQ(SELECTED_TRACKS, selected);
+  EXPECT_EQ(CLIPANZAHL, clips);
+  const ReadBack back = read_back(dir.file("Mix.ptx"));
+    // The MARKER track itself is no audio track and is not written.
+  EXPECT_EQ(back.tracks, (std::vector<std::string>{"Dialog", "Music", "A# Cues"}));
+}
+
+}  // namespace
