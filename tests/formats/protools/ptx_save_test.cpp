@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -570,6 +571,211 @@ TEST_F(PtxSave, MarkerTracksBecomeAudioTracksForTheSaveOnly) {
   const ReadBack back = read_back(dir.file("Mix.ptx"));
     // The MARKER track itself is no audio track and is not written.
   EXPECT_EQ(back.tracks, (std::vector<std::string>{"Dialog", "Music", "A# Cues"}));
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the plain image of a tiny session ---------------------------------------------------
+
+// Two mono tracks, two files, one crossfade, one marker and one clip gain.
+class PtxSaveImage : public PtxSave {
+ protected:
+  void tiny() {
+    TRACKZEIGER d = BuildTrack("Dialog");
+    EVENTZEIGER a = BuildClip(d, "/Volumes/Audio/S/a.wav", 0, kSec, 0, "one");
+    EVENTZEIGER b = BuildClip(d, "/Volumes/Audio/S/b.wav", kSec - 4800, 2 * kSec, 0, "two");
+    a->FADEOUT = 4800;
+    b->FADEIN = 4800;
+    b->GAIN = "-6";
+    TRACKZEIGER m = BuildTrack("Music");
+    BuildClip(m, "/Volumes/Audio/S/b.wav", 0, kSec, kSec, "three");
+    SELECTED_TRACKS = 2;
+    marker(kSec / 2, "Start");
+  }
+};
+
+// The top-level chunks of the plain image, by the rows of the writer's
+// chunk order: content type, kind and size (the size counts from the
+// content type on). Each chunk starts where the one before ends, the first
+// right after the header chunk. Template chunks have the sizes their
+// templates give them (RAWDATA_01 2138 bytes from 0x2058 to 0x2031,
+// RAWDATA_2E24 44 bytes, RAWDATA_05 498 bytes from 0x2507 to 0x2516), and
+// their chunks stand at the template's offsets (0x1040 at +158, 0x104d at
+// +835 ... 0x2031 at +2090; 0x2508 at +36 ... 0x2516 at +457); the
+// empty lists (0x2632, 0x2504, 0x262e, 0x1055, 0x2424, 0x2426) hold a count
+// of 0.
+struct ChunkRow {
+  uint16_t type;
+  int kind;
+  uint32_t size;
+};
+struct FamilyRow {
+  int row;
+  std::vector<ChunkRow> chunks;
+};
+const std::vector<FamilyRow> kTinyChunks = {
+    {1, {{0x0003, 4, 126}, {0x2067, 9, 325}}},
+    {2, {{0x2519, 5, 275}}},
+    {3, {{0x1028, 9, 32}, {0x2026, 4, 22}, {0x2032, 2, 21}}},
+    {4, {{0x0F3D, 1, 28}}},
+    {5, {{0x1004, 2, 503}, {0x2096, 1, 19}, {0x1006, 2, 19}}},
+    {6, {{0x2027, 2, 6}, {0x2025, 1, 20}}},
+    {7, {{0x2058, 1, 151}, {0x1040, 1, 670}, {0x104D, 1, 36}, {0x207E, 1, 5}, {0x2047, 1, 10}, {0x2049, 1, 22},
+         {0x206E, 1, 113}, {0x2073, 1, 14}, {0x204A, 1, 316}, {0x2511, 1, 477}, {0x2056, 1, 43}, {0x2024, 1, 106},
+         {0x2063, 1, 36}, {0x2031, 1, 41}}},
+    {8, {{0x204D, 4, 42}}},
+    {9, {{0x2637, 1, 36}, {0x262C, 1, 10}, {0x2632, 1, 6}, {0x262A, 1, 302}, {0x2504, 1, 6}}},
+    {10, {{0x2630, 1, 53}}},
+    {11, {{0x262E, 1, 6}}},
+    {12, {{0x1054, 1, 257}, {0x1015, 1, 93}, {0x1055, 1, 6}}},
+    // 13 (0x1018, 0x2603, 0x1022, RAWDATA_02) and 14 (0x2624) come with the
+    // I/O and automation families; RAWDATA_03 and RAWDATA_04 with the rest
+    // of the groups and markers.
+    {15, {{0x202B, 4, 242}}},
+    {16, {{0x271A, 1, 383}, {0x2030, 4, 217}}},
+    {17, {{0x2428, 1, 15}, {0x242E, 1, 15}, {0x2430, 1, 15}, {0x2424, 1, 6}, {0x2426, 1, 6}}},
+    {18, {{0x2507, 1, 29}, {0x2508, 1, 56}, {0x25C0, 1, 55}, {0x2530, 1, 289}, {0x2516, 1, 34}}},
+};
+
+// The fooder entries: path, entry flag, entry number and the listed
+// offsets, each as the position of a top-level chunk of the content type
+// given plus a distance (the registrations inside templates and the
+// sub-chunks of tracks and playlists).
+struct FooderRow {
+  const char* path;
+  int flag, number;
+  std::vector<std::pair<uint16_t, uint32_t>> at;
+};
+const std::vector<FooderRow> kTinyFooder = {
+    {"0003", 0, 0, {{0x0003, 0}}},
+    {"0F3D", 1, 0, {{0x0F3D, 0}}},
+    {"1004", 0, 0, {{0x1004, 0}}},
+    {"1006", 0, 0, {{0x1006, 0}}},
+    {"1015", 1, 0, {{0x1015, 0}, {0x1015, 13}, {0x1015, 57}}},  // the chunk and its two tracks
+    {"1028", 0, 0, {{0x1028, 0}}},
+    {"1040", 0, 0, {{0x1040, 0}}},
+    {"1040/1041/1042", 0, 0, {{0x2058, 618}, {0x2058, 784}}},  // RAWDATA_01 +618, +784
+    {"104D", 0, 0, {{0x104D, 0}}},
+    {"1054", 1, 0, {{0x1054, 0}, {0x1054, 13}, {0x1054, 190}}},
+    {"1055", 1, 0, {{0x1055, 0}}},
+    {"2024", 0, 0, {{0x2024, 0}}},
+    {"2025", 0, 0, {{0x2025, 0}}},
+    {"2026", 0, 0, {{0x2026, 0}}},
+    {"2027", 0, 0, {{0x2027, 0}}},
+    {"202B", 0, 0, {{0x202B, 0}}},
+    {"2030", 0, 0, {{0x2030, 0}}},
+    {"2031", 0, 0, {{0x2031, 0}}},
+    {"2032", 0, 0, {{0x2032, 0}}},
+    {"2047", 0, 0, {{0x2047, 0}}},
+    {"2049", 0, 0, {{0x2049, 0}}},
+    {"204A", 0, 0, {{0x204A, 0}}},
+    {"204D", 0, 0, {{0x204D, 0}}},
+    {"2056", 0, 0, {{0x2056, 0}}},
+    {"2058", 0, 0, {{0x2058, 0}}},
+    {"2063", 0, 0, {{0x2063, 0}}},
+    {"2067", 0, 0, {{0x2067, 0}}},
+    {"206E", 0, 0, {{0x206E, 0}}},
+    {"2073", 0, 0, {{0x2073, 0}}},
+    {"207E", 0, 0, {{0x207E, 0}}},
+    {"2096", 0, 0, {{0x2096, 0}}},
+    {"2424", 0, 0, {{0x2424, 0}}},
+    {"2426", 0, 0, {{0x2426, 0}}},
+    {"2428", 0, 0, {{0x2428, 0}}},
+    {"242E", 0, 0, {{0x242E, 0}}},
+    {"242E/1058", 0, 0, {{0x242E, 9}}},
+    {"2430", 0, 0, {{0x2430, 0}}},
+    {"2430/1055", 0, 0, {{0x2430, 9}}},
+    {"2504", 0, 0, {{0x2504, 0}}},
+    {"2507", 0, 0, {{0x2507, 0}}},
+    {"2508", 0, 0, {{0x2508, 0}}},
+    {"2511", 0, 0, {{0x2511, 0}}},
+    {"2516", 0, 0, {{0x2516, 0}}},
+    {"2519", 1, 0, {{0x2519, 0}, {0x2519, 183}, {0x2519, 227}}},  // the chunk and its two tracks
+    {"2519/251A", 0, 0, {{0x2519, 92}, {0x2519, 136}}},
+    {"2519/251A", 1, 1, {{0x2519, 183}}},
+    {"2519/251A", 1, 2, {{0x2519, 227}}},
+    {"2530", 0, 0, {{0x2530, 0}}},
+    {"25C0", 0, 0, {{0x25C0, 0}}},
+    {"262A", 0, 0, {{0x262A, 0}}},
+    {"262C", 0, 0, {{0x262C, 0}}},
+    {"262E", 0, 0, {{0x262E, 0}}},
+    {"2630", 0, 0, {{0x2630, 0}}},
+    {"2632", 0, 0, {{0x2632, 0}}},
+    {"2637", 0, 0, {{0x2637, 0}}},
+    {"271A", 0, 0, {{0x271A, 0}}},
+};
+
+std::vector<std::string> lines_of(const std::string& text, const std::string& kind) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);)
+    if (l.rfind(kind + " ", 0) == 0) out.push_back(l);
+  return out;
+}
+
+std::string type_text(uint16_t t) {
+  return protools::HEX2(t >> 8) + protools::HEX2(t & 0xFF);
+}
+
+TEST_F(PtxSaveImage, TopLevelChunksAndFooderOfATinySession) {
+  tiny();
+  ASSERT_EQ(save("Tiny"), Outcome::Done);
+  const DumpRun r = dump({"ptx", dir.file("Tiny.ptx"), "--chunks"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(lines_of(r.out, "message").empty()) << "the reader's walk and fooder check tell nothing";
+
+  std::vector<std::string> expected;
+  std::map<uint16_t, uint32_t> at;
+  uint32_t pos = protools::PTX_FIRST_CHUNK;
+  for (const FamilyRow& f : kTinyChunks)
+    for (const ChunkRow& c : f.chunks) {
+      expected.push_back("chunk POS=" + std::to_string(pos) + " KIND=" + std::to_string(c.kind) +
+                         " SIZE=" + std::to_string(c.size) + " TYPE=" + type_text(c.type));
+      at[c.type] = pos;
+      pos += 7 + c.size;
+    }
+  std::vector<std::string> chunks = lines_of(r.out, "chunk");
+  ASSERT_FALSE(chunks.empty());
+  EXPECT_EQ(chunks.back().rfind("chunk POS=" + std::to_string(pos) + " KIND=2 ", 0), 0u) << chunks.back();
+  EXPECT_NE(chunks.back().find(" TYPE=0002"), std::string::npos) << "the fooder last";
+  chunks.pop_back();
+  EXPECT_EQ(chunks, expected);
+
+  std::vector<std::string> fooder;
+  for (const FooderRow& f : kTinyFooder) {
+    std::string offsets, verdicts;
+    for (const auto& [type, delta] : f.at) {
+      offsets += (offsets.empty() ? "" : ",") + std::to_string(at[type] + delta);
+      const bool top = delta == 0 || std::string(f.path).find('/') != std::string::npos;
+      verdicts += (verdicts.empty() ? "" : ",") + std::string(top ? "ok" : "sub");
+    }
+    fooder.push_back("fooder PATH=" + std::string(f.path) + " FLAG=" + std::to_string(f.flag) +
+                     " NUMBER=" + std::to_string(f.number) + " OFFSETS=" + offsets + " VERDICTS=" + verdicts);
+  }
+  EXPECT_EQ(lines_of(r.out, "fooder"), fooder);
+}
+
+// The same session saved twice to the same target: the plain images are
+// equal, the files differ in the key byte and the scrambled body only.
+TEST_F(PtxSaveImage, TwoSavesGiveEqualPlainImages) {
+  tiny();
+  std::string files[2];
+  const uint8_t keys[2] = {0x21, 0x77};
+  for (int k = 0; k < 2; ++k) {
+    protools::PTX_FIX_KEY(keys[k]);
+    ASSERT_EQ(save("Twice"), Outcome::Done);
+    files[k] = ReadFile(dir.file("Twice.ptx"));
+  }
+  ASSERT_EQ(files[0].size(), files[1].size());
+  EXPECT_EQ(files[0].substr(0, 19), files[1].substr(0, 19));
+  EXPECT_EQ(static_cast<uint8_t>(files[0][19]), keys[0]);
+  EXPECT_EQ(static_cast<uint8_t>(files[1][19]), keys[1]);
+  EXPECT_NE(files[0].substr(20), files[1].substr(20));
+  for (int k = 0; k < 2; ++k)
+    protools::PTX_SCRAMBLE(files[k].data(), files[k].size(), protools::PTX_BLOCK_SCRAMBLE, keys[k]);
+  EXPECT_EQ(files[0].substr(20), files[1].substr(20));
 }
 
 }  // namespace
