@@ -9,13 +9,19 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "../edl/adl_text.h"
 #include "../edl/session_build.h"
+#include "formats/edl/aes31_read.h"
+#include "formats/edl/cmx_read.h"
+#include "model/byte_source.h"
 #include "formats/protools/ptx_container.h"
 #include "formats/protools/ptx_read.h"
 #include "formats/protools/ptx_write.h"
@@ -776,6 +782,242 @@ TEST_F(PtxSaveImage, TwoSavesGiveEqualPlainImages) {
   for (int k = 0; k < 2; ++k)
     protools::PTX_SCRAMBLE(files[k].data(), files[k].size(), protools::PTX_BLOCK_SCRAMBLE, keys[k]);
   EXPECT_EQ(files[0].substr(20), files[1].substr(20));
+}
+
+}  // namespace
+
+namespace {
+
+// ---- load, save and load again ------------------------------------------------------------
+
+// One record of the session dump: its kind and its fields.
+struct Rec {
+  std::string kind;
+  std::map<std::string, std::string> f;
+};
+
+std::vector<Rec> records(const std::string& dump) {
+  std::vector<Rec> out;
+  std::istringstream in(dump);
+  for (std::string l; std::getline(in, l);) {
+    Rec r;
+    std::size_t i = l.find(' ');
+    r.kind = l.substr(0, i);
+    while (i != std::string::npos && i < l.size()) {
+      const std::size_t eq = l.find('=', i + 1);
+      if (eq == std::string::npos) break;
+      const std::string key = l.substr(i + 1, eq - i - 1);
+      std::size_t end = eq + 1;
+      if (end < l.size() && l[end] == '"') {
+        for (++end; end < l.size() && l[end] != '"'; ++end)
+          if (l[end] == '\\') ++end;
+        ++end;
+      } else {
+        end = l.find(' ', end);
+      }
+      r.f[key] = l.substr(eq + 1, end == std::string::npos ? std::string::npos : end - eq - 1);
+      i = end;
+    }
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+// The fields a load fills from its own numbering, not from the session:
+// the reader's ids and indices, reference counts and the save list's
+// output numbers.
+bool bookkeeping(const std::string& field) {
+  static const std::vector<std::string> kFields = {
+      "PTXTRACKID", "TRACKTAG", "OUTNUMMER", "CLIPINDEX", "ENVELOPEID", "FADEINID", "FADEOUTID", "EVENTID",
+      "CLIPID", "REFCOUNT", "ORIGNAME", "ORIGDATEIID", "AUTOID", "FLOATVALUE", "MINRECIN", "MAXRECOUT", "INDEX"};
+  return std::find(kFields.begin(), kFields.end(), field) != kFields.end();
+}
+
+// A difference the writer and the reader predict: the record (kind and
+// its number among the records of that kind), the field, the value read
+// back.
+struct Predicted {
+  const char* kind;
+  int n;
+  const char* field;
+  const char* value;
+  const char* why;
+};
+
+// Every family the writer writes on this branch: tracks with names made
+// unique, a multichannel track, files, clips with a crossfade, fades, a
+// clip gain and a clip envelope, markers with a cycle marker, a long name
+// and a dialog, and the SCENES track. Still to be listed once the busses,
+// I/O and automation are written: the selected stereo "GROUP" track "BUS"
+// every written track routes to, and the automation lanes.
+TEST_F(PtxSave, HandBuiltSessionSavedAndLoadedBack) {
+  DUMMYST = "/Volumes/Audio/S/DUMMY.WAV";
+  media.put(DUMMYST, ReadFile(std::string(QV_SUPPORT_DIR) + "/DUMMY.WAV"));
+  media.put("/Volumes/Audio/S/st.wav", RiffBuilder()
+                                           .chunk("fmt ", fmt_body(1, 2, 48000, 24))
+                                           .chunk("data", std::string(6 * 2 * kSec, '\0'))
+                                           .bytes());
+  TRACKZEIGER d = BuildTrack("A");
+  EVENTZEIGER a = BuildClip(d, "/Volumes/Audio/S/a.wav", 0, kSec, 0, "one");
+  EVENTZEIGER b = BuildClip(d, "/Volumes/Audio/S/b.wav", kSec - 4800, 2 * kSec, 0, "two");
+  a->FADEOUT = 4800;  // the crossfade into "two"
+  for (const auto& [pos, value] : {std::pair<int64_t, const char*>{0, "-3"}, {24000, "0"}}) {
+    GAINZEIGER g = nullptr;
+    APPENDGAIN(a->ENVELOPE, g);
+    g->POSITION = pos;
+    g->VALUE = value;
+  }
+  a->ENVELOPEANZAHL = 2;
+  b->FADEIN = 4800;
+  b->FADEOUT = 1000;
+  b->FADEOUTSTAERKE = 50;
+  b->GAIN = "-6";
+  TRACKZEIGER m = BuildTrack("A");
+  BuildClip(m, "/Volumes/Audio/S/b.wav", 0, kSec, kSec, "three");
+  TRACKZEIGER st = BuildTrack("Stereo");
+  st->FORMAT = "stereo";
+  BuildClip(st, "/Volumes/Audio/S/st.wav", 2 * kSec, 3 * kSec, 0, "st")->MULTICHANNEL = 1;
+  SELECTED_TRACKS = 3;
+  MARKERZEIGER mk = nullptr;
+  APPENDMARKER(ANF_MARK_ZEIGER, mk);
+  mk->POSITION = kSec / 2;
+  mk->NAME = "A marker whose name is longer than thirty-one characters";
+  mk->DIALOG = "line";
+  mk->TYP = "Marker";
+  APPENDMARKER(ANF_MARK_ZEIGER, mk);
+  mk->POSITION = 3 * kSec;
+  mk->NAME = "Cycle";
+  mk->TYP = "Cycle Marker";
+  mk->LENGTH = kSec;
+  SAVESCENES_ = true;
+  SCENEDIGITS = "99";
+  QUELLDATEINAME = dir.file("Round.ptx");
+  SORTONLYUSEDFILES(SAVEDAUDIODATEIEN);
+  RESET_SAVELISTE();
+  const std::vector<Rec> before = records(DUMP_SESSION());
+  ASSERT_EQ(save("Round"), Outcome::Done);
+  const std::vector<Rec> saved = records(DUMP_SESSION());
+  RESET_VARIABLEN();
+  ASSERT_EQ(protools::LOAD_PTX(dir.file("Round.ptx")), Outcome::Done);
+  const std::vector<Rec> after = records(DUMP_SESSION());
+  for (const Rec& r : after) EXPECT_NE(r.kind, "message") << r.f.at("NAME");
+
+  const std::vector<Predicted> predicted = {
+      {"track", 0, "NAME", "A1", "track names made unique"},
+      {"clip", 1, "GAIN", "-6.00", "the clip gain as the gain list gives it"},
+      {"clip", 1, "ENVELOPEANZAHL", "1", "the clip gain read as a one-point envelope"},
+      {"clip", 1, "FADEOUTSTAERKE", "0", "fade strengths 100, -100 or 0"},
+      {"track", 2, "CHANNELINDEX", "1", "a multichannel track comes back with a track per channel"},
+      {"clip", 3, "NAME", "st.L", "the channel name of a multichannel track's clip"},
+      {"envelope", 0, "VALUE", "-3.00", "envelope levels as the gain list gives them"},
+      {"envelope", 1, "VALUE", "0.00", "envelope levels as the gain list gives them"},
+      {"marker", 0, "NAME", "\"A marker whose name is longer t\"", "marker names at 31 characters"},
+      {"marker", 0, "DIALOG", "\"line; \"", "DIALOG + \"; \""},
+  };
+  // The records that a load gives besides: the drive table, the SCENES
+  // track of region clips for the markers, and the placeholder file.
+  std::map<std::string, int> extra_kinds;
+  std::map<std::string, std::vector<const Rec*>> of_before, of_after;
+  for (const Rec& r : before)
+    if (r.kind != "session" && r.kind != "message") of_before[r.kind].push_back(&r);
+  for (const Rec& r : after)
+    if (r.kind != "session" && r.kind != "message") of_after[r.kind].push_back(&r);
+  // The stereo track's second channel and the SCENES track.
+  EXPECT_EQ(of_after["track"].size(), of_before["track"].size() + 2);
+  ASSERT_GE(of_after["track"].size(), 5u);
+  EXPECT_EQ(of_after["track"][3]->f.at("NAME"), "Stereo");
+  EXPECT_EQ(of_after["track"][4]->f.at("NAME"), "SCENES");
+  ASSERT_GE(of_after["clip"].size(), 5u);
+  EXPECT_EQ(of_after["clip"][4]->f.at("NAME"), "st.R");
+  EXPECT_EQ(of_after["file"].size(), of_before["file"].size() + 1) << "the placeholder of the region clips";
+  EXPECT_EQ(of_after["file"].back()->f.at("PFAD"), DUMMYST);
+  for (const auto& [kind, list] : of_before) {
+    SCOPED_TRACE(kind);
+    ASSERT_LE(list.size(), of_after[kind].size());
+    for (std::size_t n = 0; n < list.size(); ++n) {
+      for (const auto& [field, value] : list[n]->f) {
+        if (bookkeeping(field)) continue;
+        const auto it = of_after[kind][n]->f.find(field);
+        const std::string back = it == of_after[kind][n]->f.end() ? "(none)" : it->second;
+        const Predicted* p = nullptr;
+        for (const Predicted& q : predicted)
+          if (kind == q.kind && static_cast<int>(n) == q.n && field == q.field) p = &q;
+        if (p != nullptr) EXPECT_EQ(back, p->value) << p->why;
+        else EXPECT_EQ(back, value) << kind << " " << n << " " << field;
+      }
+    }
+  }
+  // What the save keeps: the names made unique; nothing else of the
+  // session changed.
+  ASSERT_EQ(saved.size(), before.size());
+  int tracks = 0;
+  for (std::size_t n = 0; n < before.size(); ++n) {
+    if (before[n].kind == "session" || before[n].kind == "message") continue;
+    std::map<std::string, std::string> expected = before[n].f;
+    if (before[n].kind == "track" && tracks++ == 0) expected["NAME"] = "A1";
+    for (const auto& [field, value] : expected)
+      if (!bookkeeping(field)) EXPECT_EQ(saved[n].f.at(field), value) << before[n].kind << " " << field;
+  }
+  // The session's name: the file read, in the folder the reader gives it.
+  const std::string name = records(DUMP_SESSION()).front().f.at("SOURCEEDLNAME");
+  EXPECT_EQ(name.size() >= 27 ? name.substr(name.size() - 27) : name, "/aAbBcCdDeEfFgGhH/Round.ptx");
+}
+
+}  // namespace
+
+namespace {
+
+// ---- other formats saved as PTX --------------------------------------------------------
+
+// The clips of every track as (track name, in, out) in track order.
+std::vector<std::tuple<std::string, int64_t, int64_t>> placed_clips() {
+  std::vector<std::tuple<std::string, int64_t, int64_t>> v;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) v.emplace_back(t->NAME, c->PLAYIN, c->PLAYOUT);
+  return v;
+}
+
+TEST_F(PtxSave, Aes31SessionSavedAsPtxLoadsBack) {
+  Adl a;
+  a.tracks = {"Dialog", "Music"};
+  a.sources = {Adl::source(1, "URL:file:///Volumes/Audio/S/a.wav"), Adl::source(2, "URL:file:///Volumes/Audio/S/b.wav")};
+  a.events = {Adl::event(1, 1, "1", "00.00.00.00/0000", "00.00.01.00/0000", "00.00.02.00/0000"),
+              Adl::event(2, 2, "2", "00.00.00.00/0000", "00.00.03.00/0000", "00.00.04.00/0000")};
+  const std::string adl = a.text();
+  MemorySource src(adl);
+  ASSERT_TRUE(edl::READ_AES31(src, false));
+  SELECTED_TRACKS = TRACKANZAHL;
+  // Offline media are named as they are: the offline question is answered Yes.
+  EXPORT_ONLY_USED_FILES = false;
+  ui.answers.push_back(Answer::Yes);
+  const auto before = placed_clips();
+  ASSERT_EQ(before.size(), 2u);
+  ASSERT_EQ(save("Reel"), Outcome::Done);
+  RESET_VARIABLEN();
+  ASSERT_EQ(protools::LOAD_PTX(dir.file("Reel.ptx")), Outcome::Done);
+  EXPECT_EQ(placed_clips(), before);
+  ASSERT_NE(ANFANG_DATEI_ZEIGER, nullptr);
+  EXPECT_EQ(ANFANG_DATEI_ZEIGER->PFAD, "/Volumes/Audio/S/a.wav");
+}
+
+TEST_F(PtxSave, CmxSessionSavedAsPtxLoadsBack) {
+  const std::string cmx =
+      "TITLE: Reel\r\nFCM: NON-DROP FRAME\r\n\r\n"
+      "001  a        A     C        00:00:00:00 00:00:01:00 00:00:01:00 00:00:02:00\r\n"
+      "* FROM CLIP NAME: a.wav\r\n"
+      "002  b        A2    C        00:00:00:00 00:00:01:00 00:00:03:00 00:00:04:00\r\n"
+      "* FROM CLIP NAME: b.wav\r\n";
+  QUELLPFAD = "/Volumes/Audio/S/";
+  ASSERT_TRUE(edl::READ_CMX(cmx, false));
+  SELECTED_TRACKS = TRACKANZAHL;
+  EXPORT_ONLY_USED_FILES = false;
+  ui.answers.push_back(Answer::Yes);
+  const auto before = placed_clips();
+  ASSERT_EQ(before.size(), 2u);
+  ASSERT_EQ(save("Cmx"), Outcome::Done);
+  RESET_VARIABLEN();
+  ASSERT_EQ(protools::LOAD_PTX(dir.file("Cmx.ptx")), Outcome::Done);
+  EXPECT_EQ(placed_clips(), before);
 }
 
 }  // namespace
