@@ -3,6 +3,7 @@
 // again that gives the same tracks and files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -106,6 +107,25 @@ TEST_F(PtxDump, LoadSaveLoadKeepsTheTracks) {
   ASSERT_GT(bytes.size(), 20u);
   EXPECT_EQ(static_cast<uint8_t>(bytes[19]), 1) << "the fixed clock's key byte";
   EXPECT_NE(second.out.find("/aAbBcCdDeEfFgGhH/again.ptx"), std::string::npos);
+}
+
+// --save ptx runs Save > Pro Tools session: with a media step set the file
+// goes into the project folder named after OUT, and --chunks lists the
+// file written.
+TEST_F(PtxDump, SaveRunsTheCommandIntoTheProjectFolder) {
+  const std::string out = dir.file("proj.ptx");
+  const auto r = testing_support::dump(
+      {"ptx", file, "--answer", "yes", "--set", "COPYALL=1", "--save", "ptx", out, "--fixed-clock", "--chunks"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(out));
+  std::ifstream in(dir.file("proj/proj.ptx"), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 20u);
+  EXPECT_EQ(static_cast<uint8_t>(bytes[19]), 1) << "the fixed clock's key byte";
+  const auto chunks = lines_of(r.out, "chunk");
+  ASSERT_FALSE(chunks.empty());
+  EXPECT_NE(chunks.back().find(" TYPE=0002"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file("proj/Audio Files")));
 }
 
 // --lists prints the definition lists the reader filled, each under its
