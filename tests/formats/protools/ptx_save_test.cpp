@@ -713,14 +713,6 @@ const std::vector<FooderRow> kTinyFooder = {
     {"271A", 0, 0, {{0x271A, 0}}},
 };
 
-std::vector<std::string> lines_of(const std::string& text, const std::string& kind) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);)
-    if (l.rfind(kind + " ", 0) == 0) out.push_back(l);
-  return out;
-}
-
 std::string type_text(uint16_t t) {
   return protools::HEX2(t >> 8) + protools::HEX2(t & 0xFF);
 }
@@ -730,7 +722,7 @@ TEST_F(PtxSaveImage, TopLevelChunksAndFooderOfATinySession) {
   ASSERT_EQ(save("Tiny"), Outcome::Done);
   const DumpRun r = dump({"ptx", dir.file("Tiny.ptx"), "--chunks"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(lines_of(r.out, "message").empty()) << "the reader's walk and fooder check tell nothing";
+  EXPECT_TRUE(testing_support::LINES_OF(r.out, "message").empty()) << "the reader's walk and fooder check tell nothing";
 
   std::vector<std::string> expected;
   std::map<uint16_t, uint32_t> at;
@@ -742,7 +734,7 @@ TEST_F(PtxSaveImage, TopLevelChunksAndFooderOfATinySession) {
       at[c.type] = pos;
       pos += 7 + c.size;
     }
-  std::vector<std::string> chunks = lines_of(r.out, "chunk");
+  std::vector<std::string> chunks = testing_support::LINES_OF(r.out, "chunk");
   ASSERT_FALSE(chunks.empty());
   EXPECT_EQ(chunks.back().rfind("chunk POS=" + std::to_string(pos) + " KIND=2 ", 0), 0u) << chunks.back();
   EXPECT_NE(chunks.back().find(" TYPE=0002"), std::string::npos) << "the fooder last";
@@ -760,7 +752,7 @@ TEST_F(PtxSaveImage, TopLevelChunksAndFooderOfATinySession) {
     fooder.push_back("fooder PATH=" + std::string(f.path) + " FLAG=" + std::to_string(f.flag) +
                      " NUMBER=" + std::to_string(f.number) + " OFFSETS=" + offsets + " VERDICTS=" + verdicts);
   }
-  EXPECT_EQ(lines_of(r.out, "fooder"), fooder);
+  EXPECT_EQ(testing_support::LINES_OF(r.out, "fooder"), fooder);
 }
 
 // The same session saved twice to the same target: the plain images are
