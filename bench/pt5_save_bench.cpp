@@ -13,10 +13,12 @@
 #include "model/konstanten.h"
 #include "model/media_files.h"
 #include "model/ui_port.h"
+#include "quiet_ui.h"
 #include "support/media_tools.h"
 
 namespace {
 
+using bench_support::QuietUi;
 using testing_support::Pt5Builder;
 
 std::string big_session() {
@@ -40,22 +42,6 @@ std::string big_session() {
     b.markers.push_back({static_cast<uint16_t>(m + 1), "marker " + std::to_string(m), static_cast<uint32_t>(m * 48000)});
   return b.bytes();
 }
-
-// Answers every box with Yes or OK and the save dialog with the target.
-class QuietUi : public model::UiPort {
- public:
-  std::string target;
-  model::Answer ask(model::MsgKind kind, const std::string&, const std::string&) override {
-    return kind == model::MsgKind::OkCancelOkDefault || kind == model::MsgKind::OkCancelCancelDefault
-               ? model::Answer::Ok
-               : model::Answer::Yes;
-  }
-  bool save_dialog(const model::FileDialogRequest&, std::string& chosen) override {
-    chosen = target;
-    return true;
-  }
-  bool pump() override { return false; }
-};
 
 void BM_SavePt5(benchmark::State& state) {
   static model::MemoryMediaFiles files;

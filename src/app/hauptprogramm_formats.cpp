@@ -27,6 +27,7 @@
 #include "formats/nuendo/xml_read.h"
 #include "formats/nuendo/xml_save.h"
 #include "formats/protools/ptx_read.h"
+#include "formats/protools/ptx_save.h"
 #include "formats/protools/pt5_read.h"
 #include "formats/protools/pt5_write.h"
 #include "model/konstanten.h"
@@ -84,6 +85,7 @@ const std::vector<FormatCommand>& FORMAT_COMMANDS() {
       SAVE("SaveVegasEDL2Click", edl::SAVE_VEGAS),
       LOAD("LoadxlsFilesClick", edl::LOAD_XLS),
       LOAD("LoadPTXClick", protools::LOAD_PTX),
+      SAVE("SavePTXSessionClick", protools::SAVE_PTX_SESSION),
       LOAD("NuendoXMLTrackArchive1Click", nuendo::LOAD_NUENDO_XML),
       SAVE("SaveNuendoXMLTrackArchive1Click", nuendo::SAVE_NUENDO_XML),
       SAVE("Markertocsvfile1Click", edl::EXPORT_MARKER_CSV),

@@ -49,6 +49,19 @@ inline int COUNT_IN(const std::string& text, const std::string& what) {
   return n;
 }
 
+// The lines of a dump (or of the session_dump program's output) that begin
+// with kind and a blank ("chunk", "fooder", "track").
+inline std::vector<std::string> LINES_OF(const std::string& text, const std::string& kind) {
+  std::vector<std::string> out;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    if (text.compare(at, kind.size() + 1, kind + " ") == 0) out.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return out;
+}
+
 // One value as the dump writes it.
 std::string DumpValue(std::string_view text);
 

@@ -11,15 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "formats/edl/save_target.h"
 #include "formats/protools/ptx_container.h"
 #include "formats/protools/ptx_read.h"
-#include "formats/protools/ptx_write.h"
+#include "formats/protools/ptx_save.h"
 #include "model/byte_cursor.h"
 #include "model/konstanten.h"
-#include "model/saveliste.h"
 #include "model/byte_source.h"
 #include "support/session_dump.h"
+#include "support_tools/dump_dialogs.h"
 
 namespace {
 
@@ -112,15 +111,11 @@ const testing_support::DumpRegistration kPtx{testing_support::DumpFormat{
     },
     nullptr,
     [](const std::string& out) {
-      model::SaveListGuard list;
-      const std::string target = model::ZIELDATEINAME;
-      model::ZIELDATEINAME = out;
-      protools::PtxWriteResult r = protools::SAVE_PTX();
-      model::ZIELDATEINAME = target;
-      if (!r.image) return false;
-      last_image() = *r.image;
-      edl::SaveTarget file;
-      return file.open(out) && file.write(*r.image) && file.commit();
+      testing_support::DumpDialogs d;
+      d.save_file = out;
+      if (protools::SAVE_PTX_SESSION() != edl::Outcome::Done) return false;
+      // The file as written, wherever the save put it (a project folder).
+      return model::READ_WHOLE_FILE(model::ZIELDATEINAME, last_image()) == 0;
     },
     print_chunks}};
 

@@ -364,7 +364,7 @@ bool AUDIO_STEPS_SELECTED() {
 
 SaveGuard::~SaveGuard() {
   if (list_built) RESET_SAVELISTE();
-  remove_marker_track();
+  remove_marker_tracks();
 }
 
 SaveGuard::Counters SaveGuard::Counters::take() {
@@ -380,13 +380,22 @@ TRACKZEIGER last_track() {
   return ANFANGTRACKZEIGER->LAST ? ANFANGTRACKZEIGER->LAST : ANFANGTRACKZEIGER;
 }
 
+// The names of the tracks the marker steps make.
+bool made_from_markers(const trackliste& t) {
+  return t.NAME == "MARKER" || t.NAME == "SCENES" || t.NAME.rfind("A# ", 0) == 0;
+}
+
 }  // namespace
 
 void SaveGuard::before_marker_track() {
+  if (armed_) return;
   tracks_before_ = last_track();
   files_before_ = ANFANG_DATEI_ZEIGER == nullptr
                       ? nullptr
                       : (ANFANG_DATEI_ZEIGER->LAST ? ANFANG_DATEI_ZEIGER->LAST : ANFANG_DATEI_ZEIGER);
+  markers_before_ = ANF_MARK_ZEIGER;
+  scenes_before_ = ANF_SCENE_ZEIGER;
+  markeranzahl_before_ = MARKERANZAHL;
   counters_ = Counters::take();
   armed_ = true;
 }
@@ -396,12 +405,12 @@ void SaveGuard::before_marker_track() {
 // registry numbers a file without id of its own after the count, which
 // a reader's own numbers may have passed: source lines 5 and 9 leave the
 // next number at 5). Otherwise the save list would give the region clips
-// that file. The MARKER track's clips follow it.
-void SaveGuard::placeholder_own_id() const {
+// that file. The region-clip track's clips follow it.
+void SaveGuard::placeholder_own_id(const std::string& track) const {
   if (!armed_) return;
   AUDIOZEIGER made = files_before_ == nullptr ? ANFANG_DATEI_ZEIGER : files_before_->NEXT;
-  TRACKZEIGER marker = last_track();
-  if (made == nullptr || marker == nullptr || marker->NAME != "MARKER") return;
+  TRACKZEIGER regions = last_track();
+  if (made == nullptr || regions == nullptr || regions->NAME != track) return;
   int64_t top = 0;
   bool clash = false;
   for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT) {
@@ -412,41 +421,53 @@ void SaveGuard::placeholder_own_id() const {
   const int64_t old = made->ID;
   SET_FILE_ID(made, top + 1);
   made->ORIGID = made->ID;
-  for (EVENTZEIGER c = marker->CLIPLISTE; c != nullptr; c = c->NEXT)
+  for (EVENTZEIGER c = regions->CLIPLISTE; c != nullptr; c = c->NEXT)
     if (c->DATEIID == old) c->DATEIID = made->ID;
 }
 
-void SaveGuard::remove_marker_track() {
+void SaveGuard::remove_marker_tracks() {
   if (!armed_) return;
   armed_ = false;
-  // The MARKER track is the one appended behind the tracks there were.
-  TRACKZEIGER marker = tracks_before_ == nullptr ? ANFANGTRACKZEIGER : tracks_before_->NEXT;
-  while (marker != nullptr && marker->NAME != "MARKER") marker = marker->NEXT;
-  if (marker == nullptr) return;
-  int32_t clips = 0;
-  for (EVENTZEIGER c = marker->CLIPLISTE; c != nullptr; c = c->NEXT) ++clips;
-  // Unlink it (order A: NEXT, PREV, LAST kept in the head).
-  TRACKZEIGER prev = marker->PREV;
-  TRACKZEIGER next = marker->NEXT;
-  if (prev == nullptr) {
-    ANFANGTRACKZEIGER = next;
-    if (next != nullptr) {
-      next->PREV = nullptr;
-      next->LAST = marker->LAST == marker ? next : marker->LAST;
+  ANF_MARK_ZEIGER = markers_before_;
+  ANF_SCENE_ZEIGER = scenes_before_;
+  MARKERANZAHL = markeranzahl_before_;
+  // The tracks made are behind the tracks there were (right-channel tracks
+  // of a later split may stand between them).
+  bool removed = false;
+  TRACKZEIGER t = tracks_before_ == nullptr ? ANFANGTRACKZEIGER : tracks_before_->NEXT;
+  while (t != nullptr) {
+    TRACKZEIGER next = t->NEXT;
+    if (!made_from_markers(*t)) {
+      t = next;
+      continue;
     }
-  } else {
-    prev->NEXT = next;
-    if (next != nullptr) next->PREV = prev;
-    if (ANFANGTRACKZEIGER->LAST == marker) ANFANGTRACKZEIGER->LAST = prev;
+    removed = true;
+    int32_t clips = 0;
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) ++clips;
+    // Unlink it (order A: NEXT, PREV, LAST kept in the head).
+    TRACKZEIGER prev = t->PREV;
+    if (prev == nullptr) {
+      ANFANGTRACKZEIGER = next;
+      if (next != nullptr) {
+        next->PREV = nullptr;
+        next->LAST = t->LAST == t ? next : t->LAST;
+      }
+    } else {
+      prev->NEXT = next;
+      if (next != nullptr) next->PREV = prev;
+      if (ANFANGTRACKZEIGER->LAST == t) ANFANGTRACKZEIGER->LAST = prev;
+    }
+    --TRACKANZAHL;
+    if (t->SELECTED) --SELECTED_TRACKS;
+    CLIPANZAHL -= clips;
+    // The tracks behind it close the gap.
+    for (TRACKZEIGER b = next; b != nullptr; b = b->NEXT) {
+      --b->POSITION;
+      --b->INDEX;
+    }
+    t = next;
   }
-  --TRACKANZAHL;
-  if (marker->SELECTED) --SELECTED_TRACKS;
-  CLIPANZAHL -= clips;
-  // The tracks behind it (right-channel tracks) close the gap.
-  for (TRACKZEIGER t = next; t != nullptr; t = t->NEXT) {
-    --t->POSITION;
-    --t->INDEX;
-  }
+  if (!removed) return;
   PROJSTART = counters_.projstart;
   PROJENDE = counters_.projende;
   // The placeholder record registered for the region clips.

@@ -140,10 +140,13 @@ void HEADER_ERROR(const std::string& status_text, const std::string& box_text);
 
 struct SaveParams;
 
-// Undoes the save list, and takes the region-clip track made for this save
-// out of the session again, on every way out of a save. The frame hands it
-// to the save's step sequence, which marks the steps that make such a
-// track.
+// Undoes the save list, and takes the tracks made from the markers for
+// this save out of the session again, on every way out of a save: the
+// "MARKER" and "SCENES" tracks of region clips with their placeholder
+// record, and the "A# ..." copies of MARKER tracks. The markers, the scenes
+// and MARKERANZAHL are set back as they were before the first of these
+// steps. The frame hands the guard to the save's step sequence, which marks
+// the steps that make such tracks.
 class SaveGuard {
  public:
   SaveGuard() = default;
@@ -154,11 +157,13 @@ class SaveGuard {
   // The save list is built and must be reset on the way out.
   bool list_built = false;
 
-  // Remembers what the marker conversion is about to change.
+  // Remembers what the marker steps are about to change: called before
+  // each of them, the first call of a save remembers.
   void before_marker_track();
-  // Gives the placeholder registered for the region clips a number of its
-  // own when a file of the session already has its number.
-  void placeholder_own_id() const;
+  // Gives the placeholder registered for the region clips of the track
+  // named track a number of its own when a file of the session already has
+  // its number.
+  void placeholder_own_id(const std::string& track = "MARKER") const;
 
  private:
   struct Counters {
@@ -167,11 +172,14 @@ class SaveGuard {
     int64_t projstart, projende, allspace, stereospace;
     static Counters take();
   };
-  void remove_marker_track();
+  void remove_marker_tracks();
 
   bool armed_ = false;
   model::TRACKZEIGER tracks_before_ = nullptr;
   model::AUDIOZEIGER files_before_ = nullptr;
+  model::MARKERZEIGER markers_before_ = nullptr;
+  model::MARKERZEIGER scenes_before_ = nullptr;
+  int32_t markeranzahl_before_ = 0;
   Counters counters_{};
 };
 
@@ -317,7 +325,7 @@ struct SaveParams {
 using Writer = std::function<bool(SaveTarget& target)>;
 
 // Save: save preamble, audio preparation, the writer, save completion.
-// The save list is undone and a MARKER track made for the save removed on
+// The save list is undone and the tracks made from the markers removed on
 // every way out.
 Outcome RUN_SAVE(const SaveParams& p, const Writer& write);
 

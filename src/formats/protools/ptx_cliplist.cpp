@@ -207,7 +207,9 @@ void NORMALISE_CROSSFADE(EVENTZEIGER c, EVENTZEIGER n, bool only_earlier) {
 
 bool PLACED_CLIP(EVENTZEIGER c) {
   if (c->TYP == "REGION") return true;
-  if (c->TYP != "AUDIO") return false;
+  // A clip without a kind (as the AES31 reader leaves them) is audio, as
+  // the audio clip list takes it.
+  if (c->TYP != "AUDIO" && !c->TYP.empty()) return false;
   return c->DATEIID != 0 && !edl::SKIPS_CLIP(c);
 }
 

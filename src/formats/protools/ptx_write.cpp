@@ -5,6 +5,8 @@
 #include <chrono>
 #include <limits>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "formats/protools/ptx_internal.h"
 #include "model/clock.h"
@@ -18,6 +20,29 @@ using namespace model;
 namespace {
 
 std::optional<uint8_t> g_key;
+
+// The clip lists number the written clips in ORIGDATEIID, which also holds
+// a clip's loaded file id: RESET_SAVELISTE gives the clips their files back
+// through it, so the ids are set back however the writer ends. The region
+// list's entries are the writer's own records and leave the session's clip
+// count as it was.
+class LoadedIdsKept {
+ public:
+  LoadedIdsKept() : clips_(CLIPANZAHL) {
+    for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
+      for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) kept_.push_back({c, c->ORIGDATEIID});
+  }
+  ~LoadedIdsKept() {
+    for (const auto& [c, id] : kept_) c->ORIGDATEIID = id;
+    CLIPANZAHL = clips_;
+  }
+  LoadedIdsKept(const LoadedIdsKept&) = delete;
+  LoadedIdsKept& operator=(const LoadedIdsKept&) = delete;
+
+ private:
+  int32_t clips_;
+  std::vector<std::pair<EVENTZEIGER, int64_t>> kept_;
+};
 
 }  // namespace
 
@@ -33,6 +58,7 @@ uint8_t PTX_KEY_BYTE() {
 }
 
 PtxWriteResult SAVE_PTX() {
+  const LoadedIdsKept loaded_ids;
   PtxSave s;
   PtxImage& o = s.img;
   // One allocation for the usual image: a file entry takes about 300

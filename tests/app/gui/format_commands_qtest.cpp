@@ -27,9 +27,11 @@
 #include "app/core/session_log.h"
 #include "app/core/window_fill.h"
 #include "app/hauptprogramm.h"
+#include "app/image_button.h"
 #include "app/log_window.h"
 #include "app/pages_dlg.h"
 #include "app/qt_ui_port.h"
+#include "formats/protools/ptx_read.h"
 #include "formats/protools/ptx_write.h"
 #include "model/konstanten.h"
 #include "formats/protools/pt5_builder.h"
@@ -642,6 +644,36 @@ class FormatCommandsTest : public QObject {
       QVERIFY2(a != nullptr, item);
       QVERIFY2(!a->isVisible() && !a->isEnabled(), item);
     }
+  }
+
+  // Save > Pro Tools session through the real dialogs: the options dialog
+  // with the save tab only, the save dialog, the file written with ".ptx"
+  // put onto the chosen name, and the done mark.
+  void savePtxThroughTheMenuWritesTheFileAndShowsTheDoneMark() {
+    run_load("LoadPTX", ptx, true);
+    QCOMPARE(w()->Track_liste->topLevelItemCount(), 2);
+    const std::string target = media->file("resaved");
+    DialogScript script;
+    QStringList tabs, filters;
+    QString front, caption, title;
+    script.steps = {options(true, &tabs, &front, &caption), choose_file(target, &title, &filters)};
+    port->answers = {model::Answer::Yes, model::Answer::Yes, model::Answer::Yes};
+    QVERIFY(w()->WorkStatus->isHidden());
+    w()->Action("SavePTXSession")->trigger();
+    QCOMPARE(script.seen, (QStringList{PAGESDLG->objectName(), w()->Save_Dialog->objectName()}));
+    QCOMPARE(caption, QString("Set options to save PTX Session"));
+    QCOMPARE(front, QString("Save_Options"));
+    QCOMPARE(tabs, QStringList{"Save_Options"});
+    QCOMPARE(title, QString("Save as PTX session"));
+    QVERIFY2(!filters.isEmpty() && filters.front().contains("*.ptx"), qPrintable(filters.join(";;")));
+    QFile file(QString::fromStdString(target + ".ptx"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QCOMPARE(protools::PTX_REFUSAL(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))),
+             std::string());
+    QVERIFY(!w()->WorkStatus->isHidden());
+    QVERIFY(w()->panel_text(2).startsWith("Saved."));
+    QVERIFY(w()->WindowEnabled());
   }
 };
 

@@ -14,7 +14,9 @@
 #include "model/arena.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
+#include "model/marker_transforms.h"
 #include "model/messages.h"
+#include "model/saveliste.h"
 #include "model/ui_port.h"
 #include "support/media_tools.h"
 #include "support/recording_steps.h"
@@ -827,6 +829,62 @@ TEST_F(Frame, RedirectPredicateAndTheFormatsStepSequence) {
   EXPECT_EQ(edl::RUN_SAVE(p, probe.writer()), edl::Outcome::Refused);
   EXPECT_EQ(testing_support::ReadFile(target), "old");
   EXPECT_TRUE(Snapshot::take() == before);
+}
+
+// The guard takes out every track the marker steps made for the save (the
+// A# copies of a MARKER track and the SCENES track of region clips with its
+// placeholder), however many steps marked it, and sets the markers, the
+// scenes and the marker count back; on a way out after the steps too.
+TEST_F(Frame, GuardTakesTheSceneAndMarkerTracksOut) {
+  build_session();
+  QUELLDATEINAME = dir.file("reel.adl");
+  TRACKZEIGER cues = nullptr;
+  APPENDTRACK(ANFANGTRACKZEIGER, cues);
+  ++TRACKANZAHL;
+  cues->NAME = "Cues";
+  cues->TYP = "MARKER";
+  cues->SELECTED = 1;
+  SELECTED_TRACKS = TRACKANZAHL;
+  SCENEDIGITS = "2";
+  edl::SaveParams p = aes31_params();
+  p.marker_to_clip = false;
+  bool end_with_no = false;
+  p.steps = [&](const edl::SaveStepArgs& s) {
+    RESET_SAVELISTE();
+    s.guard.list_built = false;
+    s.guard.before_marker_track();
+    MARKERTRACKSTOAUDIOTRACKS();
+    s.guard.before_marker_track();
+    EXPECT_TRUE(MARKERTOSCENES());
+    CONVERTMARKERINCLIPS(ANF_SCENE_ZEIGER, "SCENES");
+    s.guard.placeholder_own_id("SCENES");
+    ANF_MARK_ZEIGER = ANF_SCENE_ZEIGER;
+    SORTONLYUSEDFILES(SAVEDAUDIODATEIEN);
+    s.guard.list_built = true;
+    return !end_with_no;
+  };
+  const Snapshot before = Snapshot::take();
+  const MARKERZEIGER markers = ANF_MARK_ZEIGER, scenes = ANF_SCENE_ZEIGER;
+  const int32_t count = MARKERANZAHL, selected = SELECTED_TRACKS;
+  for (bool no : {false, true}) {
+    SCOPED_TRACE(no);
+    end_with_no = no;
+    ui.save_files.push_back(dir.file(no ? "b.adl" : "a.adl"));
+    WriterProbe probe;
+    EXPECT_EQ(edl::RUN_SAVE(p, probe.writer()), no ? edl::Outcome::Refused : edl::Outcome::Done);
+    if (!no) EXPECT_EQ(probe.tracks, (std::vector<std::string>{"Dialog", "Music", "Cues", "A# Cues", "SCENES"}));
+    const Snapshot after = Snapshot::take();
+    EXPECT_EQ(after.tracks, before.tracks);
+    EXPECT_EQ(after.clips, before.clips);
+    EXPECT_EQ(after.trackanzahl, before.trackanzahl);
+    EXPECT_EQ(after.clipanzahl, before.clipanzahl);
+    EXPECT_EQ(after.files, before.files);
+    EXPECT_EQ(ANF_MARK_ZEIGER, markers);
+    EXPECT_EQ(ANF_SCENE_ZEIGER, scenes);
+    EXPECT_EQ(MARKERANZAHL, count);
+    EXPECT_EQ(SELECTED_TRACKS, selected);
+    EXPECT_EQ(ANFANGTRACKZEIGER->LAST, cues);
+  }
 }
 
 TEST_F(Frame, RenameQuestionTextConditionAndDefault) {

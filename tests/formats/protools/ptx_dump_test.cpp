@@ -3,6 +3,7 @@
 // again that gives the same tracks and files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -20,14 +21,6 @@
 using namespace model;
 
 namespace {
-
-std::vector<std::string> lines_of(const std::string& text, const std::string& kind) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);)
-    if (l.rfind(kind + " ", 0) == 0) out.push_back(l);
-  return out;
-}
 
 class PtxDump : public ::testing::Test {
  protected:
@@ -63,12 +56,12 @@ class PtxDump : public ::testing::Test {
 TEST_F(PtxDump, ChunksAndFooderLinesOfTheFileRead) {
   const auto r = testing_support::dump({"ptx", file, "--chunks"});
   ASSERT_EQ(r.status, 0) << r.err;
-  const auto chunks = lines_of(r.out, "chunk");
+  const auto chunks = testing_support::LINES_OF(r.out, "chunk");
   ASSERT_GE(chunks.size(), 2u);
   EXPECT_EQ(chunks.front().rfind("chunk POS=31 KIND=4 SIZE=", 0), 0u) << chunks.front();
   EXPECT_NE(chunks.front().find(" TYPE=0003"), std::string::npos);
   EXPECT_NE(chunks.back().find(" TYPE=0002"), std::string::npos);
-  const auto fooder = lines_of(r.out, "fooder");
+  const auto fooder = testing_support::LINES_OF(r.out, "fooder");
   // One track fewer than three; nine entries for the clip lists, fades
   // and playlists, three for the groups and markers, seven for the region
   // groups, 15 for the I/O setup, three for the automation of two tracks,
@@ -95,19 +88,38 @@ TEST_F(PtxDump, LoadSaveLoadKeepsTheTracks) {
   const std::string again = dir.file("again.ptx");
   const auto loaded = testing_support::dump({"ptx", file});
   ASSERT_EQ(loaded.status, 0) << loaded.err;
-  EXPECT_EQ(lines_of(loaded.out, "file").size(), 2u);
+  EXPECT_EQ(testing_support::LINES_OF(loaded.out, "file").size(), 2u);
   const auto first = testing_support::dump({"ptx", file, "--save", "ptx", again, "--fixed-clock"});
   ASSERT_EQ(first.status, 0) << first.err;
   const auto second = testing_support::dump({"ptx", again});
   ASSERT_EQ(second.status, 0) << second.err;
-  EXPECT_EQ(lines_of(second.out, "track"), lines_of(loaded.out, "track"));
-  EXPECT_EQ(lines_of(second.out, "file"), std::vector<std::string>{});
-  EXPECT_EQ(lines_of(second.out, "message"), lines_of(first.out, "message"));
+  EXPECT_EQ(testing_support::LINES_OF(second.out, "track"), testing_support::LINES_OF(loaded.out, "track"));
+  EXPECT_EQ(testing_support::LINES_OF(second.out, "file"), std::vector<std::string>{});
+  EXPECT_EQ(testing_support::LINES_OF(second.out, "message"), testing_support::LINES_OF(first.out, "message"));
   std::ifstream in(again, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_GT(bytes.size(), 20u);
   EXPECT_EQ(static_cast<uint8_t>(bytes[19]), 1) << "the fixed clock's key byte";
   EXPECT_NE(second.out.find("/aAbBcCdDeEfFgGhH/again.ptx"), std::string::npos);
+}
+
+// --save ptx runs Save > Pro Tools session: with a media step set the file
+// goes into the project folder named after OUT, and --chunks lists the
+// file written.
+TEST_F(PtxDump, SaveRunsTheCommandIntoTheProjectFolder) {
+  const std::string out = dir.file("proj.ptx");
+  const auto r = testing_support::dump(
+      {"ptx", file, "--answer", "yes", "--set", "COPYALL=1", "--save", "ptx", out, "--fixed-clock", "--chunks"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(out));
+  std::ifstream in(dir.file("proj/proj.ptx"), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 20u);
+  EXPECT_EQ(static_cast<uint8_t>(bytes[19]), 1) << "the fixed clock's key byte";
+  const auto chunks = testing_support::LINES_OF(r.out, "chunk");
+  ASSERT_FALSE(chunks.empty());
+  EXPECT_NE(chunks.back().find(" TYPE=0002"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file("proj/Audio Files")));
 }
 
 // --lists prints the definition lists the reader filled, each under its
@@ -136,13 +148,13 @@ TEST_F(PtxDump, ListsOfTheDefinitions) {
   const auto r = testing_support::dump({"ptx", hand, "--lists"});
   ASSERT_EQ(r.status, 0) << r.err;
   for (const char* kind : {"defclip", "region", "fade", "envelope", "playlist"})
-    EXPECT_EQ(lines_of(r.out, kind).size(), 1u) << kind;
+    EXPECT_EQ(testing_support::LINES_OF(r.out, kind).size(), 1u) << kind;
   EXPECT_NE(r.out.find("\ndefclip DATEIID=0 ORIGDATEIID=-1 CLIPINDEX=0 "), std::string::npos) << r.out;
-  EXPECT_NE(lines_of(r.out, "envelope")[0].find(" GAIN=-6.00 "), std::string::npos);
-  EXPECT_NE(lines_of(r.out, "playlist")[0].find(" NAME=T "), std::string::npos);
-  ASSERT_EQ(lines_of(r.out, "clip").size(), 1u);
-  EXPECT_NE(lines_of(r.out, "clip")[0].find(" GAIN=-6.00 "), std::string::npos);
-  EXPECT_EQ(lines_of(testing_support::dump({"ptx", hand}).out, "defclip").size(), 0u) << "only with --lists";
+  EXPECT_NE(testing_support::LINES_OF(r.out, "envelope")[0].find(" GAIN=-6.00 "), std::string::npos);
+  EXPECT_NE(testing_support::LINES_OF(r.out, "playlist")[0].find(" NAME=T "), std::string::npos);
+  ASSERT_EQ(testing_support::LINES_OF(r.out, "clip").size(), 1u);
+  EXPECT_NE(testing_support::LINES_OF(r.out, "clip")[0].find(" GAIN=-6.00 "), std::string::npos);
+  EXPECT_EQ(testing_support::LINES_OF(testing_support::dump({"ptx", hand}).out, "defclip").size(), 0u) << "only with --lists";
 }
 
 // --lists prints the bus list as bus lines; the tracks the busses became

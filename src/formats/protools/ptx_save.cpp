@@ -1,0 +1,206 @@
+// The PTX save: its values of the save frame, its step sequence and the
+// writer handed to the frame's save target.
+#include "formats/protools/ptx_save.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "audio/audio_steps.h"
+#include "formats/protools/ptx_write.h"
+#include "model/konstanten.h"
+#include "model/listen.h"
+#include "model/marker_transforms.h"
+#include "model/messages.h"
+#include "model/saveliste.h"
+#include "model/ui_port.h"
+
+namespace protools {
+
+using namespace model;
+
+namespace {
+
+bool converts_mxf() { return MXF_FILE > 0 && ui().option_box(OptionBox::ConvertMXFs); }
+
+// The media steps that make the project folder WORT: the file goes into
+// it when one of them runs. DOUBLEFILES is the count of the short-name
+// check before the options.
+bool project_folder_made() { return edl::AUDIO_STEPS_SELECTED() || converts_mxf() || DOUBLEFILES > 0; }
+
+// Step 1: the media that want processing, and offline media among them.
+bool processing_question() {
+  const bool fades = OVERLOADEDFADES >= 1 || PHASENINVERTED >= 1;
+  if ((fades || MXF_FILE > 0) && OFFLINE_FILES > 0) {
+    if (ui().ask(MsgKind::QuestionNoDefault,
+                 "There are MXF files, oversized fades, phase-inverted or multitrack files in offline media. For "
+                 "correct translation they should consolidate.\r\nDo you continue saving with offline files?",
+                 "Oversized Fades in Project!") == Answer::No)
+      return false;
+  } else if (fades) {
+    ui().ask(MsgKind::Notice,
+             "There are oversized fades, phase-inverted or multitrack files in media. For correct translation they "
+             "will be consolidate.",
+             "Oversized Fades in Project!");
+  }
+  EINRUECK = 0;
+  return true;
+}
+
+// A SCENEDIGITS that is no number ends the save before any media step:
+// the scenes are made once to see, and the session's scene list kept.
+bool scene_digits_ok() {
+  if (!SAVESCENES_) return true;
+  const MARKERZEIGER scenes = ANF_SCENE_ZEIGER;
+  const int32_t count = MARKERANZAHL;
+  const bool ok = MARKERTOSCENES();
+  ANF_SCENE_ZEIGER = scenes;
+  MARKERANZAHL = count;
+  return ok;
+}
+
+// The steps between the save dialog and the writer. The markers become
+// their tracks before the save list for the writer is built, so that the
+// region clips get save ids like every other clip (the placeholder among
+// the listed files).
+bool ptx_steps(const edl::SaveStepArgs& s) {
+  const std::string& P = s.P;
+  const std::string& T = s.T;
+  RESET_SAVELISTE();
+  s.guard.list_built = false;
+  CLIPGAINOFFSET = ui().gain_reduce(GainBar::ClipGainReduce);
+  AUTOMATIONGAINOFFSET = ui().gain_reduce(GainBar::AutomationGainReduce);
+  ui().set_gain_reduce(GainBar::ClipGainReduce, 0);
+  PT5_RENAME = false;
+  if (converts_mxf()) audio::STEPS().CONVERTMXFFILES(P, T);
+  if (OVERLOADEDFADES >= 1) audio::STEPS().XML_CLIPSCONSOLIDATE(P, T);
+  if (PHASENINVERTED >= 1) audio::STEPS().CLIPSPHASEINVERTING(P, T);
+  if (ui().option_box(OptionBox::SplitTracks)) SWITCHTRACKSTOMONO();
+  if (MARKERTOCLIP) {
+    s.guard.before_marker_track();
+    MARKERTRACKSTOAUDIOTRACKS();
+  }
+  if (SAVESCENES_) {
+    s.guard.before_marker_track();
+    if (!MARKERTOSCENES()) return false;
+    if (ANF_SCENE_ZEIGER != nullptr) {
+      CONVERTMARKERINCLIPS(ANF_SCENE_ZEIGER, "SCENES");
+      s.guard.placeholder_own_id("SCENES");
+    }
+    ANF_MARK_ZEIGER = ANF_SCENE_ZEIGER;
+  }
+  SORTONLYUSEDFILES(SAVEDAUDIODATEIEN);
+  s.guard.list_built = true;
+  if (SPLIT) {
+    audio::STEPS().SPLIT_STEREO_FILES(P, T);
+    EINFUEGEN_TRACKS_RECHTS(ANFANGTRACKZEIGER);
+  }
+  edl::SAVE_EMPTY_TRACK(s);
+  audio::STEPS().CHECKPT5SHORTNAMES(MELD);
+  if (DOUBLEFILES > 0) audio::STEPS().COPYDOUBLEFILES(P, T);
+  if (COPYALL) audio::STEPS().COPY_ALL_FILES(P, T);
+  if (CONVERT) audio::STEPS().CONVERTFILES(P, T);
+  PTX_REMOVE_UMIDS(P);
+  // The renaming question was answered Yes right after the save dialog.
+  if (FILES_UMNENNEN || EXT_CHANGE != 0) audio::STEPS().RENAME_FILES();
+  return true;
+}
+
+// Step 6's presets of the options dialog.
+void before_options() {
+  ui().set_gain_reduce(GainBar::ClipGainReduce, PTX_GAIN_BAR_PRESET(MAXCLIPGAIN, 24, 23));
+  ui().set_gain_reduce(GainBar::AutomationGainReduce, PTX_GAIN_BAR_PRESET(MAXAUTOMATIONGAIN, 12, 12));
+  if (MXFFILESTOCONVERT) ui().set_option_box(OptionBox::ConvertMXFs, true);
+}
+
+}  // namespace
+
+int PTX_GAIN_BAR_PRESET(double gain, double limit, int less) {
+  if (!(gain > limit)) return 0;
+  // The default rounding mode rounds halves to the even neighbour.
+  return static_cast<int>(std::nearbyint(std::min(gain, 1e6))) - less;
+}
+
+void PTX_REMOVE_UMIDS(const std::string& P) {
+  const std::string folder = P + "/Audio Files/";
+  std::map<std::pair<int64_t, std::string>, AUDIOZEIGER> loaded;
+  for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT) loaded.emplace(std::make_pair(a->ORIGID, a->TYP), a);
+  std::deque<audioliste> copies;
+  for (AUDIOZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) {
+    if (f->PFAD.compare(0, folder.size(), folder) == 0) {
+      audioliste& c = copies.emplace_back(*f);
+      c.NEXT = c.PREV = c.LAST = nullptr;
+      if (copies.size() > 1) {
+        audioliste& before = copies[copies.size() - 2];
+        before.NEXT = &c;
+        c.PREV = &before;
+        copies.front().LAST = &c;
+      }
+      continue;
+    }
+    if (f->TYP != "AUDIO" || f->OFFLINE != 0) continue;
+    const auto it = loaded.find({f->ORIGID, f->TYP});
+    if (it != loaded.end() && (it->second->UMID1 != 0 || it->second->UMID2 != 0))
+      FEHLERSAMMELN("UMID kept in original media file: " + f->PFAD);
+  }
+  if (!copies.empty()) audio::STEPS().REMOVEUMIDCHUNK(&copies.front());
+}
+
+edl::Outcome SAVE_PTX_SESSION() {
+  edl::SaveParams p;
+  p.options_caption = "Set options to save PTX Session";
+  p.save_text = "save as PTX session file...          ";
+  p.filter = "PTX files (*.ptx)|*.ptx|All files (*.*)|*.*";
+  p.title = "Save as PTX session";
+  p.creating_text = "creating PTX Session file ...";
+  p.aes31_summary = true;
+  p.offline_check_before_options = false;
+  p.offline_question_only = true;
+  p.ask_short_names = false;
+  p.marker_to_clip = false;
+  p.empty_track_by_append = true;
+  p.project_from_target = true;
+  p.repaint_after_dialog = true;
+  p.opening_question = processing_question;
+  p.oversized_when = [] { return false; };
+  p.questions_before_options = [] {
+    audio::STEPS().CHECKPT5SHORTNAMES(MELD);
+    ui().track_list_select_item(ui().track_list_item_index());
+    return true;
+  };
+  p.multitrack_tick = false;
+  p.before_options = before_options;
+  p.proposed_extension = ".ptx";
+  p.extension_dropped = [] {
+    return OVERLOADEDFADES >= 1 || DOUBLEFILES > 0 || PHASENINVERTED >= 1 || MXF_FILE > 0 || SPLIT || COPYALL ||
+           CONVERT;
+  };
+  p.forced_extension = ".ptx";
+  p.rename_text =
+      "original Audio source files will be renamed!\r\nOther software can`t find this files!\r\n\n"
+      "Do you wish to continue really?";
+  p.rename_yes_default = true;
+  p.check_after_rename = scene_digits_ok;
+  p.redirect = project_folder_made;
+  p.steps = ptx_steps;
+  p.project_notice.clear();
+  p.ending.saved_text = "Saved.  ";
+  p.ending.saved_with_messages_text = "Saved. See logfile!";
+  p.ending.log_foot = true;
+  p.ending.log_foot_on_failure = false;
+  return edl::RUN_SAVE(p, [](edl::SaveTarget& target) {
+    PtxWriteResult r = SAVE_PTX();
+    if (!r.image) {
+      ui().ask(MsgKind::Error, "fehler bei ptx schreiben\r\n" + r.reason, "ERROR");
+      return false;
+    }
+    // A failed write is told when the file is committed.
+    target.write(*r.image);
+    return true;
+  });
+}
+
+}  // namespace protools
