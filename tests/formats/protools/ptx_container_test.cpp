@@ -161,7 +161,7 @@ TEST_F(PtxWrittenFooder, CountMatchesAndOnlyTheFurtherTrackInstancesAreSub) {
   // 0x1055; 0x1018 0x2603 0x1022, 12 of RAWDATA_02; 0x2624 (+3); 0x202b, 31
   // of RAWDATA_03 (+3 +1), 0x271a, 0x2030, 15 of RAWDATA_04 (+2 +3); 0x2428,
   // 0x242e and 0x2430 (+1 each), 0x2424, 0x2426.
-  EXPECT_EQ(count_line, "Fooder List: 130 (112 main chunks)");
+  EXPECT_EQ(count_line, "Fooder List: 131 (112 main chunks)");
   // 31 + 9 + 3 + 5 plain entries, 1 + 3 + 3 of the tracks, 1 + 2 of the
   // grooves, 2 of the region sub-lists; 3 + 12 + 29 + 13 plain entries of
   // the I/O setup and its templates, 4 + 2 + 3 + 4 of their side streams;

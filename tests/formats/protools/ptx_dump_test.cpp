@@ -166,14 +166,14 @@ TEST_F(PtxDump, BusLines) {
   const std::string hand = dir.write("busses.ptx", PtxFile(b));
   const auto r = testing_support::dump({"ptx", hand, "--lists"});
   ASSERT_EQ(r.status, 0) << r.err;
-  const auto bus = lines_of(r.out, "bus");
+  const auto bus = testing_support::LINES_OF(r.out, "bus");
   ASSERT_EQ(bus.size(), 2u) << r.out;
   EXPECT_EQ(bus[0].rfind("bus CHANNELINDEX=1 TYP=GROUP INPUT=0 OUTPUT=0 OUTID=1001 INID=1001 ", 0), 0u) << bus[0];
   EXPECT_NE(bus[0].find(" NAME=Mix "), std::string::npos);
   EXPECT_NE(bus[1].find(" FORMAT=mono "), std::string::npos);
   EXPECT_NE(bus[1].find(" INDEX=0 POSITION=0 "), std::string::npos);
-  EXPECT_EQ(lines_of(r.out, "track").size(), 2u);
-  EXPECT_EQ(lines_of(testing_support::dump({"ptx", hand}).out, "bus").size(), 0u) << "only with --lists";
+  EXPECT_EQ(testing_support::LINES_OF(r.out, "track").size(), 2u);
+  EXPECT_EQ(testing_support::LINES_OF(testing_support::dump({"ptx", hand}).out, "bus").size(), 0u) << "only with --lists";
 }
 
 }  // namespace

@@ -553,7 +553,7 @@ TEST_F(PtxSave, ScenesTrackNamesThePlaceholderAndGoesAgain) {
 
   const ReadBack first = read_back(dir.file("First.ptx"));
   const ReadBack second = read_back(dir.file("Second.ptx"));
-  EXPECT_EQ(first.tracks, (std::vector<std::string>{"Dialog", "Music", "SCENES"}));
+  EXPECT_EQ(first.tracks, (std::vector<std::string>{"Dialog", "Music", "SCENES", "BUS"}));
   EXPECT_EQ(first.scene_clips, (std::vector<std::pair<int64_t, std::string>>{{kSec, "Sc1"}, {4 * kSec, "Sc2"}}));
   EXPECT_EQ(first.files, (std::vector<std::string>{"/Volumes/Audio/S/a.wav", "/Volumes/Audio/S/b.wav", DUMMYST}));
   EXPECT_EQ(first.markers, (std::vector<std::pair<int64_t, std::string>>{{kSec, "Sc1"}, {4 * kSec, "Sc2"}}));
@@ -576,7 +576,7 @@ TEST_F(PtxSave, MarkerTracksBecomeAudioTracksForTheSaveOnly) {
   EXPECT_EQ(CLIPANZAHL, clips);
   const ReadBack back = read_back(dir.file("Mix.ptx"));
     // The MARKER track itself is no audio track and is not written.
-  EXPECT_EQ(back.tracks, (std::vector<std::string>{"Dialog", "Music", "A# Cues"}));
+  EXPECT_EQ(back.tracks, (std::vector<std::string>{"Dialog", "Music", "A# Cues", "BUS"}));
 }
 
 }  // namespace
@@ -636,11 +636,22 @@ const std::vector<FamilyRow> kTinyChunks = {
     {10, {{0x2630, 1, 53}}},
     {11, {{0x262E, 1, 6}}},
     {12, {{0x1054, 1, 257}, {0x1015, 1, 93}, {0x1055, 1, 6}}},
-    // 13 (0x1018, 0x2603, 0x1022, RAWDATA_02) and 14 (0x2624) come with the
-    // I/O and automation families; RAWDATA_03 and RAWDATA_04 with the rest
-    // of the groups and markers.
-    {15, {{0x202B, 4, 242}}},
-    {16, {{0x271A, 1, 383}, {0x2030, 4, 217}}},
+    // 13: the I/O setup with its one bus, then RAWDATA_02 from 0x2033 on.
+    {13, {{0x1018, 1, 6}, {0x2603, 1, 142}, {0x1022, 2, 10}, {0x2033, 1, 522}, {0x2000, 1, 6}, {0x2634, 1, 6},
+         {0x1058, 1, 6}, {0x2004, 1, 23}, {0x2028, 1, 95}, {0x2029, 1, 25}, {0x2433, 1, 6}, {0x2055, 1, 31},
+         {0x2023, 1, 134}, {0x2437, 1, 6}, {0x2604, 1, 17}}},
+    {14, {{0x2624, 1, 2059}}},
+    // 15 and 16: the groups and RAWDATA_03 (0x2013 to 0x242f), the markers
+    // and RAWDATA_04 (0x2550 to 0x2501).
+    {15, {{0x202B, 4, 242}, {0x2013, 1, 45}, {0x2050, 1, 206}, {0x207B, 1, 11}, {0x2016, 1, 865}, {0x2017, 1, 64},
+         {0x2019, 1, 30}, {0x2018, 1, 15}, {0x201A, 1, 34}, {0x201B, 1, 31}, {0x201C, 1, 29}, {0x201D, 1, 29},
+         {0x201E, 1, 29}, {0x201F, 1, 45}, {0x205E, 1, 33}, {0x205F, 1, 29}, {0x206A, 1, 219}, {0x209F, 1, 31},
+         {0x206C, 1, 29}, {0x258F, 1, 29}, {0x259B, 1, 53}, {0x259C, 1, 33}, {0x206B, 1, 29}, {0x2068, 1, 29},
+         {0x2069, 1, 29}, {0x2595, 1, 3}, {0x2066, 1, 289}, {0x2071, 1, 174}, {0x2072, 1, 174}, {0x202D, 1, 6},
+         {0x202E, 1, 6}, {0x242F, 1, 6}}},
+    {16, {{0x271A, 1, 383}, {0x2030, 4, 217}, {0x2550, 1, 9}, {0x2597, 1, 274}, {0x2587, 1, 946}, {0x206D, 1, 90},
+         {0x2510, 1, 542}, {0x1049, 1, 6}, {0x208F, 1, 23}, {0x2302, 1, 6}, {0x230A, 1, 1675}, {0x2305, 1, 6},
+         {0x20A0, 1, 65}, {0x20A2, 1, 40}, {0x2505, 1, 197}, {0x252A, 1, 29}, {0x2501, 1, 147}}},
     {17, {{0x2428, 1, 15}, {0x242E, 1, 15}, {0x2430, 1, 15}, {0x2424, 1, 6}, {0x2426, 1, 6}}},
     {18, {{0x2507, 1, 29}, {0x2508, 1, 56}, {0x25C0, 1, 55}, {0x2530, 1, 289}, {0x2516, 1, 34}}},
 };
@@ -659,56 +670,129 @@ const std::vector<FooderRow> kTinyFooder = {
     {"0F3D", 1, 0, {{0x0F3D, 0}}},
     {"1004", 0, 0, {{0x1004, 0}}},
     {"1006", 0, 0, {{0x1006, 0}}},
-    {"1015", 1, 0, {{0x1015, 0}, {0x1015, 13}, {0x1015, 57}}},  // the chunk and its two tracks
+    {"1015", 1, 0, {{0x1015, 0}, {0x1015, 13}, {0x1015, 57}}},  // the chunk and its two tracks,
+    {"1018", 0, 0, {{0x1018, 0}}},
+    {"1022", 0, 0, {{0x1022, 0}}},
     {"1028", 0, 0, {{0x1028, 0}}},
     {"1040", 0, 0, {{0x1040, 0}}},
-    {"1040/1041/1042", 0, 0, {{0x2058, 618}, {0x2058, 784}}},  // RAWDATA_01 +618, +784
+    {"1040/1041/1042", 0, 0, {{0x2058, 618}, {0x2058, 784}}},  // RAWDATA_01 +618, +784,
+    {"1049", 0, 0, {{0x1049, 0}}},
     {"104D", 0, 0, {{0x104D, 0}}},
     {"1054", 1, 0, {{0x1054, 0}, {0x1054, 13}, {0x1054, 190}}},
     {"1055", 1, 0, {{0x1055, 0}}},
+    {"1058", 1, 0, {{0x1058, 0}}},
+    {"2000", 0, 0, {{0x2000, 0}}},
+    {"2004", 0, 0, {{0x2004, 0}}},
+    {"2013", 0, 0, {{0x2013, 0}}},
+    {"2016", 0, 0, {{0x2016, 0}}},
+    {"2016/258B/2501", 0, 0, {{0x2016, 401}}},
+    {"2016/258B/258A/2581/2056", 0, 0, {{0x2016, 606}}},
+    {"2016/258B/258A/2581/2066", 0, 0, {{0x2016, 660}}},
+    {"2017", 0, 0, {{0x2017, 0}}},
+    {"2018", 0, 0, {{0x2018, 0}}},
+    {"2019", 0, 0, {{0x2019, 0}}},
+    {"201A", 0, 0, {{0x201A, 0}}},
+    {"201B", 0, 0, {{0x201B, 0}}},
+    {"201C", 0, 0, {{0x201C, 0}}},
+    {"201D", 0, 0, {{0x201D, 0}}},
+    {"201E", 0, 0, {{0x201E, 0}}},
+    {"201F", 0, 0, {{0x201F, 0}}},
+    {"2023", 0, 0, {{0x2023, 0}}},
     {"2024", 0, 0, {{0x2024, 0}}},
     {"2025", 0, 0, {{0x2025, 0}}},
     {"2026", 0, 0, {{0x2026, 0}}},
     {"2027", 0, 0, {{0x2027, 0}}},
+    {"2028", 0, 0, {{0x2028, 0}}},
+    {"2029", 0, 0, {{0x2029, 0}}},
     {"202B", 0, 0, {{0x202B, 0}}},
+    {"202D", 0, 0, {{0x202D, 0}}},
+    {"202E", 0, 0, {{0x202E, 0}}},
     {"2030", 0, 0, {{0x2030, 0}}},
     {"2031", 0, 0, {{0x2031, 0}}},
     {"2032", 0, 0, {{0x2032, 0}}},
+    {"2033", 0, 0, {{0x2033, 0}}},
     {"2047", 0, 0, {{0x2047, 0}}},
     {"2049", 0, 0, {{0x2049, 0}}},
     {"204A", 0, 0, {{0x204A, 0}}},
     {"204D", 0, 0, {{0x204D, 0}}},
+    {"2050", 0, 0, {{0x2050, 0}}},
+    {"2055", 0, 0, {{0x2055, 0}}},
     {"2056", 0, 0, {{0x2056, 0}}},
     {"2058", 0, 0, {{0x2058, 0}}},
+    {"205E", 0, 0, {{0x205E, 0}}},
+    {"205F", 0, 0, {{0x205F, 0}}},
     {"2063", 0, 0, {{0x2063, 0}}},
+    {"2066", 0, 0, {{0x2066, 0}}},
     {"2067", 0, 0, {{0x2067, 0}}},
+    {"2068", 0, 0, {{0x2068, 0}}},
+    {"2069", 0, 0, {{0x2069, 0}}},
+    {"206A", 0, 0, {{0x206A, 0}}},
+    {"206A/2074", 0, 0, {{0x206A, 45}}},
+    {"206B", 0, 0, {{0x206B, 0}}},
+    {"206C", 0, 0, {{0x206C, 0}}},
+    {"206D", 0, 0, {{0x206D, 0}}},
     {"206E", 0, 0, {{0x206E, 0}}},
+    {"2071", 0, 0, {{0x2071, 0}}},
+    {"2072", 0, 0, {{0x2072, 0}}},
     {"2073", 0, 0, {{0x2073, 0}}},
+    {"207B", 0, 0, {{0x207B, 0}}},
     {"207E", 0, 0, {{0x207E, 0}}},
+    {"208F", 0, 0, {{0x208F, 0}}},
     {"2096", 0, 0, {{0x2096, 0}}},
+    {"209F", 0, 0, {{0x209F, 0}}},
+    {"20A0", 0, 0, {{0x20A0, 0}}},
+    {"20A2", 0, 0, {{0x20A2, 0}}},
+    {"2302", 0, 0, {{0x2302, 0}}},
+    {"2305", 0, 0, {{0x2305, 0}}},
+    {"230A", 0, 0, {{0x230A, 0}}},
     {"2424", 0, 0, {{0x2424, 0}}},
     {"2426", 0, 0, {{0x2426, 0}}},
     {"2428", 0, 0, {{0x2428, 0}}},
     {"242E", 0, 0, {{0x242E, 0}}},
     {"242E/1058", 0, 0, {{0x242E, 9}}},
+    {"242F", 0, 0, {{0x242F, 0}}},
     {"2430", 0, 0, {{0x2430, 0}}},
     {"2430/1055", 0, 0, {{0x2430, 9}}},
+    {"2433", 0, 0, {{0x2433, 0}}},
+    {"2437", 0, 0, {{0x2437, 0}}},
+    {"2501", 0, 0, {{0x2501, 0}}},
     {"2504", 0, 0, {{0x2504, 0}}},
+    {"2505", 0, 0, {{0x2505, 0}}},
     {"2507", 0, 0, {{0x2507, 0}}},
     {"2508", 0, 0, {{0x2508, 0}}},
+    {"2510", 0, 0, {{0x2510, 0}}},
     {"2511", 0, 0, {{0x2511, 0}}},
     {"2516", 0, 0, {{0x2516, 0}}},
-    {"2519", 1, 0, {{0x2519, 0}, {0x2519, 183}, {0x2519, 227}}},  // the chunk and its two tracks
+    {"2519", 1, 0, {{0x2519, 0}, {0x2519, 183}, {0x2519, 227}}},  // the chunk and its two tracks,
     {"2519/251A", 0, 0, {{0x2519, 92}, {0x2519, 136}}},
     {"2519/251A", 1, 1, {{0x2519, 183}}},
     {"2519/251A", 1, 2, {{0x2519, 227}}},
+    {"252A", 0, 0, {{0x252A, 0}}},
     {"2530", 0, 0, {{0x2530, 0}}},
+    {"2550", 0, 0, {{0x2550, 0}}},
+    {"2587", 0, 0, {{0x2587, 0}}},
+    {"2587/2551/258B/2501", 0, 0, {{0x2587, 233}}},
+    {"2587/2551/258B/258A/2581/2056", 0, 0, {{0x2587, 438}}},
+    {"2587/2551/258B/258A/2581/2066", 0, 0, {{0x2587, 492}}},
+    {"258F", 0, 0, {{0x258F, 0}}},
+    {"2595", 0, 0, {{0x2595, 0}}},
+    {"2597", 0, 0, {{0x2597, 0}}},
+    {"2597/2588/2056", 0, 0, {{0x2597, 62}}},
+    {"2597/2588/2066", 0, 0, {{0x2597, 112}}},
+    {"259B", 0, 0, {{0x259B, 0}}},
+    {"259C", 0, 0, {{0x259C, 0}}},
     {"25C0", 0, 0, {{0x25C0, 0}}},
+    {"2603", 0, 0, {{0x2603, 0}}},
+    {"2604", 0, 0, {{0x2604, 0}}},
+    {"2624", 1, 0, {{0x2624, 0}, {0x2624, 13}, {0x2624, 1040}}},
+    {"2624/261C/261B/2627", 1, 1, {{0x2624, 88}}},
+    {"2624/261C/261B/2627", 1, 2, {{0x2624, 1114}}},
     {"262A", 0, 0, {{0x262A, 0}}},
     {"262C", 0, 0, {{0x262C, 0}}},
     {"262E", 0, 0, {{0x262E, 0}}},
     {"2630", 0, 0, {{0x2630, 0}}},
     {"2632", 0, 0, {{0x2632, 0}}},
+    {"2634", 0, 0, {{0x2634, 0}}},
     {"2637", 0, 0, {{0x2637, 0}}},
     {"271A", 0, 0, {{0x271A, 0}}},
 };
@@ -836,12 +920,11 @@ struct Predicted {
   const char* why;
 };
 
-// Every family the writer writes on this branch: tracks with names made
-// unique, a multichannel track, files, clips with a crossfade, fades, a
-// clip gain and a clip envelope, markers with a cycle marker, a long name
-// and a dialog, and the SCENES track. Still to be listed once the busses,
-// I/O and automation are written: the selected stereo "GROUP" track "BUS"
-// every written track routes to, and the automation lanes.
+// Every family the writer writes: tracks with names made unique, a
+// multichannel track, files, clips with a crossfade, fades, a clip gain and
+// a clip envelope, markers with a cycle marker, a long name and a dialog,
+// the SCENES track, and the selected stereo "GROUP" track "BUS" that every
+// written track routes to.
 TEST_F(PtxSave, HandBuiltSessionSavedAndLoadedBack) {
   DUMMYST = "/Volumes/Audio/S/DUMMY.WAV";
   media.put(DUMMYST, ReadFile(std::string(QV_SUPPORT_DIR) + "/DUMMY.WAV"));
@@ -906,6 +989,12 @@ TEST_F(PtxSave, HandBuiltSessionSavedAndLoadedBack) {
       {"marker", 0, "NAME", "\"A marker whose name is longer t\"", "marker names at 31 characters"},
       {"marker", 0, "DIALOG", "\"line; \"", "DIALOG + \"; \""},
   };
+  // Every written track routes to the one bus.
+  std::vector<Predicted> routed = predicted;
+  for (int t = 0; t < 3; ++t) {
+    routed.push_back({"track", t, "OUTPUT", "1001", "every written track routes to the bus"});
+    routed.push_back({"track", t, "OUTFORMAT", "stereo", "the bus is stereo"});
+  }
   // The records that a load gives besides: the drive table, the SCENES
   // track of region clips for the markers, and the placeholder file.
   std::map<std::string, int> extra_kinds;
@@ -914,11 +1003,17 @@ TEST_F(PtxSave, HandBuiltSessionSavedAndLoadedBack) {
     if (r.kind != "session" && r.kind != "message") of_before[r.kind].push_back(&r);
   for (const Rec& r : after)
     if (r.kind != "session" && r.kind != "message") of_after[r.kind].push_back(&r);
-  // The stereo track's second channel and the SCENES track.
-  EXPECT_EQ(of_after["track"].size(), of_before["track"].size() + 2);
-  ASSERT_GE(of_after["track"].size(), 5u);
+  // The stereo track's second channel, the SCENES track and the bus.
+  EXPECT_EQ(of_after["track"].size(), of_before["track"].size() + 3);
+  ASSERT_GE(of_after["track"].size(), 6u);
   EXPECT_EQ(of_after["track"][3]->f.at("NAME"), "Stereo");
   EXPECT_EQ(of_after["track"][4]->f.at("NAME"), "SCENES");
+  const auto& bus = of_after["track"][5]->f;
+  EXPECT_EQ(bus.at("NAME"), "BUS");
+  EXPECT_EQ(bus.at("TYP"), "GROUP");
+  EXPECT_EQ(bus.at("FORMAT"), "stereo");
+  EXPECT_EQ(bus.at("SELECTED"), "1");
+  EXPECT_EQ(bus.at("INID"), "1001");
   ASSERT_GE(of_after["clip"].size(), 5u);
   EXPECT_EQ(of_after["clip"][4]->f.at("NAME"), "st.R");
   EXPECT_EQ(of_after["file"].size(), of_before["file"].size() + 1) << "the placeholder of the region clips";
@@ -932,7 +1027,7 @@ TEST_F(PtxSave, HandBuiltSessionSavedAndLoadedBack) {
         const auto it = of_after[kind][n]->f.find(field);
         const std::string back = it == of_after[kind][n]->f.end() ? "(none)" : it->second;
         const Predicted* p = nullptr;
-        for (const Predicted& q : predicted)
+        for (const Predicted& q : routed)
           if (kind == q.kind && static_cast<int>(n) == q.n && field == q.field) p = &q;
         if (p != nullptr) EXPECT_EQ(back, p->value) << p->why;
         else EXPECT_EQ(back, value) << kind << " " << n << " " << field;
