@@ -207,6 +207,11 @@ void HEADER_ERROR(const std::string& status_text, const std::string& box_text) {
   FEHLER(true, box_text);
 }
 
+std::string OPEN_FAILURE_TEXT(int error) {
+  return (error == EACCES || error == EBUSY || error == ETXTBSY ? "file is in use: " : "file is offline: ") +
+         QUELLDATEINAME;
+}
+
 std::string READ_SOURCE_BYTES(ByteSource& source) {
   // In large reads: a source that did not open gives no bytes.
   std::string bytes;

@@ -136,6 +136,11 @@ void SOURCE_OPEN_ERROR(const std::string& path, int error);
 // FEHLER shows box_text in its error box.
 void HEADER_ERROR(const std::string& status_text, const std::string& box_text);
 
+// The status text of a session file that did not open, with error as the
+// open's error number: "file is in use: " (no permission, busy) or "file is
+// offline: " (anything else), followed by QUELLDATEINAME.
+std::string OPEN_FAILURE_TEXT(int error);
+
 // ---- save ----------------------------------------------------------------------
 
 struct SaveParams;
