@@ -21,6 +21,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "formats/edl/save_target.h"
 #include "model/byte_source.h"
@@ -145,10 +146,15 @@ std::string OPEN_FAILURE_TEXT(int error);
 
 struct SaveParams;
 
-// Undoes the save list, and takes the region-clip track made for this save
-// out of the session again, on every way out of a save. The frame hands it
-// to the save's step sequence, which marks the steps that make such a
-// track.
+// Undoes the save list, and takes what a save made for its writer out of
+// the session again, on every way out of a save: the tracks of the steps
+// run through made_tracks (the MARKER track of the region clips, the
+// "A# ..." copies of MARKER tracks, a SCENES track) with their clips, the
+// files those steps registered (the placeholder) and the counters they
+// raised; and the scene list a step run through rebuilt_scenes replaced,
+// with the marker count it raised. Everything else the steps did stays.
+// The frame hands it to the save's step sequence, which runs the steps
+// that make such tracks through it.
 class SaveGuard {
  public:
   SaveGuard() = default;
@@ -159,11 +165,20 @@ class SaveGuard {
   // The save list is built and must be reset on the way out.
   bool list_built = false;
 
-  // Remembers what the marker conversion is about to change.
+  // Runs a step that appends tracks for the writer; they go again.
+  void made_tracks(const std::function<void()>& step);
+  // Runs a step that rebuilds ANF_SCENE_ZEIGER (and may raise
+  // MARKERANZAHL); the scene list, the marker list and the count are set
+  // back. The step's result is passed on.
+  bool rebuilt_scenes(const std::function<bool()>& step);
+
+  // Remembers what the marker conversion is about to change (the start of
+  // a made_tracks step whose end is marked by after_marker_track).
   void before_marker_track();
   // Gives the placeholder registered for the region clips a number of its
   // own when a file of the session already has its number.
   void placeholder_own_id() const;
+  void after_marker_track();
 
  private:
   struct Counters {
@@ -172,12 +187,24 @@ class SaveGuard {
     int64_t projstart, projende, allspace, stereospace;
     static Counters take();
   };
-  void remove_marker_track();
+  // One step that made tracks: the tracks and files it appended and the
+  // counters before and after it.
+  struct Made {
+    model::TRACKZEIGER tracks_before = nullptr;
+    model::AUDIOZEIGER files_before = nullptr;
+    Counters before{}, after{};
+    std::vector<model::TRACKZEIGER> tracks;
+    std::vector<model::AUDIOZEIGER> files;
+  };
+  struct Scenes {
+    model::MARKERZEIGER scenes = nullptr, markers = nullptr;
+    int32_t markeranzahl = 0;
+  };
+  void remove_made(Made& m);
 
-  bool armed_ = false;
-  model::TRACKZEIGER tracks_before_ = nullptr;
-  model::AUDIOZEIGER files_before_ = nullptr;
-  Counters counters_{};
+  std::vector<Made> made_;
+  bool step_open_ = false;
+  std::optional<Scenes> scenes_;
 };
 
 // What a save's step sequence gets from the frame: the project folder P

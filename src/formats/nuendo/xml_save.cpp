@@ -146,8 +146,10 @@ bool NUENDO_SAVE_STEPS(const edl::SaveStepArgs& s) {
   if (CONVERT) audio::STEPS().CONVERTFILES(P, T);
   // The renaming question was answered Yes right after the save dialog.
   if (FILES_UMNENNEN || EXT_CHANGE != 0) audio::STEPS().RENAME_FILES();
-  if (MARKERTOCLIP) MARKERTRACKSTOAUDIOTRACKS();
-  if (SAVESCENES_ && !MARKERTOSCENES()) return false;
+  // The "A# ..." copies of the MARKER tracks and the scene list are the
+  // writer's; the save guard takes them back on the way out.
+  if (MARKERTOCLIP) s.guard.made_tracks(MARKERTRACKSTOAUDIOTRACKS);
+  if (SAVESCENES_ && !s.guard.rebuilt_scenes(MARKERTOSCENES)) return false;
   edl::SAVE_EMPTY_TRACK(s);
   return true;
 }
