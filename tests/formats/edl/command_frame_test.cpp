@@ -17,6 +17,8 @@
 #include "model/messages.h"
 #include "model/ui_port.h"
 #include "support/media_tools.h"
+#include "model/marker_transforms.h"
+#include "support/list_check.h"
 #include "support/recording_steps.h"
 #include "support/recording_ui.h"
 #include "support/temp_dir.h"
@@ -827,6 +829,82 @@ TEST_F(Frame, RedirectPredicateAndTheFormatsStepSequence) {
   EXPECT_EQ(edl::RUN_SAVE(p, probe.writer()), edl::Outcome::Refused);
   EXPECT_EQ(testing_support::ReadFile(target), "old");
   EXPECT_TRUE(Snapshot::take() == before);
+}
+
+// The guard takes back exactly what the steps run through it made: the
+// MARKER track with its placeholder, the "A# ..." copy of a MARKER track,
+// and the rebuilt scene list with the marker count it raised. A track and
+// a file a step made outside it (the empty track, a channel file) stay,
+// and so do the counters they raised.
+std::string last_file_path() {
+  AUDIOZEIGER a = ANFANG_DATEI_ZEIGER;
+  while (a != nullptr && a->NEXT != nullptr) a = a->NEXT;
+  return a == nullptr ? "" : a->PFAD;
+}
+
+TEST_F(Frame, GuardTakesBackExactlyWhatWasMadeThroughIt) {
+  build_session();
+  QUELLDATEINAME = dir.file("reel.adl");
+  TRACKZEIGER cues = nullptr;
+  APPENDTRACK(ANFANGTRACKZEIGER, cues);
+  ++TRACKANZAHL;
+  ++SELECTED_TRACKS;
+  cues->NAME = "Cues";
+  cues->TYP = "MARKER";
+  cues->SELECTED = 1;
+  cues->POSITION = cues->INDEX = TRACKANZAHL;
+  EVENTZEIGER cue = nullptr;
+  APPENDCLIP(cues->CLIPLISTE, cue);
+  cue->NAME = "cue";
+  MARKERZEIGER old_scene = nullptr;
+  APPENDMARKER(ANF_SCENE_ZEIGER, old_scene);
+  old_scene->NAME = "old scene";
+  SCENEDIGITS = "2";
+  const Snapshot before = Snapshot::take();
+  const MARKERZEIGER scenes = ANF_SCENE_ZEIGER, marks = ANF_MARK_ZEIGER;
+  const int32_t markers = MARKERANZAHL, files = AUDIODATEIANZAHL;
+
+  edl::SaveParams p = aes31_params();
+  std::string scene_seen;
+  p.steps = [&](const edl::SaveStepArgs& s) {
+    edl::SAVE_LIST_FOR_WRITER(s);  // the MARKER track, through the guard
+    s.guard.made_tracks(MARKERTRACKSTOAUDIOTRACKS);
+    // Made outside the guard: they stay.
+    TRACKZEIGER kept = nullptr;
+    APPENDTRACK(ANFANGTRACKZEIGER, kept);
+    kept->NAME = "kept";
+    AUDIOZEIGER channel_file = nullptr;
+    APPENDAUDIOFILE(ANFANG_DATEI_ZEIGER, channel_file);
+    channel_file->PFAD = "/nonexistent/a#1.wav";
+    channel_file->ID = 99;
+    ++AUDIODATEIANZAHL;
+    EXPECT_TRUE(s.guard.rebuilt_scenes(MARKERTOSCENES));
+    scene_seen = ANF_SCENE_ZEIGER == nullptr ? "" : ANF_SCENE_ZEIGER->NAME;
+    return true;
+  };
+  ui.save_files.push_back(dir.file("out.adl"));
+  WriterProbe probe;
+  ASSERT_EQ(edl::RUN_SAVE(p, probe.writer()), edl::Outcome::Done);
+  EXPECT_EQ(probe.tracks, (std::vector<std::string>{"Dialog", "Music", "Cues", "MARKER", "A# Cues", "kept"}));
+  EXPECT_EQ(scene_seen, "cue");
+
+  Snapshot after = Snapshot::take();
+  ASSERT_EQ(after.tracks.back(), "kept");
+  after.tracks.pop_back();
+  EXPECT_EQ(after.tracks, before.tracks);
+  EXPECT_EQ(after.clips, before.clips);
+  EXPECT_EQ(after.clipanzahl, before.clipanzahl);
+  EXPECT_EQ(after.files, before.files + 1);
+  EXPECT_EQ(AUDIODATEIANZAHL, files + 1);
+  EXPECT_EQ(last_file_path(), "/nonexistent/a#1.wav");
+  EXPECT_EQ(ANF_SCENE_ZEIGER, scenes);
+  EXPECT_EQ(ANF_SCENE_ZEIGER->NAME, "old scene");
+  EXPECT_EQ(ANF_MARK_ZEIGER, marks);
+  EXPECT_EQ(MARKERANZAHL, markers);
+  EXPECT_TRUE(testing_support::ListIntact(ANFANGTRACKZEIGER));
+  EXPECT_TRUE(testing_support::ListIntact(ANFANG_DATEI_ZEIGER));
+  // The track behind the removed ones closed the gap.
+  EXPECT_EQ(ANFANGTRACKZEIGER->LAST->NAME, "kept");
 }
 
 TEST_F(Frame, RenameQuestionTextConditionAndDefault) {

@@ -20,6 +20,7 @@
 #include "model/saveliste.h"
 #include "nuendo_fixture.h"
 #include "nuendo_session.h"
+#include "support/list_check.h"
 #include "support/media_tools.h"
 #include "support/recording_steps.h"
 #include "support/session_dump.h"
@@ -416,6 +417,65 @@ TEST_F(NuendoSave, ModelStepsAtTheirPlaces) {
   ASSERT_EQ(save("steps.xml"), Outcome::Done);
   EXPECT_EQ(format_at_rename, "mono");
   EXPECT_EQ(saved_at_rename, 1);
+}
+
+// The "A# ..." copies of a selected MARKER track and the scene list are made
+// for the writer alone: the save guard takes them back after a written save
+// and after a failed write, and leaves the rest of the session as it was.
+TEST_F(NuendoSave, MarkerCopiesAndScenesGoAfterTheSave) {
+  one_clip();
+  TRACKZEIGER cues = BuildTrack("Cues");
+  cues->TYP = "MARKER";
+  BuildClip(cues, dir.file("take.wav"), kSec, 0, 0, "cue 1");
+  for (const char* name : {"01 open", "01 more", "02 close"}) {
+    MARKERZEIGER m = nullptr;
+    APPENDMARKER(ANF_MARK_ZEIGER, m);
+    m->NAME = name;
+    m->POSITION = kSec;
+  }
+  MARKERZEIGER old_scene = nullptr;
+  APPENDMARKER(ANF_SCENE_ZEIGER, old_scene);
+  old_scene->NAME = "kept scene";
+  --MARKERANZAHL;  // a scene of the loaded session, not counted as a marker
+  MARKERTOCLIP = true;
+  SAVESCENES_ = true;
+  SCENEDIGITS = "2";
+  const int32_t tracks = TRACKANZAHL, clips = CLIPANZAHL, markers = MARKERANZAHL;
+  const MARKERZEIGER scenes = ANF_SCENE_ZEIGER, marks = ANF_MARK_ZEIGER;
+  auto names = [] {
+    std::vector<std::string> v;
+    for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) v.push_back(t->NAME);
+    return v;
+  };
+  const std::vector<std::string> before = names();
+
+  ASSERT_EQ(save("cues.xml"), Outcome::Done);
+  const std::string doc = ReadFile(dir.file("cues.xml"));
+  EXPECT_TRUE(has(doc, "A# Cues")) << "the writer sees the copy";
+  EXPECT_EQ(names(), before);
+  EXPECT_EQ(TRACKANZAHL, tracks);
+  EXPECT_EQ(CLIPANZAHL, clips);
+  EXPECT_EQ(MARKERANZAHL, markers);
+  EXPECT_EQ(ANF_SCENE_ZEIGER, scenes);
+  EXPECT_EQ(ANF_MARK_ZEIGER, marks);
+  EXPECT_EQ(ANF_SCENE_ZEIGER->NAME, "kept scene");
+  EXPECT_TRUE(ListIntact(ANFANGTRACKZEIGER, tracks));
+
+  // A second save finds the session as the first did; its write fails
+  // (the folder goes while the steps run).
+  FILES_UMNENNEN = true;
+  std::filesystem::create_directories(dir.file("sub"));
+  steps.rename = [&] { std::filesystem::remove_all(dir.file("sub")); };
+  ui.save_files.push_back(dir.file("sub/cues.xml"));
+  ASSERT_EQ(nuendo::SAVE_NUENDO_XML(), Outcome::Failed);
+  EXPECT_TRUE(has(ui.boxes.back().text, "Cannot write the file "));
+  EXPECT_EQ(names(), before);
+  EXPECT_EQ(TRACKANZAHL, tracks);
+  EXPECT_EQ(CLIPANZAHL, clips);
+  EXPECT_EQ(MARKERANZAHL, markers);
+  EXPECT_EQ(ANF_SCENE_ZEIGER, scenes);
+  EXPECT_EQ(ANF_MARK_ZEIGER, marks);
+  EXPECT_TRUE(ListIntact(ANFANGTRACKZEIGER, tracks));
 }
 
 // ---- the split of multichannel files -------------------------------------------
