@@ -669,3 +669,35 @@ TEST(NuendoSaveDump, ReadSavedAndReadAgainIsAFixedPoint) {
 }
 
 }  // namespace
+
+namespace {
+
+// The channel format of the dumped track named name.
+std::string track_format(const std::string& dumped, const std::string& name) {
+  const std::size_t at = dumped.find(" NAME=" + name + " ");
+  if (at == std::string::npos) return "?";
+  const std::size_t line_end = dumped.find('\n', at);
+  const std::size_t f = dumped.find(" FORMAT=", at);
+  if (f == std::string::npos || f > line_end) return "?";
+  return dumped.substr(f + 8, dumped.find(' ', f + 8) - f - 8);
+}
+
+// The options dialog's SplitTracks box, ticked from the command line, makes
+// the selected multichannel tracks mono tracks of the written document.
+TEST(NuendoSaveDump, CheckedSplitTracksWritesMonoTracks) {
+  TempDir dir;
+  const std::string a = std::string(QV_NUENDO_GOLDEN_DIR) + "/track_kinds.xml";
+  for (const char* tick : {"0", "1"}) {
+    SCOPED_TRACE(tick);
+    const std::string b = dir.file(std::string("B") + tick + ".xml");
+    const DumpRun save = dump({"nuendo", a, "--answer", "yes", "--set", "export_Only_Used_Files=0", "--check",
+                               std::string("SplitTracks=") + tick, "--save", "nuendo", b});
+    ASSERT_EQ(save.status, 0) << save.err;
+    const DumpRun read = dump({"nuendo", b});
+    ASSERT_EQ(read.status, 0) << read.err;
+    EXPECT_EQ(track_format(read.out, "Mono"), "mono");
+    EXPECT_EQ(track_format(read.out, "Stereo"), std::string(tick) == "1" ? "mono" : "stereo");
+  }
+}
+
+}  // namespace
