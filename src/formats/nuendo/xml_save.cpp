@@ -64,6 +64,14 @@ std::string split_base(const std::string& folder, const audioliste& f) {
   }
 }
 
+// A clip whose channel lies beyond the channel files of its split file
+// keeps its file; the message names the first channel file's id.
+void channel_beyond(const audioliste& f, const eventliste& c) {
+  FEHLERSAMMELN("Splitting: force channel ident: " + std::to_string(f.NEXTCHANNELID) + " " +
+                std::to_string(c.CHANNEL) + " " + std::to_string(c.DATEIID) + " " + c.PFAD + " " +
+                WANDEL_SAMPLESTOTC(true, c.PLAYIN + OFFSET, SAMPLERATE));
+}
+
 // Splits F for clip c, registers the channel files chained from F and
 // relinks c to the file of its channel.
 void split_file(AUDIOZEIGER f, EVENTZEIGER c, const std::string& folder, int& splits, int32_t total) {
@@ -76,6 +84,7 @@ void split_file(AUDIOZEIGER f, EVENTZEIGER c, const std::string& folder, int& sp
   const uint8_t n = audio::STEPS().SPLITAUDIO_WAV(f, base);
   --f->REFCOUNT;
   AUDIOZEIGER before = nullptr;
+  bool relinked = false;
   for (int j = 1; j <= n && static_cast<std::size_t>(j) <= NAMENARRAY.size(); ++j) {
     ++SAVEDAUDIODATEIEN;
     std::string path = NAMENARRAY[static_cast<std::size_t>(j - 1)];
@@ -88,8 +97,12 @@ void split_file(AUDIOZEIGER f, EVENTZEIGER c, const std::string& folder, int& sp
     if (j == 1) f->NEXTCHANNELID = id;
     else if (before != nullptr) before->NEXTCHANNELID = id;
     before = added;
-    if (j == clip_channel(*c)) relink(c, id, path);
+    if (j == clip_channel(*c)) {
+      relink(c, id, path);
+      relinked = true;
+    }
   }
+  if (!relinked) channel_beyond(*f, *c);
 }
 
 // Relinks c through the channel chain of the split F.
@@ -102,9 +115,7 @@ void relink_split(AUDIOZEIGER f, EVENTZEIGER c) {
     if (j == channel) found = a;
   if (found == nullptr) {
     // The channel lies beyond the files made: the clip keeps its file.
-    FEHLERSAMMELN("Splitting: force channel ident: " + std::to_string(f->NEXTCHANNELID) + " " +
-                  std::to_string(c->CHANNEL) + " " + std::to_string(c->DATEIID) + " " + c->PFAD + " " +
-                  WANDEL_SAMPLESTOTC(true, c->PLAYIN + OFFSET, SAMPLERATE));
+    channel_beyond(*f, *c);
     return;
   }
   std::string path;

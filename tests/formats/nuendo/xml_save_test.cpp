@@ -571,6 +571,28 @@ TEST_F(NuendoSplit, TakenNamesAndChannelsBeyondTheFile) {
   EXPECT_TRUE(told);
 }
 
+// The clip whose channel lies beyond the file is the one that splits it:
+// the channel files are made and chained, the clip keeps its file, and the
+// message names the first channel file, the channel, the file and the
+// clip's start.
+TEST_F(NuendoSplit, ChannelBeyondTheFileAtItsSplit) {
+  EVENTZEIGER far = expanded_clip("/Volumes/Media/wide.wav", 3);
+  EVENTZEIGER a = expanded_clip("/Volumes/Media/wide.wav", 2);
+  const int64_t old = far->DATEIID;
+  nuendo::SPLITREPLACEEVENTSPTX(dir.file("P"), dir.file("P.xml"));
+  ASSERT_EQ(bases.size(), 1u);
+  EXPECT_EQ(far->DATEIID, old);
+  EXPECT_EQ(far->PFAD, "/Volumes/Media/wide.wav");
+  EXPECT_EQ(a->PFAD, dir.file("P/Audio Files/wide#1_2.wav"));
+  const AUDIOZEIGER f = file_of(old);
+  ASSERT_NE(f, nullptr);
+  ASSERT_NE(f->NEXTCHANNELID, 0);
+  const std::vector<std::string> told = LOGMESSAGES;
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], "Splitting: force channel ident: " + std::to_string(f->NEXTCHANNELID) + " 3 " +
+                         std::to_string(old) + " /Volumes/Media/wide.wav 00.00.00.00/0000");
+}
+
 TEST_F(NuendoSplit, UnselectedAndMatchingTracksAreLeft) {
   EVENTZEIGER c = expanded_clip("/Volumes/Media/s.wav", 1);
   TRACKZEIGER t = ANFANGTRACKZEIGER;
