@@ -4,6 +4,7 @@
 // multichannel files per channel and the mono tracks made from expanded
 // multichannel tracks.
 #include "formats/nuendo/xml_save.h"
+#include "formats/nuendo/xml_read.h"
 
 #include <gtest/gtest.h>
 
@@ -476,6 +477,29 @@ TEST_F(NuendoSave, MarkerCopiesAndScenesGoAfterTheSave) {
   EXPECT_EQ(ANF_SCENE_ZEIGER, scenes);
   EXPECT_EQ(ANF_MARK_ZEIGER, marks);
   EXPECT_TRUE(ListIntact(ANFANGTRACKZEIGER, tracks));
+}
+
+// With only used files exported, offline media are left out of the save
+// list and their clips out of the document: a track whose every clip plays
+// an offline file is written without events, the log tells each clip, and
+// the document reads back as that empty track.
+TEST_F(NuendoSave, OnlyUsedFilesLeaveOfflineClipsOut) {
+  TRACKZEIGER t = BuildTrack("Dialog");
+  BuildClip(t, "/Volumes/Media/gone.wav", 0, kSec, 0, "gone");
+  ASSERT_EQ(save("off.xml"), Outcome::Done);
+  const std::string doc = ReadFile(dir.file("off.xml"));
+  EXPECT_TRUE(has(doc, "MAudioTrackEvent"));
+  EXPECT_FALSE(has(doc, "MAudioEvent"));
+  EXPECT_FALSE(has(doc, "gone"));
+  ASSERT_FALSE(LOGMESSAGES.empty());
+  EXPECT_EQ(LOGMESSAGES.back(), "no media for clip gone");
+  EXPECT_EQ(ui.panel2.back(), "Saved. See logfile!");
+  EndNuendoSession();
+  StartNuendoSession();
+  ASSERT_TRUE(nuendo::READ_NUENDO_XML(doc));
+  EXPECT_EQ(TRACKANZAHL, 1);
+  EXPECT_EQ(ANFANGTRACKZEIGER->NAME, "Dialog");
+  EXPECT_EQ(CLIPANZAHL, 0);
 }
 
 // ---- the split of multichannel files -------------------------------------------
