@@ -5,9 +5,11 @@
 // multichannel tracks.
 #include "formats/nuendo/xml_save.h"
 #include "formats/nuendo/xml_read.h"
+#include "app/core/options_logic.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -450,7 +452,21 @@ TEST_F(NuendoSave, MarkerCopiesAndScenesGoAfterTheSave) {
   };
   const std::vector<std::string> before = names();
 
+  // The renaming, the last media step, runs before the copies and the
+  // scenes are made; the save list is built by then.
+  FILES_UMNENNEN = true;
+  std::vector<std::string> at_rename;
+  MARKERZEIGER scenes_at_rename = nullptr;
+  int32_t saved_at_rename = -1;
+  steps.rename = [&] {
+    at_rename = names();
+    scenes_at_rename = ANF_SCENE_ZEIGER;
+    saved_at_rename = SAVEDAUDIODATEIEN;
+  };
   ASSERT_EQ(save("cues.xml"), Outcome::Done);
+  EXPECT_EQ(at_rename, before);
+  EXPECT_EQ(scenes_at_rename, scenes);
+  EXPECT_EQ(saved_at_rename, 1);
   const std::string doc = ReadFile(dir.file("cues.xml"));
   EXPECT_TRUE(has(doc, "A# Cues")) << "the writer sees the copy";
   EXPECT_EQ(names(), before);
@@ -464,7 +480,6 @@ TEST_F(NuendoSave, MarkerCopiesAndScenesGoAfterTheSave) {
 
   // A second save finds the session as the first did; its write fails
   // (the folder goes while the steps run).
-  FILES_UMNENNEN = true;
   std::filesystem::create_directories(dir.file("sub"));
   steps.rename = [&] { std::filesystem::remove_all(dir.file("sub")); };
   ui.save_files.push_back(dir.file("sub/cues.xml"));
@@ -549,6 +564,58 @@ class NuendoSplit : public NuendoSave {
 
   std::vector<std::string> bases;
 };
+
+// The options dialog's own logic behind the port: a tick runs the box's
+// click handler, as the window's port does.
+class OptionsLogicUi : public RecordingUi {
+ public:
+  static const char* name(OptionBox box) {
+    switch (box) {
+      case OptionBox::SplitStereoFiles: return "SplitStereoFiles";
+      case OptionBox::CombineSplitFiles: return "CombineSplitFiles";
+      case OptionBox::ConvertMXFs: return "ConvertMXFs";
+      case OptionBox::SplitTracks: return "SplitTracks";
+      case OptionBox::ExportLoadedMarker: return "ExportLoadedMarker";
+      default: return "";
+    }
+  }
+  void set_option_box(OptionBox box, bool checked) override {
+    RecordingUi::set_option_box(box, checked);
+    if (*name(box) != '\0') app::SET_CHECKED(name(box), checked);
+  }
+  bool option_box(OptionBox box) override {
+    return *name(box) != '\0' ? app::OPT_CHECKED(name(box)) : RecordingUi::option_box(box);
+  }
+};
+
+// Ticking SplitStereoFiles for the split per channel runs its click
+// handler, which sets SPLIT for a session with stereo files: the split per
+// channel and the split of stereo files both run, in that order, and the
+// document goes into the project folder.
+TEST_F(NuendoSplit, SplitStereoFilesTickAlsoSelectsTheStereoSplit) {
+  app::RESET_OPTION_DIALOG_STATE();
+  SPLIT = false;
+  expanded_clip("/Volumes/Media/pair.wav", 1);
+  SPLITPTX = true;
+  STEREO_FILE = 1;
+  OFFLINE_FILES = 0;  // the file counts online (no oversized question)
+  {
+    OptionsLogicUi logic;
+    logic.save_files.push_back(dir.file("P.xml"));
+    ASSERT_EQ(nuendo::SAVE_NUENDO_XML(), Outcome::Done);
+    EXPECT_TRUE(logic.boxes_checked[OptionBox::SplitStereoFiles]);
+  }
+  model::set_ui(&ui);
+  EXPECT_TRUE(SPLIT);
+  const std::vector<std::string> names = steps.names();
+  const auto at = [&](const char* step) { return std::find(names.begin(), names.end(), step) - names.begin(); };
+  ASSERT_LT(at("SPLITAUDIO_WAV"), static_cast<long>(names.size()));
+  ASSERT_LT(at("SPLIT_STEREO_FILES"), static_cast<long>(names.size()));
+  EXPECT_LT(at("SPLITAUDIO_WAV"), at("SPLIT_STEREO_FILES"));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("P/P.xml")));
+  SPLIT = false;
+  app::RESET_OPTION_DIALOG_STATE();
+}
 
 TEST_F(NuendoSplit, SplitsOnceAndRelinksThroughTheChain) {
   const std::string src = "/Volumes/Media/dia,log.wav";
