@@ -6,10 +6,12 @@
 
 #include <cmath>
 #include <string>
+#include <unordered_map>
 
 #include "audio/audio_steps.h"
 #include "formats/nuendo/xml_vocabulary.h"
 #include "formats/nuendo/xml_write.h"
+#include "model/id_index.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
 #include "model/marker_transforms.h"
@@ -37,6 +39,26 @@ AUDIOZEIGER loaded_file(int64_t id) {
     if (a->ID == id) return a;
   return nullptr;
 }
+
+// The files of the session by id while the split runs: the first record of
+// an id, as a walk of the file list from its head finds it. The channel
+// files the split registers come behind the loaded ones.
+class FileIds {
+ public:
+  FileIds() : loaded_(ANFANG_DATEI_ZEIGER, &audioliste::ID) {}
+  AUDIOZEIGER find(int64_t id) const {
+    if (AUDIOZEIGER a = loaded_.find(id)) return a;
+    auto it = added_.find(id);
+    return it == added_.end() ? nullptr : it->second;
+  }
+  void add(AUDIOZEIGER a) {
+    if (loaded_.find(a->ID) == nullptr) added_.emplace(a->ID, a);
+  }
+
+ private:
+  MediaIdIndex loaded_;
+  std::unordered_map<int64_t, AUDIOZEIGER> added_;
+};
 
 // The channel a clip plays: 0 counts as the first.
 int clip_channel(const eventliste& c) { return c.CHANNEL <= 0 ? 1 : c.CHANNEL; }
@@ -74,7 +96,7 @@ void channel_beyond(const audioliste& f, const eventliste& c) {
 
 // Splits F for clip c, registers the channel files chained from F and
 // relinks c to the file of its channel.
-void split_file(AUDIOZEIGER f, EVENTZEIGER c, const std::string& folder, int& splits, int32_t total) {
+void split_file(AUDIOZEIGER f, EVENTZEIGER c, const std::string& folder, int& splits, int32_t total, FileIds& ids) {
   const std::string base = split_base(folder, *f);
   NAMENARRAY.clear();
   ++splits;
@@ -91,9 +113,10 @@ void split_file(AUDIOZEIGER f, EVENTZEIGER c, const std::string& folder, int& sp
     int64_t id = 0;
     uint8_t multichannel = 0;
     AUDIODATEI_NEU(ANFANG_DATEI_ZEIGER, path, id, multichannel, 0, "", "AUDIO", 0);
+    ids.add(ANFANG_DATEI_ZEIGER->LAST != nullptr ? ANFANG_DATEI_ZEIGER->LAST : ANFANG_DATEI_ZEIGER);
     int64_t offset = 0;
     PROOF_EXIST(ANFANG_DATEI_ZEIGER, path, id, multichannel, offset, c->RECIN, c->RECOUT, "AUDIO", 0);
-    AUDIOZEIGER added = loaded_file(id);
+    AUDIOZEIGER added = ids.find(id);
     if (j == 1) f->NEXTCHANNELID = id;
     else if (before != nullptr) before->NEXTCHANNELID = id;
     before = added;
@@ -106,9 +129,8 @@ void split_file(AUDIOZEIGER f, EVENTZEIGER c, const std::string& folder, int& sp
 }
 
 // Relinks c through the channel chain of the split F.
-void relink_split(AUDIOZEIGER f, EVENTZEIGER c) {
-  AUDIOZEIGER a = f;
-  while (a != nullptr && a->ID != f->NEXTCHANNELID) a = a->NEXT;
+void relink_split(AUDIOZEIGER f, EVENTZEIGER c, const FileIds& ids) {
+  AUDIOZEIGER a = ids.find(f->NEXTCHANNELID);
   AUDIOZEIGER found = nullptr;
   const int channel = clip_channel(*c);
   for (int j = 1; j <= f->CHANNELS && a != nullptr; ++j, a = a->NEXT)
@@ -213,15 +235,16 @@ void SPLITREPLACEEVENTSPTX(const std::string& P, const std::string& T) {
   const int32_t total = SAVEDAUDIODATEIEN;
   int splits = 0;
   int channels = 0;
+  FileIds ids;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     if (t->TYP == "AUDIO") channels = t->CHANNELINDEX + 1;
     if (t->SELECTED == 0) continue;
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
-      AUDIOZEIGER f = loaded_file(c->DATEIID);
+      AUDIOZEIGER f = ids.find(c->DATEIID);
       if (f == nullptr) continue;
       if (f->TYP == "AUDIO" && f->OFFLINE == 0 && f->CHANNELS != channels) {
-        if (f->MULTICHANNEL != 0 && f->NEXTCHANNELID == 0) split_file(f, c, folder, splits, total);
-        else if (f->NEXTCHANNELID != 0 && f->CHANNELS > channels) relink_split(f, c);
+        if (f->MULTICHANNEL != 0 && f->NEXTCHANNELID == 0) split_file(f, c, folder, splits, total, ids);
+        else if (f->NEXTCHANNELID != 0 && f->CHANNELS > channels) relink_split(f, c, ids);
       } else if (!(t->TYP == "AUDIO" && f->CHANNELS < channels)) {
         f->USED = 1;
       }
