@@ -469,14 +469,18 @@ TEST_F(NuendoSave, MarkerCopiesAndScenesGoAfterTheSave) {
   EXPECT_EQ(saved_at_rename, 1);
   const std::string doc = ReadFile(dir.file("cues.xml"));
   EXPECT_TRUE(has(doc, "A# Cues")) << "the writer sees the copy";
-  EXPECT_EQ(names(), before);
-  EXPECT_EQ(TRACKANZAHL, tracks);
-  EXPECT_EQ(CLIPANZAHL, clips);
-  EXPECT_EQ(MARKERANZAHL, markers);
-  EXPECT_EQ(ANF_SCENE_ZEIGER, scenes);
-  EXPECT_EQ(ANF_MARK_ZEIGER, marks);
-  EXPECT_EQ(ANF_SCENE_ZEIGER->NAME, "kept scene");
-  EXPECT_TRUE(ListIntact(ANFANGTRACKZEIGER, tracks));
+  // The session as it was before the save.
+  auto as_before = [&] {
+    EXPECT_EQ(names(), before);
+    EXPECT_EQ(TRACKANZAHL, tracks);
+    EXPECT_EQ(CLIPANZAHL, clips);
+    EXPECT_EQ(MARKERANZAHL, markers);
+    EXPECT_EQ(ANF_SCENE_ZEIGER, scenes);
+    EXPECT_EQ(ANF_MARK_ZEIGER, marks);
+    EXPECT_EQ(ANF_SCENE_ZEIGER->NAME, "kept scene");
+    EXPECT_TRUE(ListIntact(ANFANGTRACKZEIGER, tracks));
+  };
+  as_before();
 
   // A second save finds the session as the first did; its write fails
   // (the folder goes while the steps run).
@@ -485,13 +489,7 @@ TEST_F(NuendoSave, MarkerCopiesAndScenesGoAfterTheSave) {
   ui.save_files.push_back(dir.file("sub/cues.xml"));
   ASSERT_EQ(nuendo::SAVE_NUENDO_XML(), Outcome::Failed);
   EXPECT_TRUE(has(ui.boxes.back().text, "Cannot write the file "));
-  EXPECT_EQ(names(), before);
-  EXPECT_EQ(TRACKANZAHL, tracks);
-  EXPECT_EQ(CLIPANZAHL, clips);
-  EXPECT_EQ(MARKERANZAHL, markers);
-  EXPECT_EQ(ANF_SCENE_ZEIGER, scenes);
-  EXPECT_EQ(ANF_MARK_ZEIGER, marks);
-  EXPECT_TRUE(ListIntact(ANFANGTRACKZEIGER, tracks));
+  as_before();
 }
 
 // With only used files exported, offline media are left out of the save
