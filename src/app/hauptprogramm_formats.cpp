@@ -24,6 +24,7 @@
 #include "formats/edl/vip_markers_write.h"
 #include "formats/edl/vip_read.h"
 #include "formats/edl/xls_read.h"
+#include "formats/nuendo/npr_read.h"
 #include "formats/nuendo/xml_read.h"
 #include "formats/nuendo/xml_save.h"
 #include "formats/protools/ptx_read.h"
@@ -88,6 +89,7 @@ const std::vector<FormatCommand>& FORMAT_COMMANDS() {
       SAVE("SavePTXSessionClick", protools::SAVE_PTX_SESSION),
       LOAD("NuendoXMLTrackArchive1Click", nuendo::LOAD_NUENDO_XML),
       SAVE("SaveNuendoXMLTrackArchive1Click", nuendo::SAVE_NUENDO_XML),
+      LOAD("LoadNuendoMarker1Click", nuendo::LOAD_NUENDO_MARKER),
       SAVE("Markertocsvfile1Click", edl::EXPORT_MARKER_CSV),
       SAVE("Editstocsvfile1Click", edl::EXPORT_EDITS_CSV),
       {"exportlogfile1Click", [](THauptprogramm&) { EXPORT_LOG_COMMAND(); }},

@@ -10,6 +10,7 @@
 #include "model/konstanten.h"
 #include "model/listen.h"
 #include "model/messages.h"
+#include "model/ui_port.h"
 #include "support/session_dump.h"
 
 using namespace model;
@@ -257,10 +258,42 @@ TEST_F(Dump, CommandLineRunsTheRegisteredSteps) {
   EXPECT_NE(NOW_TIME(), FIXED_CLOCK_TIME) << "the clock runs again afterwards";
 }
 
+// --check sets the options dialog's boxes without a settings key before
+// the command runs, repeatable, the last value of a box holding; the
+// command's own ticks and track bars are kept by the dump's port.
+TEST_F(Dump, CheckBoxesAndTrackBarsKeepTheirState) {
+  std::vector<std::string> seen;
+  RegisterDumpFormat({"boxes",
+                      [&](const std::vector<std::string>&) {
+                        auto at = [](OptionBox b) { return std::to_string(ui().option_box(b)); };
+                        seen.push_back(at(OptionBox::SplitTracks) + at(OptionBox::SplitStereoFiles) +
+                                       at(OptionBox::CombineSplitFiles) + at(OptionBox::ConvertMXFs));
+                        ui().set_option_box(OptionBox::ConvertMXFs, true);
+                        ui().set_gain_reduce(GainBar::ClipGainReduce, 7);
+                        seen.push_back(at(OptionBox::ConvertMXFs) + " " +
+                                       std::to_string(ui().gain_reduce(GainBar::ClipGainReduce)) + " " +
+                                       std::to_string(ui().gain_reduce(GainBar::AutomationGainReduce)));
+                        return true;
+                      },
+                      nullptr, nullptr, nullptr});
+  std::ostringstream out, err;
+  ASSERT_EQ(RunSessionDump({"boxes", "f", "--check", "SplitTracks=1", "--check", "CombineSplitFiles=1", "--check",
+                            "SplitTracks=0", "--check", "SplitStereoFiles=1"},
+                           out, err),
+            0)
+      << err.str();
+  EXPECT_EQ(seen, (std::vector<std::string>{"0110", "1 7 0"}));
+  // A later run starts with every box clear again.
+  seen.clear();
+  ASSERT_EQ(RunSessionDump({"boxes", "f"}, out, err), 0);
+  EXPECT_EQ(seen.front(), "0000");
+}
+
 TEST_F(Dump, BadCommandLines) {
   const std::vector<std::vector<std::string>> bad = {
       {"--rate"}, {"--rate", "x"}, {"--set", "novalue"}, {"--answer", "no"}, {"--bogus"},
       {"nosuchformat", "f"}, {"fake_without_file"}, {"--set", "nosuch=1"}, {"--import", "fake"},
+      {"--check"}, {"--check", "SplitTracks"}, {"--check", "SplitTracks=2"}, {"--check", "ExportOnlyUsedFiles=1"},
   };
   for (const auto& args : bad) {
     std::ostringstream out, err;

@@ -31,7 +31,15 @@ std::map<std::string, DumpExport>& exports() {
 class DumpUi : public UiPort {
  public:
   using Sets = std::vector<std::pair<std::string, std::string>>;
-  DumpUi(bool yes, std::ostream& err, const Sets& sets) : yes_(yes), err_(err), sets_(sets) {}
+  using Checks = std::map<OptionBox, bool>;
+  DumpUi(bool yes, std::ostream& err, const Sets& sets, Checks checks)
+      : yes_(yes), err_(err), sets_(sets), boxes_(std::move(checks)) {}
+  // The options dialog's check boxes and track bars keep what --check and
+  // the command set (a box never set is clear, a bar at 0).
+  void set_option_box(OptionBox box, bool checked) override { boxes_[box] = checked; }
+  bool option_box(OptionBox box) override { return boxes_[box]; }
+  int gain_reduce(GainBar bar) override { return bars_[bar]; }
+  void set_gain_reduce(GainBar bar, int position) override { bars_[bar] = position; }
   // OK, with the options of --set in the dialog's controls: the dialog's OK
   // writes them into their globals again, after a load's reset set some
   // of them back (SaveAutomationData).
@@ -67,7 +75,22 @@ class DumpUi : public UiPort {
   bool yes_;
   std::ostream& err_;
   const Sets& sets_;
+  Checks boxes_;
+  std::map<GainBar, int> bars_;
 };
+
+// The options dialog's check boxes without a settings key, by the names
+// --check takes.
+bool check_box_by_name(const std::string& name, OptionBox& box) {
+  static const std::map<std::string, OptionBox> boxes = {{"SplitTracks", OptionBox::SplitTracks},
+                                                         {"SplitStereoFiles", OptionBox::SplitStereoFiles},
+                                                         {"CombineSplitFiles", OptionBox::CombineSplitFiles},
+                                                         {"ConvertMXFs", OptionBox::ConvertMXFs}};
+  auto it = boxes.find(name);
+  if (it == boxes.end()) return false;
+  box = it->second;
+  return true;
+}
 
 DumpRates g_rates;
 
@@ -129,7 +152,7 @@ int RunSessionDump(const std::vector<std::string>& args, std::ostream& out, std:
     err << "session_dump: " << why << '\n'
         << "usage: session_dump [FORMAT FILE...] [--import FORMAT FILE]... [--rate R] [--fps F]\n"
         << "       [--set KEY=VALUE]... [--answer default|yes] [--save FORMAT OUT]\n"
-        << "       [--export KIND OUT] [--fixed-clock] [--summary]\n";
+        << "       [--export KIND OUT] [--fixed-clock] [--summary] [--check BOX=0|1]...\n";
     return 2;
   };
 
@@ -137,6 +160,7 @@ int RunSessionDump(const std::vector<std::string>& args, std::ostream& out, std:
   std::vector<std::string> files;
   std::vector<Step> steps;
   std::vector<std::pair<std::string, std::string>> sets;
+  DumpUi::Checks checks;
   int32_t rate = -1, fps = -1;
   bool yes = false, fixed_clock = false, summary = false;
 
@@ -161,6 +185,17 @@ int RunSessionDump(const std::vector<std::string>& args, std::ostream& out, std:
       const std::size_t eq = kv.find('=');
       if (eq == std::string::npos) return usage("--set needs KEY=VALUE");
       sets.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
+    } else if (a == "--check") {
+      // Repeatable; the last value given for a box holds.
+      if (!need(1)) return usage("--check needs BOX=0|1");
+      const std::string& kv = args[++i];
+      const std::size_t eq = kv.find('=');
+      OptionBox box{};
+      if (eq == std::string::npos || !check_box_by_name(kv.substr(0, eq), box) ||
+          (kv.substr(eq + 1) != "0" && kv.substr(eq + 1) != "1"))
+        return usage("--check needs BOX=0|1 with BOX one of SplitTracks, SplitStereoFiles, CombineSplitFiles, "
+                     "ConvertMXFs");
+      checks[box] = kv.substr(eq + 1) == "1";
     } else if (a == "--answer") {
       if (!need(1)) return usage("--answer needs default or yes");
       const std::string& v = args[++i];
@@ -201,7 +236,7 @@ int RunSessionDump(const std::vector<std::string>& args, std::ostream& out, std:
   if (fps >= 0) FRAMERATE = fps;
   SET_FIXED_CLOCK(fixed_clock);
 
-  DumpUi ui(yes, err, sets);
+  DumpUi ui(yes, err, sets, checks);
   set_ui(&ui);
   int status = 0;
   auto fail = [&](const std::string& why) {

@@ -65,6 +65,9 @@ std::string be32(uint32_t v) { return be16(static_cast<uint16_t>(v >> 16)) + be1
 RiffBuilder::RiffBuilder(std::string id, std::string form)
     : big_(id == "FORM"), id_(std::move(id)), form_(std::move(form)) {}
 
+RiffBuilder::RiffBuilder(std::string id, std::string form, bool big_endian)
+    : big_(big_endian), id_(std::move(id)), form_(std::move(form)) {}
+
 RiffBuilder& RiffBuilder::chunk(const std::string& id, const std::string& body) {
   body_ += id + (big_ ? be32(static_cast<uint32_t>(body.size())) : le32(static_cast<uint32_t>(body.size()))) + body;
   if (body.size() & 1) body_.push_back('\0');

@@ -35,8 +35,11 @@ std::string be32(uint32_t v);
 // chunk. Sizes can be made to lie.
 class RiffBuilder {
  public:
-  // "RIFF"/"WAVE", "RF64"/"WAVE" or "FORM"/"AIFF".
+  // "RIFF"/"WAVE", "RF64"/"WAVE" or "FORM"/"AIFF". Sizes are big-endian
+  // for "FORM" only, unless big_endian says otherwise (the big-endian
+  // "RIFF" archives of some project files).
   RiffBuilder(std::string id = "RIFF", std::string form = "WAVE");
+  RiffBuilder(std::string id, std::string form, bool big_endian);
   // A chunk with its true size and, for an odd size, its pad byte.
   RiffBuilder& chunk(const std::string& id, const std::string& body);
   // A chunk whose size field says declared, followed by body as it is.

@@ -207,6 +207,11 @@ void HEADER_ERROR(const std::string& status_text, const std::string& box_text) {
   FEHLER(true, box_text);
 }
 
+std::string OPEN_FAILURE_TEXT(int error) {
+  return (error == EACCES || error == EBUSY || error == ETXTBSY ? "file is in use: " : "file is offline: ") +
+         QUELLDATEINAME;
+}
+
 std::string READ_SOURCE_BYTES(ByteSource& source) {
   // In large reads: a source that did not open gives no bytes.
   std::string bytes;
@@ -364,7 +369,16 @@ bool AUDIO_STEPS_SELECTED() {
 
 SaveGuard::~SaveGuard() {
   if (list_built) RESET_SAVELISTE();
-  remove_marker_tracks();
+  if (step_open_) after_marker_track();
+  // Undone in the reverse order of the steps.
+  for (auto m = made_.rbegin(); m != made_.rend(); ++m) remove_made(*m);
+  made_.clear();
+  if (scenes_) {
+    ANF_SCENE_ZEIGER = scenes_->scenes;
+    ANF_MARK_ZEIGER = scenes_->markers;
+    MARKERANZAHL = scenes_->markeranzahl;
+    scenes_.reset();
+  }
 }
 
 SaveGuard::Counters SaveGuard::Counters::take() {
@@ -375,29 +389,61 @@ SaveGuard::Counters SaveGuard::Counters::take() {
 
 namespace {
 
-TRACKZEIGER last_track() {
-  if (ANFANGTRACKZEIGER == nullptr) return nullptr;
-  return ANFANGTRACKZEIGER->LAST ? ANFANGTRACKZEIGER->LAST : ANFANGTRACKZEIGER;
+template <class T>
+T* tail_of(T* head) {
+  if (head == nullptr) return nullptr;
+  return head->LAST ? head->LAST : head;
 }
 
-// The names of the tracks the marker steps make.
-bool made_from_markers(const trackliste& t) {
-  return t.NAME == "MARKER" || t.NAME == "SCENES" || t.NAME.rfind("A# ", 0) == 0;
+// Takes r out of the list of head (NEXT, PREV, and LAST in the head).
+template <class T>
+void unlink(T*& head, T* r) {
+  T* tail = tail_of(head);
+  if (tail == r) tail = r->PREV;
+  if (r->PREV != nullptr) r->PREV->NEXT = r->NEXT;
+  else head = r->NEXT;
+  if (r->NEXT != nullptr) r->NEXT->PREV = r->PREV;
+  if (head != nullptr) {
+    head->PREV = nullptr;
+    head->LAST = tail;
+  }
+  r->NEXT = r->PREV = nullptr;
 }
 
 }  // namespace
 
+void SaveGuard::made_tracks(const std::function<void()>& step) {
+  before_marker_track();
+  step();
+  after_marker_track();
+}
+
+bool SaveGuard::rebuilt_scenes(const std::function<bool()>& step) {
+  if (!scenes_) scenes_ = Scenes{ANF_SCENE_ZEIGER, ANF_MARK_ZEIGER, MARKERANZAHL};
+  return step();
+}
+
 void SaveGuard::before_marker_track() {
-  if (armed_) return;
-  tracks_before_ = last_track();
-  files_before_ = ANFANG_DATEI_ZEIGER == nullptr
-                      ? nullptr
-                      : (ANFANG_DATEI_ZEIGER->LAST ? ANFANG_DATEI_ZEIGER->LAST : ANFANG_DATEI_ZEIGER);
-  markers_before_ = ANF_MARK_ZEIGER;
-  scenes_before_ = ANF_SCENE_ZEIGER;
-  markeranzahl_before_ = MARKERANZAHL;
-  counters_ = Counters::take();
-  armed_ = true;
+  if (step_open_) after_marker_track();
+  Made m;
+  m.tracks_before = tail_of(ANFANGTRACKZEIGER);
+  m.files_before = tail_of(ANFANG_DATEI_ZEIGER);
+  m.before = Counters::take();
+  made_.push_back(std::move(m));
+  step_open_ = true;
+}
+
+void SaveGuard::after_marker_track() {
+  if (!step_open_) return;
+  step_open_ = false;
+  Made& m = made_.back();
+  for (TRACKZEIGER t = m.tracks_before == nullptr ? ANFANGTRACKZEIGER : m.tracks_before->NEXT; t != nullptr;
+       t = t->NEXT)
+    m.tracks.push_back(t);
+  for (AUDIOZEIGER a = m.files_before == nullptr ? ANFANG_DATEI_ZEIGER : m.files_before->NEXT; a != nullptr;
+       a = a->NEXT)
+    m.files.push_back(a);
+  m.after = Counters::take();
 }
 
 // The placeholder registered for the region clips takes the next number
@@ -407,10 +453,11 @@ void SaveGuard::before_marker_track() {
 // next number at 5). Otherwise the save list would give the region clips
 // that file. The region-clip track's clips follow it.
 void SaveGuard::placeholder_own_id(const std::string& track) const {
-  if (!armed_) return;
-  AUDIOZEIGER made = files_before_ == nullptr ? ANFANG_DATEI_ZEIGER : files_before_->NEXT;
-  TRACKZEIGER regions = last_track();
-  if (made == nullptr || regions == nullptr || regions->NAME != track) return;
+  if (!step_open_) return;
+  const Made& m = made_.back();
+  AUDIOZEIGER made = m.files_before == nullptr ? ANFANG_DATEI_ZEIGER : m.files_before->NEXT;
+  TRACKZEIGER marker = tail_of(ANFANGTRACKZEIGER);
+  if (made == nullptr || marker == nullptr || marker->NAME != track) return;
   int64_t top = 0;
   bool clash = false;
   for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT) {
@@ -421,74 +468,42 @@ void SaveGuard::placeholder_own_id(const std::string& track) const {
   const int64_t old = made->ID;
   SET_FILE_ID(made, top + 1);
   made->ORIGID = made->ID;
-  for (EVENTZEIGER c = regions->CLIPLISTE; c != nullptr; c = c->NEXT)
+  for (EVENTZEIGER c = marker->CLIPLISTE; c != nullptr; c = c->NEXT)
     if (c->DATEIID == old) c->DATEIID = made->ID;
 }
 
-void SaveGuard::remove_marker_tracks() {
-  if (!armed_) return;
-  armed_ = false;
-  ANF_MARK_ZEIGER = markers_before_;
-  ANF_SCENE_ZEIGER = scenes_before_;
-  MARKERANZAHL = markeranzahl_before_;
-  // The tracks made are behind the tracks there were (right-channel tracks
-  // of a later split may stand between them).
-  bool removed = false;
-  TRACKZEIGER t = tracks_before_ == nullptr ? ANFANGTRACKZEIGER : tracks_before_->NEXT;
-  while (t != nullptr) {
-    TRACKZEIGER next = t->NEXT;
-    if (!made_from_markers(*t)) {
-      t = next;
-      continue;
-    }
-    removed = true;
+void SaveGuard::remove_made(Made& m) {
+  for (TRACKZEIGER t : m.tracks) {
     int32_t clips = 0;
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) ++clips;
-    // Unlink it (order A: NEXT, PREV, LAST kept in the head).
-    TRACKZEIGER prev = t->PREV;
-    if (prev == nullptr) {
-      ANFANGTRACKZEIGER = next;
-      if (next != nullptr) {
-        next->PREV = nullptr;
-        next->LAST = t->LAST == t ? next : t->LAST;
-      }
-    } else {
-      prev->NEXT = next;
-      if (next != nullptr) next->PREV = prev;
-      if (ANFANGTRACKZEIGER->LAST == t) ANFANGTRACKZEIGER->LAST = prev;
-    }
+    TRACKZEIGER next = t->NEXT;
+    unlink(ANFANGTRACKZEIGER, t);
     --TRACKANZAHL;
     if (t->SELECTED) --SELECTED_TRACKS;
     CLIPANZAHL -= clips;
-    // The tracks behind it close the gap.
-    for (TRACKZEIGER b = next; b != nullptr; b = b->NEXT) {
-      --b->POSITION;
-      --b->INDEX;
+    // The tracks behind it (right-channel tracks) close the gap.
+    for (TRACKZEIGER r = next; r != nullptr; r = r->NEXT) {
+      --r->POSITION;
+      --r->INDEX;
     }
-    t = next;
   }
-  if (!removed) return;
-  PROJSTART = counters_.projstart;
-  PROJENDE = counters_.projende;
-  // The placeholder record registered for the region clips.
-  if (files_before_ != nullptr && files_before_->NEXT != nullptr) {
-    files_before_->NEXT = nullptr;
-    ANFANG_DATEI_ZEIGER->LAST = files_before_;
-  } else if (files_before_ == nullptr && ANFANG_DATEI_ZEIGER != nullptr) {
-    ANFANG_DATEI_ZEIGER = nullptr;
-  } else {
-    return;
-  }
+  // The project range the step's tracks widened.
+  if (PROJSTART == m.after.projstart) PROJSTART = m.before.projstart;
+  if (PROJENDE == m.after.projende) PROJENDE = m.before.projende;
+  if (m.files.empty()) return;
+  // The placeholder record registered for the region clips, and what it
+  // added to the file counters.
+  for (AUDIOZEIGER a : m.files) unlink(ANFANG_DATEI_ZEIGER, a);
   FORGET_FILE_INDEX();
-  AUDIODATEIANZAHL = counters_.audiodateien;
-  AUDIODATEI_FEHLEND = counters_.fehlend;
-  ONLINE_FILES = counters_.online;
-  OFFLINE_FILES = counters_.offline;
-  MONO_FILE = counters_.mono;
-  STEREO_FILE = counters_.stereo;
-  OTHERCHANNELS = counters_.other;
-  ALLFILESPACE = counters_.allspace;
-  STEREOFILESPACE = counters_.stereospace;
+  AUDIODATEIANZAHL -= m.after.audiodateien - m.before.audiodateien;
+  AUDIODATEI_FEHLEND -= m.after.fehlend - m.before.fehlend;
+  ONLINE_FILES -= m.after.online - m.before.online;
+  OFFLINE_FILES -= m.after.offline - m.before.offline;
+  MONO_FILE -= m.after.mono - m.before.mono;
+  STEREO_FILE -= m.after.stereo - m.before.stereo;
+  OTHERCHANNELS -= m.after.other - m.before.other;
+  ALLFILESPACE -= m.after.allspace - m.before.allspace;
+  STEREOFILESPACE -= m.after.stereospace - m.before.stereospace;
 }
 
 namespace {
@@ -570,6 +585,7 @@ void SAVE_LIST_FOR_WRITER(const SaveStepArgs& s) {
     s.guard.before_marker_track();
     CONVERTMARKERINCLIPS(ANF_MARK_ZEIGER, "MARKER");
     s.guard.placeholder_own_id();
+    s.guard.after_marker_track();
   }
   SORTONLYUSEDFILES(SAVEDAUDIODATEIEN);
   s.guard.list_built = true;

@@ -21,6 +21,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "formats/edl/save_target.h"
 #include "model/byte_source.h"
@@ -136,17 +137,24 @@ void SOURCE_OPEN_ERROR(const std::string& path, int error);
 // FEHLER shows box_text in its error box.
 void HEADER_ERROR(const std::string& status_text, const std::string& box_text);
 
+// The status text of a session file that did not open, with error as the
+// open's error number: "file is in use: " (no permission, busy) or "file is
+// offline: " (anything else), followed by QUELLDATEINAME.
+std::string OPEN_FAILURE_TEXT(int error);
+
 // ---- save ----------------------------------------------------------------------
 
 struct SaveParams;
 
-// Undoes the save list, and takes the tracks made from the markers for
-// this save out of the session again, on every way out of a save: the
-// "MARKER" and "SCENES" tracks of region clips with their placeholder
-// record, and the "A# ..." copies of MARKER tracks. The markers, the scenes
-// and MARKERANZAHL are set back as they were before the first of these
-// steps. The frame hands the guard to the save's step sequence, which marks
-// the steps that make such tracks.
+// Undoes the save list, and takes what a save made for its writer out of
+// the session again, on every way out of a save: the tracks of the steps
+// run through made_tracks (the MARKER track of the region clips, the
+// "A# ..." copies of MARKER tracks, a SCENES track) with their clips, the
+// files those steps registered (the placeholder) and the counters they
+// raised; and the scene list a step run through rebuilt_scenes replaced,
+// with the marker count it raised. Everything else the steps did stays.
+// The frame hands it to the save's step sequence, which runs the steps
+// that make such tracks through it.
 class SaveGuard {
  public:
   SaveGuard() = default;
@@ -157,13 +165,21 @@ class SaveGuard {
   // The save list is built and must be reset on the way out.
   bool list_built = false;
 
-  // Remembers what the marker steps are about to change: called before
-  // each of them, the first call of a save remembers.
+  // Runs a step that appends tracks for the writer; they go again.
+  void made_tracks(const std::function<void()>& step);
+  // Runs a step that rebuilds ANF_SCENE_ZEIGER (and may raise
+  // MARKERANZAHL); the scene list, the marker list and the count are set
+  // back. The step's result is passed on.
+  bool rebuilt_scenes(const std::function<bool()>& step);
+
+  // Remembers what the marker conversion is about to change (the start of
+  // a made_tracks step whose end is marked by after_marker_track).
   void before_marker_track();
   // Gives the placeholder registered for the region clips of the track
   // named track a number of its own when a file of the session already has
   // its number.
   void placeholder_own_id(const std::string& track = "MARKER") const;
+  void after_marker_track();
 
  private:
   struct Counters {
@@ -172,15 +188,24 @@ class SaveGuard {
     int64_t projstart, projende, allspace, stereospace;
     static Counters take();
   };
-  void remove_marker_tracks();
+  // One step that made tracks: the tracks and files it appended and the
+  // counters before and after it.
+  struct Made {
+    model::TRACKZEIGER tracks_before = nullptr;
+    model::AUDIOZEIGER files_before = nullptr;
+    Counters before{}, after{};
+    std::vector<model::TRACKZEIGER> tracks;
+    std::vector<model::AUDIOZEIGER> files;
+  };
+  struct Scenes {
+    model::MARKERZEIGER scenes = nullptr, markers = nullptr;
+    int32_t markeranzahl = 0;
+  };
+  void remove_made(Made& m);
 
-  bool armed_ = false;
-  model::TRACKZEIGER tracks_before_ = nullptr;
-  model::AUDIOZEIGER files_before_ = nullptr;
-  model::MARKERZEIGER markers_before_ = nullptr;
-  model::MARKERZEIGER scenes_before_ = nullptr;
-  int32_t markeranzahl_before_ = 0;
-  Counters counters_{};
+  std::vector<Made> made_;
+  bool step_open_ = false;
+  std::optional<Scenes> scenes_;
 };
 
 // What a save's step sequence gets from the frame: the project folder P
@@ -325,7 +350,7 @@ struct SaveParams {
 using Writer = std::function<bool(SaveTarget& target)>;
 
 // Save: save preamble, audio preparation, the writer, save completion.
-// The save list is undone and the tracks made from the markers removed on
+// The save list is undone and a MARKER track made for the save removed on
 // every way out.
 Outcome RUN_SAVE(const SaveParams& p, const Writer& write);
 

@@ -80,11 +80,6 @@ void report(const std::string& text) {
   FEHLER(true, text);
 }
 
-std::string open_failure_text(int code) {
-  return (code == EACCES || code == EBUSY || code == ETXTBSY ? "file is in use: " : "file is offline: ") +
-         QUELLDATEINAME;
-}
-
 class VipReader {
  public:
   VipReader(std::string_view bytes, bool import) : f_(bytes), import_(import) {}
@@ -525,7 +520,7 @@ Outcome LOAD_VIP(const std::string& drop_file) {
   // Before the session is reset: the source must open and be a VIP.
   p.before_reset = [&bytes](ByteSource& source) {
     if (CODE != 0) {
-      ui().status(0, open_failure_text(CODE));
+      ui().status(0, OPEN_FAILURE_TEXT(CODE));
       return false;
     }
     bytes = READ_SOURCE_BYTES(source);
@@ -553,7 +548,7 @@ Outcome IMPORT_VIP(const std::string& file) {
   LoadParams p = vip_params(true);
   p.header_test = [](ByteSource& source) {
     if (CODE != 0) {
-      ui().status(0, open_failure_text(CODE));
+      ui().status(0, OPEN_FAILURE_TEXT(CODE));
       return false;
     }
     if (VIP_HEADER_OK(READ_SOURCE_BYTES(source))) return true;
@@ -566,7 +561,7 @@ Outcome IMPORT_VIP(const std::string& file) {
       [import_before](ByteSource& source) {
         if (CODE != 0) {
           IMPORT = import_before;
-          ui().status(0, open_failure_text(CODE));
+          ui().status(0, OPEN_FAILURE_TEXT(CODE));
           return false;
         }
         const std::string bytes = READ_SOURCE_BYTES(source);

@@ -6,10 +6,12 @@
 
 #include <cmath>
 #include <string>
+#include <unordered_map>
 
 #include "audio/audio_steps.h"
 #include "formats/nuendo/xml_vocabulary.h"
 #include "formats/nuendo/xml_write.h"
+#include "model/id_index.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
 #include "model/marker_transforms.h"
@@ -38,6 +40,26 @@ AUDIOZEIGER loaded_file(int64_t id) {
   return nullptr;
 }
 
+// The files of the session by id while the split runs: the first record of
+// an id, as a walk of the file list from its head finds it. The channel
+// files the split registers come behind the loaded ones.
+class FileIds {
+ public:
+  FileIds() : loaded_(ANFANG_DATEI_ZEIGER, &audioliste::ID) {}
+  AUDIOZEIGER find(int64_t id) const {
+    if (AUDIOZEIGER a = loaded_.find(id)) return a;
+    auto it = added_.find(id);
+    return it == added_.end() ? nullptr : it->second;
+  }
+  void add(AUDIOZEIGER a) {
+    if (loaded_.find(a->ID) == nullptr) added_.emplace(a->ID, a);
+  }
+
+ private:
+  MediaIdIndex loaded_;
+  std::unordered_map<int64_t, AUDIOZEIGER> added_;
+};
+
 // The channel a clip plays: 0 counts as the first.
 int clip_channel(const eventliste& c) { return c.CHANNEL <= 0 ? 1 : c.CHANNEL; }
 
@@ -64,9 +86,17 @@ std::string split_base(const std::string& folder, const audioliste& f) {
   }
 }
 
+// A clip whose channel lies beyond the channel files of its split file
+// keeps its file; the message names the first channel file's id.
+void channel_beyond(const audioliste& f, const eventliste& c) {
+  FEHLERSAMMELN("Splitting: force channel ident: " + std::to_string(f.NEXTCHANNELID) + " " +
+                std::to_string(c.CHANNEL) + " " + std::to_string(c.DATEIID) + " " + c.PFAD + " " +
+                WANDEL_SAMPLESTOTC(true, c.PLAYIN + OFFSET, SAMPLERATE));
+}
+
 // Splits F for clip c, registers the channel files chained from F and
 // relinks c to the file of its channel.
-void split_file(AUDIOZEIGER f, EVENTZEIGER c, const std::string& folder, int& splits, int32_t total) {
+void split_file(AUDIOZEIGER f, EVENTZEIGER c, const std::string& folder, int& splits, int32_t total, FileIds& ids) {
   const std::string base = split_base(folder, *f);
   NAMENARRAY.clear();
   ++splits;
@@ -76,35 +106,38 @@ void split_file(AUDIOZEIGER f, EVENTZEIGER c, const std::string& folder, int& sp
   const uint8_t n = audio::STEPS().SPLITAUDIO_WAV(f, base);
   --f->REFCOUNT;
   AUDIOZEIGER before = nullptr;
+  bool relinked = false;
   for (int j = 1; j <= n && static_cast<std::size_t>(j) <= NAMENARRAY.size(); ++j) {
     ++SAVEDAUDIODATEIEN;
     std::string path = NAMENARRAY[static_cast<std::size_t>(j - 1)];
     int64_t id = 0;
     uint8_t multichannel = 0;
     AUDIODATEI_NEU(ANFANG_DATEI_ZEIGER, path, id, multichannel, 0, "", "AUDIO", 0);
+    ids.add(ANFANG_DATEI_ZEIGER->LAST != nullptr ? ANFANG_DATEI_ZEIGER->LAST : ANFANG_DATEI_ZEIGER);
     int64_t offset = 0;
     PROOF_EXIST(ANFANG_DATEI_ZEIGER, path, id, multichannel, offset, c->RECIN, c->RECOUT, "AUDIO", 0);
-    AUDIOZEIGER added = loaded_file(id);
+    AUDIOZEIGER added = ids.find(id);
     if (j == 1) f->NEXTCHANNELID = id;
     else if (before != nullptr) before->NEXTCHANNELID = id;
     before = added;
-    if (j == clip_channel(*c)) relink(c, id, path);
+    if (j == clip_channel(*c)) {
+      relink(c, id, path);
+      relinked = true;
+    }
   }
+  if (!relinked) channel_beyond(*f, *c);
 }
 
 // Relinks c through the channel chain of the split F.
-void relink_split(AUDIOZEIGER f, EVENTZEIGER c) {
-  AUDIOZEIGER a = f;
-  while (a != nullptr && a->ID != f->NEXTCHANNELID) a = a->NEXT;
+void relink_split(AUDIOZEIGER f, EVENTZEIGER c, const FileIds& ids) {
+  AUDIOZEIGER a = ids.find(f->NEXTCHANNELID);
   AUDIOZEIGER found = nullptr;
   const int channel = clip_channel(*c);
   for (int j = 1; j <= f->CHANNELS && a != nullptr; ++j, a = a->NEXT)
     if (j == channel) found = a;
   if (found == nullptr) {
     // The channel lies beyond the files made: the clip keeps its file.
-    FEHLERSAMMELN("Splitting: force channel ident: " + std::to_string(f->NEXTCHANNELID) + " " +
-                  std::to_string(c->CHANNEL) + " " + std::to_string(c->DATEIID) + " " + c->PFAD + " " +
-                  WANDEL_SAMPLESTOTC(true, c->PLAYIN + OFFSET, SAMPLERATE));
+    channel_beyond(*f, *c);
     return;
   }
   std::string path;
@@ -146,8 +179,10 @@ bool NUENDO_SAVE_STEPS(const edl::SaveStepArgs& s) {
   if (CONVERT) audio::STEPS().CONVERTFILES(P, T);
   // The renaming question was answered Yes right after the save dialog.
   if (FILES_UMNENNEN || EXT_CHANGE != 0) audio::STEPS().RENAME_FILES();
-  if (MARKERTOCLIP) MARKERTRACKSTOAUDIOTRACKS();
-  if (SAVESCENES_ && !MARKERTOSCENES()) return false;
+  // The "A# ..." copies of the MARKER tracks and the scene list are the
+  // writer's; the save guard takes them back on the way out.
+  if (MARKERTOCLIP) s.guard.made_tracks(MARKERTRACKSTOAUDIOTRACKS);
+  if (SAVESCENES_ && !s.guard.rebuilt_scenes(MARKERTOSCENES)) return false;
   edl::SAVE_EMPTY_TRACK(s);
   return true;
 }
@@ -200,15 +235,16 @@ void SPLITREPLACEEVENTSPTX(const std::string& P, const std::string& T) {
   const int32_t total = SAVEDAUDIODATEIEN;
   int splits = 0;
   int channels = 0;
+  FileIds ids;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     if (t->TYP == "AUDIO") channels = t->CHANNELINDEX + 1;
     if (t->SELECTED == 0) continue;
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
-      AUDIOZEIGER f = loaded_file(c->DATEIID);
+      AUDIOZEIGER f = ids.find(c->DATEIID);
       if (f == nullptr) continue;
       if (f->TYP == "AUDIO" && f->OFFLINE == 0 && f->CHANNELS != channels) {
-        if (f->MULTICHANNEL != 0 && f->NEXTCHANNELID == 0) split_file(f, c, folder, splits, total);
-        else if (f->NEXTCHANNELID != 0 && f->CHANNELS > channels) relink_split(f, c);
+        if (f->MULTICHANNEL != 0 && f->NEXTCHANNELID == 0) split_file(f, c, folder, splits, total, ids);
+        else if (f->NEXTCHANNELID != 0 && f->CHANNELS > channels) relink_split(f, c, ids);
       } else if (!(t->TYP == "AUDIO" && f->CHANNELS < channels)) {
         f->USED = 1;
       }

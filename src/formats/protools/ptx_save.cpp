@@ -79,19 +79,20 @@ bool ptx_steps(const edl::SaveStepArgs& s) {
   if (OVERLOADEDFADES >= 1) audio::STEPS().XML_CLIPSCONSOLIDATE(P, T);
   if (PHASENINVERTED >= 1) audio::STEPS().CLIPSPHASEINVERTING(P, T);
   if (ui().option_box(OptionBox::SplitTracks)) SWITCHTRACKSTOMONO();
-  if (MARKERTOCLIP) {
-    s.guard.before_marker_track();
-    MARKERTRACKSTOAUDIOTRACKS();
-  }
-  if (SAVESCENES_) {
-    s.guard.before_marker_track();
-    if (!MARKERTOSCENES()) return false;
-    if (ANF_SCENE_ZEIGER != nullptr) {
-      CONVERTMARKERINCLIPS(ANF_SCENE_ZEIGER, "SCENES");
-      s.guard.placeholder_own_id("SCENES");
-    }
-    ANF_MARK_ZEIGER = ANF_SCENE_ZEIGER;
-  }
+  // The tracks and the scene list made here are the writer's only: the
+  // save guard takes them back on the way out.
+  if (MARKERTOCLIP) s.guard.made_tracks(MARKERTRACKSTOAUDIOTRACKS);
+  if (SAVESCENES_ && !s.guard.rebuilt_scenes([&] {
+        if (!MARKERTOSCENES()) return false;
+        if (ANF_SCENE_ZEIGER != nullptr)
+          s.guard.made_tracks([&] {
+            CONVERTMARKERINCLIPS(ANF_SCENE_ZEIGER, "SCENES");
+            s.guard.placeholder_own_id("SCENES");
+          });
+        ANF_MARK_ZEIGER = ANF_SCENE_ZEIGER;
+        return true;
+      }))
+    return false;
   SORTONLYUSEDFILES(SAVEDAUDIODATEIEN);
   s.guard.list_built = true;
   if (SPLIT) {

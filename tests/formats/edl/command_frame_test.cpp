@@ -18,6 +18,7 @@
 #include "model/messages.h"
 #include "model/saveliste.h"
 #include "model/ui_port.h"
+#include "support/list_check.h"
 #include "support/media_tools.h"
 #include "support/recording_steps.h"
 #include "support/recording_ui.h"
@@ -831,6 +832,82 @@ TEST_F(Frame, RedirectPredicateAndTheFormatsStepSequence) {
   EXPECT_TRUE(Snapshot::take() == before);
 }
 
+// The guard takes back exactly what the steps run through it made: the
+// MARKER track with its placeholder, the "A# ..." copy of a MARKER track,
+// and the rebuilt scene list with the marker count it raised. A track and
+// a file a step made outside it (the empty track, a channel file) stay,
+// and so do the counters they raised.
+std::string last_file_path() {
+  AUDIOZEIGER a = ANFANG_DATEI_ZEIGER;
+  while (a != nullptr && a->NEXT != nullptr) a = a->NEXT;
+  return a == nullptr ? "" : a->PFAD;
+}
+
+TEST_F(Frame, GuardTakesBackExactlyWhatWasMadeThroughIt) {
+  build_session();
+  QUELLDATEINAME = dir.file("reel.adl");
+  TRACKZEIGER cues = nullptr;
+  APPENDTRACK(ANFANGTRACKZEIGER, cues);
+  ++TRACKANZAHL;
+  ++SELECTED_TRACKS;
+  cues->NAME = "Cues";
+  cues->TYP = "MARKER";
+  cues->SELECTED = 1;
+  cues->POSITION = cues->INDEX = TRACKANZAHL;
+  EVENTZEIGER cue = nullptr;
+  APPENDCLIP(cues->CLIPLISTE, cue);
+  cue->NAME = "cue";
+  MARKERZEIGER old_scene = nullptr;
+  APPENDMARKER(ANF_SCENE_ZEIGER, old_scene);
+  old_scene->NAME = "old scene";
+  SCENEDIGITS = "2";
+  const Snapshot before = Snapshot::take();
+  const MARKERZEIGER scenes = ANF_SCENE_ZEIGER, marks = ANF_MARK_ZEIGER;
+  const int32_t markers = MARKERANZAHL, files = AUDIODATEIANZAHL;
+
+  edl::SaveParams p = aes31_params();
+  std::string scene_seen;
+  p.steps = [&](const edl::SaveStepArgs& s) {
+    edl::SAVE_LIST_FOR_WRITER(s);  // the MARKER track, through the guard
+    s.guard.made_tracks(MARKERTRACKSTOAUDIOTRACKS);
+    // Made outside the guard: they stay.
+    TRACKZEIGER kept = nullptr;
+    APPENDTRACK(ANFANGTRACKZEIGER, kept);
+    kept->NAME = "kept";
+    AUDIOZEIGER channel_file = nullptr;
+    APPENDAUDIOFILE(ANFANG_DATEI_ZEIGER, channel_file);
+    channel_file->PFAD = "/nonexistent/a#1.wav";
+    channel_file->ID = 99;
+    ++AUDIODATEIANZAHL;
+    EXPECT_TRUE(s.guard.rebuilt_scenes(MARKERTOSCENES));
+    scene_seen = ANF_SCENE_ZEIGER == nullptr ? "" : ANF_SCENE_ZEIGER->NAME;
+    return true;
+  };
+  ui.save_files.push_back(dir.file("out.adl"));
+  WriterProbe probe;
+  ASSERT_EQ(edl::RUN_SAVE(p, probe.writer()), edl::Outcome::Done);
+  EXPECT_EQ(probe.tracks, (std::vector<std::string>{"Dialog", "Music", "Cues", "MARKER", "A# Cues", "kept"}));
+  EXPECT_EQ(scene_seen, "cue");
+
+  Snapshot after = Snapshot::take();
+  ASSERT_EQ(after.tracks.back(), "kept");
+  after.tracks.pop_back();
+  EXPECT_EQ(after.tracks, before.tracks);
+  EXPECT_EQ(after.clips, before.clips);
+  EXPECT_EQ(after.clipanzahl, before.clipanzahl);
+  EXPECT_EQ(after.files, before.files + 1);
+  EXPECT_EQ(AUDIODATEIANZAHL, files + 1);
+  EXPECT_EQ(last_file_path(), "/nonexistent/a#1.wav");
+  EXPECT_EQ(ANF_SCENE_ZEIGER, scenes);
+  EXPECT_EQ(ANF_SCENE_ZEIGER->NAME, "old scene");
+  EXPECT_EQ(ANF_MARK_ZEIGER, marks);
+  EXPECT_EQ(MARKERANZAHL, markers);
+  EXPECT_TRUE(testing_support::ListIntact(ANFANGTRACKZEIGER));
+  EXPECT_TRUE(testing_support::ListIntact(ANFANG_DATEI_ZEIGER));
+  // The track behind the removed ones closed the gap.
+  EXPECT_EQ(ANFANGTRACKZEIGER->LAST->NAME, "kept");
+}
+
 // The guard takes out every track the marker steps made for the save (the
 // A# copies of a MARKER track and the SCENES track of region clips with its
 // placeholder), however many steps marked it, and sets the markers, the
@@ -852,13 +929,16 @@ TEST_F(Frame, GuardTakesTheSceneAndMarkerTracksOut) {
   p.steps = [&](const edl::SaveStepArgs& s) {
     RESET_SAVELISTE();
     s.guard.list_built = false;
-    s.guard.before_marker_track();
-    MARKERTRACKSTOAUDIOTRACKS();
-    s.guard.before_marker_track();
-    EXPECT_TRUE(MARKERTOSCENES());
-    CONVERTMARKERINCLIPS(ANF_SCENE_ZEIGER, "SCENES");
-    s.guard.placeholder_own_id("SCENES");
-    ANF_MARK_ZEIGER = ANF_SCENE_ZEIGER;
+    s.guard.made_tracks(MARKERTRACKSTOAUDIOTRACKS);
+    EXPECT_TRUE(s.guard.rebuilt_scenes([&] {
+      if (!MARKERTOSCENES()) return false;
+      s.guard.made_tracks([&] {
+        CONVERTMARKERINCLIPS(ANF_SCENE_ZEIGER, "SCENES");
+        s.guard.placeholder_own_id("SCENES");
+      });
+      ANF_MARK_ZEIGER = ANF_SCENE_ZEIGER;
+      return true;
+    }));
     SORTONLYUSEDFILES(SAVEDAUDIODATEIEN);
     s.guard.list_built = true;
     return !end_with_no;

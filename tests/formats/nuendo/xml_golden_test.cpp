@@ -15,10 +15,12 @@
 #include <vector>
 
 #include "formats/edl/session_build.h"
+#include "formats/nuendo/xml_save.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
 #include "nuendo_fixture.h"
 #include "nuendo_session.h"
+#include "support/recording_ui.h"
 #include "support/session_dump.h"
 #include "support/temp_dir.h"
 #include "xml_check.h"
@@ -307,6 +309,31 @@ TEST_P(NuendoGolden, Document) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, NuendoGolden, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Save > Nuendo XML track archive writes the golden document of a session
+// whose save list it builds itself (no save records set by hand, no scene
+// list rebuilt from the markers, at least one track).
+class NuendoGoldenSave : public NuendoGolden {};
+
+TEST_P(NuendoGoldenSave, TheSaveWritesTheGoldenDocument) {
+  RecordingUi ui;
+  GetParam().build();
+  ui.save_files.push_back(dir.file("saved.xml"));
+  ASSERT_EQ(nuendo::SAVE_NUENDO_XML(), edl::Outcome::Done);
+  const std::string golden = std::string(QV_NUENDO_GOLDEN_DIR) + "/" + GetParam().name + ".xml";
+  EXPECT_EQ(ReadFile(dir.file("saved.xml")), ReadFile(golden)) << "differs from " << golden;
+}
+
+std::vector<Case> saved_cases() {
+  std::vector<Case> v;
+  for (const Case& c : kCases)
+    for (const char* name : {"automation", "automation_off"})
+      if (std::string(c.name) == name) v.push_back(c);
+  return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, NuendoGoldenSave, ::testing::ValuesIn(saved_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

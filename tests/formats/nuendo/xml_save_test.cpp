@@ -4,9 +4,12 @@
 // multichannel files per channel and the mono tracks made from expanded
 // multichannel tracks.
 #include "formats/nuendo/xml_save.h"
+#include "formats/nuendo/xml_read.h"
+#include "app/core/options_logic.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,6 +23,7 @@
 #include "model/saveliste.h"
 #include "nuendo_fixture.h"
 #include "nuendo_session.h"
+#include "support/list_check.h"
 #include "support/media_tools.h"
 #include "support/recording_steps.h"
 #include "support/session_dump.h"
@@ -418,6 +422,99 @@ TEST_F(NuendoSave, ModelStepsAtTheirPlaces) {
   EXPECT_EQ(saved_at_rename, 1);
 }
 
+// The "A# ..." copies of a selected MARKER track and the scene list are made
+// for the writer alone: the save guard takes them back after a written save
+// and after a failed write, and leaves the rest of the session as it was.
+TEST_F(NuendoSave, MarkerCopiesAndScenesGoAfterTheSave) {
+  one_clip();
+  TRACKZEIGER cues = BuildTrack("Cues");
+  cues->TYP = "MARKER";
+  BuildClip(cues, dir.file("take.wav"), kSec, 0, 0, "cue 1");
+  for (const char* name : {"01 open", "01 more", "02 close"}) {
+    MARKERZEIGER m = nullptr;
+    APPENDMARKER(ANF_MARK_ZEIGER, m);
+    m->NAME = name;
+    m->POSITION = kSec;
+  }
+  MARKERZEIGER old_scene = nullptr;
+  APPENDMARKER(ANF_SCENE_ZEIGER, old_scene);
+  old_scene->NAME = "kept scene";
+  --MARKERANZAHL;  // a scene of the loaded session, not counted as a marker
+  MARKERTOCLIP = true;
+  SAVESCENES_ = true;
+  SCENEDIGITS = "2";
+  const int32_t tracks = TRACKANZAHL, clips = CLIPANZAHL, markers = MARKERANZAHL;
+  const MARKERZEIGER scenes = ANF_SCENE_ZEIGER, marks = ANF_MARK_ZEIGER;
+  auto names = [] {
+    std::vector<std::string> v;
+    for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) v.push_back(t->NAME);
+    return v;
+  };
+  const std::vector<std::string> before = names();
+
+  // The renaming, the last media step, runs before the copies and the
+  // scenes are made; the save list is built by then.
+  FILES_UMNENNEN = true;
+  std::vector<std::string> at_rename;
+  MARKERZEIGER scenes_at_rename = nullptr;
+  int32_t saved_at_rename = -1;
+  steps.rename = [&] {
+    at_rename = names();
+    scenes_at_rename = ANF_SCENE_ZEIGER;
+    saved_at_rename = SAVEDAUDIODATEIEN;
+  };
+  ASSERT_EQ(save("cues.xml"), Outcome::Done);
+  EXPECT_EQ(at_rename, before);
+  EXPECT_EQ(scenes_at_rename, scenes);
+  EXPECT_EQ(saved_at_rename, 1);
+  const std::string doc = ReadFile(dir.file("cues.xml"));
+  EXPECT_TRUE(has(doc, "A# Cues")) << "the writer sees the copy";
+  // The session as it was before the save.
+  auto as_before = [&] {
+    EXPECT_EQ(names(), before);
+    EXPECT_EQ(TRACKANZAHL, tracks);
+    EXPECT_EQ(CLIPANZAHL, clips);
+    EXPECT_EQ(MARKERANZAHL, markers);
+    EXPECT_EQ(ANF_SCENE_ZEIGER, scenes);
+    EXPECT_EQ(ANF_MARK_ZEIGER, marks);
+    EXPECT_EQ(ANF_SCENE_ZEIGER->NAME, "kept scene");
+    EXPECT_TRUE(ListIntact(ANFANGTRACKZEIGER, tracks));
+  };
+  as_before();
+
+  // A second save finds the session as the first did; its write fails
+  // (the folder goes while the steps run).
+  std::filesystem::create_directories(dir.file("sub"));
+  steps.rename = [&] { std::filesystem::remove_all(dir.file("sub")); };
+  ui.save_files.push_back(dir.file("sub/cues.xml"));
+  ASSERT_EQ(nuendo::SAVE_NUENDO_XML(), Outcome::Failed);
+  EXPECT_TRUE(has(ui.boxes.back().text, "Cannot write the file "));
+  as_before();
+}
+
+// With only used files exported, offline media are left out of the save
+// list and their clips out of the document: a track whose every clip plays
+// an offline file is written without events, the log tells each clip, and
+// the document reads back as that empty track.
+TEST_F(NuendoSave, OnlyUsedFilesLeaveOfflineClipsOut) {
+  TRACKZEIGER t = BuildTrack("Dialog");
+  BuildClip(t, "/Volumes/Media/gone.wav", 0, kSec, 0, "gone");
+  ASSERT_EQ(save("off.xml"), Outcome::Done);
+  const std::string doc = ReadFile(dir.file("off.xml"));
+  EXPECT_TRUE(has(doc, "MAudioTrackEvent"));
+  EXPECT_FALSE(has(doc, "MAudioEvent"));
+  EXPECT_FALSE(has(doc, "gone"));
+  ASSERT_FALSE(LOGMESSAGES.empty());
+  EXPECT_EQ(LOGMESSAGES.back(), "no media for clip gone");
+  EXPECT_EQ(ui.panel2.back(), "Saved. See logfile!");
+  EndNuendoSession();
+  StartNuendoSession();
+  ASSERT_TRUE(nuendo::READ_NUENDO_XML(doc));
+  EXPECT_EQ(TRACKANZAHL, 1);
+  EXPECT_EQ(ANFANGTRACKZEIGER->NAME, "Dialog");
+  EXPECT_EQ(CLIPANZAHL, 0);
+}
+
 // ---- the split of multichannel files -------------------------------------------
 
 class NuendoSplit : public NuendoSave {
@@ -466,6 +563,58 @@ class NuendoSplit : public NuendoSave {
   std::vector<std::string> bases;
 };
 
+// The options dialog's own logic behind the port: a tick runs the box's
+// click handler, as the window's port does.
+class OptionsLogicUi : public RecordingUi {
+ public:
+  static const char* name(OptionBox box) {
+    switch (box) {
+      case OptionBox::SplitStereoFiles: return "SplitStereoFiles";
+      case OptionBox::CombineSplitFiles: return "CombineSplitFiles";
+      case OptionBox::ConvertMXFs: return "ConvertMXFs";
+      case OptionBox::SplitTracks: return "SplitTracks";
+      case OptionBox::ExportLoadedMarker: return "ExportLoadedMarker";
+      default: return "";
+    }
+  }
+  void set_option_box(OptionBox box, bool checked) override {
+    RecordingUi::set_option_box(box, checked);
+    if (*name(box) != '\0') app::SET_CHECKED(name(box), checked);
+  }
+  bool option_box(OptionBox box) override {
+    return *name(box) != '\0' ? app::OPT_CHECKED(name(box)) : RecordingUi::option_box(box);
+  }
+};
+
+// Ticking SplitStereoFiles for the split per channel runs its click
+// handler, which sets SPLIT for a session with stereo files: the split per
+// channel and the split of stereo files both run, in that order, and the
+// document goes into the project folder.
+TEST_F(NuendoSplit, SplitStereoFilesTickAlsoSelectsTheStereoSplit) {
+  app::RESET_OPTION_DIALOG_STATE();
+  SPLIT = false;
+  expanded_clip("/Volumes/Media/pair.wav", 1);
+  SPLITPTX = true;
+  STEREO_FILE = 1;
+  OFFLINE_FILES = 0;  // the file counts online (no oversized question)
+  {
+    OptionsLogicUi logic;
+    logic.save_files.push_back(dir.file("P.xml"));
+    ASSERT_EQ(nuendo::SAVE_NUENDO_XML(), Outcome::Done);
+    EXPECT_TRUE(logic.boxes_checked[OptionBox::SplitStereoFiles]);
+  }
+  model::set_ui(&ui);
+  EXPECT_TRUE(SPLIT);
+  const std::vector<std::string> names = steps.names();
+  const auto at = [&](const char* step) { return std::find(names.begin(), names.end(), step) - names.begin(); };
+  ASSERT_LT(at("SPLITAUDIO_WAV"), static_cast<long>(names.size()));
+  ASSERT_LT(at("SPLIT_STEREO_FILES"), static_cast<long>(names.size()));
+  EXPECT_LT(at("SPLITAUDIO_WAV"), at("SPLIT_STEREO_FILES"));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("P/P.xml")));
+  SPLIT = false;
+  app::RESET_OPTION_DIALOG_STATE();
+}
+
 TEST_F(NuendoSplit, SplitsOnceAndRelinksThroughTheChain) {
   const std::string src = "/Volumes/Media/dia,log.wav";
   EVENTZEIGER left = expanded_clip(src, 1);
@@ -509,6 +658,28 @@ TEST_F(NuendoSplit, TakenNamesAndChannelsBeyondTheFile) {
   for (MARKERZEIGER m = ANFANG_FEHLERLISTE; m != nullptr; m = m->NEXT)
     told = told || has(m->NAME, "Splitting: force channel ident: ");
   EXPECT_TRUE(told);
+}
+
+// The clip whose channel lies beyond the file is the one that splits it:
+// the channel files are made and chained, the clip keeps its file, and the
+// message names the first channel file, the channel, the file and the
+// clip's start.
+TEST_F(NuendoSplit, ChannelBeyondTheFileAtItsSplit) {
+  EVENTZEIGER far = expanded_clip("/Volumes/Media/wide.wav", 3);
+  EVENTZEIGER a = expanded_clip("/Volumes/Media/wide.wav", 2);
+  const int64_t old = far->DATEIID;
+  nuendo::SPLITREPLACEEVENTSPTX(dir.file("P"), dir.file("P.xml"));
+  ASSERT_EQ(bases.size(), 1u);
+  EXPECT_EQ(far->DATEIID, old);
+  EXPECT_EQ(far->PFAD, "/Volumes/Media/wide.wav");
+  EXPECT_EQ(a->PFAD, dir.file("P/Audio Files/wide#1_2.wav"));
+  const AUDIOZEIGER f = file_of(old);
+  ASSERT_NE(f, nullptr);
+  ASSERT_NE(f->NEXTCHANNELID, 0);
+  const std::vector<std::string> told = LOGMESSAGES;
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], "Splitting: force channel ident: " + std::to_string(f->NEXTCHANNELID) + " 3 " +
+                         std::to_string(old) + " /Volumes/Media/wide.wav 00.00.00.00/0000");
 }
 
 TEST_F(NuendoSplit, UnselectedAndMatchingTracksAreLeft) {
@@ -606,6 +777,38 @@ TEST(NuendoSaveDump, ReadSavedAndReadAgainIsAFixedPoint) {
   EXPECT_EQ(without_name(of_b.out, "B.xml"), without_name(third.out, "C.xml"));
   EXPECT_NE(of_b.out.find("\nclip "), std::string::npos);
   EXPECT_NE(of_b.out.find("NAME=\"take 1b\""), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The channel format of the dumped track named name.
+std::string track_format(const std::string& dumped, const std::string& name) {
+  const std::size_t at = dumped.find(" NAME=" + name + " ");
+  if (at == std::string::npos) return "?";
+  const std::size_t line_end = dumped.find('\n', at);
+  const std::size_t f = dumped.find(" FORMAT=", at);
+  if (f == std::string::npos || f > line_end) return "?";
+  return dumped.substr(f + 8, dumped.find(' ', f + 8) - f - 8);
+}
+
+// The options dialog's SplitTracks box, ticked from the command line, makes
+// the selected multichannel tracks mono tracks of the written document.
+TEST(NuendoSaveDump, CheckedSplitTracksWritesMonoTracks) {
+  TempDir dir;
+  const std::string a = std::string(QV_NUENDO_GOLDEN_DIR) + "/track_kinds.xml";
+  for (const char* tick : {"0", "1"}) {
+    SCOPED_TRACE(tick);
+    const std::string b = dir.file(std::string("B") + tick + ".xml");
+    const DumpRun save = dump({"nuendo", a, "--answer", "yes", "--set", "export_Only_Used_Files=0", "--check",
+                               std::string("SplitTracks=") + tick, "--save", "nuendo", b});
+    ASSERT_EQ(save.status, 0) << save.err;
+    const DumpRun read = dump({"nuendo", b});
+    ASSERT_EQ(read.status, 0) << read.err;
+    EXPECT_EQ(track_format(read.out, "Mono"), "mono");
+    EXPECT_EQ(track_format(read.out, "Stereo"), std::string(tick) == "1" ? "mono" : "stereo");
+  }
 }
 
 }  // namespace
