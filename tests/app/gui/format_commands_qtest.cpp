@@ -651,7 +651,7 @@ class FormatCommandsTest : public QObject {
   // put onto the chosen name, and the done mark.
   void savePtxThroughTheMenuWritesTheFileAndShowsTheDoneMark() {
     run_load("LoadPTX", ptx, true);
-    QCOMPARE(w()->Track_liste->topLevelItemCount(), 2);
+    QCOMPARE(w()->Track_liste->topLevelItemCount(), 3);  // the written bus is a track
     const std::string target = media->file("resaved");
     DialogScript script;
     QStringList tabs, filters;
