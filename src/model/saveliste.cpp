@@ -116,11 +116,14 @@ class SaveList {
     rec->ORIGPFAD = f->PFAD;
     rec->USED = 0;
     rec->PARTNERID = 0;
-    rec->ORIGTAKE.clear();
-    rec->TAKEID.clear();
-    rec->IXMLREFERENCE.clear();
-    rec->UMID1 = 0;
-    rec->UMID2 = 0;
+    if (rec->has_meta()) {
+      audio_meta& m = rec->set_meta();
+      m.ORIGTAKE.clear();
+      m.TAKEID.clear();
+      m.IXMLREFERENCE.clear();
+      m.UMID1 = 0;
+      m.UMID2 = 0;
+    }
     rec->COMBINEDID = 0;
     rec->NEXTCHANNELID = 0;
     rec->NUENDOFILEID = 0;
@@ -233,7 +236,7 @@ void SORTONLYUSEDFILES(int32_t& count) {
       if (f != nullptr) {
         const std::string name = file_name(f->PFAD);
         if (c->NAME.empty()) c->NAME = without_extension(name);
-        if (AES_USETAPENAME && !f->AESTAPE.empty()) c->NAME += " #" + f->AESTAPE;
+        if (AES_USETAPENAME && !f->meta().AESTAPE.empty()) c->NAME += " #" + f->meta().AESTAPE;
         if (ADDFILENAMETOCLIPNAME) c->NAME += " @" + name;
       }
       c->USED = excluded ? 0 : 1;
