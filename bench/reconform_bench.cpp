@@ -163,11 +163,11 @@ void Apply(benchmark::State& state) {
         a->PFAD = a->ORIGPFAD = "/nonexistent/rec/" + tape_name(k) + "_" + std::to_string(trk) + ".wav";
         a->TYP = "AUDIO";
         a->CHANNELS = 1;
-        a->TAPE = tape_name(k);
+        a->set_meta().TAPE = tape_name(k);
         a->TIMESTAMP = take_stamp(k);
         a->LENGTH = kTakeLength;
-        a->ORIGTRACK = std::to_string(trk);
-        a->ORIGTAKE = tape_name(k);
+        a->set_meta().ORIGTRACK = std::to_string(trk);
+        a->set_meta().ORIGTAKE = tape_name(k);
       }
     }
     FOUNDFILES = kTakes * 8;

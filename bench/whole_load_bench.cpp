@@ -40,12 +40,23 @@ struct Inputs {
     std::error_code ec;
     if (!dir.empty()) std::filesystem::remove_all(dir, ec);
   }
+  // Writes the input in a child process. A spawned child starts with the
+  // peak resident size of this process (the kernel keeps the high-water
+  // mark of the memory it replaces at exec), so the text of a large input
+  // made here would count as memory of every later run.
+  static bool write_apart(const bench_inputs::Case& c, int scale, const std::string& path) {
+    const pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) _exit(bench_inputs::write_file(path, bench_inputs::make_case(c.format, scale)) ? 0 : 1);
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
   // The input of a case at a scale, written at the first call.
   std::string file(const bench_inputs::Case& c, int scale) {
     auto key = std::make_pair(std::string(c.format), scale);
     if (auto it = files.find(key); it != files.end()) return it->second;
     const std::string path = dir + "/" + std::to_string(scale) + "x-" + c.file;
-    if (dir.empty() || !bench_inputs::write_file(path, bench_inputs::make_case(c.format, scale))) return {};
+    if (dir.empty() || !write_apart(c, scale, path)) return {};
     return files[key] = path;
   }
 };

@@ -26,11 +26,13 @@ QStringList headers(ListKind kind) {
   return h;
 }
 
+// The columns are set from the last to the first: the item sizes its
+// column lists at the first text it is given, where setting them from the
+// first grows them by one column a time (a file row has 29 columns).
 QTreeWidgetItem* make_item(const ListRow& row) {
-  QStringList cols;
-  cols.reserve(static_cast<int>(row.size()));
-  for (const auto& c : row) cols << QString::fromStdString(c);
-  return new QTreeWidgetItem(cols);
+  auto* item = new QTreeWidgetItem();
+  for (std::size_t i = row.size(); i-- > 0;) item->setText(static_cast<int>(i), QString::fromStdString(row[i]));
+  return item;
 }
 
 // Status panel 0 and the progress bar, repainted at once instead of

@@ -141,7 +141,7 @@ bool SET_TRACKNAMEINREF(model::AUDIOZEIGER file) {
   if (file == nullptr) return false;
   DiskPatchFile f(file->PFAD);
   if (!f.is_open()) return false;
-  const bool ok = PATCH_ORIGINATOR_REFERENCE(f, FIRST_TRACKNAME(file->TRACKNAMES));
+  const bool ok = PATCH_ORIGINATOR_REFERENCE(f, FIRST_TRACKNAME(file->meta().TRACKNAMES));
   return f.close() == 0 && ok;
 }
 

@@ -186,7 +186,7 @@ bool COMBINEAUDIO(AUDIOZEIGER first, std::string& name, int n) {
   const uint64_t frames = ch[0]->frames;
   const uint64_t data_size = frames * width * static_cast<uint64_t>(n);
   const std::string ixml =
-      IXML_CHUNK(IXML_DOCUMENT(*first, IXML_STAMP(*first, bext), 1, first->TRACKNAMES));
+      IXML_CHUNK(IXML_DOCUMENT(*first, IXML_STAMP(*first, bext), 1, first->meta().TRACKNAMES));
   const uint64_t bext_bytes = bext.empty() ? 0 : 8 + bext.size() + (bext.size() & 1);
   const uint64_t total = 36 + bext_bytes + ixml.size() + 8 + data_size + (data_size & 1);
   if (total > kMaxRiffFile) {

@@ -97,8 +97,8 @@ std::vector<std::string> CONVERTER_ARGUMENTS(const model::audioliste& rec, const
       "-metadata", std::string("originator_reference=") + model::WEB_ADDRESS,
       "-metadata", "origination_date=" + date,
       "-metadata", "origination_time=" + time,
-      "-metadata", "description=dUBITS=" + rec.UBITS + "\r\ndSCENE=" + rec.SCENE + "\r\ndTAKE=" + rec.TAKE +
-                       "\r\ndTAPE=" + rec.TAPE + "\r\ndTRK=" + rec.TRACKNAMES + "\r\n",
+      "-metadata", "description=dUBITS=" + rec.meta().UBITS + "\r\ndSCENE=" + rec.meta().SCENE + "\r\ndTAKE=" + rec.meta().TAKE +
+                       "\r\ndTAPE=" + rec.meta().TAPE + "\r\ndTRK=" + rec.meta().TRACKNAMES + "\r\n",
       // The record holds its stamp at the session's rate; the file counts
       // its own samples.
       "-metadata", "time_reference=" + std::to_string(FILE_RATE_STAMP(rec)),
@@ -211,7 +211,7 @@ int64_t finish_converted(const std::string& path, const model::audioliste& rec, 
   uint64_t end = static_cast<uint64_t>(st.st_size);
   std::string tail;
   if (end & 1) tail.push_back('\0');  // the next chunk starts at an even offset
-  tail += IXML_CHUNK(IXML_DOCUMENT(rec, FILE_RATE_STAMP(rec), 1, rec.TRACKNAMES));
+  tail += IXML_CHUNK(IXML_DOCUMENT(rec, FILE_RATE_STAMP(rec), 1, rec.meta().TRACKNAMES));
   const uint64_t length = end + tail.size();
   ok = ok && length - 8 <= 0xFFFFFFFFu &&
        ::pwrite(fd, tail.data(), tail.size(), static_cast<off_t>(end)) == static_cast<ssize_t>(tail.size());

@@ -114,7 +114,7 @@ bool make_plan(model::MediaSource& src, const WavWalk& w, Plan& plan) {
 
 // The channel files' metadata chunks (bext and iXML) of channel k.
 std::string metadata_of(const model::audioliste& rec, const Plan& plan, int k) {
-  const std::string name = CHANNEL_NAME(rec.TRACKNAMES, k);
+  const std::string name = CHANNEL_NAME(rec.meta().TRACKNAMES, k);
   return GENERATED_BEXT(rec, k, name, plan.bext) +
          IXML_CHUNK(IXML_DOCUMENT(rec, IXML_STAMP(rec, plan.bext), k, name));
 }

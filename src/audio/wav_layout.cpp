@@ -72,14 +72,14 @@ std::string CHANNEL_NAME(const std::string& tracknames, int k) {
 
 std::string DESCRIPTION_FIELD(const audioliste& rec, int k, const std::string& name) {
   std::string d;
-  d += "dSPEED=" + rec.SPEED + "\r\n";
-  d += "dUBITS=" + rec.UBITS + "\r\n";
-  d += "dSCENE=" + rec.SCENE + "\r\n";
-  d += "dTAKE=" + rec.TAKE + "\r\n";
-  d += "dTAPE=" + rec.TAPE + "\r\n";
-  d += "dTAG=" + rec.TAG + "\r\n";
+  d += "dSPEED=" + rec.meta().SPEED + "\r\n";
+  d += "dUBITS=" + rec.meta().UBITS + "\r\n";
+  d += "dSCENE=" + rec.meta().SCENE + "\r\n";
+  d += "dTAKE=" + rec.meta().TAKE + "\r\n";
+  d += "dTAPE=" + rec.meta().TAPE + "\r\n";
+  d += "dTAG=" + rec.meta().TAG + "\r\n";
   d += "dTRK" + std::to_string(k) + "=" + name + "\r\n";
-  d += "dNOTE=" + rec.NOTE + "\r\n";
+  d += "dNOTE=" + rec.meta().NOTE + "\r\n";
   d.resize(256, '\0');
   return d;
 }
@@ -135,13 +135,13 @@ std::string IXML_DOCUMENT(const audioliste& rec, uint64_t stamp, int channel_ind
   const std::string rate = std::to_string(rec.RATE);
   line(0, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
   line(0, "<BWFXML>");
-  value(1, "SCENE", rec.SCENE);
-  value(1, "TAKE", rec.TAKE);
-  value(1, "TAPE", rec.TAPE);
-  value(1, "UBITS", rec.UBITS);
-  value(1, "NOTE", rec.NOTE);
+  value(1, "SCENE", rec.meta().SCENE);
+  value(1, "TAKE", rec.meta().TAKE);
+  value(1, "TAPE", rec.meta().TAPE);
+  value(1, "UBITS", rec.meta().UBITS);
+  value(1, "NOTE", rec.meta().NOTE);
   line(1, "<SPEED>");
-  value(2, "MASTER_SPEED", rec.SPEED);
+  value(2, "MASTER_SPEED", rec.meta().SPEED);
   value(2, "FILE_SAMPLE_RATE", rate);
   value(2, "AUDIO_BIT_DEPTH", std::to_string(rec.BITS));
   value(2, "DIGITIZER_SAMPLE_RATE", rate);

@@ -56,22 +56,22 @@ void read_extension(HeaderIo& io, const std::string& path, audioliste& rec, uint
     const std::string line = LESE_SAMP(desc, '\n');
     std::string key, value;
     media::DESCRIPTION_KEY(line, key, value);
-    if (key == "UBITS") rec.UBITS = value;
-    else if (key == "SCENE") rec.SCENE = value;
-    else if (key == "TAKE") rec.TAKE = value;
-    else if (key == "TAPE") rec.TAPE = value;
-    else if (key == "TAG" || key == "EVENT" || key == "FILENAME") rec.TAG = value;
-    else if (key == "SPEED") rec.SPEED = value;
+    if (key == "UBITS") rec.set_meta().UBITS = value;
+    else if (key == "SCENE") rec.set_meta().SCENE = value;
+    else if (key == "TAKE") rec.set_meta().TAKE = value;
+    else if (key == "TAPE") rec.set_meta().TAPE = value;
+    else if (key == "TAG" || key == "EVENT" || key == "FILENAME") rec.set_meta().TAG = value;
+    else if (key == "SPEED") rec.set_meta().SPEED = value;
     // Channel names are separated by "~", the form the audio steps split on.
-    else if (key.compare(0, 3, "TRK") == 0 || key == "CHNL") rec.TRACKNAMES += value + "~";
-    else rec.NOTE += value + "_";
+    else if (key.compare(0, 3, "TRK") == 0 || key == "CHNL") rec.set_meta().TRACKNAMES += value + "~";
+    else rec.set_meta().NOTE += value + "_";
     had_key = !key.empty();
   }
 
-  if (c.seek(256)) rec.ORIGINATOR = media::UPPER(c.text_upto(32));
-  if (c.seek(288)) rec.ORIGINATORREF = media::UPPER(c.text_upto(32));
-  if (c.seek(320)) rec.BWFDATE = media::UPPER(c.text_upto(10));
-  if (c.seek(330)) rec.BWFTIME = media::UPPER(c.text_upto(8));
+  if (c.seek(256)) rec.set_meta().ORIGINATOR = media::UPPER(c.text_upto(32));
+  if (c.seek(288)) rec.set_meta().ORIGINATORREF = media::UPPER(c.text_upto(32));
+  if (c.seek(320)) rec.set_meta().BWFDATE = media::UPPER(c.text_upto(10));
+  if (c.seek(330)) rec.set_meta().BWFTIME = media::UPPER(c.text_upto(8));
   // The time reference: two big-endian halves, the low one first.
   if (c.seek(338) && c.has(8)) {
     const uint64_t low = c.u32be();
@@ -146,8 +146,8 @@ void READ_AIFF_BRANCH(HeaderIo& io, const std::string& path, audioliste& rec) {
   rec.LENGTH = static_cast<int64_t>(length);
 
   // ---- broadcast-wave extension
-  rec.TAPE.clear();
-  rec.DESCRIPTOR.clear();
+  rec.set_meta().TAPE.clear();
+  rec.set_meta().DESCRIPTOR.clear();
   std::size_t b = 0;
   while (b < chunks.size()) {
     const std::string up = media::UPPER(chunks[b].id);

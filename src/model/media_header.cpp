@@ -89,25 +89,29 @@ void clear_fields(audioliste& r) {
   r.LENGTH = 0;
   r.TIMESTAMP = 0;
   r.HASIXML = 0;
-  r.UMID1 = 0;
-  r.UMID2 = 0;
   r.LWID.clear();
   r.LWTYP.clear();
   r.LWNAME.clear();
-  r.BWFDATE.clear();
-  r.BWFTIME.clear();
-  r.UBITS.clear();
-  r.SCENE.clear();
-  r.TAKE.clear();
-  r.TAPE.clear();
-  r.TAG.clear();
-  r.SPEED.clear();
-  r.TRACKNAMES.clear();
-  r.NOTE.clear();
-  r.ORIGINATOR.clear();
-  r.ORIGINATORREF.clear();
-  r.DESCRIPTOR.clear();
-  r.TAKEID.clear();
+  // A file without metadata keeps having none.
+  if (r.has_meta()) {
+    audio_meta& m = r.set_meta();
+    m.UMID1 = 0;
+    m.UMID2 = 0;
+    m.BWFDATE.clear();
+    m.BWFTIME.clear();
+    m.UBITS.clear();
+    m.SCENE.clear();
+    m.TAKE.clear();
+    m.TAPE.clear();
+    m.TAG.clear();
+    m.SPEED.clear();
+    m.TRACKNAMES.clear();
+    m.NOTE.clear();
+    m.ORIGINATOR.clear();
+    m.ORIGINATORREF.clear();
+    m.DESCRIPTOR.clear();
+    m.TAKEID.clear();
+  }
 }
 
 // Dispatch by content (the extension only picks out QuickTime/MP4 and

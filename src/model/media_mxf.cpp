@@ -226,14 +226,14 @@ void READ_BWF_METADATA_FROM(MediaSource& src, const std::string& path, audiolist
   rec.LENGTH = length;
 
   take(audio->metadata, "timecode", timecode, true);
-  take(audio->metadata, "reel_name", rec.TAPE);
-  take(ctx->metadata, "comment_UBITS", rec.UBITS);
-  take(ctx->metadata, "comment_TapeID", rec.TAG);
-  take(ctx->metadata, "comment_Scene", rec.SCENE);
-  take(ctx->metadata, "comment_Take", rec.TAKE);
-  take(ctx->metadata, "comment_Comments", rec.NOTE);
-  take(ctx->metadata, "comment_Shoot Date", rec.BWFDATE);
-  take(ctx->metadata, ("comment_TRK" + std::to_string(audio->id & 0xFF)).c_str(), rec.TRACKNAMES);
+  take(audio->metadata, "reel_name", rec.set_meta().TAPE);
+  take(ctx->metadata, "comment_UBITS", rec.set_meta().UBITS);
+  take(ctx->metadata, "comment_TapeID", rec.set_meta().TAG);
+  take(ctx->metadata, "comment_Scene", rec.set_meta().SCENE);
+  take(ctx->metadata, "comment_Take", rec.set_meta().TAKE);
+  take(ctx->metadata, "comment_Comments", rec.set_meta().NOTE);
+  take(ctx->metadata, "comment_Shoot Date", rec.set_meta().BWFDATE);
+  take(ctx->metadata, ("comment_TRK" + std::to_string(audio->id & 0xFF)).c_str(), rec.set_meta().TRACKNAMES);
 
   // Without a timecode of its own the audio takes the container's, then
   // the picture's.

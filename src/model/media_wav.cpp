@@ -94,21 +94,21 @@ void read_description(audioliste& rec, std::string rest) {
       media::DESCRIPTION_KEY(line, ignored, value);
     }
     if ((key == "UBITS" || key == "SUBITS")) {
-      rec.UBITS = value;
-    } else if (key == "SCENE" && rec.SCENE.empty()) {
-      rec.SCENE = value;
-    } else if (key == "TAKE" && rec.TAKE.empty()) {
-      rec.TAKE = value;
-    } else if (key == "TAPE" && rec.TAPE.empty()) {
-      rec.TAPE = value;
-    } else if ((key == "TAG" || key == "EVENT" || key == "FILENAME") && rec.TAG.empty()) {
-      rec.TAG = value;
-    } else if ((key == "FRAMERATE" || key == "SPEED") && rec.SPEED.empty()) {
-      rec.SPEED = value;
-    } else if ((key.compare(0, 3, "TRK") == 0 || key == "CHNL") && rec.TRACKNAMES.empty()) {
-      rec.TRACKNAMES = value + "~";
+      rec.set_meta().UBITS = value;
+    } else if (key == "SCENE" && rec.meta().SCENE.empty()) {
+      rec.set_meta().SCENE = value;
+    } else if (key == "TAKE" && rec.meta().TAKE.empty()) {
+      rec.set_meta().TAKE = value;
+    } else if (key == "TAPE" && rec.meta().TAPE.empty()) {
+      rec.set_meta().TAPE = value;
+    } else if ((key == "TAG" || key == "EVENT" || key == "FILENAME") && rec.meta().TAG.empty()) {
+      rec.set_meta().TAG = value;
+    } else if ((key == "FRAMERATE" || key == "SPEED") && rec.meta().SPEED.empty()) {
+      rec.set_meta().SPEED = value;
+    } else if ((key.compare(0, 3, "TRK") == 0 || key == "CHNL") && rec.meta().TRACKNAMES.empty()) {
+      rec.set_meta().TRACKNAMES = value + "~";
     } else {
-      rec.NOTE += value + "_";
+      rec.set_meta().NOTE += value + "_";
     }
     if (key.empty()) break;
   }
@@ -121,21 +121,21 @@ void read_bext(HeaderIo& io, const std::string& path, audioliste& rec, const Chu
 
   read_description(rec, c.text_upto(256));
 
-  rec.BWFDATE.clear();
-  rec.BWFTIME.clear();
-  rec.ORIGINATOR.clear();
-  rec.ORIGINATORREF.clear();
+  rec.set_meta().BWFDATE.clear();
+  rec.set_meta().BWFTIME.clear();
+  rec.set_meta().ORIGINATOR.clear();
+  rec.set_meta().ORIGINATORREF.clear();
   c.clear();
   if (c.seek(256)) {
-    rec.ORIGINATOR = c.text_upto(32);
-    media::CLEAN_ORIGINATOR(rec.ORIGINATOR);
+    rec.set_meta().ORIGINATOR = c.text_upto(32);
+    media::CLEAN_ORIGINATOR(rec.set_meta().ORIGINATOR);
   }
   if (c.seek(288)) {
-    rec.ORIGINATORREF = c.text_upto(32);
-    media::CLEAN_ORIGINATOR(rec.ORIGINATORREF);
+    rec.set_meta().ORIGINATORREF = c.text_upto(32);
+    media::CLEAN_ORIGINATOR(rec.set_meta().ORIGINATORREF);
   }
-  if (c.seek(320)) rec.BWFDATE = media::UPPER(c.text_upto(10));
-  if (c.seek(330)) rec.BWFTIME = rewrite_time(media::UPPER(c.text_upto(8)));
+  if (c.seek(320)) rec.set_meta().BWFDATE = media::UPPER(c.text_upto(10));
+  if (c.seek(330)) rec.set_meta().BWFTIME = rewrite_time(media::UPPER(c.text_upto(8)));
 
   // The time reference is 64 bits wide, low half first.
   if (rec.TIMESTAMP == 0 && c.seek(338) && c.has(8)) take_timestamp(rec, c.u64le());
@@ -143,9 +143,9 @@ void read_bext(HeaderIo& io, const std::string& path, audioliste& rec, const Chu
   if (ch.avail > kBextFixed && c.seek(kBextFixed)) {
     // The first line of the coding history (it ends at NUL, LF or TAB).
     MemorySource history(c.bytes(c.remaining()));
-    rec.DESCRIPTOR = LESE_SAMP(history, '\0');
+    rec.set_meta().DESCRIPTOR = LESE_SAMP(history, '\0');
   }
-  if (!st.ixml_names.empty() && st.ixml_names != rec.TRACKNAMES) rec.TRACKNAMES = st.ixml_names;
+  if (!st.ixml_names.empty() && st.ixml_names != rec.meta().TRACKNAMES) rec.set_meta().TRACKNAMES = st.ixml_names;
 }
 
 // A value with the five predefined entities of XML decoded (recorders
@@ -229,11 +229,11 @@ void read_ixml(HeaderIo& io, const std::string& path, audioliste& rec, const Chu
     if (is("/BWFXML>")) break;
     switch (in) {
       case In::Top:
-        if (is("IXML_VERSION>")) rec.TRACKNAMES.clear();
-        else if (is("SCENE>")) rec.SCENE = value_of("SCENE>");
-        else if (is("TAKE>")) rec.TAKE = value_of("TAKE>");
-        else if (is("TAPE>")) rec.TAPE = value_of("TAPE>");
-        else if (is("NOTE>")) rec.NOTE = value_of("NOTE>");
+        if (is("IXML_VERSION>")) rec.set_meta().TRACKNAMES.clear();
+        else if (is("SCENE>")) rec.set_meta().SCENE = value_of("SCENE>");
+        else if (is("TAKE>")) rec.set_meta().TAKE = value_of("TAKE>");
+        else if (is("TAPE>")) rec.set_meta().TAPE = value_of("TAPE>");
+        else if (is("NOTE>")) rec.set_meta().NOTE = value_of("NOTE>");
         else if (is("SPEED>")) in = In::Speed;
         else if (is("BEXT>")) in = In::Bext;
         else if (is("HISTORY>")) in = In::History;
@@ -241,7 +241,7 @@ void read_ixml(HeaderIo& io, const std::string& path, audioliste& rec, const Chu
         break;
       case In::Speed:
         if (is("/SPEED>")) in = In::Top;
-        else if (is("MASTER_SPEED>")) rec.SPEED = value_of("MASTER_SPEED>");
+        else if (is("MASTER_SPEED>")) rec.set_meta().SPEED = value_of("MASTER_SPEED>");
         else if (is("TIMESTAMP_SAMPLES_SINCE_MIDNIGHT_LO>")) {
           if (!stamp_text.empty()) stamp_text = value_of("TIMESTAMP_SAMPLES_SINCE_MIDNIGHT_LO>");
         } else if (is("TIMESTAMP_LIST>")) in = In::StampList;
@@ -253,20 +253,20 @@ void read_ixml(HeaderIo& io, const std::string& path, audioliste& rec, const Chu
       case In::Stamp:
         if (is("/TIMESTAMP>")) in = In::StampList;
         else if (is("TIMESTAMP_FUNCTION>")) function = value_of("TIMESTAMP_FUNCTION>");
-        else if (is("TIMESTAMP_ID>") && function == "ORIGINATION") rec.TAPE = value_of("TIMESTAMP_ID>");
+        else if (is("TIMESTAMP_ID>") && function == "ORIGINATION") rec.set_meta().TAPE = value_of("TIMESTAMP_ID>");
         break;
       case In::Bext:
         if (is("/BEXT>")) in = In::Top;
-        else if (is("BWF_DESCRIPTION>")) rec.DESCRIPTOR = value_of("BWF_DESCRIPTION>");
-        else if (is("BWF_ORIGINATOR>")) rec.ORIGINATOR = value_of("BWF_ORIGINATOR>");
-        else if (is("BWF_ORIGINATOR_REFERENCE>")) rec.IXMLREFERENCE = value_of("BWF_ORIGINATOR_REFERENCE>");
+        else if (is("BWF_DESCRIPTION>")) rec.set_meta().DESCRIPTOR = value_of("BWF_DESCRIPTION>");
+        else if (is("BWF_ORIGINATOR>")) rec.set_meta().ORIGINATOR = value_of("BWF_ORIGINATOR>");
+        else if (is("BWF_ORIGINATOR_REFERENCE>")) rec.set_meta().IXMLREFERENCE = value_of("BWF_ORIGINATOR_REFERENCE>");
         else if (is("BWF_TIME_REFERENCE_LOW>") && stamp_text.empty())
           stamp_text = value_of("BWF_TIME_REFERENCE_LOW>");
         break;
       case In::History:
         if (is("/HISTORY>")) in = In::Top;
-        else if (is("ORIGINAL_FILENAME>")) rec.TAG = value_of("ORIGINAL_FILENAME>");
-        else if (is("PARENT_FILENAME>")) rec.TAG = value_of("PARENT_FILENAME>");
+        else if (is("ORIGINAL_FILENAME>")) rec.set_meta().TAG = value_of("ORIGINAL_FILENAME>");
+        else if (is("PARENT_FILENAME>")) rec.set_meta().TAG = value_of("PARENT_FILENAME>");
         break;
       case In::Tracks:
         if (is("/TRACK_LIST>")) in = In::Top;
@@ -274,7 +274,7 @@ void read_ixml(HeaderIo& io, const std::string& path, audioliste& rec, const Chu
         break;
     }
   }
-  if (!st.ixml_names.empty() && st.ixml_names != rec.TRACKNAMES) rec.TRACKNAMES = st.ixml_names;
+  if (!st.ixml_names.empty() && st.ixml_names != rec.meta().TRACKNAMES) rec.set_meta().TRACKNAMES = st.ixml_names;
   uint64_t stamp = 0;
   if (rec.TIMESTAMP == 0 && whole_number(stamp_text, stamp)) take_timestamp(rec, stamp);
 }
@@ -287,7 +287,7 @@ void read_label(HeaderIo& io, audioliste& rec, const Chunk& ch) {
   const uint32_t size = c.u32le();
   if (!c.ok() || sub != "labl" || size < 4) return;
   c.skip(4);  // cue point id
-  rec.TAKEID = media::UPPER(c.text_upto(size - 4));
+  rec.set_meta().TAKEID = media::UPPER(c.text_upto(size - 4));
 }
 
 }  // namespace
@@ -403,8 +403,8 @@ void READ_WAV_BRANCH(HeaderIo& io, const std::string& path, audioliste& rec, boo
     if (up == "UMID") {
       ByteCursor u = io.view(ch.body, std::min<uint64_t>(ch.avail, 16), buf);
       if (u.skip(8) && u.has(8)) {
-        rec.UMID1 = u.u32le();
-        rec.UMID2 = u.u32le();
+        rec.set_meta().UMID1 = u.u32le();
+        rec.set_meta().UMID2 = u.u32le();
       }
     }
     if (ch.id == "LIST" && !label_done && ch.avail >= 4) {

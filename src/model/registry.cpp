@@ -389,7 +389,7 @@ void AUDIODATEI_NEU(AUDIOZEIGER& head, const std::string& path_in, int64_t& id, 
   }
   f->ORIGID = f->ID;
   f->SOURCEOFFSET = sourceoffset;
-  f->AESTAPE = tape;
+  if (!tape.empty()) f->set_meta().AESTAPE = tape;
   f->NUENDOPATHID = nuendopathid;
 
   READ_FILE_PROPERTIES(f->PFAD, *f);

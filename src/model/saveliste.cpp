@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -59,48 +60,101 @@ std::string without_extension(const std::string& name) {
   return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-std::string lower_extension(const std::string& path) {
-  const std::string name = file_name(path);
-  const auto dot = name.rfind('.');
-  if (dot == std::string::npos) return {};
-  std::string ext = name.substr(dot);
-  for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return ext;
+// Whether the file name of path ends in ".mxf", in any case.
+bool is_mxf_path(const std::string& path) {
+  if (path.size() < 4) return false;
+  const char* e = path.data() + path.size() - 4;
+  return e[0] == '.' && std::tolower(static_cast<unsigned char>(e[1])) == 'm' &&
+         std::tolower(static_cast<unsigned char>(e[2])) == 'x' && std::tolower(static_cast<unsigned char>(e[3])) == 'f';
 }
 
-// The save records built so far, found by the loaded ORIGID and by the
-// loaded path, each with its place in the list so that the first record
-// matching either way wins, as a walk of the list would find it.
+// The loaded file of a clip: among the records whose ORIGID is the clip's
+// file id, the first whose path (or loaded path) is the clip's, else the
+// first of the clip's kind (a video clip's is a "VIDEO" record, any other
+// clip's one that is not), else the first. Video files are numbered apart
+// from audio files, so an id alone may name two files. The loaded records
+// are numbered in list order; the index holds their ids sorted, so a
+// lookup reads the records of one id only and the index copies no path.
+// The kind is taken when the index is built: marking a file "VIDEO" for
+// a video clip does not change which file a later clip finds.
+class ClipFileIndex {
+ public:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  ClipFileIndex() {
+    for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT) {
+      by_id_.push_back(Key{a->ORIGID, static_cast<uint32_t>(recs_.size())});
+      recs_.push_back(Loaded{a, a->TYP == "VIDEO"});
+    }
+    std::stable_sort(by_id_.begin(), by_id_.end(), [](const Key& x, const Key& y) { return x.id < y.id; });
+  }
+
+  // The number of the clip's loaded file, or kNone.
+  std::size_t find(EVENTZEIGER c) const {
+    auto it = std::lower_bound(by_id_.begin(), by_id_.end(), c->DATEIID,
+                               [](const Key& k, int64_t id) { return k.id < id; });
+    const auto end = std::upper_bound(it, by_id_.end(), c->DATEIID,
+                                      [](int64_t id, const Key& k) { return id < k.id; });
+    if (it == end) return kNone;
+    const bool video = c->TYP == "VIDEO";
+    std::size_t of_kind = kNone;
+    for (auto k = it; k != end; ++k) {
+      const Loaded& l = recs_[k->index];
+      if (l.rec->PFAD == c->PFAD || l.rec->ORIGPFAD == c->PFAD) return k->index;
+      if (of_kind == kNone && l.video == video) of_kind = k->index;
+    }
+    return of_kind != kNone ? of_kind : it->index;
+  }
+
+  AUDIOZEIGER record(std::size_t index) const { return index == kNone ? nullptr : recs_[index].rec; }
+  std::size_t size() const { return recs_.size(); }
+
+ private:
+  struct Loaded {
+    AUDIOZEIGER rec;
+    bool video;
+  };
+  struct Key {
+    int64_t id;
+    uint32_t index;
+  };
+  std::vector<Loaded> recs_;
+  std::vector<Key> by_id_;
+};
+
+// The save records built so far, found by the loaded record they were
+// made for and by the loaded path, each with its place in the list so that
+// the first record matching either way wins, as a walk of the list would
+// find it.
 class SaveList {
  public:
-  explicit SaveList(int32_t& count) : count_(count) {}
+  SaveList(int32_t& count, const ClipFileIndex& loaded) : count_(count), by_loaded_(loaded.size()) {}
 
-  // The save id of the file of the loaded record f, adding a record for it
-  // when none matches. Offline files linked to the placeholder share one
-  // record (matched by path). A loaded record has one save record: two
-  // loaded records that share an id (an audio and a video file, which are
-  // numbered apart) keep a save record each, so no clip takes the other
-  // file's path.
-  int64_t proof_saveaudio(AUDIOZEIGER f) {
+  // The save id of the loaded record f (number index of the loaded list),
+  // adding a record for it when none matches. Offline files linked to the
+  // placeholder share one record (matched by path). A loaded record has
+  // one save record: two loaded records that share an id (an audio and a
+  // video file, which are numbered apart) keep a save record each, so no
+  // clip takes the other file's path.
+  int64_t proof_saveaudio(AUDIOZEIGER f, std::size_t index) {
     const bool by_path = f->OFFLINE != 0 && SETDUMMY;
-    const Entry* hit = nullptr;
-    if (auto it = by_loaded_.find(f); it != by_loaded_.end()) hit = &it->second;
+    const Entry* hit = by_loaded_[index].rec != nullptr ? &by_loaded_[index] : nullptr;
     if (by_path) {
       if (auto it = by_path_.find(f->PFAD); it != by_path_.end()) {
         if (hit == nullptr || it->second.place < hit->place) hit = &it->second;
       }
     }
     if (hit != nullptr) return hit->rec->ID;
-    return add(f);
+    return add(f, index);
   }
 
  private:
   struct Entry {
-    AUDIOZEIGER rec;
-    std::size_t place;
+    AUDIOZEIGER rec = nullptr;
+    std::size_t place = 0;
   };
 
-  int64_t add(AUDIOZEIGER f) {
+  int64_t add(AUDIOZEIGER f, std::size_t index) {
     AUDIOZEIGER rec = nullptr;
     if (reused_ < g_save_records.size()) {
       rec = g_save_records[reused_++];
@@ -111,29 +165,30 @@ class SaveList {
     }
     *rec = *f;
     rec->ID = count_ + 1;
-    rec->ORIGID = f->ORIGID;
-    rec->PFAD = f->PFAD;
     rec->ORIGPFAD = f->PFAD;
     rec->USED = 0;
     rec->PARTNERID = 0;
-    rec->ORIGTAKE.clear();
-    rec->TAKEID.clear();
-    rec->IXMLREFERENCE.clear();
-    rec->UMID1 = 0;
-    rec->UMID2 = 0;
+    if (rec->has_meta()) {
+      audio_meta& m = rec->set_meta();
+      m.ORIGTAKE.clear();
+      m.TAKEID.clear();
+      m.IXMLREFERENCE.clear();
+      m.UMID1 = 0;
+      m.UMID2 = 0;
+    }
     rec->COMBINEDID = 0;
     rec->NEXTCHANNELID = 0;
     rec->NUENDOFILEID = 0;
     LINK_AT_TAIL(ANF_SAVE_ZEIGER, rec);
 
     const std::size_t place = static_cast<std::size_t>(count_);
-    by_loaded_.emplace(f, Entry{rec, place});
+    by_loaded_[index] = Entry{rec, place};
     // Only files linked to the placeholder are matched by path.
     if (SETDUMMY) by_path_.emplace(rec->ORIGPFAD, Entry{rec, place});
 
     if (f->OFFLINE != 0 && SETDUMMY && f->PFAD == DUMMYST) place_placeholder(rec);
     SAVEDFILESPACE += rec->FILESIZE;
-    if (lower_extension(rec->PFAD) == ".mxf") MXFFILESTOCONVERT = 1;
+    if (is_mxf_path(rec->PFAD)) MXFFILESTOCONVERT = 1;
     ++count_;
     return rec->ID;
   }
@@ -154,36 +209,8 @@ class SaveList {
 
   int32_t& count_;
   std::size_t reused_ = 0;
-  std::unordered_map<AUDIOZEIGER, Entry> by_loaded_;
+  std::vector<Entry> by_loaded_;  // by the number of the loaded record
   std::unordered_map<std::string, Entry> by_path_;
-};
-
-// The loaded file of a clip: among the records whose ORIGID is the clip's
-// file id, the first whose path is the clip's, else the first of the
-// clip's kind (a video clip's is a "VIDEO" record, any other clip's one
-// that is not), else the first. Video files are numbered apart from audio
-// files, so an id alone may name two files.
-class ClipFileIndex {
- public:
-  ClipFileIndex() {
-    for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT) {
-      any_.emplace(a->ORIGID, a);
-      (a->TYP == "VIDEO" ? video_ : other_).emplace(a->ORIGID, a);
-      by_path_.emplace(std::make_pair(a->ORIGID, a->PFAD), a);
-      by_path_.emplace(std::make_pair(a->ORIGID, a->ORIGPFAD), a);
-    }
-  }
-  AUDIOZEIGER find(EVENTZEIGER c) const {
-    if (auto it = by_path_.find(std::make_pair(c->DATEIID, c->PFAD)); it != by_path_.end()) return it->second;
-    const auto& kind = c->TYP == "VIDEO" ? video_ : other_;
-    if (auto it = kind.find(c->DATEIID); it != kind.end()) return it->second;
-    auto it = any_.find(c->DATEIID);
-    return it == any_.end() ? nullptr : it->second;
-  }
-
- private:
-  std::unordered_map<int64_t, AUDIOZEIGER> any_, video_, other_;
-  std::map<std::pair<int64_t, std::string>, AUDIOZEIGER> by_path_;
 };
 
 }  // namespace
@@ -208,20 +235,21 @@ void SORTONLYUSEDFILES(int32_t& count) {
   }
 
   const ClipFileIndex loaded;
-  SaveList save(count);
+  SaveList save(count, loaded);
 
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     if (t->SELECTED == 0) continue;
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
       g_before.push_back(Before{c, c->DATEIID, c->ORIGDATEIID});
 
-      AUDIOZEIGER f = loaded.find(c);
+      const std::size_t index = loaded.find(c);
+      AUDIOZEIGER f = loaded.record(index);
       if (f != nullptr && c->TYP == "VIDEO") f->TYP = "VIDEO";
 
       const bool excluded = f != nullptr && EXPORT_ONLY_USED_FILES && f->OFFLINE != 0 && !SETDUMMY;
       if (f != nullptr && f->REFCOUNT != 0 && !excluded) {
         if (f->OFFLINE != 0 && SETDUMMY) c->PHASEINVERT = 0;
-        c->DATEIID = save.proof_saveaudio(f);
+        c->DATEIID = save.proof_saveaudio(f, index);
       } else {
         // No save record has id 0, so no writer takes another file's path
         // for this clip.
@@ -231,10 +259,9 @@ void SORTONLYUSEDFILES(int32_t& count) {
 
       c->ORIGNAME = c->NAME;
       if (f != nullptr) {
-        const std::string name = file_name(f->PFAD);
-        if (c->NAME.empty()) c->NAME = without_extension(name);
-        if (AES_USETAPENAME && !f->AESTAPE.empty()) c->NAME += " #" + f->AESTAPE;
-        if (ADDFILENAMETOCLIPNAME) c->NAME += " @" + name;
+        if (c->NAME.empty()) c->NAME = without_extension(file_name(f->PFAD));
+        if (AES_USETAPENAME && !f->meta().AESTAPE.empty()) c->NAME += " #" + f->meta().AESTAPE;
+        if (ADDFILENAMETOCLIPNAME) c->NAME += " @" + file_name(f->PFAD);
       }
       c->USED = excluded ? 0 : 1;
       if (f != nullptr) {

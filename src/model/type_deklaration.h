@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace model {
@@ -137,8 +138,74 @@ struct trackliste {
   std::string OUTFORMAT;
 };
 
-// One media file (audio or video) with its header data and metadata.
-// NEWAUDIOFILE leaves every field 0 or empty.
+// A group of fields most records leave at their defaults, held apart from
+// the record and made at its first write: a large list then touches no
+// memory for them. A copy of the record copies the group with it; reading
+// a record without one reads the defaults.
+template <class T>
+class SideRecord {
+ public:
+  SideRecord() = default;
+  SideRecord(const SideRecord& o) : p_(o.p_ ? std::make_unique<T>(*o.p_) : nullptr) {}
+  SideRecord(SideRecord&&) noexcept = default;
+  SideRecord& operator=(const SideRecord& o) {
+    if (this == &o) return *this;
+    if (!o.p_) {
+      p_.reset();
+    } else if (p_) {
+      *p_ = *o.p_;
+    } else {
+      p_ = std::make_unique<T>(*o.p_);
+    }
+    return *this;
+  }
+  SideRecord& operator=(SideRecord&&) noexcept = default;
+  ~SideRecord() = default;
+
+  const T& get() const { return p_ ? *p_ : defaults(); }
+  T& edit() {
+    if (!p_) p_ = std::make_unique<T>();
+    return *p_;
+  }
+  bool made() const { return p_ != nullptr; }
+
+ private:
+  static const T& defaults() {
+    static const T d{};
+    return d;
+  }
+  std::unique_ptr<T> p_;
+};
+
+// The broadcast-wave, iXML and recorder metadata of a media file, and the
+// names a reconform gives it. Most files of a large list carry none (an
+// edit list's files are often not on this machine), so audioliste holds
+// them in a side record.
+struct audio_meta {
+  std::string UBITS;
+  std::string SCENE;
+  std::string TAKE;
+  std::string TAPE;
+  std::string SPEED;
+  std::string TAG;
+  std::string NOTE;
+  std::string TRACKNAMES;  // channel names, each followed by "~"
+  std::string ORIGINATOR;
+  std::string ORIGINATORREF;
+  std::string BWFDATE;
+  std::string BWFTIME;
+  std::string AESTAPE;
+  std::string ORIGTRACK;
+  std::string ORIGTAKE;
+  std::string TAKEID;
+  std::string DESCRIPTOR;
+  std::string IXMLREFERENCE;
+  uint64_t UMID1 = 0;
+  uint64_t UMID2 = 0;
+};
+
+// One media file (audio or video) with its header data; its metadata in
+// the side record (audio_meta). NEWAUDIOFILE leaves every field 0 or empty.
 struct audioliste {
   AUDIOZEIGER NEXT = nullptr;
   AUDIOZEIGER PREV = nullptr;
@@ -164,36 +231,23 @@ struct audioliste {
   int32_t REFCOUNT = 0;
   int64_t LENGTH = 0;
   int64_t SOURCEOFFSET = 0;
-  std::string UBITS;
-  std::string SCENE;
-  std::string TAKE;
-  std::string TAPE;
-  std::string SPEED;
-  std::string TAG;
-  std::string NOTE;
-  std::string TRACKNAMES;  // channel names, each followed by "~"
-  std::string ORIGINATOR;
-  std::string ORIGINATORREF;
   int64_t TIMESTAMP = 0;
-  std::string BWFDATE;
-  std::string BWFTIME;
   int64_t MINRECIN = 0;
   int64_t MAXRECOUT = 0;
   int64_t DATAOFFSET = 0;
-  std::string AESTAPE;
-  std::string ORIGTRACK;
-  std::string ORIGTAKE;
-  std::string TAKEID;
-  std::string DESCRIPTOR;
-  std::string IXMLREFERENCE;
   std::string TYP;
   std::string NUENDOID;
   int64_t NUENDOPATHID = 0;
   int64_t NUENDOFILEID = 0;
-  uint64_t UMID1 = 0;
-  uint64_t UMID2 = 0;
   int64_t COMBINEDID = 0;     // id of the combined file made for its split group
   int64_t NEXTCHANNELID = 0;  // id of the next channel file of its split group
+
+  // The metadata fields (audio_meta): meta() reads them (the defaults when
+  // the file has none), set_meta() makes the side record for a write.
+  const audio_meta& meta() const { return META.get(); }
+  audio_meta& set_meta() { return META.edit(); }
+  bool has_meta() const { return META.made(); }
+  SideRecord<audio_meta> META;
 };
 
 // One pool clip of a Nuendo XML track archive: the clip object's id, the id

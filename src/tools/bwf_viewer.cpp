@@ -82,7 +82,7 @@ std::vector<std::string> VIEWER_ROW(const audioliste& a, int32_t found, bool tc)
                                   SIZE_TEXT(a.FILESIZE), type_text(a)};
   row.reserve(28);
   HEADER_AND_METADATA_FIELDS(a, tc, row);
-  for (std::string v : {a.IXMLREFERENCE, a.TAKEID, a.DESCRIPTOR, std::string(a.HASIXML != 0 ? "iXML" : ""),
+  for (std::string v : {a.meta().IXMLREFERENCE, a.meta().TAKEID, a.meta().DESCRIPTOR, std::string(a.HASIXML != 0 ? "iXML" : ""),
                         std::to_string(a.FILESIZE), std::string()})
     row.push_back(std::move(v));
   return row;

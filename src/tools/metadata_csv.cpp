@@ -61,12 +61,12 @@ void file_line(std::string& out, const audioliste& a, bool tc, char sign) {
   std::vector<std::string> fields = {std::to_string(a.ID), FILE_NAME_PART(a.PFAD), FOLDER_PART(a.PFAD),
                                      SIZE_TEXT(a.FILESIZE), CSV_FORMAT_TEXT(a.FORMAT)};
   HEADER_AND_METADATA_FIELDS(a, tc, fields);
-  fields.push_back(a.TAKEID);
+  fields.push_back(a.meta().TAKEID);
   for (const std::string& f : fields) {
     put_field(out, f, sign);
     out += sign;
   }
-  put_field(out, a.NOTE, sign);  // the last field has no separator after it
+  put_field(out, a.meta().NOTE, sign);  // the last field has no separator after it
   out += '\n';
 }
 
@@ -157,8 +157,8 @@ Arena& arena_of(const AUDIOZEIGER& head) {
 void HEADER_AND_METADATA_FIELDS(const audioliste& a, bool tc, std::vector<std::string>& out) {
   for (std::string v : {std::to_string(a.CHANNELS), std::to_string(a.RATE), std::to_string(a.BITS),
                         METADATA_TIME_TEXT(a.LENGTH, a.RATE, tc), METADATA_TIME_TEXT(a.TIMESTAMP, STAMP_RATE(a), tc),
-                        a.BWFDATE, a.BWFTIME, a.UBITS, a.SCENE, a.TAKE, a.TAPE, a.TAG, a.SPEED, a.ORIGINATOR,
-                        a.ORIGINATORREF, a.TRACKNAMES, a.NOTE})
+                        a.meta().BWFDATE, a.meta().BWFTIME, a.meta().UBITS, a.meta().SCENE, a.meta().TAKE, a.meta().TAPE, a.meta().TAG, a.meta().SPEED, a.meta().ORIGINATOR,
+                        a.meta().ORIGINATORREF, a.meta().TRACKNAMES, a.meta().NOTE})
     out.push_back(std::move(v));
 }
 
@@ -292,20 +292,20 @@ void READ_METADATA_CSV(std::string_view text, AUDIOZEIGER& head, const std::stri
       r.LENGTH = WANDEL_TC_AT(f[8], r.RATE, frame_rate());
       r.TIMESTAMP = WANDEL_TC_AT(f[9], STAMP_RATE(r), frame_rate());
     }
-    r.BWFDATE = f[10];
-    r.BWFTIME = f[11];
-    r.UBITS = f[12];
-    r.SCENE = f[13];
-    r.TAKE = f[14];
-    r.TAPE = f[15];
-    r.TAG = f[16];
-    r.SPEED = f[17];
-    r.ORIGINATOR = f[18];
-    r.ORIGINATORREF = f[19];
-    r.TRACKNAMES = f[20];
-    r.NOTE = f[21];
-    r.DESCRIPTOR = f[22];
-    r.TAKEID = f[23];
+    r.set_meta().BWFDATE = f[10];
+    r.set_meta().BWFTIME = f[11];
+    r.set_meta().UBITS = f[12];
+    r.set_meta().SCENE = f[13];
+    r.set_meta().TAKE = f[14];
+    r.set_meta().TAPE = f[15];
+    r.set_meta().TAG = f[16];
+    r.set_meta().SPEED = f[17];
+    r.set_meta().ORIGINATOR = f[18];
+    r.set_meta().ORIGINATORREF = f[19];
+    r.set_meta().TRACKNAMES = f[20];
+    r.set_meta().NOTE = f[21];
+    r.set_meta().DESCRIPTOR = f[22];
+    r.set_meta().TAKEID = f[23];
     if (f.size() > kFileLineFields) r.FILESIZE = STRTOVAL(f[24]);
     r.TYP = "AUDIO";
     r.MINRECIN = r.LENGTH;

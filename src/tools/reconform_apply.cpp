@@ -201,7 +201,7 @@ void Relink::SUCHEAUDIO(std::size_t j) {
     bool linked = false;
     if (!tr->NAME.empty()) {
       AUDIOZEIGER f = first_file;
-      while (f != nullptr && f->ORIGTRACK != tr->NAME) f = f->NEXT;
+      while (f != nullptr && f->meta().ORIGTRACK != tr->NAME) f = f->NEXT;
       if (f != nullptr) {
         if (rec != nullptr) difference = clamp64(static_cast<__int128>(f->TIMESTAMP) - rec->TIMESTAMP);
       } else if (o_.RECON_IGNORE_EDL_TRACKNAME) {
@@ -216,7 +216,7 @@ void Relink::SUCHEAUDIO(std::size_t j) {
       while (f != nullptr && f->USED != 0) f = f->NEXT;
       if (f != nullptr) {
         // The copy stays with this recorder track for its later clips.
-        if (!REPLACEFILES) tr->NAME = f->ORIGTRACK;
+        if (!REPLACEFILES) tr->NAME = f->meta().ORIGTRACK;
         LINKNEUMEDIA(f, !CHECKSAMECLIP(cc, f), i, j, difference);
         linked = true;
       }
@@ -261,7 +261,7 @@ void Relink::LINKNEUMEDIA(AUDIOZEIGER f, bool link, std::size_t i, std::size_t j
     point_at(f->PFAD, f->TYP);
     cc->TYP = "AUDIO";
     int channel = 0;
-    const std::string& t = f->ORIGTRACK;
+    const std::string& t = f->meta().ORIGTRACK;
     const auto r = std::from_chars(t.data(), t.data() + t.size(), channel);
     if (!t.empty() && r.ec == std::errc() && r.ptr == t.data() + t.size() &&
         channel >= std::numeric_limits<int8_t>::min() && channel <= std::numeric_limits<int8_t>::max())

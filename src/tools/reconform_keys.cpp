@@ -67,8 +67,8 @@ void MEDIA_KEYS(model::audioliste& a, const ReconformOptions& o) {
     if (track.empty()) ERSTELLE_TRACKNAMEN(a.PFAD, sign2, o.MEDIA_STRUCTURE, second, track, ignored);
     take = std::to_string(a.TIMESTAMP) + std::to_string(a.LENGTH);
   } else {
-    const std::string& key = o.MEDIA_RCN == Reference::BWF_TAG    ? a.TAG
-                             : o.MEDIA_RCN == Reference::BWF_TAPE ? a.TAPE
+    const std::string& key = o.MEDIA_RCN == Reference::BWF_TAG    ? a.meta().TAG
+                             : o.MEDIA_RCN == Reference::BWF_TAPE ? a.meta().TAPE
                                                                   : a.PFAD;
     ERSTELLE_TRACKNAMEN(key, sign1, o.MEDIA_STRUCTURE, second, track, take);
     if (a.CHANNELS != 1) track = "0";
@@ -76,9 +76,9 @@ void MEDIA_KEYS(model::audioliste& a, const ReconformOptions& o) {
     if (track.empty()) ERSTELLE_TRACKNAMEN(a.PFAD, sign2, o.MEDIA_STRUCTURE, second, track, take);
   }
   if (track.empty()) track = "0";
-  a.ORIGTRACK = track;
-  a.ORIGTAKE = take;
-  if (o.RECON_UseBWFChannelName) a.ORIGTRACK = a.TRACKNAMES;
+  a.set_meta().ORIGTRACK = track;
+  a.set_meta().ORIGTAKE = take;
+  if (o.RECON_UseBWFChannelName) a.set_meta().ORIGTRACK = a.meta().TRACKNAMES;
 }
 
 }  // namespace tools

@@ -47,8 +47,8 @@ const std::string& media_key_of(const audioliste& m, Reference ref) {
   static const std::string kNone;
   switch (ref) {
     case Reference::FILENAME: return m.PFAD;  // cut to its file name by the caller
-    case Reference::BWF_TAPE: return m.TAPE;
-    case Reference::BWF_TAG: return m.TAG;
+    case Reference::BWF_TAPE: return m.meta().TAPE;
+    case Reference::BWF_TAG: return m.meta().TAG;
     case Reference::TC: return kNone;
   }
   return kNone;
@@ -162,7 +162,7 @@ void TapeMatch::run() {
     if (o_.EDL_RCN == Reference::TC && !o_.IgnoreFileNamesInEDL && ts != t0 &&
         !(ts <= static_cast<__int128>(t0) + t_->MININ && static_cast<__int128>(ts) + len >= static_cast<__int128>(t0) + t_->MAXOUT))
       continue;
-    if (!take_free && (m->ORIGTAKE.empty() || !equal_ascii_nocase(m->ORIGTAKE, edl_take_))) continue;
+    if (!take_free && (m->meta().ORIGTAKE.empty() || !equal_ascii_nocase(m->meta().ORIGTAKE, edl_take_))) continue;
     group(m);
   }
 }
@@ -170,7 +170,7 @@ void TapeMatch::run() {
 void TapeMatch::group(AUDIOZEIGER m) {
   if (REPLACEFILES) {
     // Each file of the EDL file's own track becomes a take of its own.
-    if (equal_ascii_nocase(edl_track_, m->ORIGTRACK)) new_take(m);
+    if (equal_ascii_nocase(edl_track_, m->meta().ORIGTRACK)) new_take(m);
     return;
   }
   if (TakeWork* k = accepting_take(m)) {
@@ -183,8 +183,8 @@ void TapeMatch::group(AUDIOZEIGER m) {
 TakeWork* TapeMatch::accepting_take(AUDIOZEIGER m) {
   if (o_.EDL_RCN == Reference::TC && m->TIMESTAMP != t_->TIMESTAMP && !o_.IgnoreFileNamesInEDL) return nullptr;
   const bool tag_mode = o_.MEDIA_RCN == Reference::BWF_TAG;
-  if (tag_mode && m->TAG.empty()) return nullptr;
-  const std::string tag = tag_mode ? upper_ascii(m->TAG) : std::string();
+  if (tag_mode && m->meta().TAG.empty()) return nullptr;
+  const std::string tag = tag_mode ? upper_ascii(m->meta().TAG) : std::string();
   auto tag_fits = [&](const TakeWork& k) { return !tag_mode || k.tag == tag; };
   const std::vector<std::size_t>* list = nullptr;
   if (o_.RCN_IGNORE_TC) {
@@ -213,7 +213,7 @@ TakeWork* TapeMatch::accepting_take(AUDIOZEIGER m) {
 void TapeMatch::new_take(AUDIOZEIGER m) {
   ++t_->RIGHTTAKES;
   TAKEZEIGER k = RECONF_TAPE_ARENA().make<takeliste>();
-  k->NAME = m->ORIGTAKE;
+  k->NAME = m->meta().ORIGTAKE;
   if (takes_.empty()) {
     t_->TAKES = k;
   } else {
@@ -223,11 +223,11 @@ void TapeMatch::new_take(AUDIOZEIGER m) {
   w.take = k;
   w.ts = m->TIMESTAMP;
   w.len = m->LENGTH;
-  w.tag = upper_ascii(m->TAG);
+  w.tag = upper_ascii(m->meta().TAG);
   takes_.push_back(std::move(w));
   const std::size_t i = takes_.size() - 1;
   by_stamp_[m->TIMESTAMP].push_back(i);
-  if (!m->TAG.empty()) by_tag_[takes_[i].tag].push_back(i);
+  if (!m->meta().TAG.empty()) by_tag_[takes_[i].tag].push_back(i);
   new_track(takes_[i], m);
 }
 
@@ -241,13 +241,13 @@ void TapeMatch::new_track(TakeWork& w, AUDIOZEIGER m) {
   c->PFAD = m->PFAD;
   c->ORIGPFAD = m->PFAD;
   ++k->TRACKS;
-  if (o_.MEDIA_RCN == Reference::TC || o_.MEDIA_RCN == Reference::BWF_TAG) c->ORIGTRACK = std::to_string(k->TRACKS);
-  if (o_.RECON_UseBWFChannelName) c->ORIGTRACK = c->TRACKNAMES;
+  if (o_.MEDIA_RCN == Reference::TC || o_.MEDIA_RCN == Reference::BWF_TAG) c->set_meta().ORIGTRACK = std::to_string(k->TRACKS);
+  if (o_.RECON_UseBWFChannelName) c->set_meta().ORIGTRACK = c->meta().TRACKNAMES;
 
   // A track key once per take: Boom, Boom#1, Boom#2. Numbers below the one
   // remembered for a base were taken when it was remembered, and keys are
   // never removed, so the search goes on from there.
-  const std::string base = c->ORIGTRACK;
+  const std::string base = c->meta().ORIGTRACK;
   if (w.keys.count(base) != 0) {
     int& n = w.next_number.try_emplace(base, 1).first->second;
     std::string key;
@@ -255,9 +255,9 @@ void TapeMatch::new_track(TakeWork& w, AUDIOZEIGER m) {
       key = base + "#" + std::to_string(n);
       ++n;
     } while (w.keys.count(key) != 0);
-    c->ORIGTRACK = key;
+    c->set_meta().ORIGTRACK = key;
   }
-  w.keys.insert(c->ORIGTRACK);
+  w.keys.insert(c->meta().ORIGTRACK);
 
   if (w.tail == nullptr) {
     k->FILES = c;
@@ -276,7 +276,7 @@ void TapeMatch::new_track(TakeWork& w, AUDIOZEIGER m) {
   k->RECOUT = std::max(k->RECOUT, end);
   t_->MAXTRACKS = std::max(t_->MAXTRACKS, k->TRACKS);
   ++t_->FOUNDFILES;
-  collect_name(m->ORIGTRACK);
+  collect_name(m->meta().ORIGTRACK);
 }
 
 // The names table keeps each track key once, in the order met, at most

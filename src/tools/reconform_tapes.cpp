@@ -96,8 +96,8 @@ void PROOF_BAND(EVENTZEIGER c, const MediaIdIndex& files) {
   // A clip whose file has no record gets a tape with nothing but its id.
   if (AUDIOZEIGER f = files.find(c->DATEIID)) {
     b->DATEINAME = detail::file_name_of(f->PFAD);
-    b->TAPE = detail::file_name_of(f->TAPE);
-    b->TAG = detail::file_name_of(f->TAG);
+    b->TAPE = detail::file_name_of(f->meta().TAPE);
+    b->TAG = detail::file_name_of(f->meta().TAG);
     b->MININ = f->MINRECIN;
     b->MAXOUT = f->MAXRECOUT;
     b->TIMESTAMP = f->TIMESTAMP;
@@ -219,13 +219,13 @@ void LIST_AUDIOFILES(const std::string& folder, int32_t& count, const ReconformO
 void RENAME_BROLLS(const ReconformOptions& o) {
   // The first candidate of each tape name, as a walk of the list finds it.
   std::unordered_map<std::string, AUDIOZEIGER> by_tape;
-  for (AUDIOZEIGER a = ANF_RECONF_ZEIGER; a != nullptr; a = a->NEXT) by_tape.emplace(a->TAPE, a);
+  for (AUDIOZEIGER a = ANF_RECONF_ZEIGER; a != nullptr; a = a->NEXT) by_tape.emplace(a->meta().TAPE, a);
   const std::string& sign = o.BRollSign;
   for (BANDZEIGER b = ANFANG_BAND_ZEIGER; b != nullptr; b = b->NEXT) {
     const std::string& name = b->DATEINAME;
     if (name.size() < sign.size() || name.compare(name.size() - sign.size(), sign.size(), sign) != 0) continue;
     auto it = by_tape.find(name.substr(0, name.size() - sign.size()));
-    if (it != by_tape.end()) b->DATEINAME = it->second->TAPE;
+    if (it != by_tape.end()) b->DATEINAME = it->second->meta().TAPE;
   }
 }
 

@@ -76,8 +76,8 @@ class LogExport : public ::testing::Test {
       a->TIMESTAMP = i == 1 ? 3600 * kSec : 44100;
       a->MINRECIN = kSec;
       a->MAXRECOUT = 5 * kSec;
-      a->BWFDATE = "2026-01-02";
-      a->BWFTIME = "10:11:12";
+      a->set_meta().BWFDATE = "2026-01-02";
+      a->set_meta().BWFTIME = "10:11:12";
       a->REFCOUNT = i;
     }
     ++TRACKANZAHL;
@@ -150,10 +150,10 @@ class LogExport : public ::testing::Test {
     tf->PFAD = "/tapes/T1/12-3.wav";
     tf->RATE = 48000;
     tf->LENGTH = kSec;
-    tf->SCENE = "12";
-    tf->TAKE = "3";
-    tf->ORIGTRACK = "1";
-    tf->ORIGTAKE = "3";
+    tf->set_meta().SCENE = "12";
+    tf->set_meta().TAKE = "3";
+    tf->set_meta().ORIGTRACK = "1";
+    tf->set_meta().ORIGTAKE = "3";
     k->FILES = tf;
     b->TAKES = k;
     ANFANG_BAND_ZEIGER = b;

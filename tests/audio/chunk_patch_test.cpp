@@ -49,7 +49,7 @@ class Patch : public ::testing::Test {
     audioliste r;
     r.PFAD = path;
     r.TYP = "AUDIO";
-    r.TRACKNAMES = names;
+    r.set_meta().TRACKNAMES = names;
     return r;
   }
   TempDir dir;

@@ -101,7 +101,7 @@ TEST_F(Combine, StereoPairBecomesOneFile) {
                                                  .bytes());
   const auto clips = group({l, r});
   const AUDIOZEIGER f = FIND_FILE(ANFANG_DATEI_ZEIGER, std::string(), clips[0]->DATEIID, std::string());
-  f->TRACKNAMES = "Boom~Lav~";
+  f->set_meta().TRACKNAMES = "Boom~Lav~";
   const int refs_r = FIND_FILE(ANFANG_DATEI_ZEIGER, std::string(), clips[1]->DATEIID, std::string())->REFCOUNT;
   const int refs_l = f->REFCOUNT;
   COMBINEMULTITRACKS(P(), dir.file("out.xml"));

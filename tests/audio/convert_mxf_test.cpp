@@ -179,11 +179,11 @@ TEST_F(MxfConvert, ArgumentsForOneAndForTwoStreams) {
     fake_output(2);
     audioliste rec = mxf_record(file);
     ASSERT_EQ(rec.CHANNELS, two ? 1 : 2) << "the header reader keeps the first stream's channels";
-    rec.UBITS = "u b \"q\"";
-    rec.SCENE = "$(touch /tmp/qv-hostile)";
-    rec.TAKE = "it's";
-    rec.TAPE = "a\r\nb";
-    rec.TRACKNAMES = "Boom~Lav 1~";
+    rec.set_meta().UBITS = "u b \"q\"";
+    rec.set_meta().SCENE = "$(touch /tmp/qv-hostile)";
+    rec.set_meta().TAKE = "it's";
+    rec.set_meta().TAPE = "a\r\nb";
+    rec.set_meta().TRACKNAMES = "Boom~Lav 1~";
     SAMPLERATE = 44100;
     rec.TIMESTAMP = 441000;  // 10 s at the session's rate
     TempDir out;
@@ -303,7 +303,7 @@ TEST_F(MxfConvert, RealConverterGivesTwoChannelFiles) {
     return s.replace(at, 6, "S44100");
   }()));
   ASSERT_EQ(SAMPLERATE, 44100);
-  for (AUDIOZEIGER f = ANFANG_DATEI_ZEIGER; f != nullptr; f = f->NEXT) f->TRACKNAMES = "Mix~";
+  for (AUDIOZEIGER f = ANFANG_DATEI_ZEIGER; f != nullptr; f = f->NEXT) f->set_meta().TRACKNAMES = "Mix~";
   TempDir proj;
   CONVERTMXFFILES(proj.path(), proj.file("out.xml"));
   EXPECT_EQ(files_in(proj.file("Audio Files")), (std::vector<std::string>{"one.wav", "two.wav"}));

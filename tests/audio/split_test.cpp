@@ -207,7 +207,7 @@ TEST_F(Split, ChannelFilesCarryTheirNamesInBextAndIxml) {
                       .chunk("data", data)
                       .bytes());
   audioliste rec = record(src);
-  ASSERT_EQ(rec.TRACKNAMES, "Boom~R&D <1>~");
+  ASSERT_EQ(rec.meta().TRACKNAMES, "Boom~R&D <1>~");
   ASSERT_EQ(SPLITAUDIO_WAV(&rec, dir.file("out#1")), 6);
   const char* names[] = {"Boom", "R&D <1>", "", "", "", ""};
   for (int k = 1; k <= 6; ++k) {
@@ -233,8 +233,8 @@ TEST_F(Split, ChannelFilesCarryTheirNamesInBextAndIxml) {
     audioliste back;
     READ_FILE_PROPERTIES(path, back);
     EXPECT_EQ(back.CHANNELS, 1);
-    EXPECT_EQ(back.TRACKNAMES, std::string(names[k - 1]) + "~");
-    EXPECT_EQ(back.SCENE, "12A");
+    EXPECT_EQ(back.meta().TRACKNAMES, std::string(names[k - 1]) + "~");
+    EXPECT_EQ(back.meta().SCENE, "12A");
     EXPECT_EQ(back.TIMESTAMP, 2 * 172800000) << "read back at the session rate";
     EXPECT_EQ(back.LENGTH, 100);
     EXPECT_EQ(p.get("data"), deinterleave_here(data, 6, 2)[static_cast<std::size_t>(k - 1)]);

@@ -49,16 +49,16 @@ TEST(WavLayout, ChannelNamesFromTheTrackNames) {
 
 audioliste metadata_record() {
   audioliste r;
-  r.SPEED = "25";
-  r.UBITS = "00000000";
-  r.SCENE = "12A";
-  r.TAKE = "3";
-  r.TAPE = "DAY1";
-  r.TAG = "t";
-  r.NOTE = "n";
+  r.set_meta().SPEED = "25";
+  r.set_meta().UBITS = "00000000";
+  r.set_meta().SCENE = "12A";
+  r.set_meta().TAKE = "3";
+  r.set_meta().TAPE = "DAY1";
+  r.set_meta().TAG = "t";
+  r.set_meta().NOTE = "n";
   r.RATE = 48000;
   r.BITS = 24;
-  r.TRACKNAMES = "Boom~Lav1~";
+  r.set_meta().TRACKNAMES = "Boom~Lav1~";
   return r;
 }
 
@@ -72,14 +72,14 @@ TEST(WavLayout, DescriptionLinesAreCutOrFilledToTheField) {
   // Lines of exactly 256 bytes fill the field without a zero byte.
   const std::size_t fixed = std::string("dSPEED=\r\ndUBITS=\r\ndSCENE=\r\ndTAKE=\r\ndTAPE=\r\ndTAG=\r\ndTRK1=\r\ndNOTE=\r\n").size();
   audioliste e;
-  e.NOTE = std::string(256 - fixed, 'x');
+  e.set_meta().NOTE = std::string(256 - fixed, 'x');
   const std::string exact = DESCRIPTION_FIELD(e, 1, "");
   ASSERT_EQ(exact.size(), 256u);
   EXPECT_EQ(exact.find('\0'), std::string::npos);
   EXPECT_EQ(exact.substr(250), std::string(4, 'x') + "\r\n");
 
   // 300 bytes of lines are cut after byte 256, inside the last line.
-  e.NOTE = std::string(300 - fixed, 'y');
+  e.set_meta().NOTE = std::string(300 - fixed, 'y');
   const std::string cut = DESCRIPTION_FIELD(e, 1, "");
   ASSERT_EQ(cut.size(), 256u);
   EXPECT_EQ(cut.back(), 'y');
@@ -172,7 +172,7 @@ TEST(WavLayout, IxmlChunkCountsThePadOfAnOddText) {
 TEST(WavLayout, EscapedNamesReadBackAndTheDocumentIsWellFormed) {
   TempDir dir;
   audioliste r = metadata_record();
-  r.SCENE = "S&<1>";
+  r.set_meta().SCENE = "S&<1>";
   const std::string doc = IXML_DOCUMENT(r, 7, 1, "R&D <1>");
   EXPECT_NE(doc.find("<NAME>R&amp;D &lt;1&gt;</NAME>"), std::string::npos);
   const std::string xml = dir.write("doc.xml", doc);
@@ -187,8 +187,8 @@ TEST(WavLayout, EscapedNamesReadBackAndTheDocumentIsWellFormed) {
   SAMPLERATE = 48000;
   audioliste back;
   READ_FILE_PROPERTIES(wav, back);
-  EXPECT_EQ(back.TRACKNAMES, "R&D <1>~");
-  EXPECT_EQ(back.SCENE, "S&<1>");
+  EXPECT_EQ(back.meta().TRACKNAMES, "R&D <1>~");
+  EXPECT_EQ(back.meta().SCENE, "S&<1>");
   RESET_VARIABLEN();
 }
 

@@ -42,6 +42,39 @@ TEST(Records, FreshClipHasTheDocumentedDefaults) {
   EXPECT_EQ(g.FLOATVALUE, 0);
 }
 
+// The metadata of a file record sits in a side record made at the first
+// write; reading never makes one, and a copy of the record is a copy of its
+// metadata, never a second name for it.
+TEST(Records, FileMetadataIsMadeAtTheFirstWriteAndCopiedWithTheRecord) {
+  audioliste a;
+  EXPECT_EQ(a.meta().SCENE, "");
+  EXPECT_EQ(a.meta().UMID1, 0u);
+  EXPECT_FALSE(a.has_meta());
+
+  audioliste plain = a;
+  EXPECT_FALSE(plain.has_meta());
+
+  a.set_meta().SCENE = "12";
+  a.set_meta().UMID1 = 7;
+  ASSERT_TRUE(a.has_meta());
+  audioliste b = a;
+  b.set_meta().SCENE = "13";
+  EXPECT_EQ(a.meta().SCENE, "12");
+  EXPECT_EQ(b.meta().SCENE, "13");
+  EXPECT_EQ(b.meta().UMID1, 7u);
+
+  // Assigning over a record with metadata: the target takes the source's
+  // fields, its own metadata goes when the source has none.
+  b = a;
+  EXPECT_EQ(b.meta().SCENE, "12");
+  b = plain;
+  EXPECT_FALSE(b.has_meta());
+  EXPECT_EQ(b.meta().SCENE, "");
+  EXPECT_EQ(a.meta().SCENE, "12");
+  // The defaults a record without metadata reads stay the defaults.
+  EXPECT_EQ(plain.meta().SCENE, "");
+}
+
 TEST(Reset, XmlIdsStartAgainAfterAReset) {
   RESET_VARIABLEN();
   EXPECT_EQ(XML_ID(), 300000001);

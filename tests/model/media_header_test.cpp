@@ -173,16 +173,16 @@ TEST_F(MediaHeader, BroadcastWaveFromFfmpeg) {
     ASSERT_TRUE(ffmpeg(args));
     const int before = BWF_FILE;
     const audioliste r = read_disk(out);
-    EXPECT_EQ(r.SCENE, "12");
-    EXPECT_EQ(r.TAKE, "3");
-    EXPECT_EQ(r.TAPE, "T7");
-    EXPECT_EQ(r.NOTE, "_");
-    EXPECT_EQ(r.ORIGINATOR, "Rec1");
-    EXPECT_EQ(r.ORIGINATORREF, "REF42");
-    EXPECT_EQ(r.BWFDATE, "2024-05-06");
-    EXPECT_EQ(r.BWFTIME, "10:20:30");
+    EXPECT_EQ(r.meta().SCENE, "12");
+    EXPECT_EQ(r.meta().TAKE, "3");
+    EXPECT_EQ(r.meta().TAPE, "T7");
+    EXPECT_EQ(r.meta().NOTE, "_");
+    EXPECT_EQ(r.meta().ORIGINATOR, "Rec1");
+    EXPECT_EQ(r.meta().ORIGINATORREF, "REF42");
+    EXPECT_EQ(r.meta().BWFDATE, "2024-05-06");
+    EXPECT_EQ(r.meta().BWFTIME, "10:20:30");
     EXPECT_EQ(r.TIMESTAMP, 172800000);
-    EXPECT_EQ(r.DESCRIPTOR, "A=PCM,F=48000,W=24,M=mono");
+    EXPECT_EQ(r.meta().DESCRIPTOR, "A=PCM,F=48000,W=24,M=mono");
     EXPECT_EQ(r.LENGTH, 480);
     EXPECT_EQ(BWF_FILE, before + 1);
   }
@@ -254,10 +254,10 @@ TEST_F(MediaHeader, MissingFoldersAndFifosAreOfflineWithoutBlocking) {
   for (const char* name : {"missing.wav", "folder.wav", "pipe.wav"}) {
     SCOPED_TRACE(name);
     audioliste r;
-    r.SCENE = "old";
+    r.set_meta().SCENE = "old";
     READ_FILE_PROPERTIES(d.file(name), r);
     EXPECT_EQ(r.OFFLINE, 1);
-    EXPECT_EQ(r.SCENE, "");
+    EXPECT_EQ(r.meta().SCENE, "");
   }
   EXPECT_EQ(WAV_FILE, 0);
 }
@@ -301,10 +301,10 @@ TEST_F(MediaHeader, TinyFileIsOnlineWithItsSizeOnly) {
 TEST_F(MediaHeader, AbortFlagLeavesTheRecordAsItWas) {
   BreakFlag = true;
   audioliste r;
-  r.SCENE = "kept";
+  r.set_meta().SCENE = "kept";
   READ_FILE_PROPERTIES("/mem/x.wav", r);
   EXPECT_EQ(r.OFFLINE, 1);
-  EXPECT_EQ(r.SCENE, "kept");
+  EXPECT_EQ(r.meta().SCENE, "kept");
   BreakFlag = false;
 }
 
@@ -344,7 +344,7 @@ TEST_F(MediaHeader, Rf64LengthIsTheDs64DataSize) {
     EXPECT_EQ(r.LENGTH, 300);
     EXPECT_EQ(r.FILESIZE, static_cast<int64_t>(bytes.size()));
     EXPECT_EQ(r.TIMESTAMP, 48000 * 3600);
-    EXPECT_EQ(r.SCENE, "4");
+    EXPECT_EQ(r.meta().SCENE, "4");
     EXPECT_FALSE(has_message("Audio size error in data Chunk in file /mem/x.wav"));
   }
 }
@@ -364,7 +364,7 @@ TEST_F(MediaHeader, InterruptedRecordingKeepsItsTimeStamp) {
     const std::string bytes = rb.bytes_with_size(outer);
     const audioliste r = read_bytes(bytes);
     EXPECT_EQ(r.TIMESTAMP, 48000 * 3600);
-    EXPECT_EQ(r.SCENE, "9");
+    EXPECT_EQ(r.meta().SCENE, "9");
     EXPECT_EQ(r.LENGTH, 100);
     EXPECT_EQ(r.FILESIZE, static_cast<int64_t>(bytes.size()));
     EXPECT_TRUE(has_message("Audio size error in data Chunk in file /mem/x.wav"));
@@ -535,8 +535,8 @@ TEST_F(MediaHeader, OddChunksAreFollowedByTheirPadByte) {
   const audioliste r = read_bytes(bytes);
   EXPECT_EQ(r.RATE, 48000);
   EXPECT_EQ(r.LENGTH, 10);
-  EXPECT_EQ(r.UMID1, 0x11223344u);
-  EXPECT_EQ(r.UMID2, 0x55667788u);
+  EXPECT_EQ(r.meta().UMID1, 0x11223344u);
+  EXPECT_EQ(r.meta().UMID2, 0x55667788u);
 }
 
 TEST_F(MediaHeader, ExtensibleTagTakesTheSubFormat) {
@@ -579,10 +579,10 @@ TEST_F(MediaHeader, DescriptionLinesGoToTheirFields) {
     b.description = c.description;
     const audioliste r = read_bytes(
         RiffBuilder().chunk("fmt ", fmt_body(1, 1, 48000, 16)).chunk("bext", bext_body(b)).chunk("data", "").bytes());
-    EXPECT_EQ(r.SCENE, c.scene);
-    EXPECT_EQ(r.TAKE, c.take);
-    EXPECT_EQ(r.NOTE, c.note);
-    EXPECT_EQ(r.TRACKNAMES, c.tracknames);
+    EXPECT_EQ(r.meta().SCENE, c.scene);
+    EXPECT_EQ(r.meta().TAKE, c.take);
+    EXPECT_EQ(r.meta().NOTE, c.note);
+    EXPECT_EQ(r.meta().TRACKNAMES, c.tracknames);
   }
 }
 
@@ -613,9 +613,9 @@ TEST_F(MediaHeader, BextFixedFieldsAreCleaned) {
   b.time = "bad time";
   b.history = "  A=PCM,F=48000\tW=24\r\nnext";
   const audioliste r = read_bytes(RiffBuilder().chunk("fmt ", fmt_body(1, 1, 48000, 16)).chunk("bext", bext_body(b)).chunk("data", "\0\0").bytes());
-  EXPECT_EQ(r.ORIGINATOR, "Recorder'1");
-  EXPECT_EQ(r.BWFTIME, "BAD TIME");
-  EXPECT_EQ(r.DESCRIPTOR, "A=PCM,F=48000");
+  EXPECT_EQ(r.meta().ORIGINATOR, "Recorder'1");
+  EXPECT_EQ(r.meta().BWFTIME, "BAD TIME");
+  EXPECT_EQ(r.meta().DESCRIPTOR, "A=PCM,F=48000");
 }
 
 // ---- iXML, label ----------------------------------------------------------------------
@@ -642,16 +642,16 @@ TEST_F(MediaHeader, IxmlBeforeBextTakesTheTimeOnce) {
                                 .bytes();
   const audioliste r = read_bytes(bytes);
   EXPECT_EQ(r.HASIXML, 1);
-  EXPECT_EQ(r.SCENE, "44A");
-  EXPECT_EQ(r.TAKE, "2");
-  EXPECT_EQ(r.SPEED, "25/1");
-  EXPECT_EQ(r.TAG, "orig.wav");
-  EXPECT_EQ(r.IXMLREFERENCE, "XREF");
+  EXPECT_EQ(r.meta().SCENE, "44A");
+  EXPECT_EQ(r.meta().TAKE, "2");
+  EXPECT_EQ(r.meta().SPEED, "25/1");
+  EXPECT_EQ(r.meta().TAG, "orig.wav");
+  EXPECT_EQ(r.meta().IXMLREFERENCE, "XREF");
   EXPECT_EQ(r.TIMESTAMP, 96000);
   EXPECT_EQ(BWF_FILE, 1);
   // The bext's own track name gives way to the iXML track list.
-  EXPECT_EQ(r.TRACKNAMES, "Boom~Lav~");
-  EXPECT_EQ(r.TAKEID, "TK12");
+  EXPECT_EQ(r.meta().TRACKNAMES, "Boom~Lav~");
+  EXPECT_EQ(r.meta().TAKEID, "TK12");
 }
 
 TEST_F(MediaHeader, IxmlWithoutEndOrTimeLeavesTheStampToBext) {
@@ -664,8 +664,8 @@ TEST_F(MediaHeader, IxmlWithoutEndOrTimeLeavesTheStampToBext) {
                                 .chunk("data", std::string(8, '\0'))
                                 .bytes();
   const audioliste r = read_bytes(bytes);
-  EXPECT_EQ(r.SCENE, "7");
-  EXPECT_EQ(r.TAKE, "1");
+  EXPECT_EQ(r.meta().SCENE, "7");
+  EXPECT_EQ(r.meta().TAKE, "1");
   EXPECT_EQ(r.TIMESTAMP, 4800);
   EXPECT_EQ(BWF_FILE, 1);
 }
@@ -710,11 +710,11 @@ TEST_F(MediaHeader, AiffLengthAndApplBext) {
   const audioliste r = read_bytes(bytes, "/mem/a.aif");
   EXPECT_EQ(r.FORMAT, 2);
   EXPECT_EQ(r.LENGTH, 1000);
-  EXPECT_EQ(r.SCENE, "4");
-  EXPECT_EQ(r.TAKE, "2");
-  EXPECT_EQ(r.TRACKNAMES, "Boom~Lav~");
-  EXPECT_EQ(r.ORIGINATOR, "REC");
-  EXPECT_EQ(r.ORIGINATORREF, "REF9");
+  EXPECT_EQ(r.meta().SCENE, "4");
+  EXPECT_EQ(r.meta().TAKE, "2");
+  EXPECT_EQ(r.meta().TRACKNAMES, "Boom~Lav~");
+  EXPECT_EQ(r.meta().ORIGINATOR, "REC");
+  EXPECT_EQ(r.meta().ORIGINATORREF, "REF9");
   EXPECT_EQ(r.TIMESTAMP, (int64_t{2} << 32) | 7);
   EXPECT_EQ(BAF_FILE, 1);
   EXPECT_EQ(AIF_FILE, 1);

@@ -199,7 +199,7 @@ TEST_F(Registry, EmptyPathRegistersTheDummyFile) {
   EXPECT_EQ(f->CHANNELS, 1);
   EXPECT_EQ(f->BITS, 24);
   EXPECT_EQ(f->LENGTH, 48000);
-  EXPECT_EQ(f->ORIGINATOR, "Quarvelintor");
+  EXPECT_EQ(f->meta().ORIGINATOR, "Quarvelintor");
   EXPECT_EQ(f->USED, 1);
   EXPECT_EQ(id, f->ID);
 }

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/arena.h"
@@ -168,7 +169,7 @@ TEST_P(ClipNames, AreDecoratedForTheSaveAndRestoredAfter) {
   const NameCase& k = GetParam();
   AES_USETAPENAME = k.use_tape;
   ADDFILENAMETOCLIPNAME = k.add_file;
-  file(1, k.path)->AESTAPE = k.tape;
+  file(1, k.path)->set_meta().AESTAPE = k.tape;
   EVENTZEIGER c = clip(track("T"), 1, k.name);
   int32_t count = 0;
   SORTONLYUSEDFILES(count);
@@ -499,6 +500,114 @@ TEST_F(SaveList, RepeatedSavesReuseTheirRecords) {
     EXPECT_EQ(ANF_SAVE_ZEIGER->LAST, recs.back());
     EXPECT_EQ(SESSION_ARENA().count<audioliste>(), loaded + 2);
   }
+}
+
+// A save record carries its file's recorder metadata but not the ids that
+// name the loaded file alone (take id, iXML reference, UMID); the loaded
+// record keeps all of it. A file without metadata gives a save record
+// without any, also when the record is taken again from a save that had
+// some.
+TEST_F(SaveList, SaveRecordsTakeTheMetadataOfTheirFileOnly) {
+  AUDIOZEIGER with = file(1, "/Volumes/A/one.wav");
+  with->set_meta().SCENE = "12";
+  with->set_meta().TAKE = "3";
+  with->set_meta().TAKEID = "T-1";
+  with->set_meta().IXMLREFERENCE = "R-1";
+  with->set_meta().ORIGTAKE = "OT";
+  with->set_meta().UMID1 = 5;
+  with->set_meta().UMID2 = 6;
+  AUDIOZEIGER without = file(2, "/Volumes/A/two.wav");
+  TRACKZEIGER t = track("T");
+  EVENTZEIGER c1 = clip(t, 1, "a");
+  EVENTZEIGER c2 = clip(t, 2, "b");
+  {
+    SaveListGuard g;
+    const auto recs = save_records();
+    ASSERT_EQ(recs.size(), 2u);
+    EXPECT_EQ(recs[0]->meta().SCENE, "12");
+    EXPECT_EQ(recs[0]->meta().TAKE, "3");
+    EXPECT_EQ(recs[0]->meta().TAKEID, "");
+    EXPECT_EQ(recs[0]->meta().IXMLREFERENCE, "");
+    EXPECT_EQ(recs[0]->meta().ORIGTAKE, "");
+    EXPECT_EQ(recs[0]->meta().UMID1, 0u);
+    EXPECT_EQ(recs[0]->meta().UMID2, 0u);
+    EXPECT_FALSE(recs[1]->has_meta());
+  }
+  EXPECT_EQ(with->meta().TAKEID, "T-1");
+  EXPECT_EQ(with->meta().UMID1, 5u);
+  EXPECT_FALSE(without->has_meta());
+
+  // The next save lists file 2 first: it takes the record file 1 had.
+  c1->DATEIID = c1->ORIGDATEIID = 2;
+  c2->DATEIID = c2->ORIGDATEIID = 1;
+  std::swap(c1->PFAD, c2->PFAD);
+  {
+    SaveListGuard g;
+    const auto recs = save_records();
+    ASSERT_EQ(recs.size(), 2u);
+    EXPECT_EQ(recs[0]->PFAD, "/Volumes/A/two.wav");
+    EXPECT_FALSE(recs[0]->has_meta());
+    EXPECT_EQ(recs[0]->meta().SCENE, "");
+    EXPECT_EQ(recs[1]->meta().SCENE, "12");
+  }
+}
+
+// Which loaded file a clip takes when several share its id: the first
+// whose path or loaded path is the clip's, else the first of its kind, else
+// the first; the kind is the file's before the save marks files "VIDEO".
+struct ClipFileCase {
+  const char* name;
+  const char* clip_path;
+  const char* clip_typ;
+  int expected;  // the index of the loaded file among the three below
+};
+
+class ClipFile : public SaveList, public ::testing::WithParamInterface<ClipFileCase> {};
+
+TEST_P(ClipFile, IsTheFirstMatchOfItsId) {
+  const ClipFileCase& k = GetParam();
+  AUDIOZEIGER files[3] = {file(4, "/Volumes/A/a.wav"), file(4, "/Volumes/A/v.mov"), file(4, "/Volumes/A/b.wav")};
+  files[1]->TYP = "VIDEO";
+  files[2]->PFAD = "/Volumes/B/moved.wav";  // loaded as b.wav, moved since
+  file(5, "/Volumes/A/a.wav");               // the same path under another id
+  EVENTZEIGER c = clip(track("T"), 4, "x");
+  c->PFAD = k.clip_path;
+  c->TYP = k.clip_typ;
+  int32_t count = 0;
+  SORTONLYUSEDFILES(count);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(ANF_SAVE_ZEIGER->PFAD, files[k.expected]->PFAD);
+  EXPECT_EQ(c->PFAD, files[k.expected]->PFAD);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SaveList, ClipFile,
+    ::testing::Values(ClipFileCase{"path of the first", "/Volumes/A/a.wav", "AUDIO", 0},
+                      ClipFileCase{"path of the third", "/Volumes/B/moved.wav", "AUDIO", 2},
+                      ClipFileCase{"loaded path of the third", "/Volumes/A/b.wav", "AUDIO", 2},
+                      ClipFileCase{"path of the video file for an audio clip", "/Volumes/A/v.mov", "AUDIO", 1},
+                      ClipFileCase{"no path audio clip", "", "AUDIO", 0},
+                      ClipFileCase{"unknown path video clip", "/Volumes/C/none.mov", "VIDEO", 1},
+                      ClipFileCase{"path of an audio file for a video clip", "/Volumes/B/moved.wav", "VIDEO", 2}),
+    [](const ::testing::TestParamInfo<ClipFileCase>& i) { return case_name(i.param.name); });
+
+// Among several clips, a video clip marks its file "VIDEO" for the save;
+// an audio clip of the same id listed after it still takes the audio file.
+TEST_F(SaveList, AFileMarkedVideoByAClipKeepsItsKindForTheNextClips) {
+  file(3, "/Volumes/A/a.wav");
+  TRACKZEIGER t = track("T");
+  EVENTZEIGER v = clip(t, 3, "v");
+  v->TYP = "VIDEO";
+  file(3, "/Volumes/A/b.wav");
+  EVENTZEIGER a = clip(t, 3, "a");
+  int32_t count = 0;
+  SORTONLYUSEDFILES(count);
+  // Both clips find the first file (no file of the id is a video file
+  // when the list is built); the video clip makes it "VIDEO".
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(v->PFAD, "/Volumes/A/a.wav");
+  EXPECT_EQ(a->PFAD, "/Volumes/A/a.wav");
+  EXPECT_EQ(ANFANG_DATEI_ZEIGER->TYP, "VIDEO");
 }
 
 // Clips of tracks that were not saved get their loaded names back, as the

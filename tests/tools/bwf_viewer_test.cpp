@@ -70,10 +70,10 @@ TEST_F(Viewer, RowsShowTheRecordAsTheColumnsSay) {
   a.LENGTH = 48000 * 2;
   a.TIMESTAMP = 48000 * 3600;
   a.HASIXML = 1;
-  a.IXMLREFERENCE = "ref";
-  a.TAKEID = "tid";
-  a.DESCRIPTOR = "desc";
-  a.TRACKNAMES = "L~R~";
+  a.set_meta().IXMLREFERENCE = "ref";
+  a.set_meta().TAKEID = "tid";
+  a.set_meta().DESCRIPTOR = "desc";
+  a.set_meta().TRACKNAMES = "L~R~";
   auto row = tools::VIEWER_ROW(a, 120, true);
   ASSERT_EQ(row.size(), 28u);
   EXPECT_EQ(row[0], "007");

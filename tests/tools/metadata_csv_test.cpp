@@ -95,19 +95,19 @@ class MetadataCsvTest : public ::testing::Test {
     AUDIOZEIGER a = listed("/Media/Day1/SC12_T3.wav", 1, 2, 1048576);
     a->LENGTH = 48000 * 10 + 2000;  // 10 s, 1 frame and 80 samples
     a->TIMESTAMP = int64_t{48000} * 3600 * 10;
-    a->BWFDATE = "2024-05-06";
-    a->BWFTIME = "10:00:00";
-    a->UBITS = "01020304";
-    a->SCENE = "12";
-    a->TAKE = "3";
-    a->TAPE = "DAY1";
-    a->TAG = "A";
-    a->SPEED = "25";
-    a->ORIGINATOR = "Recorder";
-    a->ORIGINATORREF = "REF";
-    a->TRACKNAMES = "Boom~Lav~";
-    a->NOTE = "wind; \"heavy\"";
-    a->TAKEID = "T3";
+    a->set_meta().BWFDATE = "2024-05-06";
+    a->set_meta().BWFTIME = "10:00:00";
+    a->set_meta().UBITS = "01020304";
+    a->set_meta().SCENE = "12";
+    a->set_meta().TAKE = "3";
+    a->set_meta().TAPE = "DAY1";
+    a->set_meta().TAG = "A";
+    a->set_meta().SPEED = "25";
+    a->set_meta().ORIGINATOR = "Recorder";
+    a->set_meta().ORIGINATORREF = "REF";
+    a->set_meta().TRACKNAMES = "Boom~Lav~";
+    a->set_meta().NOTE = "wind; \"heavy\"";
+    a->set_meta().TAKEID = "T3";
     AUDIOZEIGER b = listed("/Media/Day1/sub/other.mov", 9, 0, 1048575);
     b->RATE = 0;
     b->BITS = 0;
@@ -197,14 +197,14 @@ TEST_F(MetadataCsvTest, ReadBackKeepsFieldsAsTheListDefinesThem) {
     EXPECT_EQ(a->TIMESTAMP, int64_t{48000} * 36000);
     EXPECT_EQ(a->MINRECIN, a->LENGTH);
     EXPECT_EQ(a->TYP, "AUDIO");
-    EXPECT_EQ(a->NOTE, "wind; \"heavy\"") << "a note with the separator and quotes comes back whole";
-    EXPECT_EQ(a->TRACKNAMES, "Boom~Lav~");
-    EXPECT_EQ(a->ORIGINATORREF, "REF");
-    EXPECT_EQ(a->TAPE, "DAY1");
+    EXPECT_EQ(a->meta().NOTE, "wind; \"heavy\"") << "a note with the separator and quotes comes back whole";
+    EXPECT_EQ(a->meta().TRACKNAMES, "Boom~Lav~");
+    EXPECT_EQ(a->meta().ORIGINATORREF, "REF");
+    EXPECT_EQ(a->meta().TAPE, "DAY1");
     // Fields 22 and 23 come back as the list defines them: the take id into
     // the descriptor, the note's second copy into the take id; no size.
-    EXPECT_EQ(a->DESCRIPTOR, "T3");
-    EXPECT_EQ(a->TAKEID, "wind; \"heavy\"");
+    EXPECT_EQ(a->meta().DESCRIPTOR, "T3");
+    EXPECT_EQ(a->meta().TAKEID, "wind; \"heavy\"");
     EXPECT_EQ(a->FILESIZE, 0);
     EXPECT_EQ(v[1]->FORMAT, 0) << "\"OTHER\" reads as format 0";
     EXPECT_EQ(v[1]->PFAD, "/Media/Day1/sub/other.mov");
@@ -310,7 +310,7 @@ TEST_F(MetadataCsvTest, ModesKeepOrDropLinesAndNumberTheRecords) {
   for (AUDIOZEIGER a = model::ANF_RECONF_ZEIGER; a; a = a->NEXT) {
     names.push_back(a->PFAD);
     EXPECT_EQ(a->ID, 0) << "the reconform tool's candidates keep ID 0";
-    EXPECT_EQ(a->ORIGTAKE, "m1" == a->PFAD.substr(3, 2) ? "m1" : "m2");
+    EXPECT_EQ(a->meta().ORIGTAKE, "m1" == a->PFAD.substr(3, 2) ? "m1" : "m2");
   }
   EXPECT_EQ(names, (std::vector<std::string>{"/m/m1.wav", "/m/m2.wav"}));
   EXPECT_EQ(model::RECONF_CANDIDATE_ARENA().count<model::audioliste>(), 2u);
@@ -334,7 +334,7 @@ TEST_F(MetadataCsvTest, ListsSavedBySpreadsheetsAreRead) {
   const auto v = read_viewer(text, count);
   ASSERT_EQ(v.size(), 2u);
   EXPECT_EQ(v[0]->PFAD, "/m/a b.wav");
-  EXPECT_EQ(v[0]->NOTE, "two\nlines");
+  EXPECT_EQ(v[0]->meta().NOTE, "two\nlines");
   EXPECT_EQ(v[0]->TIMESTAMP, 20);
   EXPECT_EQ(v[1]->PFAD, "/m/c.wav");
   EXPECT_EQ(v[1]->TIMESTAMP, 40);

@@ -46,8 +46,8 @@ class ReconformTest : public ::testing::Test {
     f->LENGTH = len;
     f->MINRECIN = in;
     f->MAXRECOUT = out;
-    f->TAPE = tape;
-    f->TAG = tag;
+    f->set_meta().TAPE = tape;
+    f->set_meta().TAG = tag;
     return f;
   }
 
@@ -83,10 +83,10 @@ class ReconformTest : public ::testing::Test {
     a->CHANNELS = 1;
     a->TIMESTAMP = ts;
     a->LENGTH = len;
-    a->ORIGTRACK = track_key;
-    a->ORIGTAKE = take_key;
-    a->TAPE = tape;
-    a->TAG = tag;
+    a->set_meta().ORIGTRACK = track_key;
+    a->set_meta().ORIGTAKE = take_key;
+    a->set_meta().TAPE = tape;
+    a->set_meta().TAG = tag;
     ++model::FOUNDFILES;
     return a;
   }

@@ -113,13 +113,13 @@ TEST(MediaKeys, Table) {
     o.RECON_UseBWFChannelName = c.channel_names;
     model::audioliste a;
     a.PFAD = c.path;
-    a.TAPE = c.tape;
-    a.TAG = c.tag;
+    a.set_meta().TAPE = c.tape;
+    a.set_meta().TAG = c.tag;
     a.CHANNELS = static_cast<uint8_t>(c.channels);
-    a.TRACKNAMES = "Mid~Side~";
+    a.set_meta().TRACKNAMES = "Mid~Side~";
     MEDIA_KEYS(a, o);
-    EXPECT_EQ(a.ORIGTAKE, c.take) << c.what;
-    EXPECT_EQ(a.ORIGTRACK, c.track) << c.what;
+    EXPECT_EQ(a.meta().ORIGTAKE, c.take) << c.what;
+    EXPECT_EQ(a.meta().ORIGTRACK, c.track) << c.what;
   }
 }
 
@@ -134,8 +134,8 @@ TEST(MediaKeys, TimecodeKeepsTheTimeKeyAndSplitsTheOwnName) {
   a.TIMESTAMP = 480;
   a.LENGTH = 96;
   MEDIA_KEYS(a, o);
-  EXPECT_EQ(a.ORIGTAKE, "48096");
-  EXPECT_EQ(a.ORIGTRACK, "Boom");
+  EXPECT_EQ(a.meta().ORIGTAKE, "48096");
+  EXPECT_EQ(a.meta().ORIGTRACK, "Boom");
   // A second file does not inherit the first one's track key.
   model::audioliste b;
   b.PFAD = "/m/Plain.wav";
@@ -143,11 +143,11 @@ TEST(MediaKeys, TimecodeKeepsTheTimeKeyAndSplitsTheOwnName) {
   b.TIMESTAMP = 1;
   b.LENGTH = 2;
   MEDIA_KEYS(b, o);
-  EXPECT_EQ(b.ORIGTAKE, "12");
-  EXPECT_EQ(b.ORIGTRACK, "Plain");
+  EXPECT_EQ(b.meta().ORIGTAKE, "12");
+  EXPECT_EQ(b.meta().ORIGTRACK, "Plain");
   b.CHANNELS = 2;
   MEDIA_KEYS(b, o);
-  EXPECT_EQ(b.ORIGTRACK, "0");
+  EXPECT_EQ(b.meta().ORIGTRACK, "0");
 }
 
 }  // namespace

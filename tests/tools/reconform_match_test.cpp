@@ -151,7 +151,7 @@ TEST_F(Match, MonoFilesOfOneRecordingFormOneTake) {
   EXPECT_EQ(f->ID, 0);
   EXPECT_EQ(f->PREV, nullptr);
   EXPECT_EQ(f->LAST, nullptr);
-  EXPECT_EQ(f->ORIGTRACK, "Boom");
+  EXPECT_EQ(f->meta().ORIGTRACK, "Boom");
 
   for (bool possible : {true, false}) {
     o.PossibleTakes = possible;
@@ -174,7 +174,7 @@ TEST_F(Match, TagModeNumbersTheFilesOfATake) {
   match(b);
   ASSERT_EQ(b->RIGHTTAKES, 1);
   std::vector<std::string> keys;
-  for (AUDIOZEIGER f = b->TAKES->FILES; f != nullptr; f = f->NEXT) keys.push_back(f->ORIGTRACK);
+  for (AUDIOZEIGER f = b->TAKES->FILES; f != nullptr; f = f->NEXT) keys.push_back(f->meta().ORIGTRACK);
   EXPECT_EQ(keys, (std::vector<std::string>{"1", "2", "3"}));
   // The names table collects the candidates' own keys.
   EXPECT_EQ(RECONFORMTRACKNAMEN[0], "Boom");
@@ -189,7 +189,7 @@ TEST_F(Match, RepeatedTrackKeysAreNumbered) {
   cand("/m/b1.wav", 1000, 500, "Boom#1", "x", "T7");
   match(b);
   std::vector<std::string> keys;
-  for (AUDIOZEIGER f = b->TAKES->FILES; f != nullptr; f = f->NEXT) keys.push_back(f->ORIGTRACK);
+  for (AUDIOZEIGER f = b->TAKES->FILES; f != nullptr; f = f->NEXT) keys.push_back(f->meta().ORIGTRACK);
   // A real "Boom#1" that comes later is numbered on from its own base.
   EXPECT_EQ(keys, (std::vector<std::string>{"Boom", "Boom#1", "Boom#2", "Boom#3", "Boom#1#1"}));
 }
@@ -199,9 +199,9 @@ TEST_F(Match, ChannelNamesAsTrackKeys) {
   o.RECON_UseBWFChannelName = true;
   BANDZEIGER b = tape_of("A.wav", 0, 1000, 2000, "T7");
   AUDIOZEIGER a = cand("/m/1.wav", 1000, 500, "1", "x", "T7");
-  a->TRACKNAMES = "Boom~";
+  a->set_meta().TRACKNAMES = "Boom~";
   match(b);
-  EXPECT_EQ(b->TAKES->FILES->ORIGTRACK, "Boom~");
+  EXPECT_EQ(b->TAKES->FILES->meta().ORIGTRACK, "Boom~");
 }
 
 TEST_F(Match, ReplaceFilesMakesATakeOfEachFileOfTheEdlTrack) {

@@ -170,9 +170,9 @@ TEST_F(Scan, RootThenSubFoldersEachFileOnceInByteOrder) {
   EXPECT_EQ(a->LENGTH, 480);
   EXPECT_EQ(a->MINRECIN, 480);
   EXPECT_EQ(a->MAXRECOUT, 0);
-  EXPECT_EQ(a->ORIGTAKE, "A012");
-  EXPECT_EQ(a->ORIGTRACK, "03");
-  EXPECT_EQ(a->NEXT->ORIGTRACK, "0");  // stereo
+  EXPECT_EQ(a->meta().ORIGTAKE, "A012");
+  EXPECT_EQ(a->meta().ORIGTRACK, "03");
+  EXPECT_EQ(a->NEXT->meta().ORIGTRACK, "0");  // stereo
   EXPECT_EQ(ui.tool_status_lines.front(), "0%  " + d + "A012_03.WAV");
   EXPECT_EQ(ui.tool_status_lines.back(), "75%  " + d + "s1/z.wav");
   EXPECT_GE(ui.pumps, 4);

@@ -59,10 +59,10 @@ struct Report {
   }
 
   std::string candidate(AUDIOZEIGER a) const {
-    return a->PFAD + " TC: " + F(a->TIMESTAMP, a->RATE) + " date: " + a->BWFDATE + " time: " + a->BWFTIME +
-           " lenght: " + F(a->LENGTH, a->RATE) + " ubit: " + a->UBITS + " scene: " + a->SCENE + " take: " + a->TAKE +
-           " tape: " + a->TAPE + " speed: " + a->SPEED + " tag: " + a->TAG + " originator: " + a->ORIGINATOR +
-           " reference: " + a->ORIGINATORREF;
+    return a->PFAD + " TC: " + F(a->TIMESTAMP, a->RATE) + " date: " + a->meta().BWFDATE + " time: " + a->meta().BWFTIME +
+           " lenght: " + F(a->LENGTH, a->RATE) + " ubit: " + a->meta().UBITS + " scene: " + a->meta().SCENE + " take: " + a->meta().TAKE +
+           " tape: " + a->meta().TAPE + " speed: " + a->meta().SPEED + " tag: " + a->meta().TAG + " originator: " + a->meta().ORIGINATOR +
+           " reference: " + a->meta().ORIGINATORREF;
   }
 
   void clip(EVENTZEIGER c) {
@@ -151,7 +151,7 @@ std::string LOG_REPORT_TEXT(AUDIOZEIGER files, bool sample_mode) {
            "NuendoID: ;" + a->NUENDOID + " ;" + "NuendoPathID: ;" + n(a->NUENDOPATHID) + " ;" + a->PFAD + " ;" +
            " min: ;" + r.T(a->MINRECIN) + " ;" + " max: ;" + r.T(a->MAXRECOUT) + " ;" + " TC: ;" +
            r.F(a->TIMESTAMP, a->RATE) + " ;" + format + channels + n(a->RATE) + " Hz ;" + n(a->BITS) + " Bits ;" +
-           a->BWFDATE + " ;" + a->BWFTIME + " ;" + n(a->REFCOUNT) + " ;");
+           a->meta().BWFDATE + " ;" + a->meta().BWFTIME + " ;" + n(a->REFCOUNT) + " ;");
   }
   r.line("");
   // tracks
@@ -205,7 +205,7 @@ std::string LOG_REPORT_TEXT(AUDIOZEIGER files, bool sample_mode) {
       r.line("TAKE: " + k->NAME + " recin: " + r.T(k->RECIN) + " recout: " + r.T(k->RECOUT) + " tracks:  " +
              n(k->TRACKS));
       for (AUDIOZEIGER a = k->FILES; a != nullptr; a = a->NEXT)
-        r.line(r.candidate(a) + " Orig-Track: " + a->ORIGTRACK + " Orig-Take: " + a->ORIGTAKE);
+        r.line(r.candidate(a) + " Orig-Track: " + a->meta().ORIGTRACK + " Orig-Take: " + a->meta().ORIGTAKE);
       r.line("");
     }
     r.line("");

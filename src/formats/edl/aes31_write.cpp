@@ -119,9 +119,9 @@ void SOURCE_FILES_SCHREIBEN_AES(OutFile& f) {
       NEUEZEILE(f, EINRUECK, true, "  " + ftc(0) + "  _  " + name + "  N");
     else
       NEUEZEILE(f, EINRUECK, true, ftc(a->TIMESTAMP) + "  " + ftc(a->LENGTH) + "  " + name + "  N");
-    if (AES_USETAPENAME && !a->AESTAPE.empty())
+    if (AES_USETAPENAME && !a->meta().AESTAPE.empty())
       NEUEZEILE(f, EINRUECK, true,
-                "(T)  " + quoted(a->AESTAPE) + "  " + ftc(a->TIMESTAMP) + "  " + ftc(a->TIMESTAMP) + "   1   1");
+                "(T)  " + quoted(a->meta().AESTAPE) + "  " + ftc(a->TIMESTAMP) + "  " + ftc(a->TIMESTAMP) + "   1   1");
   }
 }
 

@@ -108,7 +108,7 @@ std::string EXPORT_EDITSTOCSV() {
     const char* channels = a->CHANNELS == 1 ? "mono" : (a->CHANNELS == 2 ? "stereo" : " other");
     s += num(a->ID) + ";" + a->PFAD + ";" + " min: " + tc(a->MINRECIN) + ";" + " max: " + tc(a->MAXRECOUT) + ";" +
          " TC: " + WANDEL_SAMPLESTOTC(false, a->TIMESTAMP, a->RATE) + ";" + kind + ";" + channels + ";" +
-         num(a->RATE) + " Hz;" + num(a->BITS) + " Bits;" + a->BWFDATE + ";" + a->BWFTIME + ";\n";
+         num(a->RATE) + " Hz;" + num(a->BITS) + " Bits;" + a->meta().BWFDATE + ";" + a->meta().BWFTIME + ";\n";
   }
   s += "\nTracklist:\n";
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {

@@ -165,10 +165,10 @@ void read_entry_children(PtxLoad& l, ByteCursor& body, AUDIOZEIGER f) {
         if (i == 2) b.skip(6);
       }
       if (b.ok()) {
-        f->ORIGINATOR = texts[0];
-        f->TAPE = texts[1];
-        f->TAKE = texts[3];
-        f->SCENE = texts[4];
+        f->set_meta().ORIGINATOR = texts[0];
+        f->set_meta().TAPE = texts[1];
+        f->set_meta().TAKE = texts[3];
+        f->set_meta().SCENE = texts[4];
       }
       b.u16le();
       const uint16_t second = b.u16le();
@@ -310,8 +310,8 @@ void READ_FILE_LIST(PtxLoad& l, ByteCursor& c, uint16_t type) {
     read_entry_children(l, body, cur);
     l.log(std::to_string(cur->ID - 1) + " " + std::to_string(cur->RATE) + " " + std::to_string(cur->BITS) + " " +
           std::to_string(cur->CHANNELS) + " " + tc(cur->LENGTH, cur->RATE) + " " + tc(cur->TIMESTAMP, cur->RATE) +
-          "\t" + cur->PFAD + "\t" + cur->ORIGINATOR + " " + cur->TAPE + " " + cur->TAKE + " " + cur->SCENE + " " +
-          cur->TRACKNAMES + " " + cur->LWID);
+          "\t" + cur->PFAD + "\t" + cur->meta().ORIGINATOR + " " + cur->meta().TAPE + " " + cur->meta().TAKE + " " + cur->meta().SCENE + " " +
+          cur->meta().TRACKNAMES + " " + cur->LWID);
     progress_of(static_cast<uint64_t>(i) + 1, static_cast<uint64_t>(file_count));
     cur = cur->NEXT;
   }

@@ -95,8 +95,8 @@ void demo_session() {
     a->LENGTH = 48000LL * 40;
     a->TIMESTAMP = 48000LL * 36000;
     a->REFCOUNT = 6;
-    a->SCENE = "12";
-    a->TAKE = std::to_string(i + 1);
+    a->set_meta().SCENE = "12";
+    a->set_meta().TAKE = std::to_string(i + 1);
   }
   model::AUDIODATEIANZAHL = 10;
   model::TRACKANZAHL = 6;

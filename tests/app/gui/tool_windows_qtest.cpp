@@ -260,7 +260,7 @@ class ToolWindowsTest : public QObject {
     for (const char* n : {"a", "c"}) {
       model::audioliste r;
       model::READ_FILE_PROPERTIES(dir + "/" + n + ".wav", r);
-      QCOMPARE(QString::fromStdString(r.ORIGINATORREF).trimmed(), QString("Boom_") + n);
+      QCOMPARE(QString::fromStdString(r.meta().ORIGINATORREF).trimmed(), QString("Boom_") + n);
     }
     QCOMPARE(column(VIEWER->Items, 1), (QStringList{"a.wav", "c.wav", "st.wav"}));
   }

@@ -354,7 +354,7 @@ TEST_F(Aes31Read, SourceEntryTapeAndQuotedUmidAndEntryWithoutFile) {
   AUDIOZEIGER f1 = ANFANG_DATEI_ZEIGER;
   ASSERT_NE(f1, nullptr);
   EXPECT_EQ(f1->ORIGPFAD, "/nonexistent/a.wav");
-  EXPECT_EQ(f1->AESTAPE, "Tape 12");
+  EXPECT_EQ(f1->meta().AESTAPE, "Tape 12");
   EXPECT_EQ(f1->SOURCEOFFSET, 48000);
   AUDIOZEIGER f2 = f1->NEXT;
   ASSERT_NE(f2, nullptr);

@@ -102,8 +102,8 @@ TEST_F(CsvExport, EditList) {
   a->RATE = 48000;
   a->BITS = 24;
   a->TIMESTAMP = 3600 * kSec;
-  a->BWFDATE = "2026-01-02";
-  a->BWFTIME = "10:11:12";
+  a->set_meta().BWFDATE = "2026-01-02";
+  a->set_meta().BWFTIME = "10:11:12";
   OFFSET = 3600 * kSec;
   PROJENDE = 10 * kSec;
   const std::string path = dir.file("edits.csv");
