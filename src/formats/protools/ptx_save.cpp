@@ -144,7 +144,7 @@ void PTX_REMOVE_UMIDS(const std::string& P) {
     }
     if (f->TYP != "AUDIO" || f->OFFLINE != 0) continue;
     const auto it = loaded.find({f->ORIGID, f->TYP});
-    if (it != loaded.end() && (it->second->UMID1 != 0 || it->second->UMID2 != 0))
+    if (it != loaded.end() && (it->second->meta().UMID1 != 0 || it->second->meta().UMID2 != 0))
       FEHLERSAMMELN("UMID kept in original media file: " + f->PFAD);
   }
   if (!copies.empty()) audio::STEPS().REMOVEUMIDCHUNK(&copies.front());

@@ -367,7 +367,7 @@ TEST_F(PtxSave, MediaStepsInTheirOrderAndTheProjectFolder) {
 TEST_F(PtxSave, UmidsAreRemovedOnlyFromTheMediaThisSaveWrote) {
   two_tracks();
   for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT)
-    if (a->PFAD == "/Volumes/Audio/S/b.wav") a->UMID1 = 7;
+    if (a->PFAD == "/Volumes/Audio/S/b.wav") a->set_meta().UMID1 = 7;
   COPYALL = true;
   steps.copy_all = [](const std::string& P, const std::string&) {
     ANF_SAVE_ZEIGER->PFAD = P + "/Audio Files/a.wav";
