@@ -30,6 +30,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -155,6 +156,15 @@ class CmxBody {
 
   bool tracks_indexed_ = false;
   std::unordered_map<std::string, TRACKZEIGER> tracks_;
+
+  // The first and the last marker of each position, made at the first
+  // marker out of order when the list is in order then (the list changes
+  // only through insert_marker while the body runs). A list out of order
+  // keeps the walk, which gives the same place on an ordered list.
+  enum class MarkerIndex { NotYet, Built, Unordered };
+  MarkerIndex marker_index_ = MarkerIndex::NotYet;
+  std::map<int64_t, std::pair<MARKERZEIGER, MARKERZEIGER>> markers_at_;
+  void note_marker(MARKERZEIGER m);
 };
 
 int64_t CmxBody::dissolve_samples(const std::string& len) const {
@@ -660,10 +670,25 @@ void CmxBody::insert_marker(MARKERZEIGER m) {
   }
   if (tail->POSITION <= m->POSITION) {
     LINK_AT_TAIL(ANF_MARK_ZEIGER, m);
+    note_marker(m);
     return;
   }
+  if (marker_index_ == MarkerIndex::NotYet) {
+    marker_index_ = MarkerIndex::Built;
+    for (MARKERZEIGER r = ANF_MARK_ZEIGER; r != nullptr; r = r->NEXT) {
+      if (r->PREV != nullptr && r->PREV->POSITION > r->POSITION) {
+        marker_index_ = MarkerIndex::Unordered;
+        markers_at_.clear();
+        break;
+      }
+      note_marker(r);
+    }
+  }
+  // The first marker of a greater position; the tail is greater.
   MARKERZEIGER q = ANF_MARK_ZEIGER;
-  while (q->POSITION <= m->POSITION) q = q->NEXT;  // the tail is greater
+  if (marker_index_ == MarkerIndex::Built) q = markers_at_.upper_bound(m->POSITION)->second.first;
+  else
+    while (q->POSITION <= m->POSITION) q = q->NEXT;
   m->NEXT = q;
   m->PREV = q->PREV;
   if (q->PREV != nullptr) {
@@ -675,6 +700,14 @@ void CmxBody::insert_marker(MARKERZEIGER m) {
     ANF_MARK_ZEIGER = m;
   }
   q->PREV = m;
+  note_marker(m);
+}
+
+void CmxBody::note_marker(MARKERZEIGER m) {
+  if (marker_index_ != MarkerIndex::Built) return;
+  auto& at = markers_at_[m->POSITION];
+  if (at.first == nullptr) at.first = m;
+  at.second = m;
 }
 
 // ---- header and commands -----------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "model/timecode.h"
 #include "model/ui_port.h"
 #include "support/media_tools.h"
+#include "support/list_check.h"
 #include "support/recording_ui.h"
 #include "support/temp_dir.h"
 
@@ -295,6 +296,34 @@ TEST_F(Cmx, CycleMarkersKeepOrderAndLinksInAnyOrder) {
   APPENDMARKER(ANF_MARK_ZEIGER, m);
   EXPECT_EQ(prev->NEXT, m);
   EXPECT_EQ(MARKERANZAHL, 8);
+}
+
+// Many cycle markers in no order, with many of each position: after the
+// first one out of order they go through the position index, with the
+// walk's result (ordered by position, equal positions in edit order).
+TEST_F(Cmx, ManyCycleMarkersOutOfOrderKeepTheWalksOrder) {
+  std::vector<std::string> lines = {"TITLE: markers"};
+  uint32_t x = 12345;
+  const int kEdits = 600;
+  for (int n = 1; n <= kEdits; ++n) {
+    x = x * 1103515245u + 12345u;
+    const int s = n <= 3 ? 30 + n : static_cast<int>((x >> 16) % 40);
+    char rec_in[16], rec_out[16], num[8];
+    std::snprintf(rec_in, sizeof rec_in, "01:00:%02d:00", s);
+    std::snprintf(rec_out, sizeof rec_out, "01:00:%02d:10", s);
+    std::snprintf(num, sizeof num, "%03d", n % 1000);
+    lines.push_back(edit(num, "R" + std::to_string(n), "V", "C", "00:00:00:00", "00:00:00:10", rec_in, rec_out));
+  }
+  read(CmxLines(lines));
+  EXPECT_TRUE(testing_support::ListIntact(ANF_MARK_ZEIGER));
+  int count = 0;
+  for (MARKERZEIGER m = ANF_MARK_ZEIGER; m != nullptr; m = m->NEXT) {
+    ++count;
+    if (m->PREV == nullptr) continue;
+    ASSERT_LE(m->PREV->POSITION, m->POSITION);
+    if (m->PREV->POSITION == m->POSITION) EXPECT_LT(m->PREV->INDEX, m->INDEX);
+  }
+  EXPECT_EQ(count, kEdits);
 }
 
 TEST_F(Cmx, PyramixTableAfterFcmGivesTheReelsTheirFiles) {
