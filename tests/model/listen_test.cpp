@@ -470,7 +470,9 @@ TEST_F(Lists, SortedMarkerInsertFollowsTheTieRuleInAnyOrder) {
     for (int k = 0; k < c.count; ++k) {
       sorted.insert(Marker(positions[k], k));
       ExpectedInsert(want, positions[k], k);
-      if (k % 997 == 0) ASSERT_TRUE(ListIntact(ANF_MARK_ZEIGER, k + 1));
+      if (k % 997 == 0) {
+        ASSERT_TRUE(ListIntact(ANF_MARK_ZEIGER, k + 1));
+      }
     }
     ASSERT_TRUE(ListIntact(ANF_MARK_ZEIGER, c.count));
     std::vector<std::pair<int64_t, int>> got;

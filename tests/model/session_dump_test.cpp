@@ -240,7 +240,8 @@ TEST_F(Dump, CommandLineRunsTheRegisteredSteps) {
                       [&](const std::string& f) {
                         calls.push_back("save " + f);
                         return false;
-                      }});
+                      },
+                      {}});
   RegisterDumpExport({"list", [&](const std::string& f) {
                         calls.push_back("export " + f);
                         return true;
