@@ -17,9 +17,7 @@
 #include <utility>
 #include <vector>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include "model/huge_pages.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -83,7 +81,7 @@ class Arena {
     // session of a hundred thousand clips costs some thirty page faults
     // instead of fifteen thousand.
     static constexpr bool kLarge = sizeof(T) >= 256;
-    static constexpr std::size_t kHuge = std::size_t{2} << 20;
+    static constexpr std::size_t kHuge = kHugePage;
     static constexpr std::size_t kPerBlock =
         std::max<std::size_t>(16, (kLarge ? kHuge : std::size_t{64 * 1024}) / sizeof(T));
     // Blocks kept across a release: enough for a large session without
@@ -99,11 +97,7 @@ class Arena {
     static Block* new_block() {
       void* p = nullptr;
       if constexpr (kLarge) {
-        const std::size_t size = (sizeof(Block) + kHuge - 1) / kHuge * kHuge;
-        p = std::aligned_alloc(kHuge, size);
-#if defined(__linux__)
-        if (p != nullptr) ::madvise(p, size, MADV_HUGEPAGE);
-#endif
+        p = ALLOC_HUGE(sizeof(Block));
       } else {
         static_assert(alignof(T) <= alignof(std::max_align_t));
         p = std::malloc(sizeof(Block));

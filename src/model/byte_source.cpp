@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 
+#include "model/huge_pages.h"
 #include "model/io_result.h"
 
 namespace model {
@@ -39,6 +40,8 @@ int read_file_bytes(int fd, uint64_t size, std::string& out) {
   std::unique_ptr<char[]> buf(new char[kChunk]);
   out.clear();
   out.reserve(static_cast<std::size_t>(size));
+  // A text of many megabytes in huge pages: a few faults, not thousands.
+  ADVISE_HUGE_PAGES(out.data(), out.capacity());
   uint64_t got = 0;
   while (got < size) {
     const std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(kChunk, size - got));

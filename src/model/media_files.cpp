@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include "model/platform.h"
 
@@ -48,6 +50,44 @@ class DiskSource : public MediaSource {
   uint64_t size_;
 };
 
+// The folders seen missing or present while a MediaFolderMemo lives,
+// looked up by a view of the path without a copy.
+struct FolderHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+};
+using FolderMap = std::unordered_map<std::string, bool, FolderHash, std::equal_to<>>;
+FolderMap* g_folders = nullptr;
+
+// The folder part of a local path ("" for a name without one).
+std::string_view folder_of(const std::string& local) {
+  const std::size_t slash = local.rfind('/');
+  return slash == std::string::npos || slash == 0 ? std::string_view() : std::string_view(local).substr(0, slash);
+}
+
+// Whether the memo knows the folder of a path to be missing.
+bool folder_known_missing(const std::string& local) {
+  if (g_folders == nullptr) return false;
+  const std::string_view folder = folder_of(local);
+  if (folder.empty()) return false;
+  const auto it = g_folders->find(folder);
+  return it != g_folders->end() && !it->second;
+}
+
+// After a file was not found: notes whether its folder is there.
+void note_folder(const std::string& local) {
+  if (g_folders == nullptr) return;
+  const std::string_view folder = folder_of(local);
+  if (folder.empty()) return;
+  if (g_folders->find(folder) != g_folders->end()) return;
+  std::string key(folder);
+  struct stat st {};
+  bool there = true;
+  if (::stat(key.c_str(), &st) != 0) there = !(errno == ENOENT || errno == ENOTDIR);
+  else there = S_ISDIR(st.st_mode);
+  g_folders->emplace(std::move(key), there);
+}
+
 // Opens regular files only: a FIFO or a device named in a session must never
 // block or feed the reader, so the open does not wait (O_NONBLOCK) and the
 // kind is checked on the opened file itself.
@@ -56,11 +96,14 @@ class DiskMediaFiles : public MediaFiles {
   OpenResult open(const std::string& exchange_path, std::unique_ptr<MediaSource>& out) override {
     out.reset();
     const std::string local = LOCAL_PATH(exchange_path);
+    if (folder_known_missing(local)) return OpenResult::Missing;
     const int fd = ::open(local.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
       switch (errno) {
         case ENOENT:
         case ENOTDIR:
+          note_folder(local);
+          return OpenResult::Missing;
         case ENAMETOOLONG:
         case ELOOP:
           return OpenResult::Missing;
@@ -86,6 +129,16 @@ DiskMediaFiles g_disk;
 MediaFiles* g_files = &g_disk;
 
 }  // namespace
+
+MediaFolderMemo::MediaFolderMemo() : outer_(g_folders == nullptr) {
+  if (outer_) g_folders = new FolderMap();
+}
+
+MediaFolderMemo::~MediaFolderMemo() {
+  if (!outer_) return;
+  delete g_folders;
+  g_folders = nullptr;
+}
 
 MediaFiles& media_files() { return *g_files; }
 

@@ -44,6 +44,23 @@ class MediaFiles {
   virtual std::string local_path(const std::string& exchange_path) = 0;
 };
 
+// While one lives, the disk layer remembers, per folder, whether a folder
+// of a file it could not open is there. A session naming thousands of files
+// on a volume that is not mounted then asks the file system once per folder
+// instead of once per file; files are still opened one by one where their
+// folder is there. A load holds one for its length: a volume mounted later
+// is seen at the next load. Scopes nest; the outermost one keeps the memo.
+class MediaFolderMemo {
+ public:
+  MediaFolderMemo();
+  ~MediaFolderMemo();
+  MediaFolderMemo(const MediaFolderMemo&) = delete;
+  MediaFolderMemo& operator=(const MediaFolderMemo&) = delete;
+
+ private:
+  bool outer_;
+};
+
 // The installed layer (the disk layer when none is installed).
 MediaFiles& media_files();
 // Installs a layer; nullptr installs the disk layer again. The caller keeps

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/arena.h"
+#include "model/huge_pages.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
 #include "model/media_header.h"
@@ -118,14 +119,15 @@ class SlotTable {
     return static_cast<std::size_t>((key * UINT64_C(0x9E3779B97F4A7C15)) >> 32) & mask();
   }
   void grow() {
-    std::vector<Slot> old = std::move(slots_);
+    std::vector<Slot, HugePageAllocator<Slot>> old = std::move(slots_);
     slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
     used_ = 0;
     for (const Slot& s : old)
       if (s.order != kFree && s.order != kErased) insert(s.key(), s.order);
   }
 
-  std::vector<Slot> slots_;
+  // Large tables in huge pages: a table that doubles touches fresh memory.
+  std::vector<Slot, HugePageAllocator<Slot>> slots_;
   std::size_t used_ = 0;  // slots not free (erased ones included)
 };
 
@@ -135,7 +137,7 @@ uint64_t id_key(int64_t id) { return static_cast<uint64_t>(id); }
 struct ListIndex {
   AUDIOZEIGER head = nullptr;
   AUDIOZEIGER tail = nullptr;  // last record indexed
-  std::vector<AUDIOZEIGER> recs;  // the indexed records in list order
+  std::vector<AUDIOZEIGER, HugePageAllocator<AUDIOZEIGER>> recs;  // the indexed records in list order
   SlotTable by_path;
   SlotTable by_id;
   bool stale = false;  // a record changed under the index: build it afresh

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/arena.h"
+#include "model/huge_pages.h"
 #include "model/type_deklaration.h"
 
 using namespace model;
@@ -44,3 +45,17 @@ TEST(ArenaDeathTest, ARecordKeptPastAReleaseIsCaught) {
       "use-after-poison");
 }
 #endif
+
+// Large index tables sit in huge-page-aligned blocks; growing one through
+// the small and the large sizes keeps every value.
+TEST(HugePageAllocator, GrowsThroughBothKindsOfBlock) {
+  std::vector<uint64_t, model::HugePageAllocator<uint64_t>> v;
+  for (uint64_t i = 0; i < 600000; ++i) {
+    v.push_back(i * 7);
+    if (model::HugePageAllocator<uint64_t>::large(v.capacity()))
+      ASSERT_EQ(reinterpret_cast<uintptr_t>(v.data()) % model::kHugePage, 0u);
+  }
+  for (uint64_t i = 0; i < v.size(); ++i) ASSERT_EQ(v[i], i * 7);
+  v.shrink_to_fit();
+  EXPECT_EQ(v.back(), 599999u * 7);
+}

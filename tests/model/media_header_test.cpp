@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <memory>
 
 #include "model/konstanten.h"
 #include "model/media_files.h"
@@ -728,3 +730,39 @@ TEST_F(MediaHeader, QuickTimeWithoutFtypEndsAsAnotherFile) {
 }
 
 }  // namespace
+
+// While a load holds the folder memo, a folder found missing is not asked
+// again for its other files; a folder that is there still has each of its
+// files opened, and the memo goes with its scope.
+TEST(MediaFolderMemo, MissingFolderIsAskedOncePerScope) {
+  TempDir d;
+  const std::string gone = d.file("gone") + "/";
+  const std::string here = d.file("here") + "/";
+  ASSERT_EQ(mkdir(here.c_str(), 0700), 0);
+  auto open = [](const std::string& path) {
+    std::unique_ptr<MediaSource> src;
+    return media_files().open(path, src);
+  };
+  auto put = [](const std::string& path) { std::ofstream(path) << "RIFF"; };
+  {
+    MediaFolderMemo memo;
+    EXPECT_EQ(open(gone + "a.wav"), OpenResult::Missing);
+    ASSERT_EQ(mkdir(gone.c_str(), 0700), 0);
+    put(gone + "b.wav");
+    // The folder was missing when the load began: its files stay missing
+    // for this load.
+    EXPECT_EQ(open(gone + "b.wav"), OpenResult::Missing);
+
+    EXPECT_EQ(open(here + "a.wav"), OpenResult::Missing);
+    put(here + "a.wav");
+    EXPECT_EQ(open(here + "a.wav"), OpenResult::Ok);
+    // A file standing where a folder is named.
+    EXPECT_EQ(open(here + "a.wav/x.wav"), OpenResult::Missing);
+    {
+      MediaFolderMemo inner;  // nested: the outer memo stays
+      EXPECT_EQ(open(gone + "b.wav"), OpenResult::Missing);
+    }
+    EXPECT_EQ(open(gone + "b.wav"), OpenResult::Missing);
+  }
+  EXPECT_EQ(open(gone + "b.wav"), OpenResult::Ok);
+}

@@ -1,0 +1,49 @@
+// Memory for large tables and texts in pages the system may back with huge
+// pages. On this kind of machine a fresh page costs a fault and a zeroing;
+// a session of a hundred thousand records would otherwise touch tens of
+// thousands of 4 KiB pages, where huge pages cost a few dozen faults. All
+// of it is a hint: where the system gives no huge pages, the memory is
+// ordinary memory.
+#pragma once
+
+#include <cstddef>
+#include <new>
+
+namespace model {
+
+inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// Asks for huge pages for the whole huge pages inside [p, p + n), before
+// they are first written.
+void ADVISE_HUGE_PAGES(void* p, std::size_t n);
+
+// n bytes (at least) aligned to a huge page, advised; release with
+// FREE_HUGE. Throws std::bad_alloc when there is no memory.
+void* ALLOC_HUGE(std::size_t n);
+void FREE_HUGE(void* p);
+
+// An allocator for the vectors of large indexes: a block of half a huge
+// page or more is allocated in huge pages, a smaller one as usual.
+template <class T>
+struct HugePageAllocator {
+  using value_type = T;
+  HugePageAllocator() = default;
+  template <class U>
+  HugePageAllocator(const HugePageAllocator<U>&) noexcept {}
+
+  static bool large(std::size_t n) { return n * sizeof(T) >= kHugePage / 2; }
+  T* allocate(std::size_t n) {
+    if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+    return static_cast<T*>(large(n) ? ALLOC_HUGE(n * sizeof(T)) : ::operator new(n * sizeof(T)));
+  }
+  void deallocate(T* p, std::size_t n) noexcept {
+    if (large(n)) FREE_HUGE(p);
+    else ::operator delete(p);
+  }
+  template <class U>
+  bool operator==(const HugePageAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
+}  // namespace model
