@@ -89,7 +89,7 @@ struct SearchScope {
   }
 };
 
-void run_search(const std::string& folder, bool ask) {
+void run_search(const std::string& folder, bool ask, bool fill_window = true) {
   SearchScope scope;
   WAITAPP = true;
   OPEN_FILES = 0;
@@ -99,7 +99,7 @@ void run_search(const std::string& folder, bool ask) {
   SEARCH_OFFLINE(folder, ask);
   CHECK_EVENTS();
   SEARCH = false;
-  FILL_WINDOW();
+  if (fill_window) FILL_WINDOW();
   scope.finished = true;
 }
 
@@ -167,7 +167,7 @@ void SelectShowValueClick() {
   FILLAUTOMATIONLIST(t);
 }
 
-void search_offline_files_folderClick() {
+void search_offline_files_folderClick(bool fill_window) {
   // Without a session there is nothing to search, and the window fill at
   // the end would show an empty session as loaded.
   if (!EDL_IS_LOADED) return;
@@ -182,7 +182,7 @@ void search_offline_files_folderClick() {
     if (folder.empty() || (folder.back() != '/' && folder.back() != '\\')) folder += '/';
   }
   SEARCHFILES = true;
-  run_search(folder, false);
+  run_search(folder, false, fill_window);
   // A folder that is gone leaves the current folder as it is.
   QDir::setCurrent(q(FOLDER_PART(QUELLDATEINAME)));
 }

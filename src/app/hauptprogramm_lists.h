@@ -67,7 +67,8 @@ void Info_SeiteShow();
 void Info_SeiteHide();
 void Track_seiteEnter();
 void SelectShowValueClick();
-void search_offline_files_folderClick();
+// fill_window false: the caller fills the window right after the search.
+void search_offline_files_folderClick(bool fill_window = true);
 void show_offline_filesClick();
 void LookInSubFoldersTooClick();
 void WIRE_INFO_PAGE(THauptprogramm& w);

@@ -400,7 +400,7 @@ void QtUiPort::close_session_log() { CLOSE_SESSION_LOG(); }
 
 void QtUiPort::pause_ms(int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }
 
-void QtUiPort::search_offline_files() {
+void QtUiPort::search_offline_files(bool fill_window) {
   if (!HAUPTPROGRAMM) return;
   // The load's reading is done but the window fill that marks the session
   // as loaded comes after the search; the search refuses an unloaded
@@ -410,7 +410,7 @@ void QtUiPort::search_offline_files() {
     Mark() { model::EDL_IS_LOADED = 1; }
     ~Mark() { model::EDL_IS_LOADED = old; }
   } mark;
-  search_offline_files_folderClick();
+  search_offline_files_folderClick(fill_window);
 }
 
 void QtUiPort::log_text(const std::string& text) { LOGTEXT().add_display(text); }

@@ -77,7 +77,7 @@ class QtUiPort : public model::UiPort {
   void open_with_default_app(const std::string& path) override;
   void close_session_log() override;
   void pause_ms(int ms) override;
-  void search_offline_files() override;
+  void search_offline_files(bool fill_window) override;
   std::string bit_rate_text() override;
   void refill_lists() override;
   std::string new_file_name_text() override;

@@ -201,8 +201,10 @@ class UiPort {
   // it; its messages stay collected for the next foot).
   virtual void close_session_log() {}
   // The offer to search for offline media after a load (the File page's
-  // search command).
-  virtual void search_offline_files() {}
+  // search command). With fill_window the search fills the window when it
+  // is done, as the command does; a load that fills the window right after
+  // the search passes false, so the lists are not built twice.
+  virtual void search_offline_files(bool fill_window) { (void)fill_window; }
   // Appends the collected messages and the foot to the session log of the
   // load (the loads that close their log themselves).
   virtual void append_log_messages() {}

@@ -74,7 +74,10 @@ class RecordingUi : public model::UiPort {
   void close_session_log() override { ++log_closes; }
   void append_log_messages() override { ++log_appends; }
   void pause_ms(int ms) override { pauses.push_back(ms); }
-  void search_offline_files() override { ++offline_searches; }
+  void search_offline_files(bool fill_window) override {
+    ++offline_searches;
+    offline_search_fills.push_back(fill_window);
+  }
   std::string bit_rate_text() override { return bit_rate; }
   void refill_lists() override { ++list_refills; }
   std::string new_file_name_text() override { return new_file_name; }
@@ -120,6 +123,7 @@ class RecordingUi : public model::UiPort {
   std::vector<int> track_list_selected_rows;
   int track_selections = 0, fills = 0, labels_disabled = 0, labels_enabled = 0;
   int info_pages = 0, repaints = 0, log_heads = 0, log_closes = 0, offline_searches = 0;
+  std::vector<bool> offline_search_fills;  // per search: whether it fills the window itself
   // The bit-depth box's text, and how often the lists were refilled.
   std::string bit_rate = "24";
   std::string new_file_name;

@@ -43,6 +43,7 @@
 #include "model/konstanten.h"
 #include "model/lesen.h"
 #include "model/listen.h"
+#include "model/media_files.h"
 #include "model/messages.h"
 #include "model/numbers.h"
 #include "model/registry.h"
@@ -845,6 +846,7 @@ namespace {
 // reported as a file that cannot be read.
 template <typename Run>
 Outcome bounded_reading(const Run& run) {
+  model::MediaFolderMemo folders;
   try {
     return run();
   } catch (const InputTooLong&) {
@@ -914,7 +916,7 @@ Outcome load_cmx(const std::string& drop_file) {
     table_after_body(t, false);
 
     SELECTED_TRACKS = TRACKANZAHL;
-    if (OFFLINE_FILES > 0) ui().search_offline_files();
+    if (OFFLINE_FILES > 0) ui().search_offline_files(false);  // the window is filled below
     STATUS("prepare EDL...");
     COPYALL = false;
     ui().fill_window();

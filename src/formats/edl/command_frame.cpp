@@ -17,6 +17,7 @@
 #include "model/io_result.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
+#include "model/media_files.h"
 #include "model/messages.h"
 #include "model/ui_port.h"
 
@@ -235,6 +236,7 @@ bool ASK_MARKER_MERGE() {
 // ---- load ------------------------------------------------------------------------
 
 Outcome RUN_LOAD(const LoadParams& p, const std::string& drop_file, const Reader& read) {
+  model::MediaFolderMemo folders;
   // Load preamble.
   if (EDL_IS_LOADED != 0 &&
       ui().ask(MsgKind::QuestionNoDefault, "Load new EDL?", "Load in Quarvelintor") == Answer::No)
@@ -292,7 +294,7 @@ Outcome RUN_LOAD(const LoadParams& p, const std::string& drop_file, const Reader
     // Load completion.
     source.close();
     SELECTED_TRACKS = TRACKANZAHL;
-    if (p.offer_offline_search && OFFLINE_FILES > 0) ui().search_offline_files();
+    if (p.offer_offline_search && OFFLINE_FILES > 0) ui().search_offline_files(false);  // filled below
     STATUS("prepare EDL...");
     if (p.clear_copyall) COPYALL = false;
     ui().fill_window();
@@ -312,6 +314,7 @@ Outcome RUN_LOAD(const LoadParams& p, const std::string& drop_file, const Reader
 // ---- import ----------------------------------------------------------------------
 
 Outcome RUN_IMPORT(const LoadParams& p, const Reader& read, const std::string& file) {
+  model::MediaFolderMemo folders;
   std::vector<std::string> chosen;
   if (file.empty()) {
     ui().status(0, p.select_text);

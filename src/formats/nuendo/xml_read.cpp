@@ -1722,7 +1722,7 @@ edl::Outcome LOAD_NUENDO_XML(const std::string& drop_file) {
       ui().ask(MsgKind::Notice,
                "Several clips removed!\r\nSave the Log file to check this clips! (see Program/Logfile)",
                "Please Check!");
-    if (OFFLINE_FILES > 0) ui().search_offline_files();
+    if (OFFLINE_FILES > 0) ui().search_offline_files(true);  // after the load's own fill
     ui().create_log_foot();
   };
   return edl::RUN_LOAD(p, drop_file, [&bytes](ByteSource&) {

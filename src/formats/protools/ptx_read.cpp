@@ -9,6 +9,7 @@
 #include "formats/protools/ptx_internal.h"
 #include "model/io_result.h"
 #include "model/konstanten.h"
+#include "model/media_files.h"
 #include "model/messages.h"
 #include "model/pruefen.h"
 #include "model/ui_port.h"
@@ -301,6 +302,7 @@ bool READ_PTX(std::string_view file_bytes) {
 }
 
 edl::Outcome LOAD_PTX(const std::string& drop_file) {
+  model::MediaFolderMemo folders;
   if (EDL_IS_LOADED != 0 &&
       ui().ask(MsgKind::QuestionNoDefault, "Load new EDL?", "Load in Quarvelintor") == Answer::No)
     return edl::Outcome::Refused;
@@ -365,7 +367,7 @@ edl::Outcome LOAD_PTX(const std::string& drop_file) {
     CHECK_EVENTS();
     SORTIERE_EVENTS();
     SELECTED_TRACKS = TRACKANZAHL;
-    if (OFFLINE_FILES > 0) ui().search_offline_files();
+    if (OFFLINE_FILES > 0) ui().search_offline_files(false);  // the window is filled below
     CLEAR_EVENTS();
     STATUS("prepare EDL...");
     ui().fill_window();

@@ -95,6 +95,8 @@ TEST_F(Frame, OpenThroughTheDialogsFillsTheWindow) {
   EXPECT_EQ(MARKERANZAHL, 1);
   // Offline media are offered the search.
   EXPECT_EQ(ui.offline_searches, OFFLINE_FILES > 0 ? 1 : 0);
+  // The load fills the window after the search, so the search does not.
+  for (bool fills : ui.offline_search_fills) EXPECT_FALSE(fills);
 }
 
 TEST_F(Frame, DroppedFileSkipsTheOpenDialogButNotTheOptions) {

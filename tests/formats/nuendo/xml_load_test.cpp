@@ -385,8 +385,10 @@ TEST_F(NuendoOpen, ADroppedFileLoadsWithTheLogAroundThePartsLines) {
   EXPECT_EQ(ui.session_log_lines.front(), "T:");
   EXPECT_EQ(ui.log_foots, 1);
   EXPECT_EQ(ui.window_enabled, (std::vector<bool>{false, true}));
-  // The file is offline: the search is offered once the window is back.
+  // The file is offline: the search is offered once the window is back,
+  // and fills the window itself (the load's fill came before it).
   EXPECT_EQ(ui.offline_searches, 1);
+  EXPECT_EQ(ui.offline_search_fills, std::vector<bool>{true});
   EXPECT_EQ(ui.panel2.back(), "loaded!");
   EXPECT_EQ(SOURCEEDLNAME, "tracks.xml");
 }
