@@ -34,6 +34,15 @@ void ClipOrder::TrackIndex::insert(Pos p, const Run& r) {
   } else if (at_end(p)) {
     p = {blocks.size() - 1, blocks.back().size()};
   }
+  if (p.b + 1 == blocks.size() && p.i == kBlock) {
+    // Behind a full last block (a file listing its clips in order): a new
+    // block, so the blocks stay full instead of being split in halves.
+    blocks.emplace_back();
+    blocks.back().reserve(kBlock + 1);
+    blocks.back().push_back(r);
+    block_last.push_back(r.key);
+    return;
+  }
   auto& v = blocks[p.b];
   v.insert(v.begin() + static_cast<std::ptrdiff_t>(p.i), r);
   block_last[p.b] = v.back().key;

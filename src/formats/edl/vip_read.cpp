@@ -48,6 +48,27 @@ using namespace model;
 std::string VIP_LEVEL_TEXT(double db) {
   double r = std::round(db * 1000.0) / 1000.0;
   if (r == 0.0 || !std::isfinite(r)) r = 0.0;  // no "-0.000"
+  // A level is written for every clip: below 10^9 the thousandths are a
+  // whole number, written here digit by digit as "%9.3f" would write them
+  // (r lies far closer to them than the half thousandth the format rounds
+  // at); larger values go through the formatter.
+  if (std::fabs(r) < 1e9) {
+    const long long k = std::llround(r * 1000.0);
+    unsigned long long m = static_cast<unsigned long long>(k < 0 ? -k : k);
+    char digits[32];
+    char* p = digits + sizeof digits;
+    for (int i = 0; i < 3; ++i, m /= 10) *--p = static_cast<char>('0' + m % 10);
+    *--p = '.';
+    do {
+      *--p = static_cast<char>('0' + m % 10);
+      m /= 10;
+    } while (m != 0);
+    if (k < 0) *--p = '-';
+    const std::size_t n = static_cast<std::size_t>(digits + sizeof digits - p);
+    std::string out(n < 9 ? 9 - n : 0, ' ');
+    out.append(p, n);
+    return out;
+  }
   char buf[64];
   std::snprintf(buf, sizeof buf, "%9.3f", r);
   return buf;

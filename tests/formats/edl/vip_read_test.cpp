@@ -6,7 +6,10 @@
 // loaded from an ADL with another start.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -700,3 +703,28 @@ TEST_F(VipRead, ImportIntoAnAdlSessionWithAnotherStart) {
 }
 
 }  // namespace
+
+// The level text is written digit by digit below 10^9; it must be the text
+// the "%9.3f" format gives for the value rounded to thousandths.
+TEST(VipLevelText, WritesWhatTheFormatWrites) {
+  auto formatted = [](double db) {
+    double r = std::round(db * 1000.0) / 1000.0;
+    if (r == 0.0 || !std::isfinite(r)) r = 0.0;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%9.3f", r);
+    return std::string(buf);
+  };
+  std::vector<double> values = {0.0,      -0.0,        0.0004,   -0.0004,      0.0005,   -0.0005,
+                                1.0,      -1.0,        -90.0,    6.0205999,    -6.0206,  0.001,
+                                -0.001,   12345.6785,  99999.999, -99999.9995, 123456.5, 999999999.4,
+                                -999999999.4, 1e9,     -1e9,     1e15,         -1e300,   1e-300,
+                                std::numeric_limits<double>::infinity(),        std::nan("")};
+  uint64_t x = 0x9E3779B97F4A7C15u;
+  for (int i = 0; i < 20000; ++i) {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    const double unit = static_cast<double>(x >> 11) / 9007199254740992.0;  // [0, 1)
+    values.push_back((unit - 0.5) * (i % 2 ? 200.0 : 2e7));
+    values.push_back(20.0 * std::log10(static_cast<double>(x % 65536) / 65535.0 + 1e-12));
+  }
+  for (double v : values) ASSERT_EQ(edl::VIP_LEVEL_TEXT(v), formatted(v)) << v;
+}
