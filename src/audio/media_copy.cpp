@@ -70,18 +70,29 @@ std::string CLEAN_CLIP_NAME(const std::string& clip) {
 void CHECKPT5SHORTNAMES(std::string& report) {
   report.clear();
   TORENAME = ALLE = BITWEITE = STEREO_EXP = MULTITRACK = SECHSDB = ZWOELFDB = VIDEO = DOUBLEFILES = 0;
-  std::unordered_map<std::string, int> names;
-  for (AUDIOZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) ++names[FILE_NAME_PART(f->PFAD)];
+  // The file names are views into the records' paths, which nothing here
+  // changes: a list of many thousand files is counted without a copy.
+  const auto name_of = [](const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
+  };
+  const auto is_mxf = [](std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    return dot != std::string_view::npos && name.size() - dot == 4 &&
+           (name[dot + 1] | 0x20) == 'm' && (name[dot + 2] | 0x20) == 'x' && (name[dot + 3] | 0x20) == 'f';
+  };
+  std::unordered_map<std::string_view, int> names;
+  for (AUDIOZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) ++names[name_of(f->PFAD)];
   for (AUDIOZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) {
-    const std::string name = FILE_NAME_PART(f->PFAD);
+    const std::string_view name = name_of(f->PFAD);
     ++ALLE;
     if (name.size() > 31) ++TORENAME;
     if (f->MULTICHANNEL != 0) ++STEREO_EXP;
     if (f->CHANNELS > 2) ++MULTITRACK;
     if (f->BITS != PROJECT_BITRATE) ++BITWEITE;
     if (f->TYP == "VIDEO") ++VIDEO;
-    if (media::UPPER(extension_of(name)) == ".MXF") ++MXF_FILE;
-    if (names[name] > 1) ++DOUBLEFILES;
+    if (is_mxf(name)) ++MXF_FILE;
+    if (names.find(name)->second > 1) ++DOUBLEFILES;
   }
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     if (t->SELECTED == 0) continue;

@@ -86,7 +86,9 @@ class ClipFileIndex {
       by_id_.push_back(Key{a->ORIGID, static_cast<uint32_t>(recs_.size())});
       recs_.push_back(Loaded{a, a->TYP == "VIDEO"});
     }
-    std::stable_sort(by_id_.begin(), by_id_.end(), [](const Key& x, const Key& y) { return x.id < y.id; });
+    // The loaded list is usually in id order already.
+    const auto by_id = [](const Key& x, const Key& y) { return x.id < y.id; };
+    if (!std::is_sorted(by_id_.begin(), by_id_.end(), by_id)) std::stable_sort(by_id_.begin(), by_id_.end(), by_id);
   }
 
   // The number of the clip's loaded file, or kNone.
@@ -311,15 +313,19 @@ void FORGET_SAVELISTE() {
 }
 
 SavedFilesByOrigId::SavedFilesByOrigId() {
-  for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) by_id_.emplace(a->ORIGID, a);
+  for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) by_id_.push_back(Entry{a->ORIGID, a});
+  // A save list is usually in id order already.
+  const auto by_id = [](const Entry& x, const Entry& y) { return x.id < y.id; };
+  if (!std::is_sorted(by_id_.begin(), by_id_.end(), by_id)) std::stable_sort(by_id_.begin(), by_id_.end(), by_id);
 }
 
 AUDIOZEIGER SavedFilesByOrigId::find(EVENTZEIGER clip) const {
-  const auto [lo, hi] = by_id_.equal_range(clip->ORIGDATEIID);
+  const int64_t id = clip->ORIGDATEIID;
+  auto it = std::lower_bound(by_id_.begin(), by_id_.end(), id, [](const Entry& e, int64_t v) { return e.id < v; });
   AUDIOZEIGER first = nullptr;
-  for (auto it = lo; it != hi; ++it) {
-    if ((it->second->TYP == "VIDEO") == (clip->TYP == "VIDEO")) return it->second;
-    if (first == nullptr) first = it->second;
+  for (; it != by_id_.end() && it->id == id; ++it) {
+    if ((it->rec->TYP == "VIDEO") == (clip->TYP == "VIDEO")) return it->rec;
+    if (first == nullptr) first = it->rec;
   }
   return first;
 }

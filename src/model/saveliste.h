@@ -12,7 +12,7 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <vector>
 
 #include "model/type_deklaration.h"
 
@@ -42,7 +42,11 @@ class SavedFilesByOrigId {
   AUDIOZEIGER find(EVENTZEIGER clip) const;
 
  private:
-  std::multimap<int64_t, AUDIOZEIGER> by_id_;  // equal ids in list order
+  struct Entry {
+    int64_t id;
+    AUDIOZEIGER rec;
+  };
+  std::vector<Entry> by_id_;  // sorted by id, equal ids in list order
 };
 
 // Pairs SORTONLYUSEDFILES with RESET_SAVELISTE: a save command holds one
