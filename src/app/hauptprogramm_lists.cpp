@@ -2,6 +2,7 @@
 // the clip hint (see hauptprogramm_lists.h).
 #include "app/hauptprogramm_lists.h"
 
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <algorithm>
 #include <QLabel>
@@ -43,17 +44,23 @@ void show_step(const char* text) {
   HAUPTPROGRAMM->panel(0)->repaint();
 }
 
+// The bar is painted at once at most every 40 ms: a list of fifty
+// thousand rows moves it a hundred times, and each paint costs more than
+// the rows between two of them.
 class Progress {
  public:
   void set(int percent) {
     if (!HAUPTPROGRAMM || percent == last_) return;
     last_ = percent;
     HAUPTPROGRAMM->set_progress(percent);
+    if (painted_.isValid() && painted_.elapsed() < 40) return;
     HAUPTPROGRAMM->ProgressBar1()->repaint();
+    painted_.start();
   }
 
  private:
   int last_ = -1;
+  QElapsedTimer painted_;
 };
 
 // Fills a list whole: the old rows go, signals stay blocked meanwhile so

@@ -20,6 +20,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -79,9 +80,37 @@ class SearchIndexes {
     return it->second + name;
   }
 
+  // False when the folder, listed once, holds no entry of the name: then
+  // no file of that name can be opened there, and the check of each of
+  // thousands of names costs no call to the system. The names are compared
+  // without regard to ASCII case, as a volume that ignores case would find
+  // them; a name with other than ASCII letters, or a folder that cannot be
+  // listed, is always checked on the disk.
+  bool may_hold(const std::string& folder, const std::string& name) {
+    for (unsigned char ch : name)
+      if (ch >= 0x80) return true;
+    auto [it, fresh] = listings_.try_emplace(folder);
+    if (fresh) {
+      if (DIR* d = ::opendir(folder.c_str())) {
+        auto names = std::make_unique<std::unordered_set<std::string>>();
+        while (const dirent* e = ::readdir(d)) names->insert(ascii_lower(e->d_name));
+        ::closedir(d);
+        it->second = std::move(names);
+      }
+    }
+    return it->second == nullptr || it->second->count(ascii_lower(name)) != 0;
+  }
+
  private:
+  static std::string ascii_lower(std::string s) {
+    for (char& ch : s)
+      if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    return s;
+  }
+
   std::unordered_map<std::string, std::unique_ptr<std::unordered_map<std::string, std::string>>>
       indexes_;
+  std::unordered_map<std::string, std::unique_ptr<std::unordered_set<std::string>>> listings_;
 };
 
 }  // namespace
@@ -175,7 +204,8 @@ void count_record(AUDIOZEIGER a) {
 bool SEARCH_IN_SHOWED_FOLDER(const std::string& folder, std::string& path, bool force) {
   if (SETDUMMY) return false;
   const std::string name = file_name(path);
-  if (is_file(folder + name)) {
+  const bool listed_away = g_indexes != nullptr && !g_indexes->may_hold(folder, name);
+  if (!listed_away && is_file(folder + name)) {
     path = folder + name;
     return true;
   }

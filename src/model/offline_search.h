@@ -44,8 +44,10 @@ void FILES_SEARCH(std::string& path, uint8_t& offline);
 // walk noted: the same file is found, in the same order of search, as by a
 // walk per name. SEARCH_OFFLINE holds one for its run; a reader that looks
 // for many files below one folder (the OpenTL track files below the
-// project's folder) holds one for its load. Files that appear below a
-// folder after its walk are not seen until the scope ends.
+// project's folder) holds one for its load. The folder itself is listed
+// once too, and a name it does not hold (in any ASCII case) is not looked
+// for on the disk. Files that appear in or below a folder after its walk
+// are not seen until the scope ends.
 class FolderIndexScope {
  public:
   FolderIndexScope();

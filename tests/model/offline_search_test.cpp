@@ -302,3 +302,52 @@ TEST_F(OfflineSearch, PlaceholderLinksEveryOfflineFileAndUndoesLater) {
 }
 
 }  // namespace
+
+namespace {
+
+// The folder's own entries, as a search without and with the scope's
+// listing finds them: the listing may only spare the disk a question whose
+// answer is no.
+class FolderListing : public OfflineSearch {};
+
+TEST_F(FolderListing, FindsWhatTheDiskFinds) {
+  LOOKINSUBFOLDERS = false;
+  std::ofstream(root_ + "take.wav") << "x";
+  std::ofstream(root_ + "Mixed Case.WAV") << "x";
+  std::ofstream(root_ + "\xC3\xA4nderung.wav") << "x";  // a name beyond ASCII
+  fs::create_directory(root_ + "folder.wav");
+  fs::create_symlink(root_ + "take.wav", root_ + "link.wav");
+  fs::create_symlink(root_ + "gone.wav", root_ + "dangling.wav");
+  const std::vector<std::string> names = {"take.wav",   "Mixed Case.WAV", "mixed case.wav", "\xC3\xA4nderung.wav",
+                                          "folder.wav", "link.wav",       "dangling.wav",   "absent.wav",
+                                          ".",          "..",             ""};
+  auto search = [&](const std::string& name) {
+    std::string path = "/Volumes/Old/" + name;
+    const bool found = SEARCH_IN_SHOWED_FOLDER(root_, path, false);
+    return std::make_pair(found, path);
+  };
+  std::vector<std::pair<bool, std::string>> outside;
+  for (const std::string& n : names) outside.push_back(search(n));
+  FolderIndexScope scope;
+  for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(search(names[i]), outside[i]) << names[i];
+  EXPECT_TRUE(outside[0].first);
+  EXPECT_TRUE(outside[5].first);   // a link to a file
+  EXPECT_FALSE(outside[4].first);  // a folder of the name
+  EXPECT_FALSE(outside[7].first);
+}
+
+// A folder that cannot be listed but can be entered is asked name by name.
+TEST_F(FolderListing, FolderThatCannotBeListedIsAskedPerName) {
+  if (geteuid() == 0) GTEST_SKIP() << "the superuser lists every folder";
+  LOOKINSUBFOLDERS = false;
+  const std::string closed = root_ + "closed/";
+  fs::create_directory(closed);
+  std::ofstream(closed + "take.wav") << "x";
+  fs::permissions(closed, fs::perms::owner_exec);
+  FolderIndexScope scope;
+  std::string path = "/Volumes/Old/take.wav";
+  EXPECT_TRUE(SEARCH_IN_SHOWED_FOLDER(closed, path, false));
+  fs::permissions(closed, fs::perms::owner_all);
+}
+
+}  // namespace
