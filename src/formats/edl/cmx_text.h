@@ -43,10 +43,21 @@ class CmxText {
   std::string rest() {
     skip_blanks();
     std::string out;
-    while (p_ < s_.size() && !line_end()) {
+    // Runs of kept bytes are taken whole; control bytes (TAB kept) drop out.
+    std::size_t run = p_;
+    for (;;) {
+      // line_end() moves past the CRs in front of an LF: the run ends before.
+      const std::size_t here = p_;
+      if (p_ >= s_.size() || line_end()) {
+        take(out, run, here);
+        break;
+      }
       const char c = s_[p_++];
-      if (static_cast<unsigned char>(c) >= 32 || c == '\t') out += c;
-      bounded(out);
+      if (static_cast<unsigned char>(c) < 32 && c != '\t') {
+        take(out, run, p_ - 1);
+        run = p_;
+      }
+      bounded(out, run);
     }
     if (p_ < s_.size()) ++p_;  // the LF or lone CR
     while (!out.empty() && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
@@ -86,6 +97,15 @@ class CmxText {
   static void bounded(const std::string& out) {
     if (out.size() > model::kMaxToken) throw model::InputTooLong();
   }
+  // The same bound for a text whose last kept bytes, from run to p_, are
+  // not copied yet.
+  void bounded(const std::string& out, std::size_t run) const {
+    if (out.size() + (p_ - run) > model::kMaxToken) throw model::InputTooLong();
+  }
+  // Appends the bytes [from, to) of the text.
+  void take(std::string& out, std::size_t from, std::size_t to) const {
+    if (to > from) out.append(s_.data() + from, to - from);
+  }
   static bool space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
   // Whether the line ends at p_ (p_ < size): at an LF, or at a CR. CRs in
@@ -121,17 +141,24 @@ class CmxText {
     start_ = p_;
     std::string out;
     const bool quoted = quotes && p_ < s_.size() && s_[p_] == '"';
+    // Runs of kept bytes are taken whole; control bytes drop out.
+    std::size_t run = p_;
     while (p_ < s_.size()) {
       const char c = s_[p_];
       if (c == '\n' || c == '\r') break;
       if ((c == ' ' && !quoted) || c == '\t') {
+        take(out, run, p_);
         ++p_;
-        break;
+        return out;
       }
       ++p_;
-      if (static_cast<unsigned char>(c) >= 32) out += c;
-      bounded(out);
+      if (static_cast<unsigned char>(c) < 32) {
+        take(out, run, p_ - 1);
+        run = p_;
+      }
+      bounded(out, run);
     }
+    take(out, run, p_);
     return out;
   }
 
