@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "../edl/adl_text.h"
+#include "model/konstanten.h"
 #include "support/session_dump.h"
 #include "support/temp_dir.h"
 
@@ -171,6 +172,42 @@ TEST(NuendoCrossFormat, AnAdlSavedAsNuendoKeepsItsClipsOnTheirTracks) {
   ASSERT_EQ(want.size(), 4u) << adl.out;
   EXPECT_EQ(clips_of(back.out), want);
   EXPECT_NE(want[3].find("FX  Foley: "), std::string::npos) << want[3];
+}
+
+// ---- the clips' side records ----------------------------------------------------------
+
+// The ids, fade and curve links and region kinds the document gives sit in
+// the clips' side records after the whole command, copies and cuts
+// included (the golden dump shows the same values through the dump).
+TEST(NuendoClipExtra, TheDocumentsIdsAndKindsLiveInTheSideRecords) {
+  std::ostringstream out, err;
+  ASSERT_EQ(testing_support::RunSessionDump(
+                {"nuendo", std::string(QV_NUENDO_GOLDEN_DIR) + "/foreign_session.xml", "--answer", "yes"}, out, err),
+            0)
+      << err.str();
+  std::map<std::string, std::vector<const model::eventliste*>> by_track;
+  for (model::TRACKZEIGER t = model::ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
+    for (const model::eventliste* c = t->CLIPLISTE; c != nullptr; c = c->NEXT) by_track[t->NAME].push_back(c);
+
+  const auto& dialog = by_track["Dialog 'Boom'"];
+  ASSERT_FALSE(dialog.empty());
+  ASSERT_TRUE(dialog[0]->has_extra());
+  const model::clip_extra& x = dialog[0]->extra();
+  EXPECT_EQ(x.EVENTID, 302);
+  EXPECT_EQ(x.CLIPID, 201);
+  EXPECT_EQ(x.FADEINID, 303);
+  EXPECT_EQ(x.CURVEID, 305);
+  EXPECT_EQ(dialog[0]->PARTOFFSET, 20000) << "kept in the record itself";
+
+  const auto& atmos = by_track["Atmos"];
+  ASSERT_EQ(atmos.size(), 1u);
+  EXPECT_EQ(atmos[0]->extra().EVENTID, 502);
+  EXPECT_EQ(atmos[0]->extra().CLIPID, 211);
+
+  std::vector<std::string> kinds;
+  for (const model::eventliste* r : by_track["M# Cues"]) kinds.push_back(r->extra().LWTYP);
+  EXPECT_EQ(kinds, (std::vector<std::string>{"Marker", "Cycle Marker", "Marker", "Marker"}));
+  model::RESET_VARIABLEN();
 }
 
 }  // namespace
