@@ -20,26 +20,10 @@
 #include "vip_builder.h"
 
 using namespace model;
-using testing_support::Adl;
 using testing_support::TempDir;
 using testing_support::VipBuilder;
 
 namespace {
-
-std::string adl_list() {
-  Adl a;
-  a.tracks = {"Dialog", "FX"};
-  a.sources = {Adl::source(1, "URL:file://localhost//nonexistent/take 1.wav", "00.00.10.00/0000"),
-               Adl::source(2, "URL:file://localhost//nonexistent/door.wav")};
-  a.events = {
-      Adl::event(1, 1, "1", "00.00.12.00/0000", "00.00.01.00/0000", "00.00.04.00/0000",
-                 {"(Infade)  00.00.00.10/0000  LIN _ _ _", "(Gain)  _       -3.00", "(Rem)  NAME  \"line\""}),
-      Adl::event(2, 1, "1", "00.00.20.00/0000", "00.00.04.00/0000", "00.00.07.00/0000", {}, "M"),
-      Adl::event(3, 2, "2", "00.00.00.00/0000", "00.00.02.00/0000", "00.00.03.00/0000",
-                 {"(Outfade)  00.00.00.08/0000  LIN _ _ _"}),
-  };
-  return a.text();
-}
 
 std::string vip_project() {
   VipBuilder b;
@@ -123,7 +107,7 @@ const Case kCases[] = {
      only<testing_support::CmxSampleList>,
      {"cmx", "<LIST>", "--answer", "yes", "--set", "export_Only_Used_Files=0", "--save", "cmx", "<DIR>/out.edl"},
      6},
-    {"Aes31", "list.adl", only<adl_list>, {"aes31", "<LIST>", "--answer", "yes"}, 3},
+    {"Aes31", "list.adl", only<testing_support::AdlSampleSession>, {"aes31", "<LIST>", "--answer", "yes"}, 4},
     {"Vip", "project.vip", only<vip_project>, {"vip", "<LIST>", "--answer", "yes"}, 3},
     {"Samplitude", "list.edl", only<samplitude_list>, {"samplitude", "<LIST>", "--answer", "yes"}, 2},
     {"OpenTl", "p.tl", opentl_project, {"opentl", "<LIST>", "--answer", "yes"}, 2},

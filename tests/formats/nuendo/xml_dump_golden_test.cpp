@@ -25,7 +25,6 @@
 
 namespace {
 
-using testing_support::Adl;
 using testing_support::DumpRun;
 using testing_support::TempDir;
 
@@ -33,27 +32,6 @@ std::string replace_all(std::string s, const std::string& from, const std::strin
   for (std::size_t p = s.find(from); !from.empty() && p != std::string::npos; p = s.find(from, p + to.size()))
     s.replace(p, from.size(), to);
   return s;
-}
-
-// Two tracks of clips with fades, gains, a muted clip, a source offset and
-// a path holding "&".
-std::string adl_session() {
-  Adl a;
-  a.tracks = {"Dialog", "FX & Foley"};
-  a.sources = {Adl::source(1, "URL:file://localhost//nonexistent/Day 1/take 1.wav", "00.00.10.00/0000"),
-               Adl::source(2, "URL:file://localhost//nonexistent/R&D/door.wav")};
-  a.events = {
-      Adl::event(1, 1, "1", "00.00.12.00/0000", "00.00.01.00/0000", "00.00.04.00/0000",
-                 {"(Infade)  00.00.00.10/0000  LIN _ _ _", "(Outfade)  00.00.00.05/0000  LIN _ _ _",
-                  "(Gain)  _       -3.00", "(Rem)  NAME  \"line 1\""}),
-      Adl::event(2, 1, "1", "00.00.20.00/0000", "00.00.05.00/0000", "00.00.07.12/0100",
-                 {"(Gain)  _        2.50", "(Rem)  NAME  \"line 2\""}, "M"),
-      Adl::event(3, 2, "2", "00.00.00.00/0000", "00.00.02.00/0000", "00.00.03.00/0000",
-                 {"(Infade)  00.00.00.03/0000  LIN _ _ _", "(Rem)  NAME  \"door\""}),
-      Adl::event(4, 2, "2", "00.00.01.00/0000", "00.00.06.00/0000", "00.00.06.20/0000",
-                 {"(Outfade)  00.00.00.08/0000  LIN _ _ _", "(Gain)  _      -10.00"}),
-  };
-  return a.text();
 }
 
 struct Case {
@@ -94,7 +72,7 @@ class NuendoDumpGolden : public ::testing::TestWithParam<Case> {
 
 TEST_P(NuendoDumpGolden, MatchesTheGoldenDump) {
   const Case& c = GetParam();
-  dir.write("session.adl", adl_session());
+  dir.write("session.adl", testing_support::AdlSampleSession());
   DumpRun last{};
   for (const auto& args : c.runs) {
     last = run(args);
@@ -158,7 +136,7 @@ std::vector<std::string> clips_of(const std::string& dump) {
 
 TEST(NuendoCrossFormat, AnAdlSavedAsNuendoKeepsItsClipsOnTheirTracks) {
   TempDir dir;
-  dir.write("session.adl", adl_session());
+  dir.write("session.adl", testing_support::AdlSampleSession());
   const DumpRun adl = testing_support::dump({"aes31", dir.file("session.adl"), "--answer", "yes"});
   ASSERT_EQ(adl.status, 0) << adl.err;
   // Without the automatic fades the save would give the butt joins.
