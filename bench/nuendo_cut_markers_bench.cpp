@@ -73,8 +73,8 @@ void cutting_session() {
     EVENTZEIGER c = nullptr;
     APPENDCLIP(tracks[static_cast<std::size_t>(i % kTracks)]->CLIPLISTE, c);
     c->TYP = "AUDIO";
-    c->EVENTID = i + 1;
-    c->CLIPID = i + 1;
+    c->set_extra().EVENTID = i + 1;
+    c->set_extra().CLIPID = i + 1;
     c->RECIN = 500;
     c->RECOUT = 96000;
     c->PLAYIN = static_cast<int64_t>(i / kTracks) * 192000;

@@ -196,7 +196,7 @@ std::vector<EVENTZEIGER> walk_any(const std::vector<EVENTZEIGER>& old) {
     int a = order.first_not_below(r->PLAYIN);
     if (a == -1) a = order.last();
     const eventliste& ac = *order.clip(a);
-    if (ac.PRIORITY < r->PRIORITY &&
+    if (ac.extra().PRIORITY < r->extra().PRIORITY &&
         (is_empty_clip(ac) || (ac.PLAYIN >= r->PLAYIN && ac.PLAYOUT >= r->PLAYOUT))) {
       order.insert_before(a, r);
     } else if (ac.PLAYIN > r->PLAYIN) {
@@ -221,7 +221,7 @@ struct Run {
   void add(EVENTZEIGER r) {
     if (first == nullptr) {
       first = r;
-    } else if (first->PRIORITY < r->PRIORITY &&
+    } else if (first->extra().PRIORITY < r->extra().PRIORITY &&
                (is_empty_clip(*first) || first->PLAYOUT >= r->PLAYOUT)) {
       behind.push_back(first);
       first = r;
@@ -253,7 +253,7 @@ bool loses_order(const std::vector<EVENTZEIGER>& old,
   // last clip of the run at 0 when there is one.
   if (zero.first == nullptr) return false;
   const EVENTZEIGER last = zero.last();
-  return is_empty_clip(*last) && last->PRIORITY < old[j]->PRIORITY;
+  return is_empty_clip(*last) && last->extra().PRIORITY < old[j]->extra().PRIORITY;
 }
 
 // The order the walk gives, into out; keys[i] = {old[i]->PLAYIN, i}.

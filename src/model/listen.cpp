@@ -175,6 +175,13 @@ void COPYCLIP(EVENTZEIGER src, EVENTZEIGER dst) {
   dst->ENVELOPEID = envelope_id;
 }
 
+void COPY_KIND_AND_SOURCE(const eventliste& src, eventliste& dst) {
+  if (!src.has_extra() && !dst.has_extra()) return;
+  clip_extra& x = dst.set_extra();
+  x.LWTYP = src.extra().LWTYP;
+  x.ORIGSOURCE = src.extra().ORIGSOURCE;
+}
+
 void NEWTRACK(TRACKZEIGER& p) {
   p = SESSION_ARENA().make<trackliste>();
   p->INDEX = TRACKANZAHL;
@@ -252,10 +259,9 @@ void COPY_TRACK(TRACKZEIGER src, TRACKZEIGER& dst) {
     n->NAME = s->NAME;
     n->ORIGNAME = s->ORIGNAME;
     n->TYP = s->TYP;
-    n->LWTYP = s->LWTYP;
+    COPY_KIND_AND_SOURCE(*s, *n);
     n->LWNAME = s->LWNAME;
     n->PFAD = s->PFAD;
-    n->ORIGSOURCE = s->ORIGSOURCE;
     n->USED = s->USED;
     n->DATEIID = s->DATEIID;
     n->ORIGDATEIID = s->ORIGDATEIID;
@@ -385,10 +391,9 @@ void EINFUEGEN_TRACKS_RECHTS(TRACKZEIGER first) {
       nc->FADEOUTKURVE = c->FADEOUTKURVE;
       nc->NAME = c->NAME;
       nc->TYP = c->TYP;
-      nc->LWTYP = c->LWTYP;
+      COPY_KIND_AND_SOURCE(*c, *nc);
       nc->LWNAME = c->LWNAME;
       nc->PFAD = c->PFAD;
-      nc->ORIGSOURCE = c->ORIGSOURCE;
       nc->USED = c->USED;
       nc->DATEIID = c->DATEIID;
       nc->ORIGDATEIID = c->ORIGDATEIID;
@@ -399,7 +404,8 @@ void EINFUEGEN_TRACKS_RECHTS(TRACKZEIGER first) {
       f = find_file(nc->DATEIID);
       if (f != nullptr) {
         nc->TYP = f->TYP;
-        nc->LWTYP = f->LWTYP;
+        // An empty kind leaves a clip without a side record as it is.
+        if (!f->LWTYP.empty() || nc->has_extra()) nc->set_extra().LWTYP = f->LWTYP;
         nc->LWNAME = f->LWNAME;
         nc->PFAD = f->PFAD;
         nc->CHANNEL = 1;

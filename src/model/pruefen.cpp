@@ -84,10 +84,9 @@ EVENTZEIGER cleared_copy(const eventliste& c) {
   k->FADEOUTKURVE = c.FADEOUTKURVE;
   k->NAME = c.NAME;
   k->TYP = c.TYP;
-  k->LWTYP = c.LWTYP;
+  COPY_KIND_AND_SOURCE(c, *k);
   k->LWNAME = c.LWNAME;
   k->PFAD = c.PFAD;
-  k->ORIGSOURCE = c.ORIGSOURCE;
   k->USED = c.USED;
   k->DATEIID = c.DATEIID;
   k->ORIGDATEIID = c.ORIGDATEIID;

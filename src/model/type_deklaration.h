@@ -49,8 +49,68 @@ using XMLSEGMENTZEIGER = xmlsegmentliste*;
 inline constexpr const char* CURVE_DEFAULT = "\"*default\"";
 inline constexpr const char* CURVE_DEFAULT2 = "\"*default2\"";
 
+// A group of fields most records leave at their defaults, held apart from
+// the record and made at its first write: a large list then touches no
+// memory for them. A copy of the record copies the group with it; reading
+// a record without one reads the defaults.
+template <class T>
+class SideRecord {
+ public:
+  SideRecord() = default;
+  SideRecord(const SideRecord& o) : p_(o.p_ ? std::make_unique<T>(*o.p_) : nullptr) {}
+  SideRecord(SideRecord&&) noexcept = default;
+  SideRecord& operator=(const SideRecord& o) {
+    if (this == &o) return *this;
+    if (!o.p_) {
+      p_.reset();
+    } else if (p_) {
+      *p_ = *o.p_;
+    } else {
+      p_ = std::make_unique<T>(*o.p_);
+    }
+    return *this;
+  }
+  SideRecord& operator=(SideRecord&&) noexcept = default;
+  ~SideRecord() = default;
+
+  const T& get() const { return p_ ? *p_ : defaults(); }
+  T& edit() {
+    if (!p_) p_ = std::make_unique<T>();
+    return *p_;
+  }
+  bool made() const { return p_ != nullptr; }
+
+ private:
+  static const T& defaults() {
+    static const T d{};
+    return d;
+  }
+  std::unique_ptr<T> p_;
+};
+
+// The Pro Tools and Nuendo fields of a clip, and the few others an edit
+// list leaves at their defaults: the ids of the clip, its fades, its curve
+// and its event, the crossfade partner, the marker kind of a region, the
+// source before a reconform, the stacking priority and the PTX clip mode.
+// A clip read from an edit list carries none of them, so eventliste holds
+// them in a side record.
+struct clip_extra {
+  std::string XFADEPARTNER;
+  std::string LWTYP;
+  std::string ORIGSOURCE;
+  int64_t FADEINID = 0;
+  int64_t FADEOUTID = 0;
+  int64_t EVENTID = -1;
+  int64_t CLIPID = 0;
+  int64_t CURVEID = 0;
+  int32_t ENVANCHOR = 0;
+  int32_t PRIORITY = 1;
+  int32_t PTXMODE = 3;
+};
+
 // One clip of a track; also a region, a fade, a clip-gain envelope, a Pro
-// Tools clip definition and a cleared edit. Defaults are those of NEWCLIP.
+// Tools clip definition and a cleared edit. Defaults are those of NEWCLIP;
+// the rarely set fields in the side record (clip_extra).
 struct eventliste {
   EVENTZEIGER NEXT = nullptr;
   EVENTZEIGER LAST = nullptr;
@@ -62,6 +122,7 @@ struct eventliste {
   uint8_t USED = 1;
   uint8_t PHASEINVERT = 0;
   uint8_t PARTFLAG = 0;
+  int8_t CHANNEL = 0;
   std::string NAME;
   std::string ORIGNAME;
   std::string FADEINKURVE = CURVE_DEFAULT;
@@ -72,7 +133,6 @@ struct eventliste {
   GAINZEIGER ENVELOPE = nullptr;
   std::string MUTE = "0";
   std::string LOCK = "0";
-  std::string XFADEPARTNER;
   int32_t FADEIN = 0;
   int32_t FADEOUT = 0;
   int32_t FADEINSTAERKE = 0;
@@ -82,20 +142,16 @@ struct eventliste {
   int64_t RECIN = 0;
   int64_t RECOUT = 0;
   std::string TYP = "AUDIO";
-  std::string LWTYP;
   std::string LWNAME;
   std::string PFAD;
-  std::string ORIGSOURCE;
-  int64_t FADEINID = 0;
-  int64_t FADEOUTID = 0;
-  int64_t EVENTID = -1;
-  int64_t CLIPID = 0;
-  int32_t ENVANCHOR = 0;
-  int8_t CHANNEL = 0;
-  int64_t CURVEID = 0;
   int64_t PARTOFFSET = 0;
-  int32_t PRIORITY = 1;
-  int32_t PTXMODE = 3;
+
+  // The rarely set fields (clip_extra): extra() reads them (the defaults
+  // when the clip has none), set_extra() makes the side record for a write.
+  const clip_extra& extra() const { return EXTRA.get(); }
+  clip_extra& set_extra() { return EXTRA.edit(); }
+  bool has_extra() const { return EXTRA.made(); }
+  SideRecord<clip_extra> EXTRA;
 };
 
 // One track; also a PTX playlist and a PTX bus. INDEX and POSITION are set
@@ -136,45 +192,6 @@ struct trackliste {
   uint8_t SOLO = 0;
   int64_t TRACKTAG = 0;
   std::string OUTFORMAT;
-};
-
-// A group of fields most records leave at their defaults, held apart from
-// the record and made at its first write: a large list then touches no
-// memory for them. A copy of the record copies the group with it; reading
-// a record without one reads the defaults.
-template <class T>
-class SideRecord {
- public:
-  SideRecord() = default;
-  SideRecord(const SideRecord& o) : p_(o.p_ ? std::make_unique<T>(*o.p_) : nullptr) {}
-  SideRecord(SideRecord&&) noexcept = default;
-  SideRecord& operator=(const SideRecord& o) {
-    if (this == &o) return *this;
-    if (!o.p_) {
-      p_.reset();
-    } else if (p_) {
-      *p_ = *o.p_;
-    } else {
-      p_ = std::make_unique<T>(*o.p_);
-    }
-    return *this;
-  }
-  SideRecord& operator=(SideRecord&&) noexcept = default;
-  ~SideRecord() = default;
-
-  const T& get() const { return p_ ? *p_ : defaults(); }
-  T& edit() {
-    if (!p_) p_ = std::make_unique<T>();
-    return *p_;
-  }
-  bool made() const { return p_ != nullptr; }
-
- private:
-  static const T& defaults() {
-    static const T d{};
-    return d;
-  }
-  std::unique_ptr<T> p_;
 };
 
 // The broadcast-wave, iXML and recorder metadata of a media file, and the

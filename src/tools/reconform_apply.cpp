@@ -250,7 +250,7 @@ void Relink::LINKNEUMEDIA(AUDIOZEIGER f, bool link, std::size_t i, std::size_t j
     cc->ORIGDATEIID = id;
     cc->RECIN = in;
     cc->RECOUT = out;
-    if (cc->ORIGSOURCE.empty()) cc->ORIGSOURCE = cc->PFAD;
+    if (cc->extra().ORIGSOURCE.empty()) cc->set_extra().ORIGSOURCE = cc->PFAD;
     cc->PFAD = file;
     paths_.add(cc);
   };

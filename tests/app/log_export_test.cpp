@@ -96,7 +96,7 @@ class LogExport : public ::testing::Test {
     c->GAIN = "-3.00";
     c->FADEIN = 1920;
     c->PFAD = "/media/f1.wav";
-    c->ORIGSOURCE = "orig.wav";
+    c->set_extra().ORIGSOURCE = "orig.wav";
     for (int i = 0; i < 2; ++i) {
       GAINZEIGER g = nullptr;
       APPENDGAIN(c->ENVELOPE, g);

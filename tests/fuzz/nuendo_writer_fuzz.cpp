@@ -96,7 +96,7 @@ void build(Input& in) {
       e->FADEOUTSTAERKE = static_cast<int32_t>(in.number());
       e->FADEINKURVE = in.one_of(curves);
       e->FADEOUTKURVE = in.one_of(curves);
-      e->PRIORITY = in.byte() % 4;
+      e->set_extra().PRIORITY = in.byte() % 4;
       e->MUTE = in.byte() & 1 ? "1" : "0";
       e->LOCK = in.byte() & 1 ? "1" : "0";
       e->USED = static_cast<uint8_t>(in.byte() & 1);

@@ -17,16 +17,16 @@ TEST(Records, FreshClipHasTheDocumentedDefaults) {
   EXPECT_EQ(c.LOCK, "0");
   EXPECT_EQ(c.TYP, "AUDIO");
   EXPECT_EQ(c.USED, 1);
-  EXPECT_EQ(c.PRIORITY, 1);
-  EXPECT_EQ(c.PTXMODE, 3);
-  EXPECT_EQ(c.EVENTID, -1);
+  EXPECT_EQ(c.extra().PRIORITY, 1);
+  EXPECT_EQ(c.extra().PTXMODE, 3);
+  EXPECT_EQ(c.extra().EVENTID, -1);
   EXPECT_EQ(c.DATEIID, -1);
   EXPECT_EQ(c.ORIGDATEIID, -1);
   EXPECT_EQ(c.CLIPINDEX, -1);
   EXPECT_EQ(c.ENVELOPEID, -1);
   EXPECT_EQ(c.PLAYIN, 0);
   EXPECT_EQ(c.CHANNEL, 0);
-  EXPECT_EQ(c.ENVANCHOR, 0);
+  EXPECT_EQ(c.extra().ENVANCHOR, 0);
   EXPECT_EQ(c.NEXT, nullptr);
 
   trackliste t;
@@ -73,6 +73,30 @@ TEST(Records, FileMetadataIsMadeAtTheFirstWriteAndCopiedWithTheRecord) {
   EXPECT_EQ(a.meta().SCENE, "12");
   // The defaults a record without metadata reads stay the defaults.
   EXPECT_EQ(plain.meta().SCENE, "");
+}
+
+// The rarely set fields of a clip likewise: reading gives the defaults of
+// a fresh clip without making the side record, a write makes it, a copy of
+// the clip copies it and a copy of a clip without one leaves none.
+TEST(Records, ClipExtraIsMadeAtTheFirstWriteAndCopiedWithTheRecord) {
+  eventliste c;
+  EXPECT_EQ(c.extra().XFADEPARTNER, "");
+  EXPECT_EQ(c.extra().CLIPID, 0);
+  EXPECT_EQ(c.extra().PRIORITY, 1);
+  EXPECT_FALSE(c.has_extra());
+
+  const eventliste plain = c;
+  c.set_extra().EVENTID = 12;
+  ASSERT_TRUE(c.has_extra());
+  EXPECT_EQ(c.extra().PTXMODE, 3) << "the other fields keep their defaults";
+  eventliste d = c;
+  d.set_extra().EVENTID = 13;
+  EXPECT_EQ(c.extra().EVENTID, 12);
+  EXPECT_EQ(d.extra().EVENTID, 13);
+  d = plain;
+  EXPECT_FALSE(d.has_extra());
+  EXPECT_EQ(d.extra().EVENTID, -1);
+  EXPECT_FALSE(plain.has_extra());
 }
 
 TEST(Reset, XmlIdsStartAgainAfterAReset) {

@@ -173,10 +173,12 @@ TEST_F(Lists, CopyClipTakesEveryFieldButTheLinksAndTheEnvelopeId) {
   APPENDGAIN(env, g);
   src->DATEIID = 7; src->ORIGDATEIID = 8; src->CLIPINDEX = 3; src->MULTICHANNEL = 1;
   src->ORIGNAME = "o"; src->FADEINKURVE = CURVE_DEFAULT2; src->GAIN = "-3"; src->ENVELOPEID = 99;
-  src->ENVELOPE = env; src->ENVELOPEANZAHL = 1; src->MUTE = "1"; src->XFADEPARTNER = "4";
+  src->ENVELOPE = env; src->ENVELOPEANZAHL = 1; src->MUTE = "1";
   src->FADEIN = 10; src->FADEOUTSTAERKE = -50; src->PLAYIN = 1000; src->RECOUT = 5000;
-  src->PFAD = "/Volumes/A/x.wav"; src->PHASEINVERT = 1; src->EVENTID = 12; src->CURVEID = 13;
-  src->PARTOFFSET = 14; src->PARTFLAG = 1; src->CHANNEL = 2; src->PRIORITY = 5; src->PTXMODE = 9;
+  src->PFAD = "/Volumes/A/x.wav"; src->PHASEINVERT = 1;
+  src->PARTOFFSET = 14; src->PARTFLAG = 1; src->CHANNEL = 2;
+  clip_extra& x = src->set_extra();
+  x.XFADEPARTNER = "4"; x.EVENTID = 12; x.CURVEID = 13; x.PRIORITY = 5; x.PTXMODE = 9;
   dst->ENVELOPEID = 42;
   COPYCLIP(src, dst);
   EXPECT_EQ(dst->NAME, "s");
@@ -186,8 +188,19 @@ TEST_F(Lists, CopyClipTakesEveryFieldButTheLinksAndTheEnvelopeId) {
   EXPECT_EQ(dst->ENVELOPEANZAHL, 1);
   EXPECT_EQ(dst->ENVELOPEID, 42);
   EXPECT_EQ(dst->PHASEINVERT, 1);
-  EXPECT_EQ(dst->PTXMODE, 9);
+  EXPECT_EQ(dst->extra().PTXMODE, 9);
   EXPECT_EQ(dst->CHANNEL, 2);
+  EXPECT_TRUE(ListIntact(head, 2));
+
+  // The side record is the copy's own: a later write to the source leaves
+  // it as copied, and a copy of a clip without one drops the target's.
+  x.PTXMODE = 1;
+  EXPECT_EQ(dst->extra().PTXMODE, 9);
+  EXPECT_EQ(dst->extra().XFADEPARTNER, "4");
+  eventliste plain;
+  COPYCLIP(&plain, dst);
+  EXPECT_FALSE(dst->has_extra());
+  EXPECT_EQ(dst->extra().PTXMODE, 3);
   EXPECT_TRUE(ListIntact(head, 2));
 }
 

@@ -42,7 +42,7 @@ class Checks : public ::testing::Test {
     c->NAME = name;
     c->PLAYIN = in;
     c->PLAYOUT = out;
-    c->PRIORITY = priority;
+    c->set_extra().PRIORITY = priority;
     return c;
   }
   static AUDIOZEIGER file(AUDIOZEIGER& head, int64_t id, const std::string& path) {
@@ -238,7 +238,7 @@ std::vector<EVENTZEIGER> walk_order(const std::vector<EVENTZEIGER>& old) {
     }
     EVENTZEIGER ac = s[a];
     const bool empty = ac->PLAYIN == 0 && ac->PLAYOUT == 0;
-    if (ac->PRIORITY < r->PRIORITY &&
+    if (ac->extra().PRIORITY < r->extra().PRIORITY &&
         (empty || (ac->PLAYIN >= r->PLAYIN && ac->PLAYOUT >= r->PLAYOUT))) {
       s.insert(s.begin() + static_cast<long>(a), r);
     } else if (ac->PLAYIN > r->PLAYIN) {
@@ -329,7 +329,7 @@ TEST_F(Checks, ClearRemovesHiddenEmptyAndPartClipsButNeverTheLastHiddenOne) {
   EXPECT_EQ(ANFANG_CLEARED_EDITS->DATEIID, 3);
   EXPECT_EQ(ANFANG_CLEARED_EDITS->PFAD, "/Volumes/A/b.wav");
   EXPECT_EQ(ANFANG_CLEARED_EDITS->PARTFLAG, 0);
-  EXPECT_EQ(ANFANG_CLEARED_EDITS->PRIORITY, 1);
+  EXPECT_EQ(ANFANG_CLEARED_EDITS->extra().PRIORITY, 1);
   EDIT_CLEAR = false;
 }
 

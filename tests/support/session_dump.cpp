@@ -173,6 +173,7 @@ void dump_session_line(std::ostream& os) {
 }
 
 void dump_clip(std::ostream& os, const char* kind, const eventliste* e) {
+  const clip_extra& x = e->extra();
   Line(os, kind)
       .n("DATEIID", e->DATEIID)
       .n("ORIGDATEIID", e->ORIGDATEIID)
@@ -187,7 +188,7 @@ void dump_clip(std::ostream& os, const char* kind, const eventliste* e) {
       .n("ENVELOPEANZAHL", e->ENVELOPEANZAHL)
       .t("MUTE", e->MUTE)
       .t("LOCK", e->LOCK)
-      .t("XFADEPARTNER", e->XFADEPARTNER)
+      .t("XFADEPARTNER", x.XFADEPARTNER)
       .n("FADEIN", e->FADEIN)
       .n("FADEOUT", e->FADEOUT)
       .n("FADEINSTAERKE", e->FADEINSTAERKE)
@@ -197,23 +198,23 @@ void dump_clip(std::ostream& os, const char* kind, const eventliste* e) {
       .n("RECIN", e->RECIN)
       .n("RECOUT", e->RECOUT)
       .t("TYP", e->TYP)
-      .t("LWTYP", e->LWTYP)
+      .t("LWTYP", x.LWTYP)
       .t("LWNAME", e->LWNAME)
       .t("PFAD", e->PFAD)
-      .t("ORIGSOURCE", e->ORIGSOURCE)
+      .t("ORIGSOURCE", x.ORIGSOURCE)
       .n("USED", e->USED)
       .n("PHASEINVERT", e->PHASEINVERT)
-      .n("FADEINID", e->FADEINID)
-      .n("FADEOUTID", e->FADEOUTID)
-      .n("EVENTID", e->EVENTID)
-      .n("CLIPID", e->CLIPID)
-      .n("ENVANCHOR", e->ENVANCHOR)
-      .n("CURVEID", e->CURVEID)
+      .n("FADEINID", x.FADEINID)
+      .n("FADEOUTID", x.FADEOUTID)
+      .n("EVENTID", x.EVENTID)
+      .n("CLIPID", x.CLIPID)
+      .n("ENVANCHOR", x.ENVANCHOR)
+      .n("CURVEID", x.CURVEID)
       .n("PARTOFFSET", e->PARTOFFSET)
       .n("PARTFLAG", e->PARTFLAG)
       .n("CHANNEL", e->CHANNEL)
-      .n("PRIORITY", e->PRIORITY)
-      .n("PTXMODE", e->PTXMODE);
+      .n("PRIORITY", x.PRIORITY)
+      .n("PTXMODE", x.PTXMODE);
 }
 
 void dump_gain(std::ostream& os, const char* kind, const gain_liste* g) {

@@ -100,7 +100,7 @@ TEST_F(Apply, EachCopyTakesOneRecorderTrack) {
   expect_clips(dialog, "/edl/T7_1.wav", {1500, 2500, 3500});
   auto c = clips_of(named("Dialog#2"))[0];
   EXPECT_EQ(c->CHANNEL, 2);
-  EXPECT_EQ(c->ORIGSOURCE, "/edl/T7_1.wav");
+  EXPECT_EQ(c->extra().ORIGSOURCE, "/edl/T7_1.wav");
   EXPECT_EQ(c->TYP, "AUDIO");
   EXPECT_EQ(ANFANG_BAND_ZEIGER->MISSINGTAKES, 6);
   EXPECT_EQ(ANFANG_BAND_ZEIGER->FOUNDPATH, "/m");
@@ -188,7 +188,7 @@ TEST_F(Apply, PlaceholderTakesTheShiftOfTheLastLink) {
   EXPECT_EQ(cs[1]->PFAD, "/m/T1_1.wav");
   EXPECT_EQ(cs[2]->PFAD, DUMMYST);
   EXPECT_EQ(cs[2]->RECIN, 2500);
-  EXPECT_EQ(cs[2]->ORIGSOURCE, "/edl/T7_1.wav");
+  EXPECT_EQ(cs[2]->extra().ORIGSOURCE, "/edl/T7_1.wav");
   AUDIOZEIGER d = FIND_FILE(ANFANG_DATEI_ZEIGER, DUMMYST, -12345, "");
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(cs[2]->DATEIID, d->ID);

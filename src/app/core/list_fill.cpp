@@ -182,7 +182,7 @@ ListRow CLIP_ROW(const eventliste& c) {
           yes(c.LOCK == "1"),
           yes(c.PHASEINVERT != 0),
           FILE_PART(c.PFAD),
-          c.ORIGSOURCE,
+          c.extra().ORIGSOURCE,
           dec((c.PLAYOUT - c.PLAYIN) - (c.RECOUT - c.RECIN)),
           TIME_TEXT(c.RECIN),
           TIME_TEXT(c.RECOUT)};

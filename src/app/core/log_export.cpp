@@ -72,14 +72,14 @@ struct Report {
            "\tplayin w/ offset: " + tc(c->PLAYIN + OFFSET) + "  playout w/ offset: " + tc(c->PLAYOUT + OFFSET) +
            "  recin: " + tc(c->RECIN) + "  recout: " + tc(c->RECOUT) + "  initgain: " + c->GAIN +
            "  editmute: " + c->MUTE + "  fadein: " + tc(c->FADEIN) + "  fadeout: " + tc(c->FADEOUT) +
-           "  pfadname: " + c->PFAD + "  reconform: " + c->ORIGSOURCE + "  resample: " + n(resample) + "  ");
+           "  pfadname: " + c->PFAD + "  reconform: " + c->extra().ORIGSOURCE + "  resample: " + n(resample) + "  ");
       return;
     }
     line("index: ;" + n(c->CLIPINDEX) + ";  editnumber: ;" + n(c->DATEIID) + ";  " + c->NAME +
          " ;playin w/o offset: ;" + n(c->PLAYIN) + ";  playout w/o offset: ;" + n(c->PLAYOUT) + ";  recin: ;" +
          n(c->RECIN) + ";  recout: ;" + n(c->RECOUT) + ";  initgain: ;" + c->GAIN + ";  editmute: ;" + c->MUTE +
          ";  fadein: ;" + n(c->FADEIN) + ";  fadeout: ;" + n(c->FADEOUT) + ";  pfadname: ;" + c->PFAD +
-         ";  reconform: ;" + c->ORIGSOURCE + ";  resample: ;" + n(resample) + ";  ");
+         ";  reconform: ;" + c->extra().ORIGSOURCE + ";  resample: ;" + n(resample) + ";  ");
     if (c->ENVELOPEANZAHL > 1)
       for (GAINZEIGER g = c->ENVELOPE; g != nullptr; g = g->NEXT)
         line("\tEnvelope Gain " + n(g->POSITION) + " " + g->VALUE);

@@ -117,7 +117,7 @@ std::string EXPORT_EDITSTOCSV() {
       s += "editnumber;" + num(c->DATEIID) + ";" + c->NAME + ";recin;" + tc(c->RECIN) + ";recout;" + tc(c->RECOUT) +
            ";playin;" + tc(c->PLAYIN + OFFSET) + ";playout;" + tc(c->PLAYOUT + OFFSET) + ";initgain;" + c->GAIN +
            ";editmute;" + c->MUTE + ";fadein;" + tc(c->FADEIN) + ";fadeout;" + tc(c->FADEOUT) + ";pfadname;" +
-           c->PFAD + ";reconform;" + c->ORIGSOURCE + ";resample;" +
+           c->PFAD + ";reconform;" + c->extra().ORIGSOURCE + ";resample;" +
            num((c->PLAYOUT - c->PLAYIN) - (c->RECOUT - c->RECIN)) + ";\n";
     }
   }

@@ -321,8 +321,6 @@ void EVENTLISTELESEN_TL(TlFile& tl, TRACKZEIGER track, ClipOrder& order, int32_t
     c->DATEIID = 0;
     c->LOCK = "1";
     c->PHASEINVERT = 0;
-    c->XFADEPARTNER.clear();
-    c->ORIGSOURCE.clear();
     c->USED = 1;
 
     int64_t p = 0, l = 0, ruln = 0, u = 0, rdln = 0, d = 0, s = 0;

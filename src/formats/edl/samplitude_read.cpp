@@ -403,7 +403,6 @@ void SamplitudeReader::EVENTLESEN_SAMP(TRACKZEIGER track, uint8_t& stereo) {
     EVENTZEIGER c = nullptr;
     NEWCLIP(c);
     c->NEXT = c->PREV = nullptr;
-    c->XFADEPARTNER.clear();
     const Columns col = columns(line);
     const size_t name_at = col.end;
     auto at = [&](size_t i) -> std::string_view { return col[i]; };
@@ -423,11 +422,9 @@ void SamplitudeReader::EVENTLESEN_SAMP(TRACKZEIGER track, uint8_t& stereo) {
     if (CLIPANZAHL == 1 || c->PLAYIN < PROJSTART) PROJSTART = c->PLAYIN;
     if (c->PLAYOUT > PROJENDE) PROJENDE = c->PLAYOUT;
 
-    c->LWTYP.clear();
     c->LWNAME.clear();
     c->TYP.clear();
     c->PFAD.clear();
-    c->ORIGSOURCE.clear();
     c->USED = 1;
     c->PHASEINVERT = 0;
 

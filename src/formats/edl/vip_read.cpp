@@ -346,11 +346,8 @@ bool VipReader::VIPEVENTLESEN(TRACKZEIGER track, const VipChunk& objs) {
 
   EVENTZEIGER e = nullptr;
   NEWCLIP(e);
-  e->XFADEPARTNER.clear();
-  e->LWTYP.clear();
   e->LWNAME.clear();
   e->PFAD.clear();
-  e->ORIGSOURCE.clear();
   e->TYP = "AUDIO";
   e->USED = 1;
   e->PHASEINVERT = 0;

@@ -171,9 +171,7 @@ void EDICUE_XLS_LESEN(ByteSource& f) {
                     WANDEL_SAMPLESTOTC(false, c->PLAYIN + OFFSET, SAMPLERATE) + " " + std::to_string(diff));
 
     c->TYP.clear();
-    c->LWTYP.clear();
     c->LWNAME.clear();
-    c->ORIGSOURCE.clear();
     c->USED = 1;
     c->PHASEINVERT = 0;
     c->GAIN = "0";

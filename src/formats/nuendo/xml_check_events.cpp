@@ -159,13 +159,14 @@ EVENTZEIGER insert_piece(EVENTZEIGER &head, EVENTZEIGER c) {
   n->FADEOUTSTAERKE = c->FADEOUTSTAERKE;
   n->FADEINKURVE = c->FADEINKURVE;
   n->FADEOUTKURVE = c->FADEOUTKURVE;
-  n->FADEINID = c->FADEINID;
-  n->FADEOUTID = c->FADEOUTID;
   n->TYP = c->TYP;
-  n->LWTYP = c->LWTYP;
   n->LWNAME = c->LWNAME;
   n->PFAD = c->PFAD;
-  n->ORIGSOURCE = c->ORIGSOURCE;
+  COPY_KIND_AND_SOURCE(*c, *n);
+  if (c->has_extra()) {
+    n->set_extra().FADEINID = c->extra().FADEINID;
+    n->set_extra().FADEOUTID = c->extra().FADEOUTID;
+  }
   n->USED = c->USED;
   n->PHASEINVERT = c->PHASEINVERT;
   n->PREV = c;
@@ -187,7 +188,7 @@ struct Piece {
 // Cuts clip c at its pool clip's segments; returns the last piece.
 EVENTZEIGER cut(TRACKZEIGER t, EVENTZEIGER c,
                 const std::unordered_map<int64_t, XMLCLIPZEIGER> &pool) {
-  const auto found = pool.find(c->CLIPID);
+  const auto found = pool.find(c->extra().CLIPID);
   if (found == pool.end())
     return c;
   const XMLCLIPZEIGER p = found->second;
@@ -196,7 +197,7 @@ EVENTZEIGER cut(TRACKZEIGER t, EVENTZEIGER c,
   if (p->SEGMENTE->NEXT == nullptr && p->SEGMENTE->DATEIID == c->DATEIID)
     return c;
   ui().status(0, "sorting track: " + std::to_string(t->INDEX) +
-                     "event: " + std::to_string(c->EVENTID));
+                     "event: " + std::to_string(c->extra().EVENTID));
   const int64_t in0 = c->RECIN, out0 = c->RECOUT, start0 = c->PLAYIN,
                 end0 = c->PLAYOUT;
   std::vector<Piece> pieces;
@@ -254,9 +255,9 @@ EVENTZEIGER cut(TRACKZEIGER t, EVENTZEIGER c,
     n->DATEIID = n->ORIGDATEIID = s.file;
     shifted_copy(n, pts, s.start - s.offset, s.length);
     prev->FADEOUT = 0;
-    prev->FADEOUTID = 0;
+    if (prev->has_extra()) prev->set_extra().FADEOUTID = 0;
     n->FADEIN = 0;
-    n->FADEINID = 0;
+    if (n->has_extra()) n->set_extra().FADEINID = 0;
     prev = n;
   }
   if (prev != c && prev->FADEOUT > prev->PLAYOUT - prev->PLAYIN)

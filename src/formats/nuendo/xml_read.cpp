@@ -945,7 +945,7 @@ void Reader::NEUESXMLEVENT(int64_t id, EVENTZEIGER& head, const Tag& tag, Units 
   STATUS("load event ID " + std::to_string(id));
   EVENTZEIGER c = nullptr;
   NEWCLIP(c);
-  c->EVENTID = id;
+  c->set_extra().EVENTID = id;
   if (!tag.self_closing()) XML_EVENT_DATENLESEN(c, units, true);
   if (KON_AUDIOPART != 0 && AUDIOPARTOFFSET != 0) c->PARTOFFSET = AUDIOPARTOFFSET;
   c->RECOUT = c->RECIN + c->PLAYOUT - c->PLAYIN;
@@ -987,7 +987,7 @@ void Reader::link(EVENTZEIGER& head, EVENTZEIGER c) {
     }
     const bool empty = c->PLAYIN == 0 && c->PLAYOUT == 0;
     if (!in_own_part && !((last->PLAYOUT < c->PLAYOUT && last->PLAYIN < c->PLAYIN) || empty || !EDIT_CLEAR ||
-          last->PRIORITY < c->PRIORITY)) {
+          last->extra().PRIORITY < c->extra().PRIORITY)) {
       // Ends within the last clip with no higher priority: dropped with what
       // it brought, and not counted as clips.
       forget(c, sub_tail);
@@ -1004,7 +1004,7 @@ void Reader::link(EVENTZEIGER& head, EVENTZEIGER c) {
   }
   sub_tail->LAST = sub_tail;
   if (head != sub_tail) head->LAST = sub_tail;
-  events_.emplace(c->EVENTID, c);
+  events_.emplace(c->extra().EVENTID, c);
   index_fades(c);
 }
 
@@ -1015,17 +1015,19 @@ void Reader::forget(EVENTZEIGER first, EVENTZEIGER last) {
   };
   for (EVENTZEIGER e = first; e != nullptr; e = e == last ? nullptr : e->NEXT) {
     --CLIPANZAHL;
-    drop(events_, e->EVENTID, e);
-    drop(fade_ins_, e->FADEINID, e);
-    drop(fade_outs_, e->FADEOUTID, e);
-    drop(curves_, e->CURVEID, e);
+    const clip_extra& x = e->extra();
+    drop(events_, x.EVENTID, e);
+    drop(fade_ins_, x.FADEINID, e);
+    drop(fade_outs_, x.FADEOUTID, e);
+    drop(curves_, x.CURVEID, e);
   }
 }
 
 void Reader::index_fades(EVENTZEIGER e) {
-  if (e->FADEINID != 0) fade_ins_.emplace(e->FADEINID, e);
-  if (e->FADEOUTID != 0) fade_outs_.emplace(e->FADEOUTID, e);
-  if (e->CURVEID != 0) curves_.emplace(e->CURVEID, e);
+  const clip_extra& x = e->extra();
+  if (x.FADEINID != 0) fade_ins_.emplace(x.FADEINID, e);
+  if (x.FADEOUTID != 0) fade_outs_.emplace(x.FADEOUTID, e);
+  if (x.CURVEID != 0) curves_.emplace(x.CURVEID, e);
 }
 
 void Reader::fade_definition(const Tag& t, bool in) {
@@ -1082,27 +1084,27 @@ void Reader::XML_EVENT_DATENLESEN(EVENTZEIGER e, Units units, bool is_new) {
   children("obj", [&](const Tag& t) {
     const bool content = !t.self_closing();
     if (content && fade_in.matches(t)) {
-      e->FADEINID = t.number_of("ID");
+      e->set_extra().FADEINID = t.number_of("ID");
       fade(e, true);
     } else if (content && fade_out.matches(t)) {
-      e->FADEOUTID = t.number_of("ID");
+      e->set_extra().FADEOUTID = t.number_of("ID");
       fade(e, false);
     } else if (!content && fade_in_ref.matches(t)) {
-      e->FADEINID = t.number_of("ID");
+      e->set_extra().FADEINID = t.number_of("ID");
     } else if (!content && fade_out_ref.matches(t)) {
-      e->FADEOUTID = t.number_of("ID");
+      e->set_extra().FADEOUTID = t.number_of("ID");
     } else if (content && audio_clip.matches(t)) {
-      e->CLIPID = t.number_of("ID");
+      e->set_extra().CLIPID = t.number_of("ID");
       e->DATEIID = e->ORIGDATEIID = 0;
       e->TYP = "AUDIO";
       int64_t file_id = 0;
       std::string name;
-      LESE_PAUDIOCLIP(e->CLIPID, file_id, name);
+      LESE_PAUDIOCLIP(e->extra().CLIPID, file_id, name);
       e->DATEIID = file_id;
     } else if (!content && clip_ref.matches(t)) {
-      e->CLIPID = t.number_of("ID");
+      e->set_extra().CLIPID = t.number_of("ID");
       e->TYP = "AUDIO";
-      e->DATEIID = e->ORIGDATEIID = pool_file(e->CLIPID);
+      e->DATEIID = e->ORIGDATEIID = pool_file(e->extra().CLIPID);
     } else if (content && video_clip.matches(t)) {
       e->DATEIID = e->ORIGDATEIID = t.number_of("ID");
       if (units == Units::Seconds) e->TYP = "VIDEO";
@@ -1111,8 +1113,8 @@ void Reader::XML_EVENT_DATENLESEN(EVENTZEIGER e, Units units, bool is_new) {
       LESE_PAUDIOCLIP(t.number_of("ID"), file_id, name);
       e->DATEIID = file_id;
     } else if (!content && node_ref.matches(t)) {
-      e->CLIPID = t.number_of("ID");
-      e->DATEIID = e->ORIGDATEIID = pool_file(e->CLIPID);
+      e->set_extra().CLIPID = t.number_of("ID");
+      e->DATEIID = e->ORIGDATEIID = pool_file(e->extra().CLIPID);
     } else if (content && part.matches(t)) {
       audio_part(e, t, units);
     } else if (!content && start.matches(t)) {
@@ -1131,7 +1133,7 @@ void Reader::XML_EVENT_DATENLESEN(EVENTZEIGER e, Units units, bool is_new) {
     } else if (!content && offset.matches(t)) {
       e->RECIN = whole(std::nearbyint(span(t)), "Offset");
     } else if (!content && priority.matches(t)) {
-      e->PRIORITY = static_cast<int32_t>(t.number_of("value"));
+      e->set_extra().PRIORITY = static_cast<int32_t>(t.number_of("value"));
     } else if (!content && inverted.matches(t)) {
       e->PHASEINVERT = t.number_of("value") == 1 ? 1 : 0;
     } else if (!content && description.matches(t)) {
@@ -1146,7 +1148,7 @@ void Reader::XML_EVENT_DATENLESEN(EVENTZEIGER e, Units units, bool is_new) {
       if (f & 2) e->MUTE = "1";
       if (f & 8) e->LOCK = "1";
     } else if (content && curve_node.matches(t)) {
-      e->CURVEID = t.number_of("ID");
+      e->set_extra().CURVEID = t.number_of("ID");
       children("obj", [&](const Tag& c) {
         if (c.self_closing() || !curve_events.matches(c)) return false;
         XML_LESE_ENVELOPE_N14(e);
@@ -1228,14 +1230,14 @@ void Reader::additional_attributes(EVENTZEIGER e, bool is_new) {
       return true;
     }
     if (!c.self_closing() && curve.matches(c)) {
-      e->CURVEID = c.number_of("ID");
-      curves_.emplace(e->CURVEID, e);
+      e->set_extra().CURVEID = c.number_of("ID");
+      curves_.emplace(e->extra().CURVEID, e);
       XML_LESE_ENVELOPE(e);
       return true;
     }
     if (curve_ref.matches(c)) {
-      e->CURVEID = c.number_of("ID");
-      curves_.emplace(e->CURVEID, e);
+      e->set_extra().CURVEID = c.number_of("ID");
+      curves_.emplace(e->extra().CURVEID, e);
       return false;
     }
     if (pitch.matches(c)) {
@@ -1678,7 +1680,7 @@ void Reader::marker(TRACKZEIGER track, bool is_range) {
   EVENTZEIGER r = nullptr;
   APPENDCLIP(track->CLIPLISTE, r);
   r->TYP = "REGION";
-  r->LWTYP = m->TYP;
+  r->set_extra().LWTYP = m->TYP;
   r->PLAYIN = m->POSITION;
   r->PLAYOUT = m->POSITION + m->LENGTH;
   r->RECOUT = m->LENGTH;

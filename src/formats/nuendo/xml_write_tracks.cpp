@@ -116,8 +116,9 @@ void write_envelope(XmlLines& w, const eventliste& c, const edl::SaveMedia& medi
 // following clip of lower priority that it does not fade into.
 int32_t priority(const trackliste& t, const eventliste& c) {
   const EVENTZEIGER n = c.NEXT;
-  if (t.TYP == "AUDIO" && n != nullptr && n->PLAYIN < c.PLAYOUT && n->PRIORITY < c.PRIORITY && c.FADEOUT == 0)
-    return c.PRIORITY;
+  const int32_t own = c.extra().PRIORITY;
+  if (t.TYP == "AUDIO" && n != nullptr && n->PLAYIN < c.PLAYOUT && n->extra().PRIORITY < own && c.FADEOUT == 0)
+    return own;
   return 1;
 }
 

@@ -271,7 +271,7 @@ void Pt5Reader::LESE_PT5_FADELIST(const Pt5Resource& r) {
     f->FADEIN = length;
     f->FADEOUT = length;
     e.skip(18);
-    f->FADEINID = e.u16be();
+    f->set_extra().FADEINID = e.u16be();
     e.skip(2);
     const uint16_t shape = e.u16be();
     e.skip(32);
@@ -327,8 +327,8 @@ void Pt5Reader::LESE_PT5_TRACKEVENTS(const Pt5Resource& r) {
       }
       pending = fade;
       ++FADEANZAHL;
-      if (fade->FADEINID != 3 && last != nullptr) {
-        if (fade->FADEINID == 1) {
+      if (fade->extra().FADEINID != 3 && last != nullptr) {
+        if (fade->extra().FADEINID == 1) {
           last->PLAYOUT = last->PLAYOUT - last->FADEOUT + fade->FADEIN;
           last->RECOUT = last->RECIN + last->PLAYOUT - last->PLAYIN;
         }
@@ -361,8 +361,8 @@ void Pt5Reader::LESE_PT5_TRACKEVENTS(const Pt5Resource& r) {
       clip->RECIN = region->RECIN;
       clip->RECOUT = region->RECOUT;
     }
-    if (pending != nullptr && pending->FADEINID != 2) {
-      if (pending->FADEINID == 1) {
+    if (pending != nullptr && pending->extra().FADEINID != 2) {
+      if (pending->extra().FADEINID == 1) {
         const int64_t d = int64_t{clip->FADEIN} - pending->FADEIN;
         clip->PLAYIN += d;
         clip->RECIN += d;

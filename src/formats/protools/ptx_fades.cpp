@@ -126,8 +126,8 @@ void READ_FADES(PtxLoad& l, ByteCursor& c) {
     e->CLIPINDEX = static_cast<int32_t>(i);
     e->DATEIID = i;
     e->FADEIN = e->FADEOUT = length;
-    e->ENVANCHOR = static_cast<int32_t>(std::min<uint32_t>(offset, std::numeric_limits<int32_t>::max()));
-    e->FADEINID = kind;
+    e->set_extra().ENVANCHOR = static_cast<int32_t>(std::min<uint32_t>(offset, std::numeric_limits<int32_t>::max()));
+    e->set_extra().FADEINID = kind;
     Side in, out;
     decide(selector, cls, strength, word, in, out);
     if (kind != 2) {
@@ -233,20 +233,20 @@ void WRITE_FADES(PtxSave& s) {
       for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
         if (!PLACED_CLIP(c)) continue;
         if (c->FADEIN > 0 && !previous_overlap) {
-          c->FADEINID = counter++;
+          c->set_extra().FADEINID = counter++;
           fade_in(o, c);
         }
         EVENTZEIGER n = c->NEXT;
         const bool overlap = n != nullptr && n->PLAYIN < c->PLAYOUT;
         if (overlap) {
           NORMALISE_CROSSFADE(c, n, true);
-          c->FADEOUTID = counter++;
+          c->set_extra().FADEOUTID = counter++;
           crossfade(o, c, n);
         } else if (c->FADEOUT > 0) {
           // A fade-out never reaches into the fade-in.
           if (int64_t{c->FADEIN} + c->FADEOUT >= c->PLAYOUT - c->PLAYIN)
             c->FADEOUT = static_cast<int32_t>(std::max<int64_t>(1, c->PLAYOUT - c->PLAYIN - c->FADEIN - 1));
-          c->FADEOUTID = counter++;
+          c->set_extra().FADEOUTID = counter++;
           fade_out(o, c);
         }
         previous_overlap = overlap;

@@ -62,24 +62,25 @@ void read_audio_elements(PtxLoad& l, ByteCursor& pb, TRACKZEIGER pl, const Looku
       l.log("  " + std::to_string(r.number) + " " + values + "  " + std::to_string(r.region));
     } else {
       pending = x.fades.find(r.number);
-      l.log(std::string(pending != nullptr && pending->FADEINID == 1 ? "  XF " : "  Fd ") + std::to_string(r.number) +
-            " " + values);
+      const bool crossfade = pending != nullptr && pending->extra().FADEINID == 1;
+      l.log(std::string(crossfade ? "  XF " : "  Fd ") + std::to_string(r.number) + " " + values);
     }
 
     // A fade element gives its fade-out to the clip before it.
     if (kind == 1 && pending != nullptr && previous != nullptr) {
       EVENTZEIGER p = previous, f = pending;
+      const clip_extra& fx = f->extra();
       ++FADEANZAHL;
-      if (f->FADEINID == 1) {
-        if (f->ENVANCHOR < p->PLAYOUT - p->PLAYIN) {
-          p->PLAYOUT = clamp_time(static_cast<__int128>(p->PLAYOUT) + f->FADEOUT - p->FADEOUT - f->ENVANCHOR);
+      if (fx.FADEINID == 1) {
+        if (fx.ENVANCHOR < p->PLAYOUT - p->PLAYIN) {
+          p->PLAYOUT = clamp_time(static_cast<__int128>(p->PLAYOUT) + f->FADEOUT - p->FADEOUT - fx.ENVANCHOR);
           p->RECOUT = p->RECIN + p->PLAYOUT - p->PLAYIN;
         } else {
           FEHLERSAMMELN("Loading: Force Fade Data " + pl->NAME + " " + std::to_string(p->DATEIID) + " " + p->PFAD +
-                        " " + tc(p->PLAYIN) + " " + std::to_string(f->FADEIN) + " " + std::to_string(f->ENVANCHOR));
+                        " " + tc(p->PLAYIN) + " " + std::to_string(f->FADEIN) + " " + std::to_string(fx.ENVANCHOR));
         }
       }
-      if (f->FADEINID == 1 || f->FADEINID == 2) GIVE_FADE_OUT(p, f);
+      if (fx.FADEINID == 1 || fx.FADEINID == 2) GIVE_FADE_OUT(p, f);
     }
 
     if (kind == 0 && def != nullptr) {
@@ -90,11 +91,11 @@ void read_audio_elements(PtxLoad& l, ByteCursor& pb, TRACKZEIGER pl, const Looku
       c->RECIN = def->RECIN;
       c->RECOUT = def->RECOUT;
       c->PLAYIN = position;
-      c->PTXMODE = r.mode;
+      c->set_extra().PTXMODE = r.mode;
       // A clip after a placement of mode 1 that it overlaps starts where
       // that one ends.
       EVENTZEIGER q = c->PREV;
-      if (q != nullptr && c->PLAYIN < q->PLAYOUT && q->PTXMODE == 1) {
+      if (q != nullptr && c->PLAYIN < q->PLAYOUT && q->extra().PTXMODE == 1) {
         c->RECIN += q->PLAYOUT - c->PLAYIN;
         c->PLAYIN = q->PLAYOUT;
       }
@@ -108,11 +109,11 @@ void read_audio_elements(PtxLoad& l, ByteCursor& pb, TRACKZEIGER pl, const Looku
       c->ENVELOPE = def->ENVELOPE;
       c->CHANNEL = def->CHANNEL;
       PLACE_FILE(c, r.region == 1, "AUDIO", pl);
-      if (pending != nullptr && pending->FADEINID != 2) {
-        if (pending->FADEINID == 1) {
-          if (c->RECIN >= pending->ENVANCHOR) {
-            c->PLAYIN -= pending->ENVANCHOR;
-            c->RECIN -= pending->ENVANCHOR;
+      if (pending != nullptr && pending->extra().FADEINID != 2) {
+        if (pending->extra().FADEINID == 1) {
+          if (c->RECIN >= pending->extra().ENVANCHOR) {
+            c->PLAYIN -= pending->extra().ENVANCHOR;
+            c->RECIN -= pending->extra().ENVANCHOR;
           } else {
             FEHLERSAMMELN("Loading: Force Fade Data " + pl->NAME + " " + std::to_string(c->DATEIID) + " " + c->PFAD +
                           " " + tc(c->PLAYIN) + " " + std::to_string(pending->FADEIN));
@@ -383,7 +384,7 @@ uint32_t playlist_elements(PtxImage& o, TRACKZEIGER t, uint32_t l) {
     if (!PLACED_CLIP(c)) continue;
     const bool region = c->TYP == "REGION";
     if (c->FADEIN > 0 && !previous_overlap) {
-      element(o, c, static_cast<uint32_t>(c->FADEINID), c->PLAYIN, 1, false, 1);
+      element(o, c, static_cast<uint32_t>(c->extra().FADEINID), c->PLAYIN, 1, false, 1);
       ++n;
     }
     element(o, c, static_cast<uint32_t>(c->ORIGDATEIID + l), previous_overlap ? c->PLAYIN + c->FADEIN / 2 : c->PLAYIN,
@@ -391,10 +392,10 @@ uint32_t playlist_elements(PtxImage& o, TRACKZEIGER t, uint32_t l) {
     ++n;
     const bool overlap = c->NEXT != nullptr && c->NEXT->PLAYIN < c->PLAYOUT;
     if (overlap) {
-      element(o, c, static_cast<uint32_t>(c->FADEOUTID), c->PLAYOUT - c->FADEOUT / 2, 1, false, 1);
+      element(o, c, static_cast<uint32_t>(c->extra().FADEOUTID), c->PLAYOUT - c->FADEOUT / 2, 1, false, 1);
       ++n;
     } else if (c->FADEOUT > 0) {
-      element(o, c, static_cast<uint32_t>(c->FADEOUTID), c->PLAYOUT, 3, false, 1);
+      element(o, c, static_cast<uint32_t>(c->extra().FADEOUTID), c->PLAYOUT, 3, false, 1);
       ++n;
     }
     previous_overlap = overlap;

@@ -90,11 +90,11 @@ bool expand_group(PtxLoad& l, ByteCursor& pb, uint32_t k, int64_t start, int64_t
 
     if (kind == 1 && pending != nullptr && previous != nullptr) {
       EVENTZEIGER p = previous;
-      if (pending->FADEINID == 1) {
+      if (pending->extra().FADEINID == 1) {
         p->PLAYOUT = clamp_time(static_cast<__int128>(p->PLAYOUT) + pending->FADEOUT - p->FADEOUT);
         p->RECOUT = p->RECIN + p->PLAYOUT - p->PLAYIN;
       }
-      if (pending->FADEINID == 1 || pending->FADEINID == 2) GIVE_FADE_OUT(p, pending);
+      if (pending->extra().FADEINID == 1 || pending->extra().FADEINID == 2) GIVE_FADE_OUT(p, pending);
     }
     if (kind != 0 || def == nullptr) continue;
 
@@ -127,7 +127,7 @@ bool expand_group(PtxLoad& l, ByteCursor& pb, uint32_t k, int64_t start, int64_t
     m->CHANNEL = def->CHANNEL;
     m->ENVELOPEID = def->ENVELOPEID;
     PLACE_FILE(m, r.region == 1, "", nt);
-    if (pending != nullptr && pending->FADEINID != 2) {
+    if (pending != nullptr && pending->extra().FADEINID != 2) {
       m->FADEIN = pending->FADEIN;
       m->FADEINKURVE = pending->FADEINKURVE;
       m->FADEINSTAERKE = pending->FADEINSTAERKE;
@@ -152,13 +152,13 @@ void read_group_playlists(PtxLoad& l) {
   // group.
   std::map<int64_t, std::vector<EVENTZEIGER>> by_group;
   for (EVENTZEIGER r = ANFANGPTXREGIONZEIGER; r != nullptr; r = r->NEXT)
-    if (r->EVENTID >= 0 && r->EVENTID < m) by_group[r->EVENTID].push_back(r);
+    if (r->extra().EVENTID >= 0 && r->extra().EVENTID < m) by_group[r->extra().EVENTID].push_back(r);
   int64_t counter = -1;
   std::unordered_map<int64_t, EVENTZEIGER> by_number;
   for (auto& [g, regions] : by_group)
     for (EVENTZEIGER r : regions) {
-      r->CLIPID = ++counter;
-      by_number.emplace(r->CLIPID, r);
+      r->set_extra().CLIPID = ++counter;
+      by_number.emplace(r->extra().CLIPID, r);
     }
   OriginIndex origins;
   for (uint32_t k = 0; k < m && body.ok() && !body.at_end(); ++k) {
@@ -232,7 +232,7 @@ void READ_REGION_NAMES(PtxLoad& l, ByteCursor& c) {
       if (!(flags[g] == 0 || last == i)) continue;
       if (!(r->USED == 1 || r->MULTICHANNEL == 0)) continue;
       last = i;
-      r->EVENTID = g;
+      r->set_extra().EVENTID = g;
       r->ORIGNAME = name;
       if (r->USED != 1) {
         r->MULTICHANNEL = 1;  // a tentative claim
@@ -241,8 +241,8 @@ void READ_REGION_NAMES(PtxLoad& l, ByteCursor& c) {
         // A placed region holds the group: the tentative claims go.
         flags[g] = 1;
         for (EVENTZEIGER t : tentative[g]) {
-          if (t->EVENTID == g && t->MULTICHANNEL == 1) {
-            t->EVENTID = -1;
+          if (t->extra().EVENTID == g && t->MULTICHANNEL == 1) {
+            t->set_extra().EVENTID = -1;
             t->MULTICHANNEL = 0;
           }
         }

@@ -35,8 +35,8 @@ void RESET_LOADEDPTXLISTE() {
     int32_t i = 0;
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT, ++i) {
       c->USED = 1;
-      c->EVENTID = 0;
-      c->CLIPID = 0;
+      c->set_extra().EVENTID = 0;
+      c->set_extra().CLIPID = 0;
       // The range starts with the first clip met (a first track without
       // clips does not pin the start to 0).
       if (first) {

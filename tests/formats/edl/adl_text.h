@@ -102,4 +102,25 @@ struct Adl {
   }
 };
 
+// Two tracks of clips with fades, gains, a muted clip, a source offset and
+// a path holding "&".
+inline std::string AdlSampleSession() {
+  Adl a;
+  a.tracks = {"Dialog", "FX & Foley"};
+  a.sources = {Adl::source(1, "URL:file://localhost//nonexistent/Day 1/take 1.wav", "00.00.10.00/0000"),
+               Adl::source(2, "URL:file://localhost//nonexistent/R&D/door.wav")};
+  a.events = {
+      Adl::event(1, 1, "1", "00.00.12.00/0000", "00.00.01.00/0000", "00.00.04.00/0000",
+                 {"(Infade)  00.00.00.10/0000  LIN _ _ _", "(Outfade)  00.00.00.05/0000  LIN _ _ _",
+                  "(Gain)  _       -3.00", "(Rem)  NAME  \"line 1\""}),
+      Adl::event(2, 1, "1", "00.00.20.00/0000", "00.00.05.00/0000", "00.00.07.12/0100",
+                 {"(Gain)  _        2.50", "(Rem)  NAME  \"line 2\""}, "M"),
+      Adl::event(3, 2, "2", "00.00.00.00/0000", "00.00.02.00/0000", "00.00.03.00/0000",
+                 {"(Infade)  00.00.00.03/0000  LIN _ _ _", "(Rem)  NAME  \"door\""}),
+      Adl::event(4, 2, "2", "00.00.01.00/0000", "00.00.06.00/0000", "00.00.06.20/0000",
+                 {"(Outfade)  00.00.00.08/0000  LIN _ _ _", "(Gain)  _      -10.00"}),
+  };
+  return a.text();
+}
+
 }  // namespace testing_support

@@ -228,7 +228,7 @@ TEST_F(Aes31Write, GoldenLinesOfTheWriterCases) {
   // no crossfade partner.
   EXPECT_EQ(two->GAIN, "0.00");
   EXPECT_EQ(m->NAME, "Empty Marker");
-  EXPECT_TRUE(two->XFADEPARTNER.empty());
+  EXPECT_TRUE(two->extra().XFADEPARTNER.empty());
   EXPECT_TRUE(ui.logos.size() == 1 && ui.logos[0]);
 }
 
@@ -313,7 +313,7 @@ TEST_F(Aes31Write, CrossfadeIsWorkedOutPerSaveNotKept) {
   a->USED = 0;
   EXPORT_ONLY_USED_FILES = true;
   EXPECT_EQ(xfades(save("3.adl")), 0);
-  EXPECT_TRUE(b->XFADEPARTNER.empty());
+  EXPECT_TRUE(b->extra().XFADEPARTNER.empty());
 }
 
 TEST_F(Aes31Write, AutomationSectionsFollowTheirOptions) {

@@ -19,12 +19,12 @@
 #include <vector>
 
 #include "../edl/adl_text.h"
+#include "model/konstanten.h"
 #include "support/session_dump.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-using testing_support::Adl;
 using testing_support::DumpRun;
 using testing_support::TempDir;
 
@@ -32,27 +32,6 @@ std::string replace_all(std::string s, const std::string& from, const std::strin
   for (std::size_t p = s.find(from); !from.empty() && p != std::string::npos; p = s.find(from, p + to.size()))
     s.replace(p, from.size(), to);
   return s;
-}
-
-// Two tracks of clips with fades, gains, a muted clip, a source offset and
-// a path holding "&".
-std::string adl_session() {
-  Adl a;
-  a.tracks = {"Dialog", "FX & Foley"};
-  a.sources = {Adl::source(1, "URL:file://localhost//nonexistent/Day 1/take 1.wav", "00.00.10.00/0000"),
-               Adl::source(2, "URL:file://localhost//nonexistent/R&D/door.wav")};
-  a.events = {
-      Adl::event(1, 1, "1", "00.00.12.00/0000", "00.00.01.00/0000", "00.00.04.00/0000",
-                 {"(Infade)  00.00.00.10/0000  LIN _ _ _", "(Outfade)  00.00.00.05/0000  LIN _ _ _",
-                  "(Gain)  _       -3.00", "(Rem)  NAME  \"line 1\""}),
-      Adl::event(2, 1, "1", "00.00.20.00/0000", "00.00.05.00/0000", "00.00.07.12/0100",
-                 {"(Gain)  _        2.50", "(Rem)  NAME  \"line 2\""}, "M"),
-      Adl::event(3, 2, "2", "00.00.00.00/0000", "00.00.02.00/0000", "00.00.03.00/0000",
-                 {"(Infade)  00.00.00.03/0000  LIN _ _ _", "(Rem)  NAME  \"door\""}),
-      Adl::event(4, 2, "2", "00.00.01.00/0000", "00.00.06.00/0000", "00.00.06.20/0000",
-                 {"(Outfade)  00.00.00.08/0000  LIN _ _ _", "(Gain)  _      -10.00"}),
-  };
-  return a.text();
 }
 
 struct Case {
@@ -93,7 +72,7 @@ class NuendoDumpGolden : public ::testing::TestWithParam<Case> {
 
 TEST_P(NuendoDumpGolden, MatchesTheGoldenDump) {
   const Case& c = GetParam();
-  dir.write("session.adl", adl_session());
+  dir.write("session.adl", testing_support::AdlSampleSession());
   DumpRun last{};
   for (const auto& args : c.runs) {
     last = run(args);
@@ -157,7 +136,7 @@ std::vector<std::string> clips_of(const std::string& dump) {
 
 TEST(NuendoCrossFormat, AnAdlSavedAsNuendoKeepsItsClipsOnTheirTracks) {
   TempDir dir;
-  dir.write("session.adl", adl_session());
+  dir.write("session.adl", testing_support::AdlSampleSession());
   const DumpRun adl = testing_support::dump({"aes31", dir.file("session.adl"), "--answer", "yes"});
   ASSERT_EQ(adl.status, 0) << adl.err;
   // Without the automatic fades the save would give the butt joins.
@@ -171,6 +150,42 @@ TEST(NuendoCrossFormat, AnAdlSavedAsNuendoKeepsItsClipsOnTheirTracks) {
   ASSERT_EQ(want.size(), 4u) << adl.out;
   EXPECT_EQ(clips_of(back.out), want);
   EXPECT_NE(want[3].find("FX  Foley: "), std::string::npos) << want[3];
+}
+
+// ---- the clips' side records ----------------------------------------------------------
+
+// The ids, fade and curve links and region kinds the document gives sit in
+// the clips' side records after the whole command, copies and cuts
+// included (the golden dump shows the same values through the dump).
+TEST(NuendoClipExtra, TheDocumentsIdsAndKindsLiveInTheSideRecords) {
+  std::ostringstream out, err;
+  ASSERT_EQ(testing_support::RunSessionDump(
+                {"nuendo", std::string(QV_NUENDO_GOLDEN_DIR) + "/foreign_session.xml", "--answer", "yes"}, out, err),
+            0)
+      << err.str();
+  std::map<std::string, std::vector<const model::eventliste*>> by_track;
+  for (model::TRACKZEIGER t = model::ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
+    for (const model::eventliste* c = t->CLIPLISTE; c != nullptr; c = c->NEXT) by_track[t->NAME].push_back(c);
+
+  const auto& dialog = by_track["Dialog 'Boom'"];
+  ASSERT_FALSE(dialog.empty());
+  ASSERT_TRUE(dialog[0]->has_extra());
+  const model::clip_extra& x = dialog[0]->extra();
+  EXPECT_EQ(x.EVENTID, 302);
+  EXPECT_EQ(x.CLIPID, 201);
+  EXPECT_EQ(x.FADEINID, 303);
+  EXPECT_EQ(x.CURVEID, 305);
+  EXPECT_EQ(dialog[0]->PARTOFFSET, 20000) << "kept in the record itself";
+
+  const auto& atmos = by_track["Atmos"];
+  ASSERT_EQ(atmos.size(), 1u);
+  EXPECT_EQ(atmos[0]->extra().EVENTID, 502);
+  EXPECT_EQ(atmos[0]->extra().CLIPID, 211);
+
+  std::vector<std::string> kinds;
+  for (const model::eventliste* r : by_track["M# Cues"]) kinds.push_back(r->extra().LWTYP);
+  EXPECT_EQ(kinds, (std::vector<std::string>{"Marker", "Cycle Marker", "Marker", "Marker"}));
+  model::RESET_VARIABLEN();
 }
 
 }  // namespace

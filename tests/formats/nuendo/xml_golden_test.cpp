@@ -51,9 +51,9 @@ void overlapping_clips() {
   EVENTZEIGER b = BuildClip(t, kMedia + "take 2.aiff", 96000, 200000, 0, "take 2");
   b->FADEIN = 4000;
   b->FADEINSTAERKE = 100;
-  b->PRIORITY = 3;
+  b->set_extra().PRIORITY = 3;
   EVENTZEIGER c = BuildClip(t, kMedia + "take 1.wav", 190000, 300000, 50000, "take 1b");
-  c->PRIORITY = 2;
+  c->set_extra().PRIORITY = 2;
   c->FADEIN = 1000;
   c->FADEOUT = 1001;
   c->FADEOUTSTAERKE = -50;

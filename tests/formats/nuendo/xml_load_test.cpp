@@ -77,7 +77,7 @@ std::vector<EVENTZEIGER> clips() {
 
 EVENTZEIGER clip_of(int64_t id) {
   for (EVENTZEIGER e : clips())
-    if (e->EVENTID == id)
+    if (e->extra().EVENTID == id)
       return e;
   return nullptr;
 }
@@ -136,7 +136,7 @@ TEST_F(NuendoParts, PartEventsPlaceTheirEventsBehindThePartClip) {
     ASSERT_EQ(got.size(), 4u);
     for (std::size_t k = 0; k < 4; ++k) {
       SCOPED_TRACE(want[k].id);
-      EXPECT_EQ(got[k]->EVENTID, want[k].id);
+      EXPECT_EQ(got[k]->extra().EVENTID, want[k].id);
       EXPECT_EQ(got[k]->PLAYIN, want[k].in);
       EXPECT_EQ(got[k]->PLAYOUT, want[k].out);
       EXPECT_EQ(got[k]->PARTOFFSET, want[k].partoffset);
@@ -202,7 +202,7 @@ TEST_F(NuendoParts, NestedEventsFollowTheirEventAndAreReadOnce) {
   ASSERT_TRUE(ListIntact(ANFANGTRACKZEIGER->CLIPLISTE, 3));
   std::vector<int64_t> ids;
   for (EVENTZEIGER e : clips())
-    ids.push_back(e->EVENTID);
+    ids.push_back(e->extra().EVENTID);
   EXPECT_EQ(ids, (std::vector<int64_t>{50, 51, 52}));
   EXPECT_EQ(clip_of(51)->PLAYOUT, 144100);
 }
@@ -268,7 +268,7 @@ TEST_F(NuendoParts, EnvelopesInlineAtTopLevelAndFromCurveEvents) {
     SCOPED_TRACE(w.id);
     EVENTZEIGER e = clip_of(w.id);
     ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->CURVEID, w.curve);
+    EXPECT_EQ(e->extra().CURVEID, w.curve);
     EXPECT_EQ(e->ENVELOPEANZAHL, static_cast<int32_t>(w.points.size()));
     ASSERT_TRUE(ListIntact(e->ENVELOPE, static_cast<long>(w.points.size())));
     GAINZEIGER p = e->ENVELOPE;

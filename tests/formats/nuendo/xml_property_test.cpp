@@ -126,7 +126,7 @@ TEST_F(NuendoProperty, RandomSessionsReadStrictly) {
         c->FADEINKURVE = r.pick(0, 1) ? CURVE_DEFAULT : CURVE_DEFAULT2;
         c->MUTE = r.pick(0, 1) ? "1" : "0";
         c->LOCK = r.pick(0, 1) ? "1" : "0";
-        c->PRIORITY = r.pick(0, 5);
+        c->set_extra().PRIORITY = r.pick(0, 5);
         for (int p = r.pick(0, 4); p > 0; --p) AddGain(c->ENVELOPE, r.pick(0, 200000), r.one_of(levels));
       }
       for (int p = r.pick(0, 3); p > 0; --p) AddGain(t->GAINLISTE, r.pick(0, 1 << 20), r.one_of(levels));

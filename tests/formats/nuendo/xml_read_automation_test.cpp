@@ -324,7 +324,7 @@ TEST_F(NuendoAutomation, MarkerNamesTracksAndRegions) {
   std::vector<EVENTZEIGER> regions = ListRecords(t->CLIPLISTE);
   ASSERT_EQ(regions.size(), 4u);
   EXPECT_EQ(regions[2]->TYP, "REGION");
-  EXPECT_EQ(regions[2]->LWTYP, "Cycle Marker");
+  EXPECT_EQ(regions[2]->extra().LWTYP, "Cycle Marker");
   EXPECT_EQ(regions[2]->PLAYIN, 144000);
   EXPECT_EQ(regions[2]->PLAYOUT, 168000);
   EXPECT_EQ(regions[2]->RECOUT, 24000);
@@ -414,7 +414,7 @@ protected:
                    int64_t file = 0) {
     EVENTZEIGER c = nullptr;
     APPENDCLIP(track->CLIPLISTE, c);
-    c->CLIPID = clip_id;
+    c->set_extra().CLIPID = clip_id;
     c->RECIN = in;
     c->RECOUT = out;
     c->PLAYIN = at;
@@ -422,8 +422,8 @@ protected:
     c->DATEIID = file;
     c->FADEIN = 100;
     c->FADEOUT = 200;
-    c->FADEINID = 1;
-    c->FADEOUTID = 2;
+    c->set_extra().FADEINID = 1;
+    c->set_extra().FADEOUTID = 2;
     return c;
   }
   static void

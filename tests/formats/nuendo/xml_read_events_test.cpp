@@ -87,7 +87,7 @@ TEST_F(NuendoEvents, PositionsInTheirUnits) {
   EXPECT_EQ(c[0]->PLAYOUT, 144000);
   EXPECT_EQ(c[0]->RECIN, 4800);
   EXPECT_EQ(c[0]->RECOUT, 76800);
-  EXPECT_EQ(c[0]->EVENTID, 10);
+  EXPECT_EQ(c[0]->extra().EVENTID, 10);
   EXPECT_EQ(c[0]->CLIPINDEX, 0);
   EXPECT_EQ(CLIPANZAHL, 1);
   EXPECT_EQ(PROJSTART, 72000);
@@ -136,7 +136,7 @@ TEST_F(NuendoEvents, GainFlagsNamesAndPriority) {
     EXPECT_EQ(c[0]->MUTE, r.mute) << r.members;
     EXPECT_EQ(c[0]->LOCK, r.lock) << r.members;
     EXPECT_EQ(c[0]->PHASEINVERT, r.invert) << r.members;
-    EXPECT_EQ(c[0]->PRIORITY, r.priority) << r.members;
+    EXPECT_EQ(c[0]->extra().PRIORITY, r.priority) << r.members;
     if (!r.name.empty()) EXPECT_EQ(c[0]->NAME, r.name) << r.members;
   }
 }
@@ -164,7 +164,7 @@ TEST_F(NuendoEvents, FadeCurvesAreClassified) {
     EXPECT_EQ(r.in ? c[0]->FADEIN : c[0]->FADEOUT, r.length);
     EXPECT_EQ(r.in ? c[0]->FADEINSTAERKE : c[0]->FADEOUTSTAERKE, r.strength) << r.points.size();
     EXPECT_EQ(r.in ? c[0]->FADEINKURVE : c[0]->FADEOUTKURVE, r.curve) << r.points.size();
-    EXPECT_EQ(r.in ? c[0]->FADEINID : c[0]->FADEOUTID, 77);
+    EXPECT_EQ(r.in ? c[0]->extra().FADEINID : c[0]->extra().FADEOUTID, 77);
     EXPECT_EQ(FADEINS + FADEOUTS, 1);
     EXPECT_EQ(HARDCUTS, 1);
   }
@@ -207,7 +207,7 @@ TEST_F(NuendoEvents, PoolReferencesAndRepeatedIds) {
   const std::string ref = event("10", f("Start", "0") + "<obj name=\"AudioClip\" ID=\"100\"/>\r\n");
   ASSERT_TRUE(READ_NUENDO_XML(doc(ref, pool)));
   ASSERT_EQ(clips().size(), 1u);
-  EXPECT_EQ(clips()[0]->CLIPID, 100);
+  EXPECT_EQ(clips()[0]->extra().CLIPID, 100);
   EXPECT_EQ(clips()[0]->DATEIID, 200);
   EXPECT_EQ(clips()[0]->ORIGDATEIID, 200);
   // A pool clip that stands later leaves the file id 0 while reading; a
@@ -243,10 +243,10 @@ TEST_F(NuendoEvents, WrittenEventsReadBack) {
   EXPECT_EQ(c[0]->PLAYIN, 0);
   EXPECT_EQ(c[0]->PLAYOUT, 100000);
   EXPECT_EQ(c[0]->RECIN, 1000);
-  EXPECT_EQ(c[0]->CLIPID, 100000001);
+  EXPECT_EQ(c[0]->extra().CLIPID, 100000001);
   EXPECT_EQ(c[0]->DATEIID, 300000002);
   EXPECT_EQ(c[0]->NAME, "take 1");
-  EXPECT_EQ(c[0]->FADEOUTID, 300000011);
+  EXPECT_EQ(c[0]->extra().FADEOUTID, 300000011);
 }
 
 }  // namespace

@@ -334,8 +334,8 @@ TEST_F(NuendoRoundTrip, ClipsAndMarkersDifferentByDesign) {
   EVENTZEIGER early = BuildClip(t, "/nonexistent/a.wav", kSec, 3 * kSec, 0, "early");
   late->CLIPINDEX = 7;
   early->CLIPINDEX = 9;
-  late->PRIORITY = 3;
-  early->PRIORITY = 2;
+  late->set_extra().PRIORITY = 3;
+  early->set_extra().PRIORITY = 2;
   // Fade strengths and curves as the curve's classification reads them
   // back: the strength stays, a "*default2" curve of a small strength
   // comes back "*default".
@@ -384,7 +384,7 @@ TEST_F(NuendoRoundTrip, ClipsAndMarkersDifferentByDesign) {
         continue;
       }
       got.push_back(k->NAME + " " + k->TYP + ": " + e->TYP + " " + e->NAME + " at " + std::to_string(e->PLAYIN) +
-                    " priority=" + std::to_string(e->PRIORITY) + " file=" +
+                    " priority=" + std::to_string(e->extra().PRIORITY) + " file=" +
                     (e->DATEIID == 0 ? "0" : e->PFAD.empty() ? "?" : e->PFAD) + " recin=" + std::to_string(e->RECIN));
     }
   // Clips come back sorted by start. A clip's own priority is written

@@ -261,9 +261,9 @@ TEST_F(NuendoWrite, PriorityRule) {
     TRACKZEIGER t = BuildTrack("T");
     t->TYP = c.typ;
     EVENTZEIGER a = BuildClip(t, media + "a.wav", 0, kSec, 0, "a");
-    a->PRIORITY = c.first;
+    a->set_extra().PRIORITY = c.first;
     a->FADEOUT = c.fadeout;
-    BuildClip(t, media + "a.wav", c.next_in, 2 * kSec, 0, "b")->PRIORITY = c.second;
+    BuildClip(t, media + "a.wav", c.next_in, 2 * kSec, 0, "b")->set_extra().PRIORITY = c.second;
     BuildSaveList();
     write();
     EXPECT_EQ(last.named("int", "Priority"), (std::vector<std::string>{c.want, "1"})) << c.next_in << c.typ;

@@ -388,8 +388,8 @@ TEST_F(PtxFades, CurveRules) {
     EXPECT_EQ(fades[i]->FADEOUTSTAERKE, c.out) << c.what;
     EXPECT_EQ(fades[i]->FADEOUTKURVE, c.out_curve) << c.what;
     EXPECT_EQ(fades[i]->CLIPINDEX, static_cast<int32_t>(i));
-    EXPECT_EQ(fades[i]->FADEINID, c.kind);
-    EXPECT_EQ(fades[i]->ENVANCHOR, 100);
+    EXPECT_EQ(fades[i]->extra().FADEINID, c.kind);
+    EXPECT_EQ(fades[i]->extra().ENVANCHOR, 100);
     EXPECT_EQ(fades[i]->FADEIN, 200);
     EXPECT_EQ(fades[i]->FADEOUT, 200);
   }
@@ -408,7 +408,7 @@ TEST_F(PtxFades, OffsetFieldsAndAnAbsentLength) {
   e.chunk(0x262f, b, 2);
   ASSERT_TRUE(READ_PTX(PtxFile(PtxListChunk(0x2630, {e}))));
   ASSERT_NE(ANFANGFADEPT5ZEIGER, nullptr);
-  EXPECT_EQ(ANFANGFADEPT5ZEIGER->ENVANCHOR, 0x04030201);
+  EXPECT_EQ(ANFANGFADEPT5ZEIGER->extra().ENVANCHOR, 0x04030201);
   EXPECT_EQ(ANFANGFADEPT5ZEIGER->FADEIN, 0x04030201);
 }
 
@@ -464,8 +464,8 @@ TEST_F(PtxFades, ShapeGroupsWrittenAndReadBack) {
     PtxBytes want;
     want.chunk(0x2630, body);
     EXPECT_EQ(s.img.bytes, want.bytes()) << c.what;
-    EXPECT_EQ(a->FADEINID, 0);
-    EXPECT_EQ(a->FADEOUTID, 1);
+    EXPECT_EQ(a->extra().FADEINID, 0);
+    EXPECT_EQ(a->extra().FADEOUTID, 1);
 
     PtxBytes chunks;
     chunks.raw(s.img.bytes);
@@ -512,7 +512,7 @@ TEST_F(PtxFades, CrossfadeGroupsWrittenAndReadBack) {
     PtxBytes want;
     want.chunk(0x2630, body);
     EXPECT_EQ(s.img.bytes, want.bytes()) << c.out;
-    EXPECT_EQ(a->FADEOUTID, 0);
+    EXPECT_EQ(a->extra().FADEOUTID, 0);
     PtxBytes chunks;
     chunks.raw(s.img.bytes);
     RESET_VARIABLEN();
@@ -520,7 +520,7 @@ TEST_F(PtxFades, CrossfadeGroupsWrittenAndReadBack) {
     ASSERT_NE(ANFANGFADEPT5ZEIGER, nullptr);
     EXPECT_EQ(ANFANGFADEPT5ZEIGER->FADEINSTAERKE, c.back);
     EXPECT_EQ(ANFANGFADEPT5ZEIGER->FADEOUTSTAERKE, c.back);
-    EXPECT_EQ(ANFANGFADEPT5ZEIGER->ENVANCHOR, 500);
+    EXPECT_EQ(ANFANGFADEPT5ZEIGER->extra().ENVANCHOR, 500);
   }
 }
 

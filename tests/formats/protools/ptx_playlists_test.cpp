@@ -339,9 +339,9 @@ TEST_F(PtxPlaylistWriter, ElementsAndActiveEntries) {
   EVENTZEIGER a = clip(m, 1000, 5000);
   a->ORIGDATEIID = 4;
   a->FADEIN = 100;
-  a->FADEINID = 0;
+  a->set_extra().FADEINID = 0;
   a->FADEOUT = 200;
-  a->FADEOUTID = 1;
+  a->set_extra().FADEOUTID = 1;
   a->MUTE = "1";
   TRACKZEIGER st = track("Stereo", "AUDIO", "stereo");
   EVENTZEIGER r = clip(st, 0, 10);

@@ -113,10 +113,10 @@ TEST_F(PtxRegionGroups, APlacedGroupIsExpandedOntoItsTrack) {
   EXPECT_EQ(nt->CLIPLISTE->DATEIID, -1);
   const auto regions = list_of(ANFANGPTXREGIONZEIGER);
   ASSERT_EQ(regions.size(), 2u);
-  EXPECT_EQ(regions[0]->EVENTID, 0);
-  EXPECT_EQ(regions[0]->CLIPID, 0);
+  EXPECT_EQ(regions[0]->extra().EVENTID, 0);
+  EXPECT_EQ(regions[0]->extra().CLIPID, 0);
   EXPECT_EQ(regions[0]->ORIGNAME, "Group 'Name'");
-  EXPECT_EQ(regions[1]->EVENTID, 1) << "an unplaced region keeps its tentative claim";
+  EXPECT_EQ(regions[1]->extra().EVENTID, 1) << "an unplaced region keeps its tentative claim";
   EXPECT_EQ(regions[1]->MULTICHANNEL, 1);
   EXPECT_EQ(regions[1]->ORIGNAME, "Other Name");
 }
@@ -157,14 +157,14 @@ TEST_F(PtxRegionGroups, Claims) {
   ASSERT_TRUE(READ_PTX(PtxFile(s)));
   const auto r = list_of(ANFANGPTXREGIONZEIGER);
   ASSERT_EQ(r.size(), 5u);
-  EXPECT_EQ(r[0]->EVENTID, -1) << "the unplaced claim is released";
+  EXPECT_EQ(r[0]->extra().EVENTID, -1) << "the unplaced claim is released";
   EXPECT_EQ(r[0]->MULTICHANNEL, 0);
-  EXPECT_EQ(r[1]->EVENTID, 0);
+  EXPECT_EQ(r[1]->extra().EVENTID, 0);
   EXPECT_EQ(r[1]->ORIGNAME, "Zero");
-  EXPECT_EQ(r[2]->EVENTID, 1);
-  EXPECT_EQ(r[3]->EVENTID, 1) << "two unplaced regions both keep the claim";
+  EXPECT_EQ(r[2]->extra().EVENTID, 1);
+  EXPECT_EQ(r[3]->extra().EVENTID, 1) << "two unplaced regions both keep the claim";
   EXPECT_EQ(r[3]->ORIGNAME, "One");
-  EXPECT_EQ(r[4]->EVENTID, -1) << "a group number past the count claims nothing";
+  EXPECT_EQ(r[4]->extra().EVENTID, -1) << "a group number past the count claims nothing";
   EXPECT_EQ(r[4]->ORIGNAME, "Far");
 }
 
@@ -266,7 +266,7 @@ TEST_F(PtxRegionGroups, WrittenChunksAndTheirReadBack) {
   EXPECT_EQ(c[1]->NAME, "R2");
   const auto r = list_of(ANFANGPTXREGIONZEIGER);
   ASSERT_EQ(r.size(), 2u);
-  EXPECT_EQ(r[1]->EVENTID, 1) << "group number = region number";
+  EXPECT_EQ(r[1]->extra().EVENTID, 1) << "group number = region number";
 }
 
 }  // namespace
