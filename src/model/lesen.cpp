@@ -2,6 +2,7 @@
 // time; writes CH, NUMREAD, CC and CODE.
 #include "model/lesen.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 
@@ -127,12 +128,35 @@ namespace {
 
 // The whitespace token loop of LESE_AES and LESEAUSSTREAM; the stream form
 // keeps no control bytes and may end at a delimiter of its own.
-std::string whitespace_token(ByteSource& stream, char delim, bool keep_control) {
-  std::string tok;
-  if (!skip_to_token(stream)) return tok;
+// Runs of ordinary bytes (no control byte, no delimiter, a blank only in a
+// quoted token) are taken from the source's window at once; CH and NUMREAD
+// end as the byte-wise loop leaves them.
+void whitespace_token(ByteSource& stream, char delim, bool keep_control, std::string& tok) {
+  tok.clear();
+  if (!skip_to_token(stream)) return;
   for (;;) {
     if (keep_control || u(CH) >= 32) tok += CH;
-    if (too_long(stream, tok) || !rd(stream)) return tok;
+    if (too_long(stream, tok)) return;
+    if (!tok.empty()) {
+      const bool blank_stops = delim == '\0' && tok[0] != '"';
+      const std::string_view w = stream.ahead();
+      // Never more than one byte past the longest token.
+      const std::size_t most = std::min(w.size(), kMaxToken + 1 - std::min(tok.size(), kMaxToken));
+      std::size_t n = 0;
+      while (n < most) {
+        const char c = w[n];
+        if (u(c) < 32 || (c == delim && delim != '\0') || (c == ' ' && blank_stops)) break;
+        ++n;
+      }
+      if (n > 0) {
+        tok.append(w.data(), n);
+        stream.advance(n);
+        CH = w[n - 1];
+        NUMREAD = 1;
+        if (too_long(stream, tok)) return;
+      }
+    }
+    if (!rd(stream)) return;
     bool stop;
     if (delim == '\0') {
       // A token that begins with a double quote runs across blanks to the
@@ -143,16 +167,26 @@ std::string whitespace_token(ByteSource& stream, char delim, bool keep_control) 
     }
     if (stop) {
       after_stop(stream);
-      return tok;
+      return;
     }
   }
 }
 
 }  // namespace
 
-std::string LESE_AES(ByteSource& f) { return whitespace_token(f, '\0', true); }
+std::string LESE_AES(ByteSource& f) {
+  std::string tok;
+  whitespace_token(f, '\0', true, tok);
+  return tok;
+}
 
-std::string LESEAUSSTREAM(ByteSource& stream, char delim) { return whitespace_token(stream, delim, false); }
+void LESE_AES_INTO(ByteSource& f, std::string& out) { whitespace_token(f, '\0', true, out); }
+
+std::string LESEAUSSTREAM(ByteSource& stream, char delim) {
+  std::string tok;
+  whitespace_token(stream, delim, false, tok);
+  return tok;
+}
 
 void LESE_SAMP_INTO(ByteSource& f, char delim, std::string& out) {
   for (;;) {

@@ -25,6 +25,8 @@ namespace model {
 // quote runs to the end of the line, quotes kept. CR LF after a token is
 // consumed whole.
 std::string LESE_AES(ByteSource& f);
+// LESE_AES into out, whose storage is reused from token to token.
+void LESE_AES_INTO(ByteSource& f, std::string& out);
 
 // As LESE_AES, but a token ends at delim (dropped) or the end; with delim
 // '\0' exactly as LESE_AES. Bytes below 32 are not kept.

@@ -350,10 +350,13 @@ std::string EXCHANGE_PATH(const std::string& path_in) {
   return path;
 }
 
-void AUDIODATEI_NEU(AUDIOZEIGER& head, const std::string& path_in, int64_t& id, uint8_t& multichannel,
-                    int64_t sourceoffset, const std::string& tape, const std::string& kind,
-                    int64_t nuendopathid) {
-  if (aborted()) return;
+namespace {
+
+// AUDIODATEI_NEU with the exchange path of path_in already made (the
+// lookup before it made it).
+void new_file(AUDIOZEIGER& head, const std::string& path_in, const std::string& path, int64_t& id,
+              uint8_t& multichannel, int64_t sourceoffset, const std::string& tape, const std::string& kind,
+              int64_t nuendopathid) {
   const bool was_empty = head == nullptr;
   if (kind == "AUDIO") ++AUDIODATEIANZAHL;
   if (kind == "VIDEO") ++VIDEODATEIANZAHL;
@@ -365,7 +368,6 @@ void AUDIODATEI_NEU(AUDIOZEIGER& head, const std::string& path_in, int64_t& id, 
     const std::string moved = relinked(path_in);
     if (!moved.empty()) ui().log_text(std::string(1, path_in[0]) + " relinked to " + moved);
   }
-  const std::string path = EXCHANGE_PATH(path_in);
   f->ORIGPFAD = path;
   f->PFAD = path;
 
@@ -431,6 +433,15 @@ void AUDIODATEI_NEU(AUDIOZEIGER& head, const std::string& path_in, int64_t& id, 
   }
 }
 
+}  // namespace
+
+void AUDIODATEI_NEU(AUDIOZEIGER& head, const std::string& path_in, int64_t& id, uint8_t& multichannel,
+                    int64_t sourceoffset, const std::string& tape, const std::string& kind,
+                    int64_t nuendopathid) {
+  if (aborted()) return;
+  new_file(head, path_in, EXCHANGE_PATH(path_in), id, multichannel, sourceoffset, tape, kind, nuendopathid);
+}
+
 void PROOF_EXIST(AUDIOZEIGER& head, std::string& path, int64_t& id, uint8_t& multichannel,
                  int64_t& sourceoffset, int64_t recin, int64_t recout, const std::string& kind,
                  int64_t nuendopathid) {
@@ -445,9 +456,14 @@ void PROOF_EXIST(AUDIOZEIGER& head, std::string& path, int64_t& id, uint8_t& mul
   const std::string& key = path.empty() || !exchanged.empty() ? exchanged : path;
   AUDIOZEIGER f = head == nullptr ? nullptr : FIND_FILE(head, key, id, kind);
   if (f == nullptr) {
-    if (path.empty()) path = DUMMYST;
+    // The new record is stored under the key just looked up (an empty path
+    // becomes the placeholder, whose exchange path is made afresh).
+    const bool was_empty = path.empty();
+    if (was_empty) path = DUMMYST;
     AUDIOZEIGER before = head == nullptr ? nullptr : (head->LAST != nullptr ? head->LAST : head);
-    AUDIODATEI_NEU(head, path, id, multichannel, sourceoffset, std::string(), kind, nuendopathid);
+    if (aborted()) return;
+    new_file(head, path, was_empty ? EXCHANGE_PATH(path) : key, id, multichannel, sourceoffset, std::string(), kind,
+             nuendopathid);
     if (head == nullptr) return;
     f = head->LAST != nullptr ? head->LAST : head;
     if (f == before) return;  // nothing was made

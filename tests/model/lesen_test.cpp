@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -284,6 +285,125 @@ TEST(Tokens, GarbageEndsWithoutReadingPastTheInput) {
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The whitespace token reader takes runs of ordinary bytes whole. Its
+// tokens, and where it leaves CH and NUMREAD, must be those of the
+// byte-by-byte loop it replaced (kept here as the reference), from memory
+// and from a file whose window refills in the middle of tokens.
+struct ReferenceTokens {
+  ByteSource& f;
+  bool rd() {
+    const int b = f.get();
+    if (b < 0) {
+      NUMREAD = 0;
+      return false;
+    }
+    CH = static_cast<char>(b);
+    NUMREAD = 1;
+    return true;
+  }
+  bool skip_to_token() {
+    if (!rd()) return false;
+    while (CH == ' ' || static_cast<uint8_t>(CH) < 31)
+      if (!rd()) return false;
+    if (CH != '/') return true;
+    if (!rd()) {
+      CH = '/';
+      return true;
+    }
+    if (CH != '*') {
+      f.unget();
+      CH = '/';
+      return true;
+    }
+    bool star = false;
+    while (rd()) {
+      if (star && CH == '/') break;
+      star = CH == '*';
+    }
+    if (NUMREAD == 0) return false;
+    do {
+      if (!rd()) return false;
+    } while (CH == ' ' || CH == '\t' || CH == '\n' || CH == '\r');
+    return true;
+  }
+  std::string token(char delim, bool keep_control) {
+    std::string tok;
+    if (!skip_to_token()) return tok;
+    for (;;) {
+      if (keep_control || static_cast<uint8_t>(CH) >= 32) tok += CH;
+      if (!rd()) return tok;
+      bool stop;
+      if (delim == '\0') stop = CH == '\t' || CH == '\n' || CH == '\r' || (CH == ' ' && (tok.empty() || tok[0] != '"'));
+      else stop = CH == delim;
+      if (stop) {
+        if (rd() && CH != '\n') f.unget();
+        return tok;
+      }
+    }
+  }
+};
+
+TEST(WhitespaceTokenRuns, ReadsAsTheByteByByteLoop) {
+  TempDir dir;
+  const std::string alphabet = std::string("ab \t\r\n\"/*\x01\x1f\x00,", 13) + "0.:";
+  uint64_t x = 0x9E3779B97F4A7C15u;
+  auto next = [&x] {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    return x;
+  };
+  for (int round = 0; round < 400; ++round) {
+    std::string text;
+    // Some texts longer than a file window, with long runs across its end.
+    const std::size_t n = round % 10 == 0 ? 150000 + next() % 5000 : next() % 80;
+    while (text.size() < n) {
+      if (next() % 8 == 0) text.append(next() % 3000, 'r');
+      else text += alphabet[next() % alphabet.size()];
+    }
+    const char delim = round % 3 == 0 ? '\0' : (round % 3 == 1 ? ',' : ' ');
+    const bool aes = delim == '\0' && round % 2 == 0;
+    const std::string path = dir.path() + "/t" + std::to_string(round);
+    ASSERT_TRUE(std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size())));
+    for (const bool from_file : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "round " << round << (from_file ? " file" : " memory"));
+      MemorySource ref_src(text);
+      ReferenceTokens ref{ref_src};
+      std::unique_ptr<ByteSource> src;
+      if (from_file) {
+        auto fs = std::make_unique<FileSource>();
+        ASSERT_TRUE(fs->open(path));
+        src = std::move(fs);
+      } else {
+        src = std::make_unique<MemorySource>(text);
+      }
+      for (int step = 0; step < 2000; ++step) {
+        const std::string want = ref.token(delim, aes);
+        const char want_ch = CH;
+        const int32_t want_read = NUMREAD;
+        std::string got;
+        if (aes) LESE_AES_INTO(*src, got);
+        else got = LESEAUSSTREAM(*src, delim);
+        ASSERT_EQ(got, want) << "step " << step;
+        ASSERT_EQ(CH, want_ch) << "step " << step;
+        ASSERT_EQ(NUMREAD, want_read) << "step " << step;
+        ASSERT_EQ(src->pos(), ref_src.pos()) << "step " << step;
+        if (want.empty() && want_read == 0) break;
+      }
+    }
+  }
+}
+
+// A token longer than the longest a reader builds ends the reading, also
+// when it comes in one run.
+TEST(WhitespaceTokenRuns, OverlongRunEndsTheReading) {
+  const std::string text(kMaxToken + 100, 'a');
+  MemorySource src(text);
+  EXPECT_THROW(LESE_AES(src), InputTooLong);
 }
 
 }  // namespace

@@ -188,7 +188,7 @@ class Aes31Reader {
       INHALT.clear();
       return false;
     }
-    INHALT = LESE_AES(f_);
+    LESE_AES_INTO(f_, INHALT);
     if (INHALT.empty() && NUMREAD == 0) {
       eof_ = true;
       return false;

@@ -166,6 +166,8 @@ class CmxBody {
   MarkerIndex marker_index_ = MarkerIndex::NotYet;
   std::map<int64_t, std::pair<MARKERZEIGER, MARKERZEIGER>> markers_at_;
   void note_marker(MARKERZEIGER m);
+
+  std::vector<std::string> comment_lines_;  // the lines of the comment block read last
 };
 
 int64_t CmxBody::dissolve_samples(const std::string& len) const {
@@ -449,6 +451,19 @@ void CmxBody::NAME_VOLLSTANDIG() {
 
 // Lines that name nothing: effect and title lines, locators, freeze frames
 // and colour corrections.
+// TRIM's text, as a view into s / in s itself without a copy.
+std::string_view trimmed_view(std::string_view s) {
+  std::size_t a = 0, b = s.size();
+  while (a < b && (s[a] == ' ' || s[a] == '\t')) ++a;
+  while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t')) --b;
+  return s.substr(a, b - a);
+}
+std::string trimmed(std::string s) {
+  const std::string_view v = trimmed_view(s);
+  if (v.size() != s.size()) s = std::string(v);
+  return s;
+}
+
 bool names_nothing(const std::string& L) {
   static const char* const kNoName[] = {"MONO",           "KEY",   "EFFECT",  "TITLE",       "IMAGE",
                                         "BLEND",          "COLOR", "AUDIO DISSOLVE", "PATCH", "LOC:",
@@ -470,10 +485,11 @@ void CmxBody::comment_block() {
   };
   back_to_line();
   if (W_ == "CLIP:" && !import_) EDL_VERSION = "CMX3600 MEDIA 100 EDL";
-  std::vector<std::string> lines;
+  std::vector<std::string>& lines = comment_lines_;
+  lines.clear();
   bool from = false, to = false;
   do {
-    lines.push_back(TRIM(t_.rest()));
+    lines.push_back(trimmed(t_.rest()));
     from = from || STARTS_WITH(lines.back(), "FROM CLIP NAME:");
     to = to || STARTS_WITH(lines.back(), "TO CLIP NAME:");
     W_ = t_.word();
@@ -484,7 +500,7 @@ void CmxBody::comment_block() {
   for (std::string& L : lines) {
     if (STARTS_WITH(L, "FROM CLIP NAME:") || STARTS_WITH(L, "TO CLIP NAME:")) {
       if (from && to && L[0] == 'F') continue;
-      L = L.substr(L.find(':') + 1);
+      L.erase(0, L.find(':') + 1);
     }
     if (STARTS_WITH(L, "AUDIO LEVEL AT ")) {
       L = TEIL(L, 16, kAll);
@@ -507,10 +523,12 @@ void CmxBody::comment_block() {
       L = TEIL(L, 13, kAll);
       if (CMX_SET_USESOURCETABLE && L != " (NULL)") c->PFAD = TRIM(L);
     } else if (!names_nothing(L)) {
-      c->NAME += " " + TRIM(L);
+      c->NAME += ' ';
+      c->NAME += trimmed_view(L);
     }
+    if (!CMX_USECLIPNAMESASFILENAMES) continue;
     const std::string Lt = TRIM(L);
-    if (CMX_USECLIPNAMESASFILENAMES && Lt.size() >= 4) {
+    if (Lt.size() >= 4) {
       const std::string ext = lower(LETZTE(Lt, 4));
       if (ext == ".wav" || ext == ".mov" || ext == ".mp4" || ext == ".aif" || ext == ".mxf" || ext == ".bwf")
         c->PFAD = FILE_NAME_PART(Lt);
