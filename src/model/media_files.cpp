@@ -65,27 +65,30 @@ std::string_view folder_of(const std::string& local) {
   return slash == std::string::npos || slash == 0 ? std::string_view() : std::string_view(local).substr(0, slash);
 }
 
-// Whether the memo knows the folder of a path to be missing.
-bool folder_known_missing(const std::string& local) {
+// Whether the memo knows the folder of an exchange path to be missing. The
+// memo is keyed by the exchange path's folder: the local path of a file is
+// its folder's local path and its name, so the answer is the same.
+bool folder_known_missing(const std::string& exchange_path) {
   if (g_folders == nullptr) return false;
-  const std::string_view folder = folder_of(local);
+  const std::string_view folder = folder_of(exchange_path);
   if (folder.empty()) return false;
   const auto it = g_folders->find(folder);
   return it != g_folders->end() && !it->second;
 }
 
 // After a file was not found: notes whether its folder is there.
-void note_folder(const std::string& local) {
+void note_folder(const std::string& exchange_path, const std::string& local) {
   if (g_folders == nullptr) return;
-  const std::string_view folder = folder_of(local);
-  if (folder.empty()) return;
+  const std::string_view folder = folder_of(exchange_path);
+  const std::string_view local_folder = folder_of(local);
+  if (folder.empty() || local_folder.empty()) return;
   if (g_folders->find(folder) != g_folders->end()) return;
-  std::string key(folder);
+  const std::string asked(local_folder);
   struct stat st {};
   bool there = true;
-  if (::stat(key.c_str(), &st) != 0) there = !(errno == ENOENT || errno == ENOTDIR);
+  if (::stat(asked.c_str(), &st) != 0) there = !(errno == ENOENT || errno == ENOTDIR);
   else there = S_ISDIR(st.st_mode);
-  g_folders->emplace(std::move(key), there);
+  g_folders->emplace(std::string(folder), there);
 }
 
 // Opens regular files only: a FIFO or a device named in a session must never
@@ -95,14 +98,14 @@ class DiskMediaFiles : public MediaFiles {
  public:
   OpenResult open(const std::string& exchange_path, std::unique_ptr<MediaSource>& out) override {
     out.reset();
+    if (folder_known_missing(exchange_path)) return OpenResult::Missing;
     const std::string local = LOCAL_PATH(exchange_path);
-    if (folder_known_missing(local)) return OpenResult::Missing;
     const int fd = ::open(local.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
       switch (errno) {
         case ENOENT:
         case ENOTDIR:
-          note_folder(local);
+          note_folder(exchange_path, local);
           return OpenResult::Missing;
         case ENAMETOOLONG:
         case ELOOP:

@@ -166,7 +166,14 @@ void READ_FILE_PROPERTIES_FROM(MediaSource& src, const std::string& path, audiol
 }
 
 void READ_FILE_PROPERTIES(const std::string& path_in, audioliste& rec) {
-  const std::string path = path_in;  // the caller may pass rec.PFAD itself
+  // A path that is a field of the record itself (rec.PFAD) is copied
+  // first, as the read writes fields of the record; any other is read
+  // where it is.
+  const auto* at = reinterpret_cast<const char*>(&path_in);
+  const auto* rec_at = reinterpret_cast<const char*>(&rec);
+  const bool in_record = at >= rec_at && at < rec_at + sizeof rec;
+  const std::string copy = in_record ? path_in : std::string();
+  const std::string& path = in_record ? copy : path_in;
   rec.OFFLINE = 1;
   PUMP();
   if (BreakFlag || path.empty()) return;

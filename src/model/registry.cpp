@@ -342,12 +342,16 @@ void SETZLAUFWERK(std::string& drive, std::string& volid, std::string& fstype, s
 }
 
 std::string EXCHANGE_PATH(const std::string& path_in) {
-  std::string path = path_in.empty() ? std::string("!?") : path_in;
-  if (!PFADWIELWNAME) return path;
-  const std::string moved = relinked(path);
-  if (!moved.empty()) path = moved;
-  if (path[0] != '/' && path != "_") path = "/Volumes/" + path;
-  return path;
+  if (path_in.empty()) return EXCHANGE_PATH("!?");
+  if (!PFADWIELWNAME) return path_in;
+  const std::string moved = relinked(path_in);
+  const std::string& path = moved.empty() ? path_in : moved;
+  if (path[0] == '/' || path == "_") return path;
+  // Made in one piece: this runs for every file of a list.
+  std::string out;
+  out.reserve(9 + path.size());
+  out.append("/Volumes/").append(path);
+  return out;
 }
 
 namespace {

@@ -284,6 +284,7 @@ class Aes31Reader {
   bool pending_ = false;
   bool eof_ = false;
   int last_progress_ = -1;
+  std::string field_[3];  // fields of the entry being read, kept for their storage
 
   int64_t file_rate_ = 0, file_fps_ = 0;
   ImportScale scale_;
@@ -603,7 +604,8 @@ void Aes31Reader::SAMMLETRACKSAES31() {
   next();
   while (ieq(INHALT, "(Entry)")) {
     skip_fields(5);  // number, (Cut), I, source index, channel field
-    std::string dest;
+    std::string& dest = field_[0];
+    dest.clear();
     if (next()) {
       if (is_keyword(INHALT)) put_back();
       else dest = INHALT;
@@ -763,7 +765,14 @@ void Aes31Reader::LESE_EDITS_AES() {
     }
     TRACKZEIGER track = track_at(dest);
 
-    std::string t_src, t_in, t_out;
+    // The time fields are longer than a short string holds: their strings
+    // are kept from entry to entry.
+    std::string& t_src = field_[0];
+    std::string& t_in = field_[1];
+    std::string& t_out = field_[2];
+    t_src.clear();
+    t_in.clear();
+    t_out.clear();
     if (next() && !is_keyword(INHALT)) t_src = INHALT; else put_back();
     if (next() && !is_keyword(INHALT)) t_in = INHALT; else put_back();
     if (next() && !is_keyword(INHALT)) t_out = INHALT; else put_back();
