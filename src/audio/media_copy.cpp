@@ -6,6 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "audio/audio_steps.h"
 #include "audio/split.h"
@@ -48,6 +49,36 @@ std::unordered_map<int64_t, AUDIOZEIGER> records_by_id() {
   return m;
 }
 
+// How often each name occurs, in one open-addressed table sized for n
+// names: a save list of many thousand files is counted without an
+// allocation per name. The names are views the caller keeps alive.
+class NameCounts {
+ public:
+  explicit NameCounts(std::size_t n) {
+    std::size_t size = 16;
+    while (size < 2 * n) size <<= 1;
+    slots_.resize(size);
+  }
+  int& operator[](std::string_view name) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = std::hash<std::string_view>()(name) & mask;
+    while (slots_[i].used && slots_[i].name != name) i = (i + 1) & mask;
+    if (!slots_[i].used) {
+      slots_[i].used = true;
+      slots_[i].name = name;
+    }
+    return slots_[i].count;
+  }
+
+ private:
+  struct Slot {
+    std::string_view name;
+    int count = 0;
+    bool used = false;
+  };
+  std::vector<Slot> slots_;
+};
+
 }  // namespace
 
 void VOLUME_OF(AUDIOZEIGER r) {
@@ -81,7 +112,9 @@ void CHECKPT5SHORTNAMES(std::string& report) {
     return dot != std::string_view::npos && name.size() - dot == 4 &&
            (name[dot + 1] | 0x20) == 'm' && (name[dot + 2] | 0x20) == 'x' && (name[dot + 3] | 0x20) == 'f';
   };
-  std::unordered_map<std::string_view, int> names;
+  std::size_t files = 0;
+  for (AUDIOZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) ++files;
+  NameCounts names(files);
   for (AUDIOZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) ++names[name_of(f->PFAD)];
   for (AUDIOZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) {
     const std::string_view name = name_of(f->PFAD);
@@ -92,7 +125,7 @@ void CHECKPT5SHORTNAMES(std::string& report) {
     if (f->BITS != PROJECT_BITRATE) ++BITWEITE;
     if (f->TYP == "VIDEO") ++VIDEO;
     if (is_mxf(name)) ++MXF_FILE;
-    if (names.find(name)->second > 1) ++DOUBLEFILES;
+    if (names[name] > 1) ++DOUBLEFILES;
   }
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     if (t->SELECTED == 0) continue;

@@ -6,8 +6,9 @@
 // field equals the id (later records with the same id are never returned).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
-#include <unordered_map>
+#include <vector>
 
 #include "model/type_deklaration.h"
 
@@ -16,19 +17,27 @@ namespace model {
 class MediaIdIndex {
  public:
   // Indexes the records of the list at head by the given field (for example
-  // &audioliste::ORIGID).
+  // &audioliste::ORIGID). The ids are held sorted in one array (equal ids in
+  // list order); a list already in id order, the usual case, is not sorted.
   MediaIdIndex(AUDIOZEIGER head, int64_t audioliste::*field) {
-    for (AUDIOZEIGER a = head; a != nullptr; a = a->NEXT) map_.emplace(a->*field, a);
+    for (AUDIOZEIGER a = head; a != nullptr; a = a->NEXT) by_id_.push_back(Entry{a->*field, a});
+    const auto less = [](const Entry& x, const Entry& y) { return x.id < y.id; };
+    if (!std::is_sorted(by_id_.begin(), by_id_.end(), less)) std::stable_sort(by_id_.begin(), by_id_.end(), less);
   }
 
   // The first record whose field equals id, or nullptr.
   AUDIOZEIGER find(int64_t id) const {
-    auto it = map_.find(id);
-    return it == map_.end() ? nullptr : it->second;
+    const auto it =
+        std::lower_bound(by_id_.begin(), by_id_.end(), id, [](const Entry& e, int64_t v) { return e.id < v; });
+    return it == by_id_.end() || it->id != id ? nullptr : it->rec;
   }
 
  private:
-  std::unordered_map<int64_t, AUDIOZEIGER> map_;
+  struct Entry {
+    int64_t id;
+    AUDIOZEIGER rec;
+  };
+  std::vector<Entry> by_id_;
 };
 
 }  // namespace model
