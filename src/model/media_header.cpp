@@ -166,14 +166,15 @@ void READ_FILE_PROPERTIES_FROM(MediaSource& src, const std::string& path, audiol
 }
 
 void READ_FILE_PROPERTIES(const std::string& path_in, audioliste& rec) {
-  // A path that is a field of the record itself (rec.PFAD) is copied
-  // first, as the read writes fields of the record; any other is read
-  // where it is.
-  const auto* at = reinterpret_cast<const char*>(&path_in);
-  const auto* rec_at = reinterpret_cast<const char*>(&rec);
-  const bool in_record = at >= rec_at && at < rec_at + sizeof rec;
-  const std::string copy = in_record ? path_in : std::string();
-  const std::string& path = in_record ? copy : path_in;
+  // The path is read where it is (usually rec.PFAD itself, which the read
+  // leaves alone); a path held in a field the read writes (the volume
+  // fields, the metadata) is copied first.
+  const auto at = reinterpret_cast<uintptr_t>(&path_in);
+  const auto meta_at = rec.has_meta() ? reinterpret_cast<uintptr_t>(&rec.meta()) : uintptr_t{0};
+  const bool written = &path_in == &rec.LWID || &path_in == &rec.LWTYP || &path_in == &rec.LWNAME ||
+                       (meta_at != 0 && at >= meta_at && at < meta_at + sizeof(audio_meta));
+  const std::string copy = written ? path_in : std::string();
+  const std::string& path = written ? copy : path_in;
   rec.OFFLINE = 1;
   PUMP();
   if (BreakFlag || path.empty()) return;

@@ -210,7 +210,9 @@ std::string WANDEL_SAMPLESTOTC_AT(bool indicators, int64_t samples, int64_t rate
 
   const char sep = indicators ? FRAMERATE_INDICATOR : ':';
   std::string out;
-  out.reserve(20);
+  // "hh:mm:ss:ff" fits the string's own storage; only the form with the
+  // sample remainder needs more.
+  if (indicators) out.reserve(20);
   append_two_digits(out, h);
   out += sep;
   append_two_digits(out, m);

@@ -766,3 +766,29 @@ TEST(MediaFolderMemo, MissingFolderIsAskedOncePerScope) {
   }
   EXPECT_EQ(open(gone + "b.wav"), OpenResult::Ok);
 }
+
+// The header read takes its path where it is; a path held in a field the
+// read itself writes (the volume fields, the metadata) reads as well as one
+// held apart.
+TEST_F(MediaHeader, PathHeldInTheRecordItself) {
+  const std::string path = "/mem/held.wav";
+  mem_.put(path, RiffBuilder().chunk("fmt ", fmt_body(1, 2, 48000, 24)).chunk("data", std::string(600, '\0')).bytes());
+  set_media_files(&mem_);
+  audioliste apart;
+  READ_FILE_PROPERTIES(path, apart);
+  ASSERT_EQ(apart.OFFLINE, 0);
+  for (int where = 0; where < 3; ++where) {
+    SCOPED_TRACE(where);
+    audioliste r;
+    r.set_meta().NOTE = "old";
+    std::string& held = where == 0 ? r.PFAD : (where == 1 ? r.LWNAME : r.set_meta().TAKE);
+    held = path;
+    READ_FILE_PROPERTIES(held, r);
+    EXPECT_EQ(r.OFFLINE, 0);
+    EXPECT_EQ(r.CHANNELS, apart.CHANNELS);
+    EXPECT_EQ(r.BITS, apart.BITS);
+    EXPECT_EQ(r.LENGTH, apart.LENGTH);
+    EXPECT_EQ(r.FILESIZE, apart.FILESIZE);
+  }
+  set_media_files(nullptr);
+}
