@@ -22,8 +22,10 @@ void ADVISE_HUGE_PAGES(void* p, std::size_t n);
 void* ALLOC_HUGE(std::size_t n);
 void FREE_HUGE(void* p);
 
-// An allocator for the vectors of large indexes: a block of half a huge
-// page or more is allocated in huge pages, a smaller one as usual.
+// An allocator for the vectors of large indexes: a block of a quarter of a
+// huge page or more is allocated in huge pages (one fault and one zeroing
+// of 2 MiB costs less here than the hundred and more faults of its 4 KiB
+// pages), a smaller one as usual.
 template <class T>
 struct HugePageAllocator {
   using value_type = T;
@@ -31,7 +33,7 @@ struct HugePageAllocator {
   template <class U>
   HugePageAllocator(const HugePageAllocator<U>&) noexcept {}
 
-  static bool large(std::size_t n) { return n * sizeof(T) >= kHugePage / 2; }
+  static bool large(std::size_t n) { return n * sizeof(T) >= kHugePage / 4; }
   T* allocate(std::size_t n) {
     if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
     return static_cast<T*>(large(n) ? ALLOC_HUGE(n * sizeof(T)) : ::operator new(n * sizeof(T)));
