@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "model/type_deklaration.h"
@@ -17,10 +18,12 @@ namespace model {
 class MediaIdIndex {
  public:
   // Indexes the records of the list at head by the given field (for example
-  // &audioliste::ORIGID). The ids are held sorted in one array (equal ids in
-  // list order); a list already in id order, the usual case, is not sorted.
-  MediaIdIndex(AUDIOZEIGER head, int64_t audioliste::*field) {
-    for (AUDIOZEIGER a = head; a != nullptr; a = a->NEXT) by_id_.push_back(Entry{a->*field, a});
+  // &audioliste::ORIGID) or by what key gives for a record. The ids are held
+  // sorted in one array (equal ids in list order); a list already in id
+  // order, the usual case, is not sorted.
+  template <class Key>
+  MediaIdIndex(AUDIOZEIGER head, Key key) {
+    for (AUDIOZEIGER a = head; a != nullptr; a = a->NEXT) by_id_.push_back(Entry{std::invoke(key, *a), a});
     const auto less = [](const Entry& x, const Entry& y) { return x.id < y.id; };
     if (!std::is_sorted(by_id_.begin(), by_id_.end(), less)) std::stable_sort(by_id_.begin(), by_id_.end(), less);
   }
