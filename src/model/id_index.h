@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 
 #include "model/type_deklaration.h"
@@ -16,9 +17,10 @@ namespace model {
 class MediaIdIndex {
  public:
   // Indexes the records of the list at head by the given field (for example
-  // &audioliste::ORIGID).
-  MediaIdIndex(AUDIOZEIGER head, int64_t audioliste::*field) {
-    for (AUDIOZEIGER a = head; a != nullptr; a = a->NEXT) map_.emplace(a->*field, a);
+  // &audioliste::ORIGID) or by what key gives for a record.
+  template <class Key>
+  MediaIdIndex(AUDIOZEIGER head, Key key) {
+    for (AUDIOZEIGER a = head; a != nullptr; a = a->NEXT) map_.emplace(std::invoke(key, *a), a);
   }
 
   // The first record whose field equals id, or nullptr.
