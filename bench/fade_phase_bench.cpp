@@ -214,7 +214,7 @@ void CombinePeers(benchmark::State& state) {
     uint8_t mc = 0;
     AUDIODATEI_NEU(ANFANG_DATEI_ZEIGER, mono(k), id, mc, 0, "", "AUDIO", 0);
   }
-  for (AUDIOZEIGER f = ANFANG_DATEI_ZEIGER; f->NEXT != nullptr; f = f->NEXT) f->PARTNERID = f->NEXT->ID;
+  for (AUDIOZEIGER f = ANFANG_DATEI_ZEIGER; f->NEXT != nullptr; f = f->NEXT) f->set_extra().PARTNERID = f->NEXT->ID;
   std::vector<Peer> peers = {
       {"combine",
        [] {

@@ -40,7 +40,7 @@ void cutting_session() {
                    "", "AUDIO", 0);
     AUDIOZEIGER cluster = nullptr;
     APPENDAUDIOFILE(ANFANGAUDIOFILEZEIGER, cluster);
-    cluster->NUENDOPATHID = f;
+    cluster->set_extra().NUENDOPATHID = f;
     cluster->CHANNELS = 1;
     cluster->BITS = 24;
     cluster->RATE = 48000;

@@ -90,23 +90,23 @@ bool SPLITFILETEST(TRACKZEIGER t, EVENTZEIGER c, int& n) {
     while (d != nullptr && d->PLAYIN < c->PLAYIN) d = d->NEXT;
     if (d == nullptr || d->PLAYIN != c->PLAYIN || d->PLAYOUT != c->PLAYOUT || d->RECIN != c->RECIN ||
         d->RECOUT != c->RECOUT) {
-      f->PARTNERID = 0;
+      if (f->has_extra()) f->set_extra().PARTNERID = 0;
       continue;
     }
-    if (f->NEXTCHANNELID == 0) {
+    if (f->extra().NEXTCHANNELID == 0) {
       const AUDIOZEIGER g = file_by_id(d->DATEIID);
       if (g == nullptr) return false;
-      f->PARTNERID = g->ID;
+      f->set_extra().PARTNERID = g->ID;
       f = g;
-    } else if (f->PARTNERID == 0) {
-      f->PARTNERID = d->DATEIID;
+    } else if (f->extra().PARTNERID == 0) {
+      f->set_extra().PARTNERID = d->DATEIID;
     } else if (d->CHANNEL >= 3) {
       // The reader's chain names the channels in order: channel k - 1
       // learns its partner, channel k.
       AUDIOZEIGER r = f;
-      for (int j = 1; j <= d->CHANNEL - 2 && r != nullptr; ++j) r = file_by_id(r->NEXTCHANNELID);
+      for (int j = 1; j <= d->CHANNEL - 2 && r != nullptr; ++j) r = file_by_id(r->extra().NEXTCHANNELID);
       if (r == nullptr) return false;
-      r->PARTNERID = r->NEXTCHANNELID;
+      r->set_extra().PARTNERID = r->extra().NEXTCHANNELID;
     }
     if (f->OFFLINE != 0) return false;
     ++n;
@@ -146,7 +146,7 @@ bool COMBINEAUDIO(AUDIOZEIGER first, std::string& name, int n) {
       return false;
     }
     if (k < n) {
-      const AUDIOZEIGER next = file_by_id(rec->PARTNERID);
+      const AUDIOZEIGER next = file_by_id(rec->extra().PARTNERID);
       if (next == nullptr || next->OFFLINE != 0) {
         FEHLERSAMMELN("Can not the next channel WAV " + c->path);
         return false;
@@ -280,7 +280,7 @@ void COMBINEMULTITRACKS(const std::string& P, const std::string& T) {
       int64_t id = 0;
       uint8_t multichannel = 0;
       int64_t sourceoffset = 0;
-      if (f->COMBINEDID == 0 || f->PARTNERID == 0) {
+      if (f->extra().COMBINEDID == 0 || f->extra().PARTNERID == 0) {
         if (!COMBINEAUDIO(f, name, n)) {
           FEHLERSAMMELN("Error CmbMul-02 File not combined: " + c->PFAD);
           continue;
@@ -288,14 +288,14 @@ void COMBINEMULTITRACKS(const std::string& P, const std::string& T) {
         path = model::EXCHANGE_PATH(name);
         model::PROOF_EXIST(model::ANFANG_DATEI_ZEIGER, path, id, multichannel, sourceoffset, c->RECIN, c->RECOUT,
                            "AUDIO", 0);
-        f->COMBINEDID = id;
+        f->set_extra().COMBINEDID = id;
         if (!f->PFAD.empty()) {
           std::string drive(1, f->PFAD[0]);
           model::SETZLAUFWERK(drive, f->LWID, f->LWTYP, f->LWNAME);
         }
       } else {
         // The group was combined for an earlier clip: its file serves.
-        id = f->COMBINEDID;
+        id = f->extra().COMBINEDID;
         model::PROOF_EXIST(model::ANFANG_DATEI_ZEIGER, path, id, multichannel, sourceoffset, c->RECIN, c->RECOUT,
                            "AUDIO", 0);
       }

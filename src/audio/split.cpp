@@ -377,7 +377,7 @@ void SPLIT_STEREO_FILES(const std::string& P, const std::string& T) {
           const AUDIOZEIGER added = tail();
           if (added == before) break;
           model::SET_FILE_ID(added, before->ID + 1);
-          prev->PARTNERID = added->ID;
+          prev->set_extra().PARTNERID = added->ID;
           prev = added;
         }
       }

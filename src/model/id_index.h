@@ -1,7 +1,7 @@
 // Lookups of media records by id, built once per pass over the clips.
 //
 // Several routines look up the media record of every clip by an id field.
-// Walking the media list once per clip costs clips x files; a map built once
+// Walking the media list once per clip costs clips x files; an index built once
 // from one walk gives the same answer: the FIRST record of the list whose
 // field equals the id (later records with the same id are never returned).
 #pragma once

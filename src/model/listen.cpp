@@ -400,7 +400,7 @@ void EINFUEGEN_TRACKS_RECHTS(TRACKZEIGER first) {
       nc->CLIPINDEX = c->CLIPINDEX;
 
       AUDIOZEIGER f = find_file(nc->DATEIID);
-      if (f != nullptr && f->PARTNERID != 0) nc->DATEIID = f->PARTNERID;
+      if (f != nullptr && f->extra().PARTNERID != 0) nc->DATEIID = f->extra().PARTNERID;
       f = find_file(nc->DATEIID);
       if (f != nullptr) {
         nc->TYP = f->TYP;
@@ -412,8 +412,8 @@ void EINFUEGEN_TRACKS_RECHTS(TRACKZEIGER first) {
         f->USED = 1;
         ++f->REFCOUNT;
         chain_files.insert(f->ID);
-        if (f->PARTNERID != 0) {
-          if (chain_files.count(f->PARTNERID) != 0) {
+        if (f->extra().PARTNERID != 0) {
+          if (chain_files.count(f->extra().PARTNERID) != 0) {
             if (!loop_reported) FEHLERSAMMELN("Split: partner loop at file " + std::to_string(f->ID));
             loop_reported = true;
           } else {

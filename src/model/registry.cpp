@@ -255,7 +255,7 @@ void rekey(ListIndex& ix, SlotTable& table, uint64_t old_key, uint64_t new_key, 
 // reference is counted and the used source range widened.
 void take_match(AUDIOZEIGER f, std::string& path, int64_t& id, uint8_t& multichannel, int64_t& sourceoffset,
                 int64_t recin, int64_t recout, int64_t nuendopathid) {
-  if (nuendopathid != 0 && f->NUENDOPATHID == 0) f->NUENDOPATHID = nuendopathid;
+  if (nuendopathid != 0 && f->extra().NUENDOPATHID == 0) f->set_extra().NUENDOPATHID = nuendopathid;
   id = f->ID;
   if (!SEARCH) ++f->REFCOUNT;
   if (path.empty()) path = f->PFAD;
@@ -398,7 +398,8 @@ void new_file(AUDIOZEIGER& head, const std::string& path_in, const std::string& 
   f->ORIGID = f->ID;
   f->SOURCEOFFSET = sourceoffset;
   if (!tape.empty()) f->set_meta().AESTAPE = tape;
-  f->NUENDOPATHID = nuendopathid;
+  // A file of an edit list (path id 0) gets no side record.
+  if (nuendopathid != 0 || f->has_extra()) f->set_extra().NUENDOPATHID = nuendopathid;
 
   READ_FILE_PROPERTIES(f->PFAD, *f);
   multichannel = f->MULTICHANNEL;

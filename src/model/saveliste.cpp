@@ -169,7 +169,6 @@ class SaveList {
     rec->ID = count_ + 1;
     rec->ORIGPFAD = f->PFAD;
     rec->USED = 0;
-    rec->PARTNERID = 0;
     if (rec->has_meta()) {
       audio_meta& m = rec->set_meta();
       m.ORIGTAKE.clear();
@@ -178,9 +177,13 @@ class SaveList {
       m.UMID1 = 0;
       m.UMID2 = 0;
     }
-    rec->COMBINEDID = 0;
-    rec->NEXTCHANNELID = 0;
-    rec->NUENDOFILEID = 0;
+    if (rec->has_extra()) {
+      audio_extra& x = rec->set_extra();
+      x.PARTNERID = 0;
+      x.COMBINEDID = 0;
+      x.NEXTCHANNELID = 0;
+      x.NUENDOFILEID = 0;
+    }
     LINK_AT_TAIL(ANF_SAVE_ZEIGER, rec);
 
     const std::size_t place = static_cast<std::size_t>(count_);

@@ -221,8 +221,25 @@ struct audio_meta {
   uint64_t UMID2 = 0;
 };
 
-// One media file (audio or video) with its header data; its metadata in
-// the side record (audio_meta). NEWAUDIOFILE leaves every field 0 or empty.
+// The ids a media file gets from a Nuendo document or a Pro Tools session
+// and from the channel tools: the document's file id and the ids of its
+// file and path objects, the partner of a channel file, the combined file
+// made for its split group and the next channel file of that group. A file
+// of an edit list carries none of them, and audio_meta is made for every
+// file with broadcast-wave metadata, so they have a side record of their
+// own.
+struct audio_extra {
+  std::string NUENDOID;
+  int64_t NUENDOPATHID = 0;
+  int64_t NUENDOFILEID = 0;
+  int64_t PARTNERID = 0;
+  int64_t COMBINEDID = 0;     // id of the combined file made for its split group
+  int64_t NEXTCHANNELID = 0;  // id of the next channel file of its split group
+};
+
+// One media file (audio or video) with its header data; its metadata and
+// its ids from the sessions and channel tools in side records (audio_meta,
+// audio_extra). NEWAUDIOFILE leaves every field 0 or empty.
 struct audioliste {
   AUDIOZEIGER NEXT = nullptr;
   AUDIOZEIGER PREV = nullptr;
@@ -232,7 +249,6 @@ struct audioliste {
   int64_t ID = 0;
   int64_t ORIGID = 0;
   int64_t FILESIZE = 0;
-  int64_t PARTNERID = 0;
   std::string LWID;
   std::string LWTYP;
   std::string LWNAME;
@@ -253,11 +269,6 @@ struct audioliste {
   int64_t MAXRECOUT = 0;
   int64_t DATAOFFSET = 0;
   std::string TYP;
-  std::string NUENDOID;
-  int64_t NUENDOPATHID = 0;
-  int64_t NUENDOFILEID = 0;
-  int64_t COMBINEDID = 0;     // id of the combined file made for its split group
-  int64_t NEXTCHANNELID = 0;  // id of the next channel file of its split group
 
   // The metadata fields (audio_meta): meta() reads them (the defaults when
   // the file has none), set_meta() makes the side record for a write.
@@ -265,6 +276,14 @@ struct audioliste {
   audio_meta& set_meta() { return META.edit(); }
   bool has_meta() const { return META.made(); }
   SideRecord<audio_meta> META;
+
+  // The ids of the Nuendo and Pro Tools readers and of the channel tools
+  // (audio_extra): extra() reads them (0 when the file has none),
+  // set_extra() makes the side record for a write.
+  const audio_extra& extra() const { return EXTRA.get(); }
+  audio_extra& set_extra() { return EXTRA.edit(); }
+  bool has_extra() const { return EXTRA.made(); }
+  SideRecord<audio_extra> EXTRA;
 };
 
 // One pool clip of a Nuendo XML track archive: the clip object's id, the id

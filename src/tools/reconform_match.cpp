@@ -237,7 +237,7 @@ void TapeMatch::new_track(TakeWork& w, AUDIOZEIGER m) {
   c->NEXT = c->PREV = c->LAST = nullptr;
   c->ID = c->ORIGID = 0;
   c->USED = 0;
-  c->PARTNERID = 0;
+  if (c->has_extra()) c->set_extra().PARTNERID = 0;
   c->PFAD = m->PFAD;
   c->ORIGPFAD = m->PFAD;
   ++k->TRACKS;

@@ -127,7 +127,7 @@ TEST_F(Combine, StereoPairBecomesOneFile) {
   ASSERT_NE(combined, nullptr);
   EXPECT_EQ(combined->PFAD, out);
   EXPECT_EQ(combined->CHANNELS, 2);
-  EXPECT_EQ(f->COMBINEDID, combined->ID);
+  EXPECT_EQ(f->extra().COMBINEDID, combined->ID);
   EXPECT_EQ(f->REFCOUNT, refs_l - 1);
   EXPECT_EQ(FIND_FILE(ANFANG_DATEI_ZEIGER, std::string(), clips[1]->DATEIID, std::string())->REFCOUNT, refs_r - 1);
   EXPECT_EQ(clips[1]->PFAD, r) << "the channel tracks' clips stay";

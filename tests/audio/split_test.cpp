@@ -402,9 +402,9 @@ TEST_F(SplitStep, ThreeChannelsBecomeAChainOfRecords) {
   EXPECT_EQ(r[3]->PFAD, P() + "/Audio Files/three#3.wav");
   EXPECT_EQ(r[2]->ID, 3);
   EXPECT_EQ(r[3]->ID, 4);
-  EXPECT_EQ(r[1]->PARTNERID, 3);
-  EXPECT_EQ(r[2]->PARTNERID, 4);
-  EXPECT_EQ(r[3]->PARTNERID, 0);
+  EXPECT_EQ(r[1]->extra().PARTNERID, 3);
+  EXPECT_EQ(r[2]->extra().PARTNERID, 4);
+  EXPECT_EQ(r[3]->extra().PARTNERID, 0);
   EXPECT_EQ(r[2]->CHANNELS, 1);
   EXPECT_EQ(r[2]->TYP, "AUDIO");
   EXPECT_EQ(SAVEDAUDIODATEIEN, 4);

@@ -99,6 +99,29 @@ TEST(Records, ClipExtraIsMadeAtTheFirstWriteAndCopiedWithTheRecord) {
   EXPECT_FALSE(plain.has_extra());
 }
 
+// The session and channel ids of a file likewise, held apart from its
+// metadata: writing one makes no metadata record, and a copy of a file
+// without ids leaves none.
+TEST(Records, FileExtraIsMadeAtTheFirstWriteAndCopiedWithTheRecord) {
+  audioliste f;
+  EXPECT_EQ(f.extra().NUENDOPATHID, 0);
+  EXPECT_EQ(f.extra().NUENDOID, "");
+  EXPECT_FALSE(f.has_extra());
+
+  const audioliste plain = f;
+  f.set_extra().PARTNERID = 7;
+  ASSERT_TRUE(f.has_extra());
+  EXPECT_FALSE(f.has_meta());
+  EXPECT_EQ(f.extra().NEXTCHANNELID, 0) << "the other fields keep their defaults";
+  audioliste g = f;
+  g.set_extra().PARTNERID = 8;
+  EXPECT_EQ(f.extra().PARTNERID, 7);
+  EXPECT_EQ(g.extra().PARTNERID, 8);
+  g = plain;
+  EXPECT_FALSE(g.has_extra());
+  EXPECT_EQ(g.extra().PARTNERID, 0);
+}
+
 TEST(Reset, XmlIdsStartAgainAfterAReset) {
   RESET_VARIABLEN();
   EXPECT_EQ(XML_ID(), 300000001);

@@ -326,7 +326,7 @@ class Split : public Lists {
       AUDIOZEIGER a = nullptr;
       APPENDAUDIOFILE(ANF_SAVE_ZEIGER, a);
       a->ID = static_cast<int64_t>(i + 1);
-      a->PARTNERID = partners[i];
+      a->set_extra().PARTNERID = partners[i];
       a->PFAD = "/Volumes/A/f" + std::to_string(i + 1) + ".wav";
       a->TYP = "AUDIO";
     }

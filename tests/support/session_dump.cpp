@@ -280,7 +280,7 @@ void dump_file(std::ostream& os, const audioliste* a, const char* kind = "file")
       .n("FILESIZE", a->FILESIZE)
       .n("CHANNELS", a->CHANNELS)
       .n("USED", a->USED)
-      .n("PARTNERID", a->PARTNERID)
+      .n("PARTNERID", a->extra().PARTNERID)
       .t("LWID", a->LWID)
       .t("LWTYP", a->LWTYP)
       .t("LWNAME", a->LWNAME)
@@ -315,13 +315,13 @@ void dump_file(std::ostream& os, const audioliste* a, const char* kind = "file")
       .n("HASIXML", a->HASIXML)
       .t("IXMLREFERENCE", a->meta().IXMLREFERENCE)
       .t("TYP", a->TYP)
-      .t("NUENDOID", a->NUENDOID)
-      .n("NUENDOPATHID", a->NUENDOPATHID)
-      .n("NUENDOFILEID", a->NUENDOFILEID)
+      .t("NUENDOID", a->extra().NUENDOID)
+      .n("NUENDOPATHID", a->extra().NUENDOPATHID)
+      .n("NUENDOFILEID", a->extra().NUENDOFILEID)
       .u("UMID1", a->meta().UMID1)
       .u("UMID2", a->meta().UMID2)
-      .n("COMBINEDID", a->COMBINEDID)
-      .n("NEXTCHANNELID", a->NEXTCHANNELID);
+      .n("COMBINEDID", a->extra().COMBINEDID)
+      .n("NEXTCHANNELID", a->extra().NEXTCHANNELID);
 }
 
 void dump_marker(std::ostream& os, const char* kind, const markerliste* m) {

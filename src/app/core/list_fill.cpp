@@ -271,7 +271,7 @@ ListRow FILE_ROW(const audioliste& a, int index_width) {
           a.meta().ORIGINATOR,
           a.meta().ORIGINATORREF,
           a.meta().TAKEID,
-          dec(a.NUENDOPATHID),
+          dec(a.extra().NUENDOPATHID),
           std::to_string(a.meta().UMID1),
           std::to_string(a.meta().UMID2),
           std::move(index)};

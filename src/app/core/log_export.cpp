@@ -148,7 +148,8 @@ std::string LOG_REPORT_TEXT(AUDIOZEIGER files, bool sample_mode) {
     const char* channels = a->CHANNELS == 1 ? " mono ;" : (a->CHANNELS == 2 ? " stereo ;" : " other ;");
     r.line("audioindex: ;" + n(a->ID) + " ;" +
            (a->PREV != nullptr ? "Pre Index: ;" + n(a->PREV->ID) + " ;" : std::string("Pre Index: ; ;")) +
-           "NuendoID: ;" + a->NUENDOID + " ;" + "NuendoPathID: ;" + n(a->NUENDOPATHID) + " ;" + a->PFAD + " ;" +
+           "NuendoID: ;" + a->extra().NUENDOID + " ;" + "NuendoPathID: ;" + n(a->extra().NUENDOPATHID) + " ;" +
+           a->PFAD + " ;" +
            " min: ;" + r.T(a->MINRECIN) + " ;" + " max: ;" + r.T(a->MAXRECOUT) + " ;" + " TC: ;" +
            r.F(a->TIMESTAMP, a->RATE) + " ;" + format + channels + n(a->RATE) + " Hz ;" + n(a->BITS) + " Bits ;" +
            a->meta().BWFDATE + " ;" + a->meta().BWFTIME + " ;" + n(a->REFCOUNT) + " ;");

@@ -281,7 +281,7 @@ void XML_CHECK_EVENTS() {
   }
 
   // The document's file parameters replace the header's.
-  const MediaIdIndex clusters(ANFANGAUDIOFILEZEIGER, &audioliste::NUENDOPATHID);
+  const MediaIdIndex clusters(ANFANGAUDIOFILEZEIGER, [](const audioliste& a) { return a.extra().NUENDOPATHID; });
   for (AUDIOZEIGER f = ANFANG_DATEI_ZEIGER; f != nullptr; f = f->NEXT) {
     f->REFCOUNT = 0;
     if (const AUDIOZEIGER a = clusters.find(f->ID)) {

@@ -685,8 +685,8 @@ XMLCLIPZEIGER Reader::new_pool_clip(int64_t clip_id) {
 AUDIOZEIGER Reader::new_cluster_file(int64_t file_id, int64_t path_id) {
   AUDIOZEIGER a = nullptr;
   APPENDAUDIOFILE(ANFANGAUDIOFILEZEIGER, a);
-  a->NUENDOFILEID = file_id;
-  a->NUENDOPATHID = path_id;
+  a->set_extra().NUENDOFILEID = file_id;
+  a->set_extra().NUENDOPATHID = path_id;
   cluster_files_.emplace(file_id, a);
   last_cluster_file_ = a;
   return a;
@@ -822,8 +822,8 @@ void Reader::audio_file(int64_t file_id) {
   // The archive path belongs to the record last appended.
   auto archive = [&](int64_t path_id) {
     if (last_cluster_file_ == nullptr) return;
-    last_cluster_file_->NUENDOFILEID = file_id;
-    last_cluster_file_->NUENDOPATHID = path_id;
+    last_cluster_file_->set_extra().NUENDOFILEID = file_id;
+    last_cluster_file_->set_extra().NUENDOPATHID = path_id;
     cluster_files_.emplace(file_id, last_cluster_file_);
   };
   children("obj", [&](const Tag& t) {
@@ -866,7 +866,7 @@ void Reader::segments(XMLCLIPZEIGER clip) {
         seg = SESSION_ARENA().make<xmlsegmentliste>();
         seg->STREAMID = c.number_of("ID");
         const auto f = cluster_files_.find(seg->STREAMID);
-        seg->DATEIID = f == cluster_files_.end() ? 0 : f->second->NUENDOPATHID;
+        seg->DATEIID = f == cluster_files_.end() ? 0 : f->second->extra().NUENDOPATHID;
         if (last == nullptr) clip->SEGMENTE = seg;
         else last->NEXT = seg;
         last = seg;

@@ -89,7 +89,7 @@ std::string split_base(const std::string& folder, const audioliste& f) {
 // A clip whose channel lies beyond the channel files of its split file
 // keeps its file; the message names the first channel file's id.
 void channel_beyond(const audioliste& f, const eventliste& c) {
-  FEHLERSAMMELN("Splitting: force channel ident: " + std::to_string(f.NEXTCHANNELID) + " " +
+  FEHLERSAMMELN("Splitting: force channel ident: " + std::to_string(f.extra().NEXTCHANNELID) + " " +
                 std::to_string(c.CHANNEL) + " " + std::to_string(c.DATEIID) + " " + c.PFAD + " " +
                 WANDEL_SAMPLESTOTC(true, c.PLAYIN + OFFSET, SAMPLERATE));
 }
@@ -117,8 +117,8 @@ void split_file(AUDIOZEIGER f, EVENTZEIGER c, const std::string& folder, int& sp
     int64_t offset = 0;
     PROOF_EXIST(ANFANG_DATEI_ZEIGER, path, id, multichannel, offset, c->RECIN, c->RECOUT, "AUDIO", 0);
     AUDIOZEIGER added = ids.find(id);
-    if (j == 1) f->NEXTCHANNELID = id;
-    else if (before != nullptr) before->NEXTCHANNELID = id;
+    if (j == 1) f->set_extra().NEXTCHANNELID = id;
+    else if (before != nullptr) before->set_extra().NEXTCHANNELID = id;
     before = added;
     if (j == clip_channel(*c)) {
       relink(c, id, path);
@@ -130,7 +130,7 @@ void split_file(AUDIOZEIGER f, EVENTZEIGER c, const std::string& folder, int& sp
 
 // Relinks c through the channel chain of the split F.
 void relink_split(AUDIOZEIGER f, EVENTZEIGER c, const FileIds& ids) {
-  AUDIOZEIGER a = ids.find(f->NEXTCHANNELID);
+  AUDIOZEIGER a = ids.find(f->extra().NEXTCHANNELID);
   AUDIOZEIGER found = nullptr;
   const int channel = clip_channel(*c);
   for (int j = 1; j <= f->CHANNELS && a != nullptr; ++j, a = a->NEXT)
@@ -243,8 +243,8 @@ void SPLITREPLACEEVENTSPTX(const std::string& P, const std::string& T) {
       AUDIOZEIGER f = ids.find(c->DATEIID);
       if (f == nullptr) continue;
       if (f->TYP == "AUDIO" && f->OFFLINE == 0 && f->CHANNELS != channels) {
-        if (f->MULTICHANNEL != 0 && f->NEXTCHANNELID == 0) split_file(f, c, folder, splits, total, ids);
-        else if (f->NEXTCHANNELID != 0 && f->CHANNELS > channels) relink_split(f, c, ids);
+        if (f->MULTICHANNEL != 0 && f->extra().NEXTCHANNELID == 0) split_file(f, c, folder, splits, total, ids);
+        else if (f->extra().NEXTCHANNELID != 0 && f->CHANNELS > channels) relink_split(f, c, ids);
       } else if (!(t->TYP == "AUDIO" && f->CHANNELS < channels)) {
         f->USED = 1;
       }

@@ -146,9 +146,9 @@ void read_entry_children(PtxLoad& l, ByteCursor& body, AUDIOZEIGER f) {
       b.u8();
       b.skip(8);
       const uint32_t file_id = b.u32le();
-      if (b.ok()) f->NUENDOFILEID = (f->NUENDOFILEID & ~int64_t{0xFFFFFFFF}) | file_id;
+      if (b.ok()) f->set_extra().NUENDOFILEID = (f->extra().NUENDOFILEID & ~int64_t{0xFFFFFFFF}) | file_id;
       const uint32_t path_id = b.u32le();
-      if (b.ok()) f->NUENDOPATHID = (f->NUENDOPATHID & ~int64_t{0xFFFFFFFF}) | path_id;
+      if (b.ok()) f->set_extra().NUENDOPATHID = (f->extra().NUENDOPATHID & ~int64_t{0xFFFFFFFF}) | path_id;
     } else if (ch.mark == 'Z' && ch.type == 0x2106 && ch.size >= 3) {
       b.skip(29);
       b.u32le();

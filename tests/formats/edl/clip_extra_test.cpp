@@ -1,6 +1,7 @@
 // The clips of an edit list carry no side record (clip_extra): its ids,
 // kinds and modes are the Pro Tools and Nuendo readers' and the rare
-// tools', so a large list of edits touches no memory for them. Each list is
+// tools', so a large list of edits touches no memory for them. Nor do its
+// media files carry theirs (audio_extra): the session and channel ids. Each list is
 // opened through its command as the session dump runs it (the frame, the
 // file links, the sort, the edit clearing, the automatic fades, for the CMX
 // list also a save), then every clip list of the session is walked.
@@ -75,6 +76,15 @@ std::vector<const eventliste*> every_clip() {
   return v;
 }
 
+// Every media file record the session's lists hold, the save list's copies
+// included.
+std::vector<const audioliste*> every_file() {
+  std::vector<const audioliste*> v;
+  for (AUDIOZEIGER head : {ANFANG_DATEI_ZEIGER, ANF_SAVE_ZEIGER, ANFANGAUDIOFILEZEIGER, ANFANG_VIDEOFILE_ZEIGER})
+    for (const audioliste* f = head; f != nullptr; f = f->NEXT) v.push_back(f);
+  return v;
+}
+
 // A project file and the track file it names.
 std::string opentl_project(const TempDir& dir) {
   using namespace testing_support;
@@ -137,6 +147,9 @@ TEST_P(ClipExtra, NoClipOfAnEditListMakesTheSideRecord) {
   const std::vector<const eventliste*> clips = every_clip();
   ASSERT_GE(clips.size(), c.min_clips) << out.str();
   for (const eventliste* e : clips) EXPECT_FALSE(e->has_extra()) << e->NAME << " at " << e->PLAYIN;
+  const std::vector<const audioliste*> files = every_file();
+  ASSERT_FALSE(files.empty()) << out.str();
+  for (const audioliste* f : files) EXPECT_FALSE(f->has_extra()) << f->PFAD << " id " << f->ID;
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, ClipExtra, ::testing::ValuesIn(kCases),

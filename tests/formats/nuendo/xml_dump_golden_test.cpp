@@ -16,6 +16,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../edl/adl_text.h"
@@ -185,6 +186,30 @@ TEST(NuendoClipExtra, TheDocumentsIdsAndKindsLiveInTheSideRecords) {
   std::vector<std::string> kinds;
   for (const model::eventliste* r : by_track["M# Cues"]) kinds.push_back(r->extra().LWTYP);
   EXPECT_EQ(kinds, (std::vector<std::string>{"Marker", "Cycle Marker", "Marker", "Marker"}));
+  model::RESET_VARIABLEN();
+}
+
+// The path and file object ids of the document's media files sit in the
+// files' side records after the whole command: the pool's file of a second
+// path id, and every file object of the clusters.
+TEST(NuendoFileExtra, TheDocumentsFileIdsLiveInTheSideRecords) {
+  std::ostringstream out, err;
+  ASSERT_EQ(testing_support::RunSessionDump(
+                {"nuendo", std::string(QV_NUENDO_GOLDEN_DIR) + "/foreign_session.xml", "--answer", "yes"}, out, err),
+            0)
+      << err.str();
+  std::map<int64_t, const model::audioliste*> files;
+  for (const model::audioliste* f = model::ANFANG_DATEI_ZEIGER; f != nullptr; f = f->NEXT) files[f->ID] = f;
+  ASSERT_EQ(files.count(206), 1u) << out.str();
+  ASSERT_TRUE(files[206]->has_extra());
+  EXPECT_EQ(files[206]->extra().NUENDOPATHID, 205);
+
+  std::vector<std::pair<int64_t, int64_t>> clusters;
+  for (const model::audioliste* f = model::ANFANGAUDIOFILEZEIGER; f != nullptr; f = f->NEXT) {
+    EXPECT_TRUE(f->has_extra());
+    clusters.emplace_back(f->extra().NUENDOPATHID, f->extra().NUENDOFILEID);
+  }
+  EXPECT_EQ(clusters, (std::vector<std::pair<int64_t, int64_t>>{{202, 204}, {206, 205}, {212, 214}}));
   model::RESET_VARIABLEN();
 }
 

@@ -609,7 +609,7 @@ TEST_F(NuendoCutting, OnePathOneIdAndTheDocumentsFileParameters) {
                  "AUDIO", 0);
   AUDIOZEIGER cf = nullptr;
   APPENDAUDIOFILE(ANFANGAUDIOFILEZEIGER, cf);
-  cf->NUENDOPATHID = 12;
+  cf->set_extra().NUENDOPATHID = 12;
   cf->CHANNELS = 2;
   cf->BITS = 16;
   cf->RATE = 44100;

@@ -106,12 +106,12 @@ TEST_F(NuendoPool, ClipWithPathClusterAndSegments) {
   ASSERT_EQ(f.size(), 1u);
   EXPECT_EQ(f[0]->ORIGPFAD, "/nonexistent/Audio Files/take 1.wav");
   EXPECT_EQ(f[0]->TYP, "AUDIO");
-  EXPECT_EQ(f[0]->NUENDOPATHID, 0);
+  EXPECT_EQ(f[0]->extra().NUENDOPATHID, 0);
   EXPECT_NE(std::find(ui.panel0.begin(), ui.panel0.end(), "loading file: take 1.wav"), ui.panel0.end());
   const auto c = cluster_files();
   ASSERT_EQ(c.size(), 1u);
-  EXPECT_EQ(c[0]->NUENDOFILEID, 300);
-  EXPECT_EQ(c[0]->NUENDOPATHID, 200);
+  EXPECT_EQ(c[0]->extra().NUENDOFILEID, 300);
+  EXPECT_EQ(c[0]->extra().NUENDOPATHID, 200);
   EXPECT_EQ(c[0]->LENGTH, 960000);
   EXPECT_EQ(c[0]->BITS, 24);
   EXPECT_EQ(c[0]->CHANNELS, 1);  // Channels follows Frame Size here
@@ -215,8 +215,8 @@ TEST_F(NuendoPool, HistoryTopLevelClusterWarpscaleAndEvents) {
   EXPECT_EQ(lines_of("xmlsegment"),
             std::vector<std::string>{"xmlsegment STREAMID=7 DATEIID=8 OFFSET=0 START=0 LENGTH=5"});
   ASSERT_EQ(cluster_files().size(), 2u);
-  EXPECT_EQ(cluster_files()[0]->NUENDOFILEID, 6);
-  EXPECT_EQ(cluster_files()[1]->NUENDOFILEID, 7);
+  EXPECT_EQ(cluster_files()[0]->extra().NUENDOFILEID, 6);
+  EXPECT_EQ(cluster_files()[1]->extra().NUENDOFILEID, 7);
   ASSERT_EQ(files().size(), 1u);
   EXPECT_EQ(files()[0]->ORIGPFAD, "/nonexistent/late.wav");
   EXPECT_NE(std::find(LOGMESSAGES.begin(), LOGMESSAGES.end(), "Loading: RealTimeStretch in audioindex2"),
@@ -232,10 +232,10 @@ TEST_F(NuendoPool, ArchivePathCompletesTheLastFile) {
   ASSERT_TRUE(READ_NUENDO_XML(doc("<obj class=\"PAudioClip\" ID=\"1\">\r\n" +
                                   cluster(file, segment("30", "")) + "</obj>\r\n")));
   ASSERT_EQ(cluster_files().size(), 1u);
-  EXPECT_EQ(cluster_files()[0]->NUENDOPATHID, 32);
+  EXPECT_EQ(cluster_files()[0]->extra().NUENDOPATHID, 32);
   const auto f = files();
   ASSERT_EQ(f.size(), 2u);
-  EXPECT_EQ(f[0]->NUENDOPATHID, 30);  // the second id of a path inside an audio file
+  EXPECT_EQ(f[0]->extra().NUENDOPATHID, 30);  // the second id of a path inside an audio file
   EXPECT_EQ(lines_of("xmlsegment"),
             std::vector<std::string>{"xmlsegment STREAMID=30 DATEIID=32 OFFSET=0 START=0 LENGTH=0"});
 }

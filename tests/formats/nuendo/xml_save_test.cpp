@@ -636,8 +636,8 @@ TEST_F(NuendoSplit, SplitsOnceAndRelinksThroughTheChain) {
   AUDIOZEIGER two = file_of(right->DATEIID);
   ASSERT_NE(one, nullptr);
   ASSERT_NE(two, nullptr);
-  EXPECT_EQ(stereo->NEXTCHANNELID, one->ID);
-  EXPECT_EQ(one->NEXTCHANNELID, two->ID);
+  EXPECT_EQ(stereo->extra().NEXTCHANNELID, one->ID);
+  EXPECT_EQ(one->extra().NEXTCHANNELID, two->ID);
   EXPECT_EQ(stereo->REFCOUNT, refs - 1);
 }
 
@@ -675,10 +675,10 @@ TEST_F(NuendoSplit, ChannelBeyondTheFileAtItsSplit) {
   EXPECT_EQ(a->PFAD, dir.file("P/Audio Files/wide#1_2.wav"));
   const AUDIOZEIGER f = file_of(old);
   ASSERT_NE(f, nullptr);
-  ASSERT_NE(f->NEXTCHANNELID, 0);
+  ASSERT_NE(f->extra().NEXTCHANNELID, 0);
   const std::vector<std::string> told = LOGMESSAGES;
   ASSERT_EQ(told.size(), 1u);
-  EXPECT_EQ(told[0], "Splitting: force channel ident: " + std::to_string(f->NEXTCHANNELID) + " 3 " +
+  EXPECT_EQ(told[0], "Splitting: force channel ident: " + std::to_string(f->extra().NEXTCHANNELID) + " 3 " +
                          std::to_string(old) + " /Volumes/Media/wide.wav 00.00.00.00/0000");
 }
 
