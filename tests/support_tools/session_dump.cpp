@@ -1,5 +1,7 @@
 // session_dump: loads sessions through the program's readers and prints
 // the model in the fixed dump form (see support/session_dump.h).
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -7,9 +9,29 @@
 #include "model/konstanten.h"
 #include "support/session_dump.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_DUMP_TAKES_SESSION_APART 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_DUMP_TAKES_SESSION_APART 1
+#endif
+#endif
+
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   const int status = testing_support::RunSessionDump(args, std::cout, std::cerr);
+#ifdef QV_DUMP_TAKES_SESSION_APART
+  // Under the sanitizers the session is taken apart, so that the leak
+  // check sees every record go.
   model::RESET_VARIABLEN();
   return status;
+#else
+  // Otherwise the process ends without destroying a record at a time (a
+  // tenth of the run for a large list): the system takes the memory back
+  // whole. Everything written is flushed first.
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  std::_Exit(status);
+#endif
 }

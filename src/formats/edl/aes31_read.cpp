@@ -601,6 +601,7 @@ void Aes31Reader::SAMMLETRACKSAES31() {
   }
 
   TRACKZEIGER found = nullptr;
+  TRACKZEIGER shown = nullptr;  // the track the status panel names
   next();
   while (ieq(INHALT, "(Entry)")) {
     skip_fields(5);  // number, (Cut), I, source index, channel field
@@ -661,7 +662,12 @@ void Aes31Reader::SAMMLETRACKSAES31() {
       }
       found = hit;
     });
-    if (found != nullptr) ui().status(0, "Track List read: " + found->NAME);
+    // The panel changes only when the track does (entries of one track
+    // follow each other): no text is made for an unchanged panel.
+    if (found != nullptr && found != shown) {
+      ui().status(0, "Track List read: " + found->NAME);
+      shown = found;
+    }
     // On to the next entry.
     while (next() && !ieq(INHALT, "(Entry)") && INHALT != "</EVENT_LIST>" && !is_section_tag(INHALT)) {
     }
