@@ -13,6 +13,7 @@
 #include "model/chunk_walk.h"
 #include "model/dateinamen.h"
 #include "model/file_copy.h"
+#include "model/huge_pages.h"
 #include "model/konstanten.h"
 #include "model/messages.h"
 #include "model/numbers.h"
@@ -50,33 +51,30 @@ std::unordered_map<int64_t, AUDIOZEIGER> records_by_id() {
 }
 
 // How often each name occurs, in one open-addressed table sized for n
-// names: a save list of many thousand files is counted without an
-// allocation per name. The names are views the caller keeps alive.
+// names (at most three quarters full, in huge pages when large): a save
+// list of many thousand files is counted without an allocation per name
+// and with few fresh pages. The names are views the caller keeps alive.
 class NameCounts {
  public:
   explicit NameCounts(std::size_t n) {
     std::size_t size = 16;
-    while (size < 2 * n) size <<= 1;
+    while (size * 3 < n * 4) size <<= 1;
     slots_.resize(size);
   }
   int& operator[](std::string_view name) {
     const std::size_t mask = slots_.size() - 1;
     std::size_t i = std::hash<std::string_view>()(name) & mask;
-    while (slots_[i].used && slots_[i].name != name) i = (i + 1) & mask;
-    if (!slots_[i].used) {
-      slots_[i].used = true;
-      slots_[i].name = name;
-    }
+    while (slots_[i].count != 0 && slots_[i].name != name) i = (i + 1) & mask;
+    slots_[i].name = name;
     return slots_[i].count;
   }
 
  private:
   struct Slot {
     std::string_view name;
-    int count = 0;
-    bool used = false;
+    int count = 0;  // 0: a free slot (a name is counted at once)
   };
-  std::vector<Slot> slots_;
+  std::vector<Slot, HugePageAllocator<Slot>> slots_;
 };
 
 }  // namespace
