@@ -24,7 +24,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <memory>
 #include <string>
@@ -283,13 +282,6 @@ bool CONVERTMXFFILE(AUDIOZEIGER file, std::string& name) {
 
 namespace {
 
-bool ends_with_lower(const std::string& path, const std::string& ext) {
-  if (path.size() < ext.size()) return false;
-  std::string tail = path.substr(path.size() - ext.size());
-  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return tail == ext;
-}
-
 }  // namespace
 
 void CONVERTMXFFILES(const std::string& P, const std::string& T) {
@@ -304,7 +296,7 @@ void CONVERTMXFFILES(const std::string& P, const std::string& T) {
     for (model::EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
       AUDIOZEIGER r = loaded.find(c->DATEIID);
       if (r == nullptr) continue;  // the clips after it are still handled
-      if (ends_with_lower(r->PFAD, ".mxf") && r->OFFLINE == 0 && r->REFCOUNT > 0) {
+      if (model::ENDS_WITH_NOCASE(r->PFAD, ".mxf") && r->OFFLINE == 0 && r->REFCOUNT > 0) {
         if (r->TYP == "VIDEO" || failed.count(r) != 0) continue;
         ++count;
         model::ui().status(0, "...convert mxf file " + r->PFAD);
@@ -324,7 +316,7 @@ void CONVERTMXFFILES(const std::string& P, const std::string& T) {
         VOLUME_OF(r);
         c->PFAD = r->PFAD;
         c->NAME += "_Mxf";
-      } else if (ends_with_lower(c->PFAD, ".mxf") && ends_with_lower(r->PFAD, ".wav")) {
+      } else if (model::ENDS_WITH_NOCASE(c->PFAD, ".mxf") && model::ENDS_WITH_NOCASE(r->PFAD, ".wav")) {
         // Converted for an earlier clip.
         c->PFAD = r->PFAD;
         c->NAME += "_Mxf";

@@ -105,11 +105,6 @@ void CHECKPT5SHORTNAMES(std::string& report) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
   };
-  const auto is_mxf = [](std::string_view name) {
-    const std::size_t dot = name.rfind('.');
-    return dot != std::string_view::npos && name.size() - dot == 4 &&
-           (name[dot + 1] | 0x20) == 'm' && (name[dot + 2] | 0x20) == 'x' && (name[dot + 3] | 0x20) == 'f';
-  };
   std::size_t files = 0;
   for (AUDIOZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) ++files;
   NameCounts names(files);
@@ -122,7 +117,7 @@ void CHECKPT5SHORTNAMES(std::string& report) {
     if (f->CHANNELS > 2) ++MULTITRACK;
     if (f->BITS != PROJECT_BITRATE) ++BITWEITE;
     if (f->TYP == "VIDEO") ++VIDEO;
-    if (is_mxf(name)) ++MXF_FILE;
+    if (ENDS_WITH_NOCASE(name, ".mxf")) ++MXF_FILE;
     if (names[name] > 1) ++DOUBLEFILES;
   }
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {

@@ -30,9 +30,16 @@ class MediaIdIndex {
 
   // The first record whose field equals id, or nullptr.
   AUDIOZEIGER find(int64_t id) const {
-    const auto it =
-        std::lower_bound(by_id_.begin(), by_id_.end(), id, [](const Entry& e, int64_t v) { return e.id < v; });
+    const auto it = first_of(id);
     return it == by_id_.end() || it->id != id ? nullptr : it->rec;
+  }
+
+  // Calls each(record) for the records whose field equals id, in list
+  // order, until it returns false.
+  template <class F>
+  void each(int64_t id, F each) const {
+    for (auto it = first_of(id); it != by_id_.end() && it->id == id; ++it)
+      if (!each(it->rec)) return;
   }
 
  private:
@@ -40,6 +47,10 @@ class MediaIdIndex {
     int64_t id;
     AUDIOZEIGER rec;
   };
+  std::vector<Entry>::const_iterator first_of(int64_t id) const {
+    return std::lower_bound(by_id_.begin(), by_id_.end(), id, [](const Entry& e, int64_t v) { return e.id < v; });
+  }
+
   std::vector<Entry> by_id_;
 };
 

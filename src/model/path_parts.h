@@ -8,6 +8,17 @@
 
 namespace model {
 
+// Whether s ends with end, ASCII letters compared without regard to case
+// (file extensions: ".mxf", ".PTX").
+inline bool ENDS_WITH_NOCASE(std::string_view s, std::string_view end) {
+  if (s.size() < end.size()) return false;
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  const std::string_view tail = s.substr(s.size() - end.size());
+  for (std::size_t i = 0; i < end.size(); ++i)
+    if (lower(tail[i]) != lower(end[i])) return false;
+  return true;
+}
+
 // The file-name part of a path (after the last "/").
 inline std::string FILE_NAME_PART(std::string_view path) {
   const std::size_t slash = path.rfind('/');

@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -26,6 +25,7 @@
 #include "model/konstanten.h"
 #include "model/listen.h"
 #include "model/messages.h"
+#include "model/path_parts.h"
 #include "model/pruefen.h"
 #include "model/ui_port.h"
 
@@ -58,14 +58,6 @@ std::string file_name(const std::string& path) {
 std::string without_extension(const std::string& name) {
   const auto dot = name.rfind('.');
   return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
-// Whether the file name of path ends in ".mxf", in any case.
-bool is_mxf_path(const std::string& path) {
-  if (path.size() < 4) return false;
-  const char* e = path.data() + path.size() - 4;
-  return e[0] == '.' && std::tolower(static_cast<unsigned char>(e[1])) == 'm' &&
-         std::tolower(static_cast<unsigned char>(e[2])) == 'x' && std::tolower(static_cast<unsigned char>(e[3])) == 'f';
 }
 
 // The loaded file of a clip: among the records whose ORIGID is the clip's
@@ -193,7 +185,7 @@ class SaveList {
 
     if (f->OFFLINE != 0 && SETDUMMY && f->PFAD == DUMMYST) place_placeholder(rec);
     SAVEDFILESPACE += rec->FILESIZE;
-    if (is_mxf_path(rec->PFAD)) MXFFILESTOCONVERT = 1;
+    if (ENDS_WITH_NOCASE(rec->PFAD, ".mxf")) MXFFILESTOCONVERT = 1;
     ++count_;
     return rec->ID;
   }
@@ -315,22 +307,18 @@ void FORGET_SAVELISTE() {
   FORGET_AUTOFADE_INDEX();
 }
 
-SavedFilesByOrigId::SavedFilesByOrigId() {
-  for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) by_id_.push_back(Entry{a->ORIGID, a});
-  // A save list is usually in id order already.
-  const auto by_id = [](const Entry& x, const Entry& y) { return x.id < y.id; };
-  if (!std::is_sorted(by_id_.begin(), by_id_.end(), by_id)) std::stable_sort(by_id_.begin(), by_id_.end(), by_id);
-}
+SavedFilesByOrigId::SavedFilesByOrigId() : by_id_(ANF_SAVE_ZEIGER, &audioliste::ORIGID) {}
 
 AUDIOZEIGER SavedFilesByOrigId::find(EVENTZEIGER clip) const {
-  const int64_t id = clip->ORIGDATEIID;
-  auto it = std::lower_bound(by_id_.begin(), by_id_.end(), id, [](const Entry& e, int64_t v) { return e.id < v; });
-  AUDIOZEIGER first = nullptr;
-  for (; it != by_id_.end() && it->id == id; ++it) {
-    if ((it->rec->TYP == "VIDEO") == (clip->TYP == "VIDEO")) return it->rec;
-    if (first == nullptr) first = it->rec;
-  }
-  return first;
+  const bool video = clip->TYP == "VIDEO";
+  AUDIOZEIGER first = nullptr, of_kind = nullptr;
+  by_id_.each(clip->ORIGDATEIID, [&](AUDIOZEIGER r) {
+    if (first == nullptr) first = r;
+    if ((r->TYP == "VIDEO") != video) return true;
+    of_kind = r;
+    return false;
+  });
+  return of_kind != nullptr ? of_kind : first;
 }
 
 // ---------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/id_index.h"
 #include "model/type_deklaration.h"
 
 namespace model {
@@ -42,11 +43,7 @@ class SavedFilesByOrigId {
   AUDIOZEIGER find(EVENTZEIGER clip) const;
 
  private:
-  struct Entry {
-    int64_t id;
-    AUDIOZEIGER rec;
-  };
-  std::vector<Entry> by_id_;  // sorted by id, equal ids in list order
+  MediaIdIndex by_id_;
 };
 
 // Pairs SORTONLYUSEDFILES with RESET_SAVELISTE: a save command holds one

@@ -451,15 +451,9 @@ void CmxBody::NAME_VOLLSTANDIG() {
 
 // Lines that name nothing: effect and title lines, locators, freeze frames
 // and colour corrections.
-// TRIM's text, as a view into s / in s itself without a copy.
-std::string_view trimmed_view(std::string_view s) {
-  std::size_t a = 0, b = s.size();
-  while (a < b && (s[a] == ' ' || s[a] == '\t')) ++a;
-  while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t')) --b;
-  return s.substr(a, b - a);
-}
+// TRIM's text in s itself, without a copy when there is nothing to trim.
 std::string trimmed(std::string s) {
-  const std::string_view v = trimmed_view(s);
+  const std::string_view v = TRIM_VIEW(s);
   if (v.size() != s.size()) s = std::string(v);
   return s;
 }
@@ -524,7 +518,7 @@ void CmxBody::comment_block() {
       if (CMX_SET_USESOURCETABLE && L != " (NULL)") c->PFAD = TRIM(L);
     } else if (!names_nothing(L)) {
       c->NAME += ' ';
-      c->NAME += trimmed_view(L);
+      c->NAME += TRIM_VIEW(L);
     }
     if (!CMX_USECLIPNAMESASFILENAMES) continue;
     const std::string Lt = TRIM(L);

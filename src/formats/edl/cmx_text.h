@@ -167,13 +167,16 @@ class CmxText {
   std::size_t start_ = 0;
 };
 
-// The text with blanks (and TABs) taken off both ends.
-inline std::string TRIM(std::string_view s) {
+// The text with blanks (and TABs) taken off both ends, as a view into s.
+inline std::string_view TRIM_VIEW(std::string_view s) {
   std::size_t a = 0, b = s.size();
   while (a < b && (s[a] == ' ' || s[a] == '\t')) ++a;
   while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t')) --b;
-  return std::string(s.substr(a, b - a));
+  return s.substr(a, b - a);
 }
+
+// The same as a string of its own.
+inline std::string TRIM(std::string_view s) { return std::string(TRIM_VIEW(s)); }
 
 inline bool STARTS_WITH(std::string_view s, std::string_view prefix) {
   return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;

@@ -4,12 +4,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 
 #include "audio/audio_steps.h"
 #include "formats/edl/frame_text.h"
 #include "model/marker_transforms.h"
+#include "model/path_parts.h"
 #include "model/registry.h"
 #include "model/saveliste.h"
 #include "model/zeile.h"
@@ -629,15 +629,6 @@ bool FRAME_SAVE_STEPS(const SaveStepArgs& s) {
 
 namespace {
 
-bool ends_with_nocase(const std::string& s, const std::string& end) {
-  if (s.size() < end.size()) return false;
-  for (std::size_t i = 0; i < end.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(s[s.size() - end.size() + i])) !=
-        std::tolower(static_cast<unsigned char>(end[i])))
-      return false;
-  return true;
-}
-
 // The ending's log foot: the collected messages appended to the log.
 void log_foot(const SaveEnding& e, bool written) {
   if (written ? e.log_foot : e.log_foot_on_failure) ui().append_log_messages();
@@ -711,7 +702,7 @@ Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
   if (p.repaint_after_dialog) ui().repaint();
 
   ui().status(0, p.creating_text);
-  if (!p.forced_extension.empty() && !ends_with_nocase(chosen, p.forced_extension)) chosen += p.forced_extension;
+  if (!p.forced_extension.empty() && !ENDS_WITH_NOCASE(chosen, p.forced_extension)) chosen += p.forced_extension;
   ZIELDATEINAME = chosen;
   QUELLPFAD = FOLDER_PART(chosen);
   if (p.project_from_target) WORT = WITHOUT_EXTENSION(ZIELDATEINAME);
