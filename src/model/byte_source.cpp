@@ -32,7 +32,8 @@ namespace {
 
 // size bytes from offset 0 of fd into out, in large reads; 0 or the error
 // number. A file that shrank gives what is there.
-int read_file_bytes(int fd, uint64_t size, std::string& out) {
+template <class Text>
+int read_file_bytes(int fd, uint64_t size, Text& out) {
   // Through a small buffer that stays in the cache: the text is written
   // once, where a string sized first would be zeroed whole and then
   // overwritten (a second pass over a file of many megabytes).
@@ -111,7 +112,10 @@ int OPEN_SESSION_FILE(const std::string& path, int& err, uint64_t& size) {
   return fd;
 }
 
-int READ_WHOLE_FILE(const std::string& path, std::string& out) {
+namespace {
+
+template <class Text>
+int read_whole(const std::string& path, Text& out) {
   out.clear();
   int err = 0;
   uint64_t size = 0;
@@ -121,6 +125,11 @@ int READ_WHOLE_FILE(const std::string& path, std::string& out) {
   ::close(fd);
   return err;
 }
+
+}  // namespace
+
+int READ_WHOLE_FILE(const std::string& path, std::string& out) { return read_whole(path, out); }
+int READ_WHOLE_FILE(const std::string& path, WholeText& out) { return read_whole(path, out); }
 
 FileSource::~FileSource() { close(); }
 

@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/huge_pages.h"
+
 namespace model {
 
 // The largest session file, list or export source any reader takes.
@@ -45,6 +47,12 @@ int OPEN_SESSION_FILE(const std::string& path, int& err, uint64_t& size);
 // large reads and never past the size fstat gave. Returns 0, or the error
 // number (out is then empty). Touches no global.
 int READ_WHOLE_FILE(const std::string& path, std::string& out);
+
+// A whole file's text whose memory comes in huge pages when it is large:
+// a list of many megabytes costs a few faults where an ordinary string's
+// pages cost one each. Read as a std::string_view.
+using WholeText = std::basic_string<char, std::char_traits<char>, HugePageAllocator<char>>;
+int READ_WHOLE_FILE(const std::string& path, WholeText& out);
 
 // Thrown where a token, key, value or line would grow past kMaxToken. The
 // load and import frames catch it and report the file as one that cannot

@@ -357,8 +357,8 @@ std::string EXCHANGE_PATH(const std::string& path_in) {
 namespace {
 
 // AUDIODATEI_NEU with the exchange path of path_in already made (the
-// lookup before it made it).
-void new_file(AUDIOZEIGER& head, const std::string& path_in, const std::string& path, int64_t& id,
+// lookup before it made it); the record takes that string over.
+void new_file(AUDIOZEIGER& head, const std::string& path_in, std::string path, int64_t& id,
               uint8_t& multichannel, int64_t sourceoffset, const std::string& tape, const std::string& kind,
               int64_t nuendopathid) {
   const bool was_empty = head == nullptr;
@@ -372,13 +372,13 @@ void new_file(AUDIOZEIGER& head, const std::string& path_in, const std::string& 
     const std::string moved = relinked(path_in);
     if (!moved.empty()) ui().log_text(std::string(1, path_in[0]) + " relinked to " + moved);
   }
-  f->ORIGPFAD = path;
   f->PFAD = path;
+  f->ORIGPFAD = std::move(path);
 
   if (kind == "VIDEO") {
     f->ID = VIDEODATEIANZAHL;
     f->ORIGID = VIDEODATEIANZAHL;
-    const std::string ext = lower_extension(path);
+    const std::string ext = lower_extension(f->ORIGPFAD);
     if (ext == ".avi" || ext == ".mp4" || ext == ".mpg" || ext == ".mov" || ext == ".mxv") f->TYP = "VIDEO";
     id = VIDEODATEIANZAHL;
     return;
@@ -409,7 +409,7 @@ void new_file(AUDIOZEIGER& head, const std::string& path_in, const std::string& 
   if (!kind.empty()) {
     f->TYP = kind;
   } else {
-    const std::string ext = lower_extension(path);
+    const std::string ext = lower_extension(f->ORIGPFAD);
     if (ext == ".wav" || ext == ".aif" || ext == ".bwf" || ext == ".mxf") f->TYP = "AUDIO";
     else if (ext == ".avi" || ext == ".mp4" || ext == ".mpg" || ext == ".mov" || ext == ".mxv") f->TYP = "VIDEO";
   }
@@ -467,8 +467,9 @@ void PROOF_EXIST(AUDIOZEIGER& head, std::string& path, int64_t& id, uint8_t& mul
     if (was_empty) path = DUMMYST;
     AUDIOZEIGER before = head == nullptr ? nullptr : (head->LAST != nullptr ? head->LAST : head);
     if (aborted()) return;
-    new_file(head, path, was_empty ? EXCHANGE_PATH(path) : key, id, multichannel, sourceoffset, std::string(), kind,
-             nuendopathid);
+    // key is dead after this: the record takes a made exchange path over.
+    std::string stored = was_empty ? EXCHANGE_PATH(path) : exchanged.empty() ? path : std::move(exchanged);
+    new_file(head, path, std::move(stored), id, multichannel, sourceoffset, std::string(), kind, nuendopathid);
     if (head == nullptr) return;
     f = head->LAST != nullptr ? head->LAST : head;
     if (f == before) return;  // nothing was made

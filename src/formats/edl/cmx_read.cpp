@@ -452,10 +452,13 @@ void CmxBody::NAME_VOLLSTANDIG() {
 // Lines that name nothing: effect and title lines, locators, freeze frames
 // and colour corrections.
 // TRIM's text in s itself, without a copy when there is nothing to trim.
-std::string trimmed(std::string s) {
+// TRIM in place.
+void trim_in_place(std::string& s) {
   const std::string_view v = TRIM_VIEW(s);
-  if (v.size() != s.size()) s = std::string(v);
-  return s;
+  if (v.size() == s.size()) return;
+  const std::size_t from = static_cast<std::size_t>(v.data() - s.data());
+  s.erase(from + v.size());
+  s.erase(0, from);
 }
 
 bool names_nothing(const std::string& L) {
@@ -479,19 +482,25 @@ void CmxBody::comment_block() {
   };
   back_to_line();
   if (W_ == "CLIP:" && !import_) EDL_VERSION = "CMX3600 MEDIA 100 EDL";
+  // The strings of earlier blocks are filled again: an edit's comment
+  // lines cost no allocation once a block as long has been read.
   std::vector<std::string>& lines = comment_lines_;
-  lines.clear();
+  std::size_t n = 0;
   bool from = false, to = false;
   do {
-    lines.push_back(trimmed(t_.rest()));
-    from = from || STARTS_WITH(lines.back(), "FROM CLIP NAME:");
-    to = to || STARTS_WITH(lines.back(), "TO CLIP NAME:");
+    if (n == lines.size()) lines.emplace_back();
+    std::string& line = lines[n++];
+    t_.rest(line);
+    trim_in_place(line);
+    from = from || STARTS_WITH(line, "FROM CLIP NAME:");
+    to = to || STARTS_WITH(line, "TO CLIP NAME:");
     W_ = t_.word();
     back_to_line();
   } while ((W_.empty() || W_[0] == '*' || W_ == "CLIP:" || W_ == "EFFECTS") && !t_.ended());
 
   constexpr int64_t kAll = std::numeric_limits<int32_t>::max();
-  for (std::string& L : lines) {
+  for (std::size_t i = 0; i < n; ++i) {
+    std::string& L = lines[i];
     if (STARTS_WITH(L, "FROM CLIP NAME:") || STARTS_WITH(L, "TO CLIP NAME:")) {
       if (from && to && L[0] == 'F') continue;
       L.erase(0, L.find(':') + 1);
@@ -575,8 +584,8 @@ void CmxBody::media() {
       const int64_t reel = STRTOVAL(reel1_);
       id = reel < 0 || reel >= std::numeric_limits<int32_t>::max() ? 0 : reel + 1;
     }
-    std::string path = c->PFAD;
-    PROOF_EXIST(ANFANG_DATEI_ZEIGER, path, id, multichannel, AUDIO_OFFSET, c->RECIN, c->RECOUT, "AUDIO", 0);
+    // The path holds a "/" (above), so the lookup leaves it as it is.
+    PROOF_EXIST(ANFANG_DATEI_ZEIGER, c->PFAD, id, multichannel, AUDIO_OFFSET, c->RECIN, c->RECOUT, "AUDIO", 0);
   }
   c->DATEIID = id;
   const int64_t record = c->PLAYOUT - c->PLAYIN;
@@ -749,7 +758,7 @@ void table_after_body(CmxText& t, bool import) {
 
 // Reads a whole list file. A file that cannot be read is reported and
 // false returned.
-bool read_list(const std::string& path, std::string& out) {
+bool read_list(const std::string& path, model::WholeText& out) {
   const int err = READ_WHOLE_FILE(path, out);
   if (err == 0) return true;
   SOURCE_OPEN_ERROR(path, err);
@@ -800,7 +809,7 @@ Outcome import_one(const std::string& given, bool multiload) {
     WindowOff window;
     // A file that is no CMX list is refused before it touches the session,
     // the title or the log.
-    std::string text;
+    model::WholeText text;
     if (!read_list(file, text)) return Outcome::Failed;
     CmxText t(text);
     const Header h = find_header(t, true);
@@ -895,7 +904,7 @@ Outcome load_cmx(const std::string& drop_file) {
   QUELLDATEINAME = files.front();
   QUELLPFAD = FOLDER_PART(QUELLDATEINAME);
   {
-    std::string text;
+    model::WholeText text;
     if (!read_list(QUELLDATEINAME, text)) return refuse();
     CmxText t(text);
     const Header h = find_header(t, false);

@@ -41,8 +41,15 @@ class CmxText {
   std::string field() { return read(false, false); }
 
   std::string rest() {
-    skip_blanks();
     std::string out;
+    rest(out);
+    return out;
+  }
+
+  // rest() into out, whose memory is used again.
+  void rest(std::string& out) {
+    skip_blanks();
+    out.clear();
     // Runs of kept bytes are taken whole; control bytes (TAB kept) drop out.
     std::size_t run = p_;
     for (;;) {
@@ -61,7 +68,6 @@ class CmxText {
     }
     if (p_ < s_.size()) ++p_;  // the LF or lone CR
     while (!out.empty() && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
-    return out;
   }
 
   // found is false when the line (or the text) ended before delim.
