@@ -11,9 +11,20 @@
 #include <functional>
 #include <vector>
 
+#include "model/huge_pages.h"
 #include "model/type_deklaration.h"
 
 namespace model {
+
+// Whether the ids of entries sorted by id (each with a field id) follow on
+// without a gap or a repeat: 1, 2, 3 ..., as most lists number their files.
+// Such ids are found by their distance from the first, without a search.
+template <class Entries>
+bool IDS_FOLLOW_ON(const Entries& sorted) {
+  for (std::size_t i = 1; i < sorted.size(); ++i)
+    if (sorted[i - 1].id == INT64_MAX || sorted[i].id != sorted[i - 1].id + 1) return false;
+  return !sorted.empty();
+}
 
 class MediaIdIndex {
  public:
@@ -23,9 +34,15 @@ class MediaIdIndex {
   // order, the usual case, is not sorted.
   template <class Key>
   MediaIdIndex(AUDIOZEIGER head, Key key) {
+    // Sized by a first walk: a list of many files fills its array once,
+    // without the copies and fresh pages of a growing one.
+    std::size_t n = 0;
+    for (AUDIOZEIGER a = head; a != nullptr; a = a->NEXT) ++n;
+    by_id_.reserve(n);
     for (AUDIOZEIGER a = head; a != nullptr; a = a->NEXT) by_id_.push_back(Entry{std::invoke(key, *a), a});
     const auto less = [](const Entry& x, const Entry& y) { return x.id < y.id; };
     if (!std::is_sorted(by_id_.begin(), by_id_.end(), less)) std::stable_sort(by_id_.begin(), by_id_.end(), less);
+    dense_ = IDS_FOLLOW_ON(by_id_);
   }
 
   // The first record whose field equals id, or nullptr.
@@ -47,11 +64,18 @@ class MediaIdIndex {
     int64_t id;
     AUDIOZEIGER rec;
   };
-  std::vector<Entry>::const_iterator first_of(int64_t id) const {
+  using Entries = std::vector<Entry, HugePageAllocator<Entry>>;
+  Entries::const_iterator first_of(int64_t id) const {
+    if (dense_) {
+      // Ids that follow on: the place of an id is its distance from the first.
+      if (id < by_id_.front().id || id > by_id_.back().id) return by_id_.end();
+      return by_id_.begin() + static_cast<std::ptrdiff_t>(static_cast<uint64_t>(id) - static_cast<uint64_t>(by_id_.front().id));
+    }
     return std::lower_bound(by_id_.begin(), by_id_.end(), id, [](const Entry& e, int64_t v) { return e.id < v; });
   }
 
-  std::vector<Entry> by_id_;
+  Entries by_id_;
+  bool dense_ = false;  // every id once, each one more than the one before
 };
 
 }  // namespace model

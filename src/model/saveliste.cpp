@@ -22,6 +22,7 @@
 #include "model/arena.h"
 #include "model/id_index.h"
 #include "model/file_copy.h"
+#include "model/huge_pages.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
 #include "model/messages.h"
@@ -43,7 +44,7 @@ struct Before {
   int64_t dateiid;
   int64_t origdateiid;
 };
-std::vector<Before> g_before;
+std::vector<Before, HugePageAllocator<Before>> g_before;
 
 // The records this routine made for earlier save lists of the session. A
 // new save list replaces the old one, so its records are taken again
@@ -74,6 +75,11 @@ class ClipFileIndex {
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
   ClipFileIndex() {
+    // Sized by a first walk, so that both arrays are filled once.
+    std::size_t n = 0;
+    for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT) ++n;
+    recs_.reserve(n);
+    by_id_.reserve(n);
     for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT) {
       by_id_.push_back(Key{a->ORIGID, static_cast<uint32_t>(recs_.size())});
       recs_.push_back(Loaded{a, a->TYP == "VIDEO"});
@@ -81,14 +87,21 @@ class ClipFileIndex {
     // The loaded list is usually in id order already.
     const auto by_id = [](const Key& x, const Key& y) { return x.id < y.id; };
     if (!std::is_sorted(by_id_.begin(), by_id_.end(), by_id)) std::stable_sort(by_id_.begin(), by_id_.end(), by_id);
+    dense_ = IDS_FOLLOW_ON(by_id_);
   }
 
   // The number of the clip's loaded file, or kNone.
   std::size_t find(EVENTZEIGER c) const {
-    auto it = std::lower_bound(by_id_.begin(), by_id_.end(), c->DATEIID,
-                               [](const Key& k, int64_t id) { return k.id < id; });
-    const auto end = std::upper_bound(it, by_id_.end(), c->DATEIID,
-                                      [](int64_t id, const Key& k) { return id < k.id; });
+    const int64_t id = c->DATEIID;
+    auto it = by_id_.begin(), end = by_id_.end();
+    if (dense_) {
+      if (id < by_id_.front().id || id > by_id_.back().id) return kNone;
+      it += static_cast<std::ptrdiff_t>(static_cast<uint64_t>(id) - static_cast<uint64_t>(by_id_.front().id));
+      end = it + 1;
+    } else {
+      it = std::lower_bound(by_id_.begin(), by_id_.end(), id, [](const Key& k, int64_t v) { return k.id < v; });
+      end = std::upper_bound(it, by_id_.end(), id, [](int64_t v, const Key& k) { return v < k.id; });
+    }
     if (it == end) return kNone;
     const bool video = c->TYP == "VIDEO";
     std::size_t of_kind = kNone;
@@ -112,8 +125,9 @@ class ClipFileIndex {
     int64_t id;
     uint32_t index;
   };
-  std::vector<Loaded> recs_;
-  std::vector<Key> by_id_;
+  std::vector<Loaded, HugePageAllocator<Loaded>> recs_;
+  std::vector<Key, HugePageAllocator<Key>> by_id_;
+  bool dense_ = false;  // the ids follow on (IDS_FOLLOW_ON)
 };
 
 // The save records built so far, found by the loaded record they were
@@ -152,12 +166,12 @@ class SaveList {
     AUDIOZEIGER rec = nullptr;
     if (reused_ < g_save_records.size()) {
       rec = g_save_records[reused_++];
+      *rec = *f;
     } else {
-      rec = SESSION_ARENA().make<audioliste>();
+      rec = SESSION_ARENA().make<audioliste>(*f);
       g_save_records.push_back(rec);
       ++reused_;
     }
-    *rec = *f;
     rec->ID = count_ + 1;
     rec->ORIGPFAD = f->PFAD;
     rec->USED = 0;
@@ -206,7 +220,7 @@ class SaveList {
 
   int32_t& count_;
   std::size_t reused_ = 0;
-  std::vector<Entry> by_loaded_;  // by the number of the loaded record
+  std::vector<Entry, HugePageAllocator<Entry>> by_loaded_;  // by the number of the loaded record
   std::unordered_map<std::string, Entry> by_path_;
 };
 
@@ -219,6 +233,8 @@ void SORTONLYUSEDFILES(int32_t& count) {
 
   FORGET_AUTOFADE_INDEX();
   g_before.clear();
+  // The session's clip count is a hint only: the list grows past it.
+  if (CLIPANZAHL > 0) g_before.reserve(static_cast<std::size_t>(CLIPANZAHL));
   ANF_SAVE_ZEIGER = nullptr;
   PHASENINVERTED = 0;
   MXFFILESTOCONVERT = 0;
