@@ -35,11 +35,17 @@ int64_t clamp_to_int64(i128 v) {
   return static_cast<int64_t>(v);
 }
 
-i128 frame_start(i128 f, i128 rate, i128 fr) { return f * rate / fr; }
+template <class I>
+I frame_start(I f, I rate, I fr) {
+  return f * rate / fr;
+}
 
 // Largest f whose start floor(f x rate / fr) is not past pos:
 // f x rate < (pos + 1) x fr.
-i128 frame_of(i128 pos, i128 rate, i128 fr) { return ((pos + 1) * fr - 1) / rate; }
+template <class I>
+I frame_of(I pos, I rate, I fr) {
+  return ((pos + 1) * fr - 1) / rate;
+}
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -118,7 +124,7 @@ int64_t read_timecode(std::string_view tc, int64_t rate, int64_t fr) {
   if (!r.rest.empty()) rem = r.take(4, true, 0);
 
   // Hours are not limited, but the count must stay a 64-bit number.
-  const i128 day_part = (static_cast<i128>(m) * 60 + s) * rate + frame_start(f, rate, fr) + rem;
+  const i128 day_part = (static_cast<i128>(m) * 60 + s) * rate + frame_start<i128>(f, rate, fr) + rem;
   const i128 max_h = (static_cast<i128>(INT64_MAX) - day_part) / (static_cast<i128>(rate) * 3600);
   if (h > max_h) {
     ui().status(0, "value of hours to high!");
@@ -162,12 +168,12 @@ void append_padded(std::string& out, i128 v, std::size_t width) {
 
 int64_t FRAME_START(int64_t f, int64_t rate, int64_t fr) {
   if (fr <= 0) return 0;
-  return clamp_to_int64(frame_start(f, rate, fr));
+  return clamp_to_int64(frame_start<i128>(f, rate, fr));
 }
 
 int64_t FRAME_OF(int64_t pos_in_second, int64_t rate, int64_t fr) {
   if (rate <= 0 || fr <= 0 || pos_in_second < 0) return 0;
-  return clamp_to_int64(frame_of(pos_in_second, rate, fr));
+  return clamp_to_int64(frame_of<i128>(pos_in_second, rate, fr));
 }
 
 int64_t WANDEL_TC(const std::string& tc) {
@@ -187,29 +193,22 @@ std::string WANDEL_SAMPLESTOTC(bool indicators, int64_t samples, int64_t rate) {
   return WANDEL_SAMPLESTOTC_AT(indicators, samples, rate, FRAMERATE & 0xFF);
 }
 
-std::string WANDEL_SAMPLESTOTC_AT(bool indicators, int64_t samples, int64_t rate, int64_t fr) {
-  if (fr <= 0) fr = kWriterFrameRate;
-  if (rate <= 0) rate = kWriterSampleRate;
+namespace {
 
-  i128 count = samples;
-  if (samples < 0) {
-    // A time before zero is shown on the 24-hour clock: one frame before
-    // zero is the last frame of 23:59:59.
-    FEHLERSAMMELN("negative time: " + std::to_string(samples));
-    const i128 day = static_cast<i128>(rate) * 86400;
-    count = (count % day + day) % day;
-  }
-  const i128 h = count / (static_cast<i128>(rate) * 3600);
+// The fields of a non-negative sample count, appended to out. I is wide
+// enough for every product the fields take (see WANDEL_SAMPLESTOTC_AT).
+template <class I>
+void append_timecode(std::string& out, bool indicators, I count, I rate, I fr) {
+  const I h = count / (rate * 3600);
   count -= h * rate * 3600;
-  const i128 m = count / (static_cast<i128>(rate) * 60);
+  const I m = count / (rate * 60);
   count -= m * rate * 60;
-  const i128 s = count / rate;
+  const I s = count / rate;
   count -= s * rate;
-  const i128 f = frame_of(count, rate, fr);
-  const i128 rem = count - frame_start(f, rate, fr);
+  const I f = frame_of(count, rate, fr);
+  const I rem = count - static_cast<I>(frame_start(f, rate, fr));
 
   const char sep = indicators ? FRAMERATE_INDICATOR : ':';
-  std::string out;
   // "hh:mm:ss:ff" fits the string's own storage; only the form with the
   // sample remainder needs more.
   if (indicators) out.reserve(20);
@@ -224,6 +223,31 @@ std::string WANDEL_SAMPLESTOTC_AT(bool indicators, int64_t samples, int64_t rate
     out += SAMPLERATE_INDICATOR;
     append_padded(out, rem, 4);
   }
+}
+
+}  // namespace
+
+std::string WANDEL_SAMPLESTOTC_AT(bool indicators, int64_t samples, int64_t rate, int64_t fr) {
+  if (fr <= 0) fr = kWriterFrameRate;
+  if (rate <= 0) rate = kWriterSampleRate;
+
+  i128 count = samples;
+  if (samples < 0) {
+    // A time before zero is shown on the 24-hour clock: one frame before
+    // zero is the last frame of 23:59:59.
+    FEHLERSAMMELN("negative time: " + std::to_string(samples));
+    const i128 day = static_cast<i128>(rate) * 86400;
+    count = (count % day + day) % day;
+  }
+  std::string out;
+  // Rates below 2^31 keep every product in 64 bits (a remainder below the
+  // rate times the frame rate, a frame times the rate): the writers' usual
+  // case, without the slow 128-bit divisions.
+  constexpr int64_t kNarrow = INT64_C(1) << 31;
+  if (rate < kNarrow && fr < kNarrow && count <= INT64_MAX)
+    append_timecode<int64_t>(out, indicators, static_cast<int64_t>(count), rate, fr);
+  else
+    append_timecode<i128>(out, indicators, count, rate, fr);
   return out;
 }
 

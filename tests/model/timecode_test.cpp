@@ -236,6 +236,31 @@ TEST(TimecodeWrite, GivesTheText) {
   }
 }
 
+// The fields worked out in 128 bits, as a check of the writer's 64-bit
+// arithmetic near the largest rates and counts.
+std::string wide_timecode(int64_t samples, int64_t rate, int64_t fr) {
+  using i128 = __int128;
+  i128 c = samples;
+  const i128 h = c / (static_cast<i128>(rate) * 3600);
+  c -= h * rate * 3600;
+  const i128 m = c / (static_cast<i128>(rate) * 60);
+  c -= m * rate * 60;
+  const i128 s = c / rate;
+  c -= s * rate;
+  const i128 f = ((c + 1) * fr - 1) / rate;
+  const auto two = [](i128 v) { return (v < 10 ? "0" : "") + std::to_string(static_cast<int64_t>(v)); };
+  return two(h) + ":" + two(m) + ":" + two(s) + ":" + two(f);
+}
+
+TEST(TimecodeWrite, LargeRatesAndCountsKeepEveryField) {
+  const int64_t narrow = INT64_C(1) << 31;
+  for (int64_t rate : {INT64_C(48000), narrow - 1, narrow, narrow + 1, INT64_C(1) << 40})
+    for (int64_t fr : {INT64_C(25), narrow - 1, narrow})
+      for (int64_t samples : {INT64_C(0), rate - 1, rate * 3599 + rate / 2, INT64_MAX - 1, INT64_MAX})
+        EXPECT_EQ(WANDEL_SAMPLESTOTC_AT(false, samples, rate, fr), wide_timecode(samples, rate, fr))
+            << samples << " at " << rate << "/" << fr;
+}
+
 TEST(TimecodeWriteNegative, ACountBeforeZeroIsOnTheDayClockAndCollected) {
   const std::size_t before = LOGMESSAGES.size();
   FRAMERATE_INDICATOR = '.';
