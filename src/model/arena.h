@@ -91,7 +91,10 @@ class Arena {
       alignas(T) unsigned char bytes[sizeof(T) * kPerBlock];
     };
     struct BlockFree {
-      void operator()(Block* b) const { std::free(b); }
+      void operator()(Block* b) const {
+        if constexpr (kLarge) FREE_HUGE(b, sizeof(Block));
+        else std::free(b);
+      }
     };
     // Raw storage, not zeroed.
     static Block* new_block() {

@@ -17,10 +17,22 @@ inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // they are first written.
 void ADVISE_HUGE_PAGES(void* p, std::size_t n);
 
-// n bytes (at least) aligned to a huge page, advised; release with
-// FREE_HUGE. Throws std::bad_alloc when there is no memory.
+// n bytes (at least) aligned to a huge page, advised, not zeroed; release
+// with FREE_HUGE and the same n. Throws std::bad_alloc when there is no
+// memory.
+//
+// A few released blocks of one or two huge pages are kept (up to
+// kKeptHugeBytes in all) and given out again for a request of the same
+// size: the temporary indexes of a save come and go in such blocks, and a
+// kept block costs no fault and no zeroing the second time. Larger blocks
+// (the text of a long list) go back to the system.
 void* ALLOC_HUGE(std::size_t n);
-void FREE_HUGE(void* p);
+void FREE_HUGE(void* p, std::size_t n);
+inline constexpr std::size_t kKeptHugeBytes = std::size_t{16} << 20;
+inline constexpr std::size_t kLargestKeptHugeBlock = 2 * kHugePage;
+
+// The bytes of the released blocks kept now.
+std::size_t KEPT_HUGE_BYTES();
 
 // An allocator for the vectors of large indexes: a block of a quarter of a
 // huge page or more is allocated in huge pages (one fault and one zeroing
@@ -39,7 +51,7 @@ struct HugePageAllocator {
     return static_cast<T*>(large(n) ? ALLOC_HUGE(n * sizeof(T)) : ::operator new(n * sizeof(T)));
   }
   void deallocate(T* p, std::size_t n) noexcept {
-    if (large(n)) FREE_HUGE(p);
+    if (large(n)) FREE_HUGE(p, n * sizeof(T));
     else ::operator delete(p);
   }
   template <class U>

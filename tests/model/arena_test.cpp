@@ -59,3 +59,47 @@ TEST(HugePageAllocator, GrowsThroughBothKindsOfBlock) {
   v.shrink_to_fit();
   EXPECT_EQ(v.back(), 599999u * 7);
 }
+
+// A released block is kept and given out again for a request of its size,
+// never for another size; no more than the limit is kept, and no block
+// larger than the largest kept size.
+TEST(HugeBlocks, AReleasedBlockServesTheNextRequestOfItsSize) {
+  using model::kHugePage;
+  const std::size_t before = model::KEPT_HUGE_BYTES();
+  void* a = model::ALLOC_HUGE(3 * kHugePage / 2);  // two huge pages
+  static_cast<char*>(a)[0] = 1;
+  model::FREE_HUGE(a, 3 * kHugePage / 2);
+  EXPECT_EQ(model::KEPT_HUGE_BYTES(), before + 2 * kHugePage);
+  void* other = model::ALLOC_HUGE(kHugePage);  // one page: not that block
+  EXPECT_NE(other, a);
+  void* again = model::ALLOC_HUGE(2 * kHugePage);
+  EXPECT_EQ(again, a);
+  static_cast<char*>(again)[2 * kHugePage - 1] = 2;  // the whole block is usable again
+  EXPECT_EQ(model::KEPT_HUGE_BYTES(), before);
+  model::FREE_HUGE(other, kHugePage);
+  model::FREE_HUGE(again, 2 * kHugePage);
+
+  // Releasing more than the limit keeps only up to the limit.
+  std::vector<void*> blocks;
+  for (std::size_t i = 0; i < model::kKeptHugeBytes / kHugePage + 4; ++i) blocks.push_back(model::ALLOC_HUGE(kHugePage));
+  for (void* p : blocks) model::FREE_HUGE(p, kHugePage);
+  EXPECT_LE(model::KEPT_HUGE_BYTES(), model::kKeptHugeBytes);
+
+  // A block larger than any kept one goes back to the system.
+  const std::size_t kept = model::KEPT_HUGE_BYTES();
+  model::FREE_HUGE(model::ALLOC_HUGE(model::kLargestKeptHugeBlock + 1), model::kLargestKeptHugeBlock + 1);
+  EXPECT_EQ(model::KEPT_HUGE_BYTES(), kept);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+TEST(HugeBlocksDeathTest, ABlockUsedAfterItsReleaseIsCaught) {
+  EXPECT_DEATH(
+      {
+        char* p = static_cast<char*>(model::ALLOC_HUGE(model::kHugePage));
+        model::FREE_HUGE(p, model::kHugePage);
+        volatile char c = p[10];
+        (void)c;
+      },
+      "use-after-(poison|free)");
+}
+#endif
