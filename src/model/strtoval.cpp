@@ -99,12 +99,14 @@ int64_t VAL_INT64(std::string_view s, int32_t& code) {
       code = position(i);
       return 0;
     }
-    const auto ud = static_cast<uint64_t>(d);
-    if (v > (limit - ud) / base) {
+    // v * base + d past the limit, told without a division per digit.
+    uint64_t next = 0;
+    if (__builtin_mul_overflow(v, base, &next) || __builtin_add_overflow(next, static_cast<uint64_t>(d), &next) ||
+        next > limit) {
       code = position(i);
       return 0;
     }
-    v = v * base + ud;
+    v = next;
   }
   code = 0;
   return static_cast<int64_t>(n.negative ? (~v + 1) : v);
