@@ -69,6 +69,15 @@ class NameCounts {
     return slots_[i].count;
   }
 
+  // The number of names counted more than once, each as often as it was
+  // counted: one pass over the table instead of a lookup per name.
+  int doubled() const {
+    int n = 0;
+    for (const Slot& s : slots_)
+      if (s.count > 1) n += s.count;
+    return n;
+  }
+
  private:
   struct Slot {
     std::string_view name;
@@ -108,9 +117,9 @@ void CHECKPT5SHORTNAMES(std::string& report) {
   std::size_t files = 0;
   for (AUDIOZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) ++files;
   NameCounts names(files);
-  for (AUDIOZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) ++names[name_of(f->PFAD)];
   for (AUDIOZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) {
     const std::string_view name = name_of(f->PFAD);
+    ++names[name];
     ++ALLE;
     if (name.size() > 31) ++TORENAME;
     if (f->MULTICHANNEL != 0) ++STEREO_EXP;
@@ -118,8 +127,9 @@ void CHECKPT5SHORTNAMES(std::string& report) {
     if (f->BITS != PROJECT_BITRATE) ++BITWEITE;
     if (f->TYP == "VIDEO") ++VIDEO;
     if (ENDS_WITH_NOCASE(name, ".mxf")) ++MXF_FILE;
-    if (names[name] > 1) ++DOUBLEFILES;
   }
+  // Every file whose name another file of the list has too.
+  DOUBLEFILES = names.doubled();
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     if (t->SELECTED == 0) continue;
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {

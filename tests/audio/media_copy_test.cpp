@@ -109,6 +109,12 @@ TEST_F(Media, ReportParagraphsAndCounters) {
          m.add("/b/take1.wav", 2);
        },
        "Ther are doubled file names (not allowed in PT)!\r\n2 files should be renamed!\r\n\n"},
+      {"three of one name and two of another count 5",
+       [](Media& m, RecordingUi&) {
+         int id = 0;
+         for (const char* p : {"/a/t.wav", "/b/t.wav", "/c/t.wav", "/a/u.wav", "/b/u.wav", "/a/once.wav"}) m.add(p, ++id);
+       },
+       "Ther are doubled file names (not allowed in PT)!\r\n5 files should be renamed!\r\n\n"},
       {"stereo without split",
        [](Media& m, RecordingUi&) { m.add("/a/st.wav", 1)->MULTICHANNEL = 1; },
        "Stereo files included (not allowed in PT5)!\r\n1 files should be split!\r\n\n"},
