@@ -71,6 +71,7 @@ struct EditWriter {
   int32_t fr;
   int64_t fl;
   const SavedFilesByOrigId& files;
+  std::string& buf;  // the line being put together (line_of)
 
   std::string tc(int64_t s) const { return WANDEL_SAMPLESTOTC_AT(false, s, sr, fr); }
   // A source time, shifted by the file's time stamp under
@@ -81,8 +82,16 @@ struct EditWriter {
                   : s);
   }
   void line(const std::string& text) const { NEUEZEILE(f, EINRUECK, true, text); }
+  // A line put together from its pieces in one buffer, used again for
+  // every line: an edit's lines cost no allocation.
+  template <class... Piece>
+  void line_of(const Piece&... pieces) const {
+    buf.clear();
+    (buf.append(pieces), ...);
+    line(buf);
+  }
   void file_name(AUDIOZEIGER a) const {
-    if (CMX_SAVE_USE_FILENAMES && a != nullptr) line("* SOURCE FILE: " + a->PFAD);
+    if (CMX_SAVE_USE_FILENAMES && a != nullptr) line_of("* SOURCE FILE: ", a->PFAD);
   }
   // The samples a clip loses at its end to the clip after it; the cut is
   // told in the log.
@@ -106,16 +115,16 @@ struct EditWriter {
       std::string tr = " C        ";
       if (c->FADEIN >= 1) {
         tr = " D    " + PAD_LEFT(std::to_string(c->FADEIN / fl), 3, '0') + " ";
-        line(num + "      BL" + " " + ch + " C        " + src(c->RECIN, a) + " " + src(c->RECIN, a) + " " +
-             tc(c->PLAYIN + OFFSET) + " " + tc(c->PLAYIN + OFFSET));
+        line_of(num, "      BL", " ", ch, " C        ", src(c->RECIN, a), " ", src(c->RECIN, a), " ",
+                tc(c->PLAYIN + OFFSET), " ", tc(c->PLAYIN + OFFSET));
       }
       const int64_t cut = overlap(c, s, lane.t);
       int64_t rec_out = c->PLAYIN + c->RECOUT - c->RECIN - c->FADEOUT - cut;
       if (CMX_SAVE_REMOVE_OVERLAPS && s != nullptr && s->PLAYIN - c->PLAYOUT <= fl && s->PLAYIN >= c->PLAYIN)
         rec_out = s->PLAYIN;
-      line(num + reel + " " + ch + tr + src(c->RECIN, a) + " " + src(c->RECOUT - c->FADEOUT - cut, a) + " " +
-           tc(c->PLAYIN + OFFSET) + " " + tc(rec_out + OFFSET));
-      line("* FROM CLIP NAME: " + FIELD_NAME(c->NAME, false));
+      line_of(num, reel, " ", ch, tr, src(c->RECIN, a), " ", src(c->RECOUT - c->FADEOUT - cut, a), " ",
+              tc(c->PLAYIN + OFFSET), " ", tc(rec_out + OFFSET));
+      line_of("* FROM CLIP NAME: ", FIELD_NAME(c->NAME, false));
       file_name(a);
     }
     lane.covered = nullptr;
@@ -124,13 +133,13 @@ struct EditWriter {
       const std::string tr = " D    " + PAD_LEFT(std::to_string(c->FADEOUT / fl), 3, '0') + " ";
       const int64_t out_src = c->RECOUT - c->FADEOUT;
       const int64_t out_rec = c->PLAYOUT - c->FADEOUT + OFFSET;
-      line(num + reel + " " + ch + " C        " + src(out_src, a) + " " + src(out_src, a) + " " + tc(out_rec) +
-           " " + tc(out_rec));
+      line_of(num, reel, " ", ch, " C        ", src(out_src, a), " ", src(out_src, a), " ", tc(out_rec), " ",
+              tc(out_rec));
       if (s == nullptr || c->PLAYOUT <= s->PLAYIN) {
-        line(num + "      BL" + " " + ch + tr + src(out_src, a) + " " + src(c->RECOUT, a) + " " +
-             tc(c->PLAYIN + c->RECOUT - c->RECIN - c->FADEOUT + OFFSET) + " " +
-             tc(c->PLAYIN + c->RECOUT - c->RECIN + OFFSET));
-        line("* FROM CLIP NAME: " + FIELD_NAME(c->NAME, false));
+        line_of(num, "      BL", " ", ch, tr, src(out_src, a), " ", src(c->RECOUT, a), " ",
+                tc(c->PLAYIN + c->RECOUT - c->RECIN - c->FADEOUT + OFFSET), " ",
+                tc(c->PLAYIN + c->RECOUT - c->RECIN + OFFSET));
+        line_of("* FROM CLIP NAME: ", FIELD_NAME(c->NAME, false));
         file_name(a);
       } else {
         // Into the next clip, which ends where the clip after it cuts it;
@@ -143,11 +152,11 @@ struct EditWriter {
         const int64_t s_rec_out = s->PLAYIN + s->RECOUT - s->RECIN - s->FADEOUT - cut;
         const int64_t X = ((s_src_out + T) / fl) * fl - ((s->RECIN + T) / fl) * fl;
         const int64_t Y = ((s_rec_out + OFFSET) / fl) * fl - ((s->PLAYIN + OFFSET) / fl) * fl;
-        line(num + PAD_LEFT(std::to_string(s->DATEIID), 8, ' ') + " " + ch + tr + src(s->RECIN, sa) + " " +
-             src(s_src_out + (Y - X), sa) + " " + tc(s->PLAYIN + OFFSET) + " " + tc(s_rec_out + OFFSET));
+        line_of(num, PAD_LEFT(std::to_string(s->DATEIID), 8, ' '), " ", ch, tr, src(s->RECIN, sa), " ",
+                src(s_src_out + (Y - X), sa), " ", tc(s->PLAYIN + OFFSET), " ", tc(s_rec_out + OFFSET));
         // Both names, so that a reader names the incoming clip by its own.
-        line("* FROM CLIP NAME: " + FIELD_NAME(c->NAME, false));
-        line("* TO CLIP NAME: " + FIELD_NAME(s->NAME, false));
+        line_of("* FROM CLIP NAME: ", FIELD_NAME(c->NAME, false));
+        line_of("* TO CLIP NAME: ", FIELD_NAME(s->NAME, false));
         file_name(sa);
         lane.covered = s;
       }
@@ -161,7 +170,8 @@ void EDITS_SCHREIBEN_CMX(OutFile& f, int32_t sr, int32_t fr) {
   if (sr <= 0 || fr <= 0) return;
   const int64_t fl = sr / fr > 0 ? sr / fr : 1;
   const SavedFilesByOrigId files;
-  const EditWriter w{f, sr, fr, fl, files};
+  std::string line_buffer;
+  const EditWriter w{f, sr, fr, fl, files, line_buffer};
 
   std::vector<Lane> lanes;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
@@ -186,6 +196,7 @@ void EDITS_SCHREIBEN_CMX(OutFile& f, int32_t sr, int32_t fr) {
   for (std::size_t i = 0; i < lanes.size(); ++i) queue.push({lanes[i].t->CMXPOS, i});
 
   int64_t n = 0;
+  std::string status_text;
   while (!queue.empty()) {
     const std::size_t li = queue.top().second;
     queue.pop();
@@ -199,7 +210,8 @@ void EDITS_SCHREIBEN_CMX(OutFile& f, int32_t sr, int32_t fr) {
       if (lane.covered == c) lane.covered = nullptr;
     } else {
       ++n;
-      ui().status(0, "write event: " + std::to_string(n));
+      status_text.assign("write event: ").append(std::to_string(n));
+      ui().status(0, status_text);
       ui().pump();
       w.edit(n, lane, i, a, channel_text(t->OUTNUMMER));
     }
