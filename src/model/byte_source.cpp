@@ -32,8 +32,7 @@ namespace {
 
 // size bytes from offset 0 of fd into out, in large reads; 0 or the error
 // number. A file that shrank gives what is there.
-template <class Text>
-int read_file_bytes(int fd, uint64_t size, Text& out) {
+int read_file_bytes(int fd, uint64_t size, std::string& out) {
   // Through a small buffer that stays in the cache: the text is written
   // once, where a string sized first would be zeroed whole and then
   // overwritten (a second pass over a file of many megabytes).
@@ -112,10 +111,7 @@ int OPEN_SESSION_FILE(const std::string& path, int& err, uint64_t& size) {
   return fd;
 }
 
-namespace {
-
-template <class Text>
-int read_whole(const std::string& path, Text& out) {
+int READ_WHOLE_FILE(const std::string& path, std::string& out) {
   out.clear();
   int err = 0;
   uint64_t size = 0;
@@ -126,10 +122,52 @@ int read_whole(const std::string& path, Text& out) {
   return err;
 }
 
-}  // namespace
+char* WholeText::room(std::size_t n) {
+  size_ = 0;
+  if (n <= capacity_ && data_ != nullptr) return data_;
+  release();
+  const std::size_t cap = n == 0 ? 1 : n;
+  data_ = static_cast<char*>(HugePageAllocator<char>::large(cap) ? ALLOC_HUGE(cap) : ::operator new(cap));
+  capacity_ = cap;
+  return data_;
+}
 
-int READ_WHOLE_FILE(const std::string& path, std::string& out) { return read_whole(path, out); }
-int READ_WHOLE_FILE(const std::string& path, WholeText& out) { return read_whole(path, out); }
+void WholeText::release() {
+  if (data_ != nullptr) {
+    if (HugePageAllocator<char>::large(capacity_)) FREE_HUGE(data_, capacity_);
+    else ::operator delete(data_);
+  }
+  data_ = nullptr;
+  size_ = capacity_ = 0;
+}
+
+int READ_WHOLE_FILE(const std::string& path, WholeText& out) {
+  out.size_ = 0;
+  int err = 0;
+  uint64_t size = 0;
+  const int fd = OPEN_SESSION_FILE(path, err, size);
+  if (fd < 0) return err;
+  // Straight into the text, never past the size fstat gave (a file that
+  // grows meanwhile is read as it was); a file that shrank gives what is
+  // there.
+  char* p = out.room(static_cast<std::size_t>(size));
+  uint64_t got = 0;
+  while (got < size) {
+    const std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(std::size_t{1} << 30, size - got));
+    const ssize_t n = ::pread(fd, p + got, want, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      err = errno;
+      got = 0;
+      break;
+    }
+    if (n == 0) break;
+    got += static_cast<uint64_t>(n);
+  }
+  ::close(fd);
+  out.size_ = static_cast<std::size_t>(got);
+  return err;
+}
 
 FileSource::~FileSource() { close(); }
 

@@ -48,10 +48,31 @@ int OPEN_SESSION_FILE(const std::string& path, int& err, uint64_t& size);
 // number (out is then empty). Touches no global.
 int READ_WHOLE_FILE(const std::string& path, std::string& out);
 
-// A whole file's text whose memory comes in huge pages when it is large:
-// a list of many megabytes costs a few faults where an ordinary string's
-// pages cost one each. Read as a std::string_view.
-using WholeText = std::basic_string<char, std::char_traits<char>, HugePageAllocator<char>>;
+// A whole file's bytes, read straight into memory that comes in huge pages
+// when it is large: a list of many megabytes costs a few faults where an
+// ordinary string's pages cost one each, and no copy through a buffer.
+// Read as a std::string_view.
+class WholeText {
+ public:
+  WholeText() = default;
+  WholeText(const WholeText&) = delete;
+  WholeText& operator=(const WholeText&) = delete;
+  ~WholeText() { release(); }
+
+  std::string_view view() const { return {data_, size_}; }
+  operator std::string_view() const { return view(); }
+  std::size_t size() const { return size_; }
+
+ private:
+  friend int READ_WHOLE_FILE(const std::string& path, WholeText& out);
+  // Room for n bytes; the bytes held before are gone.
+  char* room(std::size_t n);
+  void release();
+
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
 int READ_WHOLE_FILE(const std::string& path, WholeText& out);
 
 // Thrown where a token, key, value or line would grow past kMaxToken. The

@@ -148,13 +148,16 @@ TEST(Tokens, LongFileMatchesMemoryAcrossBlockBorders) {
   }
 }
 
-// A file read whole, by READ_WHOLE_FILE and by a file source's read_all,
-// is its bytes exactly: empty, one byte, and sizes around the read sizes
-// (a zero byte and every byte value included).
+// A file read whole, by READ_WHOLE_FILE (into a string and into a list's
+// text) and by a file source's read_all, is its bytes exactly: empty, one
+// byte, and sizes around the read sizes (a zero byte and every byte value
+// included).
 TEST(WholeFile, EveryByteAtEverySize) {
   TempDir dir;
+  WholeText text;
   for (std::size_t size : {std::size_t{0}, std::size_t{1}, FileSource::kBlock - 1, FileSource::kBlock + 1,
-                           std::size_t{256 * 1024}, std::size_t{256 * 1024 + 3}, std::size_t{1100 * 1000}}) {
+                           std::size_t{256 * 1024}, std::size_t{256 * 1024 + 3}, std::size_t{1100 * 1000},
+                           std::size_t{5} << 20, std::size_t{7}}) {
     std::string bytes(size, '\0');
     for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + i / 977) & 0xFF);
     const std::string path = dir.write("whole.bin", bytes);
@@ -166,7 +169,14 @@ TEST(WholeFile, EveryByteAtEverySize) {
     got = "stale";
     EXPECT_TRUE(f.read_all(got));
     EXPECT_TRUE(got == bytes);
+    // The text of a list, one buffer read into again and again, larger and
+    // smaller (its large sizes in huge pages).
+    EXPECT_EQ(READ_WHOLE_FILE(path, text), 0);
+    EXPECT_TRUE(text.view() == bytes);
   }
+  // A file that cannot be opened leaves no text behind.
+  EXPECT_EQ(READ_WHOLE_FILE(dir.path() + "/missing", text), ENOENT);
+  EXPECT_EQ(text.size(), 0u);
 }
 
 TEST(Blocks, SkipNestedBlocksAndStopAtTheEnd) {
