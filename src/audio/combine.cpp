@@ -291,7 +291,7 @@ void COMBINEMULTITRACKS(const std::string& P, const std::string& T) {
         f->set_extra().COMBINEDID = id;
         if (!f->PFAD.empty()) {
           std::string drive(1, f->PFAD[0]);
-          model::SETZLAUFWERK(drive, f->LWID, f->LWTYP, f->LWNAME);
+          model::SETZLAUFWERK(drive, *f);
         }
       } else {
         // The group was combined for an earlier clip: its file serves.

@@ -83,7 +83,7 @@ void HAENGEAUDIOZUCONSOLIDATE(AUDIOZEIGER& first, bool front, const std::string&
       if (STEPS().CONVERTFILE(r, name, model::PROJECT_BITRATE)) {
         r->PFAD = model::EXCHANGE_PATH(name);
         std::string drive(1, r->PFAD[0]);
-        model::SETZLAUFWERK(drive, r->LWID, r->LWTYP, r->LWNAME);
+        model::SETZLAUFWERK(drive, *r);
       } else {
         FEHLERSAMMELN("Cannot convert this file " + path);
       }

@@ -91,7 +91,7 @@ class NameCounts {
 void VOLUME_OF(AUDIOZEIGER r) {
   if (r->PFAD.empty()) return;
   std::string drive(1, r->PFAD[0]);
-  SETZLAUFWERK(drive, r->LWID, r->LWTYP, r->LWNAME);
+  SETZLAUFWERK(drive, *r);
 }
 
 std::string CLEAN_CLIP_NAME(const std::string& clip) {

@@ -175,7 +175,8 @@ void COPYCLIP(EVENTZEIGER src, EVENTZEIGER dst) {
   dst->ENVELOPEID = envelope_id;
 }
 
-void COPY_KIND_AND_SOURCE(const eventliste& src, eventliste& dst) {
+void COPY_KIND_SOURCE_AND_VOLUME(const eventliste& src, eventliste& dst) {
+  dst.VOLUME = src.VOLUME;
   if (!src.has_extra() && !dst.has_extra()) return;
   clip_extra& x = dst.set_extra();
   x.LWTYP = src.extra().LWTYP;
@@ -259,8 +260,7 @@ void COPY_TRACK(TRACKZEIGER src, TRACKZEIGER& dst) {
     n->NAME = s->NAME;
     n->ORIGNAME = s->ORIGNAME;
     n->TYP = s->TYP;
-    COPY_KIND_AND_SOURCE(*s, *n);
-    n->LWNAME = s->LWNAME;
+    COPY_KIND_SOURCE_AND_VOLUME(*s, *n);
     n->PFAD = s->PFAD;
     n->USED = s->USED;
     n->DATEIID = s->DATEIID;
@@ -391,8 +391,7 @@ void EINFUEGEN_TRACKS_RECHTS(TRACKZEIGER first) {
       nc->FADEOUTKURVE = c->FADEOUTKURVE;
       nc->NAME = c->NAME;
       nc->TYP = c->TYP;
-      COPY_KIND_AND_SOURCE(*c, *nc);
-      nc->LWNAME = c->LWNAME;
+      COPY_KIND_SOURCE_AND_VOLUME(*c, *nc);
       nc->PFAD = c->PFAD;
       nc->USED = c->USED;
       nc->DATEIID = c->DATEIID;
@@ -404,9 +403,11 @@ void EINFUEGEN_TRACKS_RECHTS(TRACKZEIGER first) {
       f = find_file(nc->DATEIID);
       if (f != nullptr) {
         nc->TYP = f->TYP;
-        // An empty kind leaves a clip without a side record as it is.
-        if (!f->LWTYP.empty() || nc->has_extra()) nc->set_extra().LWTYP = f->LWTYP;
-        nc->LWNAME = f->LWNAME;
+        // An empty kind or volume leaves a clip without a side record as
+        // it is.
+        const audio_volume& v = f->volume();
+        if (!v.LWTYP.empty() || nc->has_extra()) nc->set_extra().LWTYP = v.LWTYP;
+        if (!v.LWNAME.empty() || nc->has_volume()) nc->set_volume().LWNAME = v.LWNAME;
         nc->PFAD = f->PFAD;
         nc->CHANNEL = 1;
         f->USED = 1;

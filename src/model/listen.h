@@ -19,10 +19,10 @@ void APPENDCLIP(EVENTZEIGER& head, EVENTZEIGER& p);
 void INSERTCLIP(EVENTZEIGER& after, EVENTZEIGER& p);
 void DELETECLIP(EVENTZEIGER& clip);
 void COPYCLIP(EVENTZEIGER src, EVENTZEIGER dst);
-// The region kind (LWTYP) and the source before a reconform (ORIGSOURCE)
-// of src onto dst, for the copies that take a clip field by field; dst
-// gets a side record only when src has one.
-void COPY_KIND_AND_SOURCE(const eventliste& src, eventliste& dst);
+// The region kind (LWTYP), the volume name (LWNAME) and the source before
+// a reconform (ORIGSOURCE) of src onto dst, for the copies that take a clip
+// field by field; dst gets a side record only when src has one.
+void COPY_KIND_SOURCE_AND_VOLUME(const eventliste& src, eventliste& dst);
 
 void NEWTRACK(TRACKZEIGER& p);
 void APPENDTRACK(TRACKZEIGER& head, TRACKZEIGER& p);

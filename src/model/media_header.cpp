@@ -89,9 +89,8 @@ void clear_fields(audioliste& r) {
   r.LENGTH = 0;
   r.TIMESTAMP = 0;
   r.HASIXML = 0;
-  r.LWID.clear();
-  r.LWTYP.clear();
-  r.LWNAME.clear();
+  // A file without a volume keeps having none.
+  if (r.has_volume()) r.set_volume() = audio_volume{};
   // A file without metadata keeps having none.
   if (r.has_meta()) {
     audio_meta& m = r.set_meta();
@@ -168,11 +167,13 @@ void READ_FILE_PROPERTIES_FROM(MediaSource& src, const std::string& path, audiol
 void READ_FILE_PROPERTIES(const std::string& path_in, audioliste& rec) {
   // The path is read where it is (usually rec.PFAD itself, which the read
   // leaves alone); a path held in a field the read writes (the volume
-  // fields, the metadata) is copied first.
+  // fields, the metadata, both in side records) is copied first.
   const auto at = reinterpret_cast<uintptr_t>(&path_in);
-  const auto meta_at = rec.has_meta() ? reinterpret_cast<uintptr_t>(&rec.meta()) : uintptr_t{0};
-  const bool written = &path_in == &rec.LWID || &path_in == &rec.LWTYP || &path_in == &rec.LWNAME ||
-                       (meta_at != 0 && at >= meta_at && at < meta_at + sizeof(audio_meta));
+  const auto inside = [at](bool made, const auto& side) {
+    const auto from = reinterpret_cast<uintptr_t>(&side);
+    return made && at >= from && at < from + sizeof(side);
+  };
+  const bool written = inside(rec.has_volume(), rec.volume()) || inside(rec.has_meta(), rec.meta());
   const std::string copy = written ? path_in : std::string();
   const std::string& path = written ? copy : path_in;
   rec.OFFLINE = 1;
@@ -181,11 +182,12 @@ void READ_FILE_PROPERTIES(const std::string& path_in, audioliste& rec) {
   clear_fields(rec);
 
   std::string drive(1, path[0]);
-  SETZLAUFWERK(drive, rec.LWID, rec.LWTYP, rec.LWNAME);
+  SETZLAUFWERK(drive, rec);
 
   const char first = path[0];
   const bool good_start = first == '/' || first == '\\' || (first >= 'A' && first <= 'Z');
-  if (!good_start || (rec.LWID == "00000000" && rec.LWTYP.empty() && rec.LWNAME.empty())) return;
+  const audio_volume& v = rec.volume();
+  if (!good_start || (v.LWID == "00000000" && v.LWTYP.empty() && v.LWNAME.empty())) return;
 
   std::unique_ptr<MediaSource> src;
   const OpenResult opened = media_files().open(path, src);

@@ -84,8 +84,7 @@ EVENTZEIGER cleared_copy(const eventliste& c) {
   k->FADEOUTKURVE = c.FADEOUTKURVE;
   k->NAME = c.NAME;
   k->TYP = c.TYP;
-  COPY_KIND_AND_SOURCE(c, *k);
-  k->LWNAME = c.LWNAME;
+  COPY_KIND_SOURCE_AND_VOLUME(c, *k);
   k->PFAD = c.PFAD;
   k->USED = c.USED;
   k->DATEIID = c.DATEIID;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "model/arena.h"
@@ -339,6 +340,12 @@ void SETZLAUFWERK(std::string& drive, std::string& volid, std::string& fstype, s
   volid.clear();
   fstype.clear();
   volname.clear();
+}
+
+void SETZLAUFWERK(std::string& drive, audioliste& rec) {
+  audio_volume v = rec.volume();
+  SETZLAUFWERK(drive, v.LWID, v.LWTYP, v.LWNAME);
+  if (rec.has_volume() || !v.LWID.empty() || !v.LWTYP.empty() || !v.LWNAME.empty()) rec.set_volume() = std::move(v);
 }
 
 std::string EXCHANGE_PATH(const std::string& path_in) {

@@ -32,6 +32,10 @@ namespace model {
 // drive letter, else by volume id, else by volume name. The letter "?" that
 // every mounted volume carries names no volume.
 void SETZLAUFWERK(std::string& drive, std::string& volid, std::string& fstype, std::string& volname);
+// The same for the volume fields of a file record. The record gets its
+// volume side record only when a field comes out non-empty; one it has
+// already is overwritten, so a volume no longer known is cleared.
+void SETZLAUFWERK(std::string& drive, audioliste& rec);
 
 // The exchange form a path is stored in (drive-letter paths relinked to
 // their volume, relative paths under "/Volumes/"), without side effects.

@@ -108,9 +108,17 @@ struct clip_extra {
   int32_t PTXMODE = 3;
 };
 
+// The name of the volume a clip's media lies on. Only the OpenTL reader
+// (for every clip of its list) and the track split set it; it has a side
+// record of its own so that an OpenTL clip makes no clip_extra.
+struct clip_volume {
+  std::string LWNAME;
+};
+
 // One clip of a track; also a region, a fade, a clip-gain envelope, a Pro
 // Tools clip definition and a cleared edit. Defaults are those of NEWCLIP;
-// the rarely set fields in the side record (clip_extra).
+// the rarely set fields and the volume name in side records (clip_extra,
+// clip_volume).
 struct eventliste {
   EVENTZEIGER NEXT = nullptr;
   EVENTZEIGER LAST = nullptr;
@@ -142,7 +150,6 @@ struct eventliste {
   int64_t RECIN = 0;
   int64_t RECOUT = 0;
   std::string TYP = "AUDIO";
-  std::string LWNAME;
   std::string PFAD;
   int64_t PARTOFFSET = 0;
 
@@ -152,6 +159,13 @@ struct eventliste {
   clip_extra& set_extra() { return EXTRA.edit(); }
   bool has_extra() const { return EXTRA.made(); }
   SideRecord<clip_extra> EXTRA;
+
+  // The volume name (clip_volume): volume() reads it (empty when the clip
+  // has none), set_volume() makes the side record for a write.
+  const clip_volume& volume() const { return VOLUME.get(); }
+  clip_volume& set_volume() { return VOLUME.edit(); }
+  bool has_volume() const { return VOLUME.made(); }
+  SideRecord<clip_volume> VOLUME;
 };
 
 // One track; also a PTX playlist and a PTX bus. INDEX and POSITION are set
@@ -237,9 +251,20 @@ struct audio_extra {
   int64_t NEXTCHANNELID = 0;  // id of the next channel file of its split group
 };
 
-// One media file (audio or video) with its header data; its metadata and
-// its ids from the sessions and channel tools in side records (audio_meta,
-// audio_extra). NEWAUDIOFILE leaves every field 0 or empty.
+// The volume a media file lies on: its id, file-system type and name, as
+// the table of mounted volumes gives them for the drive letter of its path.
+// Only a file on a volume of that table has them (a file of an edit list
+// is seldom on this machine), so audioliste holds them in a side record.
+struct audio_volume {
+  std::string LWID;
+  std::string LWTYP;
+  std::string LWNAME;
+};
+
+// One media file (audio or video) with its header data; its volume, its
+// metadata and its ids from the sessions and channel tools in side records
+// (audio_volume, audio_meta, audio_extra). NEWAUDIOFILE leaves every field
+// 0 or empty.
 struct audioliste {
   AUDIOZEIGER NEXT = nullptr;
   AUDIOZEIGER PREV = nullptr;
@@ -249,9 +274,6 @@ struct audioliste {
   int64_t ID = 0;
   int64_t ORIGID = 0;
   int64_t FILESIZE = 0;
-  std::string LWID;
-  std::string LWTYP;
-  std::string LWNAME;
   uint8_t OFFLINE = 0;
   uint8_t MULTICHANNEL = 0;
   uint8_t CHANNELS = 0;
@@ -269,6 +291,13 @@ struct audioliste {
   int64_t MAXRECOUT = 0;
   int64_t DATAOFFSET = 0;
   std::string TYP;
+
+  // The volume fields (audio_volume): volume() reads them (empty when the
+  // file has none), set_volume() makes the side record for a write.
+  const audio_volume& volume() const { return VOLUME.get(); }
+  audio_volume& set_volume() { return VOLUME.edit(); }
+  bool has_volume() const { return VOLUME.made(); }
+  SideRecord<audio_volume> VOLUME;
 
   // The metadata fields (audio_meta): meta() reads them (the defaults when
   // the file has none), set_meta() makes the side record for a write.

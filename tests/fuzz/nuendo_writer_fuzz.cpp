@@ -129,7 +129,7 @@ void build(Input& in) {
     a->TIMESTAMP = in.number();
     a->REFCOUNT = in.byte() % 2;
     a->TYP = in.one_of(kinds);
-    a->LWNAME = in.text();
+    a->set_volume().LWNAME = in.text();
     if (in.byte() & 1) a->PFAD.clear();
   }
 }

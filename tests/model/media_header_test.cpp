@@ -781,7 +781,7 @@ TEST_F(MediaHeader, PathHeldInTheRecordItself) {
     SCOPED_TRACE(where);
     audioliste r;
     r.set_meta().NOTE = "old";
-    std::string& held = where == 0 ? r.PFAD : (where == 1 ? r.LWNAME : r.set_meta().TAKE);
+    std::string& held = where == 0 ? r.PFAD : (where == 1 ? r.set_volume().LWNAME : r.set_meta().TAKE);
     held = path;
     READ_FILE_PROPERTIES(held, r);
     EXPECT_EQ(r.OFFLINE, 0);

@@ -374,6 +374,31 @@ TEST_F(Registry, VolumeLookups) {
   }
 }
 
+// The volume of a file record from the drive letter of its path: a file on
+// no volume of the table gets no volume record (reading its volume gives
+// empty fields), one on a volume gets it, and a volume no longer known
+// clears the one the record has.
+TEST_F(Registry, AFileRecordHoldsAVolumeOnlyWhenItLiesOnOne) {
+  DRIVE[0] = {"E", "Stick", "AB12", "FAT-16", ""};
+  audioliste r;
+  std::string drive = "/";
+  SETZLAUFWERK(drive, r);
+  EXPECT_FALSE(r.has_volume());
+  EXPECT_EQ(r.volume().LWID + r.volume().LWTYP + r.volume().LWNAME, "");
+  EXPECT_FALSE(r.has_volume());
+
+  drive = "e";
+  SETZLAUFWERK(drive, r);
+  ASSERT_TRUE(r.has_volume());
+  EXPECT_EQ(r.volume().LWID, "AB12");
+  EXPECT_EQ(r.volume().LWTYP, "FAT-16");
+  EXPECT_EQ(r.volume().LWNAME, "Stick");
+
+  drive = "/";
+  SETZLAUFWERK(drive, r);
+  EXPECT_EQ(r.volume().LWID + r.volume().LWTYP + r.volume().LWNAME, "");
+}
+
 // A session names a file on a volume; the header is read from where the
 // volume is mounted here, and the record keeps the exchange path.
 TEST_F(Registry, VolumePathsAreReadFromTheMountPoint) {

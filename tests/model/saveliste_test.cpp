@@ -502,9 +502,9 @@ TEST_F(SaveList, RepeatedSavesReuseTheirRecords) {
   }
 }
 
-// A save record carries its file's recorder metadata but not the ids that
-// name the loaded file alone (take id, iXML reference, UMID); the loaded
-// record keeps all of it. A file without metadata gives a save record
+// A save record carries its file's recorder metadata and volume but not
+// the ids that name the loaded file alone (take id, iXML reference, UMID);
+// the loaded record keeps all of it. A file without metadata gives a save record
 // without any, also when the record is taken again from a save that had
 // some.
 TEST_F(SaveList, SaveRecordsTakeTheMetadataOfTheirFileOnly) {
@@ -516,6 +516,7 @@ TEST_F(SaveList, SaveRecordsTakeTheMetadataOfTheirFileOnly) {
   with->set_meta().ORIGTAKE = "OT";
   with->set_meta().UMID1 = 5;
   with->set_meta().UMID2 = 6;
+  with->set_volume().LWNAME = "MEDIA";
   AUDIOZEIGER without = file(2, "/Volumes/A/two.wav");
   TRACKZEIGER t = track("T");
   EVENTZEIGER c1 = clip(t, 1, "a");
@@ -532,6 +533,8 @@ TEST_F(SaveList, SaveRecordsTakeTheMetadataOfTheirFileOnly) {
     EXPECT_EQ(recs[0]->meta().UMID1, 0u);
     EXPECT_EQ(recs[0]->meta().UMID2, 0u);
     EXPECT_FALSE(recs[1]->has_meta());
+    EXPECT_EQ(recs[0]->volume().LWNAME, "MEDIA");
+    EXPECT_FALSE(recs[1]->has_volume());
   }
   EXPECT_EQ(with->meta().TAKEID, "T-1");
   EXPECT_EQ(with->meta().UMID1, 5u);
@@ -547,8 +550,10 @@ TEST_F(SaveList, SaveRecordsTakeTheMetadataOfTheirFileOnly) {
     ASSERT_EQ(recs.size(), 2u);
     EXPECT_EQ(recs[0]->PFAD, "/Volumes/A/two.wav");
     EXPECT_FALSE(recs[0]->has_meta());
+    EXPECT_FALSE(recs[0]->has_volume());
     EXPECT_EQ(recs[0]->meta().SCENE, "");
     EXPECT_EQ(recs[1]->meta().SCENE, "12");
+    EXPECT_EQ(recs[1]->volume().LWNAME, "MEDIA");
   }
 }
 

@@ -106,7 +106,7 @@ void SOURCE_FILES_SCHREIBEN_AES(OutFile& f) {
     std::string path = a->PFAD;
     for (char& ch : path)
       if (ch == '\\') ch = '/';
-    const std::string url = AES_PFAD_STEINBERG_CONFORM ? AES31_URL(path, "") : AES31_URL(path, a->LWNAME);
+    const std::string url = AES_PFAD_STEINBERG_CONFORM ? AES31_URL(path, "") : AES31_URL(path, a->volume().LWNAME);
     char index[32];
     std::snprintf(index, sizeof index, "%04lld", static_cast<long long>(a->ID));
     NEUEZEILE(f, EINRUECK, true, "(Index)  " + std::string(index) + "  (F)  " + quoted(url) + "  _  ");

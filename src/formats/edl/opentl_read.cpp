@@ -365,7 +365,7 @@ void EVENTLISTELESEN_TL(TlFile& tl, TRACKZEIGER track, ClipOrder& order, int32_t
     c->GAIN = OPENTL_CLIPGAIN_DB(ingn);
     PROOFMAXGAIN(c->GAIN);
 
-    c->LWNAME = padded_volume(vlnm);
+    c->set_volume().LWNAME = padded_volume(vlnm);
     ENTFERNE_ZEICHEN(c->NAME, '"');
     c->ORIGNAME = c->NAME;
     c->PFAD = OPENTL_FULLPATH(vlnm, dsnm);

@@ -135,7 +135,7 @@ void write_track_file(OutFile& f, TRACKZEIGER track, const SaveMedia& media) {
     line(f, t + 2, text_item("SNTY", LETZTE(dsnm, 3)));
     line(f, t + 2, "EVDS");
     line(f, t + 2, "{");
-    file_block(f, t + 3, a != nullptr ? a->LWTYP : "", a != nullptr ? a->LWID : "", path);
+    file_block(f, t + 3, a != nullptr ? a->volume().LWTYP : "", a != nullptr ? a->volume().LWID : "", path);
     line(f, t + 2, "}");
     line(f, t + 1, "}");
   }

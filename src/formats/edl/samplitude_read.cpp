@@ -422,7 +422,7 @@ void SamplitudeReader::EVENTLESEN_SAMP(TRACKZEIGER track, uint8_t& stereo) {
     if (CLIPANZAHL == 1 || c->PLAYIN < PROJSTART) PROJSTART = c->PLAYIN;
     if (c->PLAYOUT > PROJENDE) PROJENDE = c->PLAYOUT;
 
-    c->LWNAME.clear();
+    if (c->has_volume()) c->set_volume().LWNAME.clear();
     c->TYP.clear();
     c->PFAD.clear();
     c->USED = 1;

@@ -346,7 +346,7 @@ bool VipReader::VIPEVENTLESEN(TRACKZEIGER track, const VipChunk& objs) {
 
   EVENTZEIGER e = nullptr;
   NEWCLIP(e);
-  e->LWNAME.clear();
+  if (e->has_volume()) e->set_volume().LWNAME.clear();
   e->PFAD.clear();
   e->TYP = "AUDIO";
   e->USED = 1;

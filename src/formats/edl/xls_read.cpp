@@ -171,7 +171,7 @@ void EDICUE_XLS_LESEN(ByteSource& f) {
                     WANDEL_SAMPLESTOTC(false, c->PLAYIN + OFFSET, SAMPLERATE) + " " + std::to_string(diff));
 
     c->TYP.clear();
-    c->LWNAME.clear();
+    if (c->has_volume()) c->set_volume().LWNAME.clear();
     c->USED = 1;
     c->PHASEINVERT = 0;
     c->GAIN = "0";

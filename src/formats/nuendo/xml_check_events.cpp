@@ -160,9 +160,8 @@ EVENTZEIGER insert_piece(EVENTZEIGER &head, EVENTZEIGER c) {
   n->FADEINKURVE = c->FADEINKURVE;
   n->FADEOUTKURVE = c->FADEOUTKURVE;
   n->TYP = c->TYP;
-  n->LWNAME = c->LWNAME;
   n->PFAD = c->PFAD;
-  COPY_KIND_AND_SOURCE(*c, *n);
+  COPY_KIND_SOURCE_AND_VOLUME(*c, *n);
   if (c->has_extra()) {
     n->set_extra().FADEINID = c->extra().FADEINID;
     n->set_extra().FADEOUTID = c->extra().FADEOUTID;

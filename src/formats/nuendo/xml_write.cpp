@@ -110,7 +110,7 @@ void SCHREIBESTEINBERGXMLAUDIOFILES(XmlLines& w) {
     const int32_t path_id = w.obj("FNPath", "Path");
     w.string_member("Name", file_name);
     w.string_member("Path", edl::FOLDER_PART(a->PFAD));
-    w.string_member("VolumeName", a->LWNAME);
+    w.string_member("VolumeName", a->volume().LWNAME);
     w.member("FileType");
     w.put("<int name=\"MacType\" value=\"1299148630\"/>");
     w.string_member("DosType", ext);

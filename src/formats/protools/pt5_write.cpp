@@ -77,7 +77,7 @@ void blank_field(Pt5Writer& w, std::string_view text) {
 }
 
 std::string volume_name(AUDIOZEIGER a) {
-  return a == nullptr || a->LWNAME.empty() ? std::string("AUDIO") : a->LWNAME;
+  return a == nullptr || a->volume().LWNAME.empty() ? std::string("AUDIO") : a->volume().LWNAME;
 }
 
 // The clip-gain reduction of the save, in whole dB.
@@ -209,7 +209,7 @@ void entry(Pt5Writer& w, int64_t start, int64_t in_end, int64_t out_start, int64
 uint32_t volume_number(AUDIOZEIGER a) {
   uint32_t v = 0;
   for (int i = 1; i <= 24 && i < MAX_DRIVES; ++i)
-    if (!DRIVE[i].ID.empty() && DRIVE[i].ID == a->LWID) v = SERIALNUMBERTOCARDINAL(DRIVE[i].EXTRA);
+    if (!DRIVE[i].ID.empty() && DRIVE[i].ID == a->volume().LWID) v = SERIALNUMBERTOCARDINAL(DRIVE[i].EXTRA);
   return v;
 }
 
@@ -403,7 +403,8 @@ bool PT5_SCHREIBEN(std::string& image) {
       w.begin();
       PT5_TRACK_INFO(w, field_text(tr.t->NAME), tr.t->SOLO ? 1 : 0, tr.t->MUTE ? 1 : 0,
                      static_cast<uint16_t>(std::clamp<int32_t>(tr.t->POSITION - 1, 0, 0xFFFF)),
-                     field_text(volume_name(first)), first == nullptr ? 1u : SERIALNUMBERTOCARDINAL(first->LWID) + 1u);
+                     field_text(volume_name(first)),
+                     first == nullptr ? 1u : SERIALNUMBERTOCARDINAL(first->volume().LWID) + 1u);
       w.end();
       ref(tkif, static_cast<uint16_t>(999 + tr.k));
     }

@@ -81,10 +81,10 @@ void WRITE_USED_DISKS(PtxSave& s) {
   uint32_t count = 0;
   std::unordered_set<std::string> written;
   for (AUDIOZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) {
-    if (!written.insert(f->LWID).second) continue;
+    if (!written.insert(f->volume().LWID).second) continue;
     const std::size_t sub = o.begin_chunk(1, 0x0f3c);
-    o.str(f->LWNAME);
-    o.u32(volume_code(f->LWID));
+    o.str(f->volume().LWNAME);
+    o.u32(volume_code(f->volume().LWID));
     // Paths here carry no drive designation: only the separator stands.
     o.str("\\");
     o.end_chunk(sub);
@@ -311,7 +311,7 @@ void READ_FILE_LIST(PtxLoad& l, ByteCursor& c, uint16_t type) {
     l.log(std::to_string(cur->ID - 1) + " " + std::to_string(cur->RATE) + " " + std::to_string(cur->BITS) + " " +
           std::to_string(cur->CHANNELS) + " " + tc(cur->LENGTH, cur->RATE) + " " + tc(cur->TIMESTAMP, cur->RATE) +
           "\t" + cur->PFAD + "\t" + cur->meta().ORIGINATOR + " " + cur->meta().TAPE + " " + cur->meta().TAKE + " " + cur->meta().SCENE + " " +
-          cur->meta().TRACKNAMES + " " + cur->LWID);
+          cur->meta().TRACKNAMES + " " + cur->volume().LWID);
     progress_of(static_cast<uint64_t>(i) + 1, static_cast<uint64_t>(file_count));
     cur = cur->NEXT;
   }
@@ -429,7 +429,7 @@ void write_audio_list(PtxSave& s) {
     } else {
       const std::vector<std::string> parts = parts_of(folder);
       if (parts.empty()) {
-        parent = t.entry(0, -1, volume_name(p), volume_code(f->LWID));
+        parent = t.entry(0, -1, volume_name(p), volume_code(f->volume().LWID));
       } else {
         base += static_cast<int64_t>(parts.size());
         parent = t.entry(1, base, parts.back(), 0u);
@@ -449,8 +449,8 @@ void write_audio_list(PtxSave& s) {
     if (!seen.insert(folder).second) continue;
     const std::vector<std::string> parts = parts_of(folder);
     if (parts.empty()) continue;
-    int32_t prev = t.entry(0, -1, volume_name(p), volume_code(f->LWID));
-    ui().log_text("0 FFFF " + p.substr(0, p.find('/') + 1) + " " + f->LWID);
+    int32_t prev = t.entry(0, -1, volume_name(p), volume_code(f->volume().LWID));
+    ui().log_text("0 FFFF " + p.substr(0, p.find('/') + 1) + " " + f->volume().LWID);
     for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
       ui().log_text("1 " + std::to_string(prev) + " " + parts[i]);
       prev = t.entry(1, prev, parts[i], 0u);
@@ -522,7 +522,7 @@ void write_video_list(PtxSave& s) {
     const std::string folder = folder_of(p);
     auto it = folder_entry.find(folder);
     if (it == folder_entry.end()) {
-      int32_t prev = t.entry(0, -1, volume_name(folder), volume_code(f->LWID));
+      int32_t prev = t.entry(0, -1, volume_name(folder), volume_code(f->volume().LWID));
       for (const std::string& part : parts_of(folder)) prev = t.entry(1, prev, part, 0u);
       it = folder_entry.emplace(folder, prev).first;
     }

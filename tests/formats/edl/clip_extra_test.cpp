@@ -1,7 +1,8 @@
 // The clips of an edit list carry no side record (clip_extra): its ids,
 // kinds and modes are the Pro Tools and Nuendo readers' and the rare
 // tools', so a large list of edits touches no memory for them. Nor do its
-// media files carry theirs (audio_extra): the session and channel ids. Each list is
+// media files carry theirs (audio_extra, audio_volume): the session and
+// channel ids, and the volume of a file on no volume here. Each list is
 // opened through its command as the session dump runs it (the frame, the
 // file links, the sort, the edit clearing, the automatic fades, for the CMX
 // list also a save), then every clip list of the session is walked.
@@ -149,7 +150,10 @@ TEST_P(ClipExtra, NoClipOfAnEditListMakesTheSideRecord) {
   for (const eventliste* e : clips) EXPECT_FALSE(e->has_extra()) << e->NAME << " at " << e->PLAYIN;
   const std::vector<const audioliste*> files = every_file();
   ASSERT_FALSE(files.empty()) << out.str();
-  for (const audioliste* f : files) EXPECT_FALSE(f->has_extra()) << f->PFAD << " id " << f->ID;
+  for (const audioliste* f : files) {
+    EXPECT_FALSE(f->has_extra()) << f->PFAD << " id " << f->ID;
+    EXPECT_FALSE(f->has_volume()) << f->PFAD << " id " << f->ID;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, ClipExtra, ::testing::ValuesIn(kCases),

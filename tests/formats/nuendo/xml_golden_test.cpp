@@ -205,7 +205,7 @@ void media_files() {
   SetFormat(a, 30 * kSec, 2, 24);
   a->TIMESTAMP = 3600 * kSec;
   a->DATAOFFSET = 44;
-  a->LWNAME = "Media";
+  a->set_volume().LWNAME = "Media";
   SetFormat(SaveFile(2), 5 * kSec, 1, 16, 44100);
   AUDIOZEIGER none = SaveFile(3);
   none->PFAD.clear();
@@ -256,7 +256,7 @@ void escaping() {
   BuildClip(t, "/Volumes/A&B/take \"1\" <b>.wav", 0, kSec, 0, "<Intro> \"take\" & 'more'");
   AddMarker(ANF_MARK_ZEIGER, 0, "Tom & Jerry", 1)->DIALOG = "line one\tline two";
   BuildSaveList();
-  SaveFile(1)->LWNAME = "A&B";
+  SaveFile(1)->set_volume().LWNAME = "A&B";
 }
 
 struct Case {

@@ -145,7 +145,7 @@ TEST_F(NuendoProperty, RandomSessionsReadStrictly) {
       a->LENGTH = r.pick(0, 200000);
       a->CHANNELS = static_cast<uint8_t>(r.pick(0, 8));
       a->BITS = r.one_of(std::vector<int32_t>{0, 16, 24, 32});
-      a->LWNAME = r.text();
+      a->set_volume().LWNAME = r.text();
       a->TYP = r.one_of(std::vector<std::string>{"AUDIO", "VIDEO", "OTHERS", ""});
       if (r.pick(0, 5) == 0) a->PFAD.clear();
     }
