@@ -76,11 +76,12 @@ class Arena {
   };
   template <class T>
   struct Store : StoreBase {
-    // About 64 KiB of records per block; 2 MiB for large records (clips,
-    // files, tracks), in memory the system may back with huge pages, so a
-    // session of a hundred thousand clips costs some thirty page faults
-    // instead of fifteen thousand.
-    static constexpr bool kLarge = sizeof(T) >= 256;
+    // About 64 KiB of records per block; 2 MiB for the records a large
+    // session holds by the ten thousand (clips, files, tracks: those that
+    // say so with a kManyRecords member), in memory the system may back
+    // with huge pages, so a session of a hundred thousand clips costs some
+    // thirty page faults instead of fifteen thousand.
+    static constexpr bool kLarge = requires { T::kManyRecords; };
     static constexpr std::size_t kHuge = kHugePage;
     static constexpr std::size_t kPerBlock =
         std::max<std::size_t>(16, (kLarge ? kHuge : std::size_t{64 * 1024}) / sizeof(T));

@@ -120,6 +120,9 @@ struct clip_volume {
 // the rarely set fields and the volume name in side records (clip_extra,
 // clip_volume).
 struct eventliste {
+  // Held by the ten thousand in a large session: the arena keeps them in
+  // huge-page blocks.
+  static constexpr bool kManyRecords = true;
   EVENTZEIGER NEXT = nullptr;
   EVENTZEIGER LAST = nullptr;
   EVENTZEIGER PREV = nullptr;
@@ -171,6 +174,9 @@ struct eventliste {
 // One track; also a PTX playlist and a PTX bus. INDEX and POSITION are set
 // from TRACKANZAHL by the list routines.
 struct trackliste {
+  // In huge-page blocks like clips and files: a Pro Tools session lists
+  // its playlists and buses as tracks, by the thousand.
+  static constexpr bool kManyRecords = true;
   TRACKZEIGER NEXT = nullptr;
   TRACKZEIGER PREV = nullptr;
   TRACKZEIGER LAST = nullptr;
@@ -266,6 +272,9 @@ struct audio_volume {
 // (audio_volume, audio_meta, audio_extra). NEWAUDIOFILE leaves every field
 // 0 or empty.
 struct audioliste {
+  // Held by the ten thousand in a large session: the arena keeps them in
+  // huge-page blocks.
+  static constexpr bool kManyRecords = true;
   AUDIOZEIGER NEXT = nullptr;
   AUDIOZEIGER PREV = nullptr;
   AUDIOZEIGER LAST = nullptr;

@@ -2,6 +2,7 @@
 // record kept past a release is caught under AddressSanitizer.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,16 @@ TEST(Arena, RecordsStayPutAndAreReleasedTogether) {
   eventliste* again = a.make<eventliste>();
   EXPECT_EQ(again->NAME, "");
   EXPECT_EQ(again->DATEIID, -1);
+}
+
+// Clips, files and tracks come in huge-page blocks whatever their size (a
+// file record that shrank once fell back to small blocks unnoticed).
+TEST(Arena, ClipsFilesAndTracksLieInHugePageBlocks) {
+  Arena a;
+  const auto aligned = [](const void* p) { return reinterpret_cast<uintptr_t>(p) % model::kHugePage == 0; };
+  EXPECT_TRUE(aligned(a.make<eventliste>()));
+  EXPECT_TRUE(aligned(a.make<audioliste>()));
+  EXPECT_TRUE(aligned(a.make<trackliste>()));
 }
 
 #if defined(__SANITIZE_ADDRESS__)
