@@ -126,17 +126,13 @@ char* WholeText::room(std::size_t n) {
   size_ = 0;
   if (n <= capacity_ && data_ != nullptr) return data_;
   release();
-  const std::size_t cap = n == 0 ? 1 : n;
-  data_ = static_cast<char*>(HugePageAllocator<char>::large(cap) ? ALLOC_HUGE(cap) : ::operator new(cap));
-  capacity_ = cap;
+  capacity_ = n == 0 ? 1 : n;
+  data_ = HugePageAllocator<char>().allocate(capacity_);
   return data_;
 }
 
 void WholeText::release() {
-  if (data_ != nullptr) {
-    if (HugePageAllocator<char>::large(capacity_)) FREE_HUGE(data_, capacity_);
-    else ::operator delete(data_);
-  }
+  if (data_ != nullptr) HugePageAllocator<char>().deallocate(data_, capacity_);
   data_ = nullptr;
   size_ = capacity_ = 0;
 }

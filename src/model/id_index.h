@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "model/huge_pages.h"
@@ -16,66 +17,88 @@
 
 namespace model {
 
-// Whether the ids of entries sorted by id (each with a field id) follow on
-// without a gap or a repeat: 1, 2, 3 ..., as most lists number their files.
-// Such ids are found by their distance from the first, without a search.
-template <class Entries>
-bool IDS_FOLLOW_ON(const Entries& sorted) {
-  for (std::size_t i = 1; i < sorted.size(); ++i)
-    if (sorted[i - 1].id == INT64_MAX || sorted[i].id != sorted[i - 1].id + 1) return false;
-  return !sorted.empty();
+// Entries (each with an int64_t field id) held sorted by id in one array,
+// equal ids in the order they were added. A list already in id order, the
+// usual case, is not sorted; ids that follow on without a gap or a repeat
+// (1, 2, 3 ..., as most lists number their files) are found by their
+// distance from the first, without a search.
+template <class Entry>
+class SortedIds {
+ public:
+  using Entries = std::vector<Entry, HugePageAllocator<Entry>>;
+  using Iterator = typename Entries::const_iterator;
+
+  void reserve(std::size_t n) { entries_.reserve(n); }
+  void add(const Entry& e) { entries_.push_back(e); }
+  // After the last add, before the first lookup.
+  void seal() {
+    const auto less = [](const Entry& x, const Entry& y) { return x.id < y.id; };
+    if (!std::is_sorted(entries_.begin(), entries_.end(), less))
+      std::stable_sort(entries_.begin(), entries_.end(), less);
+    follow_on_ = !entries_.empty();
+    for (std::size_t i = 1; i < entries_.size() && follow_on_; ++i)
+      follow_on_ = entries_[i - 1].id != INT64_MAX && entries_[i].id == entries_[i - 1].id + 1;
+  }
+
+  // The entries of id, in the order they were added: [first, second).
+  std::pair<Iterator, Iterator> equal(int64_t id) const {
+    if (follow_on_) {
+      if (id < entries_.front().id || id > entries_.back().id) return {entries_.end(), entries_.end()};
+      const auto at = entries_.begin() + static_cast<std::ptrdiff_t>(static_cast<uint64_t>(id) -
+                                                                     static_cast<uint64_t>(entries_.front().id));
+      return {at, at + 1};
+    }
+    return std::equal_range(entries_.begin(), entries_.end(), Entry{id}, [](const Entry& x, const Entry& y) {
+      return x.id < y.id;
+    });
+  }
+
+ private:
+  Entries entries_;
+  bool follow_on_ = false;
+};
+
+// Walks the list at head once to count it.
+inline std::size_t LIST_LENGTH(AUDIOZEIGER head) {
+  std::size_t n = 0;
+  for (AUDIOZEIGER a = head; a != nullptr; a = a->NEXT) ++n;
+  return n;
 }
 
 class MediaIdIndex {
  public:
   // Indexes the records of the list at head by the given field (for example
-  // &audioliste::ORIGID) or by what key gives for a record. The ids are held
-  // sorted in one array (equal ids in list order); a list already in id
-  // order, the usual case, is not sorted.
+  // &audioliste::ORIGID) or by what key gives for a record.
   template <class Key>
   MediaIdIndex(AUDIOZEIGER head, Key key) {
     // Sized by a first walk: a list of many files fills its array once,
     // without the copies and fresh pages of a growing one.
-    std::size_t n = 0;
-    for (AUDIOZEIGER a = head; a != nullptr; a = a->NEXT) ++n;
-    by_id_.reserve(n);
-    for (AUDIOZEIGER a = head; a != nullptr; a = a->NEXT) by_id_.push_back(Entry{std::invoke(key, *a), a});
-    const auto less = [](const Entry& x, const Entry& y) { return x.id < y.id; };
-    if (!std::is_sorted(by_id_.begin(), by_id_.end(), less)) std::stable_sort(by_id_.begin(), by_id_.end(), less);
-    dense_ = IDS_FOLLOW_ON(by_id_);
+    ids_.reserve(LIST_LENGTH(head));
+    for (AUDIOZEIGER a = head; a != nullptr; a = a->NEXT) ids_.add(Entry{std::invoke(key, *a), a});
+    ids_.seal();
   }
 
   // The first record whose field equals id, or nullptr.
   AUDIOZEIGER find(int64_t id) const {
-    const auto it = first_of(id);
-    return it == by_id_.end() || it->id != id ? nullptr : it->rec;
+    const auto [first, last] = ids_.equal(id);
+    return first == last ? nullptr : first->rec;
   }
 
   // Calls each(record) for the records whose field equals id, in list
   // order, until it returns false.
   template <class F>
   void each(int64_t id, F each) const {
-    for (auto it = first_of(id); it != by_id_.end() && it->id == id; ++it)
+    const auto [first, last] = ids_.equal(id);
+    for (auto it = first; it != last; ++it)
       if (!each(it->rec)) return;
   }
 
  private:
   struct Entry {
     int64_t id;
-    AUDIOZEIGER rec;
+    AUDIOZEIGER rec = nullptr;
   };
-  using Entries = std::vector<Entry, HugePageAllocator<Entry>>;
-  Entries::const_iterator first_of(int64_t id) const {
-    if (dense_) {
-      // Ids that follow on: the place of an id is its distance from the first.
-      if (id < by_id_.front().id || id > by_id_.back().id) return by_id_.end();
-      return by_id_.begin() + static_cast<std::ptrdiff_t>(static_cast<uint64_t>(id) - static_cast<uint64_t>(by_id_.front().id));
-    }
-    return std::lower_bound(by_id_.begin(), by_id_.end(), id, [](const Entry& e, int64_t v) { return e.id < v; });
-  }
-
-  Entries by_id_;
-  bool dense_ = false;  // every id once, each one more than the one before
+  SortedIds<Entry> ids_;
 };
 
 }  // namespace model

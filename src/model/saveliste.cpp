@@ -76,32 +76,19 @@ class ClipFileIndex {
 
   ClipFileIndex() {
     // Sized by a first walk, so that both arrays are filled once.
-    std::size_t n = 0;
-    for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT) ++n;
+    const std::size_t n = LIST_LENGTH(ANFANG_DATEI_ZEIGER);
     recs_.reserve(n);
     by_id_.reserve(n);
     for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT) {
-      by_id_.push_back(Key{a->ORIGID, static_cast<uint32_t>(recs_.size())});
+      by_id_.add(Key{a->ORIGID, static_cast<uint32_t>(recs_.size())});
       recs_.push_back(Loaded{a, a->TYP == "VIDEO"});
     }
-    // The loaded list is usually in id order already.
-    const auto by_id = [](const Key& x, const Key& y) { return x.id < y.id; };
-    if (!std::is_sorted(by_id_.begin(), by_id_.end(), by_id)) std::stable_sort(by_id_.begin(), by_id_.end(), by_id);
-    dense_ = IDS_FOLLOW_ON(by_id_);
+    by_id_.seal();
   }
 
   // The number of the clip's loaded file, or kNone.
   std::size_t find(EVENTZEIGER c) const {
-    const int64_t id = c->DATEIID;
-    auto it = by_id_.begin(), end = by_id_.end();
-    if (dense_) {
-      if (id < by_id_.front().id || id > by_id_.back().id) return kNone;
-      it += static_cast<std::ptrdiff_t>(static_cast<uint64_t>(id) - static_cast<uint64_t>(by_id_.front().id));
-      end = it + 1;
-    } else {
-      it = std::lower_bound(by_id_.begin(), by_id_.end(), id, [](const Key& k, int64_t v) { return k.id < v; });
-      end = std::upper_bound(it, by_id_.end(), id, [](int64_t v, const Key& k) { return v < k.id; });
-    }
+    const auto [it, end] = by_id_.equal(c->DATEIID);
     if (it == end) return kNone;
     const bool video = c->TYP == "VIDEO";
     std::size_t of_kind = kNone;
@@ -123,11 +110,10 @@ class ClipFileIndex {
   };
   struct Key {
     int64_t id;
-    uint32_t index;
+    uint32_t index = 0;
   };
   std::vector<Loaded, HugePageAllocator<Loaded>> recs_;
-  std::vector<Key, HugePageAllocator<Key>> by_id_;
-  bool dense_ = false;  // the ids follow on (IDS_FOLLOW_ON)
+  SortedIds<Key> by_id_;
 };
 
 // The save records built so far, found by the loaded record they were

@@ -71,7 +71,7 @@ struct EditWriter {
   int32_t fr;
   int64_t fl;
   const SavedFilesByOrigId& files;
-  std::string& buf;  // the line being put together (line_of)
+  mutable std::string buf{};  // the line being put together (line_of)
 
   std::string tc(int64_t s) const { return WANDEL_SAMPLESTOTC_AT(false, s, sr, fr); }
   // A source time, shifted by the file's time stamp under
@@ -170,8 +170,7 @@ void EDITS_SCHREIBEN_CMX(OutFile& f, int32_t sr, int32_t fr) {
   if (sr <= 0 || fr <= 0) return;
   const int64_t fl = sr / fr > 0 ? sr / fr : 1;
   const SavedFilesByOrigId files;
-  std::string line_buffer;
-  const EditWriter w{f, sr, fr, fl, files, line_buffer};
+  const EditWriter w{f, sr, fr, fl, files};
 
   std::vector<Lane> lanes;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
