@@ -369,12 +369,8 @@ void new_file(AUDIOZEIGER& head, const std::string& path_in, std::string path, i
               uint8_t& multichannel, int64_t sourceoffset, const std::string& tape, const std::string& kind,
               int64_t nuendopathid) {
   const bool was_empty = head == nullptr;
-  // A kind of its own name (a Vegas list's MediaType that is neither
-  // "AUDIO" nor "VIDEO") is numbered among the audio files: left uncounted
-  // it would take the id of the audio file before it, and its clips would
-  // name that file.
+  if (kind == "AUDIO") ++AUDIODATEIANZAHL;
   if (kind == "VIDEO") ++VIDEODATEIANZAHL;
-  else if (!kind.empty() && kind != "REGION") ++AUDIODATEIANZAHL;
   AUDIOZEIGER f = nullptr;
   APPENDAUDIOFILE(head, f);
 

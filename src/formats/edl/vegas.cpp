@@ -259,7 +259,13 @@ void VEGAS_EDITS_LESEN(ByteSource& s) {
     int64_t fid = 0;
     uint8_t multi = 0;
     int64_t offset = 0;
-    PROOF_EXIST(ANFANG_DATEI_ZEIGER, path, fid, multi, offset, c->RECIN, c->RECOUT, media, 0);
+    // The file is registered under a kind the registry numbers: a row of
+    // another MediaType than "VIDEO" (a damaged or foreign list) plays an
+    // audio file. Left to its own name, such a file would take the id of
+    // the audio file before it, and a second row of it a second record.
+    // The clip and its track keep the row's own MediaType.
+    const std::string kind = media == "VIDEO" ? "VIDEO" : "AUDIO";
+    PROOF_EXIST(ANFANG_DATEI_ZEIGER, path, fid, multi, offset, c->RECIN, c->RECOUT, kind, 0);
     c->DATEIID = c->ORIGDATEIID = fid;
     c->MULTICHANNEL = multi;
     if (t->STEREOSPLIT == 0) t->STEREOSPLIT = multi;
@@ -267,10 +273,10 @@ void VEGAS_EDITS_LESEN(ByteSource& s) {
     // Audio and video files are numbered apart: the record is the one of
     // this id and kind (or, for a video the registry did not type, of this
     // id and path).
-    AUDIOZEIGER a = FIND_FILE(ANFANG_DATEI_ZEIGER, "", fid, media);
+    AUDIOZEIGER a = FIND_FILE(ANFANG_DATEI_ZEIGER, "", fid, kind);
     for (AUDIOZEIGER g = ANFANG_DATEI_ZEIGER; a == nullptr && g != nullptr; g = g->NEXT)
       if (g->ID == fid && g->PFAD == path) a = g;
-    if (a != nullptr) SET_FILE_TYP(a, media);
+    if (a != nullptr) SET_FILE_TYP(a, kind);
 
     if (first) PROJSTART = c->PLAYIN;
     else if (c->PLAYIN < PROJSTART) PROJSTART = c->PLAYIN;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "formats/edl/vegas.h"
@@ -375,24 +376,28 @@ TEST_F(Vegas, AudioAndVideoRowsOnOneFileKeepTheirKinds) {
   EXPECT_EQ(kinds, (std::vector<std::string>{"AUDIO", "VIDEO"}));
 }
 
-// A MediaType of another name (a damaged or foreign list) keeps its name,
-// and its file is numbered among the audio files: it must not share the id
-// of the audio file before it, or its clips would name that file.
+// A MediaType of another name (a damaged or foreign list) stays the clip's
+// kind, and its file is an audio file: it must not share the id of the
+// audio file before it, and a path of an audio row and of such a row is one
+// file.
 TEST_F(Vegas, AFileOfAnotherMediaTypeGetsAnIdOfItsOwn) {
   const std::string rest = "; 0; 0; 1000; 0; 0; 1.000000; 1; 0; 1; 0; 0; -1; 1; 1; 0.000000; FALSE; 0; 0\r\n";
   const std::string text =
       kHeader + "\r\n" + "1; 0; 0.0000; 1000.0000; 1.0000; FALSE; FALSE; 0; FALSE; FALSE; AUDIO; \"/x/a.wav\"" + rest +
       "2; 1; 0.0000; 1000.0000; 1.0000; FALSE; FALSE; 0; FALSE; FALSE; LIVDEO; \"/x/v.mov\"" + rest +
-      "3; 1; 2000.0000; 1000.0000; 1.0000; FALSE; FALSE; 0; FALSE; FALSE; LIVDEO; \"/x/v.mov\"" + rest;
+      "3; 1; 2000.0000; 1000.0000; 1.0000; FALSE; FALSE; 0; FALSE; FALSE; LIVDEO; \"/x/v.mov\"" + rest +
+      "4; 2; 0.0000; 1000.0000; 1.0000; FALSE; FALSE; 0; FALSE; FALSE; AE ASLDIO; \"/x/a.wav\"" + rest;
   ASSERT_TRUE(read(text));
   const auto c = clips();
-  ASSERT_EQ(c.size(), 3u);
+  ASSERT_EQ(c.size(), 4u);
   EXPECT_EQ(c[1]->TYP, "LIVDEO");
   EXPECT_NE(c[0]->DATEIID, c[1]->DATEIID);
   EXPECT_EQ(c[1]->DATEIID, c[2]->DATEIID);  // one record for the path
-  std::vector<std::pair<int64_t, std::string>> files;
-  for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT) files.emplace_back(a->ID, a->PFAD);
-  EXPECT_EQ(files, (std::vector<std::pair<int64_t, std::string>>{{1, "/x/a.wav"}, {2, "/x/v.mov"}}));
+  EXPECT_EQ(c[3]->DATEIID, c[0]->DATEIID);  // the audio row's file
+  std::vector<std::tuple<int64_t, std::string, std::string>> files;
+  for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT) files.emplace_back(a->ID, a->PFAD, a->TYP);
+  EXPECT_EQ(files, (std::vector<std::tuple<int64_t, std::string, std::string>>{{1, "/x/a.wav", "AUDIO"},
+                                                                               {2, "/x/v.mov", "AUDIO"}}));
 }
 
 }  // namespace
