@@ -1,0 +1,138 @@
+// What the files of the Nuendo XML reader share inside the library: the
+// reader of one document (its state and its parts: the frame with setup
+// and tracks, the clip pool, the events, the automation and markers) and
+// the level texts both events and automation write.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "formats/nuendo/xml_scan.h"
+#include "model/byte_source.h"
+#include "model/listen.h"
+#include "model/type_deklaration.h"
+
+namespace nuendo {
+
+// Folder tracks in folder tracks end here: a hostile file must not take
+// the stack.
+inline constexpr int kMaxNesting = 1000;
+
+// The text a kind or format holds until the device attributes give it.
+inline constexpr const char* kProvisional = "MTrackVariation";
+
+class XmlReader {
+ public:
+  explicit XmlReader(std::string_view bytes) : bytes_(bytes), src_(bytes), s_(src_) {}
+  bool run();
+
+ private:
+  void read_setup();
+  void setup_start(double& start);
+  void LOAD_XML_TRACKS(int nesting);
+  void track_list(int nesting);
+  void track_object();
+  void marker_track();
+  void folder_track(int nesting);
+  void video_track();
+  void variations(model::TRACKZEIGER& current);
+  void variation(model::TRACKZEIGER& current);
+  void device(model::TRACKZEIGER t);
+  void device_attributes(model::TRACKZEIGER t);
+  void own_input_bus(model::TRACKZEIGER t);
+  void recorder_bus(model::TRACKZEIGER t);
+  void bus_value(int32_t& field);
+  void TRACK_LESEN_NUENDOXML(model::TRACKZEIGER t);
+  model::TRACKZEIGER new_track(const std::string& kind, const std::string& format);
+  void nesting_too_deep();
+  // The clip pool and its media files.
+  void LESE_FNPATH(int64_t file_id, int64_t second_id);
+  void LESE_PAUDIOCLIP(int64_t clip_id, int64_t& file_id, std::string& name);
+  void LESE_AUDIOCLUSTER(model::XMLCLIPZEIGER clip, bool segments, bool own_record);
+  void audio_file(int64_t file_id);
+  void segments(model::XMLCLIPZEIGER clip);
+  model::AUDIOZEIGER new_cluster_file(int64_t file_id, int64_t path_id);
+  model::XMLCLIPZEIGER new_pool_clip(int64_t clip_id);
+  // Events, fades and gains.
+  enum class Units { Samples, Seconds };
+  void LESE_EDITS_NUENDOXML(model::EVENTZEIGER& head, bool in_part);
+  void NEUESXMLEVENT(int64_t id, model::EVENTZEIGER& head, const Tag& tag, Units units);
+  void XML_EVENT_DATENLESEN(model::EVENTZEIGER e, Units units, bool is_new);
+  void audio_part(model::EVENTZEIGER e, const Tag& t, Units& units);
+  void additional_attributes(model::EVENTZEIGER e, bool is_new);
+  void XML_LESE_ENVELOPE(model::EVENTZEIGER e);
+  void XML_LESE_ENVELOPE_N14(model::EVENTZEIGER e);
+  void add_point(model::EVENTZEIGER e, double x, double factor);
+  void link(model::EVENTZEIGER& head, model::EVENTZEIGER c);
+  void forget(model::EVENTZEIGER first, model::EVENTZEIGER last);
+  void top_level_event(const Tag& t, bool part);
+  void fade(model::EVENTZEIGER e, bool in, bool definition = false);
+  void index_fades(model::EVENTZEIGER e);
+  // Automation and markers.
+  void AUTOMATION_LESEN_NUENDOXML();
+  void LESE_AUTOMATION_NUENDOXML(model::TRACKZEIGER t);
+  void XML_READAUTOMATIONNODEEVENTLIST(model::TRACKZEIGER t);
+  void automation_node(const Tag& t);
+  void drop_placeholders();
+  void MARKER_LESEN_NUENDOXML(model::TRACKZEIGER track);
+  void marker(model::TRACKZEIGER track, bool is_range);
+  void fade_definition(const Tag& t, bool in);
+  int64_t whole(double v, const char* tag);
+  // Reads children of the element just opened until its closing tag
+  // ("</" + element + ">"), handing each other tag to each_child; a child
+  // each_child leaves alone (returns false) is skipped.
+  template <class F>
+  void children(std::string_view element, F each_child);
+
+  std::string_view bytes_;
+  model::MemorySource src_;
+  Scanner s_;
+  bool told_nesting_ = false;
+  // The cluster file records by NUENDOFILEID, the first of an id kept (the
+  // record a walk of the list would find first).
+  std::unordered_map<int64_t, model::AUDIOZEIGER> cluster_files_;
+  model::AUDIOZEIGER last_cluster_file_ = nullptr;
+  model::XMLCLIPZEIGER last_pool_clip_ = nullptr;
+  // The linked clips by EVENTID over all tracks, the first of an id kept.
+  std::unordered_map<int64_t, model::EVENTZEIGER> events_;
+  // The pool records by CLIPID, the first of an id kept.
+  std::unordered_map<int64_t, model::XMLCLIPZEIGER> pool_clips_;
+  // The linked clips by FADEINID and FADEOUTID, the first of an id kept.
+  std::unordered_map<int64_t, model::EVENTZEIGER> fade_ins_, fade_outs_;
+  // The clips by CURVEID (their envelope's definition may come later).
+  std::unordered_map<int64_t, model::EVENTZEIGER> curves_;
+  // Events read within events (parts, nested events) at this moment.
+  int event_depth_ = 0;
+  bool told_range_ = false;
+  // The markers' sorted insert, for the whole read.
+  std::optional<model::MarkerSortedInsert> sorted_markers_;
+};
+
+template <class F>
+void XmlReader::children(std::string_view element, F each_child) {
+  const std::string close = "/" + std::string(element);
+  for (Tag t = s_.next(); !t.empty(); t = s_.next()) {
+    if (t.closing()) {
+      if (t.element() == close) return;
+      continue;
+    }
+    if (!each_child(t)) s_.skip_unless_self_closing(t);
+  }
+}
+
+// ---- level texts (in xml_read.cpp) -------------------------------------------------
+
+// A linear factor as a level in dB, in hundredths ("-6.02" for 0.5): no
+// factor gives -160.00, a negative one counts by its size.
+double gain_db(double v);
+
+// A level or percent with two decimals and no leading blanks.
+std::string hundredths(double v);
+
+// A linear factor as its level text.
+std::string gain_text(double v);
+
+}  // namespace nuendo
