@@ -1,0 +1,616 @@
+// Every reader into every writer: a session in the form another program
+// writes, with its media online (made here by sox), is loaded, saved
+// through one writer, loaded back and compared clip by clip with what it
+// was, within what the written format can carry (the table kCarries, each
+// line with its reason). A second trip through the same writer must give
+// the same session as the first.
+//
+// A clip is compared per channel it plays ("voice"): a stereo clip is two
+// voices whether it plays a stereo file or two split channel files, so a
+// writer that splits the media and one that keeps it compare alike. A
+// voice is found by its timeline position, length, source offset, file
+// (the stem without a split's "#n") and channel; then its fades, gain,
+// name and track name must match as far as the writer carries them.
+//
+// Differences that are known faults not yet mended are listed in
+// kKnownFaults; the test reports them and does not fail on them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "formats/edl/vip_builder.h"
+#include "model/konstanten.h"
+#include "model/listen.h"
+#include "support/media_tools.h"
+#include "support/session_dump.h"
+#include "support/temp_dir.h"
+
+using namespace model;
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---- the formats ------------------------------------------------------------------
+
+struct Reader {
+  const char* id;      // test name part
+  const char* format;  // session_dump format
+  const char* fixture;  // file under fixtures/, or empty: made at set-up
+  const char* made_by;  // for a session made by a writer: the writer's id
+  std::string (*build)(const std::string& media);  // for a file built here: its bytes
+};
+
+std::string build_vip(const std::string& media);
+
+struct Writer {
+  const char* id;
+  const char* format;     // session_dump writer
+  const char* ext;        // the target's extension
+  const char* reads_as;   // the reader of its output
+  std::vector<std::string> sets;  // further --set options
+};
+
+const Reader kReaders[] = {
+    {"cmx", "cmx", "cmx_picture.edl", "", nullptr},
+    {"aes31", "aes31", "aes31_stereo.adl", "", nullptr},
+    {"samplitude", "samplitude", "samplitude_17.edl", "", nullptr},
+    {"vip", "vip", "", "", build_vip},
+    {"opentl", "opentl", "opentl/project.tl", "", nullptr},
+    {"vegas", "vegas", "vegas_rows.txt", "", nullptr},
+    {"ptx", "ptx", "", "ptx", nullptr},
+    {"pt5", "pt5", "", "pt5", nullptr},
+    {"nuendo", "nuendo", "nuendo_tracks.xml", "", nullptr},
+};
+
+const Writer kWriters[] = {
+    {"aes31", "aes31", ".adl", "aes31", {}},
+    {"cmx", "cmx", ".edl", "cmx", {}},
+    {"samplitude17", "samplitude", ".edl", "samplitude", {}},
+    {"samplitude15", "samplitude", ".edl", "samplitude", {"SaveAsVersion15=1"}},
+    {"opentl", "opentl", ".tl", "opentl", {}},
+    {"vegas", "vegas", ".txt", "vegas", {}},
+    {"pt5", "pt5", ".pt5", "pt5", {}},
+    {"ptx", "ptx", ".ptx", "ptx", {}},
+    {"nuendo", "nuendo", ".xml", "nuendo", {}},
+};
+
+const Writer* writer_by_id(const std::string& id) {
+  for (const Writer& w : kWriters)
+    if (id == w.id) return &w;
+  return nullptr;
+}
+
+// ---- what each written format carries -------------------------------------------
+
+// The aspects a comparison looks at.
+enum Aspect {
+  kClips,       // a voice of the source is missing after the trip
+  kExtra,       // the trip made voices the source does not have
+  kFades,       // fade in and out lengths
+  kGain,        // clip gain
+  kName,        // clip name
+  kTrackName,   // the name of the voice's track
+  kAutomation,  // volume, mute and pan automation
+  kMarkers,     // markers (position, length, name)
+  kSave,        // the save failed
+  kReload,      // the saved file does not load
+  kSecondTrip,  // a second trip through the writer gives another session
+  kAspects
+};
+const char* const kAspectName[kAspects] = {"clips",  "extra",   "fades",  "gain", "name",        "track-name",
+                                           "automation", "markers", "save", "reload", "second-trip"};
+
+struct Carries {
+  const char* writer;
+  Aspect aspect;
+  // 0: not carried at all; n > 0: clip names cut to n bytes (kName only).
+  int limit;
+  const char* why;
+};
+
+// What a writer cannot carry, by design of its format. Everything not
+// listed here must come back as it was.
+const Carries kCarries[] = {
+    {"cmx", kGain, 0, "a CMX list has no clip gain"},
+    {"cmx", kAutomation, 0, "a CMX list has no automation"},
+    {"cmx", kMarkers, 0, "a CMX list has no markers (cycle markers go to a list of their own)"},
+    {"cmx", kTrackName, 0, "a CMX list names channels (A, A2, ...), not tracks"},
+    {"cmx", kName, 0, "a CMX list keeps a clip's name only as a comment the reader takes as the source name"},
+    {"vegas", kMarkers, 0, "a Vegas EDL has no markers"},
+    {"vegas", kAutomation, 0, "a Vegas EDL has no automation"},
+    {"vegas", kTrackName, 0, "a Vegas EDL numbers its tracks"},
+    {"vegas", kName, 0, "a Vegas EDL names no clips (a clip is named after its file)"},
+};
+
+const Carries* carries(const std::string& writer, Aspect a) {
+  for (const Carries& c : kCarries)
+    if (writer == c.writer && c.aspect == a) return &c;
+  return nullptr;
+}
+
+// Known faults not yet mended: the cell (reader, writer; "*" for any) and
+// the aspect that differs. Reported, not failed.
+struct KnownFault {
+  const char* reader;
+  const char* writer;
+  Aspect aspect;
+  const char* what;
+};
+const std::vector<KnownFault> kKnownFaults = {
+};
+
+const KnownFault* known_fault(const std::string& reader, const std::string& writer, Aspect a) {
+  for (const KnownFault& k : kKnownFaults)
+    if ((std::string(k.reader) == "*" || reader == k.reader) && (std::string(k.writer) == "*" || writer == k.writer) &&
+        k.aspect == a)
+      return &k;
+  return nullptr;
+}
+
+// ---- a session as compared --------------------------------------------------------
+
+struct Voice {
+  int64_t at = 0, len = 0, src = 0;
+  std::string file;  // stem, without a split's "#n"
+  int channel = 1;
+  int clip = 0;      // the source clip it belongs to (its index)
+  std::string track, name, gain;
+  int32_t fadein = 0, fadeout = 0;
+  std::string key() const {
+    return std::to_string(at) + "/" + std::to_string(len) + "/" + std::to_string(src) + "/" + file + "#" +
+           std::to_string(channel);
+  }
+};
+
+struct Point {
+  std::string track, kind;
+  int lane = 0;
+  int64_t at = 0;
+  std::string value;
+  bool operator<(const Point& o) const {
+    return std::tie(track, kind, lane, at, value) < std::tie(o.track, o.kind, o.lane, o.at, o.value);
+  }
+  bool operator==(const Point& o) const = default;
+};
+
+struct Mark {
+  int64_t at = 0, len = 0;
+  std::string name;
+  bool operator<(const Mark& o) const { return std::tie(at, len, name) < std::tie(o.at, o.len, o.name); }
+  bool operator==(const Mark& o) const = default;
+};
+
+struct Snapshot {
+  int status = 0;
+  std::string err;
+  std::string saved;  // the file a save wrote
+  int clips = 0;
+  std::vector<Voice> voices;
+  std::vector<Point> automation;
+  std::vector<Mark> markers;
+};
+
+std::string stem_of(const std::string& path, int& channel) {
+  std::string name = path.substr(path.find_last_of("/\\") + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  // A split channel file: "stem#n".
+  const std::size_t hash = name.rfind('#');
+  if (hash != std::string::npos && hash + 1 < name.size() &&
+      name.find_first_not_of("0123456789", hash + 1) == std::string::npos) {
+    channel = std::stoi(name.substr(hash + 1));
+    name.resize(hash);
+  }
+  return name;
+}
+
+std::string gain_text(const std::string& g) {
+  char* end = nullptr;
+  double v = std::strtod(g.c_str(), &end);
+  if (end == g.c_str()) v = 0;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", v);
+  return std::string(buf) == "-0.0" ? "0.0" : buf;
+}
+
+// The session as it is now.
+Snapshot take_session() {
+  Snapshot s;
+  std::map<int64_t, AUDIOZEIGER> files;
+  for (AUDIOZEIGER f = ANFANG_DATEI_ZEIGER; f != nullptr; f = f->NEXT) files[f->ID] = f;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
+    if (t->TYP == "MARKER" || t->TYP == "VIDEO") continue;  // markers compare as markers; no picture
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
+      if (c->TYP == "REGION" || c->TYP == "VIDEO") continue;
+      const int clip = s.clips++;
+      auto it = files.find(c->DATEIID);
+      const std::string path = it != files.end() ? it->second->PFAD : c->PFAD;
+      const int channels = it != files.end() ? it->second->CHANNELS : 1;
+      int split_channel = 0;
+      const std::string file = stem_of(path, split_channel);
+      std::vector<int> chans;
+      if (split_channel > 0) chans.push_back(split_channel);
+      else if (c->MULTICHANNEL && channels > 1)
+        for (int k = 1; k <= channels; ++k) chans.push_back(k);
+      else chans.push_back(channels > 1 && c->CHANNEL > 0 ? c->CHANNEL : 1);
+      for (int ch : chans) {
+        Voice v;
+        v.at = c->PLAYIN;
+        v.len = c->PLAYOUT - c->PLAYIN;
+        v.src = c->RECIN;
+        v.file = file;
+        v.channel = ch;
+        v.clip = clip;
+        v.track = t->NAME;
+        v.name = c->NAME;
+        v.gain = gain_text(c->GAIN);
+        v.fadein = c->FADEIN;
+        v.fadeout = c->FADEOUT;
+        s.voices.push_back(v);
+      }
+    }
+    for (GAINZEIGER g = t->GAINLISTE; g != nullptr; g = g->NEXT)
+      s.automation.push_back({t->NAME, "gain", 0, g->POSITION, gain_text(g->VALUE)});
+    for (MUTEZEIGER m = t->MUTELISTE; m != nullptr; m = m->NEXT)
+      s.automation.push_back({t->NAME, "mute", 0, m->POSITION, m->VALUE});
+    PANZEIGER lanes[] = {t->PANLISTE, t->PANLISTE2, t->PANLISTE3, t->PANLISTE4};
+    for (int l = 0; l < 4; ++l)
+      for (PANZEIGER p = lanes[l]; p != nullptr; p = p->NEXT)
+        s.automation.push_back({t->NAME, "pan", l + 1, p->POSITION, gain_text(p->VALUE)});
+  }
+  for (MARKERZEIGER m = ANF_MARK_ZEIGER; m != nullptr; m = m->NEXT) s.markers.push_back({m->POSITION, m->LENGTH, m->NAME});
+  std::sort(s.automation.begin(), s.automation.end());
+  std::sort(s.markers.begin(), s.markers.end());
+  return s;
+}
+
+// One session_dump run in this process; the session is taken before the
+// reset that ends it.
+Snapshot run(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  ZIELDATEINAME.clear();
+  const int status = testing_support::RunSessionDump(args, out, err);
+  Snapshot s = take_session();
+  s.status = status;
+  s.err = err.str();
+  s.saved = ZIELDATEINAME;
+  RESET_VARIABLEN();
+  return s;
+}
+
+// Every run answers Yes to the boxes and leaves the clips as the session
+// has them: no automatic fades (they lengthen clips), no marker copies as
+// clips of the placeholder file (a reader takes them for clips).
+// A CMX list names its media on "SOURCE FILE:" lines, as picture editors
+// write them; the reader takes them with these options.
+std::vector<std::string> load_args(const std::string& format, const std::string& file) {
+  std::vector<std::string> a = {format, file, "--answer", "yes", "--set", "autofade=0", "--set", "markertoclip=0"};
+  if (format == "cmx")
+    for (const char* s : {"cmx_set_useSourcetable=1", "cmx_useClipnamesAsFilenames=0"}) {
+      a.push_back("--set");
+      a.push_back(s);
+    }
+  return a;
+}
+
+std::vector<std::string> save_args(const std::string& format, const std::string& file, const Writer& w,
+                                   const std::string& out) {
+  std::vector<std::string> a = load_args(format, file);
+  for (const auto& s : w.sets) {
+    a.push_back("--set");
+    a.push_back(s);
+  }
+  a.push_back("--save");
+  a.push_back(w.format);
+  a.push_back(out);
+  return a;
+}
+
+// The file a save wrote: the writer's own target name where it moved the
+// file (a session folder), else the chosen one.
+std::string written_file(const Snapshot& s, const std::string& chosen) {
+  if (!s.saved.empty() && fs::exists(s.saved)) return s.saved;
+  return chosen;
+}
+
+// ---- the media and the sources ------------------------------------------------------
+
+// The media names: a dot in a stem, a Latin-1 and a UTF-8 name.
+const char* const kLatin1Name = "caf\xe9";
+const char* const kUtf8Name = "Szene_\xc3\xbc";
+
+class Sources {
+ public:
+  static Sources& get() {
+    static Sources s;
+    return s;
+  }
+  const std::string& media() const { return media_; }
+  // The source file of a reader, empty when it could not be made.
+  std::string source(const Reader& r) {
+    auto it = made_.find(r.id);
+    if (it != made_.end()) return it->second;
+    std::string path;
+    if (*r.fixture != '\0') {
+      path = dir_.path() + "/src/" + r.fixture;
+      fs::create_directories(fs::path(path).parent_path());
+      const std::string folder = fs::path(path).parent_path().string();
+      copy_fixture(std::string(QV_TRANSLATION_FIXTURES) + "/" + r.fixture, path, folder);
+      // OpenTL keeps its track files in a folder beside the project.
+      if (std::string(r.format) == "opentl") {
+        const fs::path from = fs::path(std::string(QV_TRANSLATION_FIXTURES) + "/" + r.fixture).parent_path();
+        for (const auto& e : fs::recursive_directory_iterator(from)) {
+          if (!e.is_regular_file()) continue;
+          const fs::path to = fs::path(path).parent_path() / fs::relative(e.path(), from);
+          fs::create_directories(to.parent_path());
+          copy_fixture(e.path().string(), to.string(), folder);
+        }
+      }
+    } else if (r.build != nullptr) {
+      path = dir_.path() + "/src/" + r.id + "." + r.format;
+      fs::create_directories(fs::path(path).parent_path());
+      std::ofstream(path, std::ios::binary) << r.build(media_);
+    } else {
+      // A binary session made by our own writer from the Nuendo fixture.
+      const Reader* from = nullptr;
+      for (const Reader& x : kReaders)
+        if (std::string(x.id) == "nuendo") from = &x;
+      const Writer* w = writer_by_id(r.made_by);
+      const std::string nuendo = source(*from);
+      const std::string out = dir_.path() + "/made_" + r.id + "/session" + w->ext;
+      fs::create_directories(fs::path(out).parent_path());
+      Snapshot s = run(save_args(from->format, nuendo, *w, out));
+      path = s.status == 0 ? written_file(s, out) : std::string();
+    }
+    made_[r.id] = path;
+    return path;
+  }
+  std::string cell_dir(const std::string& name) {
+    const std::string d = dir_.path() + "/cells/" + name;
+    fs::create_directories(d);
+    return d;
+  }
+  bool media_ok() const { return media_ok_; }
+
+ private:
+  Sources() {
+    media_ = dir_.path() + "/media";
+    fs::create_directories(media_);
+    auto tone = [this](const std::string& name, int channels) {
+      return testing_support::sox({"-n", "-r", "48000", "-c", std::to_string(channels), "-b", "24",
+                                   media_ + "/" + name + ".wav", "synth", "8", "sine", "440"});
+    };
+    media_ok_ = tone("dlg.take.1", 1) && tone("mus_st", 2) && tone("poly6", 6) && tone(kLatin1Name, 1) &&
+                tone(kUtf8Name, 1);
+  }
+  // A fixture with its placeholders filled: @MEDIA@ the media folder,
+  // @SRC@ the folder the source lands in, @LATIN1@ and @UTF8@ the letters
+  // of the two names.
+  void copy_fixture(const std::string& from, const std::string& to, const std::string& folder) {
+    std::ifstream in(from, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto replace = [&text](const std::string& what, const std::string& with) {
+      for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + with.size()))
+        text.replace(p, what.size(), with);
+    };
+    replace("@MEDIA@", media_);
+    replace("@SRC@", folder);
+    replace("@LATIN1@", "\xe9");
+    replace("@UTF8@", "\xc3\xbc");
+    std::ofstream(to, std::ios::binary) << text;
+  }
+
+  testing_support::TempDir dir_;
+  std::string media_;
+  bool media_ok_ = false;
+  std::map<std::string, std::string> made_;
+};
+
+// A VIP project as the editor writes it: five files, three tracks with
+// fades, a volume band and two markers.
+std::string build_vip(const std::string& media) {
+  testing_support::VipBuilder v;
+  v.files = {media + "/dlg.take.1.wav", media + "/" + kLatin1Name + ".wav", media + "/" + kUtf8Name + ".wav",
+             media + "/mus_st.wav", media + "/poly6.wav"};
+  using Clip = testing_support::VipBuilder::Clip;
+  auto clip = [](uint32_t file, uint32_t at, uint32_t len, uint32_t src, uint32_t fin, uint32_t fout,
+                 const std::string& name) {
+    Clip c;
+    c.file_index = file;
+    c.playin = at;
+    c.playout = at + len;
+    c.recin = src;
+    c.recout = src + len;
+    c.fadein = fin;
+    c.fadeout = fout;
+    c.name = name;
+    return c;
+  };
+  testing_support::VipBuilder::Track dialog, music, atmos;
+  dialog.name = "Dialog";
+  dialog.clips = {clip(0, 48000, 96000, 48000, 4800, 9600, "line 1"),
+                  clip(1, 144000, 96000, 48000, 9600, 0, std::string(kLatin1Name) + " line"),
+                  clip(2, 288000, 48000, 96000, 0, 0, kUtf8Name)};
+  dialog.bands = {{0, {{0, 0}, {96000, -1000}}}};
+  music.name = "Music";
+  music.clips = {clip(3, 0, 192000, 24000, 38400, 0, "theme"), clip(3, 240000, 96000, 192000, 0, 19200, "theme end")};
+  atmos.name = "Atmos 5.1";
+  atmos.clips = {clip(4, 96000, 192000, 48000, 0, 48000, "atmos")};
+  v.tracks = {dialog, music, atmos};
+  testing_support::VipBuilder::Marker start, door;
+  start.position = 48000;
+  start.name = "Start";
+  door.position = 259200;
+  door.name = "Door";
+  v.markers = std::vector<testing_support::VipBuilder::Marker>{start, door};
+  return v.bytes();
+}
+
+// ---- the comparison -----------------------------------------------------------------
+
+struct Difference {
+  Aspect aspect;
+  std::string text;
+};
+
+struct Outcome {
+  int clips = 0, kept = 0, identical = 0;
+  std::vector<Difference> diffs;
+};
+
+// The clip name as the writer keeps it.
+std::string expected_name(const std::string& writer, const std::string& name) {
+  const Carries* c = carries(writer, kName);
+  if (c != nullptr && c->limit > 0 && static_cast<int>(name.size()) > c->limit) return name.substr(0, c->limit);
+  return name;
+}
+
+Outcome compare(const Snapshot& before, const Snapshot& after, const std::string& writer) {
+  Outcome o;
+  o.clips = before.clips;
+  const bool names = carries(writer, kName) == nullptr || carries(writer, kName)->limit > 0;
+  const bool gain = carries(writer, kGain) == nullptr;
+  const bool fades = carries(writer, kFades) == nullptr;
+  const bool tracks = carries(writer, kTrackName) == nullptr;
+  std::multimap<std::string, const Voice*> found;
+  for (const Voice& v : after.voices) found.emplace(v.key(), &v);
+  std::vector<int> missing(static_cast<std::size_t>(before.clips), 0), differs(static_cast<std::size_t>(before.clips), 0);
+  for (const Voice& v : before.voices) {
+    auto it = found.find(v.key());
+    if (it == found.end()) {
+      ++missing[static_cast<std::size_t>(v.clip)];
+      o.diffs.push_back({kClips, "voice " + v.key() + " on \"" + v.track + "\" lost"});
+      continue;
+    }
+    const Voice& w = *it->second;
+    found.erase(it);
+    auto differ = [&](Aspect a, const std::string& what, const std::string& was, const std::string& is) {
+      ++differs[static_cast<std::size_t>(v.clip)];
+      o.diffs.push_back({a, "voice " + v.key() + ": " + what + " " + was + " -> " + is});
+    };
+    if (fades && (v.fadein != w.fadein || v.fadeout != w.fadeout))
+      differ(kFades, "fades", std::to_string(v.fadein) + "/" + std::to_string(v.fadeout),
+             std::to_string(w.fadein) + "/" + std::to_string(w.fadeout));
+    if (gain && v.gain != w.gain) differ(kGain, "gain", v.gain, w.gain);
+    if (names && expected_name(writer, v.name) != w.name) differ(kName, "name", v.name, w.name);
+    if (tracks && v.track != w.track) differ(kTrackName, "track", v.track, w.track);
+  }
+  for (const auto& [key, v] : found) o.diffs.push_back({kExtra, "voice " + key + " on \"" + v->track + "\" made"});
+  for (int i = 0; i < before.clips; ++i) {
+    if (missing[static_cast<std::size_t>(i)] == 0) ++o.kept;
+    if (missing[static_cast<std::size_t>(i)] == 0 && differs[static_cast<std::size_t>(i)] == 0) ++o.identical;
+  }
+  if (carries(writer, kAutomation) == nullptr) {
+    std::vector<Point> lost, made;
+    std::set_difference(before.automation.begin(), before.automation.end(), after.automation.begin(),
+                        after.automation.end(), std::back_inserter(lost));
+    std::set_difference(after.automation.begin(), after.automation.end(), before.automation.begin(),
+                        before.automation.end(), std::back_inserter(made));
+    for (const Point& p : lost)
+      o.diffs.push_back({kAutomation, p.kind + " lane " + std::to_string(p.lane) + " of \"" + p.track + "\" at " +
+                                          std::to_string(p.at) + " = " + p.value + " lost"});
+    for (const Point& p : made)
+      o.diffs.push_back({kAutomation, p.kind + " lane " + std::to_string(p.lane) + " of \"" + p.track + "\" at " +
+                                          std::to_string(p.at) + " = " + p.value + " made"});
+  }
+  if (carries(writer, kMarkers) == nullptr && before.markers != after.markers) {
+    std::ostringstream t;
+    t << before.markers.size() << " markers -> " << after.markers.size() << ":";
+    for (const Mark& m : after.markers) t << " " << m.at << "+" << m.len << " \"" << m.name << "\"";
+    o.diffs.push_back({kMarkers, t.str()});
+  }
+  return o;
+}
+
+// ---- the table test -------------------------------------------------------------------
+
+struct Cell {
+  const Reader* reader;
+  const Writer* writer;
+};
+
+std::vector<Cell> all_cells() {
+  std::vector<Cell> v;
+  for (const Reader& r : kReaders)
+    for (const Writer& w : kWriters) v.push_back({&r, &w});
+  return v;
+}
+
+void PrintTo(const Cell& c, std::ostream* os) { *os << c.reader->id << " -> " << c.writer->id; }
+
+class Translation : public ::testing::TestWithParam<Cell> {};
+
+TEST_P(Translation, KeepsWhatTheFormatCarries) {
+  const Reader& r = *GetParam().reader;
+  const Writer& w = *GetParam().writer;
+  Sources& src = Sources::get();
+  ASSERT_TRUE(src.media_ok()) << "sox is needed to make the media";
+  const std::string source = src.source(r);
+  ASSERT_FALSE(source.empty()) << "the " << r.id << " source could not be made";
+
+  const Snapshot before = run(load_args(r.format, source));
+  ASSERT_EQ(before.status, 0) << before.err;
+  ASSERT_GT(before.clips, 0) << "the source loads no clip";
+
+  const std::string dir = src.cell_dir(std::string(r.id) + "_" + w.id);
+  std::vector<Difference> diffs;
+  Outcome o;
+  o.clips = before.clips;
+  const std::string out1 = dir + "/first" + w.ext;
+  const Snapshot saved = run(save_args(r.format, source, w, out1));
+  const std::string file1 = written_file(saved, out1);
+  if (saved.status != 0 || !fs::exists(file1)) {
+    diffs.push_back({kSave, "the save failed: " + saved.err});
+  } else {
+    const Snapshot after = run(load_args(w.reads_as, file1));
+    if (after.status != 0) {
+      diffs.push_back({kReload, "the saved file does not load: " + after.err});
+    } else {
+      o = compare(before, after, w.id);
+      diffs = o.diffs;
+      // The second trip: the written file through the same writer again.
+      const std::string dir2 = dir + "/second";
+      fs::create_directories(dir2);
+      const std::string out2 = dir2 + "/second" + w.ext;
+      const Snapshot saved2 = run(save_args(w.reads_as, file1, w, out2));
+      const std::string file2 = written_file(saved2, out2);
+      const Snapshot again = saved2.status == 0 && fs::exists(file2) ? run(load_args(w.reads_as, file2)) : Snapshot{1};
+      if (again.status != 0) {
+        diffs.push_back({kSecondTrip, "the second trip failed: " + saved2.err + again.err});
+      } else {
+        const Outcome o2 = compare(after, again, "");
+        for (const Difference& d : o2.diffs) diffs.push_back({kSecondTrip, kAspectName[d.aspect] + (": " + d.text)});
+      }
+    }
+  }
+  std::printf("MATRIX %s %s clips=%d kept=%d identical=%d\n", r.id, w.id, o.clips, o.kept, o.identical);
+  std::set<Aspect> reported;
+  for (const Difference& d : diffs) {
+    const KnownFault* k = known_fault(r.id, w.id, d.aspect);
+    if (k != nullptr) {
+      if (reported.insert(d.aspect).second)
+        std::printf("KNOWN FAULT %s -> %s %s: %s (%s)\n", r.id, w.id, kAspectName[d.aspect], k->what, d.text.c_str());
+      continue;
+    }
+    ADD_FAILURE() << r.id << " -> " << w.id << " " << kAspectName[d.aspect] << ": " << d.text;
+  }
+}
+
+std::string cell_name(const ::testing::TestParamInfo<Cell>& info) {
+  return std::string(info.param.reader->id) + "_to_" + info.param.writer->id;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryReaderEveryWriter, Translation, ::testing::ValuesIn(all_cells()), cell_name);
+
+}  // namespace
