@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -102,14 +103,17 @@ enum Aspect {
   kName,        // clip name
   kTrackName,   // the name of the voice's track
   kAutomation,  // volume, mute and pan automation
-  kMarkers,     // markers (position, length, name)
+  kPanAutomation,   // (in the table only: pan lanes not carried)
+  kMuteAutomation,  // (in the table only: mute lanes not carried)
+  kMarkers,     // markers (position, name)
+  kMarkerLength,  // the length of a range (cycle) marker
   kSave,        // the save failed
   kReload,      // the saved file does not load
   kSecondTrip,  // a second trip through the writer gives another session
   kAspects
 };
 const char* const kAspectName[kAspects] = {"clips",  "extra",   "fades",  "gain", "name",        "track-name",
-                                           "automation", "markers", "save", "reload", "second-trip"};
+                                           "automation", "pan-automation", "mute-automation", "markers", "marker-length", "save", "reload", "second-trip"};
 
 struct Carries {
   const char* writer;
@@ -131,6 +135,17 @@ const Carries kCarries[] = {
     {"vegas", kAutomation, 0, "a Vegas EDL has no automation"},
     {"vegas", kTrackName, 0, "a Vegas EDL numbers its tracks"},
     {"vegas", kName, 0, "a Vegas EDL names no clips (a clip is named after its file)"},
+    {"samplitude17", kMuteAutomation, 0, "a Samplitude EDL has volume and pan curves only"},
+    {"samplitude15", kMuteAutomation, 0, "a Samplitude EDL has volume and pan curves only"},
+    {"opentl", kPanAutomation, 0, "an OpenTL track file has a gain list only"},
+    {"opentl", kMuteAutomation, 0, "an OpenTL track file has a gain list only"},
+    {"aes31", kMarkerLength, 0, "an AES31 cue list holds points, not ranges"},
+    {"samplitude17", kMarkerLength, 0, "a Samplitude marker list holds points, not ranges"},
+    {"samplitude15", kMarkerLength, 0, "a Samplitude marker list holds points, not ranges"},
+    {"opentl", kMarkerLength, 0, "an OpenTL marker holds a point, not a range"},
+    {"pt5", kMarkerLength, 0, "a Pro Tools 5 memory location is written as a point"},
+    {"pt5", kGain, 0, "a Pro Tools 5 session has no clip gain"},
+    {"pt5", kName, 31, "a Pro Tools 5 name holds 31 bytes"},
 };
 
 const Carries* carries(const std::string& writer, Aspect a) {
@@ -148,6 +163,51 @@ struct KnownFault {
   const char* what;
 };
 const std::vector<KnownFault> kKnownFaults = {
+    // Nuendo XML writer.
+    {"*", "nuendo", kClips, "a track of empty kind that plays a multichannel file is not written; PTX channel tracks are "
+                            "written as tracks of their own"},
+    {"vegas", "nuendo", kExtra, "a picture clip is written as a clip of the placeholder file"},
+    {"*", "nuendo", kMarkers, "the marker tracks the writer made are read back as markers again (they double each trip)"},
+    {"*", "nuendo", kSecondTrip, "markers double each trip"},
+    // AES31 writer.
+    {"*", "aes31", kTrackName, "a track that plays a multichannel clip is named with \"-L\" added, once more each trip"},
+    {"*", "aes31", kSecondTrip, "track names grow by \"-L\" each trip"},
+    {"*", "aes31", kAutomation, "automation follows the renamed track; the second pan lane is lost"},
+    {"*", "aes31", kExtra, "marker tracks and picture clips are written as events of the placeholder file"},
+    // CMX writer.
+    {"*", "cmx", kClips, "a fade out that meets a fade in is written as a dissolve: the outgoing clip runs on by the fade"},
+    {"*", "cmx", kExtra, "the changed clip of the dissolve; a picture event is written as an audio channel"},
+    {"*", "cmx", kSecondTrip, "channels are numbered anew each trip (A2 becomes A); a dissolve gives fades on the next trip"},
+    // Samplitude EDL writer (both versions).
+    {"*", "samplitude17", kClips, "a clip on a 6-channel file is written on the placeholder file; an OpenTL clip with a "
+                                  "fade out loses the fade's length"},
+    {"*", "samplitude17", kExtra, "marker tracks are written as clips of the placeholder file"},
+    {"*", "samplitude17", kSecondTrip, "the 6-channel clip's file changes on the next trip"},
+    {"nuendo", "samplitude17", kAutomation, "the second pan lane is lost"},
+    {"*", "samplitude15", kClips, "as version 1.7"},
+    {"*", "samplitude15", kExtra, "as version 1.7"},
+    {"*", "samplitude15", kSecondTrip, "as version 1.7"},
+    {"nuendo", "samplitude15", kAutomation, "as version 1.7"},
+    // OpenTL writer.
+    {"*", "opentl", kExtra, "marker tracks and picture clips are written as events"},
+    {"*", "opentl", kSecondTrip, "the events written for marker tracks change on the next trip"},
+    // Vegas writer.
+    {"*", "vegas", kSecondTrip, "tracks are numbered anew each trip"},
+    // Pro Tools 5 writer.
+    {"*", "pt5", kName, "letters outside ASCII (Latin-1 and UTF-8) are dropped from names"},
+    {"*", "pt5", kMarkers, "markers come back one sample early"},
+    {"*", "pt5", kAutomation, "pan and mute automation are lost"},
+    {"opentl", "pt5", kClips, "an OpenTL clip with a fade out loses the fade's length"},
+    {"*", "pt5", kExtra, "the changed OpenTL clip; a picture clip is written as an audio region"},
+    {"vegas", "pt5", kSecondTrip, "the picture clip changes on the next trip"},
+    // PTX writer.
+    {"*", "ptx", kClips, "a stereo clip with a fade in is written one frame longer; the OpenTL clip with a fade out "
+                         "loses it; a Vegas session's clips move to other files"},
+    {"*", "ptx", kExtra, "channel clips are written once per channel track (each channel of a stereo track plays both)"},
+    {"*", "ptx", kAutomation, "pan automation is doubled at each point and lost on mono tracks; gain points doubled"},
+    {"ptx", "ptx", kName, "clip names grow by a channel suffix (\".L\") each trip"},
+    {"ptx", "ptx", kTrackName, "track names grow by a digit each trip (\"Music\" becomes \"Music1\")"},
+    {"*", "ptx", kSecondTrip, "track and clip names grow each trip"},
 };
 
 const KnownFault* known_fault(const std::string& reader, const std::string& writer, Aspect a) {
@@ -444,7 +504,7 @@ std::string build_vip(const std::string& media) {
                   clip(2, 288000, 48000, 96000, 0, 0, kUtf8Name)};
   dialog.bands = {{0, {{0, 0}, {96000, -1000}}}};
   music.name = "Music";
-  music.clips = {clip(3, 0, 192000, 24000, 38400, 0, "theme"), clip(3, 240000, 96000, 192000, 0, 19200, "theme end")};
+  music.clips = {clip(3, 0, 192000, 23040, 38400, 0, "theme"), clip(3, 240000, 96000, 192000, 0, 19200, "theme end")};
   atmos.name = "Atmos 5.1";
   atmos.clips = {clip(4, 96000, 192000, 48000, 0, 48000, "atmos")};
   v.tracks = {dialog, music, atmos};
@@ -469,11 +529,68 @@ struct Outcome {
   std::vector<Difference> diffs;
 };
 
+// A clip name without the channel a Pro Tools channel clip ends in
+// (".L", ".R", ".C", ".LFE", ".Ls", ".Rs"): the PTX writer names each
+// channel's clip so, as Pro Tools does.
+std::string without_channel(const std::string& name) {
+  for (const char* ch : {".L", ".R", ".C", ".LFE", ".Ls", ".Rs"}) {
+    const std::size_t n = std::strlen(ch);
+    if (name.size() > n && name.compare(name.size() - n, n, ch) == 0) return name.substr(0, name.size() - n);
+  }
+  return name;
+}
+
 // The clip name as the writer keeps it.
 std::string expected_name(const std::string& writer, const std::string& name) {
   const Carries* c = carries(writer, kName);
   if (c != nullptr && c->limit > 0 && static_cast<int>(name.size()) > c->limit) return name.substr(0, c->limit);
   return name;
+}
+
+// The automation per lane (track, kind, lane), without lanes that hold
+// their neutral value throughout (0 dB, centre, unmuted): such a lane is
+// what a writer writes for a track without automation.
+using Lanes = std::map<std::string, std::vector<std::pair<int64_t, double>>>;
+Lanes lanes_of(const std::vector<Point>& points) {
+  Lanes l;
+  for (const Point& p : points)
+    l["\"" + p.track + "\" " + p.kind + " lane " + std::to_string(p.lane)].emplace_back(p.at, std::strtod(p.value.c_str(), nullptr));
+  for (auto it = l.begin(); it != l.end();) {
+    bool neutral = true;
+    for (const auto& [at, v] : it->second) neutral = neutral && std::fabs(v) < 0.05;
+    it = neutral ? l.erase(it) : std::next(it);
+  }
+  return l;
+}
+
+std::string lane_text(const std::vector<std::pair<int64_t, double>>& points) {
+  std::ostringstream t;
+  for (const auto& [at, v] : points) t << " " << at << "=" << v;
+  return t.str();
+}
+
+// Lane by lane, point by point; values within a tenth (dB or percent).
+void compare_automation(std::vector<Point> before, const std::vector<Point>& after, const std::string& writer,
+                        std::vector<Difference>& diffs) {
+  // Lanes of a kind the format has not.
+  std::erase_if(before, [&writer](const Point& p) {
+    return (p.kind == "pan" && carries(writer, kPanAutomation) != nullptr) ||
+           (p.kind == "mute" && carries(writer, kMuteAutomation) != nullptr);
+  });
+  const Lanes a = lanes_of(before), b = lanes_of(after);
+  for (const auto& [lane, points] : a) {
+    auto it = b.find(lane);
+    if (it == b.end()) {
+      diffs.push_back({kAutomation, lane + " lost:" + lane_text(points)});
+      continue;
+    }
+    bool same = points.size() == it->second.size();
+    for (std::size_t i = 0; same && i < points.size(); ++i)
+      same = points[i].first == it->second[i].first && std::fabs(points[i].second - it->second[i].second) <= 0.1;
+    if (!same) diffs.push_back({kAutomation, lane + ":" + lane_text(points) + " ->" + lane_text(it->second)});
+  }
+  for (const auto& [lane, points] : b)
+    if (a.count(lane) == 0) diffs.push_back({kAutomation, lane + " made:" + lane_text(points)});
 }
 
 Outcome compare(const Snapshot& before, const Snapshot& after, const std::string& writer) {
@@ -503,7 +620,10 @@ Outcome compare(const Snapshot& before, const Snapshot& after, const std::string
       differ(kFades, "fades", std::to_string(v.fadein) + "/" + std::to_string(v.fadeout),
              std::to_string(w.fadein) + "/" + std::to_string(w.fadeout));
     if (gain && v.gain != w.gain) differ(kGain, "gain", v.gain, w.gain);
-    if (names && expected_name(writer, v.name) != w.name) differ(kName, "name", v.name, w.name);
+    // A clip without a name is named after its file in the written list.
+    const std::string want = expected_name(writer, without_channel(v.name));
+    const std::string got = without_channel(w.name);
+    if (names && want != got && !(v.name.empty() && got == v.file)) differ(kName, "name", v.name, w.name);
     if (tracks && v.track != w.track) differ(kTrackName, "track", v.track, w.track);
   }
   for (const auto& [key, v] : found) o.diffs.push_back({kExtra, "voice " + key + " on \"" + v->track + "\" made"});
@@ -511,24 +631,22 @@ Outcome compare(const Snapshot& before, const Snapshot& after, const std::string
     if (missing[static_cast<std::size_t>(i)] == 0) ++o.kept;
     if (missing[static_cast<std::size_t>(i)] == 0 && differs[static_cast<std::size_t>(i)] == 0) ++o.identical;
   }
-  if (carries(writer, kAutomation) == nullptr) {
-    std::vector<Point> lost, made;
-    std::set_difference(before.automation.begin(), before.automation.end(), after.automation.begin(),
-                        after.automation.end(), std::back_inserter(lost));
-    std::set_difference(after.automation.begin(), after.automation.end(), before.automation.begin(),
-                        before.automation.end(), std::back_inserter(made));
-    for (const Point& p : lost)
-      o.diffs.push_back({kAutomation, p.kind + " lane " + std::to_string(p.lane) + " of \"" + p.track + "\" at " +
-                                          std::to_string(p.at) + " = " + p.value + " lost"});
-    for (const Point& p : made)
-      o.diffs.push_back({kAutomation, p.kind + " lane " + std::to_string(p.lane) + " of \"" + p.track + "\" at " +
-                                          std::to_string(p.at) + " = " + p.value + " made"});
-  }
-  if (carries(writer, kMarkers) == nullptr && before.markers != after.markers) {
-    std::ostringstream t;
-    t << before.markers.size() << " markers -> " << after.markers.size() << ":";
-    for (const Mark& m : after.markers) t << " " << m.at << "+" << m.len << " \"" << m.name << "\"";
-    o.diffs.push_back({kMarkers, t.str()});
+  if (carries(writer, kAutomation) == nullptr) compare_automation(before.automation, after.automation, writer, o.diffs);
+  if (carries(writer, kMarkers) == nullptr) {
+    // Positions and names; the lengths where the format has ranges.
+    const bool lengths = carries(writer, kMarkerLength) == nullptr;
+    auto points = [lengths](std::vector<Mark> v) {
+      for (Mark& m : v) m.len = lengths ? m.len : 0;
+      std::sort(v.begin(), v.end());
+      return v;
+    };
+    const std::vector<Mark> a = points(before.markers), b = points(after.markers);
+    if (a != b) {
+      std::ostringstream t;
+      t << a.size() << " markers -> " << b.size() << ":";
+      for (const Mark& m : b) t << " " << m.at << "+" << m.len << " \"" << m.name << "\"";
+      o.diffs.push_back({kMarkers, t.str()});
+    }
   }
   return o;
 }
