@@ -60,6 +60,7 @@ struct Writer {
   const char* ext;        // the target's extension
   const char* reads_as;   // the reader of its output
   std::vector<std::string> sets;  // further --set options
+  bool split = false;             // "Split": multichannel files into channel files on save
 };
 
 const Reader kReaders[] = {
@@ -85,6 +86,15 @@ const Writer kWriters[] = {
     {"ptx", "ptx", ".ptx", "ptx", {}},
     {"nuendo", "nuendo", ".xml", "nuendo", {}},
 };
+
+// The saves with "Split" checked, for the sources with multichannel clips.
+const Writer kSplitWriters[] = {
+    {"aes31_split", "aes31", ".adl", "aes31", {}, true},
+    {"cmx_split", "cmx", ".edl", "cmx", {}, true},
+    {"vegas_split", "vegas", ".txt", "vegas", {}, true},
+    {"nuendo_split", "nuendo", ".xml", "nuendo", {}, true},
+};
+const char* const kSplitReaders[] = {"aes31", "samplitude", "ptx", "nuendo"};
 
 const Writer* writer_by_id(const std::string& id) {
   for (const Writer& w : kWriters)
@@ -146,11 +156,17 @@ const Carries kCarries[] = {
     {"pt5", kMarkerLength, 0, "a Pro Tools 5 memory location is written as a point"},
     {"pt5", kGain, 0, "a Pro Tools 5 session has no clip gain"},
     {"pt5", kName, 31, "a Pro Tools 5 name holds 31 bytes"},
+    {"aes31_split", kTrackName, 0, "a split puts each channel on a track of its own"},
+    {"nuendo_split", kTrackName, 0, "a split puts each channel on a track of its own"},
 };
 
+// A save with "Split" carries what its format carries, less what the
+// split changes by design.
 const Carries* carries(const std::string& writer, Aspect a) {
   for (const Carries& c : kCarries)
     if (writer == c.writer && c.aspect == a) return &c;
+  const std::size_t split = writer.rfind("_split");
+  if (split != std::string::npos) return carries(writer.substr(0, split), a);
   return nullptr;
 }
 
@@ -208,6 +224,25 @@ const std::vector<KnownFault> kKnownFaults = {
     {"ptx", "ptx", kName, "clip names grow by a channel suffix (\".L\") each trip"},
     {"ptx", "ptx", kTrackName, "track names grow by a digit each trip (\"Music\" becomes \"Music1\")"},
     {"*", "ptx", kSecondTrip, "track and clip names grow each trip"},
+    // Saves with "Split".
+    {"aes31", "aes31_split", kClips, "the split clip plays channel file #1 as a pair (\"1~2\") and no channel tracks "
+                                     "are inserted, as the insertion asks for kind AUDIO and the AES31 reader leaves it empty"},
+    {"*", "aes31_split", kExtra, "marker tracks are written as events of the placeholder file"},
+    {"*", "aes31_split", kSecondTrip, "track names grow by \"-L\" each trip"},
+    {"*", "aes31_split", kAutomation, "the second pan lane is lost"},
+    {"*", "cmx_split", kClips, "every channel points at the channel-1 file (the save record is found by the original "
+                               "file's id); a fade out meeting a fade in becomes a dissolve"},
+    {"*", "cmx_split", kExtra, "the inserted channel tracks are written as channel \"A0\""},
+    {"*", "cmx_split", kSecondTrip, "channels are numbered anew each trip"},
+    {"*", "vegas_split", kClips, "every channel points at the channel-1 file"},
+    {"*", "vegas_split", kExtra, "every channel points at the channel-1 file"},
+    {"*", "vegas_split", kSecondTrip, "tracks are numbered anew each trip"},
+    {"*", "nuendo_split", kClips, "as without split; PTX channel tracks split files that need no split"},
+    {"*", "nuendo_split", kExtra, "PTX channel tracks are written as tracks of their own (channels #3, #4 of a stereo "
+                                  "file)"},
+    {"*", "nuendo_split", kMarkers, "markers double each trip"},
+    {"*", "nuendo_split", kSecondTrip, "markers double each trip"},
+    {"*", "nuendo_split", kAutomation, "the second pan lane is lost"},
 };
 
 const KnownFault* known_fault(const std::string& reader, const std::string& writer, Aspect a) {
@@ -371,6 +406,10 @@ std::vector<std::string> save_args(const std::string& format, const std::string&
     a.push_back("--set");
     a.push_back(s);
   }
+  if (w.split) {
+    a.push_back("--set");
+    a.push_back("SPLIT=1");
+  }
   a.push_back("--save");
   a.push_back(w.format);
   a.push_back(out);
@@ -447,12 +486,14 @@ class Sources {
   Sources() {
     media_ = dir_.path() + "/media";
     fs::create_directories(media_);
-    auto tone = [this](const std::string& name, int channels) {
+    // As long as the sources use them (8, 6 and 5 seconds): every save
+    // with "Split" writes the channel files anew.
+    auto tone = [this](const std::string& name, int channels, int seconds) {
       return testing_support::sox({"-n", "-r", "48000", "-c", std::to_string(channels), "-b", "24",
-                                   media_ + "/" + name + ".wav", "synth", "8", "sine", "440"});
+                                   media_ + "/" + name + ".wav", "synth", std::to_string(seconds), "sine", "440"});
     };
-    media_ok_ = tone("dlg.take.1", 1) && tone("mus_st", 2) && tone("poly6", 6) && tone(kLatin1Name, 1) &&
-                tone(kUtf8Name, 1);
+    media_ok_ = tone("dlg.take.1", 1, 8) && tone("mus_st", 2, 6) && tone("poly6", 6, 5) && tone(kLatin1Name, 1, 8) &&
+                tone(kUtf8Name, 1, 8);
   }
   // A fixture with its placeholders filled: @MEDIA@ the media folder,
   // @SRC@ the folder the source lands in, @LATIN1@ and @UTF8@ the letters
@@ -577,7 +618,15 @@ void compare_automation(std::vector<Point> before, const std::vector<Point>& aft
     return (p.kind == "pan" && carries(writer, kPanAutomation) != nullptr) ||
            (p.kind == "mute" && carries(writer, kMuteAutomation) != nullptr);
   });
-  const Lanes a = lanes_of(before), b = lanes_of(after);
+  // Where the format keeps no track names, lanes compare by kind alone.
+  std::vector<Point> now = after;
+  if (carries(writer, kTrackName) != nullptr) {
+    for (Point& p : before) p.track.clear();
+    for (Point& p : now) p.track.clear();
+    std::sort(before.begin(), before.end());
+    std::sort(now.begin(), now.end());
+  }
+  const Lanes a = lanes_of(before), b = lanes_of(now);
   for (const auto& [lane, points] : a) {
     auto it = b.find(lane);
     if (it == b.end()) {
@@ -730,5 +779,16 @@ std::string cell_name(const ::testing::TestParamInfo<Cell>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryReaderEveryWriter, Translation, ::testing::ValuesIn(all_cells()), cell_name);
+
+std::vector<Cell> split_cells() {
+  std::vector<Cell> v;
+  for (const char* id : kSplitReaders)
+    for (const Reader& r : kReaders)
+      if (std::string(r.id) == id)
+        for (const Writer& w : kSplitWriters) v.push_back({&r, &w});
+  return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(SplitSaves, Translation, ::testing::ValuesIn(split_cells()), cell_name);
 
 }  // namespace
