@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -50,6 +51,7 @@ struct Reader {
   const char* fixture;  // file under fixtures/, or empty: made at set-up
   const char* made_by;  // for a session made by a writer: the writer's id
   std::string (*build)(const std::string& media);  // for a file built here: its bytes
+  bool offline = false;  // its media named in a folder that is not there
 };
 
 std::string build_vip(const std::string& media);
@@ -95,6 +97,11 @@ const Writer kSplitWriters[] = {
     {"nuendo_split", "nuendo", ".xml", "nuendo", {}, true},
 };
 const char* const kSplitReaders[] = {"aes31", "samplitude", "ptx", "nuendo"};
+
+// A Samplitude EDL whose media are offline, with "export only used files"
+// (the default): a save must either keep the clips or say that it leaves
+// them out.
+const Reader kOfflineReader = {"samplitude_offline", "samplitude", "samplitude_17.edl", "", nullptr, true};
 
 const Writer* writer_by_id(const std::string& id) {
   for (const Writer& w : kWriters)
@@ -179,6 +186,13 @@ struct KnownFault {
   const char* what;
 };
 const std::vector<KnownFault> kKnownFaults = {
+    // Offline media with "export only used files": these saves write a
+    // file without the clips, say nothing and report success.
+    {"samplitude_offline", "samplitude17", kClips, "the save leaves out every clip without a word"},
+    {"samplitude_offline", "samplitude15", kClips, "the save leaves out every clip without a word"},
+    {"samplitude_offline", "vegas", kClips, "the save leaves out every clip without a word"},
+    {"samplitude_offline", "ptx", kClips, "the save leaves out every clip without a word"},
+    {"samplitude_offline", "nuendo", kClips, "the save leaves out every clip without a word"},
     // Nuendo XML writer.
     {"*", "nuendo", kClips, "a track of empty kind that plays a multichannel file is not written; PTX channel tracks are "
                             "written as tracks of their own"},
@@ -438,11 +452,12 @@ class Sources {
   const std::string& media() const { return media_; }
   // The source file of a reader, empty when it could not be made.
   std::string source(const Reader& r) {
+    media_now_ = r.offline ? dir_.path() + "/offline" : media_;
     auto it = made_.find(r.id);
     if (it != made_.end()) return it->second;
     std::string path;
     if (*r.fixture != '\0') {
-      path = dir_.path() + "/src/" + r.fixture;
+      path = dir_.path() + "/src/" + r.id + "/" + r.fixture;
       fs::create_directories(fs::path(path).parent_path());
       const std::string folder = fs::path(path).parent_path().string();
       copy_fixture(std::string(QV_TRANSLATION_FIXTURES) + "/" + r.fixture, path, folder);
@@ -505,7 +520,7 @@ class Sources {
       for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + with.size()))
         text.replace(p, what.size(), with);
     };
-    replace("@MEDIA@", media_);
+    replace("@MEDIA@", media_now_);
     replace("@SRC@", folder);
     replace("@LATIN1@", "\xe9");
     replace("@UTF8@", "\xc3\xbc");
@@ -514,6 +529,7 @@ class Sources {
 
   testing_support::TempDir dir_;
   std::string media_;
+  std::string media_now_;  // the folder the fixture being copied names
   bool media_ok_ = false;
   std::map<std::string, std::string> made_;
 };
@@ -737,7 +753,14 @@ TEST_P(Translation, KeepsWhatTheFormatCarries) {
   const std::string out1 = dir + "/first" + w.ext;
   const Snapshot saved = run(save_args(r.format, source, w, out1));
   const std::string file1 = written_file(saved, out1);
-  if (saved.status != 0 || !fs::exists(file1)) {
+  // With offline media a save may leave clips out, or refuse, once it has
+  // said so in a box that names the offline media.
+  std::string told = saved.err;
+  std::transform(told.begin(), told.end(), told.begin(), [](unsigned char c) { return std::tolower(c); });
+  const bool offline_told = r.offline && told.find("box ") != std::string::npos && told.find("offline") != std::string::npos;
+  if (offline_told && saved.status != 0) {
+    // Refused with a message: what a save that would drop every clip must do.
+  } else if (saved.status != 0 || !fs::exists(file1)) {
     diffs.push_back({kSave, "the save failed: " + saved.err});
   } else {
     const Snapshot after = run(load_args(w.reads_as, file1));
@@ -764,6 +787,7 @@ TEST_P(Translation, KeepsWhatTheFormatCarries) {
   std::printf("MATRIX %s %s clips=%d kept=%d identical=%d\n", r.id, w.id, o.clips, o.kept, o.identical);
   std::set<Aspect> reported;
   for (const Difference& d : diffs) {
+    if (offline_told && d.aspect == kClips) continue;
     const KnownFault* k = known_fault(r.id, w.id, d.aspect);
     if (k != nullptr) {
       if (reported.insert(d.aspect).second)
@@ -790,5 +814,13 @@ std::vector<Cell> split_cells() {
 }
 
 INSTANTIATE_TEST_SUITE_P(SplitSaves, Translation, ::testing::ValuesIn(split_cells()), cell_name);
+
+std::vector<Cell> offline_cells() {
+  std::vector<Cell> v;
+  for (const Writer& w : kWriters) v.push_back({&kOfflineReader, &w});
+  return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(OfflineMedia, Translation, ::testing::ValuesIn(offline_cells()), cell_name);
 
 }  // namespace
