@@ -242,7 +242,6 @@ const std::vector<KnownFault> kKnownFaults = {
     {"aes31", "aes31_split", kClips, "the split clip plays channel file #1 as a pair (\"1~2\") and no channel tracks "
                                      "are inserted, as the insertion asks for kind AUDIO and the AES31 reader leaves it empty"},
     {"*", "aes31_split", kExtra, "marker tracks are written as events of the placeholder file"},
-    {"*", "aes31_split", kSecondTrip, "track names grow by \"-L\" each trip"},
     {"*", "aes31_split", kAutomation, "the second pan lane is lost"},
     {"*", "cmx_split", kClips, "every channel points at the channel-1 file (the save record is found by the original "
                                "file's id); a fade out meeting a fade in becomes a dissolve"},
@@ -259,13 +258,34 @@ const std::vector<KnownFault> kKnownFaults = {
     {"*", "nuendo_split", kAutomation, "the second pan lane is lost"},
 };
 
+// The entries a difference of this run matched.
+std::set<const KnownFault*>& seen_faults() {
+  static std::set<const KnownFault*> s;
+  return s;
+}
+
 const KnownFault* known_fault(const std::string& reader, const std::string& writer, Aspect a) {
   for (const KnownFault& k : kKnownFaults)
     if ((std::string(k.reader) == "*" || reader == k.reader) && (std::string(k.writer) == "*" || writer == k.writer) &&
-        k.aspect == a)
+        k.aspect == a) {
+      seen_faults().insert(&k);
       return &k;
+    }
   return nullptr;
 }
+
+// After the whole table: the entries no cell showed, whose fault is
+// mended (to be taken out of the list). Only when every cell ran.
+class MendedFaults : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    if (!::testing::GTEST_FLAG(filter).empty() && ::testing::GTEST_FLAG(filter) != "*") return;
+    for (const KnownFault& k : kKnownFaults)
+      if (seen_faults().count(&k) == 0)
+        std::printf("MENDED? no cell shows %s -> %s %s: %s\n", k.reader, k.writer, kAspectName[k.aspect], k.what);
+  }
+};
+const auto* const kMendedFaults = ::testing::AddGlobalTestEnvironment(new MendedFaults);
 
 // ---- a session as compared --------------------------------------------------------
 
