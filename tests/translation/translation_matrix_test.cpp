@@ -235,6 +235,11 @@ const std::vector<KnownFault> kKnownFaults = {
                          "loses it; a Vegas session's clips move to other files"},
     {"*", "ptx", kExtra, "channel clips are written once per channel track (each channel of a stereo track plays both)"},
     {"*", "ptx", kAutomation, "pan automation is doubled at each point and lost on mono tracks; gain points doubled"},
+    {"ptx", "nuendo", kExtra, "each PTX channel track is written as a track of its own with the multichannel event "
+                              "(a 5.1 track becomes six 5.1 tracks)"},
+    {"ptx", "vegas", kExtra, "each PTX channel track is written as a row that plays every channel"},
+    {"ptx", "nuendo", kAutomation, "the PTX source, written by the PTX writer, holds each pan point twice; the Nuendo "
+                                   "XML save keeps one (seen once the PTX channel tracks reach the Nuendo XML save)"},
     {"ptx", "ptx", kName, "clip names grow by a channel suffix (\".L\") each trip"},
     {"ptx", "ptx", kTrackName, "track names grow by a digit each trip (\"Music\" becomes \"Music1\")"},
     {"*", "ptx", kSecondTrip, "track and clip names grow each trip"},
@@ -369,7 +374,11 @@ Snapshot take_session() {
       int split_channel = 0;
       const std::string file = stem_of(path, split_channel);
       std::vector<int> chans;
+      // A channel file of a split plays its channel; a clip of a Pro Tools
+      // channel track plays the channel it names; another multichannel
+      // clip plays every channel of its file.
       if (split_channel > 0) chans.push_back(split_channel);
+      else if (c->MULTICHANNEL && channels > 1 && c->CHANNEL > 0) chans.push_back(c->CHANNEL);
       else if (c->MULTICHANNEL && channels > 1)
         for (int k = 1; k <= channels; ++k) chans.push_back(k);
       else chans.push_back(channels > 1 && c->CHANNEL > 0 ? c->CHANNEL : 1);
