@@ -232,7 +232,8 @@ const std::vector<KnownFault> kKnownFaults = {
     {"vegas", "pt5", kSecondTrip, "the picture clip changes on the next trip"},
     // PTX writer.
     {"*", "ptx", kClips, "a stereo clip with a fade in is written one frame longer; the OpenTL clip with a fade out "
-                         "loses it; a Vegas session's clips move to other files"},
+                         "loses it; a Vegas session's clips move to other files; of a multichannel clip on a track of "
+                         "empty kind (AES31, PT5) only the first channel comes back"},
     {"*", "ptx", kExtra, "channel clips are written once per channel track (each channel of a stereo track plays both)"},
     {"*", "ptx", kAutomation, "pan automation is doubled at each point and lost on mono tracks; gain points doubled"},
     {"ptx", "nuendo", kExtra, "each PTX channel track is written as a track of its own with the multichannel event "
