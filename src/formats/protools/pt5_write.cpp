@@ -267,169 +267,211 @@ bool PT5_LIMITS_OK() {
   return true;
 }
 
-bool PT5_SCHREIBEN(std::string& image) {
-  const std::vector<Track> tracks = written_tracks();
-  if (static_cast<int64_t>(tracks.size()) > kMaxTracks) return too_many("tracks", static_cast<int64_t>(tracks.size()));
-  // A session without a written track still writes one of everything per
-  // track: the command gives it a new track first.
-  Pt5Writer w;
-  std::vector<Pt5Writer::Type> map;
-  auto type = [&](const char* name) -> Pt5Writer::Type& {
-    map.push_back({name, {}});
-    return map.back();
-  };
-  auto ref = [&](Pt5Writer::Type& t, uint16_t id) { t.refs.push_back({id, w.positions().back(), false, {}}); };
+namespace {
 
-  // ---- standards
+// ---- the writer: one routine per resource, in the order of the file
+
+// One session image being written: the resources in the order of the
+// file and the map's types with their references, in the order the
+// resources add them. A routine that returns false has told why through
+// FEHLER; nothing is then to be written.
+class Pt5Session {
+ public:
+  explicit Pt5Session(const std::vector<Track>& tracks) : tracks_(tracks) {}
+
+  void strings();
+  void bit_depth();
+  void misc();
+  void window_state();
+  void short_file_list();
+  void long_file_list();
+  void track_info();
+  void track_memories();
+  bool regions();
+  bool fades();
+  bool play_lists();
+  bool volume();
+  void pan();
+  void mute();
+  void comments();
+  bool markers();
+  bool finish(std::string& image);
+
+ private:
+  // A new type at the end of the map.
+  Pt5Writer::Type& type(const char* name) {
+    map_.push_back({name, {}});
+    return map_.back();
+  }
+  // The resource just ended as the reference id of t.
+  void ref(Pt5Writer::Type& t, uint16_t id) { t.refs.push_back({id, w_.positions().back(), false, {}}); }
+
+  const std::vector<Track>& tracks_;
+  Pt5Writer w_;
+  std::vector<Pt5Writer::Type> map_;
+  std::vector<AUDIOZEIGER> files_;  // the save list, from the short file list on
+};
+
+void Pt5Session::strings() {
   STATUS("write standards... ");
-  {
-    Pt5Writer::Type& strs = type("STRs");
-    const std::string texts[] = {"Info #1", "Info #2", "Info #3", "Info #4", "Info #5",
-                                 "created by Quarvelintor", kMakerText, "convert source:"};
-    uint16_t id = 1000;
-    for (const std::string& s : texts) {
-      w.begin();
-      w.counted(s);
-      w.end();
-      ref(strs, id++);
-    }
-    w.begin();
-    blank_field(w, FILE_NAME_PART(QUELLDATEINAME));
-    w.end();
-    ref(strs, id++);
-    w.begin();
-    blank_field(w, gain_offset_text());
-    w.end();
+  Pt5Writer::Type& strs = type("STRs");
+  const std::string texts[] = {"Info #1", "Info #2", "Info #3", "Info #4", "Info #5",
+                               "created by Quarvelintor", kMakerText, "convert source:"};
+  uint16_t id = 1000;
+  for (const std::string& s : texts) {
+    w_.begin();
+    w_.counted(s);
+    w_.end();
     ref(strs, id++);
   }
-  w.begin();
-  w.bytes("PTBD");
-  w.u16(1);
-  w.u32(static_cast<uint32_t>(PROJECT_BITRATE));
-  w.zeros(40);
-  w.end();
+  w_.begin();
+  blank_field(w_, FILE_NAME_PART(QUELLDATEINAME));
+  w_.end();
+  ref(strs, id++);
+  w_.begin();
+  blank_field(w_, gain_offset_text());
+  w_.end();
+  ref(strs, id++);
+}
+
+void Pt5Session::bit_depth() {
+  w_.begin();
+  w_.bytes("PTBD");
+  w_.u16(1);
+  w_.u32(static_cast<uint32_t>(PROJECT_BITRATE));
+  w_.zeros(40);
+  w_.end();
   ref(type("PTBD"), 1000);
+}
 
+void Pt5Session::misc() {
   STATUS("write misc... ");
-  w.begin();
-  w.bytes("PMsc");
-  w.u16(1);
-  w.counted("8192.0000000000");
-  w.zeros(16);
-  w.bytes(std::string_view("\x03\x00\x00\x01\x00\x5C\x00\x04\x00\x00", 10));
-  w.u32(start_frames());
-  w.bytes(std::string_view("\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00", 14));
-  w.u32(static_cast<uint32_t>(SAMPLERATE));
-  w.u8(0);
-  w.u8(static_cast<uint8_t>(PT5_FRAMERATE));
-  w.bytes(std::string_view("\x00\x00\x00\x01", 4));
-  w.zeros(48);
-  w.u32(4000000);
-  w.zeros(14);
-  w.bytes(std::string_view("\xEE\xFF\x00\x00", 4));
-  w.zeros(26);
-  w.end();
+  w_.begin();
+  w_.bytes("PMsc");
+  w_.u16(1);
+  w_.counted("8192.0000000000");
+  w_.zeros(16);
+  w_.bytes(std::string_view("\x03\x00\x00\x01\x00\x5C\x00\x04\x00\x00", 10));
+  w_.u32(start_frames());
+  w_.bytes(std::string_view("\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00", 14));
+  w_.u32(static_cast<uint32_t>(SAMPLERATE));
+  w_.u8(0);
+  w_.u8(static_cast<uint8_t>(PT5_FRAMERATE));
+  w_.bytes(std::string_view("\x00\x00\x00\x01", 4));
+  w_.zeros(48);
+  w_.u32(4000000);
+  w_.zeros(14);
+  w_.bytes(std::string_view("\xEE\xFF\x00\x00", 4));
+  w_.zeros(26);
+  w_.end();
   ref(type("PMsc"), 1000);
+}
 
-  w.begin();
-  w.bytes("WnSt");
-  w.u16(1);
-  w.bytes(std::string_view("\x00\x00\x00\x04", 4));
-  w.u32(23);
-  w.u32(1144);
-  w.u32(769);
-  w.bytes(std::string_view("\x01\x00\x00\x00\x00\x04", 6));
-  w.u32(23);
-  w.u32(1142);
-  w.u32(769);
-  w.zeros(162);
-  w.u32(309);
-  w.bytes(std::string_view("\x2E\x42\x00\x12\x01\x00\x00\x00\x00\x79\x00\x00\x02\x19\x00\x00\x00\x00\x00\x01\x00\x00",
-                           22));
-  w.end();
+void Pt5Session::window_state() {
+  w_.begin();
+  w_.bytes("WnSt");
+  w_.u16(1);
+  w_.bytes(std::string_view("\x00\x00\x00\x04", 4));
+  w_.u32(23);
+  w_.u32(1144);
+  w_.u32(769);
+  w_.bytes(std::string_view("\x01\x00\x00\x00\x00\x04", 6));
+  w_.u32(23);
+  w_.u32(1142);
+  w_.u32(769);
+  w_.zeros(162);
+  w_.u32(309);
+  w_.bytes(std::string_view("\x2E\x42\x00\x12\x01\x00\x00\x00\x00\x79\x00\x00\x02\x19\x00\x00\x00\x00\x00\x01\x00\x00",
+                            22));
+  w_.end();
   ref(type("WnSt"), 1000);
+}
 
-  // ---- the media files
-  std::vector<AUDIOZEIGER> files;
-  for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) files.push_back(a);
+void Pt5Session::short_file_list() {
+  for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) files_.push_back(a);
   STATUS("write short file list... ");
-  w.begin();
-  w.bytes(std::string_view("\x00\x00\x00\x01", 4));
-  w.u32(static_cast<uint32_t>(files.size()));
-  for (AUDIOZEIGER a : files) {
+  w_.begin();
+  w_.bytes(std::string_view("\x00\x00\x00\x01", 4));
+  w_.u32(static_cast<uint32_t>(files_.size()));
+  for (AUDIOZEIGER a : files_) {
     const std::string name = FILE_NAME_PART(a->PFAD);
     if (name.size() > 31) FEHLERSAMMELN("Too long file name! " + name);
-    w.name_field(field_text(name));
-    w.name_field(field_text(volume_name(a)));
-    w.zeros(2);
-    w.bytes("WAVE");
+    w_.name_field(field_text(name));
+    w_.name_field(field_text(volume_name(a)));
+    w_.zeros(2);
+    w_.bytes("WAVE");
   }
-  w.end();
+  w_.end();
   ref(type("ddFP"), 1000);
+}
 
+void Pt5Session::long_file_list() {
   STATUS("write long file list... ");
-  w.begin();
-  w.bytes(std::string_view("\x00\x00\x00\x02", 4));
-  w.zeros(8);
-  w.u32(static_cast<uint32_t>(files.size()));
-  for (AUDIOZEIGER a : files) {
-    w.bytes(std::string_view("\x00\x00\x00\x00\x0B\xAD\xFA\xD0", 8));
-    w.zeros(32);
-    w.cstring(field_text(volume_name(a)));
-    w.u32(volume_number(a));
-    w.zeros(2);
-    w.cstring(LINE_TEXT(FOLDER_PART(a->PFAD)));
-    w.zeros(4);
+  w_.begin();
+  w_.bytes(std::string_view("\x00\x00\x00\x02", 4));
+  w_.zeros(8);
+  w_.u32(static_cast<uint32_t>(files_.size()));
+  for (AUDIOZEIGER a : files_) {
+    w_.bytes(std::string_view("\x00\x00\x00\x00\x0B\xAD\xFA\xD0", 8));
+    w_.zeros(32);
+    w_.cstring(field_text(volume_name(a)));
+    w_.u32(volume_number(a));
+    w_.zeros(2);
+    w_.cstring(LINE_TEXT(FOLDER_PART(a->PFAD)));
+    w_.zeros(4);
     const std::string name = FILE_NAME_PART(a->PFAD);
-    w.cstring(LINE_TEXT(name));
+    w_.cstring(LINE_TEXT(name));
     const std::size_t dot = name.rfind('.');
-    w.cstring(LINE_TEXT(dot == std::string::npos ? std::string() : name.substr(dot + 1)));
-    w.bytes("WAVE");
-    w.u32(static_cast<uint32_t>(a->RATE));
-    w.bytes(std::string_view("\x00\x01", 2));
-    w.u16(static_cast<uint16_t>(a->BITS));
-    w.zeros(4);
-    w.u32(static_cast<uint32_t>(a->LENGTH & 0xFFFFFFFF));
+    w_.cstring(LINE_TEXT(dot == std::string::npos ? std::string() : name.substr(dot + 1)));
+    w_.bytes("WAVE");
+    w_.u32(static_cast<uint32_t>(a->RATE));
+    w_.bytes(std::string_view("\x00\x01", 2));
+    w_.u16(static_cast<uint16_t>(a->BITS));
+    w_.zeros(4);
+    w_.u32(static_cast<uint32_t>(a->LENGTH & 0xFFFFFFFF));
   }
-  w.end();
+  w_.end();
   ref(type("floc"), 1000);
+}
 
-  // ---- the tracks
-  AUDIOZEIGER first = files.empty() ? nullptr : files.front();
-  {
-    Pt5Writer::Type& tkif = type("TkIf");
-    for (const Track& tr : tracks) {
-      STATUS("write track info for Track " + tr.t->NAME);
-      w.begin();
-      PT5_TRACK_INFO(w, field_text(tr.t->NAME), tr.t->SOLO ? 1 : 0, tr.t->MUTE ? 1 : 0,
-                     static_cast<uint16_t>(std::clamp<int32_t>(tr.t->POSITION - 1, 0, 0xFFFF)),
-                     field_text(volume_name(first)),
-                     first == nullptr ? 1u : SERIALNUMBERTOCARDINAL(first->volume().LWID) + 1u);
-      w.end();
-      ref(tkif, static_cast<uint16_t>(999 + tr.k));
-    }
+void Pt5Session::track_info() {
+  AUDIOZEIGER first = files_.empty() ? nullptr : files_.front();
+  Pt5Writer::Type& tkif = type("TkIf");
+  for (const Track& tr : tracks_) {
+    STATUS("write track info for Track " + tr.t->NAME);
+    w_.begin();
+    PT5_TRACK_INFO(w_, field_text(tr.t->NAME), tr.t->SOLO ? 1 : 0, tr.t->MUTE ? 1 : 0,
+                   static_cast<uint16_t>(std::clamp<int32_t>(tr.t->POSITION - 1, 0, 0xFFFF)),
+                   field_text(volume_name(first)),
+                   first == nullptr ? 1u : SERIALNUMBERTOCARDINAL(first->volume().LWID) + 1u);
+    w_.end();
+    ref(tkif, static_cast<uint16_t>(999 + tr.k));
   }
+}
+
+void Pt5Session::track_memories() {
   for (const char* tag : {"TMem", "GMem"}) {
     Pt5Writer::Type& t = type(tag);
-    for (const Track& tr : tracks) {
-      w.begin();
-      w.bytes(tag);
-      w.u16(1);
-      w.u16(999);
-      w.zeros(200);
-      w.end();
+    for (const Track& tr : tracks_) {
+      w_.begin();
+      w_.bytes(tag);
+      w_.u16(1);
+      w_.u16(999);
+      w_.zeros(200);
+      w_.end();
       ref(t, static_cast<uint16_t>(999 + tr.k));
     }
   }
+}
 
-  // ---- regions
+bool Pt5Session::regions() {
   STATUS("write region list... ");
-  w.begin();
-  w.bytes("REGN");
-  w.u16(1);
-  w.u16(0);
+  w_.begin();
+  w_.bytes("REGN");
+  w_.u16(1);
+  w_.u16(0);
   int64_t regions = 0;
-  for (const Track& tr : tracks) {
+  for (const Track& tr : tracks_) {
     for (EVENTZEIGER c = tr.t->CLIPLISTE; c != nullptr; c = c->NEXT) {
       if (!exported(c)) continue;
       EVENTZEIGER n = c->NEXT;
@@ -440,22 +482,24 @@ bool PT5_SCHREIBEN(std::string& image) {
       normalise(c, n);
       AUTOFADECHECK(c);
       if (++regions > kMaxCount) return too_many("regions", regions);
-      PT5_REGION_RECORD(w, static_cast<uint16_t>(c->DATEIID - 1), clean_name(c->NAME), pos32(c->RECIN),
+      PT5_REGION_RECORD(w_, static_cast<uint16_t>(c->DATEIID - 1), clean_name(c->NAME), pos32(c->RECIN),
                         pos32(c->RECOUT));
     }
   }
-  w.patch_u16(6, static_cast<uint16_t>(regions));
-  w.end();
+  w_.patch_u16(6, static_cast<uint16_t>(regions));
+  w_.end();
   ref(type("AREg"), 1000);
+  return true;
+}
 
-  // ---- fades
+bool Pt5Session::fades() {
   STATUS("write fade list... ");
-  w.begin();
-  w.bytes("FRGN");
-  w.u16(1);
-  w.u16(0);
+  w_.begin();
+  w_.bytes("FRGN");
+  w_.u16(1);
+  w_.u16(0);
   int64_t fades = 0;
-  for (const Track& tr : tracks) {
+  for (const Track& tr : tracks_) {
     bool f = false;
     for (EVENTZEIGER c = tr.t->CLIPLISTE; c != nullptr; c = c->NEXT) {
       if (!exported(c)) continue;
@@ -465,7 +509,7 @@ bool PT5_SCHREIBEN(std::string& image) {
         if (c->FADEIN > 0) {
           if (++fades > kMaxCount) return too_many("fades", fades);
           const Side s = in_side(c);
-          fade_record(w, "FadeI_" + std::to_string(fades), c->FADEIN, 3, 2, s, s);
+          fade_record(w_, "FadeI_" + std::to_string(fades), c->FADEIN, 3, 2, s, s);
         }
       }
       f = overlaps(c, n);
@@ -473,161 +517,195 @@ bool PT5_SCHREIBEN(std::string& image) {
       if (c->FADEOUT > 0) {
         clamp_fade_out(c);
         if (++fades > kMaxCount) return too_many("fades", fades);
-        if (f) fade_record(w, "FadeX_" + std::to_string(fades), c->FADEOUT, 1, 3, in_side(n), out_side(c));
-        else fade_record(w, "FadeO_" + std::to_string(fades), c->FADEOUT, 2, 2, out_side(c), out_side(c));
+        if (f) fade_record(w_, "FadeX_" + std::to_string(fades), c->FADEOUT, 1, 3, in_side(n), out_side(c));
+        else fade_record(w_, "FadeO_" + std::to_string(fades), c->FADEOUT, 2, 2, out_side(c), out_side(c));
       } else {
         f = false;
       }
     }
   }
-  w.patch_u16(6, static_cast<uint16_t>(fades));
-  w.end();
+  w_.patch_u16(6, static_cast<uint16_t>(fades));
+  w_.end();
   ref(type("XREg"), 1000);
+  return true;
+}
 
-  // ---- play lists
-  {
-    Pt5Writer::Type& apla = type("APla");
-    int64_t region = 0, fade = 0;
-    for (const Track& tr : tracks) {
-      STATUS("write play list for Track " + tr.t->NAME);
-      w.begin();
-      w.u16(0);
-      int64_t entries = 0;
-      bool f = false;
+bool Pt5Session::play_lists() {
+  Pt5Writer::Type& apla = type("APla");
+  int64_t region = 0, fade = 0;
+  for (const Track& tr : tracks_) {
+    STATUS("write play list for Track " + tr.t->NAME);
+    w_.begin();
+    w_.u16(0);
+    int64_t entries = 0;
+    bool f = false;
+    for (EVENTZEIGER c = tr.t->CLIPLISTE; c != nullptr; c = c->NEXT) {
+      if (!exported(c)) continue;
+      EVENTZEIGER n = c->NEXT;
+      if (c->FADEIN > 0 && !f) {
+        ++fade;
+        entry(w_, c->PLAYIN, c->PLAYIN, c->PLAYIN + c->FADEIN, c->PLAYIN + c->FADEIN, fade, 1, c);
+        ++entries;
+      }
+      f = overlaps(c, n);
+      ++region;
+      entry(w_, c->PLAYIN, c->PLAYIN + c->FADEIN, c->PLAYOUT - c->FADEOUT,
+            f ? c->PLAYOUT - c->FADEOUT / 2 : c->PLAYOUT, region, 0, c);
+      ++entries;
+      if (c->FADEOUT > 0) {
+        ++fade;
+        entry(w_, c->PLAYOUT - c->FADEOUT, c->PLAYOUT - c->FADEOUT, c->PLAYOUT, c->PLAYOUT, fade, 1, c);
+        ++entries;
+      } else {
+        f = false;
+      }
+      if (entries > kMaxCount) return too_many("play-list entries", entries);
+    }
+    w_.patch_u16(0, static_cast<uint16_t>(entries));
+    w_.end();
+    Pt5Writer::Ref r{static_cast<uint16_t>(999 + tr.k), w_.positions().back(), true, field_text(tr.t->NAME)};
+    apla.refs.push_back(std::move(r));
+  }
+  return true;
+}
+
+bool Pt5Session::volume() {
+  Pt5Writer::Type& vol = type("AUvl");
+  for (const Track& tr : tracks_) {
+    STATUS("write volume for Track " + tr.t->NAME);
+    w_.begin();
+    PT5_AUTO_HEAD(w_, "DIGIProTVol ", "Volume", 0, -1440, 120);
+    int64_t points = 0;
+    auto point = [&](int64_t position, double db) {
+      w_.s32(static_cast<int32_t>(pos32(position)));
+      w_.s32(static_cast<int32_t>(std::lround(std::clamp(db * 10, -2147483648.0, 2147483647.0))));
+      ++points;
+    };
+    if (SAVE_AUTOMATION_DATA && CLIPGAIN_ASAUTOMATION) {
+      EVENTZEIGER prev = nullptr;
       for (EVENTZEIGER c = tr.t->CLIPLISTE; c != nullptr; c = c->NEXT) {
         if (!exported(c)) continue;
+        int32_t code = 0;
+        const double gain = VAL_REAL(c->GAIN, code);
+        if (code != 0) {
+          FEHLER(true, "Saving: clip gain is no number: " + c->NAME);
+          return false;
+        }
+        const double db = gain - CLIPGAINOFFSET;
         EVENTZEIGER n = c->NEXT;
-        if (c->FADEIN > 0 && !f) {
-          ++fade;
-          entry(w, c->PLAYIN, c->PLAYIN, c->PLAYIN + c->FADEIN, c->PLAYIN + c->FADEIN, fade, 1, c);
-          ++entries;
-        }
-        f = overlaps(c, n);
-        ++region;
-        entry(w, c->PLAYIN, c->PLAYIN + c->FADEIN, c->PLAYOUT - c->FADEOUT,
-              f ? c->PLAYOUT - c->FADEOUT / 2 : c->PLAYOUT, region, 0, c);
-        ++entries;
-        if (c->FADEOUT > 0) {
-          ++fade;
-          entry(w, c->PLAYOUT - c->FADEOUT, c->PLAYOUT - c->FADEOUT, c->PLAYOUT, c->PLAYOUT, fade, 1, c);
-          ++entries;
-        } else {
-          f = false;
-        }
-        if (entries > kMaxCount) return too_many("play-list entries", entries);
+        const bool ran_in = prev != nullptr && prev->NEXT == c && c->PLAYIN < prev->PLAYOUT;
+        point(ran_in ? c->PLAYIN + c->FADEIN : c->PLAYIN, db);
+        if (overlaps(c, n)) point(c->PLAYOUT - c->FADEOUT, db);
+        else point(n != nullptr && n->PLAYIN == c->PLAYOUT ? c->PLAYOUT - 1 : c->PLAYOUT, db);
+        prev = c;
       }
-      w.patch_u16(0, static_cast<uint16_t>(entries));
-      w.end();
-      Pt5Writer::Ref r{static_cast<uint16_t>(999 + tr.k), w.positions().back(), true, field_text(tr.t->NAME)};
-      apla.refs.push_back(std::move(r));
-    }
-  }
-
-  // ---- automation
-  {
-    Pt5Writer::Type& vol = type("AUvl");
-    for (const Track& tr : tracks) {
-      STATUS("write volume for Track " + tr.t->NAME);
-      w.begin();
-      PT5_AUTO_HEAD(w, "DIGIProTVol ", "Volume", 0, -1440, 120);
-      int64_t points = 0;
-      auto point = [&](int64_t position, double db) {
-        w.s32(static_cast<int32_t>(pos32(position)));
-        w.s32(static_cast<int32_t>(std::lround(std::clamp(db * 10, -2147483648.0, 2147483647.0))));
-        ++points;
-      };
-      if (SAVE_AUTOMATION_DATA && CLIPGAIN_ASAUTOMATION) {
-        EVENTZEIGER prev = nullptr;
-        for (EVENTZEIGER c = tr.t->CLIPLISTE; c != nullptr; c = c->NEXT) {
-          if (!exported(c)) continue;
-          int32_t code = 0;
-          const double gain = VAL_REAL(c->GAIN, code);
-          if (code != 0) {
-            FEHLER(true, "Saving: clip gain is no number: " + c->NAME);
-            return false;
-          }
-          const double db = gain - CLIPGAINOFFSET;
-          EVENTZEIGER n = c->NEXT;
-          const bool ran_in = prev != nullptr && prev->NEXT == c && c->PLAYIN < prev->PLAYOUT;
-          point(ran_in ? c->PLAYIN + c->FADEIN : c->PLAYIN, db);
-          if (overlaps(c, n)) point(c->PLAYOUT - c->FADEOUT, db);
-          else point(n != nullptr && n->PLAYIN == c->PLAYOUT ? c->PLAYOUT - 1 : c->PLAYOUT, db);
-          prev = c;
-        }
-      } else if (SAVE_AUTOMATION_DATA) {
-        for (GAINZEIGER g = tr.t->GAINLISTE; g != nullptr; g = g->NEXT) {
-          int32_t code = 0;
-          point(g->POSITION, VAL_REAL(g->VALUE, code) - AUTOMATIONGAINOFFSET);
-        }
+    } else if (SAVE_AUTOMATION_DATA) {
+      for (GAINZEIGER g = tr.t->GAINLISTE; g != nullptr; g = g->NEXT) {
+        int32_t code = 0;
+        point(g->POSITION, VAL_REAL(g->VALUE, code) - AUTOMATIONGAINOFFSET);
       }
-      w.patch_u32(112, static_cast<uint32_t>(points));
-      w.end();
-      ref(vol, static_cast<uint16_t>(999 + tr.k));
     }
-    Pt5Writer::Type& pan = type("AUpl");
-    for (const Track& tr : tracks) {
-      STATUS("write pan for Track " + tr.t->NAME);
-      w.begin();
-      PT5_AUTO_HEAD(w, "DIGIProTPanL", "Left Pan", 0, -100, 100);
-      w.s32(0);
-      w.s32(0);
-      w.patch_u32(112, 1);
-      w.end();
-      ref(pan, static_cast<uint16_t>(999 + tr.k));
-    }
-    Pt5Writer::Type& mute = type("AUmt");
-    for (const Track& tr : tracks) {
-      STATUS("write mute list for Track " + tr.t->NAME);
-      w.begin();
-      PT5_AUTO_HEAD(w, "DIGIProTMute", "Mute", 65536, 0, 1);
-      w.s32(0);
-      w.s32(tr.t->MUTE ? 1 : 0);
-      w.patch_u32(112, 1);
-      w.end();
-      ref(mute, static_cast<uint16_t>(999 + tr.k));
-    }
+    w_.patch_u32(112, static_cast<uint32_t>(points));
+    w_.end();
+    ref(vol, static_cast<uint16_t>(999 + tr.k));
   }
+  return true;
+}
 
-  {
-    Pt5Writer::Type& tkst = type("TkSt");
-    for (const Track& tr : tracks) {
-      STATUS("write comment list for Track " + tr.t->NAME);
-      w.begin();
-      w.bytes(std::string_view("\x3F\xE1\x08\x42\x10\x84\x21\x08", 8));
-      blank_field(w, gain_offset_text());
-      w.bytes(std::string(224, ' '));
-      w.end();
-      ref(tkst, static_cast<uint16_t>(999 + tr.k));
-    }
+void Pt5Session::pan() {
+  Pt5Writer::Type& pan = type("AUpl");
+  for (const Track& tr : tracks_) {
+    STATUS("write pan for Track " + tr.t->NAME);
+    w_.begin();
+    PT5_AUTO_HEAD(w_, "DIGIProTPanL", "Left Pan", 0, -100, 100);
+    w_.s32(0);
+    w_.s32(0);
+    w_.patch_u32(112, 1);
+    w_.end();
+    ref(pan, static_cast<uint16_t>(999 + tr.k));
   }
+}
 
-  // ---- markers
+void Pt5Session::mute() {
+  Pt5Writer::Type& mute = type("AUmt");
+  for (const Track& tr : tracks_) {
+    STATUS("write mute list for Track " + tr.t->NAME);
+    w_.begin();
+    PT5_AUTO_HEAD(w_, "DIGIProTMute", "Mute", 65536, 0, 1);
+    w_.s32(0);
+    w_.s32(tr.t->MUTE ? 1 : 0);
+    w_.patch_u32(112, 1);
+    w_.end();
+    ref(mute, static_cast<uint16_t>(999 + tr.k));
+  }
+}
+
+void Pt5Session::comments() {
+  Pt5Writer::Type& tkst = type("TkSt");
+  for (const Track& tr : tracks_) {
+    STATUS("write comment list for Track " + tr.t->NAME);
+    w_.begin();
+    w_.bytes(std::string_view("\x3F\xE1\x08\x42\x10\x84\x21\x08", 8));
+    blank_field(w_, gain_offset_text());
+    w_.bytes(std::string(224, ' '));
+    w_.end();
+    ref(tkst, static_cast<uint16_t>(999 + tr.k));
+  }
+}
+
+bool Pt5Session::markers() {
   STATUS("write marker list... ");
-  w.begin();
-  w.bytes("MeLc");
-  w.u16(2);
-  w.u16(0);
+  w_.begin();
+  w_.bytes("MeLc");
+  w_.u16(2);
+  w_.u16(0);
   int64_t markers = 0;
   for (MARKERZEIGER m = ANF_MARK_ZEIGER; m != nullptr; m = m->NEXT) {
     if (!edl::WRITES_MARKER(m)) continue;
     if (m->INDEX > 999) break;
     if (++markers > kMaxCount) return too_many("markers", markers);
     const uint32_t p = marker_position(m->POSITION);
-    PT5_MARKER_RECORD(w, static_cast<uint16_t>(std::max(m->INDEX, 0)), clean_name(m->NAME), p);
+    PT5_MARKER_RECORD(w_, static_cast<uint16_t>(std::max(m->INDEX, 0)), clean_name(m->NAME), p);
   }
-  w.patch_u16(6, static_cast<uint16_t>(markers));
-  w.end();
+  w_.patch_u16(6, static_cast<uint16_t>(markers));
+  w_.end();
   ref(type("MLc2"), 1000);
+  return true;
+}
 
-  // ---- the map
+// The map behind the data area, when the data offsets fit their fields.
+bool Pt5Session::finish(std::string& image) {
   STATUS("write fooder... ");
-  if (w.size() - kPt5DataStart >= kMaxDataArea) {
-    FEHLER(true, "ProTools 5 session too large: " + std::to_string(w.size() - kPt5DataStart) + " bytes of data");
+  if (w_.size() - kPt5DataStart >= kMaxDataArea) {
+    FEHLER(true, "ProTools 5 session too large: " + std::to_string(w_.size() - kPt5DataStart) + " bytes of data");
     return false;
   }
-  image = w.finish(map);
+  image = w_.finish(map_);
   return true;
-}  // PT5_SCHREIBEN
+}
+
+}  // namespace
+
+bool PT5_SCHREIBEN(std::string& image) {
+  const std::vector<Track> tracks = written_tracks();
+  if (static_cast<int64_t>(tracks.size()) > kMaxTracks) return too_many("tracks", static_cast<int64_t>(tracks.size()));
+  // A session without a written track still writes one of everything per
+  // track: the command gives it a new track first.
+  Pt5Session s(tracks);
+  s.strings();
+  s.bit_depth();
+  s.misc();
+  s.window_state();
+  s.short_file_list();
+  s.long_file_list();
+  s.track_info();
+  s.track_memories();
+  if (!s.regions() || !s.fades() || !s.play_lists() || !s.volume()) return false;
+  s.pan();
+  s.mute();
+  s.comments();
+  return s.markers() && s.finish(image);
+}
 
 // ---- the command
 
