@@ -63,15 +63,25 @@ TReconformDlg::TReconformDlg(QWidget* parent) : QDialog(parent) {
   setModal(true);
   resize(940, 700);
   setSizeGripEnabled(true);
+  build_head();
+  lay_out_window(build_options());
+  // The window's initial option states, as the controls start.
+  write_controls();
+  connect_handlers();
+  bind_keys();
+}
 
-  // ---- the head: match, apply, close, and the tape list
-  auto* browse_label = named(new QLabel("browse to extern audio and match!", this), "Label_browse",
-                             "1. set the options, use also the Presets 2. show the audio files, 3. apply!");
-  auto* extern_label = named(new QLabel("extern audio", this), "Label_extern",
-                             "check this with the BWF Viewer of Quarvelintor for more informations!");
-  auto* edl_label = named(new QLabel("EDL", this), "Label_EDL");
-  auto* steps_label = named(new QLabel("1. set the options, 2. show the audio files, 3. apply!", this), "Label_steps",
-                            "1. set the options and Presets, 2. show the audio files, 3. apply!");
+// ---- the window built in steps, in the order its controls are made
+
+// The head: match, apply, close, and the tape list.
+void TReconformDlg::build_head() {
+  browse_label_ = named(new QLabel("browse to extern audio and match!", this), "Label_browse",
+                        "1. set the options, use also the Presets 2. show the audio files, 3. apply!");
+  extern_label_ = named(new QLabel("extern audio", this), "Label_extern",
+                        "check this with the BWF Viewer of Quarvelintor for more informations!");
+  edl_label_ = named(new QLabel("EDL", this), "Label_EDL");
+  steps_label_ = named(new QLabel("1. set the options, 2. show the audio files, 3. apply!", this), "Label_steps",
+                       "1. set the options and Presets, 2. show the audio files, 3. apply!");
   bLocation = named(new QToolButton(this), "bLocation",
                     "browse to the correspondeted audio folder for the highlighted audio files below");
   bLocation->setText("<=>");
@@ -87,8 +97,11 @@ TReconformDlg::TReconformDlg(QWidget* parent) : QDialog(parent) {
   Tapes = new RowListModel(ListKind::Tapes, this);
   ReconformTapes = MAKE_ROW_LIST(this, "ReconformTapes", Tapes, QAbstractItemView::ExtendedSelection);
   ReconformTapes->setToolTip("TapeList, double click to select all Tapes");
+}
 
-  // ---- options
+// The options: the time reference, the expansion, the checks and the
+// presets on the left, the EDL's and the media's side beside them.
+QGroupBox* TReconformDlg::build_options() {
   auto* options = named(new QGroupBox("Options", this), "Options");
   RECON_ABS = named(new QRadioButton("EDL use ABSolute time of Media", options), "RECON_ABS",
                     "if the EDL is referenced to sample values, use it at SAMPLITUDE, OpenTL, (the most) AES31 EDLs "
@@ -139,97 +152,6 @@ TReconformDlg::TReconformDlg(QWidget* parent) : QDialog(parent) {
   BRoll_Rename = named(new QCheckBox("rename B-Rolls signed:", options), "BRoll_Rename",
                        "renmae B-Reels if identical to original reels");
 
-  // The two sides: reference, structure, split sign, example.
-  const auto side = [&](bool edl) {
-    auto* box = new QWidget(options);
-    auto* grid = new QVBoxLayout(box);
-    grid->setContentsMargins(0, 0, 0, 0);
-    auto* ref = named(new QGroupBox(edl ? "Current EDL audio reference" : "Matching Media Reference", box),
-                      edl ? "EDL_RCN" : "MEDIA_RCN");
-    auto* ref_l = new QVBoxLayout(ref);
-    auto* structure = named(new QGroupBox(edl ? "How to interpret the current EDL audio file names"
-                                              : "How to interpret audio files",
-                                          box),
-                            edl ? "EDL_STRUCTURE" : "MEDIA_STRUCTURE");
-    auto* st_l = new QVBoxLayout(structure);
-    std::array<QRadioButton*, 4> r{}, s{};
-    const char* ref_names[2][4] = {{"EDL_RCN_FILENAME", "EDL_RCN_BWF_TAPE", "EDL_RCN_BWF_TAG", "EDL_RCN_TC"},
-                                   {"MEDIA_RCN_FILENAME", "MEDIA_RCN_BWF_TAPE", "MEDIA_RCN_BWF_TAG", "MEDIA_RCN_TC"}};
-    const char* ref_texts[2][4] = {{"use audio file names", "use Media BWF Tape Name", "use Media BWF Tag Name",
-                                    "use only audio timecode of EDL"},
-                                   {"use Media File Name", "use Media BWF Tape Name", "use Media BWF Tag Name",
-                                    "use only Media Timecode"}};
-    const std::string media_hints[4] = {
-        std::string("to match to the current EDL files use simply the file names (ONLY for the to matched and "
-                    "conformed media files)") + kMediaHelp,
-        std::string("to match to the current EDL files use the Media BWF Tape names (ONLY for the to matched and "
-                    "conformed media files), for example if you load a CMX EDL with TAPE names identic to original "
-                    "audio Tape names") + kMediaHelp,
-        std::string("to match to the current EDL files use the Media BWF Tag names (ONLY for the to matched and "
-                    "conformed media files)") + kMediaHelp,
-        std::string("to match to the current EDL files use only the Media BWF Timestamps (ONLY for the to matched "
-                    "and conformed media files)") + kMediaHelp};
-    const char* edl_hints[4] = {
-        "to match with external files use simple the file name of the current project EDL (ONLY for the file names "
-        "in the project EDL)",
-        "use it if the BWF Tape name is for example", "use it if the BWF Tag name is for example",
-        "to match with external files use only the Media Timestamp of the current project EDL (ONLY for the file "
-        "names in the project EDL)"};
-    const char* st_names[2][4] = {{"EDL_FIRST_TAKE", "EDL_FIRST_TRACK", "EDL_LAST_TAKE", "EDL_LAST_TRACK"},
-                                  {"MEDIA_FIRST_TAKE", "MEDIA_FIRST_TRACK", "MEDIA_LAST_TAKE", "MEDIA_LAST_TRACK"}};
-    const char* st_texts[4] = {"first Takename, then Trackname", "first Trackname, then Takename",
-                               "at last Takename, before Trackname", "at last Trackname, before Takename"};
-    const char* st_hint_tail[4] = {
-        "FIRST the take name until the first appearance of split sign, then the TRACK signifier UNTIL the END of "
-        "file name!",
-        "FIRST the track name until the first appearance of split sign, then the take signifier UNTIL the END of "
-        "file name!",
-        "AT LAST the take name until the first rearward appearance of split sign, BEFORE it the track signifier "
-        "UNTIL the START of file name!",
-        "AT LAST the track name until the first rearward appearance of split sign, BEFORE it the take signifier "
-        "UNTIL the START of file name!"};
-    const int e = edl ? 0 : 1;
-    for (int k = 0; k < 4; ++k) {
-      r[k] = named(new QRadioButton(ref_texts[e][k], ref), ref_names[e][k]);
-      r[k]->setToolTip(edl ? QString(edl_hints[k]) : q(media_hints[k]));
-      ref_l->addWidget(r[k]);
-      s[k] = named(new QRadioButton(st_texts[k], structure), st_names[e][k]);
-      s[k]->setToolTip(edl ? QString("structure of file name in the current project EDL is: ") + st_hint_tail[k]
-                           : QString("structure of file names to match and conform is: ") + st_hint_tail[k] + kMediaHelp);
-      st_l->addWidget(s[k]);
-    }
-    auto* sign_row = new QHBoxLayout;
-    sign_row->addWidget(new QLabel("split sign of Take and Track Name:", box));
-    auto* sign = named(new QLineEdit("_-", box), edl ? "SPLITSIGN_EDL" : "SPLITSIGN_MEDIA");
-    sign->setMaxLength(3);
-    sign->setToolTip(edl ? QString("this is the split sign between the take and track signifier ONLY for the file "
-                                   "names in the project EDL")
-                         : QString("this is the split sign between the take and track signifier ONLY for the "
-                                   "matching media file names to conform") +
-                               kMediaHelp);
-    sign_row->addWidget(sign);
-    auto* example_row = new QHBoxLayout;
-    example_row->addWidget(new QLabel(":Example:", box));
-    auto* example = named(new QLabel("..", box), edl ? "ExampleEDLName" : "ExampleMediaName");
-    example_row->addWidget(example, 1);
-    grid->addWidget(ref);
-    grid->addWidget(structure);
-    grid->addLayout(sign_row);
-    grid->addLayout(example_row);
-    if (edl) {
-      EDL_RCN_FILENAME = r[0], EDL_RCN_BWF_TAPE = r[1], EDL_RCN_BWF_TAG = r[2], EDL_RCN_TC = r[3];
-      EDL_FIRST_TAKE = s[0], EDL_FIRST_TRACK = s[1], EDL_LAST_TAKE = s[2], EDL_LAST_TRACK = s[3];
-      SPLITSIGN_EDL = sign;
-      ExampleEDLName = example;
-    } else {
-      MEDIA_RCN_FILENAME = r[0], MEDIA_RCN_BWF_TAPE = r[1], MEDIA_RCN_BWF_TAG = r[2], MEDIA_RCN_TC = r[3];
-      MEDIA_FIRST_TAKE = s[0], MEDIA_FIRST_TRACK = s[1], MEDIA_LAST_TAKE = s[2], MEDIA_LAST_TRACK = s[3];
-      SPLITSIGN_MEDIA = sign;
-      ExampleMediaName = example;
-    }
-    return box;
-  };
-
   auto* og = new QGridLayout(options);
   auto* left = new QVBoxLayout;
   for (QWidget* w : std::initializer_list<QWidget*>{RECON_ABS, RECON_TC, USE_TIME_to_TC}) left->addWidget(w);
@@ -253,9 +175,107 @@ TReconformDlg::TReconformDlg(QWidget* parent) : QDialog(parent) {
   preset_row->addWidget(OptionsPresets, 1);
   og->addLayout(preset_row, 0, 0, 1, 3);
   og->addLayout(left, 1, 0);
-  og->addWidget(side(true), 1, 1);
-  og->addWidget(side(false), 1, 2);
+  og->addWidget(build_side(options, true), 1, 1);
+  og->addWidget(build_side(options, false), 1, 2);
 
+  return options;
+}
+
+// One side of the options: reference, structure, split sign, example
+// (edl: the current EDL's side, else the media's).
+QWidget* TReconformDlg::build_side(QWidget* parent, bool edl) {
+  auto* box = new QWidget(parent);
+  auto* grid = new QVBoxLayout(box);
+  grid->setContentsMargins(0, 0, 0, 0);
+  auto* ref = named(new QGroupBox(edl ? "Current EDL audio reference" : "Matching Media Reference", box),
+                    edl ? "EDL_RCN" : "MEDIA_RCN");
+  auto* ref_l = new QVBoxLayout(ref);
+  auto* structure = named(new QGroupBox(edl ? "How to interpret the current EDL audio file names"
+                                            : "How to interpret audio files",
+                                        box),
+                          edl ? "EDL_STRUCTURE" : "MEDIA_STRUCTURE");
+  auto* st_l = new QVBoxLayout(structure);
+  std::array<QRadioButton*, 4> r{}, s{};
+  const char* ref_names[2][4] = {{"EDL_RCN_FILENAME", "EDL_RCN_BWF_TAPE", "EDL_RCN_BWF_TAG", "EDL_RCN_TC"},
+                                 {"MEDIA_RCN_FILENAME", "MEDIA_RCN_BWF_TAPE", "MEDIA_RCN_BWF_TAG", "MEDIA_RCN_TC"}};
+  const char* ref_texts[2][4] = {{"use audio file names", "use Media BWF Tape Name", "use Media BWF Tag Name",
+                                  "use only audio timecode of EDL"},
+                                 {"use Media File Name", "use Media BWF Tape Name", "use Media BWF Tag Name",
+                                  "use only Media Timecode"}};
+  const std::string media_hints[4] = {
+      std::string("to match to the current EDL files use simply the file names (ONLY for the to matched and "
+                  "conformed media files)") + kMediaHelp,
+      std::string("to match to the current EDL files use the Media BWF Tape names (ONLY for the to matched and "
+                  "conformed media files), for example if you load a CMX EDL with TAPE names identic to original "
+                  "audio Tape names") + kMediaHelp,
+      std::string("to match to the current EDL files use the Media BWF Tag names (ONLY for the to matched and "
+                  "conformed media files)") + kMediaHelp,
+      std::string("to match to the current EDL files use only the Media BWF Timestamps (ONLY for the to matched "
+                  "and conformed media files)") + kMediaHelp};
+  const char* edl_hints[4] = {
+      "to match with external files use simple the file name of the current project EDL (ONLY for the file names "
+      "in the project EDL)",
+      "use it if the BWF Tape name is for example", "use it if the BWF Tag name is for example",
+      "to match with external files use only the Media Timestamp of the current project EDL (ONLY for the file "
+      "names in the project EDL)"};
+  const char* st_names[2][4] = {{"EDL_FIRST_TAKE", "EDL_FIRST_TRACK", "EDL_LAST_TAKE", "EDL_LAST_TRACK"},
+                                {"MEDIA_FIRST_TAKE", "MEDIA_FIRST_TRACK", "MEDIA_LAST_TAKE", "MEDIA_LAST_TRACK"}};
+  const char* st_texts[4] = {"first Takename, then Trackname", "first Trackname, then Takename",
+                             "at last Takename, before Trackname", "at last Trackname, before Takename"};
+  const char* st_hint_tail[4] = {
+      "FIRST the take name until the first appearance of split sign, then the TRACK signifier UNTIL the END of "
+      "file name!",
+      "FIRST the track name until the first appearance of split sign, then the take signifier UNTIL the END of "
+      "file name!",
+      "AT LAST the take name until the first rearward appearance of split sign, BEFORE it the track signifier "
+      "UNTIL the START of file name!",
+      "AT LAST the track name until the first rearward appearance of split sign, BEFORE it the take signifier "
+      "UNTIL the START of file name!"};
+  const int e = edl ? 0 : 1;
+  for (int k = 0; k < 4; ++k) {
+    r[k] = named(new QRadioButton(ref_texts[e][k], ref), ref_names[e][k]);
+    r[k]->setToolTip(edl ? QString(edl_hints[k]) : q(media_hints[k]));
+    ref_l->addWidget(r[k]);
+    s[k] = named(new QRadioButton(st_texts[k], structure), st_names[e][k]);
+    s[k]->setToolTip(edl ? QString("structure of file name in the current project EDL is: ") + st_hint_tail[k]
+                         : QString("structure of file names to match and conform is: ") + st_hint_tail[k] + kMediaHelp);
+    st_l->addWidget(s[k]);
+  }
+  auto* sign_row = new QHBoxLayout;
+  sign_row->addWidget(new QLabel("split sign of Take and Track Name:", box));
+  auto* sign = named(new QLineEdit("_-", box), edl ? "SPLITSIGN_EDL" : "SPLITSIGN_MEDIA");
+  sign->setMaxLength(3);
+  sign->setToolTip(edl ? QString("this is the split sign between the take and track signifier ONLY for the file "
+                                 "names in the project EDL")
+                       : QString("this is the split sign between the take and track signifier ONLY for the "
+                                 "matching media file names to conform") +
+                             kMediaHelp);
+  sign_row->addWidget(sign);
+  auto* example_row = new QHBoxLayout;
+  example_row->addWidget(new QLabel(":Example:", box));
+  auto* example = named(new QLabel("..", box), edl ? "ExampleEDLName" : "ExampleMediaName");
+  example_row->addWidget(example, 1);
+  grid->addWidget(ref);
+  grid->addWidget(structure);
+  grid->addLayout(sign_row);
+  grid->addLayout(example_row);
+  if (edl) {
+    EDL_RCN_FILENAME = r[0], EDL_RCN_BWF_TAPE = r[1], EDL_RCN_BWF_TAG = r[2], EDL_RCN_TC = r[3];
+    EDL_FIRST_TAKE = s[0], EDL_FIRST_TRACK = s[1], EDL_LAST_TAKE = s[2], EDL_LAST_TRACK = s[3];
+    SPLITSIGN_EDL = sign;
+    ExampleEDLName = example;
+  } else {
+    MEDIA_RCN_FILENAME = r[0], MEDIA_RCN_BWF_TAPE = r[1], MEDIA_RCN_BWF_TAG = r[2], MEDIA_RCN_TC = r[3];
+    MEDIA_FIRST_TAKE = s[0], MEDIA_FIRST_TRACK = s[1], MEDIA_LAST_TAKE = s[2], MEDIA_LAST_TRACK = s[3];
+    SPLITSIGN_MEDIA = sign;
+    ExampleMediaName = example;
+  }
+  return box;
+}
+
+// The help line, the status bar and the window's layout around the head,
+// the tape list and the options.
+void TReconformDlg::lay_out_window(QGroupBox* options) {
   ReconformHelp = named(new QLabel("move mouse over controls for help text...", this), "ReconformHelp");
   ReconformHelp->setWordWrap(true);
   StatusBar1 = named(new QStatusBar(this), "StatusBar1");
@@ -264,29 +284,27 @@ TReconformDlg::TReconformDlg(QWidget* parent) : QDialog(parent) {
 
   auto* root = new QVBoxLayout(this);
   auto* head = new QHBoxLayout;
-  head->addWidget(browse_label);
+  head->addWidget(browse_label_);
   head->addWidget(bLocation);
   head->addWidget(bApply_Recon);
   head->addStretch(1);
-  head->addWidget(steps_label);
+  head->addWidget(steps_label_);
   head->addStretch(1);
   head->addWidget(infoTOtape);
   head->addWidget(OK_Button);
   root->addLayout(head);
   auto* sides = new QHBoxLayout;
-  sides->addWidget(edl_label);
+  sides->addWidget(edl_label_);
   sides->addStretch(1);
-  sides->addWidget(extern_label);
+  sides->addWidget(extern_label_);
   root->addLayout(sides);
   root->addWidget(ReconformTapes, 1);
   root->addWidget(options);
   root->addWidget(ReconformHelp);
   root->addWidget(StatusBar1);
+}
 
-  // The window's initial option states, as the controls start.
-  write_controls();
-
-  // ---- handlers
+void TReconformDlg::connect_handlers() {
   connect(bLocation, &QToolButton::clicked, this, [this] { bLocationClick(); });
   connect(bApply_Recon, &QPushButton::clicked, this, [this] { bApply_ReconClick(); });
   connect(OK_Button, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
@@ -322,11 +340,14 @@ TReconformDlg::TReconformDlg(QWidget* parent) : QDialog(parent) {
   });
 
   // The hover help of the labels on the window and the match button.
-  for (QWidget* w : std::initializer_list<QWidget*>{browse_label, extern_label, edl_label, steps_label, bLocation}) {
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{browse_label_, extern_label_, edl_label_, steps_label_, bLocation}) {
     w->setMouseTracking(true);
     w->installEventFilter(this);
   }
+}
 
+void TReconformDlg::bind_keys() {
   // The window sees these keys whichever control has the focus.
   const auto key = [this](Qt::Key k, auto handler) {
     auto* s = new QShortcut(QKeySequence(k), this);

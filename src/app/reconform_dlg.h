@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -94,11 +95,20 @@ class TReconformDlg : public QDialog {
   void refresh_rows();
   void sort_by(int column);
   void set_working(bool working);
+  // The window built in steps (the constructor's order).
+  void build_head();
+  QGroupBox* build_options();
+  QWidget* build_side(QWidget* parent, bool edl);
+  void lay_out_window(QGroupBox* options);
+  void connect_handlers();
+  void bind_keys();
 
   tools::ReconformControls c_;
   // The tape each row shows (rows may be sorted).
   std::vector<model::BANDZEIGER> row_tapes_;
   bool writing_ = false;
+  // The head's labels, with hover help.
+  QLabel *browse_label_ = nullptr, *extern_label_ = nullptr, *edl_label_ = nullptr, *steps_label_ = nullptr;
 };
 
 }  // namespace app
