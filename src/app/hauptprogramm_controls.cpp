@@ -14,6 +14,7 @@
 #include "app/core/face_table.h"
 #include "app/core/window_fill.h"
 #include "app/hauptprogramm.h"
+#include "app/hauptprogramm_parts.h"
 #include "app/image_button.h"
 
 namespace app {

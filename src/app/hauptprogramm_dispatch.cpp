@@ -30,13 +30,12 @@
 #include "app/core/dispatch_table.h"
 #include "app/log_window.h"
 #include "app/hauptprogramm.h"
+#include "app/hauptprogramm_parts.h"
 #include "app/image_button.h"
 #include "model/konstanten.h"
 #include "model/ui_port.h"
 
 namespace app {
-
-void register_pending_handlers(THauptprogramm& w);  // hauptprogramm_pending.cpp
 
 void THauptprogramm::build_menus() {
   std::map<std::string, QMenu*> menus;

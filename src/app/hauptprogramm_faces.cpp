@@ -27,6 +27,9 @@
 #include "app/core/face_table.h"
 #include "app/core/window_fill.h"
 #include "app/hauptprogramm.h"
+#include "app/hauptprogramm_info.h"
+#include "app/hauptprogramm_lists.h"
+#include "app/hauptprogramm_parts.h"
 #include "app/image_button.h"
 #include "app/pictures/pictures.h"
 #include "model/konstanten.h"
@@ -542,9 +545,6 @@ ImageButton* THauptprogramm::Image(const std::string& name) const {
 
 namespace app {
 
-std::unique_ptr<WindowControls> make_window_controls(THauptprogramm& w);  // hauptprogramm_controls.cpp
-void WIRE_DETAIL_VIEW(THauptprogramm& w);                                 // hauptprogramm_lists.cpp
-
 void THauptprogramm::FormCreate() {
   build_faces();
   build_menus();
@@ -567,6 +567,7 @@ void THauptprogramm::FormCreate() {
   qApp->installEventFilter(this);
   // The detail view's lists, Info page and File page commands.
   WIRE_DETAIL_VIEW(*this);
+  WIRE_INFO_PAGE(*this);
   FormResize();
 }
 

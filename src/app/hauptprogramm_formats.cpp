@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/hauptprogramm.h"
+#include "app/hauptprogramm_parts.h"
 #include "app/core/log_export.h"
 #include "formats/edl/aes31_read.h"
 #include "formats/edl/aes31_write.h"

@@ -1,6 +1,8 @@
 // The Info page's edits, the page events, the Track page's time switch and
 // the File page's offline searches on the main window (see
-// hauptprogramm_lists.h).
+// hauptprogramm_info.h).
+#include "app/hauptprogramm_info.h"
+
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>

@@ -306,7 +306,6 @@ void WIRE_DETAIL_VIEW(THauptprogramm& w) {
   f.FILLMARKERLIST = FILLMARKERLIST;
   f.GETSELECTTRACKCOUNT = [] { return GETSELECTTRACKCOUNT(); };
 
-  WIRE_INFO_PAGE(w);
 }
 
 }  // namespace app

@@ -1,8 +1,8 @@
-// The detail view's lists and pages on the main window (HAUPTPROGRAMM):
-// the five list fillers, the two-way link between the track list's check
-// boxes and trackliste.SELECTED, the column sorts, the clip hint; the Info
-// page's offset, session start and bit-depth fields, the page events, the
-// time switch and the File page's offline searches.
+// The detail view's lists on the main window (HAUPTPROGRAMM): the five
+// list fillers, the two-way link between the track list's check boxes and
+// trackliste.SELECTED, the column sorts, the clip hint. The Info page, the
+// page events, the time switch and the File page's offline searches are
+// in hauptprogramm_info.h.
 //
 // The routines may be called by commands without any Qt event (a save
 // command runs SELECTTRACKS before its dialog). Fills never pump the event
@@ -10,10 +10,8 @@
 // other handler can reset the session under a fill or a held track.
 //
 // Reads the session lists and counters; writes trackliste.SELECTED,
-// trackliste.INPUT, PHYSOUTPUT, SELECTED_TRACKS, TCVALUE, OFFSET,
-// OFFSETVORZEICHEN, PROJECT_BITRATE, LOOKINSUBFOLDERS, COLUMNTOSORT,
-// ACCENDING, and for the searches WAITAPP, SEARCH, SEARCHFILES, OPEN_FILES
-// and IMPORT.
+// trackliste.INPUT, PHYSOUTPUT, SELECTED_TRACKS, COLUMNTOSORT and
+// ACCENDING.
 #pragma once
 
 #include <cstdint>
@@ -27,8 +25,8 @@ namespace app {
 
 class THauptprogramm;
 
-// Column headers, signals, the File page's commands and the list fillers
-// of the window fill. Called once by the main window's creation.
+// Column headers, signals and the list fillers of the window fill. Called
+// once by the main window's creation, before WIRE_INFO_PAGE.
 void WIRE_DETAIL_VIEW(THauptprogramm& w);
 
 // ---- fillers ------------------------------------------------------------------------
@@ -57,20 +55,5 @@ void clip_listeDblClick();
 
 // A header click on one of the sortable lists.
 void SORT_LIST(QTreeWidget* list, ListKind kind, int column);
-
-// ---- Info page, page events, time switch, File page (hauptprogramm_info.cpp) ------------
-void ProjectOffsetChange();
-void ProjectOffsetSign(bool minus);
-void SessionStartChange();
-void SelectBitRateChange(const std::string& text);
-void Info_SeiteShow();
-void Info_SeiteHide();
-void Track_seiteEnter();
-void SelectShowValueClick();
-// fill_window false: the caller fills the window right after the search.
-void search_offline_files_folderClick(bool fill_window = true);
-void show_offline_filesClick();
-void LookInSubFoldersTooClick();
-void WIRE_INFO_PAGE(THauptprogramm& w);
 
 }  // namespace app

@@ -5,11 +5,9 @@
 // registers its handler here (THauptprogramm::set_handler). Touches no
 // globals.
 #include "app/hauptprogramm.h"
+#include "app/hauptprogramm_parts.h"
 
 namespace app {
-
-void register_format_handlers(THauptprogramm& w);  // hauptprogramm_formats.cpp
-void register_tool_handlers(THauptprogramm& w);    // hauptprogramm_tools.cpp
 
 void register_pending_handlers(THauptprogramm& w) {
   static const char* const pending[] = {

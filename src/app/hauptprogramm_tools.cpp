@@ -8,6 +8,7 @@
 
 #include "app/app_start.h"
 #include "app/hauptprogramm.h"
+#include "app/hauptprogramm_parts.h"
 #include "app/reconform_dlg.h"
 #include "model/konstanten.h"
 #include "model/ui_port.h"

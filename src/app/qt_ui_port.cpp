@@ -21,6 +21,7 @@
 #include "app/core/session_log.h"
 #include "app/core/window_fill.h"
 #include "app/hauptprogramm.h"
+#include "app/hauptprogramm_info.h"
 #include "app/hauptprogramm_lists.h"
 #include "app/pages_dlg.h"
 #include "app/sel_frames_samples.h"
