@@ -45,10 +45,10 @@ void CHECK_EVENTS() {
         }
       }
       // A source in read as the recorder's timecode becomes a position in
-      // the file. After the shift RECIN no longer equals PARTOFFSET, so a
-      // second check leaves the clip alone.
-      if (CMX_SOURCETC_IS_BWFTC && c->RECIN != 0 && c->RECIN == c->PARTOFFSET &&
-          c->RECIN != f->TIMESTAMP) {
+      // the file, also where it is the stamp itself (the clip then starts
+      // at the file's first sample). After the shift RECIN no longer equals
+      // PARTOFFSET, so a second check leaves the clip alone.
+      if (CMX_SOURCETC_IS_BWFTC && c->RECIN != 0 && c->RECIN == c->PARTOFFSET) {
         c->RECIN -= f->TIMESTAMP;
         c->RECOUT -= f->TIMESTAMP;
       }

@@ -160,7 +160,7 @@ constexpr int64_t M1 = int64_t{60} * 48000;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StampShift,
-    ::testing::Values(StampCase{"same stamp", true, H10, H10, H10, H10},
+    ::testing::Values(StampCase{"clip at the stamp", true, H10, H10, H10, 0},
                       StampCase{"earlier stamp", true, H10, H10, H10 - M1, M1},
                       StampCase{"option off", false, H10, H10, H10 - M1, H10},
                       StampCase{"source in not as read", true, H10, 5, H10 - M1, H10},
