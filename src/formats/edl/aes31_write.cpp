@@ -61,15 +61,19 @@ void key_line(OutFile& f, const std::string& key, const std::string& value) {
 
 void tag(OutFile& f, const char* text) { NEUEZEILE(f, EINRUECK, true, text); }
 
-// Today's date (the fixable clock) as yyyy-mm-dd, the form other programs'
-// lists carry; a list dated otherwise is refused whole by some readers.
+// The time of the save (the fixable clock) in local time with its offset,
+// yyyy-mm-ddThh:mm:ss+hh:mm, the form other programs' lists carry; a list
+// dated otherwise is refused whole by some readers.
 std::string create_date() {
   const std::time_t now = NOW_TIME();
   std::tm tm{};
   localtime_r(&now, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
-  return buf;
+  char buf[48];
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S%z", &tm);
+  std::string date = buf;
+  // %z gives +hhmm; the date-time form separates the minutes.
+  if (date.size() >= 5) date.insert(date.size() - 2, 1, ':');
+  return date;
 }
 
 uint32_t clock_seed() {

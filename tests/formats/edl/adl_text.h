@@ -15,6 +15,7 @@ struct Adl {
   std::string src_offset = "00.00.00.00/0000";
   std::string bit_depth = "16";
   bool with_dest_start = true;
+  std::string create_date;  // the (PROJ_CREATE_DATE) value; none when empty
   std::vector<std::string> tracks;   // names
   std::vector<std::string> sources;  // whole source entries (lines)
   std::vector<std::string> events;   // whole event entries (lines)
@@ -35,6 +36,7 @@ struct Adl {
     s += line(1, "</VERSION>");
     s += line(1, "<PROJECT>");
     s += line(2, "(PROJ_TITLE)        \"Reel 7\"");
+    if (!create_date.empty()) s += line(2, "(PROJ_CREATE_DATE)  " + create_date);
     s += line(1, "</PROJECT>");
     std::string seq = line(1, "<SEQUENCE>") + line(2, "(SEQ_TITLE)         \"source file: Reel 7\"") +
                       line(2, "(SEQ_SAMPLE_RATE)   " + sample_rate) + line(2, "(SEQ_FRAME_RATE)    " + frame_rate) +

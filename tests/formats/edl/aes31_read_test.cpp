@@ -79,6 +79,32 @@ TEST_F(Aes31Read, HeaderOfOwnFileGivesRatesVersionTitleAndDefaultBitDepth) {
   EXPECT_EQ(SOURCEEDLNAME, "Reel 7");
 }
 
+// The creation date as a date alone (older lists) and as the full date and
+// time with its offset (the form lists carry now): the header and the
+// events are read the same.
+TEST_F(Aes31Read, BothCreationDateFormsAreRead) {
+  for (const char* date : {"2026-12-13", "2019-07-15T15:23:33+01:00", "1999-12-31T19:00:00-05:00"}) {
+    SCOPED_TRACE(date);
+    RESET_VARIABLEN();
+    Adl a;
+    a.create_date = date;
+    a.tracks = {"A"};
+    a.sources = {Adl::source(1, "URL:file://localhost//nonexistent/a.wav", "00.00.00.00/0000")};
+    a.events = {Adl::event(1, 1, "1", "00.00.00.00/0000", "00.00.01.00/0000", "00.00.03.00/0000")};
+    ASSERT_TRUE(load(a.text()));
+    EXPECT_EQ(SAMPLERATE, 48000);
+    EXPECT_EQ(FRAMERATE, 25);
+    EXPECT_EQ(EDL_VERSION, "AES31 01.01.00.00.03");
+    EXPECT_EQ(SOURCEEDLNAME, "Reel 7");
+    ASSERT_EQ(tracks().size(), 1u);
+    const auto c = clips(ANFANGTRACKZEIGER);
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_EQ(c[0]->PLAYIN, 48000);
+    EXPECT_EQ(c[0]->PLAYOUT, 3 * 48000);
+    EXPECT_EQ(c[0]->RECIN, 0);
+  }
+}
+
 TEST_F(Aes31Read, SystemBlockBeforeSequenceGivesSourceOffsetAndBitDepth) {
   Adl a;
   a.system_first = true;

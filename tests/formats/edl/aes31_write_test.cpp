@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -242,20 +245,33 @@ TEST_F(Aes31Write, OneHourAndTheHeaderRatesAndDate) {
   EXPECT_TRUE(has(lines, "      (SYS_SRC_OFFSET)    01.00.00.00/0000"));
   // Times on the time line are written without the offset.
   EXPECT_TRUE(has(lines, "      (Entry)  1  (Cut)  I  1  1  1  00.00.00.00/0000  01.00.00.00/0000  01.00.01.00/0000  _"));
-  const std::time_t fixed = FIXED_CLOCK_TIME;
-  std::tm tm{};
-  localtime_r(&fixed, &tm);
-  char date[32];
-  std::strftime(date, sizeof date, "%Y-%m-%d", &tm);
-  // The date in the ISO form (yyyy-mm-dd) other programs' lists carry.
-  std::string dated;
-  for (const auto& l : lines)
-    if (l.find("(PROJ_CREATE_DATE)") != std::string::npos) dated = l;
-  EXPECT_EQ(dated, std::string("      (PROJ_CREATE_DATE)  ") + date);
-  const std::string d(date);
-  ASSERT_EQ(d.size(), 10u);
-  EXPECT_TRUE(d[4] == '-' && d[7] == '-') << d;
-  EXPECT_EQ(d.substr(0, 4), std::to_string(tm.tm_year + 1900));
+  // The date and time of the save in local time with the zone's offset,
+  // the ISO form other programs' lists carry; the clock is fixed at
+  // 2000-01-01 00:00:00 UTC.
+  auto dated = [](const std::vector<std::string>& written) {
+    std::string line;
+    for (const auto& l : written)
+      if (l.find("(PROJ_CREATE_DATE)") != std::string::npos) line = l;
+    return line;
+  };
+  {
+    std::optional<std::string> saved_tz;
+    if (const char* tz = std::getenv("TZ")) saved_tz = tz;
+    const std::pair<const char*, const char*> zones[] = {{"UTC0", "2000-01-01T00:00:00+00:00"},
+                                                         {"CET-1", "2000-01-01T01:00:00+01:00"},
+                                                         {"EST5", "1999-12-31T19:00:00-05:00"},
+                                                         {"<+0530>-5:30", "2000-01-01T05:30:00+05:30"}};
+    for (const auto& [zone, want] : zones) {
+      SCOPED_TRACE(zone);
+      setenv("TZ", zone, 1);
+      tzset();
+      ui.answers = {Answer::Yes, Answer::Yes, Answer::Yes, Answer::Yes};
+      EXPECT_EQ(dated(save(std::string("zone") + want + ".adl")), std::string("      (PROJ_CREATE_DATE)  ") + want);
+    }
+    if (saved_tz) setenv("TZ", saved_tz->c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
+  }
   // The fixed clock pins the identifier.
   const auto again = save("h2.adl");
   std::string uid1, uid2;
