@@ -70,6 +70,14 @@ bool ends_body(const std::string& w) {
   return w.empty() || static_cast<unsigned char>(w[0]) < 32 || STARTS_WITH(w, ">>>") || STARTS_WITH(w, "=>");
 }
 
+// A rule line of "=" (a block of list metadata begins).
+bool is_rule(const std::string& L) {
+  if (L.size() < 3) return false;
+  for (char ch : L)
+    if (ch != '=') return false;
+  return true;
+}
+
 // A word made only of digits ("000" too: lists of more than 999 edits
 // number on from 000).
 bool all_digits(const std::string& w) {
@@ -168,6 +176,16 @@ class CmxBody {
   void note_marker(MARKERZEIGER m);
 
   std::vector<std::string> comment_lines_;  // the lines of the comment block read last
+
+  // Told once per list: edits whose source length differs from the record
+  // side (the largest difference with its place), and edits whose record
+  // side was empty or ran backwards.
+  int64_t resampled_ = 0;
+  int64_t largest_difference_ = 0;
+  std::string largest_place_;
+  int64_t record_from_source_ = 0;
+  void record_from_source(EVENTZEIGER c);
+  void tell_list_notes();
 };
 
 int64_t CmxBody::dissolve_samples(const std::string& len) const {
@@ -207,7 +225,34 @@ void CmxBody::run() {
     if (t_.ended() || ends_body(W_)) break;
   }
   INHALT = W_;
+  tell_list_notes();
 }  // EDITS_LESEN_CMX
+
+void CmxBody::tell_list_notes() {
+  if (resampled_ > 0) {
+    std::string text = "Loading: Resampling in Track " + largest_place_ + " " + std::to_string(largest_difference_);
+    if (resampled_ > 1) text += " (largest of " + std::to_string(resampled_) + " edits)";
+    FEHLERSAMMELN(text);
+  }
+  if (record_from_source_ > 0)
+    FEHLERSAMMELN("Loading: Record out not after record in, length taken from the source: " +
+                  std::to_string(record_from_source_) + (record_from_source_ == 1 ? " edit" : " edits"));
+}
+
+// A record side that is empty or runs backwards (black edits written with
+// a record out of 00:00:00:00) takes its length from the source side; a
+// clip never gets a negative length.
+void CmxBody::record_from_source(EVENTZEIGER c) {
+  if (c->PLAYOUT > c->PLAYIN) return;
+  const int64_t source = c->RECOUT - c->RECIN;
+  if (source > 0) {
+    c->PLAYOUT = clamp_time(static_cast<__int128>(c->PLAYIN) + source);
+    ++record_from_source_;
+  } else if (c->PLAYOUT < c->PLAYIN) {
+    c->PLAYOUT = c->PLAYIN;
+    ++record_from_source_;
+  }
+}
 
 // Skips to the next token with a number value. Comment, note and header
 // lines are passed over whole; a Pyramix table is read where it stands.
@@ -220,6 +265,15 @@ bool CmxBody::find_edit_number() {
       continue;
     }
     if (is_edit_number(W_)) return true;
+    if (is_rule(W_)) {
+      // A block of list metadata after the last event: no edit follows,
+      // only a source table may.
+      do {
+        t_.rest();
+        W_ = t_.token();
+      } while (!t_.ended() && !ends_body(W_));
+      continue;
+    }
     if (W_ == "NOTE:" || W_ == "REM" || W_[0] == '*' || W_ == "FCM:" || W_ == "TITLE:" || W_ == "EFFECTS") t_.rest();
     W_ = t_.token();
   }
@@ -257,6 +311,7 @@ void CmxBody::edit() {
   read_times(c);
   if (CMX_SOURCETC_IS_BWFTC) c->PARTOFFSET = c->RECIN;
   if (c->RECOUT < c->RECIN) c->RECOUT = clamp_time(static_cast<__int128>(c->RECOUT) + sr_ * INT64_C(86400));
+  if (c->PLAYOUT < c->PLAYIN) record_from_source(c);
   if (channel_ == "NONE") NAME_VOLLSTANDIG();
 
   if (!have_channel_ || channel_ != last_channel_) {
@@ -375,6 +430,7 @@ void CmxBody::transition_pair() {
   if (!same_edit(w, n_)) {
     // No second line: what follows is read as it comes.
     t_.seek(at);
+    record_from_source(c);
     return;
   }
   reel2_ = t_.field();
@@ -384,11 +440,13 @@ void CmxBody::transition_pair() {
     // Not a dissolve: the line is read as an edit of its own.
     reel2_.clear();
     t_.seek(at);
+    record_from_source(c);
     return;
   }
   c->PFAD = reel2_;
   d_ = dissolve_samples(t_.field());
   read_times(c);
+  if (c->PLAYOUT < c->PLAYIN) record_from_source(c);
   if (c->PLAYOUT - c->PLAYIN != c->RECOUT - c->RECIN && channel_ != "V")
     c->RECOUT = clamp_time(static_cast<__int128>(c->RECIN) + c->PLAYOUT - c->PLAYIN);
   const int32_t d = clamp_length(d_);
@@ -464,15 +522,16 @@ void trim_in_place(std::string& s) {
 bool names_nothing(const std::string& L) {
   static const char* const kNoName[] = {"MONO",           "KEY",   "EFFECT",  "TITLE",       "IMAGE",
                                         "BLEND",          "COLOR", "AUDIO DISSOLVE", "PATCH", "LOC:",
-                                        "FREEZE FRAME",   "ASC_SOP", "ASC_SAT"};
+                                        "FREEZE FRAME",   "ASC_SOP", "ASC_SAT", "REPAIR"};
   for (const char* k : kNoName)
     if (STARTS_WITH(L, k)) return true;
   return false;
 }
 
-// The lines of the block are gathered first: where an edit carries both a
-// FROM and a TO clip name, the TO line names this (incoming) clip, the
-// outgoing one was named by its own edit.
+// The lines of the block are gathered first: where a dissolve or wipe
+// carries both a FROM and a TO clip name, the TO line names this (incoming)
+// clip, the outgoing one was named by its own edit; on a cut the TO line
+// names the clip that follows and the FROM line names this one.
 void CmxBody::comment_block() {
   EVENTZEIGER c = c_;
   // A line is read from the character after its "*"; an EFFECTS line whole.
@@ -491,6 +550,10 @@ void CmxBody::comment_block() {
     if (n == lines.size()) lines.emplace_back();
     std::string& line = lines[n++];
     t_.rest(line);
+    // "** FREEZE FRAME": further asterisks belong to the mark.
+    std::size_t marks = 0;
+    while (marks < line.size() && (line[marks] == '*' || line[marks] == ' ' || line[marks] == '\t')) ++marks;
+    line.erase(0, marks);
     trim_in_place(line);
     from = from || STARTS_WITH(line, "FROM CLIP NAME:");
     to = to || STARTS_WITH(line, "TO CLIP NAME:");
@@ -499,10 +562,14 @@ void CmxBody::comment_block() {
   } while ((W_.empty() || W_[0] == '*' || W_ == "CLIP:" || W_ == "EFFECTS") && !t_.ended());
 
   constexpr int64_t kAll = std::numeric_limits<int32_t>::max();
+  const bool pair = !reel2_.empty();
   for (std::size_t i = 0; i < n; ++i) {
     std::string& L = lines[i];
+    // A block of list metadata (markers, the sequence) after the last
+    // event belongs to no clip.
+    if (is_rule(L)) break;
     if (STARTS_WITH(L, "FROM CLIP NAME:") || STARTS_WITH(L, "TO CLIP NAME:")) {
-      if (from && to && L[0] == 'F') continue;
+      if (from && to && (L[0] == 'F') == pair) continue;
       L.erase(0, L.find(':') + 1);
     }
     if (STARTS_WITH(L, "AUDIO LEVEL AT ")) {
@@ -591,10 +658,17 @@ void CmxBody::media() {
   const int64_t record = c->PLAYOUT - c->PLAYIN;
   const int64_t source = c->RECOUT - c->RECIN;
   if (record != source && d_ == 0) {
+    // Picture editors give every source a frame more than its record side:
+    // the list is told once, with the largest difference and its place.
     RESAMPLING = true;
-    FEHLERSAMMELN("Loading: Resampling in Track " + track_->NAME + " " + std::to_string(c->DATEIID) + " " +
-                  c->PFAD + " " + WANDEL_SAMPLESTOTC(false, clamp_time(static_cast<__int128>(c->PLAYIN) + OFFSET), SAMPLERATE) +
-                  " " + std::to_string(record - source));
+    ++resampled_;
+    const int64_t difference = record - source;
+    if (resampled_ == 1 || (difference < 0 ? -difference : difference) >
+                               (largest_difference_ < 0 ? -largest_difference_ : largest_difference_)) {
+      largest_difference_ = difference;
+      largest_place_ = track_->NAME + " " + std::to_string(c->DATEIID) + " " + c->PFAD + " " +
+                       WANDEL_SAMPLESTOTC(false, clamp_time(static_cast<__int128>(c->PLAYIN) + OFFSET), SAMPLERATE);
+    }
   }
   c->ORIGDATEIID = c->DATEIID;
   c->MULTICHANNEL = multichannel;

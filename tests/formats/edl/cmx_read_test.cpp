@@ -445,8 +445,9 @@ TEST_F(Cmx, ListsFromOtherProgramsPlaceAndNameTheirClips) {
       {"freeze frame and colour decisions",
        {cut, "* FREEZE FRAME", "*ASC_SOP (1.0 1.0 1.0)(0.0 0.0 0.0)(1.0 1.0 1.0)", "* ASC_SAT 1.0"},
        1, 1, 1, "Track 1 A", h0, h1, t0, t1, "TAPE1", "_/TAPE1", 0, 0},
+      // On a cut the TO name is the clip that follows.
       {"FROM and TO on a cut", {cut, "* FROM CLIP NAME:  A.WAV", "* TO CLIP NAME:  B.WAV"},
-       1, 1, 1, "Track 1 A", h0, h1, t0, t1, "B.WAV", "_/B.WAV", 0, 0},
+       1, 1, 1, "Track 1 A", h0, h1, t0, t1, "A.WAV", "_/A.WAV", 0, 0},
       {"FROM alone on a cut", {cut, "* FROM CLIP NAME:  A.WAV"}, 1, 1, 1, "Track 1 A", h0, h1, t0, t1, "A.WAV",
        "_/A.WAV", 0, 0},
       {"FROM and TO on a dissolve",
@@ -486,6 +487,105 @@ TEST_F(Cmx, ListsFromOtherProgramsPlaceAndNameTheirClips) {
     EXPECT_EQ(e->PFAD, c.path);
     EXPECT_EQ(e->FADEIN, c.fadein * kFrame);
     EXPECT_EQ(e->FADEOUT, c.fadeout * kFrame);
+  }
+}
+
+// Lists from picture editors: cut and dissolve names, black edits written
+// with a record out of 00:00:00:00, and comment text that names nothing.
+// Each row gives every clip of the list's one track; no row may give a clip
+// of no or negative length.
+TEST_F(Cmx, PictureEditorListsNameAndPlaceEveryClip) {
+  struct Clip {
+    std::string name, in, out, src_in, src_out;
+    int32_t fadein, fadeout;  // frames
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    std::vector<Clip> clips;
+    std::vector<std::string> messages;  // the whole message list
+  };
+  const std::string h0 = "01:00:00:00", h2 = "01:00:02:00", h4 = "01:00:04:00", h6 = "01:00:06:00";
+  const std::string t0 = "00:00:00:00", t2 = "00:00:02:00";
+  const std::string cut = edit("001", "TAPE1", "A", "C", t0, t2, h0, h2);
+  const std::vector<Case> cases = {
+      {"a cut with FROM and TO: the TO name is the next clip's",
+       {cut, "* FROM CLIP NAME: 2F-1", edit("002", "TAPE2", "A", "C", "00:00:10:00", "00:00:12:00", h2, h4),
+        "* FROM CLIP NAME: 2G-3", "* TO CLIP NAME: 2A-2A",
+        edit("003", "TAPE2", "A", "C", "00:00:12:00", "00:00:14:00", h4, h6), "* FROM CLIP NAME: 2A-2A"},
+       {{"2F-1", h0, h2, t0, t2, 0, 0},
+        {"2G-3", h2, h4, "00:00:10:00", "00:00:12:00", 0, 0},
+        {"2A-2A", h4, h6, "00:00:12:00", "00:00:14:00", 0, 0}},
+       {}},
+      {"a dissolve with FROM and TO: the TO name is the incoming clip's",
+       {cut, "* FROM CLIP NAME: 2F-1", edit("002", "TAPE1", "A", "C", t2, t2, h2, h2),
+        edit("002", "TAPE2", "A", "D    025", "00:00:10:00", "00:00:12:00", h2, h4), "* FROM CLIP NAME: 2F-1",
+        "* TO CLIP NAME: 2G-3"},
+       {{"2F-1", h0, "01:00:03:00", t0, "00:00:03:00", 0, 25},
+        {"2G-3", h2, h4, "00:00:10:00", "00:00:12:00", 25, 0}},
+       {}},
+      {"black edits with a record out of 00:00:00:00",
+       {edit("001", "TAPE1", "A", "C", t0, "00:00:14:06", t0, "00:00:14:06"), "* FROM CLIP NAME: 1A-1",
+        edit("002", "BL", "A", "C", t0, "00:00:01:19", "00:00:14:06", t0),
+        edit("003", "TAPE1", "A", "C", "00:00:14:06", "00:00:20:00", "00:00:16:00", "00:00:21:19"),
+        edit("004", "BL", "A", "C", t0, "00:00:00:10", "00:00:21:19", t0)},
+       {{"1A-1", t0, "00:00:14:06", t0, "00:00:14:06", 0, 0},
+        {"BL", "00:00:14:06", "00:00:16:00", t0, "00:00:01:19", 0, 0},
+        {"TAPE1", "00:00:16:00", "00:00:21:19", "00:00:14:06", "00:00:20:00", 0, 0},
+        {"BL", "00:00:21:19", "00:00:22:04", t0, "00:00:00:10", 0, 0}},
+       {"Loading: Record out not after record in, length taken from the source: 2 edits"}},
+      {"a REPAIR line",
+       {cut, "* FROM CLIP NAME: 4C-1",
+        "* REPAIR:  REPAIR  TRANSITION DURATION TRIMMED FROM 380 FRAMES TO 50 FRAMES",
+        edit("002", "TAPE2", "A", "C", t0, t2, h2, h4)},
+       {{"4C-1", h0, h2, t0, t2, 0, 0}, {"TAPE2", h2, h4, t0, t2, 0, 0}},
+       {}},
+      {"a freeze frame with one asterisk",
+       {cut, "* FROM CLIP NAME: 5A-3", "* FREEZE FRAME", edit("002", "TAPE2", "A", "C", t0, t2, h2, h4)},
+       {{"5A-3", h0, h2, t0, t2, 0, 0}, {"TAPE2", h2, h4, t0, t2, 0, 0}},
+       {}},
+      {"a freeze frame with two asterisks",
+       {cut, "** FREEZE FRAME", "* FROM CLIP NAME: 5A-3", edit("002", "TAPE2", "A", "C", t0, t2, h2, h4),
+        "**FREEZE FRAME"},
+       {{"5A-3", h0, h2, t0, t2, 0, 0}, {"TAPE2", h2, h4, t0, t2, 0, 0}},
+       {}},
+      {"a marker block after the last event, as comments",
+       {cut, "* FROM CLIP NAME: TAIL LEADER STEREO", "* ==================================================",
+        "* Marker Metadata", "* ==================================================",
+        "* Sequence name : REEL 1 DIALOGUE", "* 01:00:01:00  Red  check the level"},
+       {{"TAIL LEADER STEREO", h0, h2, t0, t2, 0, 0}},
+       {}},
+      {"a marker block after the last event, as plain lines",
+       {cut, "* FROM CLIP NAME: TAIL LEADER STEREO", "", "==================================================",
+        "Marker Metadata", "==================================================", "Sequence name : REEL 1 DIALOGUE",
+        "1  01:00:01:00  Red  check the level"},
+       {{"TAIL LEADER STEREO", h0, h2, t0, t2, 0, 0}},
+       {}},
+  };
+  auto at = [](const std::string& tc) { return WANDEL_TC_AT(tc, 48000, 25); };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    LOGMESSAGES.clear();
+    std::vector<std::string> lines = {"TITLE: REEL 1 DIALOGUE", "FCM: NON-DROP FRAME"};
+    lines.insert(lines.end(), k.lines.begin(), k.lines.end());
+    read(CmxLines(lines));
+    ASSERT_EQ(TRACKANZAHL, 1);
+    const auto v = clips(track(1));
+    ASSERT_EQ(v.size(), k.clips.size());
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      SCOPED_TRACE(i);
+      const Clip& w = k.clips[i];
+      EXPECT_EQ(v[i]->NAME, w.name);
+      EXPECT_EQ(v[i]->PLAYIN, at(w.in));
+      EXPECT_EQ(v[i]->PLAYOUT, at(w.out));
+      EXPECT_EQ(v[i]->RECIN, at(w.src_in));
+      EXPECT_EQ(v[i]->RECOUT, at(w.src_out));
+      EXPECT_EQ(v[i]->FADEIN, w.fadein * kFrame);
+      EXPECT_EQ(v[i]->FADEOUT, w.fadeout * kFrame);
+      EXPECT_GT(v[i]->PLAYOUT, v[i]->PLAYIN);
+      EXPECT_GT(v[i]->RECOUT, v[i]->RECIN);
+    }
+    EXPECT_EQ(LOGMESSAGES, k.messages);
   }
 }
 
@@ -544,6 +644,15 @@ TEST_F(Cmx, DifferentSourceLengthIsToldAndTheRecordSideKept) {
   CMX_SAVE_WITH_BWFTC = false;
   ASSERT_EQ(LOGMESSAGES.size(), 1u);
   EXPECT_EQ(LOGMESSAGES[0], "Loading: Resampling in Track Track 1 A 1 _/TAPE1 02:00:00:00 -1920");
+
+  // Picture editors write every source a frame longer: a list tells it
+  // once, with the largest difference and where it is.
+  LOGMESSAGES.clear();
+  read(CmxLines({"TITLE: t", edit("001", "TAPE1", "A", "C", "00:00:00:00", "00:00:01:01", "01:00:00:00", "01:00:01:00"),
+                 edit("002", "TAPE2", "A", "C", "00:00:00:00", "00:00:01:02", "01:00:01:00", "01:00:02:00"),
+                 edit("003", "TAPE1", "A", "C", "00:00:05:00", "00:00:06:01", "01:00:02:00", "01:00:03:00")}));
+  ASSERT_EQ(LOGMESSAGES.size(), 1u);
+  EXPECT_EQ(LOGMESSAGES[0], "Loading: Resampling in Track Track 1 A 2 _/TAPE2 01:00:01:00 -3840 (largest of 3 edits)");
 }
 
 // ---- the commands ----------------------------------------------------------------------------
