@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "formats/edl/clip_order.h"
 #include "formats/edl/samplitude_read.h"
 #include "formats/edl/samplitude_write.h"
+#include "formats/frame/clip_order.h"
 #include "model/arena.h"
 #include "model/byte_source.h"
 #include "model/konstanten.h"
@@ -130,8 +130,8 @@ void BM_SortedInsert(benchmark::State& state) {
       clips[i]->PLAYIN = starts[i];
     }
     state.ResumeTiming();
-    edl::ClipOrder order;
-    for (int i = 0; i < n; ++i) edl::EINFUEGEN_CLIP_SORTIERT(order, t, clips[i]);
+    frame::ClipOrder order;
+    for (int i = 0; i < n; ++i) frame::EINFUEGEN_CLIP_SORTIERT(order, t, clips[i]);
   }
   state.SetLabel(state.range(0) == 0 ? "ascending" : state.range(0) == 1 ? "descending" : state.range(0) == 2 ? "random" : "all equal");
   model::RESET_VARIABLEN();

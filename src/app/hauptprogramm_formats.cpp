@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "app/core/log_export.h"
 #include "app/hauptprogramm.h"
 #include "app/hauptprogramm_parts.h"
-#include "app/core/log_export.h"
 #include "formats/edl/aes31_read.h"
 #include "formats/edl/aes31_write.h"
 #include "formats/edl/cmx_read.h"
@@ -28,10 +28,10 @@
 #include "formats/nuendo/npr_read.h"
 #include "formats/nuendo/xml_read.h"
 #include "formats/nuendo/xml_save.h"
-#include "formats/protools/ptx_read.h"
-#include "formats/protools/ptx_save.h"
 #include "formats/protools/pt5_read.h"
 #include "formats/protools/pt5_write.h"
+#include "formats/protools/ptx_read.h"
+#include "formats/protools/ptx_save.h"
 #include "model/konstanten.h"
 
 namespace app {
@@ -39,9 +39,9 @@ namespace app {
 namespace {
 
 // The three shapes of a format module's command.
-using LoadCommand = edl::Outcome (*)(const std::string& drop_file);
-using ImportCommand = edl::Outcome (*)(const std::string& file);
-using SaveCommand = edl::Outcome (*)();
+using LoadCommand = frame::Outcome (*)(const std::string& drop_file);
+using ImportCommand = frame::Outcome (*)(const std::string& file);
+using SaveCommand = frame::Outcome (*)();
 
 struct FormatCommand {
   const char* handler;  // the dispatch table's handler name

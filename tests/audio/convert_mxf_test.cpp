@@ -150,7 +150,7 @@ class MxfConvert : public ::testing::Test {
   }
   void load(const std::string& adl) {
     ui.open_files.push_back(std::vector<std::string>{adl});
-    ASSERT_EQ(edl::LOAD_AES31(), edl::Outcome::Done);
+    ASSERT_EQ(edl::LOAD_AES31(), frame::Outcome::Done);
   }
   std::vector<std::string> clip_names() {
     std::vector<std::string> v;

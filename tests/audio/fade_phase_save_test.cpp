@@ -58,7 +58,7 @@ class FadePhaseSave : public ::testing::Test {
   }
   void load(RecordingUi& ui, const std::string& file) {
     ui.open_files.push_back(std::vector<std::string>{file});
-    ASSERT_EQ(edl::LOAD_AES31(), edl::Outcome::Done);
+    ASSERT_EQ(edl::LOAD_AES31(), frame::Outcome::Done);
   }
   TempDir dir;
   std::string adl;
@@ -78,7 +78,7 @@ TEST_F(FadePhaseSave, Aes31SaveConsolidatesAndInverts) {
     OVERLOADEDFADES = 1;
     first->NEXT->NEXT->PHASEINVERT = 1;
     ui.save_files.push_back(dir.file("out.adl"));
-    ASSERT_EQ(edl::SAVE_AES31(), edl::Outcome::Done);
+    ASSERT_EQ(edl::SAVE_AES31(), frame::Outcome::Done);
     EXPECT_TRUE(std::any_of(ui.boxes.begin(), ui.boxes.end(), [](const RecordingUi::Box& b) {
       return b.caption == "Oversized Fades in Project!";
     }));

@@ -59,7 +59,7 @@ class Steps : public ::testing::Test {
   }
   void load(RecordingUi& ui, const std::string& file) {
     ui.open_files.push_back(std::vector<std::string>{file});
-    ASSERT_EQ(edl::LOAD_AES31(), edl::Outcome::Done);
+    ASSERT_EQ(edl::LOAD_AES31(), frame::Outcome::Done);
   }
   static std::vector<std::string> six(const std::string& stem) {
     std::vector<std::string> v;
@@ -79,7 +79,7 @@ TEST_F(Steps, SaveCallsTheStepsInTheFramesOrder) {
   ui.on_options = [](const OptionsRequest&) { SPLIT = COPYALL = CONVERT = FILES_UMNENNEN = true; };
   const std::string target = dir.file("out.adl");
   ui.save_files.push_back(target);
-  ASSERT_EQ(edl::SAVE_AES31(), edl::Outcome::Done);
+  ASSERT_EQ(edl::SAVE_AES31(), frame::Outcome::Done);
   const std::string P = dir.file("reel#1");
   using Call = RecordingSteps::Call;
   EXPECT_EQ(steps.calls, (std::vector<Call>{{"CHECKPT5SHORTNAMES", {}},
@@ -105,7 +105,7 @@ TEST_F(Steps, SplitStepCallsTheSplitterOfTheTable) {
   };
   ui.on_options = [](const OptionsRequest&) { SPLIT = true; };
   ui.save_files.push_back(dir.file("out.adl"));
-  ASSERT_EQ(edl::SAVE_AES31(), edl::Outcome::Done);
+  ASSERT_EQ(edl::SAVE_AES31(), frame::Outcome::Done);
   const std::vector<std::string> names = steps.names();
   ASSERT_EQ(std::count(names.begin(), names.end(), "SPLITAUDIO_WAV"), 1);
   const auto call = *std::find_if(steps.calls.begin(), steps.calls.end(),
@@ -125,7 +125,7 @@ TEST_F(Steps, Aes31SaveSplitsThroughTheFrame) {
     load(ui, adl);
     ui.on_options = [](const OptionsRequest&) { SPLIT = true; };
     ui.save_files.push_back(dir.file("out.adl"));
-    ASSERT_EQ(edl::SAVE_AES31(), edl::Outcome::Done);
+    ASSERT_EQ(edl::SAVE_AES31(), frame::Outcome::Done);
     const std::string P = dir.file("reel#1");
     EXPECT_EQ(testing_support::FilesIn(P + "/Audio Files"), six("poly"));
     const std::string written = testing_support::ReadFile(P + "/out.adl");
@@ -170,7 +170,7 @@ TEST_F(Steps, Aes31SaveCopiesAndRenamesIntoTheProject) {
       FILES_UMNENNEN_ART = 1;
     };
     ui.save_files.push_back(dir.file("out.adl"));
-    ASSERT_EQ(edl::SAVE_AES31(), edl::Outcome::Done);
+    ASSERT_EQ(edl::SAVE_AES31(), frame::Outcome::Done);
     const std::string P = dir.file("reel#1");
     EXPECT_EQ(testing_support::FilesIn(P + "/Audio Files"), (std::vector<std::string>{"Take 1.wav"}));
     const std::string written = testing_support::ReadFile(P + "/out.adl");
@@ -239,7 +239,7 @@ TEST_F(ConvertSave, Aes31SaveConvertsOnlyTheSavedFileOfAnotherDepth) {
       PROJECT_BITRATE = 24;
     };
     ui.save_files.push_back(dir.file("out.adl"));
-    ASSERT_EQ(edl::SAVE_AES31(), edl::Outcome::Done);
+    ASSERT_EQ(edl::SAVE_AES31(), frame::Outcome::Done);
     const std::string P = dir.file("conv#1");
     EXPECT_EQ(testing_support::FilesIn(P + "/Audio Files"), (std::vector<std::string>{"f3_Res.wav"}));
     const std::string written = testing_support::ReadFile(P + "/out.adl");
@@ -282,7 +282,7 @@ TEST_F(ConvertSave, SplitAndConvertGiveConvertedMonoFiles) {
     PROJECT_BITRATE = 24;
   };
   ui.save_files.push_back(dir.file("out.adl"));
-  ASSERT_EQ(edl::SAVE_AES31(), edl::Outcome::Done);
+  ASSERT_EQ(edl::SAVE_AES31(), frame::Outcome::Done);
   const std::string P = dir.file("conv#1");
   EXPECT_EQ(testing_support::FilesIn(P + "/Audio Files"),
             (std::vector<std::string>{"st#1.wav", "st#1_Res.wav", "st#2.wav", "st#2_Res.wav"}));

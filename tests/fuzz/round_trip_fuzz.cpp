@@ -38,18 +38,18 @@
 #include "formats/edl/aes31_write.h"
 #include "formats/edl/cmx_read.h"
 #include "formats/edl/cmx_write.h"
-#include "formats/edl/command_frame.h"
 #include "formats/edl/opentl_read.h"
 #include "formats/edl/opentl_write.h"
 #include "formats/edl/samplitude_read.h"
 #include "formats/edl/samplitude_write.h"
 #include "formats/edl/vegas.h"
+#include "formats/frame/command_frame.h"
 #include "model/byte_source.h"
-#include "model/path_parts.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
 #include "model/media_files.h"
 #include "model/messages.h"
+#include "model/path_parts.h"
 #include "model/ui_port.h"
 
 namespace {
@@ -219,7 +219,7 @@ void keep_what_every_format_carries() {
 
 struct Way {
   const char* file;
-  edl::Outcome (*save)();
+  frame::Outcome (*save)();
   Read read;
 };
 
@@ -256,7 +256,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::filesystem::remove_all(s.folder + "/" + std::to_string(r), ec);
       std::filesystem::create_directories(s.folder + "/" + std::to_string(r), ec);
       s.ui.target = out;
-      if (w.save() != edl::Outcome::Done) continue;  // a save refused before writing
+      if (w.save() != frame::Outcome::Done) continue;  // a save refused before writing
       const std::string saved = slurp(out);
       fresh();
       w.read(saved, out);

@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     model::MemorySource src(data, size);
     edl::READ_SAMPLITUDE_EDL(src, true);
   }
-  if (!ui.target.empty() && edl::SAVE_SAMPLITUDE_EDL() == edl::Outcome::Done) {
+  if (!ui.target.empty() && edl::SAVE_SAMPLITUDE_EDL() == frame::Outcome::Done) {
     model::RESET_VARIABLEN();
     model::FileSource again;
     if (again.open(ui.target)) edl::READ_SAMPLITUDE_EDL(again, false);

@@ -15,12 +15,12 @@ namespace {
 const testing_support::DumpRegistration kAes31{testing_support::DumpFormat{
     "aes31",
     [](const std::vector<std::string>& files) {
-      if (files.empty() || edl::LOAD_AES31(files.front()) != edl::Outcome::Done) return false;
+      if (files.empty() || edl::LOAD_AES31(files.front()) != frame::Outcome::Done) return false;
       for (std::size_t i = 1; i < files.size(); ++i)
-        if (edl::IMPORT_AES31(files[i]) != edl::Outcome::Done) return false;
+        if (edl::IMPORT_AES31(files[i]) != frame::Outcome::Done) return false;
       return true;
     },
-    [](const std::string& file) { return edl::IMPORT_AES31(file) == edl::Outcome::Done; },
+    [](const std::string& file) { return edl::IMPORT_AES31(file) == frame::Outcome::Done; },
     SaveAes31ForDump}};
 
 }  // namespace

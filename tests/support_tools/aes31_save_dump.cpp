@@ -8,5 +8,5 @@
 bool SaveAes31ForDump(const std::string& out) {
   testing_support::DumpDialogs d;
   d.save_file = out;
-  return edl::SAVE_AES31() == edl::Outcome::Done;
+  return edl::SAVE_AES31() == frame::Outcome::Done;
 }

@@ -34,12 +34,12 @@ const testing_support::DumpRegistration kCmx{testing_support::DumpFormat{
       testing_support::DumpDialogs d;
       if (!chooser_answer(d)) return false;
       d.open_files = files;
-      return edl::LOAD_CMX() == edl::Outcome::Done;
+      return edl::LOAD_CMX() == frame::Outcome::Done;
     },
     [](const std::string& file) {
       testing_support::DumpDialogs d;
       if (!chooser_answer(d)) return false;
-      return edl::IMPORT_CMX(file) == edl::Outcome::Done;
+      return edl::IMPORT_CMX(file) == frame::Outcome::Done;
     },
     SaveCmxForDump}};
 

@@ -8,5 +8,5 @@
 bool SaveCmxForDump(const std::string& out) {
   testing_support::DumpDialogs d;
   d.save_file = out;
-  return edl::SAVE_CMX() == edl::Outcome::Done;
+  return edl::SAVE_CMX() == frame::Outcome::Done;
 }

@@ -19,7 +19,7 @@ const bool kFlags = [] {
 const testing_support::DumpRegistration kNpr{testing_support::DumpFormat{
     "npr",
     [](const std::vector<std::string>& files) {
-      return !files.empty() && nuendo::LOAD_NUENDO_MARKER(files.front()) == edl::Outcome::Done;
+      return !files.empty() && nuendo::LOAD_NUENDO_MARKER(files.front()) == frame::Outcome::Done;
     },
     nullptr, nullptr, nullptr}};
 

@@ -21,7 +21,7 @@ const bool kFlags = [] {
 const testing_support::DumpRegistration kNuendo{testing_support::DumpFormat{
     "nuendo",
     [](const std::vector<std::string>& files) {
-      return !files.empty() && nuendo::LOAD_NUENDO_XML(files.front()) == edl::Outcome::Done;
+      return !files.empty() && nuendo::LOAD_NUENDO_XML(files.front()) == frame::Outcome::Done;
     },
     nullptr, SaveNuendoForDump, nullptr}};
 

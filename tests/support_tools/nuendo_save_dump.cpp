@@ -8,5 +8,5 @@
 bool SaveNuendoForDump(const std::string& out) {
   testing_support::DumpDialogs d;
   d.save_file = out;
-  return nuendo::SAVE_NUENDO_XML() == edl::Outcome::Done;
+  return nuendo::SAVE_NUENDO_XML() == frame::Outcome::Done;
 }

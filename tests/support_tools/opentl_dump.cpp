@@ -22,15 +22,15 @@ bool rates_given() {
 const testing_support::DumpRegistration kOpenTl{testing_support::DumpFormat{
     "opentl",
     [](const std::vector<std::string>& files) {
-      if (rates_given() || files.empty() || edl::LOAD_OPENTL(files.front()) != edl::Outcome::Done) return false;
+      if (rates_given() || files.empty() || edl::LOAD_OPENTL(files.front()) != frame::Outcome::Done) return false;
       for (std::size_t i = 1; i < files.size(); ++i)
-        if (edl::IMPORT_OPENTL(files[i]) != edl::Outcome::Done) return false;
+        if (edl::IMPORT_OPENTL(files[i]) != frame::Outcome::Done) return false;
       return true;
     },
-    [](const std::string& file) { return !rates_given() && edl::IMPORT_OPENTL(file) == edl::Outcome::Done; },
+    [](const std::string& file) { return !rates_given() && edl::IMPORT_OPENTL(file) == frame::Outcome::Done; },
     [](const std::string& out) {
       testing_support::DumpSaveTarget() = out;
-      const bool done = edl::SAVE_OPENTL() == edl::Outcome::Done;
+      const bool done = edl::SAVE_OPENTL() == frame::Outcome::Done;
       testing_support::DumpSaveTarget().clear();
       return done;
     }}};

@@ -44,13 +44,13 @@ const testing_support::DumpRegistration kPt5{testing_support::DumpFormat{
     [](const std::vector<std::string>& files) {
       if (files.empty()) return false;
       model::READ_WHOLE_FILE(files.front(), last_image());
-      return protools::LOAD_PT5(files.front()) == edl::Outcome::Done;
+      return protools::LOAD_PT5(files.front()) == frame::Outcome::Done;
     },
     nullptr,
     [](const std::string& out) {
       testing_support::DumpDialogs d;
       d.save_file = out;
-      return protools::SAVE_PT5_SESSION() == edl::Outcome::Done;
+      return protools::SAVE_PT5_SESSION() == frame::Outcome::Done;
     },
     print_resources}};
 

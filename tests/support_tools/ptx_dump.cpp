@@ -15,8 +15,8 @@
 #include "formats/protools/ptx_read.h"
 #include "formats/protools/ptx_save.h"
 #include "model/byte_cursor.h"
-#include "model/konstanten.h"
 #include "model/byte_source.h"
+#include "model/konstanten.h"
 #include "support/session_dump.h"
 #include "support_tools/dump_dialogs.h"
 
@@ -107,13 +107,13 @@ const testing_support::DumpRegistration kPtx{testing_support::DumpFormat{
     [](const std::vector<std::string>& files) {
       if (files.size() != 1) return false;
       model::READ_WHOLE_FILE(files.front(), last_image());
-      return protools::LOAD_PTX(files.front()) == edl::Outcome::Done;
+      return protools::LOAD_PTX(files.front()) == frame::Outcome::Done;
     },
     nullptr,
     [](const std::string& out) {
       testing_support::DumpDialogs d;
       d.save_file = out;
-      if (protools::SAVE_PTX_SESSION() != edl::Outcome::Done) return false;
+      if (protools::SAVE_PTX_SESSION() != frame::Outcome::Done) return false;
       // The file as written, wherever the save put it (a project folder).
       return model::READ_WHOLE_FILE(model::ZIELDATEINAME, last_image()) == 0;
     },

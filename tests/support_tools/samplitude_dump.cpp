@@ -41,9 +41,9 @@ const testing_support::DumpRegistration kSamplitude{testing_support::DumpFormat{
       }
       testing_support::DumpDialogs d;
       if (!frame_rate_answer(d)) return false;
-      return edl::LOAD_SAMPLITUDE_EDL(files.front()) == edl::Outcome::Done;
+      return edl::LOAD_SAMPLITUDE_EDL(files.front()) == frame::Outcome::Done;
     },
-    [](const std::string& file) { return edl::IMPORT_SAMPLITUDE_EDL(file) == edl::Outcome::Done; },
+    [](const std::string& file) { return edl::IMPORT_SAMPLITUDE_EDL(file) == frame::Outcome::Done; },
     SaveSamplitudeForDump}};
 
 }  // namespace

@@ -9,5 +9,5 @@
 bool SaveSamplitudeForDump(const std::string& out) {
   testing_support::DumpDialogs d;
   d.save_file = out;
-  return edl::SAVE_SAMPLITUDE_EDL() == edl::Outcome::Done;
+  return edl::SAVE_SAMPLITUDE_EDL() == frame::Outcome::Done;
 }

@@ -36,20 +36,20 @@ const DumpRegistration kVegas{DumpFormat{
     [](const std::vector<std::string>& files) {
       DumpDialogs d;
       if (files.size() != 1 || !chooser(d)) return false;
-      return edl::LOAD_VEGAS(files.front()) == edl::Outcome::Done;
+      return edl::LOAD_VEGAS(files.front()) == frame::Outcome::Done;
     },
     nullptr,
     [](const std::string& out) {
       DumpDialogs d;
       d.save_file = out;
-      return edl::SAVE_VEGAS() == edl::Outcome::Done;
+      return edl::SAVE_VEGAS() == frame::Outcome::Done;
     }}};
 
-template <edl::Outcome (*Run)()>
+template <frame::Outcome (*Run)()>
 bool run_export(const std::string& out) {
   DumpDialogs d;
   d.save_file = out;
-  return Run() == edl::Outcome::Done;
+  return Run() == frame::Outcome::Done;
 }
 
 const DumpRegistration kMarkerCsv{DumpExport{"marker-csv", run_export<edl::EXPORT_MARKER_CSV>}};

@@ -46,12 +46,12 @@ const bool kFlags = [] {
 const testing_support::DumpRegistration kVip{testing_support::DumpFormat{
     "vip",
     [](const std::vector<std::string>& files) {
-      if (files.empty() || edl::LOAD_VIP(files.front()) != edl::Outcome::Done) return false;
+      if (files.empty() || edl::LOAD_VIP(files.front()) != frame::Outcome::Done) return false;
       for (std::size_t i = 1; i < files.size(); ++i)
-        if (edl::IMPORT_VIP(files[i]) != edl::Outcome::Done) return false;
+        if (edl::IMPORT_VIP(files[i]) != frame::Outcome::Done) return false;
       return true;
     },
-    [](const std::string& file) { return edl::IMPORT_VIP(file) == edl::Outcome::Done; },
+    [](const std::string& file) { return edl::IMPORT_VIP(file) == frame::Outcome::Done; },
     nullptr}};
 
 const testing_support::DumpRegistration kVipMarkers{testing_support::DumpExport{
@@ -61,7 +61,7 @@ const testing_support::DumpRegistration kVipMarkers{testing_support::DumpExport{
       model::UiPort& inner = model::ui();
       ChosenFiles port(inner, source, out);
       model::set_ui(&port);
-      const bool done = edl::MARKER_TO_VIP() == edl::Outcome::Done;
+      const bool done = edl::MARKER_TO_VIP() == frame::Outcome::Done;
       model::set_ui(&inner);
       return done;
     }}};

@@ -11,7 +11,7 @@ namespace {
 const testing_support::DumpRegistration kXls{testing_support::DumpFormat{
     "xls",
     [](const std::vector<std::string>& files) {
-      return files.size() == 1 && edl::LOAD_XLS(files.front()) == edl::Outcome::Done;
+      return files.size() == 1 && edl::LOAD_XLS(files.front()) == frame::Outcome::Done;
     },
     nullptr, nullptr}};
 

@@ -15,7 +15,7 @@
 // by the file's start minus OFFSET, so the clips loaded before stay where
 // they are.
 #include "formats/edl/aes31_read.h"
-#include "formats/edl/time_limits.h"
+#include "formats/frame/time_limits.h"
 
 #include <algorithm>
 #include <cstring>
@@ -23,24 +23,25 @@
 #include <map>
 #include <unordered_map>
 
-#include "formats/edl/clip_order.h"
-#include "formats/edl/frame_text.h"
-#include "model/registry.h"
-#include "model/zeile.h"
-#include "model/dateinamen.h"
+#include "formats/frame/clip_order.h"
+#include "formats/frame/frame_text.h"
 #include "model/arena.h"
+#include "model/dateinamen.h"
 #include "model/io_result.h"
 #include "model/konstanten.h"
+#include "model/lesen.h"
 #include "model/listen.h"
 #include "model/messages.h"
-#include "model/lesen.h"
 #include "model/numbers.h"
+#include "model/registry.h"
 #include "model/timecode.h"
 #include "model/ui_port.h"
+#include "model/zeile.h"
 
 namespace edl {
 
 using namespace model;
+using namespace frame;
 
 // ---- rate tables -------------------------------------------------------------
 

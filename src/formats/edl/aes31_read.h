@@ -6,16 +6,16 @@
 
 #include <string>
 
-#include "formats/edl/command_frame.h"
+#include "formats/frame/command_frame.h"
 #include "model/byte_source.h"
 
 namespace edl {
 
 // Open > AES31. A non-empty drop_file is a file dropped on the main window.
-Outcome LOAD_AES31(const std::string& drop_file = "");
+frame::Outcome LOAD_AES31(const std::string& drop_file = "");
 
 // Import > AES31. A non-empty file is imported without the open dialog.
-Outcome IMPORT_AES31(const std::string& file = "");
+frame::Outcome IMPORT_AES31(const std::string& file = "");
 
 // The reading alone, over the bytes of an ADL, into the session as it is
 // (a load expects the reset session; an import expects IMPORT and the

@@ -15,7 +15,7 @@
 // fades. Crossfade partners are worked out while writing and never stored
 // in the clips, so a later save cannot name a stale partner.
 #include "formats/edl/aes31_write.h"
-#include "formats/edl/time_limits.h"
+#include "formats/frame/time_limits.h"
 
 #include <chrono>
 #include <cmath>
@@ -24,13 +24,13 @@
 #include <random>
 
 #include "formats/edl/aes31_read.h"
-#include "formats/edl/frame_text.h"
-#include "model/offline_search.h"
-#include "model/pruefen.h"
-#include "formats/edl/writer_conventions.h"
+#include "formats/frame/frame_text.h"
+#include "formats/frame/writer_conventions.h"
 #include "model/clock.h"
 #include "model/konstanten.h"
 #include "model/lesen.h"
+#include "model/offline_search.h"
+#include "model/pruefen.h"
 #include "model/timecode.h"
 #include "model/ui_port.h"
 #include "model/zeile.h"
@@ -38,6 +38,7 @@
 namespace edl {
 
 using namespace model;
+using namespace frame;
 
 namespace {
 

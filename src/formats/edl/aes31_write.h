@@ -8,13 +8,13 @@
 #include <optional>
 #include <string>
 
-#include "formats/edl/command_frame.h"
+#include "formats/frame/command_frame.h"
 #include "model/out_file.h"
 
 namespace edl {
 
 // Save > AES31: the save stages of the frame around the writing.
-Outcome SAVE_AES31();
+frame::Outcome SAVE_AES31();
 
 // The writing alone, into f, from the session as the save leaves it (the
 // save list built, the rates checked by AES31_RATES_WRITABLE). Sets

@@ -20,7 +20,7 @@
 // has another length, the source follows the record length and the
 // difference is told in the log.
 #include "formats/edl/cmx_read.h"
-#include "formats/edl/time_limits.h"
+#include "formats/frame/time_limits.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,8 +35,8 @@
 #include <vector>
 
 #include "formats/edl/cmx_text.h"
-#include "formats/edl/command_frame.h"
-#include "formats/edl/frame_text.h"
+#include "formats/frame/command_frame.h"
+#include "formats/frame/frame_text.h"
 #include "model/arena.h"
 #include "model/byte_source.h"
 #include "model/io_result.h"
@@ -54,6 +54,7 @@
 namespace edl {
 
 using namespace model;
+using namespace frame;
 
 namespace {
 

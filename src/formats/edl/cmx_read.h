@@ -9,17 +9,17 @@
 #include <string>
 #include <string_view>
 
-#include "formats/edl/command_frame.h"
+#include "formats/frame/command_frame.h"
 
 namespace edl {
 
 // Open > CMX EDL. A non-empty drop_file is a file dropped on the main
 // window (no open dialog).
-Outcome LOAD_CMX(const std::string& drop_file = "");
+frame::Outcome LOAD_CMX(const std::string& drop_file = "");
 
 // Import > CMX EDL. A non-empty file is imported without the open dialog
 // and the options dialog.
-Outcome IMPORT_CMX(const std::string& file = "");
+frame::Outcome IMPORT_CMX(const std::string& file = "");
 
 // The reading alone, over a whole list in memory: header search, body and
 // the source table after it, into the session as it is, at the session's

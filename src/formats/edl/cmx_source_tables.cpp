@@ -12,17 +12,18 @@
 #include <vector>
 
 #include "formats/edl/cmx_text.h"
-#include "formats/edl/frame_text.h"
-#include "model/offline_search.h"
-#include "model/pruefen.h"
+#include "formats/frame/frame_text.h"
 #include "model/konstanten.h"
 #include "model/messages.h"
 #include "model/numbers.h"
+#include "model/offline_search.h"
+#include "model/pruefen.h"
 #include "model/registry.h"
 
 namespace edl {
 
 using namespace model;
+using namespace frame;
 
 namespace {
 

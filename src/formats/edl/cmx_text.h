@@ -25,7 +25,7 @@
 #include <string>
 #include <string_view>
 
-#include "formats/edl/frame_text.h"
+#include "formats/frame/frame_text.h"
 #include "model/byte_source.h"
 
 namespace edl {

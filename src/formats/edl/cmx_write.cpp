@@ -24,9 +24,9 @@
 #include <queue>
 #include <vector>
 
-#include "formats/edl/export_file.h"
-#include "formats/edl/time_limits.h"
-#include "formats/edl/writer_conventions.h"
+#include "formats/frame/export_file.h"
+#include "formats/frame/time_limits.h"
+#include "formats/frame/writer_conventions.h"
 #include "model/konstanten.h"
 #include "model/messages.h"
 #include "model/pruefen.h"
@@ -38,6 +38,7 @@
 namespace edl {
 
 using namespace model;
+using namespace frame;
 
 namespace {
 

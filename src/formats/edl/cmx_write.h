@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <string>
 
-#include "formats/edl/command_frame.h"
+#include "formats/frame/command_frame.h"
 #include "model/out_file.h"
 
 namespace edl {
 
 // Save > CMX EDL.
-Outcome SAVE_CMX();
+frame::Outcome SAVE_CMX();
 
 // The merge writer alone, into f, from the session as the save leaves it
 // (save list built, OUTNUMMER given to the selected tracks): the edits of
@@ -22,7 +22,7 @@ Outcome SAVE_CMX();
 void EDITS_SCHREIBEN_CMX(model::OutFile& f, int32_t sr, int32_t fr);
 
 // Export > Cycle Marker to CMX.
-Outcome EXPORT_CYCLEMARKER_CMX();
+frame::Outcome EXPORT_CYCLEMARKER_CMX();
 
 // The text of the cycle-marker list (LF line ends).
 std::string EXPORT_CYCLEMARKERTOCMX();

@@ -13,8 +13,8 @@
 
 #include <ctime>
 
-#include "formats/edl/export_file.h"
-#include "formats/edl/writer_conventions.h"
+#include "formats/frame/export_file.h"
+#include "formats/frame/writer_conventions.h"
 #include "model/clock.h"
 #include "model/konstanten.h"
 #include "model/timecode.h"
@@ -23,6 +23,7 @@
 namespace edl {
 
 using namespace model;
+using namespace frame;
 
 namespace {
 

@@ -6,12 +6,12 @@
 
 #include <string>
 
-#include "formats/edl/command_frame.h"
+#include "formats/frame/command_frame.h"
 
 namespace edl {
 
-Outcome EXPORT_MARKER_CSV();
-Outcome EXPORT_EDITS_CSV();
+frame::Outcome EXPORT_MARKER_CSV();
+frame::Outcome EXPORT_EDITS_CSV();
 
 // The file texts (the date and time come from the fixable clock).
 std::string EXPORT_MARKERTOCSV();

@@ -18,7 +18,7 @@
 // a project at another sample rate has its times brought to SAMPLERATE
 // first.
 #include "formats/edl/opentl_read.h"
-#include "formats/edl/time_limits.h"
+#include "formats/frame/time_limits.h"
 
 #include <sys/stat.h>
 
@@ -28,13 +28,13 @@
 #include <limits>
 #include <vector>
 
-#include "formats/edl/clip_order.h"
-#include "formats/edl/frame_text.h"
+#include "formats/frame/clip_order.h"
+#include "formats/frame/frame_text.h"
+#include "model/io_result.h"
 #include "model/konstanten.h"
 #include "model/lesen.h"
 #include "model/listen.h"
 #include "model/messages.h"
-#include "model/io_result.h"
 #include "model/numbers.h"
 #include "model/offline_search.h"
 #include "model/platform.h"
@@ -45,6 +45,7 @@
 namespace edl {
 
 using namespace model;
+using namespace frame;
 
 // ---- rate codes ----------------------------------------------------------------
 

@@ -6,18 +6,18 @@
 #include <cstdint>
 #include <string>
 
-#include "formats/edl/command_frame.h"
-#include "formats/edl/time_limits.h"
+#include "formats/frame/command_frame.h"
+#include "formats/frame/time_limits.h"
 #include "model/byte_source.h"
 #include "model/type_deklaration.h"
 
 namespace edl {
 
 // Open > OpenTL. A non-empty drop_file is a file dropped on the main window.
-Outcome LOAD_OPENTL(const std::string& drop_file = "");
+frame::Outcome LOAD_OPENTL(const std::string& drop_file = "");
 
 // Import > OpenTL. A non-empty file is imported without the open dialog.
-Outcome IMPORT_OPENTL(const std::string& file = "");
+frame::Outcome IMPORT_OPENTL(const std::string& file = "");
 
 // The reading of a project file over its bytes into the session as it is
 // (a load expects the reset session; an import expects IMPORT and the
@@ -35,10 +35,10 @@ bool OPENTL_HEADER_OK(model::ByteSource& source);
 // list (trackliste.TRACKDATEI). A track file that cannot be opened is
 // reported and skipped. An import at another sample rate passes the scale
 // that brings the files' times to the session's rate.
-void LESETRACKS_TL(model::TRACKZEIGER first, const ImportScale& scale = {});
+void LESETRACKS_TL(model::TRACKZEIGER first, const frame::ImportScale& scale = {});
 
 // The events and volume points of one track file, over its bytes.
-void READ_TRACKFILE_TL(model::ByteSource& source, model::TRACKZEIGER track, const ImportScale& scale = {});
+void READ_TRACKFILE_TL(model::ByteSource& source, model::TRACKZEIGER track, const frame::ImportScale& scale = {});
 
 // The sample rate of an SMRT code, 0 for a code outside the table.
 int32_t OPENTL_SAMPLERATE(int64_t code);

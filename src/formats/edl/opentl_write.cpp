@@ -19,14 +19,15 @@
 #include <cstdio>
 #include <memory>
 
-#include "formats/edl/frame_text.h"
 #include "formats/edl/opentl_read.h"
-#include "formats/edl/save_target.h"
-#include "formats/edl/writer_conventions.h"
+#include "formats/frame/frame_text.h"
+#include "formats/frame/rates.h"
+#include "formats/frame/save_target.h"
+#include "formats/frame/writer_conventions.h"
+#include "model/dateinamen.h"
 #include "model/io_result.h"
 #include "model/konstanten.h"
 #include "model/lesen.h"
-#include "model/dateinamen.h"
 #include "model/messages.h"
 #include "model/pruefen.h"
 #include "model/ui_port.h"
@@ -35,6 +36,7 @@
 namespace edl {
 
 using namespace model;
+using namespace frame;
 
 std::string OPENTL_CLIPGAIN_FACTOR(const std::string& gain_db) {
   char buf[64];
@@ -243,9 +245,7 @@ bool rates_writable() {
   }
   g_frrt = OPENTL_FRAMERATE_CODE(FRAMERATE);
   if (g_frrt < 0) {
-    if (ui().ask(MsgKind::QuestionYesDefault, "no supported Framerate!\r\r\nconvert to 25 fps frame rate?",
-                 "convert?") == Answer::No)
-      return false;
+    if (!frame::ASK_FRAMERATE_AS_25()) return false;
     g_frrt = OPENTL_FRAMERATE_CODE(25);  // the session keeps its rate
   }
   return true;

@@ -6,14 +6,14 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/edl/command_frame.h"
+#include "formats/frame/command_frame.h"
 #include "model/out_file.h"
 #include "model/type_deklaration.h"
 
 namespace edl {
 
 // Save > OpenTL.
-Outcome SAVE_OPENTL();
+frame::Outcome SAVE_OPENTL();
 
 // The writing of the project file into target after the save dialog and
 // the audio preparation: header, track entries and track files (each

@@ -19,7 +19,7 @@
 // numbered 1, 2, 3 ... still gives every clip its own file; volume and pan
 // blocks go to the track whose "Track n:" line carried their number.
 #include "formats/edl/samplitude_read.h"
-#include "formats/edl/time_limits.h"
+#include "formats/frame/time_limits.h"
 
 #include <algorithm>
 #include <charconv>
@@ -32,7 +32,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "formats/edl/clip_order.h"
+#include "formats/frame/clip_order.h"
+#include "formats/frame/rates.h"
 #include "model/arena.h"
 #include "model/io_result.h"
 #include "model/konstanten.h"
@@ -48,12 +49,7 @@
 namespace edl {
 
 using namespace model;
-
-bool SAMPLITUDE_READABLE_SAMPLERATE(int64_t sr) {
-  static constexpr int64_t kRates[] = {44056, 44100, 44144, 47952, 48000, 48048,
-                                       88111, 88200, 88288, 95904, 96000, 96096};
-  return std::find(std::begin(kRates), std::end(kRates), sr) != std::end(kRates);
-}
+using namespace frame;
 
 namespace {
 
@@ -261,7 +257,7 @@ bool SamplitudeReader::header() {
       FEHLER(true, "force Samplitude EDL Header!");
       return false;
     }
-    if (!SAMPLITUDE_READABLE_SAMPLERATE(rate)) {
+    if (!frame::READABLE_SAMPLERATE(rate)) {
       header_refused_ = true;
       HEADER_ERROR("ERROR !!  Force Samplerate.", "force Samplerate.\r\n");
       SAMPLERATE = 0;

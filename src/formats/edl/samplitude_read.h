@@ -6,18 +6,18 @@
 
 #include <string>
 
-#include "formats/edl/command_frame.h"
+#include "formats/frame/command_frame.h"
 #include "model/byte_source.h"
 
 namespace edl {
 
 // Open > Sequoia/Samplitude EDL. A non-empty drop_file is a file dropped
 // on the main window.
-Outcome LOAD_SAMPLITUDE_EDL(const std::string& drop_file = "");
+frame::Outcome LOAD_SAMPLITUDE_EDL(const std::string& drop_file = "");
 
 // Import > Sequoia/Samplitude EDL. A non-empty file is imported without the
 // open dialog and the options dialog.
-Outcome IMPORT_SAMPLITUDE_EDL(const std::string& file = "");
+frame::Outcome IMPORT_SAMPLITUDE_EDL(const std::string& file = "");
 
 // The reading alone, over the bytes of an EDL, into the session as it is (a
 // load expects the reset session and asks the frame rate; an import
@@ -26,8 +26,5 @@ Outcome IMPORT_SAMPLITUDE_EDL(const std::string& file = "");
 // (when given) tells the first case. The commands, the session dump and
 // the fuzz target use it.
 bool READ_SAMPLITUDE_EDL(model::ByteSource& source, bool import, bool* header_refused = nullptr);
-
-// Whether a header's sample rate is one the Open command accepts.
-bool SAMPLITUDE_READABLE_SAMPLERATE(int64_t samplerate);
 
 }  // namespace edl

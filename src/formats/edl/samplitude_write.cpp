@@ -30,7 +30,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "formats/edl/writer_conventions.h"
+#include "formats/frame/writer_conventions.h"
 #include "model/konstanten.h"
 #include "model/lesen.h"
 #include "model/pruefen.h"
@@ -40,6 +40,7 @@
 namespace edl {
 
 using namespace model;
+using namespace frame;
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "formats/edl/command_frame.h"
+#include "formats/frame/command_frame.h"
 #include "model/out_file.h"
 #include "model/type_deklaration.h"
 
 namespace edl {
 
 // Save > Sequoia/Samplitude EDL.
-Outcome SAVE_SAMPLITUDE_EDL();
+frame::Outcome SAVE_SAMPLITUDE_EDL();
 
 // The whole file for the session as it is, after the save list is built
 // (header, source table and the three sections).

@@ -23,9 +23,9 @@
 #include <string>
 #include <unordered_map>
 
-#include "formats/edl/frame_text.h"
-#include "formats/edl/time_limits.h"
-#include "formats/edl/writer_conventions.h"
+#include "formats/frame/frame_text.h"
+#include "formats/frame/time_limits.h"
+#include "formats/frame/writer_conventions.h"
 #include "model/io_result.h"
 #include "model/konstanten.h"
 #include "model/lesen.h"
@@ -41,6 +41,7 @@
 namespace edl {
 
 using namespace model;
+using namespace frame;
 
 namespace {
 

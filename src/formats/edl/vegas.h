@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "formats/edl/command_frame.h"
+#include "formats/frame/command_frame.h"
 #include "model/byte_source.h"
 #include "model/out_file.h"
 
 namespace edl {
 
 // Open > Vegas EDL (a non-empty drop_file skips the open dialog).
-Outcome LOAD_VEGAS(const std::string& drop_file = "");
+frame::Outcome LOAD_VEGAS(const std::string& drop_file = "");
 
 // Save > Vegas EDL.
-Outcome SAVE_VEGAS();
+frame::Outcome SAVE_VEGAS();
 
 // The reading alone at the session's SAMPLERATE: header check (reported as
 // "force Vegas EDL Header!", false) and rows. The dump and the fuzz target

@@ -21,9 +21,9 @@
 #include <cstring>
 #include <vector>
 
-#include "formats/edl/frame_text.h"
-#include "formats/edl/save_target.h"
 #include "formats/edl/vip_chunks.h"
+#include "formats/frame/frame_text.h"
+#include "formats/frame/save_target.h"
 #include "model/byte_cursor.h"
 #include "model/byte_source.h"
 #include "model/dateinamen.h"
@@ -34,6 +34,7 @@
 namespace edl {
 
 using namespace model;
+using namespace frame;
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <string_view>
 
-#include "formats/edl/command_frame.h"
+#include "formats/frame/command_frame.h"
 
 namespace edl {
 
 // The command: checks, options dialog, the source VIP in the open dialog,
 // the target in the save dialog, SAVE_VIP.
-Outcome MARKER_TO_VIP();
+frame::Outcome MARKER_TO_VIP();
 
 // Copies the VIP source to target with the rebuilt marker list, through a
 // temporary file in the target's folder that is renamed at the end (so

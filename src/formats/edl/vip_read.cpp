@@ -26,10 +26,10 @@
 #include <limits>
 #include <vector>
 
-#include "formats/edl/clip_order.h"
-#include "formats/edl/frame_text.h"
-#include "formats/edl/time_limits.h"
 #include "formats/edl/vip_chunks.h"
+#include "formats/frame/clip_order.h"
+#include "formats/frame/frame_text.h"
+#include "formats/frame/time_limits.h"
 #include "model/byte_source.h"
 #include "model/io_result.h"
 #include "model/konstanten.h"
@@ -44,6 +44,7 @@
 namespace edl {
 
 using namespace model;
+using namespace frame;
 
 std::string VIP_LEVEL_TEXT(double db) {
   double r = std::round(db * 1000.0) / 1000.0;

@@ -7,17 +7,17 @@
 #include <string>
 #include <string_view>
 
-#include "formats/edl/command_frame.h"
+#include "formats/frame/command_frame.h"
 
 namespace edl {
 
 // Open > Sequoia/Samplitude VIP. A non-empty drop_file is taken instead of
 // showing the open dialog.
-Outcome LOAD_VIP(const std::string& drop_file = "");
+frame::Outcome LOAD_VIP(const std::string& drop_file = "");
 
 // Import > Sequoia/Samplitude VIP. A non-empty file is imported without
 // the open dialog.
-Outcome IMPORT_VIP(const std::string& file = "");
+frame::Outcome IMPORT_VIP(const std::string& file = "");
 
 // The reading alone, over the bytes of a VIP, into the session as it is (a
 // load expects the reset session; an import expects IMPORT and the

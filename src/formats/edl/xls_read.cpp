@@ -11,7 +11,7 @@
 // rate chooser). Reads OFFSET.
 #include "formats/edl/xls_read.h"
 
-#include "formats/edl/clip_order.h"
+#include "formats/frame/clip_order.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
 #include "model/messages.h"
@@ -24,6 +24,7 @@
 namespace edl {
 
 using namespace model;
+using namespace frame;
 
 namespace {
 

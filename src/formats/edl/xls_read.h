@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "formats/edl/command_frame.h"
+#include "formats/frame/command_frame.h"
 #include "model/byte_source.h"
 
 namespace edl {
 
 // Open > xls files. A non-empty file is opened without the open dialog.
-Outcome LOAD_XLS(const std::string& file = "");
+frame::Outcome LOAD_XLS(const std::string& file = "");
 
 // The reading of the cue records over the file's bytes at the session's
 // SAMPLERATE and FRAMERATE, into the reset session. The command, the

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <limits>
 
-#include "formats/edl/samplitude_read.h"
-#include "formats/edl/time_limits.h"
+#include "formats/frame/rates.h"
+#include "formats/frame/time_limits.h"
 #include "model/byte_cursor.h"
 #include "model/byte_source.h"
 #include "model/io_result.h"
@@ -143,7 +143,7 @@ void report_refusal(Refusal r) {
   switch (r) {
     case Refusal::Header: report("force Nuendo Header!"); break;
     case Refusal::Format: report("force Nuendo Format!"); break;
-    case Refusal::Framerate: edl::HEADER_ERROR("ERROR ! force Framerate.", "force framerate.\r\n"); break;
+    case Refusal::Framerate: frame::HEADER_ERROR("ERROR ! force Framerate.", "force framerate.\r\n"); break;
     case Refusal::None: break;
   }
 }
@@ -157,14 +157,14 @@ int32_t whole_rate(float stored) {
   if (r == std::floor(r)) return static_cast<int32_t>(r);
   for (int64_t accepted = static_cast<int64_t>(std::floor(r)) - 1; accepted <= static_cast<int64_t>(r) + 1;
        ++accepted)
-    if (std::fabs(r - static_cast<double>(accepted)) < 1.0 && edl::SAMPLITUDE_READABLE_SAMPLERATE(accepted))
+    if (std::fabs(r - static_cast<double>(accepted)) < 1.0 && frame::READABLE_SAMPLERATE(accepted))
       return static_cast<int32_t>(accepted);
   return static_cast<int32_t>(std::lround(r));
 }
 
 // Seconds x 100000 at the session's rate, in samples (toward zero).
 int64_t samples(int64_t hundred_thousandths) {
-  return edl::clamp_time(static_cast<__int128>(hundred_thousandths) * SAMPLERATE / 100000);
+  return frame::clamp_time(static_cast<__int128>(hundred_thousandths) * SAMPLERATE / 100000);
 }
 
 // The class definitions that open an entry: each is a name length (not
@@ -293,8 +293,8 @@ bool LOADNUENDOMARKER(std::string_view bytes) {
   return true;
 }
 
-edl::Outcome LOAD_NUENDO_MARKER(const std::string& drop_file) {
-  edl::LoadParams p;
+frame::Outcome LOAD_NUENDO_MARKER(const std::string& drop_file) {
+  frame::LoadParams p;
   p.select_text = "select a Nuendo Arrangement...     ";
   p.filter = "Nuendo sessions (*.npr)|*.npr|All files (*.*)|*.*";
   p.title = "Open Nuendo Arrangements";
@@ -309,10 +309,10 @@ edl::Outcome LOAD_NUENDO_MARKER(const std::string& drop_file) {
   // walk to the setup and the frame code must pass.
   p.before_reset = [&bytes](ByteSource& source) {
     if (CODE != 0) {
-      ui().status(0, edl::OPEN_FAILURE_TEXT(CODE));
+      ui().status(0, frame::OPEN_FAILURE_TEXT(CODE));
       return false;
     }
-    bytes = edl::READ_SOURCE_BYTES(source);
+    bytes = frame::READ_SOURCE_BYTES(source);
     return NUENDO_PROJECT_OK(bytes);
   };
   // The session log's head names the project.
@@ -321,7 +321,7 @@ edl::Outcome LOAD_NUENDO_MARKER(const std::string& drop_file) {
     EDL_VERSION.clear();
     return true;
   };
-  return edl::RUN_LOAD(p, drop_file, [&bytes](ByteSource&) {
+  return frame::RUN_LOAD(p, drop_file, [&bytes](ByteSource&) {
     SOURCEEDLNAME = FILE_NAME_PART(QUELLDATEINAME);
     EDL_VERSION.clear();
     return LOADNUENDOMARKER(bytes);

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "formats/edl/command_frame.h"
+#include "formats/frame/command_frame.h"
 
 namespace nuendo {
 
@@ -42,6 +42,6 @@ std::size_t TEST_MARKERLIST(std::string_view bytes, uint32_t stored_size);
 // reset and LOADNUENDOMARKER. A file refused by the checks leaves the
 // loaded session as it was. A non-empty drop_file is taken instead of the
 // open dialog (the session dump).
-edl::Outcome LOAD_NUENDO_MARKER(const std::string& drop_file);
+frame::Outcome LOAD_NUENDO_MARKER(const std::string& drop_file);
 
 }  // namespace nuendo

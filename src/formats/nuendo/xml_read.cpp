@@ -92,8 +92,8 @@ bool READ_NUENDO_XML(std::string_view bytes) {
   return r.run();
 }
 
-edl::Outcome LOAD_NUENDO_XML(const std::string& drop_file) {
-  edl::LoadParams p;
+frame::Outcome LOAD_NUENDO_XML(const std::string& drop_file) {
+  frame::LoadParams p;
   p.select_text = "select a XML file...          ";
   p.filter = "XML files (*.xml)|*.xml|All files (*.*)|*.*";
   p.title = "Open Nuendo XML files";
@@ -109,7 +109,7 @@ edl::Outcome LOAD_NUENDO_XML(const std::string& drop_file) {
       FEHLER(true, "File can not open!");
       return false;
     }
-    bytes = edl::READ_SOURCE_BYTES(source);
+    bytes = frame::READ_SOURCE_BYTES(source);
     return true;
   };
   p.header_test = [](ByteSource&) {
@@ -126,7 +126,7 @@ edl::Outcome LOAD_NUENDO_XML(const std::string& drop_file) {
     if (OFFLINE_FILES > 0) ui().search_offline_files(true);  // after the load's own fill
     ui().create_log_foot();
   };
-  return edl::RUN_LOAD(p, drop_file, [&bytes](ByteSource&) {
+  return frame::RUN_LOAD(p, drop_file, [&bytes](ByteSource&) {
     SOURCEEDLNAME = FILE_NAME_PART(QUELLDATEINAME);
     EDL_VERSION.clear();
     return READ_NUENDO_XML(bytes);

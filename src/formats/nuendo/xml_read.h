@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "formats/edl/command_frame.h"
+#include "formats/frame/command_frame.h"
 
 namespace nuendo {
 
@@ -35,6 +35,6 @@ void XML_CHECK_EVENTS();
 // project start and of removed clips, the offline search and the session
 // log's foot. A file that cannot be read leaves the loaded session as it
 // was.
-edl::Outcome LOAD_NUENDO_XML(const std::string& drop_file);
+frame::Outcome LOAD_NUENDO_XML(const std::string& drop_file);
 
 }  // namespace nuendo

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "formats/edl/time_limits.h"
+#include "formats/frame/time_limits.h"
 #include "model/konstanten.h"
 #include "model/lesen.h"
 #include "model/messages.h"
@@ -141,14 +141,14 @@ int64_t XmlReader::whole(double v, const char* tag) {
   // Every real from the file becomes a sample count or an integer here: a
   // position stays within the range every reader keeps, so sums of two
   // cannot overflow.
-  const double limit = static_cast<double>(edl::kTimeLimit);
+  const double limit = static_cast<double>(frame::kTimeLimit);
   if (!std::isnan(v) && std::fabs(v) < limit) return static_cast<int64_t>(v);
   if (!told_range_) {
     told_range_ = true;
     FEHLERSAMMELN(std::string("Loading: value out of range: ") + tag);
   }
   if (std::isnan(v)) return 0;
-  return v > 0 ? edl::kTimeLimit : -edl::kTimeLimit;
+  return v > 0 ? frame::kTimeLimit : -frame::kTimeLimit;
 }
 
 void XmlReader::setup_start(double& start) {

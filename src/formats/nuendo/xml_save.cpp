@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "audio/audio_steps.h"
+#include "formats/frame/rates.h"
 #include "formats/nuendo/xml_vocabulary.h"
 #include "formats/nuendo/xml_write.h"
 #include "model/id_index.h"
@@ -149,7 +150,7 @@ void relink_split(AUDIOZEIGER f, EVENTZEIGER c, const FileIds& ids) {
 }
 
 // The steps between the save dialog and the writer, in their order.
-bool NUENDO_SAVE_STEPS(const edl::SaveStepArgs& s) {
+bool NUENDO_SAVE_STEPS(const frame::SaveStepArgs& s) {
   const std::string& P = s.P;
   const std::string& T = s.T;
   RESET_SAVELISTE();
@@ -183,14 +184,14 @@ bool NUENDO_SAVE_STEPS(const edl::SaveStepArgs& s) {
   // writer's; the save guard takes them back on the way out.
   if (MARKERTOCLIP) s.guard.made_tracks(MARKERTRACKSTOAUDIOTRACKS);
   if (SAVESCENES_ && !s.guard.rebuilt_scenes(MARKERTOSCENES)) return false;
-  edl::SAVE_EMPTY_TRACK(s);
+  frame::SAVE_EMPTY_TRACK(s);
   return true;
 }
 
 // The media steps that make the project folder WORT; the document goes
 // into it when one of them runs.
 bool project_folder_made() {
-  return edl::AUDIO_STEPS_SELECTED() ||
+  return frame::AUDIO_STEPS_SELECTED() ||
          (MXFFILESTOCONVERT && MXFTOWAV && ui().option_box(OptionBox::ConvertMXFs)) ||
          (SPLITPTX && ui().option_box(OptionBox::SplitStereoFiles)) ||
          (COMBINEMULTIMONO >= 1 && ui().option_box(OptionBox::CombineSplitFiles));
@@ -219,9 +220,7 @@ void before_options() {
 bool NUENDO_FRAME_CODE() {
   PT5_FRAMERATE = FRAME_TYPE(FRAMERATE);
   if (PT5_FRAMERATE != 0) return true;
-  if (ui().ask(MsgKind::QuestionYesDefault, "no supported Framerate!\r\r\nconvert to 25 fps frame rate?",
-               "convert?") == Answer::No)
-    return false;
+  if (!frame::ASK_FRAMERATE_AS_25()) return false;
   PT5_FRAMERATE = FRAME_TYPE(25);
   return true;
 }
@@ -285,8 +284,8 @@ void SPLITPTXMULTITRACKS() {
   }
 }
 
-edl::Outcome SAVE_NUENDO_XML() {
-  edl::SaveParams p;
+frame::Outcome SAVE_NUENDO_XML() {
+  frame::SaveParams p;
   p.options_caption = "Set options to save Steinberg XML Track Archive";
   p.save_text = "save as Steinberg XML file...          ";
   p.filter = "XML files (*.xml)|*.xml|All files (*.*)|*.*";
@@ -322,7 +321,7 @@ edl::Outcome SAVE_NUENDO_XML() {
   p.ending.saved_with_messages_text = "Saved. See logfile!";
   p.ending.log_foot = true;
   p.ending.log_foot_on_failure = true;
-  return edl::RUN_SAVE(p, [](edl::SaveTarget& target) {
+  return frame::RUN_SAVE(p, [](frame::SaveTarget& target) {
     WRITE_NUENDO_XML(target.out());
     return true;
   });

@@ -14,12 +14,12 @@
 
 #include <string>
 
-#include "formats/edl/command_frame.h"
+#include "formats/frame/command_frame.h"
 
 namespace nuendo {
 
 // The command (THauptprogramm.SaveNuendoXMLTrackArchive1Click).
-edl::Outcome SAVE_NUENDO_XML();
+frame::Outcome SAVE_NUENDO_XML();
 
 // The frame code of the document for FRAMERATE, with the question for a
 // rate the format has no code for (Yes: 25 frames per second). False when

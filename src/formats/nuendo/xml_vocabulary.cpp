@@ -7,7 +7,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "formats/edl/writer_conventions.h"
+#include "formats/frame/writer_conventions.h"
 #include "model/konstanten.h"
 #include "model/lesen.h"
 
@@ -251,7 +251,7 @@ double TEXT_NUMBER(std::string_view text) {
   return model::CODE != 0 || !std::isfinite(v) ? 0.0 : v;
 }
 
-double EVENT_VOLUME(std::string_view gain) { return std::pow(10.0, edl::CLIP_GAIN_DB(gain) / 20.0); }
+double EVENT_VOLUME(std::string_view gain) { return std::pow(10.0, frame::CLIP_GAIN_DB(gain) / 20.0); }
 
 double ENVELOPE_Y(std::string_view level) {
   return std::pow(10.0, std::clamp(TEXT_NUMBER(level), -99.0, 40.0) / 20.0);
@@ -259,7 +259,7 @@ double ENVELOPE_Y(std::string_view level) {
 
 double ENVELOPE_FIRST_Y(std::string_view level) { return std::pow(10.0, TEXT_NUMBER(level) / 20.0); }
 
-double FADER_VALUE(std::string_view level) { return edl::AUTOMATION_GAIN_DB(level) / 48.0 + FADER_ZERO_DB; }
+double FADER_VALUE(std::string_view level) { return frame::AUTOMATION_GAIN_DB(level) / 48.0 + FADER_ZERO_DB; }
 
 double PAN_VALUE(std::string_view percent) { return TEXT_NUMBER(percent) / 200.0 + 0.5; }
 

@@ -13,12 +13,12 @@
 
 #include <cctype>
 
-#include "formats/edl/frame_text.h"
-#include "formats/edl/writer_conventions.h"
+#include "formats/frame/frame_text.h"
+#include "formats/frame/writer_conventions.h"
 #include "formats/nuendo/xml_lines.h"
-#include "model/web_address.h"
 #include "model/konstanten.h"
 #include "model/ui_port.h"
+#include "model/web_address.h"
 
 namespace nuendo {
 
@@ -98,18 +98,18 @@ void SCHREIBESTEINBERGXMLAUDIOFILES(XmlLines& w) {
   for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) {
     if (a->USED == 0 && EXPORT_ONLY_USED_FILES && a->REFCOUNT < 1) continue;
     ui().progress(PROGRESS_PERCENT(a->ID, SAVEDAUDIODATEIEN));
-    STATUS("write audio list " + edl::FILE_NAME_PART(a->PFAD));
+    STATUS("write audio list " + frame::FILE_NAME_PART(a->PFAD));
     if (a->PFAD.empty()) a->PFAD = "dummy.wav";
 
     const bool video = a->TYP == "VIDEO";
-    const std::string file_name = edl::FILE_NAME_PART(a->PFAD);
+    const std::string file_name = frame::FILE_NAME_PART(a->PFAD);
     const std::string ext = extension_type(file_name);
     w.obj_with_id(video ? "PVideoClip" : "PAudioClip", {}, a->ID + POOL_CLIP_ID_BASE);
-    w.string_member("Name", edl::WITHOUT_EXTENSION(file_name));
+    w.string_member("Name", frame::WITHOUT_EXTENSION(file_name));
     w.domain();
     const int32_t path_id = w.obj("FNPath", "Path");
     w.string_member("Name", file_name);
-    w.string_member("Path", edl::FOLDER_PART(a->PFAD));
+    w.string_member("Path", frame::FOLDER_PART(a->PFAD));
     w.string_member("VolumeName", a->volume().LWNAME);
     w.member("FileType");
     w.put("<int name=\"MacType\" value=\"1299148630\"/>");
@@ -160,8 +160,8 @@ void SCHREIBESTEINBERGXMLMARKER(XmlLines& w, MARKERZEIGER list, bool scenes) {
   w.domain();
   w.list("Events", "obj");
   for (MARKERZEIGER m = list; m != nullptr; m = m->NEXT) {
-    edl::NAME_EMPTY_MARKER(m);
-    if (edl::WRITES_MARKER(m)) write_marker_event(w, *m);
+    frame::NAME_EMPTY_MARKER(m);
+    if (frame::WRITES_MARKER(m)) write_marker_event(w, *m);
   }
   w.end_list();
   w.end_obj();

@@ -13,7 +13,7 @@
 #include <cctype>
 #include <string>
 
-#include "formats/edl/writer_conventions.h"
+#include "formats/frame/writer_conventions.h"
 #include "formats/nuendo/xml_lines.h"
 #include "model/konstanten.h"
 #include "model/pruefen.h"
@@ -72,7 +72,7 @@ void write_fade(XmlLines& w, bool fade_in, int32_t length, int32_t strength, con
 // least one sample after the one before. Nothing is written when no point
 // can be: a clip whose file is not in the save list, or whose first point
 // lies beyond the end.
-void write_envelope(XmlLines& w, const eventliste& c, const edl::SaveMedia& media) {
+void write_envelope(XmlLines& w, const eventliste& c, const frame::SaveMedia& media) {
   const GAINZEIGER first = c.ENVELOPE;
   const AUDIOZEIGER a = media.find(c.DATEIID);
   if (first == nullptr || a == nullptr) return;
@@ -122,7 +122,7 @@ int32_t priority(const trackliste& t, const eventliste& c) {
   return 1;
 }
 
-void write_event(XmlLines& w, const trackliste& t, eventliste& c, const edl::SaveMedia& media, int64_t& clip_no) {
+void write_event(XmlLines& w, const trackliste& t, eventliste& c, const frame::SaveMedia& media, int64_t& clip_no) {
   const bool video = t.TYP == "VIDEO";
   const bool region = c.TYP == "REGION";
   const char* cls = video ? "MVideoEvent" : region && t.TYP == "AUDIO" ? "MAudioPartEvent" : "MAudioEvent";
@@ -318,7 +318,7 @@ void write_automation(XmlLines& w, const trackliste& t) {
 
 // ---- tracks ------------------------------------------------------------------------
 
-void write_track(XmlLines& w, trackliste& t, const edl::SaveMedia& media, int64_t& clip_no) {
+void write_track(XmlLines& w, trackliste& t, const frame::SaveMedia& media, int64_t& clip_no) {
   const TrackKind& k = TRACK_KIND(t.TYP);
   w.obj(k.event_class);
   w.put("<int name=\"Flags\" value=\"1\"/>");
@@ -329,7 +329,7 @@ void write_track(XmlLines& w, trackliste& t, const edl::SaveMedia& media, int64_
   w.domain();
   w.list("Events", "obj");
   for (EVENTZEIGER c = t.CLIPLISTE; c != nullptr; c = c->NEXT) {
-    if (edl::SKIPS_CLIP(c) || edl::EDIT_CLEAR_DROPS(c, edl::EditEnds::LaterEnds)) continue;
+    if (frame::SKIPS_CLIP(c) || frame::EDIT_CLEAR_DROPS(c, frame::EditEnds::LaterEnds)) continue;
     AUTOFADECHECK(c);
     write_event(w, t, *c, media, clip_no);
   }
@@ -351,11 +351,11 @@ void write_track(XmlLines& w, trackliste& t, const edl::SaveMedia& media, int64_
 }  // namespace
 
 void SCHREIBESTEINBERGXMLTRACKS(XmlLines& w) {
-  const edl::SaveMedia media;
+  const frame::SaveMedia media;
   int32_t track_no = 0;
   int64_t clip_no = 0;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
-    if (!edl::WRITES_TRACK(t)) continue;
+    if (!frame::WRITES_TRACK(t)) continue;
     ++track_no;
     STATUS("write track: " + std::to_string(track_no) + " " + t->NAME);
     ui().repaint();
@@ -364,7 +364,7 @@ void SCHREIBESTEINBERGXMLTRACKS(XmlLines& w) {
     // it is selected itself.
     while (t != nullptr && t->TYP.empty() && t->STEREOSPLIT != 0) t = t->NEXT;
     if (t == nullptr) break;
-    if (!edl::WRITES_TRACK(t)) continue;
+    if (!frame::WRITES_TRACK(t)) continue;
     write_track(w, *t, media, clip_no);
   }
 }

@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "formats/edl/samplitude_read.h"
+#include "formats/frame/rates.h"
 #include "formats/protools/pt5_file.h"
 #include "model/byte_cursor.h"
 #include "model/byte_source.h"
@@ -59,7 +59,7 @@ Refusal check(const Pt5Map& map, Header& h) {
     c.skip(14);
     const uint32_t rate = c.u32be();
     const uint16_t code = c.u16be();
-    if (!edl::SAMPLITUDE_READABLE_SAMPLERATE(rate)) return Refusal::Rate;
+    if (!frame::READABLE_SAMPLERATE(rate)) return Refusal::Rate;
     h.rate = static_cast<int32_t>(rate);
     switch (code) {
       case 0: h.fps = 24; break;
@@ -74,12 +74,12 @@ Refusal check(const Pt5Map& map, Header& h) {
 void report(Refusal r) {
   switch (r) {
     case Refusal::NoMap:
-      edl::HEADER_ERROR("Not a readable ProTools 5 session: no resource map",
+      frame::HEADER_ERROR("Not a readable ProTools 5 session: no resource map",
                         "Not a readable ProTools 5 session: no resource map");
       break;
-    case Refusal::Bits: edl::HEADER_ERROR("ERROR !  force Project Bitrate.", "force Bitrate."); break;
-    case Refusal::Rate: edl::HEADER_ERROR("ERROR !  force samplerate.", "force Samplerate."); break;
-    case Refusal::Frames: edl::HEADER_ERROR("ERROR ! Not supported Framerate.", "force framerate."); break;
+    case Refusal::Bits: frame::HEADER_ERROR("ERROR !  force Project Bitrate.", "force Bitrate."); break;
+    case Refusal::Rate: frame::HEADER_ERROR("ERROR !  force samplerate.", "force Samplerate."); break;
+    case Refusal::Frames: frame::HEADER_ERROR("ERROR ! Not supported Framerate.", "force framerate."); break;
     case Refusal::None: break;
   }
 }
@@ -541,8 +541,8 @@ bool READ_PT5(std::string_view bytes) {
   return true;
 }
 
-edl::Outcome LOAD_PT5(const std::string& drop_file) {
-  edl::LoadParams p;
+frame::Outcome LOAD_PT5(const std::string& drop_file) {
+  frame::LoadParams p;
   p.select_text = "select a ProTools 5 Session...          ";
   p.filter = "ProTools 5 files (*.pt5)|*.pt5|All files (*.*)|*.*";
   p.title = "Open ProTools 5 Sessions";
@@ -554,13 +554,13 @@ edl::Outcome LOAD_PT5(const std::string& drop_file) {
   const std::string old_path = QUELLPFAD;
   std::string bytes;
   p.before_reset = [&](ByteSource& source) {
-    bytes = edl::READ_SOURCE_BYTES(source);
+    bytes = frame::READ_SOURCE_BYTES(source);
     if (PT5_HEADER_OK(bytes)) return true;
     QUELLDATEINAME = old_name;
     QUELLPFAD = old_path;
     return false;
   };
-  return edl::RUN_LOAD(p, drop_file, [&bytes](ByteSource&) { return READ_PT5(bytes); });
+  return frame::RUN_LOAD(p, drop_file, [&bytes](ByteSource&) { return READ_PT5(bytes); });
 }
 
 }  // namespace protools

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "formats/edl/command_frame.h"
+#include "formats/frame/command_frame.h"
 
 namespace protools {
 
@@ -21,7 +21,7 @@ namespace protools {
 // open dialog. A file whose map, bit depth, sample rate or frame rate is
 // refused leaves the loaded session, its rates and QUELLDATEINAME as they
 // were, and writes no session log head.
-edl::Outcome LOAD_PT5(const std::string& drop_file = "");
+frame::Outcome LOAD_PT5(const std::string& drop_file = "");
 
 // The reading of a whole file image into the reset session: the header
 // checks (false after reporting a refusal), then the resource readers.

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "audio/audio_steps.h"
-#include "formats/edl/writer_conventions.h"
+#include "formats/frame/rates.h"
+#include "formats/frame/writer_conventions.h"
 #include "formats/protools/pt5_file.h"
 #include "model/dateinamen.h"
 #include "model/konstanten.h"
@@ -100,14 +101,14 @@ struct Track {
 std::vector<Track> written_tracks() {
   std::vector<Track> v;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
-    if (edl::WRITES_TRACK(t)) v.push_back({t, static_cast<int>(v.size()) + 1});
+    if (frame::WRITES_TRACK(t)) v.push_back({t, static_cast<int>(v.size()) + 1});
   return v;
 }
 
 // A clip goes into the regions, fades and play list unless the save
 // leaves it out, or its file has no save record (DATEIID 0 would name the
 // file before the first).
-bool exported(EVENTZEIGER c) { return !edl::SKIPS_CLIP(c) && c->DATEIID > 0; }
+bool exported(EVENTZEIGER c) { return !frame::SKIPS_CLIP(c) && c->DATEIID > 0; }
 
 bool overlaps(EVENTZEIGER c, EVENTZEIGER n) { return n != nullptr && n->PLAYIN < c->PLAYOUT; }
 
@@ -257,10 +258,10 @@ bool PT5_SAMPLERATE_OK() {
 bool PT5_LIMITS_OK() {
   int64_t tracks = 0, regions = 0;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
-    if (!edl::WRITES_TRACK(t)) continue;
+    if (!frame::WRITES_TRACK(t)) continue;
     ++tracks;
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT)
-      if (!edl::SKIPS_CLIP(c)) ++regions;
+      if (!frame::SKIPS_CLIP(c)) ++regions;
   }
   if (tracks > kMaxTracks) return too_many("tracks", tracks);
   if (regions > kMaxCount) return too_many("regions", regions);
@@ -661,7 +662,7 @@ bool Pt5Session::markers() {
   w_.u16(0);
   int64_t markers = 0;
   for (MARKERZEIGER m = ANF_MARK_ZEIGER; m != nullptr; m = m->NEXT) {
-    if (!edl::WRITES_MARKER(m)) continue;
+    if (!frame::WRITES_MARKER(m)) continue;
     if (m->INDEX > 999) break;
     if (++markers > kMaxCount) return too_many("markers", markers);
     const uint32_t p = marker_position(m->POSITION);
@@ -716,8 +717,8 @@ namespace {
 // split, the copy (also for names too long for the session and doubled
 // names), the conversion and the renaming, and a new track when none is
 // selected.
-bool pt5_steps(const edl::SaveStepArgs& s) {
-  edl::SAVE_LIST_FOR_WRITER(s);
+bool pt5_steps(const frame::SaveStepArgs& s) {
+  frame::SAVE_LIST_FOR_WRITER(s);
   FORBIDDENUMLAUTE = true;
   UTF_DECODE = false;
   PT5_RENAME = TORENAME > 0;
@@ -743,9 +744,7 @@ bool frame_code_ok() {
     case 30: PT5_FRAMERATE = 3; return true;
     default: break;
   }
-  if (ui().ask(MsgKind::QuestionYesDefault, "no supported Framerate!\r\r\nconvert to 25 fps frame rate?", "convert?") ==
-      Answer::No)
-    return false;
+  if (!frame::ASK_FRAMERATE_AS_25()) return false;
   PT5_FRAMERATE = 1;
   FRAMERATE = 25;
   return true;
@@ -759,7 +758,7 @@ int bar_preset(double max_gain, double above, int top) {
 
 }  // namespace
 
-edl::Outcome SAVE_PT5_SESSION() {
+frame::Outcome SAVE_PT5_SESSION() {
   // The name-cleaning options are the save's own: the user's return
   // however the save ends.
   struct TextOptions {
@@ -770,7 +769,7 @@ edl::Outcome SAVE_PT5_SESSION() {
     }
   } text_options;
 
-  edl::SaveParams p;
+  frame::SaveParams p;
   p.format_tab = OptionTab::PT5;
   p.options_caption = "Set options to save PT5 sessions";
   p.save_text = "save as ProTools 5 session...          ";
@@ -827,7 +826,7 @@ edl::Outcome SAVE_PT5_SESSION() {
   p.steps = pt5_steps;
   p.ending.saved_text = "saved.";
   p.ending.untick = OptionBox::ClipGainAsAutomation;
-  return edl::RUN_SAVE(p, [](edl::SaveTarget& target) {
+  return frame::RUN_SAVE(p, [](frame::SaveTarget& target) {
     std::string image;
     if (!PT5_SCHREIBEN(image)) return false;
     // A failed write is told when the file is committed.

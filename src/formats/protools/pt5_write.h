@@ -16,12 +16,12 @@
 
 #include <string>
 
-#include "formats/edl/command_frame.h"
+#include "formats/frame/command_frame.h"
 
 namespace protools {
 
 // Save > Pro Tools 5 session.
-edl::Outcome SAVE_PT5_SESSION();
+frame::Outcome SAVE_PT5_SESSION();
 
 // The session as a whole ".pt5" file image (the save list built). False,
 // with the reason shown through FEHLER, when a clip gain is no number or a

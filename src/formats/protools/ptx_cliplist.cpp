@@ -13,8 +13,8 @@
 #include <limits>
 #include <string>
 
-#include "formats/edl/time_limits.h"
-#include "formats/edl/writer_conventions.h"
+#include "formats/frame/time_limits.h"
+#include "formats/frame/writer_conventions.h"
 #include "formats/protools/ptx_internal.h"
 #include "formats/protools/ptx_packed.h"
 #include "formats/protools/ptx_tracks.h"
@@ -210,7 +210,7 @@ bool PLACED_CLIP(EVENTZEIGER c) {
   // A clip without a kind (as the AES31 reader leaves them) is audio, as
   // the audio clip list takes it.
   if (c->TYP != "AUDIO" && !c->TYP.empty()) return false;
-  return c->DATEIID != 0 && !edl::SKIPS_CLIP(c);
+  return c->DATEIID != 0 && !frame::SKIPS_CLIP(c);
 }
 
 namespace {
@@ -364,7 +364,7 @@ void write_audio_clip_list(PtxSave& s) {
   each_track([&](TRACKZEIGER t, int32_t channels, bool multichannel) {
     int64_t carry = 0;
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
-      if (c->TYP == "REGION" || edl::SKIPS_CLIP(c)) continue;
+      if (c->TYP == "REGION" || frame::SKIPS_CLIP(c)) continue;
       if (c->DATEIID == 0) {
         // No save record: SORTONLYUSEDFILES has told it already.
         carry = 0;

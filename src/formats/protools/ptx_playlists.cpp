@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "formats/edl/time_limits.h"
+#include "formats/frame/time_limits.h"
 #include "formats/protools/ptx_internal.h"
 #include "formats/protools/ptx_tracks.h"
 #include "model/konstanten.h"

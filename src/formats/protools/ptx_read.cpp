@@ -5,15 +5,15 @@
 
 #include <string>
 
-#include "formats/edl/frame_text.h"
+#include "formats/frame/frame_text.h"
 #include "formats/protools/ptx_internal.h"
+#include "model/byte_source.h"
 #include "model/io_result.h"
 #include "model/konstanten.h"
 #include "model/media_files.h"
 #include "model/messages.h"
 #include "model/pruefen.h"
 #include "model/ui_port.h"
-#include "model/byte_source.h"
 
 namespace protools {
 
@@ -301,11 +301,11 @@ bool READ_PTX(std::string_view file_bytes) {
   return LOADPTXSESSION(image);
 }
 
-edl::Outcome LOAD_PTX(const std::string& drop_file) {
+frame::Outcome LOAD_PTX(const std::string& drop_file) {
   model::MediaFolderMemo folders;
   if (EDL_IS_LOADED != 0 &&
       ui().ask(MsgKind::QuestionNoDefault, "Load new EDL?", "Load in Quarvelintor") == Answer::No)
-    return edl::Outcome::Refused;
+    return frame::Outcome::Refused;
   std::string file;
   DRAGNDROP = !drop_file.empty();
   if (!DRAGNDROP) {
@@ -315,7 +315,7 @@ edl::Outcome LOAD_PTX(const std::string& drop_file) {
                           "ProTools 5-6 Session|*.pts|All files (*.*)|*.*",
                           QUELLPFAD + "/", "", false};
     std::vector<std::string> chosen;
-    if (!ui().open_dialog(req, chosen) || chosen.empty()) return edl::Outcome::Refused;
+    if (!ui().open_dialog(req, chosen) || chosen.empty()) return frame::Outcome::Refused;
     file = chosen.front();
   } else {
     file = drop_file;
@@ -326,32 +326,32 @@ edl::Outcome LOAD_PTX(const std::string& drop_file) {
   opts.front = OptionTab::Load;
   const bool cancelled = ui().options_dialog(opts) == OPTION_CANCEL;
   DRAGNDROP = false;
-  if (cancelled) return edl::Outcome::Refused;
+  if (cancelled) return frame::Outcome::Refused;
 
   // The file is read and checked before anything of the session changes.
   std::string image;
   if (const int code = READ_WHOLE_FILE(file, image); code != 0) {
     ui().ask(MsgKind::Error, "Not a readable PTX session: cannot read " + file + " (error " + std::to_string(code) + ")",
              "ERROR");
-    return edl::Outcome::Failed;
+    return frame::Outcome::Failed;
   }
   const std::string refusal = PTX_REFUSAL(image);
   if (!refusal.empty()) {
     ui().ask(MsgKind::Error, "Not a readable PTX session: " + refusal, "ERROR");
-    return edl::Outcome::Failed;
+    return frame::Outcome::Failed;
   }
 
   ui().status(0, "reseting ...");
   QUELLDATEINAME = file;
-  QUELLPFAD = edl::FOLDER_PART(file);
+  QUELLPFAD = frame::FOLDER_PART(file);
   {
-    edl::WindowGuard window;
+    frame::WindowGuard window;
     RESET_VARIABLEN();
     ui().label_disabled();
     ui().status(0, "loading ProTools PTX Session ...");
-    ui().set_app_title("Quarvelintor " + edl::FILE_NAME_PART(QUELLDATEINAME));
+    ui().set_app_title("Quarvelintor " + frame::FILE_NAME_PART(QUELLDATEINAME));
     CHGROESSE = 0;
-    SOURCEEDLNAME = edl::FILE_NAME_PART(QUELLDATEINAME);
+    SOURCEEDLNAME = frame::FILE_NAME_PART(QUELLDATEINAME);
     EDL_VERSION = "...see below...";
     LOGMESSAGES.clear();  // the log holds this session's messages only
     ui().create_log_head();
@@ -361,7 +361,7 @@ edl::Outcome LOAD_PTX(const std::string& drop_file) {
       // filled again.
       foot.release();
       ui().ask(MsgKind::Notice, "upps... File access error. Check it please!", "");
-      return edl::Outcome::Failed;
+      return frame::Outcome::Failed;
     }
     image = std::string();
     CHECK_EVENTS();
@@ -373,11 +373,11 @@ edl::Outcome LOAD_PTX(const std::string& drop_file) {
     ui().fill_window();
     ui().show_info_page();
   }
-  ui().set_caption("Quarvelintor7 .. " + edl::FILE_NAME_PART(QUELLDATEINAME));
+  ui().set_caption("Quarvelintor7 .. " + frame::FILE_NAME_PART(QUELLDATEINAME));
   ui().status(0, "... " + QUELLDATEINAME + " is loaded");
   ui().progress(0);
   ui().status(2, "loaded!");
-  return edl::Outcome::Done;
+  return frame::Outcome::Done;
 }
 
 }  // namespace protools

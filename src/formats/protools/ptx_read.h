@@ -11,13 +11,13 @@
 #include <string>
 #include <string_view>
 
-#include "formats/edl/command_frame.h"
+#include "formats/frame/command_frame.h"
 
 namespace protools {
 
 // Open > Pro Tools session. A non-empty drop_file is taken instead of the
 // open dialog (the options dialog is still shown).
-edl::Outcome LOAD_PTX(const std::string& drop_file = "");
+frame::Outcome LOAD_PTX(const std::string& drop_file = "");
 
 // Why a file is no PTX session this reader can read (empty when it is one):
 // too short for the header chunk, or a big-endian session.

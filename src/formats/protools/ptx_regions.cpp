@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "formats/edl/time_limits.h"
+#include "formats/frame/time_limits.h"
 #include "formats/protools/ptx_internal.h"
 #include "model/konstanten.h"
 #include "model/listen.h"

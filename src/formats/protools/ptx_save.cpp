@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "audio/audio_steps.h"
+#include "formats/frame/rates.h"
 #include "formats/protools/ptx_write.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
@@ -29,7 +30,7 @@ bool converts_mxf() { return MXF_FILE > 0 && ui().option_box(OptionBox::ConvertM
 // The media steps that make the project folder WORT: the file goes into
 // it when one of them runs. DOUBLEFILES is the count of the short-name
 // check before the options.
-bool project_folder_made() { return edl::AUDIO_STEPS_SELECTED() || converts_mxf() || DOUBLEFILES > 0; }
+bool project_folder_made() { return frame::AUDIO_STEPS_SELECTED() || converts_mxf() || DOUBLEFILES > 0; }
 
 // Step 1: the media that want processing, and offline media among them.
 bool processing_question() {
@@ -66,7 +67,7 @@ bool scene_digits_ok() {
 // their tracks before the save list for the writer is built, so that the
 // region clips get save ids like every other clip (the placeholder among
 // the listed files).
-bool ptx_steps(const edl::SaveStepArgs& s) {
+bool ptx_steps(const frame::SaveStepArgs& s) {
   const std::string& P = s.P;
   const std::string& T = s.T;
   RESET_SAVELISTE();
@@ -99,7 +100,7 @@ bool ptx_steps(const edl::SaveStepArgs& s) {
     audio::STEPS().SPLIT_STEREO_FILES(P, T);
     EINFUEGEN_TRACKS_RECHTS(ANFANGTRACKZEIGER);
   }
-  edl::SAVE_EMPTY_TRACK(s);
+  frame::SAVE_EMPTY_TRACK(s);
   audio::STEPS().CHECKPT5SHORTNAMES(MELD);
   if (DOUBLEFILES > 0) audio::STEPS().COPYDOUBLEFILES(P, T);
   if (COPYALL) audio::STEPS().COPY_ALL_FILES(P, T);
@@ -112,18 +113,12 @@ bool ptx_steps(const edl::SaveStepArgs& s) {
 
 // Step 6's presets of the options dialog.
 void before_options() {
-  ui().set_gain_reduce(GainBar::ClipGainReduce, PTX_GAIN_BAR_PRESET(MAXCLIPGAIN, 24, 23));
-  ui().set_gain_reduce(GainBar::AutomationGainReduce, PTX_GAIN_BAR_PRESET(MAXAUTOMATIONGAIN, 12, 12));
+  ui().set_gain_reduce(GainBar::ClipGainReduce, frame::GAIN_BAR_PRESET(MAXCLIPGAIN, 24, 23));
+  ui().set_gain_reduce(GainBar::AutomationGainReduce, frame::GAIN_BAR_PRESET(MAXAUTOMATIONGAIN, 12, 12));
   if (MXFFILESTOCONVERT) ui().set_option_box(OptionBox::ConvertMXFs, true);
 }
 
 }  // namespace
-
-int PTX_GAIN_BAR_PRESET(double gain, double limit, int less) {
-  if (!(gain > limit)) return 0;
-  // The default rounding mode rounds halves to the even neighbour.
-  return static_cast<int>(std::nearbyint(std::min(gain, 1e6))) - less;
-}
 
 void PTX_REMOVE_UMIDS(const std::string& P) {
   const std::string folder = P + "/Audio Files/";
@@ -150,8 +145,8 @@ void PTX_REMOVE_UMIDS(const std::string& P) {
   if (!copies.empty()) audio::STEPS().REMOVEUMIDCHUNK(&copies.front());
 }
 
-edl::Outcome SAVE_PTX_SESSION() {
-  edl::SaveParams p;
+frame::Outcome SAVE_PTX_SESSION() {
+  frame::SaveParams p;
   p.options_caption = "Set options to save PTX Session";
   p.save_text = "save as PTX session file...          ";
   p.filter = "PTX files (*.ptx)|*.ptx|All files (*.*)|*.*";
@@ -192,7 +187,7 @@ edl::Outcome SAVE_PTX_SESSION() {
   p.ending.saved_with_messages_text = "Saved. See logfile!";
   p.ending.log_foot = true;
   p.ending.log_foot_on_failure = false;
-  return edl::RUN_SAVE(p, [](edl::SaveTarget& target) {
+  return frame::RUN_SAVE(p, [](frame::SaveTarget& target) {
     PtxWriteResult r = SAVE_PTX();
     if (!r.image) {
       ui().ask(MsgKind::Error, "fehler bei ptx schreiben\r\n" + r.reason, "ERROR");

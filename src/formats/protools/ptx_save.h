@@ -14,16 +14,12 @@
 
 #include <string>
 
-#include "formats/edl/command_frame.h"
+#include "formats/frame/command_frame.h"
 
 namespace protools {
 
 // The command (THauptprogramm.SavePTXSessionClick).
-edl::Outcome SAVE_PTX_SESSION();
-
-// The gain bar's preset for the loudest gain: nothing up to limit, else
-// the gain rounded (halves to the even neighbour) minus less.
-int PTX_GAIN_BAR_PRESET(double gain, double limit, int less);
+frame::Outcome SAVE_PTX_SESSION();
 
 // Hands REMOVEUMIDCHUNK copies of the save records that lie in P +
 // "/Audio Files/" (the media this save wrote), so the user's original

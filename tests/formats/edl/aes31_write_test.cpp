@@ -73,7 +73,7 @@ class Aes31Write : public ::testing::Test {
   }
 
   // Save > AES31 into name; the lines of the file (without CR LF).
-  std::vector<std::string> save(const std::string& name, edl::Outcome want = edl::Outcome::Done) {
+  std::vector<std::string> save(const std::string& name, frame::Outcome want = frame::Outcome::Done) {
     ui.save_files.push_back(dir.file(name));
     EXPECT_EQ(edl::SAVE_AES31(), want);
     std::vector<std::string> lines;
@@ -297,7 +297,7 @@ TEST_F(Aes31Write, RatesWithoutIndicatorStopBeforeAnyFileAndStay) {
     BuildClip(BuildTrack("T"), "/nonexistent/a.wav", 0, kSec, 0);
     ui.boxes.clear();
     ui.answers = {Answer::Yes, Answer::Yes};
-    save("r.adl", edl::Outcome::Refused);
+    save("r.adl", frame::Outcome::Refused);
     EXPECT_FALSE(std::filesystem::exists(dir.file("r.adl")));
     ASSERT_FALSE(ui.boxes.empty());
     EXPECT_EQ(ui.boxes.back().text.rfind(c.box, 0), 0u) << ui.boxes.back().text;

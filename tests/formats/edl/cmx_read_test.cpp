@@ -13,14 +13,14 @@
 #include "formats/edl/aes31_read.h"
 #include "formats/edl/aes31_write.h"
 #include "formats/edl/cmx_read.h"
-#include "formats/edl/frame_text.h"
+#include "formats/frame/frame_text.h"
 #include "model/byte_source.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
 #include "model/timecode.h"
 #include "model/ui_port.h"
-#include "support/media_tools.h"
 #include "support/list_check.h"
+#include "support/media_tools.h"
 #include "support/recording_ui.h"
 #include "support/temp_dir.h"
 
@@ -333,9 +333,9 @@ TEST_F(Cmx, PyramixTableAfterFcmGivesTheReelsTheirFiles) {
   ASSERT_NE(first, nullptr);
   ASSERT_NE(first->NEXT, nullptr);
   EXPECT_EQ(first->ID, 2);
-  EXPECT_EQ(edl::FILE_NAME_PART(first->PFAD), "first.wav");
+  EXPECT_EQ(frame::FILE_NAME_PART(first->PFAD), "first.wav");
   EXPECT_EQ(first->NEXT->ID, 3);
-  EXPECT_EQ(edl::FILE_NAME_PART(first->NEXT->PFAD), "second.wav");
+  EXPECT_EQ(frame::FILE_NAME_PART(first->NEXT->PFAD), "second.wav");
   auto v = clips(track(1));
   ASSERT_EQ(v.size(), 2u);
   EXPECT_EQ(v[0]->DATEIID, 2);
@@ -663,7 +663,7 @@ TEST_F(Cmx, OpenWithSeveralFilesLoadsTheFirstAndImportsTheRest) {
                                                      edit("002", "RB", "V", "C", "00:00:00:00", "00:00:01:00", "01:00:05:00", "01:00:06:00")}));
   const std::string c = dir.write("c.edl", "no header here\n");
   ui.open_files.push_back(std::vector<std::string>{a, b, c});
-  EXPECT_EQ(edl::LOAD_CMX(), edl::Outcome::Done);
+  EXPECT_EQ(edl::LOAD_CMX(), frame::Outcome::Done);
   ASSERT_EQ(ui.open_requests.size(), 1u);
   EXPECT_TRUE(ui.open_requests[0].multiple);
   EXPECT_EQ(ui.rate_requests.size(), 1u);
@@ -699,7 +699,7 @@ TEST_F(Cmx, HeaderErrorsLeaveTheSession) {
     APPENDTRACK(ANFANGTRACKZEIGER, t);
     ui.boxes.clear();
     ui.open_files.push_back(std::vector<std::string>{dir.write("h.edl", c.text)});
-    EXPECT_EQ(edl::LOAD_CMX(), edl::Outcome::Failed);
+    EXPECT_EQ(edl::LOAD_CMX(), frame::Outcome::Failed);
     EXPECT_EQ(ANFANGTRACKZEIGER, t);
     ASSERT_FALSE(ui.boxes.empty());
     EXPECT_EQ(ui.boxes.back().text.rfind(c.box, 0), 0u);
@@ -707,7 +707,7 @@ TEST_F(Cmx, HeaderErrorsLeaveTheSession) {
   // A file that cannot be read ends the command with a box, nothing more.
   ui.boxes.clear();
   ui.open_files.push_back(std::vector<std::string>{dir.file("missing.edl")});
-  EXPECT_EQ(edl::LOAD_CMX(), edl::Outcome::Failed);
+  EXPECT_EQ(edl::LOAD_CMX(), frame::Outcome::Failed);
   EXPECT_FALSE(ui.boxes.empty());
 }
 
@@ -734,7 +734,7 @@ TEST_F(Cmx, CancelEndsTheMultipleLoadAndTheRateChooserEndsTheImport) {
   ui.on_pump = nullptr;
   RESET_VARIABLEN();
   ui.rate_answers.push_back(std::nullopt);
-  EXPECT_EQ(edl::IMPORT_CMX(a), edl::Outcome::Refused);
+  EXPECT_EQ(edl::IMPORT_CMX(a), frame::Outcome::Refused);
   EXPECT_EQ(TRACKANZAHL, 0);
   EXPECT_EQ(CLIPANZAHL, 0);
 }
@@ -747,7 +747,7 @@ TEST_F(Cmx, ImportPlacesItsTimesBehindTheSessionOffset) {
       edit("001", "RB", "V", "C", "00:00:00:00", "00:00:01:00", "01:00:05:00", "01:00:06:00"),
       "* AUDIO LEVEL AT 00:00:00:05 IS -10 DB",
       "AUDIO GAIN IS -6 DB AT 01:00:05:12"}));
-  ASSERT_EQ(edl::IMPORT_CMX(b), edl::Outcome::Done);
+  ASSERT_EQ(edl::IMPORT_CMX(b), frame::Outcome::Done);
   EXPECT_EQ(TRACKANZAHL, 2);
   EVENTZEIGER c = clips(track(2)).at(0);
   EXPECT_EQ(c->PLAYIN, 5 * kSec);
@@ -792,7 +792,7 @@ TEST_F(Cmx, ListSavedAsAes31LoadsBackWithTheSameClips) {
   const auto before = collect();
   ui.save_files.push_back(dir.file("sample.adl"));
   for (int i = 0; i < 4; ++i) ui.answers.push_back(Answer::Yes);  // offline reels: go on
-  ASSERT_EQ(edl::SAVE_AES31(), edl::Outcome::Done);
+  ASSERT_EQ(edl::SAVE_AES31(), frame::Outcome::Done);
   RESET_VARIABLEN();
   FileSource src(dir.file("sample.adl"));
   ASSERT_TRUE(edl::READ_AES31(src, false));

@@ -12,7 +12,7 @@
 
 #include "formats/edl/cmx_read.h"
 #include "formats/edl/cmx_write.h"
-#include "formats/edl/frame_text.h"
+#include "formats/frame/frame_text.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
 #include "model/saveliste.h"
@@ -79,7 +79,7 @@ class CmxWrite : public ::testing::Test {
     ui.save_files.push_back(dir.file(name));
     // The media are not on disk: go on with offline files.
     ui.answers = {Answer::Yes};
-    EXPECT_EQ(edl::SAVE_CMX(), edl::Outcome::Done);
+    EXPECT_EQ(edl::SAVE_CMX(), frame::Outcome::Done);
     return split_lines(testing_support::ReadFile(dir.file(name)), "\r\n");
   }
 
@@ -198,7 +198,7 @@ TEST_F(CmxWrite, ChannelsBeyondEightTracksAndDeselectedTracks) {
   ANFANGTRACKZEIGER->NEXT->SELECTED = 0;  // the second track is left out
   ui.save_files.push_back(dir.file("eleven.edl"));
   ui.answers = {Answer::Ok, Answer::Yes};  // the file32 notice, then offline media
-  ASSERT_EQ(edl::SAVE_CMX(), edl::Outcome::Done);
+  ASSERT_EQ(edl::SAVE_CMX(), frame::Outcome::Done);
   const auto lines = split_lines(testing_support::ReadFile(dir.file("eleven.edl")), "\r\n");
   ASSERT_EQ(lines.size(), 21u);
   const char* channels[] = {"A ", "A2 ", "A3 ", "A4 ", "A5 ", "A6 ", "A7 ", "A8 ", "A9 ", "A10 "};
@@ -220,12 +220,12 @@ TEST_F(CmxWrite, SelectionIsCheckedBeforeTheOptions) {
   struct Case {
     int tracks, selected;
     const char* told;  // the notice, or nullptr
-    edl::Outcome outcome;
+    frame::Outcome outcome;
   };
   const Case cases[] = {
-      {2, 0, "No track selected.", edl::Outcome::Refused},
-      {9, 9, "To many tracks selected!\r\nCMX will be stored as file32 format.", edl::Outcome::Done},
-      {9, 8, nullptr, edl::Outcome::Done},
+      {2, 0, "No track selected.", frame::Outcome::Refused},
+      {9, 9, "To many tracks selected!\r\nCMX will be stored as file32 format.", frame::Outcome::Done},
+      {9, 8, nullptr, frame::Outcome::Done},
   };
   int k = 0;
   for (const Case& c : cases) {
@@ -262,7 +262,7 @@ TEST_F(CmxWrite, SelectionIsCheckedBeforeTheOptions) {
       continue;
     }
     ASSERT_EQ(at.size(), 1u) << "told once";
-    if (c.outcome == edl::Outcome::Refused) {
+    if (c.outcome == frame::Outcome::Refused) {
       EXPECT_TRUE(ui.option_requests.empty());
       EXPECT_TRUE(ui.save_requests.empty());
       EXPECT_FALSE(std::filesystem::exists(path));
@@ -476,8 +476,8 @@ TEST_F(CmxWrite, FilePathsComeBackOnlyWithBothOptions) {
         EXPECT_EQ(c->PFAD, dir.file("first.wav"));
         EXPECT_EQ(c->NEXT->PFAD, dir.file("second.wav"));
       } else {
-        EXPECT_EQ(edl::FILE_NAME_PART(c->PFAD), "1") << c->PFAD;
-        EXPECT_EQ(edl::FILE_NAME_PART(c->NEXT->PFAD), "2") << c->NEXT->PFAD;
+        EXPECT_EQ(frame::FILE_NAME_PART(c->PFAD), "1") << c->PFAD;
+        EXPECT_EQ(frame::FILE_NAME_PART(c->NEXT->PFAD), "2") << c->NEXT->PFAD;
       }
     }
   }
@@ -506,7 +506,7 @@ TEST_F(CmxWrite, CycleMarkerExport) {
   OFFSET = 3600 * kSec;
   const std::string path = dir.file("markers.edl");
   ui.save_files.push_back(path);
-  ASSERT_EQ(edl::EXPORT_CYCLEMARKER_CMX(), edl::Outcome::Done);
+  ASSERT_EQ(edl::EXPORT_CYCLEMARKER_CMX(), frame::Outcome::Done);
   EXPECT_EQ(testing_support::ReadFile(path),
             "TITLE: Reel 7\n"
             "001  TAPE      V     C        00:00:00:00 00:00:02:00 01:00:10:00 01:00:12:00 \n"
@@ -516,7 +516,7 @@ TEST_F(CmxWrite, CycleMarkerExport) {
 
   // A folder that cannot take the file: an error box, no exception.
   ui.save_files.push_back("/nonexistent/dir/markers.edl");
-  EXPECT_EQ(edl::EXPORT_CYCLEMARKER_CMX(), edl::Outcome::Failed);
+  EXPECT_EQ(edl::EXPORT_CYCLEMARKER_CMX(), frame::Outcome::Failed);
   ASSERT_FALSE(ui.boxes.empty());
   EXPECT_NE(ui.boxes.back().text.find("Cannot write the file"), std::string::npos);
 }

@@ -10,7 +10,7 @@
 
 #include "adl_text.h"
 #include "formats/edl/aes31_read.h"
-#include "formats/edl/command_frame.h"
+#include "formats/frame/command_frame.h"
 #include "model/arena.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
@@ -71,7 +71,7 @@ class Frame : public ::testing::Test {
 TEST_F(Frame, OpenThroughTheDialogsFillsTheWindow) {
   const std::string file = dir.write("reel.adl", sample_adl());
   ui.open_files.push_back(std::vector<std::string>{file});
-  EXPECT_EQ(edl::LOAD_AES31(), edl::Outcome::Done);
+  EXPECT_EQ(edl::LOAD_AES31(), frame::Outcome::Done);
   ASSERT_EQ(ui.open_requests.size(), 1u);
   EXPECT_EQ(ui.open_requests[0].title, "Open AES31 EDLs");
   EXPECT_EQ(ui.open_requests[0].filter, "AES31 files (*.adl)|*.adl|All files (*.*)|*.*");
@@ -101,7 +101,7 @@ TEST_F(Frame, OpenThroughTheDialogsFillsTheWindow) {
 
 TEST_F(Frame, DroppedFileSkipsTheOpenDialogButNotTheOptions) {
   const std::string file = dir.write("drop.adl", sample_adl());
-  EXPECT_EQ(edl::LOAD_AES31(file), edl::Outcome::Done);
+  EXPECT_EQ(edl::LOAD_AES31(file), frame::Outcome::Done);
   EXPECT_TRUE(ui.open_requests.empty());
   EXPECT_EQ(ui.option_requests.size(), 1u);
   EXPECT_FALSE(DRAGNDROP);
@@ -120,7 +120,7 @@ class FrameRefusedLoad : public Frame, public ::testing::WithParamInterface<Refu
 
 TEST_P(FrameRefusedLoad, LeavesTheLoadedSessionAsItWas) {
   const std::string first = dir.write("first.adl", sample_adl());
-  ASSERT_EQ(edl::LOAD_AES31(first), edl::Outcome::Done);
+  ASSERT_EQ(edl::LOAD_AES31(first), frame::Outcome::Done);
   EDL_IS_LOADED = 1;  // what the window fill leaves
   const auto panel0 = ui.panel0.size();
   const auto captions = ui.captions.size();
@@ -129,7 +129,7 @@ TEST_P(FrameRefusedLoad, LeavesTheLoadedSessionAsItWas) {
   const std::string second = dir.write("second.adl", "<ADL>\r\n</ADL>\r\n");
   if (!GetParam().open_cancel) ui.open_files.push_back(std::vector<std::string>{second});
   if (GetParam().options_cancel) ui.option_results.push_back(OPTION_CANCEL);
-  EXPECT_EQ(edl::LOAD_AES31(), edl::Outcome::Refused);
+  EXPECT_EQ(edl::LOAD_AES31(), frame::Outcome::Refused);
   EXPECT_EQ(TRACKANZAHL, 2);
   EXPECT_EQ(CLIPANZAHL, 2);
   EXPECT_EQ(QUELLDATEINAME, first);
@@ -151,7 +151,7 @@ TEST_F(Frame, HeaderErrorIsRefusedBeforeTheReset) {
   a.tracks = {"A"};
   const std::string file = dir.write("bad.adl", a.text());
   SAMPLERATE = 44100;  // the session before
-  EXPECT_EQ(edl::LOAD_AES31(file), edl::Outcome::Failed);
+  EXPECT_EQ(edl::LOAD_AES31(file), frame::Outcome::Failed);
   EXPECT_EQ(SAMPLERATE, 44100);
   EXPECT_EQ(ANFANGTRACKZEIGER, nullptr);
   EXPECT_TRUE(ui.panel2.empty());
@@ -165,7 +165,7 @@ TEST_F(Frame, HeaderErrorIsRefusedBeforeTheReset) {
 }
 
 TEST_F(Frame, MissingFileIsReportedOfflineBeforeAnyReading) {
-  EXPECT_EQ(edl::LOAD_AES31(dir.file("missing.adl")), edl::Outcome::Failed);
+  EXPECT_EQ(edl::LOAD_AES31(dir.file("missing.adl")), frame::Outcome::Failed);
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes.back().text.rfind("file is offline: " + dir.file("missing.adl"), 0), 0u);
 }
@@ -191,11 +191,11 @@ TEST_F(Frame, CancelDuringTheLoadLeavesAsCancelledWithTheWindowEnabled) {
 
 TEST_F(Frame, ImportAppendsAndEndsWithTheImportText) {
   const std::string first = dir.write("first.adl", sample_adl());
-  ASSERT_EQ(edl::LOAD_AES31(first), edl::Outcome::Done);
+  ASSERT_EQ(edl::LOAD_AES31(first), frame::Outcome::Done);
   const std::string second = dir.write("second.adl", sample_adl());
   ui.open_files.push_back(std::vector<std::string>{second});
   ui.answers.push_back(Answer::Yes);  // mix the markers
-  EXPECT_EQ(edl::IMPORT_AES31(), edl::Outcome::Done);
+  EXPECT_EQ(edl::IMPORT_AES31(), frame::Outcome::Done);
   EXPECT_EQ(ui.open_requests.back().title, "improt AES31 EDLs");
   EXPECT_EQ(ui.app_titles.back(), "Quarvelintor first.adl");
   EXPECT_EQ(ui.panel0.back(), "... " + second + " is imported");
@@ -250,8 +250,8 @@ struct Snapshot {
   }
 };
 
-edl::SaveParams aes31_params() {
-  edl::SaveParams p;
+frame::SaveParams aes31_params() {
+  frame::SaveParams p;
   p.options_caption = "Set options to save AES31 EDL";
   p.format_tab = OptionTab::AES31;
   p.save_text = "save as AES31 file...          ";
@@ -268,8 +268,8 @@ struct WriterProbe {
   int calls = 0;
   std::vector<int64_t> ids;
   std::vector<std::string> tracks;
-  edl::Writer writer() {
-    return [this](edl::SaveTarget& t) {
+  frame::Writer writer() {
+    return [this](frame::SaveTarget& t) {
       ++calls;
       ids.clear();
       tracks.clear();
@@ -307,8 +307,8 @@ TEST_P(FrameSaveExit, LeavesSessionAndExistingTargetAsTheyWere) {
   const auto entries = folder_entries(dir.path());
 
   WriterProbe probe;
-  const edl::Outcome out = edl::RUN_SAVE(aes31_params(), probe.writer());
-  EXPECT_NE(out, edl::Outcome::Done);
+  const frame::Outcome out = frame::RUN_SAVE(aes31_params(), probe.writer());
+  EXPECT_NE(out, frame::Outcome::Done);
   EXPECT_EQ(testing_support::ReadFile(target), "old bytes\r\n");
   struct stat st {};
   ASSERT_EQ(stat(target.c_str(), &st), 0);
@@ -386,11 +386,11 @@ TEST_F(Frame, WriterFailureKeepsTheTarget) {
   QUELLDATEINAME = dir.file("reel.adl");
   const std::string target = dir.write("out.adl", "old");
   ui.save_files.push_back(target);
-  auto failing = [](edl::SaveTarget& t) {
+  auto failing = [](frame::SaveTarget& t) {
     t.write("half");
     return false;
   };
-  EXPECT_EQ(edl::RUN_SAVE(aes31_params(), failing), edl::Outcome::Failed);
+  EXPECT_EQ(frame::RUN_SAVE(aes31_params(), failing), frame::Outcome::Failed);
   EXPECT_EQ(testing_support::ReadFile(target), "old");
   EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"out.adl"}));
 }
@@ -403,7 +403,7 @@ TEST_F(Frame, SaveWritesThroughTheTemporaryFileAndShowsTheDoneMark) {
   ui.gain_bars[GainBar::AutomationGainReduce] = 3;
   WriterProbe probe;
   const Snapshot before = Snapshot::take();
-  EXPECT_EQ(edl::RUN_SAVE(aes31_params(), probe.writer()), edl::Outcome::Done);
+  EXPECT_EQ(frame::RUN_SAVE(aes31_params(), probe.writer()), frame::Outcome::Done);
   EXPECT_EQ(testing_support::ReadFile(dir.file("new.adl")), "new session\r\n");
   EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"new.adl"}));
   EXPECT_EQ(ui.panel0.back(), "... " + dir.file("new.adl") + " is created ! ");
@@ -432,7 +432,7 @@ TEST_F(Frame, SecondSaveAddsNoSecondMarkerTrack) {
   for (int i = 0; i < 2; ++i) {
     ui.save_files.push_back(dir.file("s" + std::to_string(i) + ".adl"));
     WriterProbe probe;
-    ASSERT_EQ(edl::RUN_SAVE(aes31_params(), probe.writer()), edl::Outcome::Done);
+    ASSERT_EQ(frame::RUN_SAVE(aes31_params(), probe.writer()), frame::Outcome::Done);
     EXPECT_EQ(probe.tracks, (std::vector<std::string>{"Dialog", "Music", "MARKER"}));
   }
   EXPECT_EQ(TRACKANZAHL, 2);
@@ -446,7 +446,7 @@ TEST_F(Frame, SaveKeepsPermissionBitsAndWritesThroughALink) {
   ASSERT_EQ(symlink("real.adl", dir.file("link.adl").c_str()), 0);
   ui.save_files.push_back(dir.file("link.adl"));
   WriterProbe probe;
-  ASSERT_EQ(edl::RUN_SAVE(aes31_params(), probe.writer()), edl::Outcome::Done);
+  ASSERT_EQ(frame::RUN_SAVE(aes31_params(), probe.writer()), frame::Outcome::Done);
   struct stat st {};
   ASSERT_EQ(lstat(dir.file("link.adl").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced";
@@ -463,7 +463,7 @@ TEST_F(Frame, FolderThatTakesNoFileIsAnErrorWithoutDoneMark) {
   const std::string plain = dir.write("plain", "x");
   ui.save_files.push_back(plain + "/x.adl");
   WriterProbe probe;
-  EXPECT_EQ(edl::RUN_SAVE(aes31_params(), probe.writer()), edl::Outcome::Failed);
+  EXPECT_EQ(frame::RUN_SAVE(aes31_params(), probe.writer()), frame::Outcome::Failed);
   EXPECT_EQ(probe.calls, 0);
   EXPECT_TRUE(ui.logos.empty());
   ASSERT_FALSE(ui.boxes.empty());
@@ -477,7 +477,7 @@ TEST_F(Frame, SelectedAudioStepRedirectsIntoTheProjectFolder) {
   ui.save_files.push_back(dir.file("out.adl"));
   COPYALL = true;
   WriterProbe probe;
-  ASSERT_EQ(edl::RUN_SAVE(aes31_params(), probe.writer()), edl::Outcome::Done);
+  ASSERT_EQ(frame::RUN_SAVE(aes31_params(), probe.writer()), frame::Outcome::Done);
   EXPECT_EQ(WORT, dir.file("reel#1"));
   EXPECT_EQ(ZIELDATEINAME, dir.file("reel#1/out.adl"));
   EXPECT_EQ(testing_support::ReadFile(dir.file("reel#1/out.adl")), "new session\r\n");
@@ -497,7 +497,7 @@ TEST_F(Frame, MarkersAloneAreEnoughAndAnEmptySessionGetsOneTrack) {
   QUELLDATEINAME = dir.file("reel.adl");
   ui.save_files.push_back(dir.file("m.adl"));
   WriterProbe probe;
-  ASSERT_EQ(edl::RUN_SAVE(aes31_params(), probe.writer()), edl::Outcome::Done);
+  ASSERT_EQ(frame::RUN_SAVE(aes31_params(), probe.writer()), frame::Outcome::Done);
   EXPECT_EQ(probe.tracks, (std::vector<std::string>{"Track 1"}));
 }
 
@@ -523,7 +523,7 @@ TEST_F(Frame, RenameNoEndsTheSaveBeforeAnyStep) {
   FILES_UMNENNEN = true;
   testing_support::RecordingSteps steps;
   std::vector<std::string> order;
-  edl::SaveParams p = aes31_params();
+  frame::SaveParams p = aes31_params();
   p.check = [&] {
     order.push_back("check");
     return true;
@@ -534,7 +534,7 @@ TEST_F(Frame, RenameNoEndsTheSaveBeforeAnyStep) {
   };
   ui.answers.push_back(Answer::No);  // the renaming question
   WriterProbe probe;
-  EXPECT_EQ(edl::RUN_SAVE(p, probe.writer()), edl::Outcome::Refused);
+  EXPECT_EQ(frame::RUN_SAVE(p, probe.writer()), frame::Outcome::Refused);
   EXPECT_EQ(probe.calls, 0);
   EXPECT_EQ(order, (std::vector<std::string>{"check"}));
   ASSERT_FALSE(ui.boxes.empty());
@@ -561,7 +561,7 @@ TEST_F(Frame, RenameYesRunsTheCheckAfterItAndRenamesLast) {
   FILES_UMNENNEN = true;
   testing_support::RecordingSteps steps;
   std::vector<std::string> order;
-  edl::SaveParams p = aes31_params();
+  frame::SaveParams p = aes31_params();
   p.check = [&] {
     order.push_back("check " + std::to_string(ui.boxes.size()));
     return true;
@@ -571,7 +571,7 @@ TEST_F(Frame, RenameYesRunsTheCheckAfterItAndRenamesLast) {
     return true;
   };
   WriterProbe probe;
-  ASSERT_EQ(edl::RUN_SAVE(p, probe.writer()), edl::Outcome::Done);
+  ASSERT_EQ(frame::RUN_SAVE(p, probe.writer()), frame::Outcome::Done);
   EXPECT_EQ(order, (std::vector<std::string>{"check 0", "after rename 1"}));
   EXPECT_EQ(steps.names(), (std::vector<std::string>{"CHECKPT5SHORTNAMES", "CHECKPT5SHORTNAMES", "COPY_ALL_FILES",
                                                      "RENAME_FILES"}));
@@ -579,7 +579,7 @@ TEST_F(Frame, RenameYesRunsTheCheckAfterItAndRenamesLast) {
   ui.save_files.push_back(dir.file("second.adl"));
   COPYALL = false;
   p.check_after_rename = [] { return false; };
-  EXPECT_EQ(edl::RUN_SAVE(p, probe.writer()), edl::Outcome::Refused);
+  EXPECT_EQ(frame::RUN_SAVE(p, probe.writer()), frame::Outcome::Refused);
   EXPECT_FALSE(std::filesystem::exists(dir.file("second.adl")));
 }
 
@@ -607,13 +607,13 @@ TEST_F(Frame, PlaceholderIsCopiedOnlyForTheWrittenFileIntoItsFolder) {
   ZIELDATEINAME = earlier.file("last.adl");
   ui.option_results.push_back(OPTION_CANCEL);
   WriterProbe probe;
-  EXPECT_EQ(edl::RUN_SAVE(aes31_params(), probe.writer()), edl::Outcome::Refused);
+  EXPECT_EQ(frame::RUN_SAVE(aes31_params(), probe.writer()), frame::Outcome::Refused);
   EXPECT_TRUE(std::filesystem::is_empty(earlier.path()));
 
   // A save into a project folder: the copy lands beside the written file.
   ui.save_files.push_back(earlier.file("out.adl"));
   COPYALL = true;
-  ASSERT_EQ(edl::RUN_SAVE(aes31_params(), probe.writer()), edl::Outcome::Done);
+  ASSERT_EQ(frame::RUN_SAVE(aes31_params(), probe.writer()), frame::Outcome::Done);
   EXPECT_TRUE(std::filesystem::exists(dir.file("reel#1/DUMMY.WAV")));
   EXPECT_TRUE(std::filesystem::exists(dir.file("reel#1/out.adl")));
   EXPECT_FALSE(std::filesystem::exists(earlier.file("DUMMY.WAV")));
@@ -633,13 +633,13 @@ TEST_F(Frame, CancelWhileWritingLeavesNothingBehind) {
   const std::string target = dir.write("out.adl", "old");
   ui.save_files.push_back(target);
   const Snapshot before = Snapshot::take();
-  auto cancelling = [](edl::SaveTarget& t) {
+  auto cancelling = [](frame::SaveTarget& t) {
     t.write("half of it");
     CANCEL_REQUESTED = true;
     PUMP();
     return true;
   };
-  EXPECT_THROW(edl::RUN_SAVE(aes31_params(), cancelling), Cancelled);
+  EXPECT_THROW(frame::RUN_SAVE(aes31_params(), cancelling), Cancelled);
   EXPECT_EQ(testing_support::ReadFile(target), "old");
   EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"out.adl"}));
   EXPECT_TRUE(Snapshot::take() == before);
@@ -659,12 +659,12 @@ TEST_F(Frame, OpeningQuestionComesFirstAndItsNoEndsTheSave) {
   build_session();
   QUELLDATEINAME = dir.file("reel.adl");
   SAMPLERATE = 0;  // the rate check would refuse later
-  edl::SaveParams p = aes31_params();
+  frame::SaveParams p = aes31_params();
   p.opening_question = [] {
     return model::ui().ask(MsgKind::QuestionNoDefault, "too long", "Project too long!") == Answer::Yes;
   };
   WriterProbe probe;
-  EXPECT_EQ(edl::RUN_SAVE(p, probe.writer()), edl::Outcome::Refused);
+  EXPECT_EQ(frame::RUN_SAVE(p, probe.writer()), frame::Outcome::Refused);
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].caption, "Project too long!");
   EXPECT_TRUE(ui.option_requests.empty());
@@ -677,21 +677,21 @@ TEST_F(Frame, OversizedFadesTextsAndCondition) {
   ui.save_files.push_back(dir.file("a.adl"));
   WriterProbe probe;
   // The frame's own notice.
-  ASSERT_EQ(edl::RUN_SAVE(aes31_params(), probe.writer()), edl::Outcome::Done);
+  ASSERT_EQ(frame::RUN_SAVE(aes31_params(), probe.writer()), frame::Outcome::Done);
   ASSERT_FALSE(ui.boxes.empty());
   EXPECT_EQ(ui.boxes.front().text,
             "There are oversized fades in offline media. For correct translation they will be consolidate.");
   // A format's notice, and its condition that does not hold.
-  edl::SaveParams p = aes31_params();
+  frame::SaveParams p = aes31_params();
   p.oversized_notice = "own notice";
   ui.boxes.clear();
   ui.save_files.push_back(dir.file("b.adl"));
-  ASSERT_EQ(edl::RUN_SAVE(p, probe.writer()), edl::Outcome::Done);
+  ASSERT_EQ(frame::RUN_SAVE(p, probe.writer()), frame::Outcome::Done);
   EXPECT_EQ(ui.boxes.front().text, "own notice");
   p.oversized_when = [] { return false; };
   ui.boxes.clear();
   ui.save_files.push_back(dir.file("c.adl"));
-  ASSERT_EQ(edl::RUN_SAVE(p, probe.writer()), edl::Outcome::Done);
+  ASSERT_EQ(frame::RUN_SAVE(p, probe.writer()), frame::Outcome::Done);
   for (const auto& b : ui.boxes) EXPECT_NE(b.caption, "Oversized Fades in Project!");
   // The question with offline media.
   OFFLINE_FILES = 1;
@@ -699,7 +699,7 @@ TEST_F(Frame, OversizedFadesTextsAndCondition) {
   p.oversized_question = "own question";
   ui.boxes.clear();
   ui.answers.push_back(Answer::No);
-  EXPECT_EQ(edl::RUN_SAVE(p, probe.writer()), edl::Outcome::Refused);
+  EXPECT_EQ(frame::RUN_SAVE(p, probe.writer()), frame::Outcome::Refused);
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].text, "own question");
 }
@@ -709,7 +709,7 @@ TEST_F(Frame, QuestionsBeforeTheOptionsReplaceTheNameCheckAndUndoTheListOnNo) {
   QUELLDATEINAME = dir.file("reel.adl");
   testing_support::RecordingSteps steps;
   const Snapshot before = Snapshot::take();
-  edl::SaveParams p = aes31_params();
+  frame::SaveParams p = aes31_params();
   int asked = 0;
   p.questions_before_options = [&] {
     ++asked;
@@ -717,7 +717,7 @@ TEST_F(Frame, QuestionsBeforeTheOptionsReplaceTheNameCheckAndUndoTheListOnNo) {
     return false;
   };
   WriterProbe probe;
-  EXPECT_EQ(edl::RUN_SAVE(p, probe.writer()), edl::Outcome::Refused);
+  EXPECT_EQ(frame::RUN_SAVE(p, probe.writer()), frame::Outcome::Refused);
   EXPECT_EQ(asked, 1);
   EXPECT_TRUE(steps.names().empty()) << "the frame's name check is replaced";
   EXPECT_TRUE(ui.option_requests.empty());
@@ -729,7 +729,7 @@ TEST_F(Frame, MultitrackTickAndTheOptionsDialogsWayOut) {
   QUELLDATEINAME = dir.file("reel.adl");
   testing_support::RecordingSteps steps;  // leaves MULTITRACK as set
   MULTITRACK = 1;
-  edl::SaveParams p = aes31_params();
+  frame::SaveParams p = aes31_params();
   std::vector<bool> seen;
   p.before_options = [] { model::ui().set_option_enabled(OptionBox::use_autofade, false); };
   p.after_options = [&] {
@@ -740,14 +740,14 @@ TEST_F(Frame, MultitrackTickAndTheOptionsDialogsWayOut) {
   // Cancel: the after-options hook runs all the same.
   ui.option_results.push_back(OPTION_CANCEL);
   WriterProbe probe;
-  EXPECT_EQ(edl::RUN_SAVE(p, probe.writer()), edl::Outcome::Refused);
+  EXPECT_EQ(frame::RUN_SAVE(p, probe.writer()), frame::Outcome::Refused);
   EXPECT_EQ(seen, (std::vector<bool>{true}));
   EXPECT_TRUE(ui.boxes_enabled[OptionBox::use_autofade]);
   // Without the MULTITRACK tick, OK.
   ui.boxes_checked.clear();
   p.multitrack_tick = false;
   ui.save_files.push_back(dir.file("a.adl"));
-  EXPECT_EQ(edl::RUN_SAVE(p, probe.writer()), edl::Outcome::Done);
+  EXPECT_EQ(frame::RUN_SAVE(p, probe.writer()), frame::Outcome::Done);
   EXPECT_EQ(seen, (std::vector<bool>{true, false}));
   MULTITRACK = 0;
 }
@@ -770,7 +770,7 @@ TEST_F(Frame, ProposedAndForcedExtensions) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chosen);
-    edl::SaveParams p = aes31_params();
+    frame::SaveParams p = aes31_params();
     p.proposed_extension = c.ext;
     p.forced_extension = c.ext;
     p.extension_dropped = [&] { return c.dropped; };
@@ -778,7 +778,7 @@ TEST_F(Frame, ProposedAndForcedExtensions) {
     ui.save_requests.clear();
     ui.save_files.push_back(dir.file(c.chosen));
     WriterProbe probe;
-    ASSERT_EQ(edl::RUN_SAVE(p, probe.writer()), edl::Outcome::Done);
+    ASSERT_EQ(frame::RUN_SAVE(p, probe.writer()), frame::Outcome::Done);
     EXPECT_EQ(ui.save_requests.at(0).file_name, c.proposed);
     EXPECT_EQ(ZIELDATEINAME, dir.file(c.written));
     EXPECT_TRUE(std::filesystem::exists(dir.file(c.written)));
@@ -792,23 +792,23 @@ TEST_F(Frame, RedirectPredicateAndTheFormatsStepSequence) {
   build_session();
   QUELLDATEINAME = dir.file("reel.adl");
   testing_support::RecordingSteps steps;
-  edl::SaveParams p = aes31_params();
+  frame::SaveParams p = aes31_params();
   p.forced_extension = ".pt5";
   p.project_from_target = true;
   p.redirect = [] { return true; };
   std::string seen_p, seen_t;
   bool guard_handed = false;
-  p.steps = [&](const edl::SaveStepArgs& s) {
+  p.steps = [&](const frame::SaveStepArgs& s) {
     seen_p = s.P;
     seen_t = s.T;
     guard_handed = &s.params == &p;
-    edl::SAVE_LIST_FOR_WRITER(s);
-    edl::SAVE_EMPTY_TRACK(s);
+    frame::SAVE_LIST_FOR_WRITER(s);
+    frame::SAVE_EMPTY_TRACK(s);
     return true;
   };
   ui.save_files.push_back(dir.file("Mix"));
   WriterProbe probe;
-  ASSERT_EQ(edl::RUN_SAVE(p, probe.writer()), edl::Outcome::Done);
+  ASSERT_EQ(frame::RUN_SAVE(p, probe.writer()), frame::Outcome::Done);
   EXPECT_EQ(seen_p, dir.file("Mix"));
   EXPECT_EQ(seen_t, dir.file("Mix.pt5"));
   EXPECT_TRUE(guard_handed);
@@ -824,12 +824,12 @@ TEST_F(Frame, RedirectPredicateAndTheFormatsStepSequence) {
   std::filesystem::create_directory(dir.file("Old"));
   const std::string target = dir.write("Old/Old.pt5", "old");
   ui.save_files.push_back(target);
-  p.steps = [](const edl::SaveStepArgs& s) {
-    edl::SAVE_LIST_FOR_WRITER(s);
+  p.steps = [](const frame::SaveStepArgs& s) {
+    frame::SAVE_LIST_FOR_WRITER(s);
     return false;
   };
   const Snapshot before = Snapshot::take();
-  EXPECT_EQ(edl::RUN_SAVE(p, probe.writer()), edl::Outcome::Refused);
+  EXPECT_EQ(frame::RUN_SAVE(p, probe.writer()), frame::Outcome::Refused);
   EXPECT_EQ(testing_support::ReadFile(target), "old");
   EXPECT_TRUE(Snapshot::take() == before);
 }
@@ -867,10 +867,10 @@ TEST_F(Frame, GuardTakesBackExactlyWhatWasMadeThroughIt) {
   const MARKERZEIGER scenes = ANF_SCENE_ZEIGER, marks = ANF_MARK_ZEIGER;
   const int32_t markers = MARKERANZAHL, files = AUDIODATEIANZAHL;
 
-  edl::SaveParams p = aes31_params();
+  frame::SaveParams p = aes31_params();
   std::string scene_seen;
-  p.steps = [&](const edl::SaveStepArgs& s) {
-    edl::SAVE_LIST_FOR_WRITER(s);  // the MARKER track, through the guard
+  p.steps = [&](const frame::SaveStepArgs& s) {
+    frame::SAVE_LIST_FOR_WRITER(s);  // the MARKER track, through the guard
     s.guard.made_tracks(MARKERTRACKSTOAUDIOTRACKS);
     // Made outside the guard: they stay.
     TRACKZEIGER kept = nullptr;
@@ -887,7 +887,7 @@ TEST_F(Frame, GuardTakesBackExactlyWhatWasMadeThroughIt) {
   };
   ui.save_files.push_back(dir.file("out.adl"));
   WriterProbe probe;
-  ASSERT_EQ(edl::RUN_SAVE(p, probe.writer()), edl::Outcome::Done);
+  ASSERT_EQ(frame::RUN_SAVE(p, probe.writer()), frame::Outcome::Done);
   EXPECT_EQ(probe.tracks, (std::vector<std::string>{"Dialog", "Music", "Cues", "MARKER", "A# Cues", "kept"}));
   EXPECT_EQ(scene_seen, "cue");
 
@@ -925,10 +925,10 @@ TEST_F(Frame, GuardTakesTheSceneAndMarkerTracksOut) {
   cues->SELECTED = 1;
   SELECTED_TRACKS = TRACKANZAHL;
   SCENEDIGITS = "2";
-  edl::SaveParams p = aes31_params();
+  frame::SaveParams p = aes31_params();
   p.marker_to_clip = false;
   bool end_with_no = false;
-  p.steps = [&](const edl::SaveStepArgs& s) {
+  p.steps = [&](const frame::SaveStepArgs& s) {
     RESET_SAVELISTE();
     s.guard.list_built = false;
     s.guard.made_tracks(MARKERTRACKSTOAUDIOTRACKS);
@@ -953,7 +953,7 @@ TEST_F(Frame, GuardTakesTheSceneAndMarkerTracksOut) {
     end_with_no = no;
     ui.save_files.push_back(dir.file(no ? "b.adl" : "a.adl"));
     WriterProbe probe;
-    EXPECT_EQ(edl::RUN_SAVE(p, probe.writer()), no ? edl::Outcome::Refused : edl::Outcome::Done);
+    EXPECT_EQ(frame::RUN_SAVE(p, probe.writer()), no ? frame::Outcome::Refused : frame::Outcome::Done);
     if (!no) EXPECT_EQ(probe.tracks, (std::vector<std::string>{"Dialog", "Music", "Cues", "A# Cues", "SCENES"}));
     const Snapshot after = Snapshot::take();
     EXPECT_EQ(after.tracks, before.tracks);
@@ -974,13 +974,13 @@ TEST_F(Frame, RenameQuestionTextConditionAndDefault) {
   QUELLDATEINAME = dir.file("reel.adl");
   FILES_UMNENNEN = true;
   testing_support::RecordingSteps steps;
-  edl::SaveParams p = aes31_params();
+  frame::SaveParams p = aes31_params();
   p.rename_text = "original Audio source files will be renamed!";
   p.rename_yes_default = false;
   ui.save_files.push_back(dir.file("a.adl"));
   ui.answers.push_back(Answer::Yes);
   WriterProbe probe;
-  ASSERT_EQ(edl::RUN_SAVE(p, probe.writer()), edl::Outcome::Done);
+  ASSERT_EQ(frame::RUN_SAVE(p, probe.writer()), frame::Outcome::Done);
   ASSERT_FALSE(ui.boxes.empty());
   EXPECT_EQ(ui.boxes[0].text, "original Audio source files will be renamed!");
   EXPECT_EQ(ui.boxes[0].kind, MsgKind::QuestionNoDefault);
@@ -991,7 +991,7 @@ TEST_F(Frame, RenameQuestionTextConditionAndDefault) {
   ui.boxes.clear();
   steps.calls.clear();
   ui.save_files.push_back(dir.file("b.adl"));
-  ASSERT_EQ(edl::RUN_SAVE(p, probe.writer()), edl::Outcome::Done);
+  ASSERT_EQ(frame::RUN_SAVE(p, probe.writer()), frame::Outcome::Done);
   for (const auto& b : ui.boxes) EXPECT_NE(b.caption, "Attention !");
   EXPECT_EQ(steps.names().back(), "RENAME_FILES");
 }
@@ -1011,12 +1011,12 @@ TEST_F(Frame, EndingTextsLogFootUntickAndNotice) {
   // copy.
   COPYALL = true;
   ui.save_files.push_back(dir.file("a.adl"));
-  ASSERT_EQ(edl::RUN_SAVE(aes31_params(), probe.writer()), edl::Outcome::Done);
+  ASSERT_EQ(frame::RUN_SAVE(aes31_params(), probe.writer()), frame::Outcome::Done);
   EXPECT_TRUE(saved_texts().empty());
   EXPECT_EQ(ui.log_appends, 0);
   EXPECT_EQ(ui.boxes.back().caption, "Attention");
 
-  edl::SaveParams p = aes31_params();
+  frame::SaveParams p = aes31_params();
   p.project_notice.clear();
   p.ending.saved_text = "Saved.  ";
   p.ending.saved_with_messages_text = "Saved. See logfile!";
@@ -1025,7 +1025,7 @@ TEST_F(Frame, EndingTextsLogFootUntickAndNotice) {
   ui.boxes_checked[OptionBox::ClipGainAsAutomation] = true;
   ui.boxes.clear();
   ui.save_files.push_back(dir.file("b.adl"));
-  ASSERT_EQ(edl::RUN_SAVE(p, probe.writer()), edl::Outcome::Done);
+  ASSERT_EQ(frame::RUN_SAVE(p, probe.writer()), frame::Outcome::Done);
   EXPECT_EQ(saved_texts(), (std::vector<std::string>{ANFANG_FEHLERLISTE ? "Saved. See logfile!" : "Saved.  "}));
   EXPECT_EQ(ui.log_appends, 1);
   EXPECT_FALSE(ui.boxes_checked[OptionBox::ClipGainAsAutomation]);
@@ -1033,17 +1033,17 @@ TEST_F(Frame, EndingTextsLogFootUntickAndNotice) {
   // With a message collected.
   FEHLERSAMMELN("a message");
   ui.save_files.push_back(dir.file("c.adl"));
-  ASSERT_EQ(edl::RUN_SAVE(p, probe.writer()), edl::Outcome::Done);
+  ASSERT_EQ(frame::RUN_SAVE(p, probe.writer()), frame::Outcome::Done);
   EXPECT_EQ(saved_texts().back(), "Saved. See logfile!");
 
   // A failed write: the log foot only when the format asks for it.
-  auto failing = [](edl::SaveTarget&) { return false; };
+  auto failing = [](frame::SaveTarget&) { return false; };
   ui.save_files.push_back(dir.file("d.adl"));
-  EXPECT_EQ(edl::RUN_SAVE(p, failing), edl::Outcome::Failed);
+  EXPECT_EQ(frame::RUN_SAVE(p, failing), frame::Outcome::Failed);
   EXPECT_EQ(ui.log_appends, 2);
   p.ending.log_foot_on_failure = true;
   ui.save_files.push_back(dir.file("e.adl"));
-  EXPECT_EQ(edl::RUN_SAVE(p, failing), edl::Outcome::Failed);
+  EXPECT_EQ(frame::RUN_SAVE(p, failing), frame::Outcome::Failed);
   EXPECT_EQ(ui.log_appends, 3);
   EXPECT_EQ(saved_texts().size(), 2u);
 }

@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "cmx_lists.h"
 #include "formats/edl/aes31_read.h"
 #include "formats/edl/aes31_write.h"
 #include "formats/edl/cmx_read.h"
@@ -27,7 +28,6 @@
 #include "model/konstanten.h"
 #include "model/listen.h"
 #include "model/timecode.h"
-#include "cmx_lists.h"
 #include "session_build.h"
 #include "support/recording_ui.h"
 #include "support/temp_dir.h"
@@ -255,7 +255,7 @@ class CrossFormat : public ::testing::Test {
     EXPORT_ONLY_USED_FILES = false;
     ui.save_files.push_back(dir.file(name));
     ui.answers = {Answer::Yes, Answer::Yes, Answer::Yes};
-    ASSERT_EQ(save(), edl::Outcome::Done) << name;
+    ASSERT_EQ(save(), frame::Outcome::Done) << name;
     const std::string text = testing_support::ReadFile(dir.file(name));
     fresh();
     MemorySource s(text);
@@ -320,7 +320,7 @@ TEST_F(CrossFormat, PictureEditorListKeepsEveryClipInPlaceThroughEveryWriter) {
   };
   struct Way {
     const char* file;
-    edl::Outcome (*save)();
+    frame::Outcome (*save)();
     std::function<bool(ByteSource&, const std::string&)> read;
     int64_t within;
   };

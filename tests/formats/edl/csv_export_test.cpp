@@ -71,7 +71,7 @@ TEST_F(CsvExport, MarkerList) {
     EXPORTCYCLEMARKER_ = only_cycle;
     const std::string path = dir.file(only_cycle ? "cycle.csv" : "all.csv");
     ui.save_files.push_back(path);
-    ASSERT_EQ(edl::EXPORT_MARKER_CSV(), edl::Outcome::Done);
+    ASSERT_EQ(edl::EXPORT_MARKER_CSV(), frame::Outcome::Done);
     // The save dialog asks before an existing file is replaced.
     EXPECT_FALSE(ui.save_requests.back().no_overwrite_prompt);
     std::string want = "-----------------\nQuarvelintor Version 7  ;\n" + edl::CLOCK_DATE_TEXT() + "  ;\n" +
@@ -108,7 +108,7 @@ TEST_F(CsvExport, EditList) {
   PROJENDE = 10 * kSec;
   const std::string path = dir.file("edits.csv");
   ui.save_files.push_back(path);
-  ASSERT_EQ(edl::EXPORT_EDITS_CSV(), edl::Outcome::Done);
+  ASSERT_EQ(edl::EXPORT_EDITS_CSV(), frame::Outcome::Done);
   const std::string rule(49, '-');
   const std::string want =
       rule + "\nQuarvelintor Version 7\n" + edl::CLOCK_DATE_TEXT() + "  " + edl::CLOCK_TIME_TEXT() + "  \n" + rule +
@@ -126,15 +126,15 @@ TEST_F(CsvExport, EditList) {
 }
 
 TEST_F(CsvExport, RefusalsAndUnwritableTarget) {
-  EXPECT_EQ(edl::EXPORT_EDITS_CSV(), edl::Outcome::Refused);  // no track
-  EXPECT_EQ(edl::EXPORT_MARKER_CSV(), edl::Outcome::Refused);  // no marker
+  EXPECT_EQ(edl::EXPORT_EDITS_CSV(), frame::Outcome::Refused);  // no track
+  EXPECT_EQ(edl::EXPORT_MARKER_CSV(), frame::Outcome::Refused);  // no marker
   BuildTrack("T");
   ui.save_files.push_back("/nonexistent/dir/x.csv");
-  EXPECT_EQ(edl::EXPORT_EDITS_CSV(), edl::Outcome::Failed);
+  EXPECT_EQ(edl::EXPORT_EDITS_CSV(), frame::Outcome::Failed);
   ASSERT_FALSE(ui.boxes.empty());
   EXPECT_NE(ui.boxes.back().text.find("Cannot write the file"), std::string::npos);
   SAMPLERATE = 0;
-  EXPECT_EQ(edl::EXPORT_EDITS_CSV(), edl::Outcome::Refused);
+  EXPECT_EQ(edl::EXPORT_EDITS_CSV(), frame::Outcome::Refused);
   EXPECT_EQ(ui.boxes.back().text, "force samplerate!");
 }
 

@@ -41,10 +41,10 @@ std::string cs_text(int64_t hundredths, int64_t r) { return std::to_string(cs(hu
 // file(s) at rate r into the folder and imports it through the command.
 struct RateCase {
   const char* name;
-  std::function<edl::Outcome(const TempDir& dir, int32_t r)> import;
+  std::function<frame::Outcome(const TempDir& dir, int32_t r)> import;
 };
 
-edl::Outcome import_samplitude(const TempDir& dir, int32_t r) {
+frame::Outcome import_samplitude(const TempDir& dir, int32_t r) {
   const auto row = [&](int64_t at, const std::string& tail) {
     const std::string p = cs_text(at, r);
     return std::string(12 - p.size(), ' ') + p + tail + "\r\n";
@@ -60,7 +60,7 @@ edl::Outcome import_samplitude(const TempDir& dir, int32_t r) {
   return edl::IMPORT_SAMPLITUDE_EDL(dir.write("import.edl", text));
 }
 
-edl::Outcome import_opentl(const TempDir& dir, int32_t r) {
+frame::Outcome import_opentl(const TempDir& dir, int32_t r) {
   // The event's start is its position less the fade-in's offset; its
   // length runs to the fade-out's end.
   const std::string event = tl_event("      EDNM(\"clip\")\r\n      EDPT(" + cs_text(1300, r) + ")\r\n      EDLN(" +
@@ -80,7 +80,7 @@ edl::Outcome import_opentl(const TempDir& dir, int32_t r) {
   return edl::IMPORT_OPENTL(dir.write("import.tl", project));
 }
 
-edl::Outcome import_vip(const TempDir& dir, int32_t r) {
+frame::Outcome import_vip(const TempDir& dir, int32_t r) {
   // The project starts at 10 s; its times count from there.
   VipBuilder b;
   b.samplerate = r;
@@ -135,7 +135,7 @@ class ImportRate : public ::testing::TestWithParam<RateCase> {
     OFFSET = kOffset;
     EDL_IS_LOADED = 1;
     QUELLDATEINAME = dir.file("loaded.edl");
-    EXPECT_EQ(GetParam().import(dir, r), edl::Outcome::Done);
+    EXPECT_EQ(GetParam().import(dir, r), frame::Outcome::Done);
     EXPECT_EQ(IMPORT_SAMPLERATE, r);
     std::istringstream in(DUMP_SESSION());
     std::string out;

@@ -66,7 +66,7 @@ struct ReaderCase {
   std::string head;
   std::vector<TrackCase> tracks;
   std::vector<std::string> marks;
-  edl::Outcome outcome;
+  frame::Outcome outcome;
   std::vector<Expect> expect;
   // DSNM of every event's file.
   std::string media() const { return media_ ? media_ : "//nowhere//a.wav"; }
@@ -188,107 +188,107 @@ INSTANTIATE_TEST_SUITE_P(
         // ---- event times, fades, shapes, gains
         ReaderCase{"offsets equal to the fade lengths", kHead,
                    {one_event("EDPT(1000)EDLN(500)RULN(100)RUOF(100)RDLN(50)RDOF(50)DSOF(2000)INGN(1)")}, {},
-                   edl::Outcome::Done,
+                   frame::Outcome::Done,
                    {clip(0, "PLAYIN", 1000), clip(0, "PLAYOUT", 1500), clip(0, "RECIN", 2000),
                     clip(0, "RECOUT", 2500), clip(0, "FADEIN", 100), clip(0, "FADEOUT", 50),
                     clip(0, "GAIN", "0.00"), clip(0, "LOCK", "1"), clip(0, "FADEINKURVE", "\"*default\""),
                     clip(0, "FADEOUTKURVE", "\"*default\""), clip(0, "PFAD", "/nowhere/a.wav")}},
         ReaderCase{"fade-in offset 0 starts a fade length early", kHead,
-                   {one_event("EDPT(1000)EDLN(500)RULN(100)RUOF(0)DSOF(2000)INGN(0.5)")}, {}, edl::Outcome::Done,
+                   {one_event("EDPT(1000)EDLN(500)RULN(100)RUOF(0)DSOF(2000)INGN(0.5)")}, {}, frame::Outcome::Done,
                    {clip(0, "PLAYIN", 900), clip(0, "PLAYOUT", 1500), clip(0, "RECIN", 1900),
                     clip(0, "RECOUT", 2500), clip(0, "FADEIN", 100), clip(0, "FADEOUT", 0),
                     clip(0, "GAIN", "-6.02")}},
         ReaderCase{"fade-out offset 0 ends a fade length late", kHead,
-                   {one_event("EDPT(1000)EDLN(500)RDLN(50)RDOF(0)DSOF(2000)")}, {}, edl::Outcome::Done,
+                   {one_event("EDPT(1000)EDLN(500)RDLN(50)RDOF(0)DSOF(2000)")}, {}, frame::Outcome::Done,
                    {clip(0, "PLAYIN", 1000), clip(0, "PLAYOUT", 1550), clip(0, "RECOUT", 2550)}},
         ReaderCase{"INGN 0 and shapes 1 and 3", kHead, {one_event("EDPT(0)EDLN(10)INGN(0)RUSH(1)RDSH(3)")}, {},
-                   edl::Outcome::Done,
+                   frame::Outcome::Done,
                    {clip(0, "GAIN", "-160.00"), clip(0, "FADEINSTAERKE", -75), clip(0, "FADEOUTSTAERKE", 75)}},
         ReaderCase{"INGN missing and shapes 0 and 2", kHead, {one_event("EDPT(0)EDLN(10)RUSH(0)RDSH(2)")}, {},
-                   edl::Outcome::Done,
+                   frame::Outcome::Done,
                    {clip(0, "GAIN", "-160.00"), clip(0, "FADEINSTAERKE", 0), clip(0, "FADEOUTSTAERKE", 0)}},
         ReaderCase{"negative factor by its size, negative times kept", kHead,
-                   {one_event("EDPT(-500)EDLN(10)INGN(-0.5)")}, {}, edl::Outcome::Done,
+                   {one_event("EDPT(-500)EDLN(10)INGN(-0.5)")}, {}, frame::Outcome::Done,
                    {clip(0, "PLAYIN", -500), clip(0, "PLAYOUT", -490), clip(0, "GAIN", "-6.02")}},
         ReaderCase{"numbers that are no numbers", kHead, {one_event("EDPT(abc)EDLN(1x)INGN(zz)")}, {},
-                   edl::Outcome::Done,
+                   frame::Outcome::Done,
                    {clip(0, "PLAYIN", 0), clip(0, "PLAYOUT", 1), clip(0, "GAIN", "-160.00")}},
         // An equal start goes after the first clip, but before a later clip
         // of that start (the walk goes on while the next clip starts earlier).
         ReaderCase{"clips in play-in order, the tie rule", kHead,
                    {track("One", {"EDNM(\"b\")EDPT(20)EDLN(5)", "EDNM(\"a\")EDPT(10)EDLN(5)",
                                       "EDNM(\"c\")EDPT(20)EDLN(5)"})},
-                   {}, edl::Outcome::Done,
+                   {}, frame::Outcome::Done,
                    {clip(0, "NAME", "a"), clip(1, "NAME", "c"), clip(2, "NAME", "b"), clip(0, "CLIPINDEX", 1)}},
         // ---- names, paths, volumes
         with_media(ReaderCase{"a quoted \")\" stays in a name; doubled slashes collapse", kHead,
-                              {one_event("EDNM(\"a)b\")EDPT(0)EDLN(10)")}, {}, edl::Outcome::Done,
+                              {one_event("EDNM(\"a)b\")EDPT(0)EDLN(10)")}, {}, frame::Outcome::Done,
                               {clip(0, "NAME", "a)b"), clip(0, "ORIGNAME", "a)b"), clip(0, "PFAD", "/x/y.wav")}},
                    "////x////y.wav"),
         ReaderCase{"VLNM padded to eight characters; the track file names the track", kHead,
                    {track("One", {"EDPT(0)EDLN(10)"}, {}, Where::Beside, "AB12", "Trk \"A\"")}, {},
-                   edl::Outcome::Done,
+                   frame::Outcome::Done,
                    {{"track", 0, "LWNAME", "0000AB12"}, {"track", 0, "NAME", "Trk 'A'"},
                     clip(0, "LWNAME", "0000000_") /* an empty value reads as "_" */, {"pjnm", 0, "", "Project"},
                     {"session", 0, "EDL_VERSION", "OpenTL version 2.0"}}},
-        ReaderCase{"TPMD gives version 3.0", "TPMD(1)SMRT(4)FRRT(2)", {}, {}, edl::Outcome::Done,
+        ReaderCase{"TPMD gives version 3.0", "TPMD(1)SMRT(4)FRRT(2)", {}, {}, frame::Outcome::Done,
                    {{"session", 0, "EDL_VERSION", "OpenTL version 3.0"}}},
         // ---- volume points
         ReaderCase{"GNLV 1 and 0.707946", kHead,
                    {track("One", {}, {"GNPT(0)GNLV(1)", "GNPT(100)GNLV(0.707946)", "GNPT(200)"})}, {},
-                   edl::Outcome::Done,
+                   frame::Outcome::Done,
                    {{"gain", 0, "VALUE", "6.000"}, {"gain", 1, "VALUE", "0.000"}, {"gain", 1, "POSITION", "100"},
                     {"gain", 2, "POSITION", "200"}, {"session", 0, "TRACKANZAHL", "1"}}},
         // ---- markers
         ReaderCase{"MKNB(7) as the third marker gets 3", kHead, {},
                    {"MKNB(1)MKPT(10)MKNM(\"m1\")", "MKPT(20)MKNM(\"m2\")", "MKNB(7)MKPT(30)MKNM(\"m3\")"},
-                   edl::Outcome::Done,
+                   frame::Outcome::Done,
                    {{"marker", 0, "INDEX", "1"}, {"marker", 1, "INDEX", "0"}, {"marker", 2, "INDEX", "3"},
                     {"marker", 2, "POSITION", "30"}, {"marker", 2, "TYP", "Marker"}, {"marker", 2, "LENGTH", "0"},
                     {"session", 0, "MARKERANZAHL", "3"}}},
         // ---- rate codes
-        ReaderCase{"SMRT(4) FRRT(2)", "SMRT(4)FRRT(2)", {}, {}, edl::Outcome::Done,
+        ReaderCase{"SMRT(4) FRRT(2)", "SMRT(4)FRRT(2)", {}, {}, frame::Outcome::Done,
                    {{"session", 0, "SAMPLERATE", "48000"}, {"session", 0, "FRAMERATE", "25"}}},
-        ReaderCase{"SMRT(69) FRRT(3)", "SMRT(69)FRRT(3)", {}, {}, edl::Outcome::Done,
+        ReaderCase{"SMRT(69) FRRT(3)", "SMRT(69)FRRT(3)", {}, {}, frame::Outcome::Done,
                    {{"session", 0, "SAMPLERATE", "96096"}, {"session", 0, "FRAMERATE", "24"}}},
-        ReaderCase{"SMRT(0) FRRT(0)", "SMRT(0)FRRT(0)", {}, {}, edl::Outcome::Done,
+        ReaderCase{"SMRT(0) FRRT(0)", "SMRT(0)FRRT(0)", {}, {}, frame::Outcome::Done,
                    {{"session", 0, "SAMPLERATE", "44056"}, {"session", 0, "FRAMERATE", "30"}}},
-        ReaderCase{"SMRT(6) refused", "SMRT(6)FRRT(2)", {}, {}, edl::Outcome::Failed,
+        ReaderCase{"SMRT(6) refused", "SMRT(6)FRRT(2)", {}, {}, frame::Outcome::Failed,
                    {{"session", 0, "SAMPLERATE", "0"}, {"status", 0, "", "ERROR !!  Force Samplerate."}}},
-        ReaderCase{"SMRT(-1) refused", "SMRT(-1)", {}, {}, edl::Outcome::Failed,
+        ReaderCase{"SMRT(-1) refused", "SMRT(-1)", {}, {}, frame::Outcome::Failed,
                    {{"session", 0, "SAMPLERATE", "0"}, {"status", 0, "", "ERROR !!  Force Samplerate."}}},
         // A refused file leaves the session's rates as they were.
-        ReaderCase{"FRRT(1) refused", "SMRT(4)FRRT(1)", {}, {}, edl::Outcome::Failed,
+        ReaderCase{"FRRT(1) refused", "SMRT(4)FRRT(1)", {}, {}, frame::Outcome::Failed,
                    {{"session", 0, "SAMPLERATE", "0"}, {"session", 0, "FRAMERATE", "0"},
                     {"status", 0, "", "ERROR !! force Framerate."}}},
         // ---- finding the track files
         ReaderCase{"second of three track files missing", kHead,
                    {track("A", {"EDPT(0)EDLN(10)"}), track("B", {"EDPT(0)EDLN(10)"}, {}, Where::Missing),
                     track("C", {"EDPT(0)EDLN(10)"})},
-                   {}, edl::Outcome::Done,
+                   {}, frame::Outcome::Done,
                    {{"session", 0, "TRACKANZAHL", "3"}, {"session", 0, "CLIPANZAHL", "2"},
                     {"message", 0, "", "FEHLER 2 !! find no file ! /nonexistent-qv/t2"},
                     {"status", 0, "", "FEHLER 2 !! find no file ! /nonexistent-qv/t2"}, {"dialogs", 0, "", "1"},
                     {"dialog", 0, "", "show file: t2"}, {"track", 2, "NAME", "C"}}},
         ReaderCase{"a track file that is a folder is no legal track file", kHead,
                    {track("A", {"EDPT(0)EDLN(10)"}, {}, Where::Folder), track("B", {"EDPT(0)EDLN(10)"})}, {},
-                   edl::Outcome::Done,
+                   frame::Outcome::Done,
                    {{"session", 0, "CLIPANZAHL", "1"}, {"track", 1, "NAME", "B"},
                     {"message", 0, "", "ERROR 21 ! no legal track file! @/proj/t1"}}},
         ReaderCase{"track file found below the project's folder", kHead,
-                   {track("A", {"EDPT(5)EDLN(10)"}, {}, Where::Below)}, {}, edl::Outcome::Done,
+                   {track("A", {"EDPT(5)EDLN(10)"}, {}, Where::Below)}, {}, frame::Outcome::Done,
                    {{"session", 0, "CLIPANZAHL", "1"}, {"dialogs", 0, "", "0"}}},
         answering(ReaderCase{"a folder chosen in \"show file: \" serves the later tracks", kHead,
                              {track("A", {"EDPT(0)EDLN(10)"}, {}, Where::Elsewhere),
                               track("B", {"EDPT(0)EDLN(10)"}, {}, Where::Elsewhere)},
-                             {}, edl::Outcome::Done,
+                             {}, frame::Outcome::Done,
                              {{"session", 0, "CLIPANZAHL", "2"}, {"dialogs", 0, "", "1"},
                               {"dialog", 0, "", "show file: t1"}}},
                   {"other/t1"}),
         answering(ReaderCase{"a chosen folder without the file leaves it missing under its name", kHead,
                              {track("A", {"EDPT(0)EDLN(10)"}, {}, Where::Elsewhere),
                               track("B", {"EDPT(0)EDLN(10)"}, {}, Where::Elsewhere)},
-                             {}, edl::Outcome::Done,
+                             {}, frame::Outcome::Done,
                              {{"session", 0, "CLIPANZAHL", "0"}, {"dialogs", 0, "", "2"},
                               {"message", 0, "", "FEHLER 2 !! find no file ! /gone-qv/t1"},
                               {"message", 0, "", "FEHLER 2 !! find no file ! /gone-qv/t2"}}},
@@ -296,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"Cancel in \"show file: \" leaves the track file missing", kHead,
                    {track("A", {"EDPT(0)EDLN(10)"}, {}, Where::Elsewhere),
                     track("B", {"EDPT(0)EDLN(10)"})},
-                   {}, edl::Outcome::Done,
+                   {}, frame::Outcome::Done,
                    {{"session", 0, "CLIPANZAHL", "1"}, {"dialogs", 0, "", "1"},
                     {"message", 0, "", "FEHLER 2 !! find no file ! /gone-qv/t1"}}}));
 
@@ -363,7 +363,7 @@ TEST(OpenTlImport, IntoASessionWithAnOffset) {
   a.sources = {testing_support::Adl::source(1, "URL:file://localhost/nowhere/l.wav")};
   a.events = {testing_support::Adl::event(1, 1, "1", "00.00.00.00/0000", "10.00.01.00/0000", "10.00.02.00/0000")};
   const std::string adl = dir.write("a.adl", a.text());
-  ASSERT_EQ(edl::LOAD_AES31(adl), edl::Outcome::Done);
+  ASSERT_EQ(edl::LOAD_AES31(adl), frame::Outcome::Done);
   ASSERT_EQ(OFFSET, INT64_C(1728000000));
   ASSERT_NE(ANFANGTRACKZEIGER, nullptr);
   const int64_t loaded_in = ANFANGTRACKZEIGER->CLIPLISTE->PLAYIN;
@@ -374,7 +374,7 @@ TEST(OpenTlImport, IntoASessionWithAnOffset) {
                                {"GNPT(" + std::to_string(at) + ")GNLV(1)"}));
   const std::string tl = dir.write(
       "p.tl", tl_project(kHead, {{"Imp", dir.file("t1")}}, {"MKPT(" + std::to_string(at) + ")MKNM(\"m\")"}));
-  ASSERT_EQ(edl::IMPORT_OPENTL(tl), edl::Outcome::Done);
+  ASSERT_EQ(edl::IMPORT_OPENTL(tl), frame::Outcome::Done);
   ASSERT_NE(ANFANGTRACKZEIGER->NEXT, nullptr);
   EXPECT_EQ(ANFANGTRACKZEIGER->CLIPLISTE->PLAYIN, loaded_in) << "the loaded clip moved";
   TRACKZEIGER imp = ANFANGTRACKZEIGER->NEXT;
@@ -412,7 +412,7 @@ TEST(OpenTlRead, TrackFilesBelowTheProjectFolderInTheOrderOfSearch) {
   dir.write("proj/C/D/t3", tl_trackfile("t3", {ev}, {}));
   const std::string tl = dir.write(
       "proj/p.tl", tl_project(kHead, {{"1", "/old/t1"}, {"2", "/old/t2"}, {"3", "/old/t3"}}, {}));
-  ASSERT_EQ(edl::LOAD_OPENTL(tl), edl::Outcome::Done);
+  ASSERT_EQ(edl::LOAD_OPENTL(tl), frame::Outcome::Done);
   std::vector<std::string> names;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t; t = t->NEXT) names.push_back(t->NAME);
   EXPECT_EQ(names, (std::vector<std::string>{"t1 beside", "t2 deep in A", "t3"}));
@@ -428,7 +428,7 @@ TEST(OpenTlRead, CompletionOfOpenAndImport) {
   RESET_VARIABLEN();
   dir.write("t1", tl_trackfile("A", {tl_event("EDPT(0)EDLN(10)", "//nowhere-qv//m.wav")}, {}));
   const std::string tl = dir.write("p.tl", tl_project(kHead, {{"A", dir.file("t1")}}, {}));
-  ASSERT_EQ(edl::LOAD_OPENTL(tl), edl::Outcome::Done);
+  ASSERT_EQ(edl::LOAD_OPENTL(tl), frame::Outcome::Done);
   EXPECT_GT(OFFLINE_FILES, 0);
   EXPECT_EQ(ui.offline_searches, 1);
   EXPECT_EQ(ui.info_pages, 0);
@@ -436,7 +436,7 @@ TEST(OpenTlRead, CompletionOfOpenAndImport) {
   ASSERT_FALSE(ui.panel0.empty());
   EXPECT_EQ(ui.panel0.back(), "... " + tl + " is loaded");
 
-  ASSERT_EQ(edl::IMPORT_OPENTL(tl), edl::Outcome::Done);
+  ASSERT_EQ(edl::IMPORT_OPENTL(tl), frame::Outcome::Done);
   EXPECT_EQ(ui.offline_searches, 1);
   EXPECT_EQ(ui.info_pages, 1);
   EXPECT_EQ(ui.panel0.back(), "..." + tl + " is imported");
@@ -469,11 +469,11 @@ TEST(OpenTlRead, VolumeIdOfAMountedVolume) {
   dir.write("vol/t1", tl_trackfile("A", {event}, {}));
   RESET_VARIABLEN();
   const std::string tl = dir.write("proj/p.tl", tl_project(kHead, {{"A", "//t1", "ABCD1234"}}, {}));
-  const edl::Outcome outcome = edl::LOAD_OPENTL(tl);
+  const frame::Outcome outcome = edl::LOAD_OPENTL(tl);
   DRIVE = drives;
   DRIVE_MOUNT = mounts;
   DRIVEANZAHL = count;
-  ASSERT_EQ(outcome, edl::Outcome::Done);
+  ASSERT_EQ(outcome, frame::Outcome::Done);
   ASSERT_NE(ANFANGTRACKZEIGER, nullptr);
   EXPECT_EQ(ANFANGTRACKZEIGER->TRACKDATEI, "/Volumes/Show/t1");
   EXPECT_EQ(ANFANGTRACKZEIGER->LWNAME, "ABCD1234");
@@ -498,7 +498,7 @@ TEST(OpenTlRead, HundredsOfMissingTrackFiles) {
   std::vector<testing_support::TlTrack> tracks;
   for (int i = 0; i < 300; ++i) tracks.push_back({"T" + std::to_string(i), "/nonexistent-qv/t" + std::to_string(i)});
   const std::string tl = dir.write("p.tl", tl_project(kHead, tracks, {}));
-  ASSERT_EQ(edl::LOAD_OPENTL(tl), edl::Outcome::Done);
+  ASSERT_EQ(edl::LOAD_OPENTL(tl), frame::Outcome::Done);
   EXPECT_EQ(TRACKANZAHL, 300);
   EXPECT_EQ(ui.open_requests.size(), 300u);
   EXPECT_EQ(std::count_if(LOGMESSAGES.begin(), LOGMESSAGES.end(),

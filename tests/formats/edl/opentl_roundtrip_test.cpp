@@ -75,10 +75,10 @@ struct Session {
     MARKERTOCLIP = false;
     SAVE_AUTOMATION_DATA = true;
     OPENTL_USETRACKEXTENSION = false;
-    EXPECT_EQ(edl::LOAD_OPENTL(tl), edl::Outcome::Done);
+    EXPECT_EQ(edl::LOAD_OPENTL(tl), frame::Outcome::Done);
   }
 
-  edl::Outcome save(const std::string& target) {
+  frame::Outcome save(const std::string& target) {
     ui.save_files.push_back(target);
     return edl::SAVE_OPENTL();
   }
@@ -121,7 +121,7 @@ TEST_P(OpenTlRoundTrip, SaveLoadSave) {
 
   const std::string out1 = s.dir.file("o1");
   std::filesystem::create_directories(out1);
-  ASSERT_EQ(s.save(out1 + "/p.tl"), edl::Outcome::Done);
+  ASSERT_EQ(s.save(out1 + "/p.tl"), frame::Outcome::Done);
   const auto files1 = entries(out1 + "/Track Files");
   ASSERT_EQ(files1.size(), 3u);
   if (GetParam()) {
@@ -130,7 +130,7 @@ TEST_P(OpenTlRoundTrip, SaveLoadSave) {
     EXPECT_EQ(files1, (std::vector<std::string>{"p_Track#1", "p_Track#2", "p_Track#3"}));
   }
 
-  ASSERT_EQ(edl::LOAD_OPENTL(out1 + "/p.tl"), edl::Outcome::Done);
+  ASSERT_EQ(edl::LOAD_OPENTL(out1 + "/p.tl"), frame::Outcome::Done);
   const auto after = clips_now();
   EXPECT_EQ(after, before);
   TRACKZEIGER t1 = ANFANGTRACKZEIGER;
@@ -147,7 +147,7 @@ TEST_P(OpenTlRoundTrip, SaveLoadSave) {
 
   const std::string out2 = s.dir.file("o2");
   std::filesystem::create_directories(out2);
-  ASSERT_EQ(s.save(out2 + "/p.tl"), edl::Outcome::Done);
+  ASSERT_EQ(s.save(out2 + "/p.tl"), frame::Outcome::Done);
   std::string p1 = slurp(out1 + "/p.tl"), p2 = slurp(out2 + "/p.tl");
   // The project names its track files by their full paths.
   for (std::size_t i; (i = p1.find("//o1//")) != std::string::npos;) p1.replace(i, 6, "//o2//");
@@ -180,8 +180,8 @@ TEST(OpenTlWrite, QuoteInANameIsWrittenAsAnApostrophe) {
   const int64_t playin = c->PLAYIN;
   const std::string out = s.dir.file("o");
   std::filesystem::create_directories(out);
-  ASSERT_EQ(s.save(out + "/p.tl"), edl::Outcome::Done);
-  ASSERT_EQ(edl::LOAD_OPENTL(out + "/p.tl"), edl::Outcome::Done);
+  ASSERT_EQ(s.save(out + "/p.tl"), frame::Outcome::Done);
+  ASSERT_EQ(edl::LOAD_OPENTL(out + "/p.tl"), frame::Outcome::Done);
   EXPECT_EQ(ANFANGTRACKZEIGER->CLIPLISTE->NAME, "say ')EDPT(5");
   EXPECT_EQ(ANFANGTRACKZEIGER->CLIPLISTE->PLAYIN, playin);
 }
@@ -193,8 +193,8 @@ TEST(OpenTlWrite, SecondSaveNumbersOnAndKeepsTheCurrentFolder) {
   ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
   const std::string out = s.dir.file("o");
   std::filesystem::create_directories(out);
-  ASSERT_EQ(s.save(out + "/p.tl"), edl::Outcome::Done);
-  ASSERT_EQ(s.save(out + "/p.tl"), edl::Outcome::Done);
+  ASSERT_EQ(s.save(out + "/p.tl"), frame::Outcome::Done);
+  ASSERT_EQ(s.save(out + "/p.tl"), frame::Outcome::Done);
   EXPECT_EQ(entries(out + "/Track Files").size(), 6u);
   char cwd2[4096];
   ASSERT_NE(::getcwd(cwd2, sizeof cwd2), nullptr);
@@ -207,7 +207,7 @@ TEST(OpenTlWrite, TrackFolderThatCannotBeMadeStopsTheSave) {
   std::filesystem::create_directories(out);
   const std::string target = s.dir.write("o/p.tl", "old\r\n");
   s.dir.write("o/Track Files", "a file in the way");
-  EXPECT_NE(s.save(target), edl::Outcome::Done);
+  EXPECT_NE(s.save(target), frame::Outcome::Done);
   EXPECT_EQ(slurp(target), "old\r\n");
   EXPECT_EQ(entries(out), (std::vector<std::string>{"Track Files", "p.tl"}));
   ASSERT_FALSE(s.ui.boxes.empty());
@@ -229,7 +229,7 @@ TEST(OpenTlWrite, ProjectFileThatCannotBeCommittedTakesItsTrackFiles) {
     if (panel == 0 && text.rfind("creating " + out, 0) == 0 && ++created == 3)
       std::filesystem::create_directories(target);
   };
-  EXPECT_EQ(s.save(target), edl::Outcome::Failed);
+  EXPECT_EQ(s.save(target), frame::Outcome::Failed);
   EXPECT_EQ(created, 3);
   EXPECT_EQ(entries(out + "/Track Files"), (std::vector<std::string>{"keep"}));
   EXPECT_EQ(entries(out), (std::vector<std::string>{"Track Files", "p.tl"}));
@@ -243,7 +243,7 @@ TEST(OpenTlWrite, ClipWithoutASaveRecord) {
   ANFANGTRACKZEIGER->CLIPLISTE->DATEIID = 0;
   const std::string out = s.dir.file("o");
   std::filesystem::create_directories(out);
-  ASSERT_EQ(s.save(out + "/p.tl"), edl::Outcome::Done);
+  ASSERT_EQ(s.save(out + "/p.tl"), frame::Outcome::Done);
   const std::string track = slurp(out + "/Track Files/p_Track#1");
   EXPECT_NE(track.find("      EDNM(\"one\")\r\n"), std::string::npos);
   EXPECT_NE(track.find("      SNTY(\"_\")\r\n      EVDS\r\n      {\r\n         FILE\r\n         {\r\n"
@@ -260,7 +260,7 @@ TEST(OpenTlWrite, SampleRateWithoutACode) {
   FRAMERATE = 50;
   const std::string out = s.dir.file("o");
   std::filesystem::create_directories(out);
-  EXPECT_EQ(s.save(out + "/p.tl"), edl::Outcome::Refused);
+  EXPECT_EQ(s.save(out + "/p.tl"), frame::Outcome::Refused);
   ASSERT_EQ(s.ui.boxes.size(), 1u);
   EXPECT_EQ(s.ui.boxes[0].text.rfind("force Samplerate.\r\n", 0), 0u) << s.ui.boxes[0].text;
   EXPECT_TRUE(entries(out).empty());
@@ -286,14 +286,14 @@ TEST_P(OpenTlConvert, FiftyFps) {
   s.ui.answers.push_back(c.yes ? Answer::Yes : Answer::No);
   const std::string out = s.dir.file("o");
   std::filesystem::create_directories(out);
-  const edl::Outcome r = s.save(out + "/p.tl");
+  const frame::Outcome r = s.save(out + "/p.tl");
   const bool split_done = SPLIT_DAKTIVIERT == 1;
   SPLIT = false;
   EXPECT_EQ(FRAMERATE, 50) << "the session keeps its rate";
   ASSERT_FALSE(s.ui.boxes.empty());
   EXPECT_EQ(s.ui.boxes[0].text, "no supported Framerate!\r\r\nconvert to 25 fps frame rate?");
   EXPECT_EQ(s.ui.boxes[0].caption, "convert?");
-  EXPECT_EQ(r, c.yes ? edl::Outcome::Done : edl::Outcome::Refused);
+  EXPECT_EQ(r, c.yes ? frame::Outcome::Done : frame::Outcome::Refused);
   EXPECT_EQ(entries(out), c.in_target_folder);
   EXPECT_EQ(split_done, c.yes && c.split);
   if (c.yes) {
@@ -322,7 +322,7 @@ TEST(OpenTlWrite, MarkerClipsNameThePlaceholderAndGoAfterTheSave) {
   const std::string out = s.dir.file("o");
   std::filesystem::create_directories(out);
   for (int save = 0; save < 2; ++save) {
-    ASSERT_EQ(s.save(out + "/p" + std::to_string(save) + ".tl"), edl::Outcome::Done);
+    ASSERT_EQ(s.save(out + "/p" + std::to_string(save) + ".tl"), frame::Outcome::Done);
     EXPECT_EQ(TRACKANZAHL, tracks) << "the MARKER track stayed after save " << save;
     for (TRACKZEIGER t = ANFANGTRACKZEIGER; t; t = t->NEXT) EXPECT_NE(t->NAME, "MARKER");
   }
@@ -334,7 +334,7 @@ TEST(OpenTlWrite, MarkerClipsNameThePlaceholderAndGoAfterTheSave) {
   EXPECT_EQ(markers, 1u);
 
   MARKERTOCLIP = false;
-  ASSERT_EQ(edl::LOAD_OPENTL(out + "/p1.tl"), edl::Outcome::Done);
+  ASSERT_EQ(edl::LOAD_OPENTL(out + "/p1.tl"), frame::Outcome::Done);
   TRACKZEIGER marker = ANFANGTRACKZEIGER;
   while (marker && marker->NAME != "MARKER") marker = marker->NEXT;
   ASSERT_NE(marker, nullptr);
@@ -359,7 +359,7 @@ TEST(OpenTlWrite, ClipItemsAsWritten) {
   OFFSET = 1000000;
   const std::string out = s.dir.file("o");
   std::filesystem::create_directories(out);
-  ASSERT_EQ(s.save(out + "/p.tl"), edl::Outcome::Done);
+  ASSERT_EQ(s.save(out + "/p.tl"), frame::Outcome::Done);
   const std::string track = slurp(out + "/Track Files/p_Track#1");
   const std::string expected =
       "   EVNT\r\n   {\r\n      EDNM(\"one\")\r\n      EDPT(1001000)\r\n      EDLN(500)\r\n"
@@ -380,14 +380,14 @@ TEST(OpenTlWrite, NoAutomationAndNoSelectedTrack) {
   SAVE_AUTOMATION_DATA = false;
   const std::string out = s.dir.file("o");
   std::filesystem::create_directories(out);
-  ASSERT_EQ(s.save(out + "/p.tl"), edl::Outcome::Done);
+  ASSERT_EQ(s.save(out + "/p.tl"), frame::Outcome::Done);
   for (const std::string& f : entries(out + "/Track Files"))
     EXPECT_EQ(slurp(out + "/Track Files/" + f).find("GNLS"), std::string::npos) << f;
 
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t; t = t->NEXT) t->SELECTED = 0;
   const std::string out2 = s.dir.file("o2");
   std::filesystem::create_directories(out2);
-  ASSERT_EQ(s.save(out2 + "/p.tl"), edl::Outcome::Done);
+  ASSERT_EQ(s.save(out2 + "/p.tl"), frame::Outcome::Done);
   const std::string p = slurp(out2 + "/p.tl");
   EXPECT_NE(p.find("TKLS\r\n{\r\n}\r\nMKLS\r\n{\r\n   MARK\r\n"), std::string::npos) << p;
   EXPECT_TRUE(entries(out2 + "/Track Files").empty());

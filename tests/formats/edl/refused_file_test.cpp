@@ -12,12 +12,12 @@
 #include "adl_text.h"
 #include "formats/edl/aes31_read.h"
 #include "formats/edl/cmx_read.h"
-#include "formats/edl/command_frame.h"
 #include "formats/edl/opentl_read.h"
 #include "formats/edl/samplitude_read.h"
 #include "formats/edl/vegas.h"
 #include "formats/edl/vip_read.h"
 #include "formats/edl/xls_read.h"
+#include "formats/frame/command_frame.h"
 #include "model/konstanten.h"
 #include "model/messages.h"
 #include "model/ui_port.h"
@@ -99,7 +99,7 @@ class Refused : public ::testing::Test {
   void load_session() {
     ui.answers.clear();
     if (EDL_IS_LOADED != 0) ui.answers.push_back(Answer::Yes);  // "Load new EDL?"
-    ASSERT_EQ(edl::LOAD_AES31(dir.write("reel.adl", sample_adl())), edl::Outcome::Done);
+    ASSERT_EQ(edl::LOAD_AES31(dir.write("reel.adl", sample_adl())), frame::Outcome::Done);
     EDL_IS_LOADED = 1;
     ui.boxes.clear();
   }
@@ -110,7 +110,7 @@ class Refused : public ::testing::Test {
 
 struct WrongFile {
   const char* name;
-  std::function<edl::Outcome(const std::string&)> command;
+  std::function<frame::Outcome(const std::string&)> command;
   const char* file;      // "" for the folder
   std::string content;
   const char* box;       // the start of the one box
@@ -182,7 +182,7 @@ TEST_F(Refused, AWrongFileGivesOneBoxAndLeavesTheSessionAsItWas) {
     const std::size_t captions = ui.captions.size(), titles = ui.app_titles.size();
     const std::string path = *c.file ? dir.write(c.file, c.content) : dir.path();
     ui.answers.push_back(Answer::Yes);  // "Load new EDL?"
-    EXPECT_NE(c.command(path), edl::Outcome::Done);
+    EXPECT_NE(c.command(path), frame::Outcome::Done);
     EXPECT_EQ(testing_support::DUMP_SESSION(), before);
     EXPECT_EQ(QUELLDATEINAME, source);
     EXPECT_EQ(ui.heads.size(), heads);  // no log head for a refused file
@@ -202,7 +202,7 @@ TEST_F(Refused, AWrongFileGivesOneBoxAndLeavesTheSessionAsItWas) {
 
 TEST_F(Refused, TheLogOfASecondLoadNamesItsFileAndHoldsItsOwnMessages) {
   // A CMX list whose edit plays 3 s of source in 2 s collects a message.
-  ASSERT_EQ(edl::LOAD_CMX(dir.write("cue7.edl", kCmx)), edl::Outcome::Done);
+  ASSERT_EQ(edl::LOAD_CMX(dir.write("cue7.edl", kCmx)), frame::Outcome::Done);
   ASSERT_EQ(ui.heads.size(), 1u);
   EXPECT_EQ(ui.heads[0].name, "Cue 7");
   EXPECT_EQ(ui.heads[0].version, "CMX EDL");
@@ -213,7 +213,7 @@ TEST_F(Refused, TheLogOfASecondLoadNamesItsFileAndHoldsItsOwnMessages) {
   // A message left over from elsewhere does not reach the next load's log.
   FEHLERSAMMELN("left over from the CMX list");
   ui.answers.push_back(Answer::Yes);
-  ASSERT_EQ(edl::LOAD_AES31(dir.write("reel.adl", sample_adl())), edl::Outcome::Done);
+  ASSERT_EQ(edl::LOAD_AES31(dir.write("reel.adl", sample_adl())), frame::Outcome::Done);
   ASSERT_EQ(ui.heads.size(), 2u);
   EXPECT_EQ(ui.heads[1].file, dir.file("reel.adl"));
   EXPECT_EQ(ui.heads[1].name, "Reel 7");

@@ -92,14 +92,14 @@ class SampSession : public ::testing::Test {
   }
 
   // Import > Sequoia/Samplitude EDL of text, through the command.
-  edl::Outcome import_file(const std::string& text) {
+  frame::Outcome import_file(const std::string& text) {
     const std::string path = dir.write("import.edl", text);
     return edl::IMPORT_SAMPLITUDE_EDL(path);
   }
 
   std::vector<std::string> save_lines(const std::string& name) {
     ui.save_files.push_back(dir.file(name));
-    EXPECT_EQ(edl::SAVE_SAMPLITUDE_EDL(), edl::Outcome::Done);
+    EXPECT_EQ(edl::SAVE_SAMPLITUDE_EDL(), frame::Outcome::Done);
     std::vector<std::string> lines;
     std::istringstream in(ReadFile(dir.file(name)));
     for (std::string l; std::getline(in, l);) {
@@ -143,7 +143,7 @@ TEST_F(SampSession, ImportIntoAnAdlSessionAtTenHoursPlacesEverythingOnItsTimeLin
   const int64_t loaded_out = loaded->PLAYOUT;
   const int64_t loaded_marker = ANF_MARK_ZEIGER->POSITION;
 
-  ASSERT_EQ(import_file(edl_at_ten()), edl::Outcome::Done);
+  ASSERT_EQ(import_file(edl_at_ten()), frame::Outcome::Done);
   // No sample-rate question (the same rate); the marker question: Yes.
   ASSERT_EQ(TRACKANZAHL, 2);
   EXPECT_EQ(ANFANGTRACKZEIGER->CLIPLISTE, loaded);
@@ -181,7 +181,7 @@ TEST_F(SampSession, MarkerQuestionAnsweredNoReadsNoMarkerButTheClips) {
   load_adl();
   const int64_t loaded_marker = ANF_MARK_ZEIGER->POSITION;
   ui.answers.push_back(Answer::No);
-  ASSERT_EQ(import_file(edl_at_ten()), edl::Outcome::Done);
+  ASSERT_EQ(import_file(edl_at_ten()), frame::Outcome::Done);
   bool asked = false;
   for (const auto& b : ui.boxes) asked = asked || b.text.rfind("Do you want mix markers", 0) == 0;
   EXPECT_TRUE(asked);
@@ -213,7 +213,7 @@ TEST_F(SampSession, ImportOfANonEdlLeavesTheImportFlag) {
     IMPORT = 0;
     ui.boxes.clear();
     ui.answers.push_back(Answer::No);
-    EXPECT_EQ(import_file(c.text), edl::Outcome::Failed);
+    EXPECT_EQ(import_file(c.text), frame::Outcome::Failed);
     EXPECT_EQ(IMPORT, c.flag);
     EXPECT_EQ(TRACKANZAHL, 1);
     ASSERT_FALSE(ui.boxes.empty());
@@ -323,7 +323,7 @@ TEST_F(SampSession, UnreadableFileEndsTheOpenBeforeTheReset) {
   const int resets = ui.resets;
   ui.answers.push_back(model::Answer::Yes);  // "Load new EDL?"
   ui.open_files.push_back(std::vector<std::string>{dir.file("missing.edl")});
-  EXPECT_EQ(edl::LOAD_SAMPLITUDE_EDL(), edl::Outcome::Failed);
+  EXPECT_EQ(edl::LOAD_SAMPLITUDE_EDL(), frame::Outcome::Failed);
   // One box tells the file is offline, as for every reader.
   ASSERT_EQ(ui.boxes.size(), 2u);
   EXPECT_EQ(ui.boxes[0].text, "Load new EDL?");

@@ -69,7 +69,7 @@ class SampWrite : public ::testing::Test {
 
   std::string save_bytes(const std::string& name) {
     ui.save_files.push_back(dir.file(name));
-    EXPECT_EQ(edl::SAVE_SAMPLITUDE_EDL(), edl::Outcome::Done);
+    EXPECT_EQ(edl::SAVE_SAMPLITUDE_EDL(), frame::Outcome::Done);
     save_text_ = testing_support::read_file(dir.file(name));
     return save_text_;
   }
@@ -263,7 +263,7 @@ TEST_F(SampWrite, NamesCannotBreakTheirRows) {
   // Read back, the names are as the name cleaner leaves them.
   RESET_VARIABLEN();
   ui.open_files.push_back(std::vector<std::string>{dir.file("names.edl")});
-  ASSERT_EQ(edl::LOAD_SAMPLITUDE_EDL(), edl::Outcome::Done);
+  ASSERT_EQ(edl::LOAD_SAMPLITUDE_EDL(), frame::Outcome::Done);
   EXPECT_EQ(SOURCEEDLNAME, "Reel '7'");
   EXPECT_EQ(ANFANGTRACKZEIGER->NAME, "Dia'log' A B");
   ASSERT_NE(ANFANGTRACKZEIGER->CLIPLISTE, nullptr);
@@ -408,7 +408,7 @@ TEST_P(SampRoundTrip, SaveOpenSaveGivesTheSameBytes) {
   const std::string first = save_bytes("one.edl");
   RESET_VARIABLEN();
   ui.open_files.push_back(std::vector<std::string>{dir.file("one.edl")});
-  ASSERT_EQ(edl::LOAD_SAMPLITUDE_EDL(), edl::Outcome::Done);
+  ASSERT_EQ(edl::LOAD_SAMPLITUDE_EDL(), frame::Outcome::Done);
   EXPECT_EQ(SAMPLERATE, 48000);
   EXPECT_EQ(OFFLINE_FILES, 0);
   ASSERT_EQ(TRACKANZAHL, 2);
@@ -455,7 +455,7 @@ TEST_P(SampRoundTrip, SaveOpenSaveGivesTheSameBytes) {
   EXPECT_NE(first.find("-0.000"), std::string::npos);  // the point-less track's row
   RESET_VARIABLEN();
   ui.open_files.push_back(std::vector<std::string>{dir.file("two.edl")});
-  ASSERT_EQ(edl::LOAD_SAMPLITUDE_EDL(), edl::Outcome::Done);
+  ASSERT_EQ(edl::LOAD_SAMPLITUDE_EDL(), frame::Outcome::Done);
   const std::string third = save_bytes("three.edl");
   EXPECT_EQ(second, third);
 }
@@ -476,7 +476,7 @@ TEST_F(SampWrite, GainReductionAndImportedMarkerReadBack) {
   save_bytes("gain.edl");
   RESET_VARIABLEN();
   ui.open_files.push_back(std::vector<std::string>{dir.file("gain.edl")});
-  ASSERT_EQ(edl::LOAD_SAMPLITUDE_EDL(), edl::Outcome::Done);
+  ASSERT_EQ(edl::LOAD_SAMPLITUDE_EDL(), frame::Outcome::Done);
   ASSERT_NE(ANFANGTRACKZEIGER->CLIPLISTE, nullptr);
   EXPECT_EQ(ANFANGTRACKZEIGER->CLIPLISTE->GAIN, "-5.460");
   ASSERT_NE(ANF_MARK_ZEIGER, nullptr);
@@ -600,7 +600,7 @@ TEST_F(SampWrite, RefusedSaveLeavesNoMarkerTrack) {
   const int32_t files = AUDIODATEIANZAHL;
   ui.save_files.push_back(dir.file("refused.edl"));
   ui.answers.push_back(Answer::No);
-  EXPECT_EQ(edl::SAVE_SAMPLITUDE_EDL(), edl::Outcome::Refused);
+  EXPECT_EQ(edl::SAVE_SAMPLITUDE_EDL(), frame::Outcome::Refused);
   FILES_UMNENNEN = false;
   EXPECT_EQ(TRACKANZAHL, 1);
   EXPECT_EQ(ANFANGTRACKZEIGER->NEXT, nullptr);

@@ -67,7 +67,7 @@ class Vegas : public ::testing::Test {
   }
   std::string save(const std::string& name) {
     ui.save_files.push_back(dir.file(name));
-    EXPECT_EQ(edl::SAVE_VEGAS(), edl::Outcome::Done);
+    EXPECT_EQ(edl::SAVE_VEGAS(), frame::Outcome::Done);
     return testing_support::ReadFile(dir.file(name));
   }
 
@@ -142,7 +142,7 @@ TEST_F(Vegas, OpenCommand) {
     const char* name;
     std::string text;
     bool rates_given;
-    edl::Outcome outcome;
+    frame::Outcome outcome;
     int clips;
     const char* box;  // the error box, or nullptr
   };
@@ -150,9 +150,9 @@ TEST_F(Vegas, OpenCommand) {
       "1; 0; 1000.0000; 500.0000; 1.0000; FALSE; FALSE; 0; FALSE; FALSE; AUDIO; \"/x/a.wav\"; 0; 0.0000; "
       "500.0000; 0.0000; 0.0000; 1.000000; 1; 0; 1; 0; 0; -1; 1; 1; 0.000000; FALSE; 0; 0\r\n";
   const Case cases[] = {
-      {"ok.txt", kHeader + "\r\n" + row, true, edl::Outcome::Done, 1, nullptr},
-      {"cancel.txt", kHeader + "\r\n" + row, false, edl::Outcome::Failed, 0, nullptr},
-      {"bare.txt", "ID;Track;StartTime;Length;\r\n" + row, true, edl::Outcome::Failed, 0, "force Vegas EDL Header!"},
+      {"ok.txt", kHeader + "\r\n" + row, true, frame::Outcome::Done, 1, nullptr},
+      {"cancel.txt", kHeader + "\r\n" + row, false, frame::Outcome::Failed, 0, nullptr},
+      {"bare.txt", "ID;Track;StartTime;Length;\r\n" + row, true, frame::Outcome::Failed, 0, "force Vegas EDL Header!"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -167,7 +167,7 @@ TEST_F(Vegas, OpenCommand) {
     EXPECT_EQ(static_cast<int>(clips().size()), c.clips);
     ASSERT_FALSE(ui.rate_requests.empty());
     EXPECT_EQ(ui.rate_requests.back().caption, "Select samplerate and framerate:");
-    if (c.outcome == edl::Outcome::Done) {
+    if (c.outcome == frame::Outcome::Done) {
       EXPECT_EQ(SAMPLERATE, 44100);
       EXPECT_EQ(FRAMERATE, 30);
       EXPECT_EQ(clips()[0]->PLAYIN, 44100);  // 1000 ms at the chosen rate

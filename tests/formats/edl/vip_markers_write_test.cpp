@@ -79,7 +79,7 @@ class VipMarkers : public ::testing::Test {
     return v;
   }
   // Runs the command with the given source and target.
-  edl::Outcome run(const std::string& source, const std::string& target) {
+  frame::Outcome run(const std::string& source, const std::string& target) {
     ui.open_files.push_back(std::vector<std::string>{source});
     ui.save_files.push_back(target);
     return edl::MARKER_TO_VIP();
@@ -107,7 +107,7 @@ TEST_F(VipMarkers, MarkersLandOnTheirSamples) {
     ASSERT_TRUE(edl::READ_VIP(b.bytes(), false));
     const std::vector<int64_t> at = {0, 1, 123457, static_cast<int64_t>(c.rate) * 3600 * 3};
     for (int64_t p : at) add_marker(p, "m" + std::to_string(p));
-    ASSERT_EQ(run(src, dir.file("out.vip")), edl::Outcome::Done);
+    ASSERT_EQ(run(src, dir.file("out.vip")), frame::Outcome::Done);
     auto got = reload(slurp(dir.file("out.vip")));
     ASSERT_EQ(got.size(), at.size());
     const std::vector<int64_t>& want = at;
@@ -215,7 +215,7 @@ TEST_F(VipMarkers, SourceChosenAsTarget) {
   b.markers = std::vector<VipBuilder::Marker>{{100, 0, "", "old"}};
   const std::string path = dir.write("same.vip", b.bytes());
   add_marker(50, "new");
-  ASSERT_EQ(run(path, path), edl::Outcome::Done);
+  ASSERT_EQ(run(path, path), frame::Outcome::Done);
   auto got = reload(slurp(path));
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0].second, "new");
@@ -233,7 +233,7 @@ TEST_F(VipMarkers, UnwritableFolder) {
   const std::string not_a_folder = dir.write("plain", "x");
   const std::string target = not_a_folder + "/out.vip";
   add_marker(1, "m");
-  EXPECT_EQ(run(src, target), edl::Outcome::Failed);
+  EXPECT_EQ(run(src, target), frame::Outcome::Failed);
   ASSERT_FALSE(ui.boxes.empty());
   EXPECT_EQ(ui.boxes.back().text, "cannot write " + target);
   EXPECT_EQ(ui.boxes.back().caption, "ERROR");
@@ -255,7 +255,7 @@ TEST_F(VipMarkers, CommandChecksAndDialogs) {
     SAMPLERATE = c.rate;
     FRAMERATE = c.fps;
     if (c.markers) add_marker(1, "m");
-    EXPECT_EQ(edl::MARKER_TO_VIP(), edl::Outcome::Refused);
+    EXPECT_EQ(edl::MARKER_TO_VIP(), frame::Outcome::Refused);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text, c.text);
   }
@@ -267,7 +267,7 @@ TEST_F(VipMarkers, CommandChecksAndDialogs) {
   const std::string src = dir.write("rate.vip", b.bytes());
   // The other rate is asked about; No writes nothing.
   ui.answers.push_back(Answer::No);
-  EXPECT_EQ(run(src, dir.file("no.vip")), edl::Outcome::Failed);
+  EXPECT_EQ(run(src, dir.file("no.vip")), frame::Outcome::Failed);
   EXPECT_FALSE(std::filesystem::exists(dir.file("no.vip")));
   EXPECT_EQ(ui.boxes.back().text, "Different samplerate!\r\n\nDo you wish to continue really?");
   // The save dialog proposes a free name beside the source.
@@ -279,7 +279,7 @@ TEST_F(VipMarkers, CommandChecksAndDialogs) {
   // Not a VIP: nothing is written, silently.
   const std::string txt = dir.write("plain.vip", "not a vip at all");
   ui.boxes.clear();
-  EXPECT_EQ(run(txt, dir.file("x.vip")), edl::Outcome::Failed);
+  EXPECT_EQ(run(txt, dir.file("x.vip")), frame::Outcome::Failed);
   EXPECT_TRUE(ui.boxes.empty());
   EXPECT_FALSE(std::filesystem::exists(dir.file("x.vip")));
 }

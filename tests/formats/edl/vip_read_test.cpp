@@ -599,20 +599,20 @@ TEST_F(VipRead, OpenRefusesOtherFilesBeforeTheReset) {
   const std::string bad = dir.write("bad.vip", bytes);
   ui.answers.push_back(Answer::Yes);  // load new EDL
   ui.open_files.push_back(std::vector<std::string>{bad});
-  EXPECT_EQ(edl::LOAD_VIP(), edl::Outcome::Failed);
+  EXPECT_EQ(edl::LOAD_VIP(), frame::Outcome::Failed);
   EXPECT_TRUE(any_box(ui, "force Samplitude EDL Header!"));
   EXPECT_EQ(TRACKANZAHL, 1);  // the session is untouched
   EXPECT_EQ(ui.resets, resets);
 
   ui.answers.push_back(Answer::Yes);
   ui.open_files.push_back(std::vector<std::string>{dir.file("missing.vip")});
-  EXPECT_EQ(edl::LOAD_VIP(), edl::Outcome::Failed);
+  EXPECT_EQ(edl::LOAD_VIP(), frame::Outcome::Failed);
   EXPECT_EQ(ui.panel0.back(), "file is offline: " + dir.file("missing.vip"));
   EXPECT_EQ(TRACKANZAHL, 1);
 
   // An import of either leaves the session and its import flag alone.
   for (const std::string& f : {bad, dir.file("missing.vip")}) {
-    EXPECT_EQ(edl::IMPORT_VIP(f), edl::Outcome::Failed);
+    EXPECT_EQ(edl::IMPORT_VIP(f), frame::Outcome::Failed);
     EXPECT_EQ(IMPORT, 0);
     EXPECT_EQ(TRACKANZAHL, 1);
   }
@@ -624,11 +624,11 @@ TEST_F(VipRead, OpenAndImportThroughTheCommands) {
   b.start_ms = 2000;
   const std::string path = dir.write("p.vip", b.bytes());
   ui.open_files.push_back(std::vector<std::string>{path});
-  ASSERT_EQ(edl::LOAD_VIP(), edl::Outcome::Done);
+  ASSERT_EQ(edl::LOAD_VIP(), frame::Outcome::Done);
   EXPECT_EQ(OFFSET, 96000);
   EXPECT_EQ(SOURCEEDLNAME, "p.vip");
   EXPECT_EQ(ui.panel2.back(), "loaded!");
-  ASSERT_EQ(edl::IMPORT_VIP(path), edl::Outcome::Done);
+  ASSERT_EQ(edl::IMPORT_VIP(path), frame::Outcome::Done);
   EXPECT_EQ(TRACKANZAHL, 2);
   EXPECT_EQ(ui.panel0.back(), "importing " + path);
   // File ids continue behind the loaded ones.
@@ -640,7 +640,7 @@ TEST_F(VipRead, OpenAndImportThroughTheCommands) {
   other.samplerate = 44100;
   const std::string p2 = dir.write("q.vip", other.bytes());
   ui.answers.push_back(Answer::No);
-  EXPECT_NE(edl::IMPORT_VIP(p2), edl::Outcome::Done);
+  EXPECT_NE(edl::IMPORT_VIP(p2), frame::Outcome::Done);
   EXPECT_TRUE(any_box(ui, "Different samplerate!"));
   EXPECT_EQ(TRACKANZAHL, 2);
 }
@@ -652,19 +652,19 @@ TEST_F(VipRead, CompletionsClearCopyAllAndTheOpenClosesTheLog) {
   testing_support::TempDir dir;
   const std::string path = dir.write("p.vip", one_clip().bytes());
   ui.open_files.push_back(std::vector<std::string>{path});
-  ASSERT_EQ(edl::LOAD_VIP(), edl::Outcome::Done);
+  ASSERT_EQ(edl::LOAD_VIP(), frame::Outcome::Done);
   EXPECT_EQ(ui.log_heads, 1);
   EXPECT_EQ(ui.log_closes, 1);
   EXPECT_FALSE(COPYALL);
 
   COPYALL = true;
-  ASSERT_EQ(edl::IMPORT_VIP(path), edl::Outcome::Done);
+  ASSERT_EQ(edl::IMPORT_VIP(path), frame::Outcome::Done);
   EXPECT_FALSE(COPYALL);
   EXPECT_EQ(ui.log_closes, 1);
 
   // A refused import changes neither.
   COPYALL = true;
-  EXPECT_EQ(edl::IMPORT_VIP(dir.write("bad.vip", "no vip")), edl::Outcome::Failed);
+  EXPECT_EQ(edl::IMPORT_VIP(dir.write("bad.vip", "no vip")), frame::Outcome::Failed);
   EXPECT_TRUE(COPYALL);
   COPYALL = false;
 }

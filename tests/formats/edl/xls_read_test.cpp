@@ -31,7 +31,7 @@ std::string cue(const std::string& number, const std::string& a_in, const std::s
 struct Loaded {
   testing_support::TempDir dir;
   testing_support::RecordingUi ui;
-  edl::Outcome outcome;
+  frame::Outcome outcome;
   Loaded(const std::string& bytes, std::optional<std::pair<int, int>> rates = std::nullopt) {
     RESET_VARIABLEN();
     LOGMESSAGES.clear();
@@ -53,7 +53,7 @@ struct Loaded {
 TEST(XlsRead, TwoCuesOneTrackOneOfflineEntry) {
   Loaded l("HEAD!" + cue("12", "01:00:00:00", "01:00:10:00", "00:00:05:00", "00:00:15:00") +
            cue(" 7 ", "00:00:01:00", "00:00:02:00", "00:00:01:00", "00:00:02:00"));
-  ASSERT_EQ(l.outcome, edl::Outcome::Done);
+  ASSERT_EQ(l.outcome, frame::Outcome::Done);
   ASSERT_EQ(l.ui.rate_requests.size(), 1u);
   EXPECT_EQ(l.ui.rate_requests[0].caption, "Select samplerate and framerate:");
   EXPECT_EQ(SAMPLERATE, 48000);
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, XlsRounding,
 TEST(XlsRead, ShortFilesAndBrokenRecords) {
   for (const std::string& bytes : {std::string(), std::string("ab"), std::string("12345")}) {
     Loaded l(bytes);
-    ASSERT_EQ(l.outcome, edl::Outcome::Done);
+    ASSERT_EQ(l.outcome, frame::Outcome::Done);
     ASSERT_NE(ANFANGTRACKZEIGER, nullptr);
     EXPECT_EQ(ANFANGTRACKZEIGER->NAME, "empty");
     EXPECT_TRUE(l.clips().empty());

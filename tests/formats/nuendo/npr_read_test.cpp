@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/edl/time_limits.h"
+#include "formats/frame/time_limits.h"
 #include "formats/nuendo/npr_builder.h"
 #include "formats/nuendo/npr_read.h"
 #include "model/konstanten.h"
@@ -146,8 +146,8 @@ TEST_F(NprRead, FarTimesAreKeptWithinTheSessionsLimit) {
   ASSERT_TRUE(nuendo::LOADNUENDOMARKER(b.bytes()));
   // A start no double times 100000 can hold reads as 0.
   EXPECT_EQ(OFFSET, 0);
-  EXPECT_EQ(ANF_MARK_ZEIGER->POSITION, edl::kTimeLimit);
-  EXPECT_EQ(ANF_MARK_ZEIGER->LENGTH, -edl::kTimeLimit);
+  EXPECT_EQ(ANF_MARK_ZEIGER->POSITION, frame::kTimeLimit);
+  EXPECT_EQ(ANF_MARK_ZEIGER->LENGTH, -frame::kTimeLimit);
 }
 
 // ---- the entries -----------------------------------------------------------------------
@@ -464,7 +464,7 @@ TEST_F(NprCommand, LoadsTheMarkersIntoANewSession) {
   const std::string path = dir.write("Reel 1.npr", b.bytes());
   ui.answers = {Answer::Yes};  // "Load new EDL?"
   COPYALL = true;
-  ASSERT_EQ(nuendo::LOAD_NUENDO_MARKER(path), edl::Outcome::Done);
+  ASSERT_EQ(nuendo::LOAD_NUENDO_MARKER(path), frame::Outcome::Done);
   EXPECT_EQ(MARKERANZAHL, 2);
   EXPECT_EQ(ANF_MARK_ZEIGER->NAME, "Scene 1");
   EXPECT_EQ(TRACKANZAHL, 0);
@@ -496,7 +496,7 @@ TEST_F(NprCommand, TheOpenDialog) {
   const std::string path = dir.write("a.npr", b.bytes());
   QUELLPFAD = dir.path();
   ui.open_files = {std::vector<std::string>{path}};
-  ASSERT_EQ(nuendo::LOAD_NUENDO_MARKER(""), edl::Outcome::Done);
+  ASSERT_EQ(nuendo::LOAD_NUENDO_MARKER(""), frame::Outcome::Done);
   ASSERT_EQ(ui.open_requests.size(), 1u);
   EXPECT_EQ(ui.open_requests[0].title, "Open Nuendo Arrangements");
   EXPECT_EQ(ui.open_requests[0].filter, "Nuendo sessions (*.npr)|*.npr|All files (*.*)|*.*");
@@ -507,7 +507,7 @@ TEST_F(NprCommand, TheOpenDialog) {
   // Cancel ends the command.
   ui.open_files.clear();
   EDL_IS_LOADED = 0;
-  EXPECT_EQ(nuendo::LOAD_NUENDO_MARKER(""), edl::Outcome::Refused);
+  EXPECT_EQ(nuendo::LOAD_NUENDO_MARKER(""), frame::Outcome::Refused);
 }
 
 TEST_F(NprCommand, ARefusedProjectKeepsTheSession) {
@@ -521,7 +521,7 @@ TEST_F(NprCommand, ARefusedProjectKeepsTheSession) {
     const std::string before = testing_support::DUMP_SESSION();
     const std::string path = dir.write("bad.npr", d.bytes());
     ui.answers = {Answer::Yes};
-    EXPECT_EQ(nuendo::LOAD_NUENDO_MARKER(path), edl::Outcome::Failed);
+    EXPECT_EQ(nuendo::LOAD_NUENDO_MARKER(path), frame::Outcome::Failed);
     EXPECT_EQ(testing_support::DUMP_SESSION(), before);
     EXPECT_EQ(QUELLDATEINAME, "/old/session.edl");
     EXPECT_EQ(ui.fills, 0);
@@ -535,7 +535,7 @@ TEST_F(NprCommand, AMissingFileIsOffline) {
   load_previous();
   const std::string before = testing_support::DUMP_SESSION();
   ui.answers = {Answer::Yes};
-  EXPECT_EQ(nuendo::LOAD_NUENDO_MARKER(dir.file("none.npr")), edl::Outcome::Failed);
+  EXPECT_EQ(nuendo::LOAD_NUENDO_MARKER(dir.file("none.npr")), frame::Outcome::Failed);
   EXPECT_EQ(testing_support::DUMP_SESSION(), before);
   ASSERT_FALSE(ui.panel0.empty());
   EXPECT_EQ(ui.panel0.back(), "file is offline: " + dir.file("none.npr"));

@@ -320,7 +320,7 @@ TEST_P(NuendoGoldenSave, TheSaveWritesTheGoldenDocument) {
   RecordingUi ui;
   GetParam().build();
   ui.save_files.push_back(dir.file("saved.xml"));
-  ASSERT_EQ(nuendo::SAVE_NUENDO_XML(), edl::Outcome::Done);
+  ASSERT_EQ(nuendo::SAVE_NUENDO_XML(), frame::Outcome::Done);
   const std::string golden = std::string(QV_NUENDO_GOLDEN_DIR) + "/" + GetParam().name + ".xml";
   EXPECT_EQ(ReadFile(dir.file("saved.xml")), ReadFile(golden)) << "differs from " << golden;
 }

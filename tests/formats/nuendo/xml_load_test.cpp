@@ -371,7 +371,7 @@ const std::string kOneClip =
 
 TEST_F(NuendoOpen, ADroppedFileLoadsWithTheLogAroundThePartsLines) {
   const std::string file = write("tracks.xml", kOneClip);
-  ASSERT_EQ(LOAD_NUENDO_XML(file), edl::Outcome::Done);
+  ASSERT_EQ(LOAD_NUENDO_XML(file), frame::Outcome::Done);
   EXPECT_EQ(TRACKANZAHL, 1);
   EXPECT_EQ(CLIPANZAHL, 1);
   EXPECT_TRUE(ui.open_requests.empty());
@@ -396,7 +396,7 @@ TEST_F(NuendoOpen, ADroppedFileLoadsWithTheLogAroundThePartsLines) {
 TEST_F(NuendoOpen, TheOpenDialogAndItsTexts) {
   const std::string file = write("t.xml", kOneClip);
   ui.open_files.push_back(std::vector<std::string>{file});
-  ASSERT_EQ(LOAD_NUENDO_XML(""), edl::Outcome::Done);
+  ASSERT_EQ(LOAD_NUENDO_XML(""), frame::Outcome::Done);
   ASSERT_EQ(ui.open_requests.size(), 1u);
   EXPECT_EQ(ui.open_requests[0].title, "Open Nuendo XML files");
   EXPECT_EQ(ui.open_requests[0].filter,
@@ -406,21 +406,21 @@ TEST_F(NuendoOpen, TheOpenDialogAndItsTexts) {
 
 TEST_F(NuendoOpen, RefusalsLeaveTheLoadedSessionAsItWas) {
   const std::string file = write("t.xml", kOneClip);
-  ASSERT_EQ(LOAD_NUENDO_XML(file), edl::Outcome::Done);
+  ASSERT_EQ(LOAD_NUENDO_XML(file), frame::Outcome::Done);
   EDL_IS_LOADED = 1;
   const std::string before = DUMP_SESSION();
   const int resets = ui.resets;
   // No to "Load new EDL?"; Cancel in the open dialog; Cancel in the options.
   ui.answers.push_back(Answer::No);
-  EXPECT_EQ(LOAD_NUENDO_XML(file), edl::Outcome::Refused);
+  EXPECT_EQ(LOAD_NUENDO_XML(file), frame::Outcome::Refused);
   ui.answers.push_back(Answer::Yes);
-  EXPECT_EQ(LOAD_NUENDO_XML(""), edl::Outcome::Refused);
+  EXPECT_EQ(LOAD_NUENDO_XML(""), frame::Outcome::Refused);
   ui.answers.push_back(Answer::Yes);
   ui.option_results.push_back(OPTION_CANCEL);
-  EXPECT_EQ(LOAD_NUENDO_XML(file), edl::Outcome::Refused);
+  EXPECT_EQ(LOAD_NUENDO_XML(file), frame::Outcome::Refused);
   // A file that cannot be read.
   ui.answers.push_back(Answer::Yes);
-  EXPECT_EQ(LOAD_NUENDO_XML(dir.file("missing.xml")), edl::Outcome::Failed);
+  EXPECT_EQ(LOAD_NUENDO_XML(dir.file("missing.xml")), frame::Outcome::Failed);
   EXPECT_FALSE(ui.boxes.empty());
   EXPECT_EQ(ui.resets, resets);
   EXPECT_EQ(DUMP_SESSION(), before);
@@ -430,7 +430,7 @@ TEST_F(NuendoOpen, NoticesOfANegativeStart) {
   const std::string file =
       write("n.xml", doc("<obj class=\"MAudioEvent\" ID=\"5\">\r\n" +
                          f("Start", "-1") + f("Length", "10") + "</obj>\r\n"));
-  ASSERT_EQ(LOAD_NUENDO_XML(file), edl::Outcome::Done);
+  ASSERT_EQ(LOAD_NUENDO_XML(file), frame::Outcome::Done);
   EXPECT_LT(PROJSTART, 0);
   bool told = false;
   for (const auto &b : ui.boxes)
@@ -469,7 +469,7 @@ TEST_F(NuendoOpen, PersistentOptionsAreLeftAsTheyWere) {
     SCOPED_TRACE(value);
     UTF_DECODE = value;
     CMX_SOURCETC_IS_BWFTC = value;
-    ASSERT_EQ(LOAD_NUENDO_XML(file), edl::Outcome::Done);
+    ASSERT_EQ(LOAD_NUENDO_XML(file), frame::Outcome::Done);
     EXPECT_EQ(UTF_DECODE, value);
     EXPECT_EQ(CMX_SOURCETC_IS_BWFTC, value);
     ASSERT_TRUE(app::WRITE_INIFILE_INI());

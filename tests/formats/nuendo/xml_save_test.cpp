@@ -3,9 +3,9 @@
 // the runs that write, the order of the media steps, the split of
 // multichannel files per channel and the mono tracks made from expanded
 // multichannel tracks.
-#include "formats/nuendo/xml_save.h"
-#include "formats/nuendo/xml_read.h"
 #include "app/core/options_logic.h"
+#include "formats/nuendo/xml_read.h"
+#include "formats/nuendo/xml_save.h"
 
 #include <gtest/gtest.h>
 
@@ -26,13 +26,13 @@
 #include "support/list_check.h"
 #include "support/media_tools.h"
 #include "support/recording_steps.h"
-#include "support/session_dump.h"
 #include "support/recording_ui.h"
+#include "support/session_dump.h"
 #include "support/temp_dir.h"
 
 using namespace model;
 using namespace testing_support;
-using edl::Outcome;
+using frame::Outcome;
 
 namespace {
 

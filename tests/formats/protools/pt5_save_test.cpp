@@ -138,7 +138,7 @@ class Pt5Save : public ::testing::Test {
 
   // Runs the command with the save dialog answering dir/name; the file
   // written, empty when none.
-  edl::Outcome save(const std::string& name = "Mix") {
+  frame::Outcome save(const std::string& name = "Mix") {
     ui.save_files.push_back(dir.file(name));
     return protools::SAVE_PT5_SESSION();
   }
@@ -171,7 +171,7 @@ TEST_F(Pt5Save, ResourcesOfThreeTracksAsTheLayoutGivesThem) {
   load(b);
   PROJECT_BITRATE = 24;
   ui.gain_bars[GainBar::ClipGainReduce] = 0;
-  ASSERT_EQ(save(), edl::Outcome::Done);
+  ASSERT_EQ(save(), frame::Outcome::Done);
   const std::string f = written();
   ASSERT_FALSE(f.empty());
 
@@ -403,7 +403,7 @@ TEST_F(Pt5Save, CrossfadesAndFadeClamps) {
     ASSERT_EQ(v.size(), 2u);
     c.arrange(v[0], v[1]);
     std::filesystem::remove_all(dir.file("Mix"));
-    ASSERT_EQ(save(), edl::Outcome::Done);
+    ASSERT_EQ(save(), frame::Outcome::Done);
     const std::string f = written();
     EXPECT_EQ(fades_of(data(f, "XREg")), c.fades);
     EXPECT_EQ(entries_of(data(f, "APla")), c.entries);
@@ -424,7 +424,7 @@ TEST_F(Pt5Save, MarkersBitSevenAndTheStopAbove999) {
   }
   ASSERT_NE(m, nullptr);
   m->POSITION = 0xFFFFFFF5;
-  ASSERT_EQ(save(), edl::Outcome::Done);
+  ASSERT_EQ(save(), frame::Outcome::Done);
   const std::string ml = data(written(), "MLc2");
   ASSERT_EQ(u16_of(ml, 6), 3);
   std::vector<std::pair<uint16_t, uint32_t>> got;
@@ -442,7 +442,7 @@ TEST_F(Pt5Save, MarkerPositionsMoveToTheNearerPositionWithBitSevenClear) {
   Pt5Builder b = session(1);
   b.markers = {{1, "a", 100}, {2, "b", 130}, {3, "c", 200}};
   load(b);
-  ASSERT_EQ(save(), edl::Outcome::Done);
+  ASSERT_EQ(save(), frame::Outcome::Done);
   const std::string ml = data(written(), "MLc2");
   EXPECT_EQ(u32_of(ml, 8 + 38), 100u);
   EXPECT_EQ(u32_of(ml, 8 + 144 + 38), 127u);
@@ -459,7 +459,7 @@ TEST_F(Pt5Save, ClipGainAsAutomationAndTheTracksPoints) {
   ui.gain_bars[GainBar::ClipGainReduce] = 2;
   ui.on_options = [&](const OptionsRequest&) { ui.gain_bars[GainBar::ClipGainReduce] = 2; };
   CLIPGAIN_ASAUTOMATION = true;
-  ASSERT_EQ(save(), edl::Outcome::Done);
+  ASSERT_EQ(save(), frame::Outcome::Done);
   std::string vol = data(written(), "AUvl");
   ASSERT_EQ(u32_of(vol, 112), 4u);
   const uint32_t expect[][2] = {{0, 15}, {48000, 15}, {96000, 15}, {144000, 15}};
@@ -472,7 +472,7 @@ TEST_F(Pt5Save, ClipGainAsAutomationAndTheTracksPoints) {
   CLIPGAIN_ASAUTOMATION = false;
   ui.gain_bars[GainBar::AutomationGainReduce] = 0;
   std::filesystem::remove_all(dir.file("Mix"));
-  ASSERT_EQ(save(), edl::Outcome::Done);
+  ASSERT_EQ(save(), frame::Outcome::Done);
   vol = data(written(), "AUvl");
   ASSERT_EQ(u32_of(vol, 112), 1u);
   EXPECT_EQ(u32_of(vol, 116), 4800u);
@@ -484,7 +484,7 @@ TEST_F(Pt5Save, ClipGainThatIsNoNumberFailsTheSaveWithNothingWritten) {
   ANFANGTRACKZEIGER->CLIPLISTE->GAIN = "abc";
   ANFANGTRACKZEIGER->CLIPLISTE->NAME = "bad";
   CLIPGAIN_ASAUTOMATION = true;
-  EXPECT_EQ(save(), edl::Outcome::Failed);
+  EXPECT_EQ(save(), frame::Outcome::Failed);
   EXPECT_EQ(written(), "");
   EXPECT_TRUE(ui.logos.empty());
   for (const auto& t : ui.panel2) EXPECT_NE(t, "saved.");
@@ -508,7 +508,7 @@ TEST_F(Pt5Save, SessionStartInFrames) {
     FRAMERATE = c.fps;
     OFFSET = c.offset;
     std::filesystem::remove_all(dir.file("Mix"));
-    ASSERT_EQ(save(), edl::Outcome::Done);
+    ASSERT_EQ(save(), frame::Outcome::Done);
     const std::string pm = data(written(), "PMsc");
     EXPECT_EQ(u32_of(pm, 48), c.frames);
     EXPECT_EQ(u32_of(pm, 66), static_cast<uint32_t>(c.rate));
@@ -523,30 +523,30 @@ TEST_F(Pt5Save, FrameRateQuestionAndTheRateList) {
   load(session(1));
   FRAMERATE = 29;
   ui.answers.push_back(Answer::Yes);
-  ASSERT_EQ(save(), edl::Outcome::Done);
+  ASSERT_EQ(save(), frame::Outcome::Done);
   EXPECT_EQ(u16_of(data(written(), "PMsc"), 70), 1);
   EXPECT_EQ(FRAMERATE, 25);
   // No: nothing written, the target as it was.
   ASSERT_TRUE(put_file(dir.file("Mix/Mix.pt5"), "old"));
   FRAMERATE = 29;
   ui.answers.push_back(Answer::No);
-  EXPECT_EQ(save(), edl::Outcome::Refused);
+  EXPECT_EQ(save(), frame::Outcome::Refused);
   EXPECT_EQ(written(), "old");
   EXPECT_EQ(ui.boxes.back().caption, "convert?");
   // 24 and 30 fps have codes of their own.
   for (const auto& [fps, code] : {std::pair{24, 0}, std::pair{30, 3}}) {
     FRAMERATE = fps;
-    ASSERT_EQ(save(), edl::Outcome::Done);
+    ASSERT_EQ(save(), frame::Outcome::Done);
     EXPECT_EQ(u16_of(data(written(), "PMsc"), 70), code);
   }
   // 88112 is refused before any file, 88111 is taken.
   std::filesystem::remove_all(dir.file("Mix"));
   SAMPLERATE = 88112;
-  EXPECT_EQ(save(), edl::Outcome::Refused);
+  EXPECT_EQ(save(), frame::Outcome::Refused);
   EXPECT_FALSE(std::filesystem::exists(dir.file("Mix")));
   EXPECT_EQ(ui.boxes.back().text.rfind("force Samplerate.\r\n", 0), 0u);
   SAMPLERATE = 88111;
-  EXPECT_EQ(save(), edl::Outcome::Done);
+  EXPECT_EQ(save(), frame::Outcome::Done);
 }
 
 TEST_F(Pt5Save, OptionPresets) {
@@ -563,7 +563,7 @@ TEST_F(Pt5Save, OptionPresets) {
     EXPECT_EQ(r.caption, "Set options to save PT5 sessions");
     EXPECT_EQ(r.tabs, (std::vector<OptionTab>{OptionTab::PT5, OptionTab::Save}));
   };
-  ASSERT_EQ(save(), edl::Outcome::Done);
+  ASSERT_EQ(save(), frame::Outcome::Done);
   EXPECT_EQ(bars[GainBar::ClipGainReduce], 18);
   EXPECT_EQ(bars[GainBar::AutomationGainReduce], 0) << "below the bar's minimum";
   for (OptionBox b : {OptionBox::ConvertBitRate, OptionBox::ClipGainAsAutomation, OptionBox::RemoveNotUsedFiles,
@@ -589,7 +589,7 @@ TEST_F(Pt5Save, TargetNamesAndTheSessionFolder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chosen);
     std::filesystem::remove_all(dir.file("Mix"));
-    ASSERT_EQ(save(c.chosen), edl::Outcome::Done);
+    ASSERT_EQ(save(c.chosen), frame::Outcome::Done);
     EXPECT_EQ(ZIELDATEINAME, dir.file(c.file));
     EXPECT_FALSE(written(c.file).empty());
     EXPECT_EQ(ui.panel0.back(), "... " + dir.file(c.file) + " is created ! ");
@@ -601,7 +601,7 @@ TEST_F(Pt5Save, MarkersWithoutASelectedTrackGetANewTrackThatStays) {
   b.markers = {{1, "cue", 48000}};
   load(b);
   ANFANGTRACKZEIGER->SELECTED = 0;
-  ASSERT_EQ(save(), edl::Outcome::Done);
+  ASSERT_EQ(save(), frame::Outcome::Done);
   const std::string f = written();
   protools::Pt5Map map;
   ASSERT_TRUE(map.read(f));
@@ -616,7 +616,7 @@ TEST_F(Pt5Save, NamesAreCutAtACharacterBoundary) {
   // 30 letters and a Windows-1252 S with caron, which becomes two bytes.
   ANFANGTRACKZEIGER->NAME = std::string(30, 'A') + "\x8A";
   ANFANGTRACKZEIGER->CLIPLISTE->NAME = std::string(40, 'r');
-  ASSERT_EQ(save(), edl::Outcome::Done);
+  ASSERT_EQ(save(), frame::Outcome::Done);
   const std::string f = written();
   EXPECT_EQ(data(f, "TkIf").substr(8, 32), name32(std::string(30, 'A')));
   protools::Pt5Map map;
@@ -638,14 +638,14 @@ TEST_F(Pt5Save, SessionsPastTheFieldsAreRefusedBeforeAnyFile) {
     c->PLAYIN = 200000 + i;
     c->PLAYOUT = c->PLAYIN + 1;
   }
-  EXPECT_EQ(save(), edl::Outcome::Refused);
+  EXPECT_EQ(save(), frame::Outcome::Refused);
   EXPECT_FALSE(std::filesystem::exists(dir.file("Mix")));
   EXPECT_EQ(ui.boxes.back().text.rfind("Too many regions for a ProTools 5 session: 65536\r\n", 0), 0u);
   // 678 tracks pass, 679 do not.
   RESET_VARIABLEN();
   load(session(1));
   for (int i = 0; i < 678; ++i) NEW_TRACK(ANFANGTRACKZEIGER);
-  EXPECT_EQ(save(), edl::Outcome::Refused);
+  EXPECT_EQ(save(), frame::Outcome::Refused);
   EXPECT_EQ(ui.boxes.back().text.rfind("Too many tracks for a ProTools 5 session: 679\r\n", 0), 0u);
   EXPECT_FALSE(std::filesystem::exists(dir.file("Mix")));
 }
@@ -655,7 +655,7 @@ TEST_F(Pt5Save, SessionsPastTheFieldsAreRefusedBeforeAnyFile) {
 TEST_F(Pt5Save, ClipsWithoutAFileOfTheSaveListAreLeftOut) {
   load(session(1));
   ANFANGTRACKZEIGER->CLIPLISTE->DATEIID = 999;  // no file of the session
-  ASSERT_EQ(save(), edl::Outcome::Done);
+  ASSERT_EQ(save(), frame::Outcome::Done);
   const std::string f = written();
   const std::string regn = data(f, "AREg");
   ASSERT_EQ(u16_of(regn, 6), 1);
@@ -692,7 +692,7 @@ TEST_P(Pt5SaveExit, LeavesTheSessionTheTargetAndTheOptionsAsTheyWere) {
 
   bool cancelled = false;
   try {
-    EXPECT_NE(save(), edl::Outcome::Done);
+    EXPECT_NE(save(), frame::Outcome::Done);
   } catch (const Cancelled&) {
     cancelled = true;
   }
@@ -823,7 +823,7 @@ TEST_F(Pt5Save, SavedSessionLoadsBackAsTheFileGivesIt) {
   APPENDGAIN(t[2]->GAINLISTE, g);
   g->POSITION = 96000;
   g->VALUE = "-3";
-  ASSERT_EQ(save(), edl::Outcome::Done);
+  ASSERT_EQ(save(), frame::Outcome::Done);
   const std::string f = written();
   EXPECT_EQ(LOGMESSAGES, std::vector<std::string>{});
 
@@ -864,7 +864,7 @@ TEST_F(Pt5Save, SavedSessionLoadsBackAsTheFileGivesIt) {
 TEST_F(Pt5Save, CrossfadeLoadsBackAsACrossfade) {
   load(two_clips());
   clips(ANFANGTRACKZEIGER)[1]->FADEIN = 1000;
-  ASSERT_EQ(save(), edl::Outcome::Done);
+  ASSERT_EQ(save(), frame::Outcome::Done);
   RESET_VARIABLEN();
   ASSERT_TRUE(protools::READ_PT5(written()));
   std::vector<EVENTZEIGER> v = clips(ANFANGTRACKZEIGER);
@@ -889,7 +889,7 @@ TEST_F(Pt5Save, Aes31SessionSavedAsPt5LoadsBack) {
   SELECTED_TRACKS = TRACKANZAHL;
   ASSERT_EQ(TRACKANZAHL, 2);
   QUELLDATEINAME = dir.file("reel.adl");
-  ASSERT_EQ(save(), edl::Outcome::Done);
+  ASSERT_EQ(save(), frame::Outcome::Done);
   RESET_VARIABLEN();
   ASSERT_TRUE(protools::READ_PT5(written()));
   std::vector<TRACKZEIGER> t = tracks();

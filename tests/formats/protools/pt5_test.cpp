@@ -13,8 +13,8 @@
 #include "model/byte_cursor.h"
 #include "model/konstanten.h"
 #include "model/media_files.h"
-#include "model/timecode.h"
 #include "model/messages.h"
+#include "model/timecode.h"
 #include "pt5_builder.h"
 #include "support/recording_ui.h"
 #include "support/temp_dir.h"
@@ -216,7 +216,7 @@ TEST_F(Pt5, RefusalsLeaveTheLoadedSession) {
   Pt5Builder good = three_tracks();
   const std::string loaded = dir.write("loaded.pt5", good.bytes());
   ui.open_files.push_back(std::vector<std::string>{loaded});
-  ASSERT_EQ(protools::LOAD_PT5(), edl::Outcome::Done);
+  ASSERT_EQ(protools::LOAD_PT5(), frame::Outcome::Done);
   ASSERT_EQ(TRACKANZAHL, 3);
   const int heads = ui.log_heads;
   ASSERT_EQ(heads, 1);
@@ -243,7 +243,7 @@ TEST_F(Pt5, RefusalsLeaveTheLoadedSession) {
     ui.answers.push_back(Answer::Yes);  // "Load new EDL?"
     ui.open_files.push_back(std::vector<std::string>{dir.write(name, bytes)});
     EDL_IS_LOADED = 1;
-    EXPECT_EQ(protools::LOAD_PT5(), edl::Outcome::Failed);
+    EXPECT_EQ(protools::LOAD_PT5(), frame::Outcome::Failed);
     EXPECT_EQ(ui.boxes.size(), boxes + 2);  // the question, then the refusal
     EXPECT_EQ(TRACKANZAHL, 3);
     EXPECT_EQ(SAMPLERATE, 48000);

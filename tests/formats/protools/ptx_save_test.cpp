@@ -21,10 +21,10 @@
 #include "../edl/session_build.h"
 #include "formats/edl/aes31_read.h"
 #include "formats/edl/cmx_read.h"
-#include "model/byte_source.h"
 #include "formats/protools/ptx_container.h"
 #include "formats/protools/ptx_read.h"
 #include "formats/protools/ptx_write.h"
+#include "model/byte_source.h"
 #include "model/clock.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
@@ -40,7 +40,7 @@
 
 using namespace model;
 using namespace testing_support;
-using edl::Outcome;
+using frame::Outcome;
 
 namespace {
 
@@ -430,16 +430,6 @@ TEST_F(PtxSave, WrittenFileWithTheOptionsAndTheEnding) {
   EXPECT_EQ(protools::PTX_REFUSAL(f), "");
   // A clip left as it was.
   EXPECT_EQ(clip_ids(), (std::vector<std::pair<int64_t, std::string>>{{1, "one"}, {2, "two"}}));
-}
-
-TEST_F(PtxSave, GainBarPresets) {
-  struct Row {
-    double gain, limit;
-    int less, bar;
-  };
-  for (const Row& r : {Row{24, 24, 23, 0}, Row{24.5, 24, 23, 1}, Row{25.5, 24, 23, 3}, Row{12.5, 12, 12, 0},
-                       Row{13.5, 12, 12, 2}, Row{1e300, 12, 12, 999988}})
-    EXPECT_EQ(protools::PTX_GAIN_BAR_PRESET(r.gain, r.limit, r.less), r.bar) << r.gain;
 }
 
 // A writer that fails leaves the target as it was and shows no success.

@@ -62,7 +62,7 @@ TEST_F(PtxWalk, RefusedFilesLeaveTheLoadedSession) {
     ui.boxes.clear();
     ui.panel2.clear();
     const std::string path = dir.write("refused.ptx", bytes);
-    EXPECT_EQ(LOAD_PTX(path), edl::Outcome::Failed);
+    EXPECT_EQ(LOAD_PTX(path), frame::Outcome::Failed);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text, text);
     EXPECT_EQ(ui.boxes[0].kind, MsgKind::Error);
@@ -113,7 +113,7 @@ TEST_F(PtxWalk, KnownChunkFollowedByGarbageTakesTheFileAccessError) {
   PtxBytes chunks = version_chunk();
   chunks.raw("garbage after the version");
   const std::string path = dir.write("garbage.ptx", PtxFile(chunks, {.fooder = false}));
-  EXPECT_EQ(LOAD_PTX(path), edl::Outcome::Failed);
+  EXPECT_EQ(LOAD_PTX(path), frame::Outcome::Failed);
   EXPECT_EQ(box_texts(), std::vector<std::string>{"upps... File access error. Check it please!"});
   EXPECT_EQ(ui.log_heads, 1);
   EXPECT_EQ(ui.log_foots, 1);
@@ -130,7 +130,7 @@ TEST_F(PtxWalk, TheLogOfALoadHoldsItsOwnMessagesOnly) {
   PtxBytes chunks = version_chunk();
   chunks.raw("garbage after the version");
   const std::string path = dir.write("garbage.ptx", PtxFile(chunks, {.fooder = false}));
-  EXPECT_EQ(LOAD_PTX(path), edl::Outcome::Failed);
+  EXPECT_EQ(LOAD_PTX(path), frame::Outcome::Failed);
   EXPECT_EQ(ui.log_heads, 1);
   EXPECT_FALSE(collected("left over from an earlier list"));
   EXPECT_TRUE(collected("PTX: session ends before its index at byte "));

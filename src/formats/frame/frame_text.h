@@ -9,7 +9,7 @@
 
 #include "model/path_parts.h"
 
-namespace edl {
+namespace frame {
 
 // Characters from the 1-based position `from` on, at most `count` of them.
 // A position before the start counts from the start, one past the end or a
@@ -40,4 +40,4 @@ using model::FILE_NAME_PART;
 using model::FOLDER_PART;
 using model::WITHOUT_EXTENSION;
 
-}  // namespace edl
+}  // namespace frame

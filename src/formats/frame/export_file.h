@@ -12,9 +12,9 @@
 #include <optional>
 #include <string>
 
-#include "formats/edl/command_frame.h"
+#include "formats/frame/command_frame.h"
 
-namespace edl {
+namespace frame {
 
 struct ExportParams {
   std::string options_caption;
@@ -47,4 +47,4 @@ Outcome RUN_EXPORT(const ExportParams& p, const std::function<std::string()>& ma
 // The number n padded on the left with c to at least width characters.
 std::string PAD_LEFT(const std::string& s, std::size_t width, char c);
 
-}  // namespace edl
+}  // namespace frame

@@ -1,15 +1,15 @@
 // The shared rules of the edit-list writers.
-#include "formats/edl/writer_conventions.h"
+#include "formats/frame/writer_conventions.h"
 
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
 #include "model/konstanten.h"
-#include "model/ui_port.h"
 #include "model/lesen.h"
+#include "model/ui_port.h"
 
-namespace edl {
+namespace frame {
 
 using namespace model;
 
@@ -98,4 +98,4 @@ bool PATHS_FIT(const std::string& format, bool (*unwritable)(std::string_view pa
   return false;
 }
 
-}  // namespace edl
+}  // namespace frame

@@ -1,10 +1,10 @@
 // The sorted clip insert of the edit-list readers.
-#include "formats/edl/clip_order.h"
+#include "formats/frame/clip_order.h"
 
 #include <algorithm>
 #include <iterator>
 
-namespace edl {
+namespace frame {
 
 using model::EVENTZEIGER;
 using model::TRACKZEIGER;
@@ -177,4 +177,4 @@ void EINFUEGEN_CLIP_SORTIERT(ClipOrder& order, TRACKZEIGER track, EVENTZEIGER cl
   else idx.insert(it, ClipOrder::Run{k, clip, clip});
 }
 
-}  // namespace edl
+}  // namespace frame

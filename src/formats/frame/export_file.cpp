@@ -1,15 +1,15 @@
 // The export commands' shared frame and file writing (see export_file.h).
-#include "formats/edl/export_file.h"
+#include "formats/frame/export_file.h"
 
-#include "formats/edl/frame_text.h"
-#include "formats/edl/save_target.h"
+#include "formats/frame/frame_text.h"
+#include "formats/frame/save_target.h"
 #include "model/dateinamen.h"
 #include "model/io_result.h"
 #include "model/konstanten.h"
 #include "model/messages.h"
 #include "model/ui_port.h"
 
-namespace edl {
+namespace frame {
 
 using namespace model;
 
@@ -69,4 +69,4 @@ Outcome RUN_EXPORT(const ExportParams& p, const std::function<std::string()>& ma
   return Outcome::Done;
 }
 
-}  // namespace edl
+}  // namespace frame

@@ -2,7 +2,7 @@
 // save's reductions, marker filter and names.
 #include <gtest/gtest.h>
 
-#include "formats/edl/writer_conventions.h"
+#include "formats/frame/writer_conventions.h"
 #include "model/konstanten.h"
 
 using namespace model;
@@ -19,9 +19,9 @@ class GainField : public ::testing::TestWithParam<GainCase> {};
 
 TEST_P(GainField, ClipGainMinusReductionRoundedToHundredths) {
   CLIPGAINOFFSET = GetParam().reduction;
-  EXPECT_EQ(edl::GAIN_FIELD(edl::CLIP_GAIN_DB(GetParam().text)), GetParam().field);
+  EXPECT_EQ(frame::GAIN_FIELD(frame::CLIP_GAIN_DB(GetParam().text)), GetParam().field);
   AUTOMATIONGAINOFFSET = GetParam().reduction;
-  EXPECT_EQ(edl::GAIN_FIELD(edl::AUTOMATION_GAIN_DB(GetParam().text)), GetParam().field);
+  EXPECT_EQ(frame::GAIN_FIELD(frame::AUTOMATION_GAIN_DB(GetParam().text)), GetParam().field);
   CLIPGAINOFFSET = AUTOMATIONGAINOFFSET = 0;
 }
 
@@ -41,17 +41,17 @@ TEST(WriterConventions, DoubledEditsAreDroppedByTheWritersEndTest) {
   a.PLAYOUT = 200;
   b.PLAYOUT = 200;
   EDIT_CLEAR = true;
-  EXPECT_TRUE(edl::EDIT_CLEAR_DROPS(&a, edl::EditEnds::SamePlayout));
-  EXPECT_FALSE(edl::EDIT_CLEAR_DROPS(&a, edl::EditEnds::LaterEnds));
+  EXPECT_TRUE(frame::EDIT_CLEAR_DROPS(&a, frame::EditEnds::SamePlayout));
+  EXPECT_FALSE(frame::EDIT_CLEAR_DROPS(&a, frame::EditEnds::LaterEnds));
   b.PLAYOUT = 250;
-  EXPECT_FALSE(edl::EDIT_CLEAR_DROPS(&a, edl::EditEnds::SamePlayout));
-  EXPECT_TRUE(edl::EDIT_CLEAR_DROPS(&a, edl::EditEnds::LaterEnds));
+  EXPECT_FALSE(frame::EDIT_CLEAR_DROPS(&a, frame::EditEnds::SamePlayout));
+  EXPECT_TRUE(frame::EDIT_CLEAR_DROPS(&a, frame::EditEnds::LaterEnds));
   b.RECIN = 8;
-  EXPECT_FALSE(edl::EDIT_CLEAR_DROPS(&a, edl::EditEnds::LaterEnds));
-  EXPECT_FALSE(edl::EDIT_CLEAR_DROPS(&b, edl::EditEnds::LaterEnds));  // no next clip
+  EXPECT_FALSE(frame::EDIT_CLEAR_DROPS(&a, frame::EditEnds::LaterEnds));
+  EXPECT_FALSE(frame::EDIT_CLEAR_DROPS(&b, frame::EditEnds::LaterEnds));  // no next clip
   EDIT_CLEAR = false;
   b.RECIN = 7;
-  EXPECT_FALSE(edl::EDIT_CLEAR_DROPS(&a, edl::EditEnds::LaterEnds));
+  EXPECT_FALSE(frame::EDIT_CLEAR_DROPS(&a, frame::EditEnds::LaterEnds));
   EDIT_CLEAR = true;
 }
 
@@ -59,29 +59,29 @@ TEST(WriterConventions, UnusedClipsMarkersAndTracks) {
   eventliste c;
   c.USED = 0;
   EXPORT_ONLY_USED_FILES = false;
-  EXPECT_FALSE(edl::SKIPS_CLIP(&c));
+  EXPECT_FALSE(frame::SKIPS_CLIP(&c));
   EXPORT_ONLY_USED_FILES = true;
-  EXPECT_TRUE(edl::SKIPS_CLIP(&c));
+  EXPECT_TRUE(frame::SKIPS_CLIP(&c));
   EXPORT_ONLY_USED_FILES = false;
 
   markerliste loaded, imported;
   imported.IMPORTED = 1;
   EXPORT_LOAD_MARKER = true;
   EXPORT_IMPORT_MARKER = false;
-  EXPECT_TRUE(edl::WRITES_MARKER(&loaded));
-  EXPECT_FALSE(edl::WRITES_MARKER(&imported));
+  EXPECT_TRUE(frame::WRITES_MARKER(&loaded));
+  EXPECT_FALSE(frame::WRITES_MARKER(&imported));
   EXPORT_LOAD_MARKER = false;
   EXPORT_IMPORT_MARKER = true;
-  EXPECT_FALSE(edl::WRITES_MARKER(&loaded));
-  EXPECT_TRUE(edl::WRITES_MARKER(&imported));
+  EXPECT_FALSE(frame::WRITES_MARKER(&loaded));
+  EXPECT_TRUE(frame::WRITES_MARKER(&imported));
   EXPORT_LOAD_MARKER = true;
 
-  edl::NAME_EMPTY_MARKER(&loaded);
+  frame::NAME_EMPTY_MARKER(&loaded);
   EXPECT_EQ(loaded.NAME, "Empty Marker");
 
   trackliste t;
   t.SELECTED = 0;
-  EXPECT_FALSE(edl::WRITES_TRACK(&t));
+  EXPECT_FALSE(frame::WRITES_TRACK(&t));
 }
 
 TEST(WriterConventions, SaveMediaFindsTheSaveRecordById) {
@@ -90,7 +90,7 @@ TEST(WriterConventions, SaveMediaFindsTheSaveRecordById) {
   b.ID = 2;
   a.NEXT = &b;
   ANF_SAVE_ZEIGER = &a;
-  edl::SaveMedia media;
+  frame::SaveMedia media;
   EXPECT_EQ(media.find(2), &b);
   EXPECT_EQ(media.find(3), nullptr);
   ANF_SAVE_ZEIGER = nullptr;

@@ -9,7 +9,7 @@
 
 #include "model/type_deklaration.h"
 
-namespace edl {
+namespace frame {
 
 // Remembers, per track, where each play-in value's run of clips starts and
 // ends, so that an insert costs a search of a small ordered index instead
@@ -65,4 +65,4 @@ class ClipOrder {
 // first record's LAST, as the list routines keep it.
 void EINFUEGEN_CLIP_SORTIERT(ClipOrder& order, model::TRACKZEIGER track, model::EVENTZEIGER clip);
 
-}  // namespace edl
+}  // namespace frame

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "formats/edl/clip_order.h"
+#include "formats/frame/clip_order.h"
 #include "model/arena.h"
 #include "model/konstanten.h"
 
@@ -59,11 +59,11 @@ class ClipOrderRule : public ::testing::TestWithParam<OrderCase> {
 
 TEST_P(ClipOrderRule, MatchesThePlainWalk) {
   trackliste t;
-  edl::ClipOrder order;
+  frame::ClipOrder order;
   std::vector<std::pair<int64_t, int>> expected;
   int label = 0;
   for (int64_t s : GetParam().starts) {
-    edl::EINFUEGEN_CLIP_SORTIERT(order, &t, clip_at(s, label));
+    frame::EINFUEGEN_CLIP_SORTIERT(order, &t, clip_at(s, label));
     reference_insert(expected, s, label);
     ++label;
   }
@@ -113,10 +113,10 @@ TEST(ClipOrder, ListOutOfOrderBeforeThePassKeepsTheRule) {
   a->NEXT = b; b->PREV = a; b->NEXT = c; c->PREV = b; a->LAST = c;
   t.CLIPLISTE = a;
   expected = {{40, 0}, {10, 1}, {30, 2}};
-  edl::ClipOrder order;
+  frame::ClipOrder order;
   int label = 3;
   for (int64_t s : {20, 50, 5, 40}) {
-    edl::EINFUEGEN_CLIP_SORTIERT(order, &t, clip_at(s, label));
+    frame::EINFUEGEN_CLIP_SORTIERT(order, &t, clip_at(s, label));
     reference_insert(expected, s, label);
     ++label;
   }
@@ -132,15 +132,15 @@ TEST(ClipOrder, SecondPassLearnsTheClipsAlreadyThere) {
   std::vector<std::pair<int64_t, int>> expected;
   int label = 0;
   {
-    edl::ClipOrder first;
+    frame::ClipOrder first;
     for (int64_t s : {10, 10, 30, 30, 50}) {
-      edl::EINFUEGEN_CLIP_SORTIERT(first, &t, clip_at(s, label));
+      frame::EINFUEGEN_CLIP_SORTIERT(first, &t, clip_at(s, label));
       reference_insert(expected, s, label++);
     }
   }
-  edl::ClipOrder second;
+  frame::ClipOrder second;
   for (int64_t s : {30, 10, 60, 0, 30}) {
-    edl::EINFUEGEN_CLIP_SORTIERT(second, &t, clip_at(s, label));
+    frame::EINFUEGEN_CLIP_SORTIERT(second, &t, clip_at(s, label));
     reference_insert(expected, s, label++);
   }
   EXPECT_EQ(read_back(&t), expected);

@@ -23,12 +23,12 @@
 #include <string>
 #include <vector>
 
-#include "formats/edl/save_target.h"
+#include "formats/frame/save_target.h"
 #include "model/byte_source.h"
 #include "model/type_deklaration.h"
 #include "model/ui_port.h"
 
-namespace edl {
+namespace frame {
 
 // Disables the main window for the protected part of a command and enables
 // it again however that part ends.
@@ -371,4 +371,4 @@ void SAVE_LIST_FOR_WRITER(const SaveStepArgs& s);
 // The empty track of a session without tracks.
 void SAVE_EMPTY_TRACK(const SaveStepArgs& s);
 
-}  // namespace edl
+}  // namespace frame

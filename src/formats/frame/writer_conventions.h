@@ -17,7 +17,7 @@
 
 #include "model/type_deklaration.h"
 
-namespace edl {
+namespace frame {
 
 // Only selected tracks are written, in list order.
 bool WRITES_TRACK(model::TRACKZEIGER t);
@@ -84,4 +84,4 @@ std::string FIELD_NAME(std::string_view name, bool quoted_field = true);
 // is returned before anything is written. True when every path fits.
 bool PATHS_FIT(const std::string& format, bool (*unwritable)(std::string_view path));
 
-}  // namespace edl
+}  // namespace frame

@@ -3,9 +3,9 @@
 
 #include "model/save_target.h"
 
-namespace edl {
+namespace frame {
 
 using model::LINK_DESTINATION;
 using model::SaveTarget;
 
-}  // namespace edl
+}  // namespace frame

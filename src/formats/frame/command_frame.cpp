@@ -1,5 +1,5 @@
 // The load, import and save stages shared by the edit-list commands.
-#include "formats/edl/command_frame.h"
+#include "formats/frame/command_frame.h"
 
 #include <sys/stat.h>
 
@@ -7,21 +7,21 @@
 #include <cerrno>
 
 #include "audio/audio_steps.h"
-#include "formats/edl/frame_text.h"
-#include "model/marker_transforms.h"
-#include "model/path_parts.h"
-#include "model/registry.h"
-#include "model/saveliste.h"
-#include "model/zeile.h"
+#include "formats/frame/frame_text.h"
 #include "model/dateinamen.h"
 #include "model/io_result.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
+#include "model/marker_transforms.h"
 #include "model/media_files.h"
 #include "model/messages.h"
+#include "model/path_parts.h"
+#include "model/registry.h"
+#include "model/saveliste.h"
 #include "model/ui_port.h"
+#include "model/zeile.h"
 
-namespace edl {
+namespace frame {
 
 using namespace model;
 
@@ -775,4 +775,4 @@ Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
   return Outcome::Done;
 }
 
-}  // namespace edl
+}  // namespace frame

@@ -7,7 +7,7 @@
 
 #include "model/time_limit.h"
 
-namespace edl {
+namespace frame {
 
 using model::clamp_time;
 using model::kTimeLimit;
@@ -37,4 +37,4 @@ struct ImportScale {
   }
 };
 
-}  // namespace edl
+}  // namespace frame
