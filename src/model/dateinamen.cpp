@@ -66,7 +66,10 @@ Probe probe(const std::string& candidate, const std::string& folder) {
 
 }  // namespace
 
-void FINDEDATEINAMEN(std::string& path, const std::string& ext) {
+void FINDEDATEINAMEN(std::string& path, const std::string& ext) { FINDEDATEINAMEN(path, ext, nullptr); }
+
+void FINDEDATEINAMEN(std::string& path, const std::string& ext,
+                     const std::function<bool(const std::string&)>& held) {
   // Folder and file name; the extension is what follows the last dot of
   // the file name.
   const std::size_t slash = path.rfind('/');
@@ -106,7 +109,7 @@ void FINDEDATEINAMEN(std::string& path, const std::string& ext) {
   }
 
   for (;;) {
-    const Probe p = probe(candidate, base_folder);
+    const Probe p = held && held(candidate) ? Probe::Taken : probe(candidate, base_folder);
     if (p == Probe::Free) break;
     if (p == Probe::Unsearchable || n >= kMaxTries) {
       FEHLERSAMMELN("Error! File not found on this HD! " + candidate);

@@ -4,6 +4,7 @@
 // folder cannot be searched.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace model {
@@ -17,5 +18,11 @@ namespace model {
 // the name last tried. Creates no file. CODE := the system's answer for the
 // last name tried (ENOENT for a free name).
 void FINDEDATEINAMEN(std::string& path, const std::string& ext);
+
+// The same, with a name for which held answers true counted as taken too:
+// names a caller has given out but not yet written (the channel files of
+// one split, named before any of them is written).
+void FINDEDATEINAMEN(std::string& path, const std::string& ext,
+                     const std::function<bool(const std::string&)>& held);
 
 }  // namespace model
