@@ -27,6 +27,7 @@ OutFile::~OutFile() {
 
 void OutFile::fail(int err) {
   SET_IORESULT(err != 0 ? err : EIO);
+  if (!failed_) error_ = err != 0 ? err : EIO;
   failed_ = true;
 }
 
@@ -45,6 +46,7 @@ bool OutFile::open_fd(const std::string& path, int flags) {
 bool OutFile::create(const std::string& path) {
   if (fd_ >= 0) close();
   failed_ = false;
+  error_ = 0;
   failure_told = false;
   last_line.clear();
   path_ = path;
@@ -66,6 +68,7 @@ int REPLACEABLE_TARGET(const std::string& path) {
 bool OutFile::create_replacing(const std::string& path) {
   if (fd_ >= 0) close();
   failed_ = false;
+  error_ = 0;
   failure_told = false;
   last_line.clear();
   path_ = path;

@@ -53,6 +53,8 @@ class OutFile {
 
   bool is_open() const { return fd_ >= 0; }
   bool failed() const { return failed_; }
+  // The system's error of the first failure of this file (0: none).
+  int error() const { return error_; }
   const std::string& path() const { return path_; }
   uint64_t bytes_written() const { return written_ + pos_; }
 
@@ -68,6 +70,7 @@ class OutFile {
 
   int fd_ = -1;
   bool failed_ = false;
+  int error_ = 0;
   std::string path_;
   std::string temp_path_;
   std::vector<uint8_t> buf_;

@@ -92,7 +92,9 @@ bool SaveTarget::copy_from(int in_fd, uint64_t offset, uint64_t n) {
 bool SaveTarget::write(std::string_view bytes) {
   if (!out_.is_open() || out_.failed()) return false;
   out_.write(bytes);
-  return !out_.failed();
+  if (!out_.failed()) return true;
+  if (error_ == 0) error_ = out_.error() != 0 ? out_.error() : EIO;
+  return false;
 }
 
 // Everything written, closed and on disk before the file takes its name.
@@ -100,7 +102,7 @@ bool SaveTarget::finish_file() {
   if (finished_) return true;
   const bool written = !out_.failed() && out_.close();
   if (!written) {
-    error_ = model::PEEK_IORESULT() != 0 ? model::PEEK_IORESULT() : EIO;
+    error_ = out_.error() != 0 ? out_.error() : model::PEEK_IORESULT() != 0 ? model::PEEK_IORESULT() : EIO;
     return false;
   }
   const int fd = ::open(temp_.c_str(), O_RDONLY | O_CLOEXEC);
@@ -240,7 +242,7 @@ bool SaveTarget::commit_new(const std::string& path) {
   }
   if (!ok) {
     model::SET_IORESULT(error_ != 0 ? error_ : EIO);
-    unlink(temp_.c_str());
+    remove_temp();
   } else {
     destination_ = path;
   }
@@ -249,11 +251,15 @@ bool SaveTarget::commit_new(const std::string& path) {
   return ok;
 }
 
+void SaveTarget::remove_temp() {
+  if (unlink(temp_.c_str()) != 0 && errno != ENOENT) left_ = temp_;
+}
+
 void SaveTarget::discard() {
   if (!temp_.empty()) {
     out_.discard();
     out_.close();
-    unlink(temp_.c_str());
+    remove_temp();
     temp_.clear();
   }
   remove_temp_dir();

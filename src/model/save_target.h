@@ -76,6 +76,9 @@ class SaveTarget {
   static void set_new_file_hook(NewFileHook hook);
 
   int error() const { return error_; }
+  // The temporary file that could not be removed when it was given up (a
+  // folder made read-only meanwhile); empty when none was left.
+  const std::string& left_behind() const { return left_; }
   // The file that a commit replaces (the link's destination for a link).
   const std::string& destination() const { return destination_; }
   const std::string& temp_path() const { return temp_; }
@@ -85,6 +88,8 @@ class SaveTarget {
   std::string temp_;
   std::string destination_;
   std::string temp_dir_;  // the private folder of reserve_new
+  std::string left_;      // see left_behind()
+  void remove_temp();
   void remove_temp_dir();
   bool begin_new(const std::string& folder, std::string& dir);
   bool make_temp(const std::string& tmpl);
