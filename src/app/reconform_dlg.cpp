@@ -608,7 +608,12 @@ void TReconformDlg::bLocationClick() {
 void TReconformDlg::bApply_ReconClick() {
   read_controls();
   set_working(true);
-  if (tools::RECONFORM_APPLY(c_.o)) OK_Button->setText("OK");
+  if (tools::RECONFORM_APPLY(c_.o)) {
+    OK_Button->setText("OK");
+    // The copies are made: another press would append a second set; a new
+    // match enables the button again.
+    bApply_Recon->setEnabled(false);
+  }
   refresh_rows();
   set_working(false);
 }

@@ -257,6 +257,31 @@ class ReconformWindowTest : public QObject {
     QCOMPARE(HAUPTPROGRAMM->panel_text(2), QString(""));
   }
 
+  // Apply disables itself: a second press before another match appends
+  // no second set of copies; a new match enables it again.
+  void aSecondApplyWaitsForANewMatch() {
+    load_session();
+    const int tracks = model::TRACKANZAHL;
+    QVERIFY(run_f4([&] {
+      auto* w = RECONFORMDLG;
+      match(day1);
+      w->bApply_Recon->click();
+      QCOMPARE(model::TRACKANZAHL, tracks + 2);
+      QVERIFY(w->isEnabled());
+      QVERIFY(!w->bApply_Recon->isEnabled());
+      w->bApply_Recon->click();
+      QTest::mouseClick(w->bApply_Recon, Qt::LeftButton);
+      QCOMPARE(model::TRACKANZAHL, tracks + 2);
+      QCOMPARE(w->OK_Button->text(), QString("OK"));
+      match(day1);
+      QVERIFY(w->bApply_Recon->isEnabled());
+      w->bApply_Recon->click();
+      QCOMPARE(model::TRACKANZAHL, tracks + 4);
+      QVERIFY(!w->bApply_Recon->isEnabled());
+    }));
+    QCOMPARE(HAUPTPROGRAMM->Track_liste->topLevelItemCount(), tracks + 4);
+  }
+
   void applyWithTheCountZeroChangesNothing() {
     load_session();
     const int tracks = model::TRACKANZAHL;
