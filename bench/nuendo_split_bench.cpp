@@ -54,10 +54,10 @@ void BM_SplitReplaceEvents(benchmark::State& state) {
   }
   std::filesystem::create_directories(dir + "/P/Audio Files");
   audio::AudioSteps steps = audio::STEPS();
-  steps.SPLITAUDIO_WAV = [](model::AUDIOZEIGER f, const std::string& base) -> uint8_t {
+  steps.SPLITAUDIO_WAV = [](model::AUDIOZEIGER f, const std::string& base) {
     model::NAMENARRAY.clear();
     for (int j = 1; j <= f->CHANNELS; ++j) model::NAMENARRAY.push_back(base + "_" + std::to_string(j) + ".wav");
-    return static_cast<uint8_t>(f->CHANNELS);
+    return audio::StepResult::done(static_cast<uint8_t>(f->CHANNELS));
   };
   audio::set_steps(&steps);
   const int clips = static_cast<int>(state.range(0));

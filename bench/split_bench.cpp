@@ -60,7 +60,7 @@ void run_split() {
   audioliste rec;
   READ_FILE_PROPERTIES(source(), rec);
   rec.PFAD = source();
-  if (audio::SPLITAUDIO_WAV(&rec, out_dir() + "/poly#1") != kChannels) std::abort();
+  if (audio::SPLITAUDIO_WAV(&rec, out_dir() + "/poly#1").files != kChannels) std::abort();
 }
 
 void run_bare() {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "model/dateinamen.h"
 #include "model/konstanten.h"
@@ -68,13 +69,27 @@ std::string EXTENSION_OF(const std::string& path) {
   return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
+std::string WITH_ERROR(const std::string& text, int err) {
+  return err != 0 ? text + ": " + std::strerror(err) : text;
+}
+
+bool HAS_ROOM(const std::string& folder, uint64_t bytes) {
+  int64_t free = model::SaveTarget::FREE_SPACE(folder);
+  if (free < 0) {
+    std::string above = folder;
+    while (above.size() > 1 && above.back() == '/') above.pop_back();
+    free = model::SaveTarget::FREE_SPACE(model::FOLDER_PART(above));
+  }
+  return free < 0 || bytes <= static_cast<uint64_t>(free);
+}
+
 bool PLACE_NEW_FILE(model::SaveTarget& t, std::string& name) {
   const std::string ext = EXTENSION_OF(name);
   for (int tries = 0; tries < 1000; ++tries) {
     if (t.commit_new(name)) return true;
     if (t.error() != EEXIST) return false;
     // Taken meanwhile: the next free number.
-    std::string next = model::WITHOUT_EXTENSION(name);
+    std::string next = name;
     model::FINDEDATEINAMEN(next, ext);
     if (next == name) break;
     name = next;

@@ -52,6 +52,14 @@ class SourceFile : public model::MediaSource {
 // not be given a name (it is removed then).
 bool PLACE_NEW_FILE(model::SaveTarget& t, std::string& name);
 
+// Whether the volume of folder has bytes free: the one free-space test of
+// the steps. A folder not made yet is asked through the folder above it;
+// true when the free space cannot be told.
+bool HAS_ROOM(const std::string& folder, uint64_t bytes);
+
+// text, and ": " and the system's words for err when err is not 0.
+std::string WITH_ERROR(const std::string& text, int err);
+
 // A timeline position (OFFSET added) as the timecode the step messages
 // quote: without indicators, at SAMPLERATE.
 std::string MESSAGE_TC(int64_t position);

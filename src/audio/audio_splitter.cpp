@@ -95,11 +95,13 @@ bool SPLIT_FILES(std::vector<SplitterItem>& items, const SplitRequest& req) {
         ui().tool_status(std::to_string(k + 1) + "/" + std::to_string(FOUNDFILES) + " splitting " +
                          FILE_NAME_PART(a->PFAD));
         tell(req.begin, it->second);
-        if (STEPS().SPLITAUDIO_WAV(a, SPLIT_BASE_NAME(*a, req)) > 0) {
+        const StepResult r = STEPS().SPLITAUDIO_WAV(a, SPLIT_BASE_NAME(*a, req));
+        if (r.ok()) {
           item.row[5] = SPLIT_OK;
           item.selected = false;
         } else {
           item.row[5] = SPLIT_ERROR;
+          FEHLERSAMMELN(r.told("Cannot split stereo file " + a->PFAD));
           error = true;
         }
         tell(req.changed, it->second);

@@ -24,6 +24,20 @@
 
 namespace audio {
 
+// What a step did with one file: the files it wrote, or why it wrote none.
+// The caller puts the reason into its own message (told()), so that the
+// user reads why, not only that, a file was not made.
+struct StepResult {
+  uint8_t files = 0;   // files written (a split: one per channel)
+  std::string reason;  // empty when the step succeeded
+
+  static StepResult done(uint8_t files) { return {files, std::string()}; }
+  static StepResult failed(std::string why) { return {0, why.empty() ? std::string("failed") : std::move(why)}; }
+  bool ok() const { return reason.empty(); }
+  // text, and after a failure ": " and the reason.
+  std::string told(const std::string& text) const { return ok() ? text : text + ": " + reason; }
+};
+
 // ---- the steps (the program's own bodies; callers use STEPS())
 
 void XML_CLIPSCONSOLIDATE(const std::string& P, const std::string& T);
@@ -39,8 +53,9 @@ void COPYDOUBLEFILES(const std::string& P, const std::string& T);
 void CONVERTFILES(const std::string& P, const std::string& T);
 void RENAME_FILES();
 // Splits the multichannel WAV file of the record into one mono file per
-// channel, named from base (see split.h); the number of files written.
-uint8_t SPLITAUDIO_WAV(model::AUDIOZEIGER file, const std::string& base);
+// channel, named from base (see split.h); the number of files written, or
+// why none was.
+StepResult SPLITAUDIO_WAV(model::AUDIOZEIGER file, const std::string& base);
 // Disables the UMID chunk (and the REGN chunks before it) of every online
 // audio file from first on along NEXT (see chunk_patch.h).
 bool REMOVEUMIDCHUNK(model::AUDIOZEIGER first);
@@ -68,7 +83,7 @@ struct AudioSteps {
   std::function<void(const std::string& P, const std::string& T)> COPY_ALL_FILES;
   std::function<void(const std::string& P, const std::string& T)> CONVERTFILES;
   std::function<void()> RENAME_FILES;
-  std::function<uint8_t(model::AUDIOZEIGER file, const std::string& base)> SPLITAUDIO_WAV;
+  std::function<StepResult(model::AUDIOZEIGER file, const std::string& base)> SPLITAUDIO_WAV;
   std::function<bool(model::AUDIOZEIGER first)> REMOVEUMIDCHUNK;
   std::function<void(const std::string& P, const std::string& T)> COPYDOUBLEFILES;
   std::function<bool(model::AUDIOZEIGER file, std::string& name, int32_t bits)> CONVERTFILE;

@@ -116,11 +116,8 @@ bool SPLITFILETEST(TRACKZEIGER t, EVENTZEIGER c, int& n) {
 
 bool COMBINEAUDIO(AUDIOZEIGER first, std::string& name, int n) {
   if (first == nullptr || n < 1 || n > 255) return false;
-  {
-    std::string stem = model::WITHOUT_EXTENSION(name);
-    model::FINDEDATEINAMEN(stem, EXTENSION_OF(name));
-    name = stem;
-  }
+  // The whole name is given, extension and all: a stem's own dots stay.
+  model::FINDEDATEINAMEN(name, EXTENSION_OF(name));
   const std::string folder = model::FOLDER_PART(name);
 
   // ---- the channel files along PARTNERID, MXF files converted first
@@ -132,7 +129,7 @@ bool COMBINEAUDIO(AUDIOZEIGER first, std::string& name, int n) {
     c->rec = rec;
     c->path = rec->PFAD;
     if (rec->FORMAT == 3) {
-      std::string wav = folder + model::WITHOUT_EXTENSION(model::FILE_NAME_PART(rec->PFAD));
+      std::string wav = folder + model::FILE_NAME_PART(rec->PFAD);
       model::FINDEDATEINAMEN(wav, ".wav");
       if (!STEPS().CONVERTMXFFILE(rec, wav)) {
         FEHLERSAMMELN("Can not convert this MXF file to WAV " + rec->PFAD);
@@ -193,8 +190,7 @@ bool COMBINEAUDIO(AUDIOZEIGER first, std::string& name, int n) {
     FEHLERSAMMELN("Error CmbAud-03 in File: " + name);
     return false;
   }
-  const int64_t free = model::SaveTarget::FREE_SPACE(folder);
-  if (free >= 0 && total > static_cast<uint64_t>(free)) {
+  if (!HAS_ROOM(folder, total)) {
     FEHLERSAMMELN("Not enouth HD space on the current drive for this file: " + name);
     return false;
   }

@@ -77,7 +77,7 @@ void HAENGEAUDIOZUCONSOLIDATE(AUDIOZEIGER& first, bool front, const std::string&
   if (r->OFFLINE == 0 && model::PROJECT_BITRATE > 0 && r->BITS != model::PROJECT_BITRATE && r->TYP == "AUDIO") {
     model::ui().status(0, "...convert file " + path);
     const std::string ext = EXTENSION_OF(path);
-    std::string name = folder + model::WITHOUT_EXTENSION(model::FILE_NAME_PART(path)) + "_Res";
+    std::string name = folder + model::WITHOUT_EXTENSION(model::FILE_NAME_PART(path)) + "_Res" + ext;
     model::FINDEDATEINAMEN(name, ext);
     if (name != path) {
       if (STEPS().CONVERTFILE(r, name, model::PROJECT_BITRATE)) {
@@ -108,11 +108,12 @@ bool CONSOLIDATE(AUDIOZEIGER first, std::string& name, const std::string& clip_p
   const std::string folder = name;
   const std::string file = model::FILE_NAME_PART(first->PFAD);
   const std::string ext = EXTENSION_OF(file);
-  name = folder + model::WITHOUT_EXTENSION(file) + "_Con";
+  // The whole name is given, extension and all: a stem's own dots stay.
+  name = folder + model::WITHOUT_EXTENSION(file) + "_Con" + ext;
   model::FINDEDATEINAMEN(name, ext);
   if (model::DOUBLEFILES > 0 && lower(EXTENSION_OF(model::ZIELDATEINAME)) == ".pt5" &&
       model::FILE_NAME_PART(name) == file) {
-    name = model::WITHOUT_EXTENSION(name) + "#1";
+    name = model::WITHOUT_EXTENSION(name) + "#1" + ext;
     model::FINDEDATEINAMEN(name, ext);
   }
 
@@ -177,8 +178,7 @@ bool CONSOLIDATE(AUDIOZEIGER first, std::string& name, const std::string& clip_p
     FEHLERSAMMELN("cannot write " + name);
     return false;
   }
-  const int64_t free = model::SaveTarget::FREE_SPACE(folder);
-  if (free >= 0 && total > static_cast<uint64_t>(free)) {
+  if (!HAS_ROOM(folder, total)) {
     FEHLERSAMMELN("Not enouth HD space: " + first->PFAD);
     return false;
   }

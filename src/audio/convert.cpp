@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/audio_io.h"
 #include "audio/audio_steps.h"
 #include "audio/convert.h"
 #include "audio/media_copy.h"
@@ -94,8 +95,7 @@ bool CONVERTFILE(AUDIOZEIGER file, std::string& name, int32_t bits) {
   if (model::media_files().open(path, src) != model::OpenResult::Ok) return false;
   name = model::LOCAL_PATH(name);
   const std::string folder = model::FOLDER_PART(name);
-  const int64_t free = SaveTarget::FREE_SPACE(folder);
-  if (free >= 0 && src->size() > static_cast<uint64_t>(free)) {
+  if (!HAS_ROOM(folder, src->size())) {
     model::FEHLERSAMMELN("Not enouth HD space on the current drive for this file: " + path);
     return false;
   }

@@ -30,6 +30,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "audio/audio_io.h"
 #include "audio/audio_steps.h"
 #include "audio/convert.h"
 #include "audio/media_copy.h"
@@ -230,8 +231,7 @@ bool CONVERTMXFFILE(AUDIOZEIGER file, std::string& name) {
   name = model::LOCAL_PATH(name);
   const std::string folder = model::FOLDER_PART(name);
   struct stat st {};
-  const int64_t free = SaveTarget::FREE_SPACE(folder);
-  if (free >= 0 && !input.empty() && ::stat(input.c_str(), &st) == 0 && st.st_size > free) {
+  if (!input.empty() && ::stat(input.c_str(), &st) == 0 && !HAS_ROOM(folder, static_cast<uint64_t>(st.st_size))) {
     model::FEHLERSAMMELN("Not enouth HD space on the current drive for this file: " + path);
     return false;
   }
@@ -303,9 +303,9 @@ void CONVERTMXFFILES(const std::string& P, const std::string& T) {
         if (model::MXF_FILE > 0) model::ui().progress(model::PROGRESS_PERCENT(count, model::MXF_FILE));
         if (model::BreakFlag) return;
         model::PUMP();
-        const std::string file_name = model::FILE_NAME_PART(r->PFAD);
-        const std::size_t dot = file_name.rfind('.');
-        std::string name = P + "/Audio Files/" + file_name.substr(0, dot);
+        // The whole file name: its extension gives way to ".wav", a
+        // stem's own dots stay.
+        std::string name = P + "/Audio Files/" + model::FILE_NAME_PART(r->PFAD);
         model::FINDEDATEINAMEN(name, ".wav");
         if (!STEPS().CONVERTMXFFILE(r, name)) {
           model::FEHLERSAMMELN("Cannot convert this MXF file to WAV " + r->PFAD);

@@ -3,11 +3,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "audio/audio_io.h"
 #include "audio/audio_steps.h"
 #include "audio/split.h"
 #include "model/chunk_walk.h"
@@ -202,9 +204,7 @@ void COPYDOUBLEFILES(const std::string& P, const std::string& T) {
 // ---- the copy into the project
 
 void COPY_ALL_FILES(const std::string& P, const std::string& T) {
-  int64_t free = SaveTarget::FREE_SPACE(P);
-  if (free < 0) free = SaveTarget::FREE_SPACE(FOLDER_PART(P));
-  if ((PT5_RENAME || BITWEITE > 0 || COPYALL) && free >= 0 && free < SAVEDFILESPACE)
+  if ((PT5_RENAME || BITWEITE > 0 || COPYALL) && !HAS_ROOM(P, static_cast<uint64_t>(std::max<int64_t>(0, SAVEDFILESPACE))))
     FEHLERSAMMELN("Not enouth HD space on the current drive " + FOLDER_PART(P));
   PREPARE_TARGET_FOLDERS(P, T, true);
   const std::string out = P + "/Audio Files/";

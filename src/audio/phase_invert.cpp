@@ -106,44 +106,47 @@ void INVERT_SAMPLES(char* p, std::size_t bytes, SampleKind kind) {
   }
 }
 
-bool INVERTIEREPHASE(const std::string& source, std::string& name) {
+StepResult INVERTIEREPHASE(const std::string& source, std::string& name) {
   // ---- the name: the source's, with "_Inv" before the extension
   const std::string file = model::FILE_NAME_PART(source);
   const std::string ext = EXTENSION_OF(file);
   const std::string folder = name;
-  name = folder + model::WITHOUT_EXTENSION(file) + "_Inv";
+  // The whole name is given, extension and all: a stem's own dots stay.
+  name = folder + model::WITHOUT_EXTENSION(file) + "_Inv" + ext;
   model::FINDEDATEINAMEN(name, ext);
 
   SourceFile src;
-  if (!src.open(source)) return false;
-  const int64_t free = model::SaveTarget::FREE_SPACE(model::FOLDER_PART(name));
-  if (free >= 0 && src.size() > static_cast<uint64_t>(free)) {
+  if (!src.open(source)) return StepResult::failed("the file cannot be opened");
+  if (!HAS_ROOM(model::FOLDER_PART(name), src.size())) {
     FEHLERSAMMELN("Not enouth HD space on the current drive for this file: " + source);
-    return false;
+    return StepResult::failed("not enough space on the drive");
   }
   WavWalk walk;
-  if (!WALK_WAV(src, walk) || walk.form != WavForm::Riff) return false;
+  if (!WALK_WAV(src, walk) || walk.form != WavForm::Riff) return StepResult::failed("no RIFF WAVE file");
   if (!walk.has_fmt) {
     FEHLERSAMMELN("no FMT chunk in file: " + source);
-    return false;
+    return StepResult::failed("no fmt chunk");
   }
   const SampleKind kind = SAMPLE_KIND(walk);
-  if (kind == SampleKind::Unknown) return false;
+  if (kind == SampleKind::Unknown)
+    return StepResult::failed("samples of format " + std::to_string(walk.sample_tag) + " in " +
+                              std::to_string(walk.fmt.bits) + " bits cannot be inverted");
 
   // ---- the copy's size: every chunk whole, the UMID left out
   uint64_t total = 12;
   for (const Chunk& ch : walk.chunks) {
     if (ch.avail < ch.size || ch.id.find('\0') != std::string::npos) {
       FEHLERSAMMELN("invert error in file: " + source);
-      return false;
+      return StepResult::failed("a chunk runs past the end of the file");
     }
     if (IS_CHUNK(ch, "UMID")) continue;
     total += 8 + ch.size + (ch.size & 1);
   }
-  if (total > kMaxRiffFile) return false;
+  if (total > kMaxRiffFile) return StepResult::failed("the copy would be larger than a RIFF file can be (4 GB)");
 
   model::SaveTarget out;
-  if (!out.open_new(model::FOLDER_PART(name))) return false;
+  if (!out.open_new(model::FOLDER_PART(name)))
+    return StepResult::failed(WITH_ERROR("cannot create a file in " + model::FOLDER_PART(name), out.error()));
   static const char kPad = '\0';
   std::string head = "RIFF";
   PUT32(head, static_cast<uint32_t>(total - 8));
@@ -161,7 +164,7 @@ bool INVERTIEREPHASE(const std::string& source, std::string& name) {
         buf.resize(take);
         if (src.read_at(ch.body + at, buf.data(), take) != static_cast<int64_t>(take)) {
           FEHLERSAMMELN("Error InvPh-01 in File: " + source);
-          return false;
+          return StepResult::failed("read error in the data");
         }
         INVERT_SAMPLES(buf.data(), take, kind);
         ok = out.write(buf);
@@ -173,7 +176,9 @@ bool INVERTIEREPHASE(const std::string& source, std::string& name) {
     }
     if (ok && (ch.size & 1)) ok = out.write(std::string_view(&kPad, 1));
   }
-  return ok && PLACE_NEW_FILE(out, name);
+  if (!ok) return StepResult::failed(WITH_ERROR("write error in " + model::FOLDER_PART(name), out.error()));
+  if (!PLACE_NEW_FILE(out, name)) return StepResult::failed(WITH_ERROR("cannot write " + name, out.error()));
+  return StepResult::done(1);
 }  // INVERTIEREPHASE
 
 void CLIPSPHASEINVERTING(const std::string& P, const std::string& T) {
@@ -197,8 +202,8 @@ void CLIPSPHASEINVERTING(const std::string& P, const std::string& T) {
         continue;
       }
       std::string name = folder;
-      if (!INVERTIEREPHASE(f->PFAD, name)) {
-        FEHLERSAMMELN("Error! File not phase inverted:" + c->PFAD);
+      if (const StepResult r = INVERTIEREPHASE(f->PFAD, name); !r.ok()) {
+        FEHLERSAMMELN(r.told("Error! File not phase inverted:" + c->PFAD));
         continue;
       }
       FEHLERSAMMELN("Checked! File phase inverted: " + c->PFAD);

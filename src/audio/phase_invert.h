@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <string>
 
+#include "audio/audio_steps.h"
 #include "audio/wav_layout.h"
 
 namespace audio {
@@ -36,8 +37,8 @@ void INVERT_SAMPLES(char* p, std::size_t bytes, SampleKind kind);
 
 // Writes the negated copy of source into the folder name names (its path
 // comes back in name): the source's file name with "_Inv" before the
-// extension, made free. True when the copy is complete; nothing is left
-// behind otherwise.
-bool INVERTIEREPHASE(const std::string& source, std::string& name);
+// extension, made free. One file when the copy is complete, else why it is
+// not; nothing is left behind then.
+StepResult INVERTIEREPHASE(const std::string& source, std::string& name);
 
 }  // namespace audio

@@ -3,6 +3,7 @@
 #include "audio/split.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <set>
 
+#include "audio/audio_io.h"
 #include "audio/audio_steps.h"
 #include "audio/wav_layout.h"
 #include "model/dateinamen.h"
@@ -61,17 +63,22 @@ struct Plan {
   std::string bext;          // the source's bext payload
 };
 
-// Whether the chunks of the walk make a split, and how. The walk takes
-// the chunks in order: the fmt is replaced by the new header, the first
-// data chunk of some size is split, the bext is generated anew with an
-// iXML chunk behind it, iXML, UMID and ds64 are left out, every other
-// chunk is copied unless it is empty; once bext and data are passed, a
-// chunk over 4000 bytes ends the copying. A chunk that runs past the end
-// of the file ends the walk (only the data may be short).
-bool make_plan(model::MediaSource& src, const WavWalk& w, Plan& plan) {
-  if (!w.has_fmt) return false;
+// Whether the chunks of the walk make a split, and how: empty, or why they
+// do not. The walk takes the chunks in order: the fmt is replaced by the
+// new header, the first data chunk of some size is split, the bext is
+// generated anew with an iXML chunk behind it, iXML, UMID and ds64 are
+// left out, every other chunk is copied unless it is empty; once bext and
+// data are passed, a chunk over 4000 bytes ends the copying. A chunk that
+// runs past the end of the file ends the walk (only the data may be short).
+std::string make_plan(model::MediaSource& src, const WavWalk& w, Plan& plan) {
+  if (!w.has_fmt) return "no fmt chunk";
   const FmtValues& f = w.fmt;
-  if (f.channels == 0 || f.channels > 255 || f.align == 0 || f.align % f.channels != 0) return false;
+  if (f.channels == 0) return "no channels in the fmt chunk";
+  if (f.channels > 255) return std::to_string(f.channels) + " channels, more than 255";
+  if (f.align == 0) return "block align 0";
+  if (f.align % f.channels != 0)
+    return "block align " + std::to_string(f.align) + " is no whole sample for " + std::to_string(f.channels) +
+           " channels";
   plan.channels = f.channels;
   plan.align = f.align;
   plan.width = f.align / f.channels;
@@ -88,7 +95,7 @@ bool make_plan(model::MediaSource& src, const WavWalk& w, Plan& plan) {
     const std::string up = model::media::UPPER(ch.id);
     if (up == "DATA") {
       if (ch.size == 0 || plan.data != nullptr) continue;
-      if (i < w.fmt_index) return false;  // samples before their format
+      if (i < w.fmt_index) return "data chunk before the fmt chunk";
       plan.data = &ch;
       plan.frames = std::min(ch.size, ch.avail) / plan.align;
       plan.pieces.push_back({Piece::Kind::Data, &ch});
@@ -101,7 +108,7 @@ bool make_plan(model::MediaSource& src, const WavWalk& w, Plan& plan) {
       seen_bext = true;
       plan.bext.resize(static_cast<std::size_t>(ch.size));
       if (src.read_at(ch.body, plan.bext.data(), plan.bext.size()) != static_cast<int64_t>(plan.bext.size()))
-        return false;
+        return "read error in the bext chunk";
       plan.pieces.push_back({Piece::Kind::Bext, &ch});
       continue;
     }
@@ -109,7 +116,7 @@ bool make_plan(model::MediaSource& src, const WavWalk& w, Plan& plan) {
     if (seen_bext && plan.data != nullptr && ch.size > 4000) break;
     plan.pieces.push_back({Piece::Kind::Copy, &ch});
   }
-  return plan.data != nullptr;
+  return plan.data != nullptr ? std::string() : "no data chunk with samples";
 }
 
 // The channel files' metadata chunks (bext and iXML) of channel k.
@@ -119,41 +126,37 @@ std::string metadata_of(const model::audioliste& rec, const Plan& plan, int k) {
          IXML_CHUNK(IXML_DOCUMENT(rec, IXML_STAMP(rec, plan.bext), k, name));
 }
 
-// The next name to try after a name that is chosen: its number plus one.
-std::string after(const std::string& chosen, const std::string& ext) {
-  std::string stem = chosen.substr(0, chosen.size() - std::min(ext.size(), chosen.size()));
-  const std::size_t hash = stem.rfind('#');
-  if (hash != std::string::npos && hash + 1 < stem.size() &&
-      stem.find_first_not_of("0123456789", hash + 1) == std::string::npos && stem.size() - hash <= 10) {
-    return stem.substr(0, hash) + "#" + std::to_string(std::stoll(stem.substr(hash + 1)) + 1);
-  }
-  return stem + "#1";
+// A free name from wanted (a path with its extension) that none of the
+// names chosen before has.
+std::string free_name(const std::string& wanted, const std::string& ext, const std::set<std::string>& chosen) {
+  std::string name = wanted;
+  model::FINDEDATEINAMEN(name, ext, [&](const std::string& n) { return chosen.count(n) != 0; });
+  return name;
 }
 
-// A free name from start on that none of the names chosen before has.
-std::string free_name(std::string start, const std::string& ext, const std::set<std::string>& chosen) {
-  for (int tries = 0; tries < 100000; ++tries) {
-    std::string name = start;
-    model::FINDEDATEINAMEN(name, ext);
-    if (chosen.count(name) == 0) return name;
-    start = after(name, ext);
-  }
-  return {};
+// Why a write to the channel files failed.
+std::string write_error(const std::vector<std::unique_ptr<SaveTarget>>& out, const std::string& folder) {
+  for (const auto& t : out)
+    if (t->error() != 0) return WITH_ERROR("write error in " + folder, t->error());
+  return "write error in " + folder;
 }
+
+// What went wrong while the channel files were written.
+enum class Fault { None, Read, Write };
 
 // Copies n bytes of the source from offset into every channel file.
-bool copy_bytes(model::MediaSource& src, uint64_t offset, uint64_t n, std::vector<std::unique_ptr<SaveTarget>>& out,
-                std::string& buf) {
+Fault copy_bytes(model::MediaSource& src, uint64_t offset, uint64_t n, std::vector<std::unique_ptr<SaveTarget>>& out,
+                 std::string& buf) {
   while (n > 0) {
     const std::size_t take = static_cast<std::size_t>(std::min<uint64_t>(n, kSplitBlock));
     buf.resize(take);
-    if (src.read_at(offset, buf.data(), take) != static_cast<int64_t>(take)) return false;
+    if (src.read_at(offset, buf.data(), take) != static_cast<int64_t>(take)) return Fault::Read;
     for (auto& t : out)
-      if (!t->write(buf)) return false;
+      if (!t->write(buf)) return Fault::Write;
     offset += take;
     n -= take;
   }
-  return true;
+  return Fault::None;
 }
 
 // One sample of W bytes from each frame into the channel's block.
@@ -185,7 +188,7 @@ void deinterleave(const char* in, std::size_t frames, std::size_t align, std::si
 }
 
 // Splits the data chunk block by block into the channel files.
-bool split_data(model::MediaSource& src, const Plan& plan, std::vector<std::unique_ptr<SaveTarget>>& out) {
+Fault split_data(model::MediaSource& src, const Plan& plan, std::vector<std::unique_ptr<SaveTarget>>& out) {
   const std::size_t block_frames = std::max<std::size_t>(1, kSplitBlock / plan.align);
   std::string in;
   std::vector<std::string> channels(plan.channels);
@@ -195,38 +198,64 @@ bool split_data(model::MediaSource& src, const Plan& plan, std::vector<std::uniq
     const std::size_t frames = static_cast<std::size_t>(std::min<uint64_t>(left, block_frames));
     const std::size_t bytes = frames * plan.align;
     in.resize(bytes);
-    if (src.read_at(offset, in.data(), bytes) != static_cast<int64_t>(bytes)) return false;
+    if (src.read_at(offset, in.data(), bytes) != static_cast<int64_t>(bytes)) return Fault::Read;
     deinterleave(in.data(), frames, plan.align, plan.width, channels);
     for (std::size_t c = 0; c < out.size(); ++c)
-      if (!out[c]->write(channels[c])) return false;
+      if (!out[c]->write(channels[c])) return Fault::Write;
     offset += bytes;
     left -= frames;
     model::ui().progress(static_cast<int>((plan.frames - left) * 100 / plan.frames));
     model::PUMP();
   }
-  return true;
+  return Fault::None;
 }
 
 }  // namespace
 
-uint8_t SPLITAUDIO_WAV(AUDIOZEIGER file, const std::string& base_in) {
-  if (file == nullptr) return 0;
+namespace {
+
+// The channel files given up: their temporary files removed, and those
+// that could not be removed (a folder made read-only meanwhile) named in
+// the reason.
+StepResult give_up(std::vector<std::unique_ptr<SaveTarget>>& out, const std::vector<std::string>& placed,
+                   std::string reason) {
+  std::vector<std::string> left;
+  for (auto& t : out) {
+    t->discard();
+    if (!t->left_behind().empty()) left.push_back(t->left_behind());
+  }
+  for (const std::string& p : placed)
+    if (::unlink(p.c_str()) != 0 && errno != ENOENT) left.push_back(p);
+  if (!left.empty()) {
+    reason += "; files that could not be removed:";
+    for (const std::string& p : left) reason += " " + p;
+  }
+  return StepResult::failed(std::move(reason));
+}
+
+}  // namespace
+
+StepResult SPLITAUDIO_WAV(AUDIOZEIGER file, const std::string& base_in) {
+  if (file == nullptr) return StepResult::failed("no file");
   const std::string path = file->PFAD;
   std::unique_ptr<model::MediaSource> src;
-  if (model::media_files().open(path, src) != model::OpenResult::Ok) return 0;
-  const std::string base = model::LOCAL_PATH(base_in);
-  const std::string folder = model::FOLDER_PART(base);
+  switch (model::media_files().open(path, src)) {
+    case model::OpenResult::Ok: break;
+    case model::OpenResult::Missing: return StepResult::failed("the file is missing");
+    case model::OpenResult::Denied: return StepResult::failed("no access to the file");
+    case model::OpenResult::Failed: return StepResult::failed("the file cannot be opened");
+  }
+  const std::string folder = model::FOLDER_PART(model::LOCAL_PATH(base_in));
 
-  const int64_t free = SaveTarget::FREE_SPACE(folder);
-  if (free >= 0 && src->size() > static_cast<uint64_t>(free)) {
+  if (!HAS_ROOM(folder, src->size())) {
     model::FEHLERSAMMELN("Not enouth HD space on the current drive for this file: " + path);
-    return 0;
+    return StepResult::failed("not enough space on the drive");
   }
   WavWalk walk;
-  if (!WALK_WAV(*src, walk)) return 0;
+  if (!WALK_WAV(*src, walk)) return StepResult::failed("no RIFF or RF64 WAVE file");
   if (walk.form == WavForm::Rf64) model::FEHLERSAMMELN("Wav64/RF64 format in " + path);
   Plan plan;
-  if (!make_plan(*src, walk, plan)) return 0;
+  if (std::string why = make_plan(*src, walk, plan); !why.empty()) return StepResult::failed(why);
   const int n = plan.channels;
 
   // ---- sizes: every file is a RIFF file, so none may pass 32 bits
@@ -245,102 +274,95 @@ uint8_t SPLITAUDIO_WAV(AUDIOZEIGER file, const std::string& base_in) {
         case Piece::Kind::Copy: total += 8 + p.chunk->size + (p.chunk->size & 1); break;
       }
     }
-    if (data_size > 0xFFFFFFFFu || total - 8 > 0xFFFFFFFFu) return 0;
+    if (data_size > 0xFFFFFFFFu || total - 8 > 0xFFFFFFFFu)
+      return StepResult::failed("a channel file would be larger than a RIFF file can be (4 GB)");
     riff_sizes[static_cast<std::size_t>(k - 1)] = total - 8;
   }
 
-  // ---- names, in channel order; a name chosen counts as taken
-  const std::string ext = [&] {
-    const std::string name = model::FILE_NAME_PART(path);
-    const std::size_t dot = name.rfind('.');
-    return dot == std::string::npos ? std::string() : name.substr(dot);
-  }();
+  // ---- names, in channel order; a name chosen counts as taken. The base
+  // is a path and stem, given with the source's extension or without it;
+  // a stem's own dots stay.
+  const std::string ext = EXTENSION_OF(path);
+  const std::string base = model::LOCAL_PATH(base_in);
+  const std::string wanted = !ext.empty() && model::ENDS_WITH_NOCASE(base, ext) ? base : base + ext;
   std::vector<std::string> names;
   std::set<std::string> chosen;
-  std::string start = base;
   for (int k = 0; k < n; ++k) {
-    std::string name = free_name(start, ext, chosen);
-    if (name.empty()) return 0;
+    const std::string name = free_name(wanted, ext, chosen);
+    if (chosen.count(name) != 0) return StepResult::failed("no free name for channel " + std::to_string(k + 1));
     chosen.insert(name);
     names.push_back(name);
-    start = after(name, ext);
   }
 
   // ---- the channel files, under temporary names
   std::vector<std::unique_ptr<SaveTarget>> out;
+  const std::vector<std::string> none;
   for (int k = 0; k < n; ++k) {
     out.push_back(std::make_unique<SaveTarget>());
-    if (!out.back()->open_new(folder)) return 0;
+    if (!out.back()->open_new(folder)) {
+      return give_up(out, none, WITH_ERROR("cannot create a file in " + folder, out.back()->error()));
+    }
     if (!out.back()->write(FILE_HEADER(plan.fmt, static_cast<uint32_t>(riff_sizes[static_cast<std::size_t>(k)]))))
-      return 0;
+      return give_up(out, none, write_error(out, folder));
   }
   model::ui().status(0, "split 0 " + model::FILE_NAME_PART(path));
   std::string buf;
   static const char kPad = '\0';
+  Fault fault = Fault::None;
+  auto write_all = [&](std::string_view bytes) {
+    for (auto& t : out)
+      if (!t->write(bytes)) return Fault::Write;
+    return Fault::None;
+  };
   for (const Piece& p : plan.pieces) {
+    if (fault != Fault::None) break;
     switch (p.kind) {
-      case Piece::Kind::Data: {
-        const std::string head = CHUNK_HEADER("data", static_cast<uint32_t>(data_size));
-        for (auto& t : out)
-          if (!t->write(head)) return 0;
-        if (!split_data(*src, plan, out)) return 0;
-        if (data_size & 1)
-          for (auto& t : out)
-            if (!t->write(std::string_view(&kPad, 1))) return 0;
+      case Piece::Kind::Data:
+        fault = write_all(CHUNK_HEADER("data", static_cast<uint32_t>(data_size)));
+        if (fault == Fault::None) fault = split_data(*src, plan, out);
+        if (fault == Fault::None && (data_size & 1)) fault = write_all(std::string_view(&kPad, 1));
         break;
-      }
       case Piece::Kind::Bext:
-        for (int k = 0; k < n; ++k)
-          if (!out[static_cast<std::size_t>(k)]->write(metadata[static_cast<std::size_t>(k)])) return 0;
+        for (int k = 0; k < n && fault == Fault::None; ++k)
+          if (!out[static_cast<std::size_t>(k)]->write(metadata[static_cast<std::size_t>(k)])) fault = Fault::Write;
         break;
       case Piece::Kind::Copy: {
         const Chunk& ch = *p.chunk;
-        const std::string head = CHUNK_HEADER(ch.id, static_cast<uint32_t>(ch.size));
-        for (auto& t : out)
-          if (!t->write(head)) return 0;
-        if (!copy_bytes(*src, ch.body, ch.size, out, buf)) return 0;
-        if (ch.size & 1)
-          for (auto& t : out)
-            if (!t->write(std::string_view(&kPad, 1))) return 0;
+        fault = write_all(CHUNK_HEADER(ch.id, static_cast<uint32_t>(ch.size)));
+        if (fault == Fault::None) fault = copy_bytes(*src, ch.body, ch.size, out, buf);
+        if (fault == Fault::None && (ch.size & 1)) fault = write_all(std::string_view(&kPad, 1));
         break;
       }
     }
   }
+  if (fault == Fault::Read) return give_up(out, none, "read error in the file");
+  if (fault == Fault::Write) return give_up(out, none, write_error(out, folder));
 
   // ---- all complete: the final names, none replacing a file
   std::vector<std::string> placed;
-  auto undo = [&]() {
-    for (const std::string& p : placed) ::unlink(p.c_str());
-  };
   for (int k = 0; k < n; ++k) {
     SaveTarget& t = *out[static_cast<std::size_t>(k)];
     std::string& name = names[static_cast<std::size_t>(k)];
     int tries = 0;
     while (!t.commit_new(name)) {
-      if (t.error() != EEXIST || ++tries > 1000) {
-        undo();
-        return 0;
+      const int err = t.error();
+      if (err != EEXIST || ++tries > 1000) {
+        if (err == EEXIST) return give_up(out, placed, "no free name for channel " + std::to_string(k + 1));
+        return give_up(out, placed, WITH_ERROR("cannot write " + name, err));
       }
       // The name was taken after all: the next free number.
-      chosen.insert(name);
-      name = free_name(after(name, ext), ext, chosen);
-      if (name.empty()) {
-        undo();
-        return 0;
-      }
+      name = free_name(name, ext, chosen);
       chosen.insert(name);
     }
     placed.push_back(name);
   }
   model::NAMENARRAY = names;
   for (int k = 1; k <= n; ++k) model::ui().progress(k * 100 / n);
-  return static_cast<uint8_t>(n);
+  return StepResult::done(static_cast<uint8_t>(n));
 }  // SPLITAUDIO_WAV
 
 void SPLIT_STEREO_FILES(const std::string& P, const std::string& T) {
-  int64_t free = SaveTarget::FREE_SPACE(P);
-  if (free < 0) free = SaveTarget::FREE_SPACE(model::FOLDER_PART(P));
-  if (free >= 0 && free < model::STEREOFILESPACE)
+  if (!HAS_ROOM(P, static_cast<uint64_t>(std::max<int64_t>(0, model::STEREOFILESPACE))))
     model::FEHLERSAMMELN("Not enouth HD space on the current drive for this file: " + P);
   PREPARE_TARGET_FOLDERS(P, T, true);
 
@@ -355,12 +377,16 @@ void SPLIT_STEREO_FILES(const std::string& P, const std::string& T) {
       model::PUMP();
       std::string name = model::FILE_NAME_PART(f->PFAD);
       model::ENTFERNE_ZEICHEN(name, '"');
-      const std::string base = P + "/Audio Files/" + model::WITHOUT_EXTENSION(name) + "#1";
+      // The whole stem with "#1" and the extension: a stem's own dots stay.
+      const std::string stem = model::WITHOUT_EXTENSION(name);
+      const std::string base = P + "/Audio Files/" + stem + "#1" + name.substr(stem.size());
       model::NAMENARRAY.clear();
-      const uint8_t n = STEPS().SPLITAUDIO_WAV(f, base);
+      StepResult r = STEPS().SPLITAUDIO_WAV(f, base);
       if (model::BreakFlag) return;
-      if (n == 0 || model::NAMENARRAY.size() < n) {
-        model::FEHLERSAMMELN("Cannot split stereo file " + f->PFAD);
+      if (r.ok() && (r.files == 0 || model::NAMENARRAY.size() < r.files)) r = StepResult::failed("no channel files");
+      const uint8_t n = r.files;
+      if (!r.ok()) {
+        model::FEHLERSAMMELN(r.told("Cannot split stereo file " + f->PFAD));
       } else {
         // The record stands for channel 1 now; each further channel gets
         // a record of its own, chained through PARTNERID.

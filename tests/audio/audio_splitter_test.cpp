@@ -170,6 +170,9 @@ TEST_F(Splitter, AFileThatCannotBeSplitGivesError) {
   EXPECT_TRUE(SPLIT_FILES(items, req));
   EXPECT_EQ(items[0].row[5], SPLIT_ERROR);
   EXPECT_TRUE(items[0].selected);
+  // The log says why.
+  const std::vector<std::string> m = COLLECTED_MESSAGES();
+  EXPECT_EQ(std::count(m.begin(), m.end(), "Cannot split stereo file " + src_ + "A.wav: the file is missing"), 1);
 }
 
 TEST_F(Splitter, ANewScanReleasesTheLastOne) {

@@ -58,7 +58,7 @@ TEST_F(PhaseInvert, CopyNullsTheOriginalAndEqualsSoxNegation) {
     make.insert(make.end(), {orig, "synth", "0.3", "sine", "440", "sine", "1000", "vol", "0.9"});
     ASSERT_TRUE(testing_support::sox(make)) << "sox is needed";
     std::string name = dir.path() + "/";
-    ASSERT_TRUE(INVERTIEREPHASE(orig, name));
+    ASSERT_TRUE(INVERTIEREPHASE(orig, name).ok());
     EXPECT_EQ(name, dir.file(std::string(f.name) + "_Inv.wav"));
 
     // The null test, mixed into floats so that nothing clips or dithers.
@@ -128,7 +128,7 @@ TEST_F(PhaseInvert, CopyKeepsTheChunksButTheUmid) {
                         .chunk("LIST", "abc")
                         .bytes());
   std::string name = dir.path() + "/";
-  ASSERT_TRUE(INVERTIEREPHASE(src, name));
+  ASSERT_TRUE(INVERTIEREPHASE(src, name).ok());
   const auto w = PARSE_WAV(ReadFile(name));
   EXPECT_EQ(w.ids(), (std::vector<std::string>{"fmt ", "bext", "iXML", "data", "LIST"}));
   EXPECT_EQ(w.get("iXML"), ixml);
@@ -137,23 +137,28 @@ TEST_F(PhaseInvert, CopyKeepsTheChunksButTheUmid) {
   EXPECT_EQ(w.get("LIST"), "abc");
 }
 
-// Files the copy cannot be made of: nothing is written.
+// Files the copy cannot be made of: nothing is written, and the result
+// says why.
 TEST_F(PhaseInvert, RefusedSourcesWriteNothing) {
   struct Case {
     const char* name;
     std::string bytes;
+    std::string reason;
   };
   const std::vector<Case> cases = {
-      {"adpcm", RiffBuilder().chunk("fmt ", testing_support::fmt_body(2, 1, 48000, 4)).chunk("data", "abcd").bytes()},
-      {"nofmt", RiffBuilder().chunk("data", "abcd").bytes()},
-      {"short", RiffBuilder().chunk("fmt ", testing_support::fmt_body(1, 1, 48000, 16)).lying_chunk("data", 400, "ab").bytes()},
-      {"aiff", RiffBuilder("FORM", "AIFF").chunk("COMM", testing_support::comm_body(1, 1, 16, 48000)).bytes()},
+      {"adpcm", RiffBuilder().chunk("fmt ", testing_support::fmt_body(2, 1, 48000, 4)).chunk("data", "abcd").bytes(),
+       "samples of format 2 in 4 bits cannot be inverted"},
+      {"nofmt", RiffBuilder().chunk("data", "abcd").bytes(), "no fmt chunk"},
+      {"short", RiffBuilder().chunk("fmt ", testing_support::fmt_body(1, 1, 48000, 16)).lying_chunk("data", 400, "ab").bytes(),
+       "a chunk runs past the end of the file"},
+      {"aiff", RiffBuilder("FORM", "AIFF").chunk("COMM", testing_support::comm_body(1, 1, 16, 48000)).bytes(),
+       "no RIFF WAVE file"},
   };
   for (const Case& c : cases) {
     TempDir out;
     const std::string src = dir.write(std::string(c.name) + ".wav", c.bytes);
     std::string name = out.path() + "/";
-    EXPECT_FALSE(INVERTIEREPHASE(src, name)) << c.name;
+    EXPECT_EQ(INVERTIEREPHASE(src, name).reason, c.reason) << c.name;
     EXPECT_TRUE(testing_support::FilesIn(out.path()).empty()) << c.name;
   }
 }
@@ -212,7 +217,8 @@ TEST_F(PhaseInvert, StepLeavesClipsOfOfflineAndRefusedFiles) {
   EXPECT_TRUE(testing_support::FilesIn(P + "/Audio Files").empty());
   EXPECT_EQ(COLLECTED_MESSAGES(),
             (std::vector<std::string>{"File is offline! File not phase inverted:" + dir.file("gone.wav") + " at 00:00:01:00",
-                                      "Error! File not phase inverted:" + adpcm}));
+                                      "Error! File not phase inverted:" + adpcm +
+                                          ": samples of format 2 in 4 bits cannot be inverted"}));
   EXPECT_EQ(a->PFAD, dir.file("gone.wav"));
   EXPECT_EQ(a->PHASEINVERT, 1);
   EXPECT_EQ(b->NAME, "B");

@@ -1,8 +1,12 @@
 // Splitting multichannel WAV files: the samples against a de-interleave
 // done here and against sox, the chunks of the channel files, the names,
 // the save step's records, and every failure leaving no file behind.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -121,7 +125,7 @@ TEST_F(Split, SamplesEqualTheDeinterleaveOfTheSource) {
       ASSERT_EQ(GET16(src_bytes, 20), 0xFFFE);
     }
     audioliste rec = record(src);
-    ASSERT_EQ(SPLITAUDIO_WAV(&rec, out.file("src#1")), s.channels);
+    ASSERT_EQ(SPLITAUDIO_WAV(&rec, out.file("src#1")).files, s.channels);
     ASSERT_EQ(NAMENARRAY.size(), static_cast<std::size_t>(s.channels));
     const auto want = deinterleave_here(source_data(src_bytes), s.channels, s.width);
     for (int k = 1; k <= s.channels; ++k) {
@@ -164,7 +168,7 @@ TEST_F(Split, TwentyBitSamplesInThreeBytesSplitWhole) {
     PUT16(fmt, 20);
     const std::string src = dir.write("t20.wav", RiffBuilder().chunk("fmt ", fmt).chunk("data", data).bytes());
     audioliste rec = record(src);
-    ASSERT_EQ(SPLITAUDIO_WAV(&rec, out.file("t20#1")), n);
+    ASSERT_EQ(SPLITAUDIO_WAV(&rec, out.file("t20#1")).files, n);
     const auto want = deinterleave_here(data, n, 3);
     for (int k = 1; k <= n; ++k) {
       const Parsed p = parse(testing_support::ReadFile(NAMENARRAY[static_cast<std::size_t>(k - 1)]));
@@ -208,7 +212,7 @@ TEST_F(Split, ChannelFilesCarryTheirNamesInBextAndIxml) {
                       .bytes());
   audioliste rec = record(src);
   ASSERT_EQ(rec.meta().TRACKNAMES, "Boom~R&D <1>~");
-  ASSERT_EQ(SPLITAUDIO_WAV(&rec, dir.file("out#1")), 6);
+  ASSERT_EQ(SPLITAUDIO_WAV(&rec, dir.file("out#1")).files, 6);
   const char* names[] = {"Boom", "R&D <1>", "", "", "", ""};
   for (int k = 1; k <= 6; ++k) {
     SCOPED_TRACE(k);
@@ -252,14 +256,14 @@ TEST_F(Split, NamesCountUpPastTakenOnes) {
   audioliste rec = record(src);
   TempDir out;
   const std::string existing = out.write("poly#1.wav", "keep me");
-  ASSERT_EQ(SPLITAUDIO_WAV(&rec, out.file("poly#1")), 6);
+  ASSERT_EQ(SPLITAUDIO_WAV(&rec, out.file("poly#1")).files, 6);
   std::vector<std::string> want;
   for (int k = 2; k <= 7; ++k) want.push_back(out.file("poly#" + std::to_string(k) + ".wav"));
   EXPECT_EQ(NAMENARRAY, want);
   EXPECT_EQ(testing_support::ReadFile(existing), "keep me");
 
   // The source's own path as base: the source's name counts as taken.
-  ASSERT_EQ(SPLITAUDIO_WAV(&rec, src), 6);
+  ASSERT_EQ(SPLITAUDIO_WAV(&rec, src).files, 6);
   EXPECT_EQ(NAMENARRAY.front(), dir.file("poly#1.wav"));
   EXPECT_EQ(NAMENARRAY.back(), dir.file("poly#6.wav"));
 }
@@ -292,7 +296,7 @@ TEST_F(Split, OtherChunksAreCopiedWithinTheirLimits) {
     TempDir out;
     const std::string src = dir.write("s.wav", c.file.bytes());
     audioliste rec = record(src);
-    ASSERT_EQ(SPLITAUDIO_WAV(&rec, out.file("s#1")), 2) << c.name;
+    ASSERT_EQ(SPLITAUDIO_WAV(&rec, out.file("s#1")).files, 2) << c.name;
     for (const std::string& path : NAMENARRAY) {
       const Parsed p = parse(testing_support::ReadFile(path));
       std::vector<std::string> want = c.ids;
@@ -314,7 +318,7 @@ TEST_F(Split, Rf64SourceGivesRiffFiles) {
   audioliste rec = record(src);
   RESET_VARIABLEN();  // the reader's own RF64 note goes
   SAMPLERATE = 48000;
-  ASSERT_EQ(SPLITAUDIO_WAV(&rec, dir.file("rf#1")), 4);
+  ASSERT_EQ(SPLITAUDIO_WAV(&rec, dir.file("rf#1")).files, 4);
   EXPECT_EQ(COLLECTED_MESSAGES(), (std::vector<std::string>{"Wav64/RF64 format in " + src}));
   const auto want = deinterleave_here(source_data(bytes), 4, 3);
   for (int k = 1; k <= 4; ++k) {
@@ -332,36 +336,113 @@ TEST_F(Split, BadSourcesWriteNothing) {
   zero_align[12] = zero_align[13] = 0;
   std::string odd_align = fmt16(2);
   odd_align[12] = 3;
+  std::string many_channels = fmt16(2);
+  many_channels[2] = 0;
+  many_channels[3] = 1;  // 256
+  many_channels[12] = 0;
+  many_channels[13] = 2;  // block align 512
+  // Each case says why in its own words.
   struct Case {
     const char* name;
     std::string bytes;
+    std::string reason;
   } cases[] = {
-      {"no channels", RiffBuilder().chunk("fmt ", no_channels).chunk("data", "abcd").bytes()},
-      {"block align 0", RiffBuilder().chunk("fmt ", zero_align).chunk("data", "abcd").bytes()},
-      {"block align not whole channels", RiffBuilder().chunk("fmt ", odd_align).chunk("data", "abcdef").bytes()},
-      {"data before fmt", RiffBuilder().chunk("data", "abcd").chunk("fmt ", fmt16(2)).bytes()},
-      {"data of size 0", RiffBuilder().chunk("fmt ", fmt16(2)).chunk("data", "").bytes()},
-      {"no data", RiffBuilder().chunk("fmt ", fmt16(2)).bytes()},
-      {"short fmt", RiffBuilder().chunk("fmt ", "abcd").chunk("data", "abcd").bytes()},
-      {"truncated header", std::string("RIFF\x10\0\0\0WAV", 11)},
-      {"aiff", RiffBuilder("FORM", "AIFF").bytes()},
-      {"huge size field", RiffBuilder().chunk("fmt ", fmt16(2)).lying_chunk("bext", 0xFFFFFFF0u, "b").bytes()},
+      {"no channels", RiffBuilder().chunk("fmt ", no_channels).chunk("data", "abcd").bytes(),
+       "no channels in the fmt chunk"},
+      {"more than 255 channels", RiffBuilder().chunk("fmt ", many_channels).chunk("data", "abcd").bytes(),
+       "256 channels, more than 255"},
+      {"block align 0", RiffBuilder().chunk("fmt ", zero_align).chunk("data", "abcd").bytes(), "block align 0"},
+      {"block align not whole channels", RiffBuilder().chunk("fmt ", odd_align).chunk("data", "abcdef").bytes(),
+       "block align 3 is no whole sample for 2 channels"},
+      {"data before fmt", RiffBuilder().chunk("data", "abcd").chunk("fmt ", fmt16(2)).bytes(),
+       "data chunk before the fmt chunk"},
+      {"data of size 0", RiffBuilder().chunk("fmt ", fmt16(2)).chunk("data", "").bytes(), "no data chunk with samples"},
+      {"no data", RiffBuilder().chunk("fmt ", fmt16(2)).bytes(), "no data chunk with samples"},
+      {"short fmt", RiffBuilder().chunk("fmt ", "abcd").chunk("data", "abcd").bytes(), "no fmt chunk"},
+      {"no fmt", RiffBuilder().chunk("data", "abcd").bytes(), "no fmt chunk"},
+      {"truncated header", std::string("RIFF\x10\0\0\0WAV", 11), "no RIFF or RF64 WAVE file"},
+      {"aiff", RiffBuilder("FORM", "AIFF").bytes(), "no RIFF or RF64 WAVE file"},
+      {"huge size field", RiffBuilder().chunk("fmt ", fmt16(2)).lying_chunk("bext", 0xFFFFFFF0u, "b").bytes(),
+       "no data chunk with samples"},
   };
   for (const Case& c : cases) {
     TempDir out;
     const std::string src = dir.write("bad.wav", c.bytes);
     audioliste rec = record(src);
     NAMENARRAY.clear();
-    EXPECT_EQ(SPLITAUDIO_WAV(&rec, out.file("bad#1")), 0) << c.name;
+    const StepResult r = SPLITAUDIO_WAV(&rec, out.file("bad#1"));
+    EXPECT_EQ(r.files, 0) << c.name;
+    EXPECT_EQ(r.reason, c.reason) << c.name;
     EXPECT_TRUE(testing_support::FilesIn(out.path()).empty()) << c.name;
     EXPECT_TRUE(NAMENARRAY.empty()) << c.name;
+  }
+  // A source gone since it was listed.
+  {
+    audioliste rec = record(dir.write("gone.wav", RiffBuilder().chunk("fmt ", fmt16(2)).chunk("data", "abcd").bytes()));
+    std::filesystem::remove(rec.PFAD);
+    EXPECT_EQ(SPLITAUDIO_WAV(&rec, dir.file("gone#1")).reason, "the file is missing");
   }
   // Data that ends early gives shorter files of whole frames.
   TempDir out;
   const std::string src = dir.write("short.wav", RiffBuilder().chunk("fmt ", fmt16(2)).lying_chunk("data", 4000, "abcdefghij").bytes());
   audioliste rec = record(src);
-  ASSERT_EQ(SPLITAUDIO_WAV(&rec, out.file("short#1")), 2);
+  ASSERT_EQ(SPLITAUDIO_WAV(&rec, out.file("short#1")).files, 2);
   EXPECT_EQ(parse(testing_support::ReadFile(NAMENARRAY[0])).get("data"), "abef");
+}
+
+// A source larger than the free space, and one whose channel files would
+// pass the 4 GB of a RIFF file: sparse files, nothing read.
+TEST_F(Split, SizeCausesAreSaid) {
+  const int64_t free = SaveTarget::FREE_SPACE(dir.path());
+  ASSERT_GE(free, 0);
+  // An RF64 stereo source whose data holds 9 GB: 4.5 GB a channel.
+  const uint64_t data = 9ull << 30;
+  auto PUT64 = [](std::string& out, uint64_t v) {
+    PUT32(out, static_cast<uint32_t>(v));
+    PUT32(out, static_cast<uint32_t>(v >> 32));
+  };
+  std::string head = "RF64";
+  PUT32(head, 0xFFFFFFFFu);
+  head += "WAVEds64";
+  PUT32(head, 28);
+  PUT64(head, 0);  // RIFF size, not read
+  PUT64(head, data);
+  PUT64(head, 0);
+  PUT32(head, 0);
+  head += "fmt ";
+  PUT32(head, 16);
+  head += fmt16(2);
+  head += "data";
+  PUT32(head, 0xFFFFFFFFu);
+  const std::string big = dir.write("big.wav", head);
+  std::filesystem::resize_file(big, head.size() + data);
+  audioliste rec = record(big);
+  RESET_VARIABLEN();
+  SAMPLERATE = 48000;
+  TempDir out;
+  if (static_cast<uint64_t>(free) > head.size() + data) {
+    EXPECT_EQ(SPLITAUDIO_WAV(&rec, out.file("big#1")).reason,
+              "a channel file would be larger than a RIFF file can be (4 GB)");
+  }
+  // Larger than the drive has free.
+  const std::string huge = dir.write("huge.wav", RiffBuilder().chunk("fmt ", fmt16(2)).chunk("data", "abcd").bytes());
+  std::filesystem::resize_file(huge, static_cast<uint64_t>(free) + (1ull << 30));
+  audioliste hrec = record(huge);
+  RESET_VARIABLEN();
+  const StepResult r = SPLITAUDIO_WAV(&hrec, out.file("huge#1"));
+  EXPECT_EQ(r.reason, "not enough space on the drive");
+  EXPECT_EQ(COLLECTED_MESSAGES(),
+            (std::vector<std::string>{"Not enouth HD space on the current drive for this file: " + huge}));
+  EXPECT_TRUE(testing_support::FilesIn(out.path()).empty());
+}
+
+// A folder that is not there: no file can be made in it, and the reason
+// names the folder and the system's answer.
+TEST_F(Split, AMissingFolderIsSaid) {
+  audioliste rec = record(dir.write("two.wav", RiffBuilder().chunk("fmt ", fmt16(2)).chunk("data", "abcd").bytes()));
+  const StepResult r = SPLITAUDIO_WAV(&rec, dir.file("nowhere/two#1.wav"));
+  EXPECT_EQ(r.files, 0);
+  EXPECT_EQ(r.reason, "cannot create a file in " + dir.file("nowhere/") + ": No such file or directory");
 }
 
 // ---- the save step
@@ -430,7 +511,10 @@ TEST_F(SplitStep, FailureAtAChosenChannelLeavesNoFile) {
     EXPECT_EQ(records().size(), 1u);
     EXPECT_EQ(ANF_SAVE_ZEIGER->PFAD, six);
     EXPECT_EQ(ANF_SAVE_ZEIGER->CHANNELS, 6);
-    EXPECT_EQ(COLLECTED_MESSAGES(), (std::vector<std::string>{"Cannot split stereo file " + six}));
+    const std::string why = step == SaveTarget::NewFileStep::Open
+                                ? "cannot create a file in " + P() + "/Audio Files/: Input/output error"
+                                : "cannot write " + P() + "/Audio Files/six#4.wav: Input/output error";
+    EXPECT_EQ(COLLECTED_MESSAGES(), (std::vector<std::string>{"Cannot split stereo file " + six + ": " + why}));
     std::filesystem::remove_all(P());
   }
 }
@@ -448,10 +532,73 @@ TEST_F(SplitStep, WriteFailingPartwayLeavesNoFile) {
     save_list({two});
     SPLIT_STEREO_FILES(P(), "out.adl");
     return records().size() == 1 && ANF_SAVE_ZEIGER->PFAD == two && ANF_SAVE_ZEIGER->CHANNELS == 2 &&
-           COLLECTED_MESSAGES() == std::vector<std::string>{"Cannot split stereo file " + two};
+           COLLECTED_MESSAGES() == std::vector<std::string>{"Cannot split stereo file " + two + ": write error in " +
+                                                            P() + "/Audio Files/: File too large"};
   }));
   EXPECT_EQ(testing_support::FilesIn(existing_dir), (std::vector<std::string>{"two#1.wav"}));
   EXPECT_EQ(testing_support::ReadFile(existing), "already here");
+}
+
+// Makes a folder read-only, for root too where the file system lets a
+// folder be made immutable, or writable again. Whether files can then
+// neither be made nor removed there.
+bool LOCK_FOLDER(const std::string& folder, bool lock) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    int flags = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags = lock ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+      (void)::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    }
+    ::close(fd);
+  }
+  ::chmod(folder.c_str(), lock ? 0555 : 0755);
+  if (!lock) return false;
+  const std::string probe = folder + "/probe";
+  const int p = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (p < 0) return true;
+  ::close(p);
+  ::unlink(probe.c_str());
+  return false;
+}
+
+// A folder made read-only while the channel files are written: the hidden
+// temporary files cannot be removed then, and the message names them.
+TEST_F(SplitStep, AFolderMadeReadOnlyNamesTheFilesLeft) {
+  const std::string folder = P() + "/Audio Files";
+  std::filesystem::create_directories(folder);
+  const bool can_lock = LOCK_FOLDER(folder, true);
+  LOCK_FOLDER(folder, false);
+  if (!can_lock) GTEST_SKIP() << "no folder can be made read-only here";
+
+  const std::string four =
+      dir.write("four.wav", RiffBuilder().chunk("fmt ", fmt16(4)).chunk("data", std::string(80, 'f')).bytes());
+  save_list({four});
+  bool locked = false;
+  SaveTarget::set_new_file_hook([&](SaveTarget::NewFileStep s, const std::string&) {
+    if (s == SaveTarget::NewFileStep::Commit && !locked) locked = LOCK_FOLDER(folder, true);
+    return 0;
+  });
+  SPLIT_STEREO_FILES(P(), "out.adl");
+  SaveTarget::set_new_file_hook(nullptr);
+  const std::vector<std::string> left = testing_support::FilesIn(folder);
+  LOCK_FOLDER(folder, false);
+  ASSERT_TRUE(locked);
+
+  ASSERT_EQ(left.size(), 4u);
+  const std::vector<std::string> messages = COLLECTED_MESSAGES();
+  ASSERT_EQ(messages.size(), 1u);
+  const std::string& m = messages[0];
+  const std::string head = "Cannot split stereo file " + four + ": cannot write " + folder + "/four#1.wav: ";
+  EXPECT_EQ(m.substr(0, head.size()), head) << m;
+  const std::size_t list = m.find("; files that could not be removed:");
+  ASSERT_NE(list, std::string::npos) << m;
+  for (const std::string& name : left) {
+    EXPECT_EQ(name.rfind(".new.tmp-", 0), 0u) << name;
+    EXPECT_NE(m.find(" " + folder + "/" + name, list), std::string::npos) << m;
+  }
+  EXPECT_EQ(ANF_SAVE_ZEIGER->PFAD, four);
+  EXPECT_EQ(ANF_SAVE_ZEIGER->CHANNELS, 4);
 }
 
 // A cancel in the middle of a source's data: the step leaves as

@@ -110,7 +110,7 @@ TEST_F(Steps, SplitStepCallsTheSplitterOfTheTable) {
   ASSERT_EQ(std::count(names.begin(), names.end(), "SPLITAUDIO_WAV"), 1);
   const auto call = *std::find_if(steps.calls.begin(), steps.calls.end(),
                                   [](const RecordingSteps::Call& c) { return c.step == "SPLITAUDIO_WAV"; });
-  EXPECT_EQ(call.args, (std::vector<std::string>{dir.file("poly.wav"), dir.file("reel#1/Audio Files/poly#1")}));
+  EXPECT_EQ(call.args, (std::vector<std::string>{dir.file("poly.wav"), dir.file("reel#1/Audio Files/poly#1.wav")}));
   const std::string written = testing_support::ReadFile(dir.file("reel#1/out.adl"));
   EXPECT_NE(written.find("a.wav"), std::string::npos);
   EXPECT_NE(written.find("b.wav"), std::string::npos);

@@ -40,9 +40,10 @@ class RecordingSteps {
       calls.push_back({"RENAME_FILES", {}});
       if (rename) rename();
     };
-    table_.SPLITAUDIO_WAV = [this](model::AUDIOZEIGER file, const std::string& base) -> uint8_t {
+    table_.SPLITAUDIO_WAV = [this](model::AUDIOZEIGER file, const std::string& base) {
       calls.push_back({"SPLITAUDIO_WAV", {file ? file->PFAD : std::string("nil"), base}});
-      return split_wav ? split_wav(file, base) : 0;
+      const uint8_t n = split_wav ? split_wav(file, base) : 0;
+      return n > 0 ? audio::StepResult::done(n) : audio::StepResult::failed("the test's splitter wrote nothing");
     };
     table_.REMOVEUMIDCHUNK = [this](model::AUDIOZEIGER first) {
       calls.push_back({"REMOVEUMIDCHUNK", {first ? first->PFAD : std::string("nil")}});

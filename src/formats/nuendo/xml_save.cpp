@@ -104,7 +104,9 @@ void split_file(AUDIOZEIGER f, EVENTZEIGER c, const std::string& folder, int& sp
   ui().status(0, "...split file " + std::to_string(base.size()) + " " + FILE_NAME_PART(c->PFAD));
   ui().status(2, std::to_string(splits) + "/" + std::to_string(total));
   ui().pump();
-  const uint8_t n = audio::STEPS().SPLITAUDIO_WAV(f, base);
+  const audio::StepResult r = audio::STEPS().SPLITAUDIO_WAV(f, base);
+  if (!r.ok()) FEHLERSAMMELN(r.told("Cannot split stereo file " + f->PFAD));
+  const uint8_t n = r.files;
   --f->REFCOUNT;
   AUDIOZEIGER before = nullptr;
   bool relinked = false;
