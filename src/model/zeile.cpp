@@ -83,6 +83,30 @@ bool translate_line(std::string_view text, Write&& write) {
 
 }  // namespace
 
+std::string CSV_FIELD(std::string_view text, char separator) {
+  bool quote = false;
+  for (const char ch : text) quote |= ch == separator || ch == '"' || ch == '\r' || ch == '\n';
+  std::string out;
+  out.reserve(text.size() + (quote ? 2 : 0));
+  if (quote) out += '"';
+  for (const char ch : text) {
+    if (ch == '\0') out += ' ';
+    else if (ch == '"') out += "\"\"";
+    else out += ch;
+  }
+  if (quote) out += '"';
+  return out;
+}
+
+std::string REPORT_FIELD(std::string_view text, char separator) {
+  std::string out(text);
+  for (char& ch : out) {
+    if (ch == '\r' || ch == '\n' || ch == '\0') ch = ' ';
+    else if (ch == separator) ch = ',';
+  }
+  return out;
+}
+
 std::string LINE_TEXT(std::string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -26,6 +26,18 @@ void NEUEZEILE(OutFile& f, uint8_t indent, bool newline, std::string_view text);
 // same report, for a writer that builds its file in memory.
 std::string LINE_TEXT(std::string_view text);
 
+// A text as one field of a ";"-separated list: a text holding the
+// separator, a double quote, a CR or an LF is put between double quotes
+// with each double quote doubled (as RFC 4180 quotes a field); a NUL, which
+// ends a line for line readers, becomes a blank. Any other text stays as
+// it is.
+std::string CSV_FIELD(std::string_view text, char separator = ';');
+
+// A text for a report line whose fields are not quoted: CR, LF and NUL
+// become blanks and the separator a comma, so the text keeps the line and
+// its columns.
+std::string REPORT_FIELD(std::string_view text, char separator = ';');
+
 // Cleans s: leading blanks go, ch is replaced (a blank by "_", a double
 // quote by an apostrophe, a comma by "-", anything else by an apostrophe),
 // the name is cut to 180 bytes (never inside a UTF-8 sequence), and the

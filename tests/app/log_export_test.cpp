@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/core/log_export.h"
 #include "model/arena.h"
@@ -180,6 +181,46 @@ TEST_F(LogExport, GoldenReportsInBothModes) {
     app::EXPORT_LOGFILE(path, ANFANG_DATEI_ZEIGER);
     EXPECT_EQ(CODE, 0);
     golden(read_file(path), gold);
+  }
+}
+
+// Names and paths holding CR, LF, NUL or the separator keep the report's
+// lines and columns: the report has the lines and the separators of the
+// same session with those bytes replaced by letters.
+TEST_F(LogExport, NamesAndPathsKeepTheLinesAndColumns) {
+  const std::string hostile = std::string("a;b\r\nc\0d", 9);
+  const auto name_session = [](const std::string& text) {
+    RESET_VARIABLEN();
+    build();
+    ANFANG_DATEI_ZEIGER->PFAD = "/media/" + text + ".wav";
+    ANFANGTRACKZEIGER->NAME = "Dialog " + text;
+    ANFANGTRACKZEIGER->CLIPLISTE->NAME = "take " + text;
+    ANFANGTRACKZEIGER->CLIPLISTE->PFAD = "/media/" + text + ".wav";
+    ANFANG_CLEARED_EDITS->NAME = "under " + text;
+    ANF_MARK_ZEIGER->NAME = "Scene " + text;
+  };
+  const auto shape = [](const std::string& report) {
+    std::vector<std::size_t> separators;
+    std::size_t n = 0;
+    for (const char ch : report) {
+      if (ch == '\n') {
+        separators.push_back(n);
+        n = 0;
+      } else if (ch == ';') {
+        ++n;
+      }
+    }
+    return separators;
+  };
+  for (const bool samples : {false, true}) {
+    SCOPED_TRACE(samples);
+    name_session("axbxxcxd");
+    const auto plain = shape(app::LOG_REPORT_TEXT(ANFANG_DATEI_ZEIGER, samples));
+    name_session(hostile);
+    const std::string report = app::LOG_REPORT_TEXT(ANFANG_DATEI_ZEIGER, samples);
+    EXPECT_EQ(shape(report), plain);
+    EXPECT_EQ(report.find('\0'), std::string::npos);
+    EXPECT_EQ(report.find('\r'), std::string::npos);
   }
 }
 

@@ -21,6 +21,7 @@
 #include "model/out_file.h"
 #include "model/timecode.h"
 #include "model/ui_port.h"
+#include "model/zeile.h"
 
 namespace app {
 
@@ -59,27 +60,28 @@ struct Report {
   }
 
   std::string candidate(AUDIOZEIGER a) const {
-    return a->PFAD + " TC: " + F(a->TIMESTAMP, a->RATE) + " date: " + a->meta().BWFDATE + " time: " + a->meta().BWFTIME +
+    return REPORT_FIELD(a->PFAD) + " TC: " + F(a->TIMESTAMP, a->RATE) + " date: " + a->meta().BWFDATE + " time: " + a->meta().BWFTIME +
            " lenght: " + F(a->LENGTH, a->RATE) + " ubit: " + a->meta().UBITS + " scene: " + a->meta().SCENE + " take: " + a->meta().TAKE +
            " tape: " + a->meta().TAPE + " speed: " + a->meta().SPEED + " tag: " + a->meta().TAG + " originator: " + a->meta().ORIGINATOR +
            " reference: " + a->meta().ORIGINATORREF;
   }
 
   void clip(EVENTZEIGER c) {
+    const auto f = [](std::string_view text) { return REPORT_FIELD(text); };
     const int64_t resample = (c->PLAYOUT - c->PLAYIN) - (c->RECOUT - c->RECIN);
     if (!samples) {
-      line("index: " + n(c->CLIPINDEX) + "  editnumber: " + n(c->DATEIID) + "  typ: " + c->TYP + "  " + c->NAME +
+      line("index: " + n(c->CLIPINDEX) + "  editnumber: " + n(c->DATEIID) + "  typ: " + c->TYP + "  " + f(c->NAME) +
            "\tplayin w/ offset: " + tc(c->PLAYIN + OFFSET) + "  playout w/ offset: " + tc(c->PLAYOUT + OFFSET) +
            "  recin: " + tc(c->RECIN) + "  recout: " + tc(c->RECOUT) + "  initgain: " + c->GAIN +
            "  editmute: " + c->MUTE + "  fadein: " + tc(c->FADEIN) + "  fadeout: " + tc(c->FADEOUT) +
-           "  pfadname: " + c->PFAD + "  reconform: " + c->extra().ORIGSOURCE + "  resample: " + n(resample) + "  ");
+           "  pfadname: " + f(c->PFAD) + "  reconform: " + f(c->extra().ORIGSOURCE) + "  resample: " + n(resample) + "  ");
       return;
     }
-    line("index: ;" + n(c->CLIPINDEX) + ";  editnumber: ;" + n(c->DATEIID) + ";  " + c->NAME +
+    line("index: ;" + n(c->CLIPINDEX) + ";  editnumber: ;" + n(c->DATEIID) + ";  " + f(c->NAME) +
          " ;playin w/o offset: ;" + n(c->PLAYIN) + ";  playout w/o offset: ;" + n(c->PLAYOUT) + ";  recin: ;" +
          n(c->RECIN) + ";  recout: ;" + n(c->RECOUT) + ";  initgain: ;" + c->GAIN + ";  editmute: ;" + c->MUTE +
-         ";  fadein: ;" + n(c->FADEIN) + ";  fadeout: ;" + n(c->FADEOUT) + ";  pfadname: ;" + c->PFAD +
-         ";  reconform: ;" + c->extra().ORIGSOURCE + ";  resample: ;" + n(resample) + ";  ");
+         ";  fadein: ;" + n(c->FADEIN) + ";  fadeout: ;" + n(c->FADEOUT) + ";  pfadname: ;" + f(c->PFAD) +
+         ";  reconform: ;" + f(c->extra().ORIGSOURCE) + ";  resample: ;" + n(resample) + ";  ");
     if (c->ENVELOPEANZAHL > 1)
       for (GAINZEIGER g = c->ENVELOPE; g != nullptr; g = g->NEXT)
         line("\tEnvelope Gain " + n(g->POSITION) + " " + g->VALUE);
@@ -149,7 +151,7 @@ std::string LOG_REPORT_TEXT(AUDIOZEIGER files, bool sample_mode) {
     r.line("audioindex: ;" + n(a->ID) + " ;" +
            (a->PREV != nullptr ? "Pre Index: ;" + n(a->PREV->ID) + " ;" : std::string("Pre Index: ; ;")) +
            "NuendoID: ;" + a->extra().NUENDOID + " ;" + "NuendoPathID: ;" + n(a->extra().NUENDOPATHID) + " ;" +
-           a->PFAD + " ;" +
+           REPORT_FIELD(a->PFAD) + " ;" +
            " min: ;" + r.T(a->MINRECIN) + " ;" + " max: ;" + r.T(a->MAXRECOUT) + " ;" + " TC: ;" +
            r.F(a->TIMESTAMP, a->RATE) + " ;" + format + channels + n(a->RATE) + " Hz ;" + n(a->BITS) + " Bits ;" +
            a->meta().BWFDATE + " ;" + a->meta().BWFTIME + " ;" + n(a->REFCOUNT) + " ;");
@@ -159,7 +161,7 @@ std::string LOG_REPORT_TEXT(AUDIOZEIGER files, bool sample_mode) {
   r.line("Tracklist:");
   r.line("");
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
-    r.line("Track:" + t->NAME);
+    r.line("Track:" + REPORT_FIELD(t->NAME));
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) r.clip(c);
     for (GAINZEIGER g = t->GAINLISTE; g != nullptr; g = g->NEXT)
       r.line("Automation Volume: " + tc(g->POSITION + OFFSET) + " " + g->VALUE);
@@ -173,16 +175,16 @@ std::string LOG_REPORT_TEXT(AUDIOZEIGER files, bool sample_mode) {
   // cleared clips, always in timecode
   r.line("Cleared Clips:");
   for (EVENTZEIGER c = ANFANG_CLEARED_EDITS; c != nullptr; c = c->NEXT)
-    r.line("index: " + n(c->CLIPINDEX) + "  editnumber: " + n(c->DATEIID) + "  " + c->NAME + "\tTrackname: " +
-           c->ORIGNAME + "  playin w/ offset: " + tc(c->PLAYIN + OFFSET) + "  playout w/ offset: " +
+    r.line("index: " + n(c->CLIPINDEX) + "  editnumber: " + n(c->DATEIID) + "  " + REPORT_FIELD(c->NAME) + "\tTrackname: " +
+           REPORT_FIELD(c->ORIGNAME) + "  playin w/ offset: " + tc(c->PLAYIN + OFFSET) + "  playout w/ offset: " +
            tc(c->PLAYOUT + OFFSET) + "  recin: " + tc(c->RECIN) + "  recout: " + tc(c->RECOUT) + "  initgain: " +
            c->GAIN + "  editmute: " + c->MUTE + "  fadein: " + tc(c->FADEIN) + "  fadeout: " + tc(c->FADEOUT) +
-           "  pfadname: " + c->PFAD + "  resample: " + n((c->PLAYOUT - c->PLAYIN) - (c->RECOUT - c->RECIN)) + "  ");
+           "  pfadname: " + REPORT_FIELD(c->PFAD) + "  resample: " + n((c->PLAYOUT - c->PLAYIN) - (c->RECOUT - c->RECIN)) + "  ");
   r.line("");
   // markers
   r.line("Markerlist:");
   for (MARKERZEIGER m = ANF_MARK_ZEIGER; m != nullptr; m = m->NEXT)
-    r.line(n(m->INDEX) + "  " + r.T(m->POSITION + OFFSET) + "  " + m->NAME + "  ");
+    r.line(n(m->INDEX) + "  " + r.T(m->POSITION + OFFSET) + "  " + REPORT_FIELD(m->NAME) + "  ");
   r.line("");
   // reconform
   r.line("Reconform Filelist:");
@@ -192,7 +194,7 @@ std::string LOG_REPORT_TEXT(AUDIOZEIGER files, bool sample_mode) {
   r.line("");
   r.line("Reconform takes:");
   for (BANDZEIGER b = ANFANG_BAND_ZEIGER; b != nullptr; b = b->NEXT) {
-    r.line(b->FOUNDPATH);
+    r.line(REPORT_FIELD(b->FOUNDPATH));
     r.line("foundfiles: " + n(b->FOUNDFILES));
     r.line("righttakes: " + n(b->RIGHTTAKES));
     r.line("maxtracks: " + n(b->MAXTRACKS));

@@ -19,6 +19,7 @@
 #include "model/konstanten.h"
 #include "model/timecode.h"
 #include "model/ui_port.h"
+#include "model/zeile.h"
 
 namespace edl {
 
@@ -29,6 +30,9 @@ namespace {
 
 std::string tc(int64_t s) { return WANDEL_SAMPLESTOTC(false, s, SAMPLERATE); }
 std::string num(int64_t v) { return std::to_string(v); }
+// Names, paths and texts from the session as fields that keep the list's
+// lines and columns whatever they hold.
+std::string f(std::string_view text) { return CSV_FIELD(text); }
 
 std::string clock_text(const char* format) {
   const std::time_t now = NOW_TIME();
@@ -77,9 +81,9 @@ std::string EXPORT_MARKERTOCSV() {
   s += CLOCK_DATE_TEXT() + "  ;\n";
   s += CLOCK_TIME_TEXT() + "  ;\n";
   s += rule + "\n";
-  s += "marker list for file: ;" + QUELLDATEINAME + "\n";
-  s += SOURCEEDLNAME + "\n";
-  s += EDL_VERSION + "\n";
+  s += "marker list for file: ;" + f(QUELLDATEINAME) + "\n";
+  s += f(SOURCEEDLNAME) + "\n";
+  s += f(EDL_VERSION) + "\n";
   s += statistics(true);
   s += "Index; NuendoIndex; Status; TimeIn; TimeOut; Length; Name;\n";
   for (MARKERZEIGER m = ANF_MARK_ZEIGER; m != nullptr; m = m->NEXT) {
@@ -88,7 +92,7 @@ std::string EXPORT_MARKERTOCSV() {
     NAME_EMPTY_MARKER(m);
     s += num(m->INDEX) + ";" + num(m->MARKERID) + ";" + m->TYP + ";" + tc(m->POSITION + OFFSET) + ";" +
          (cycle ? tc(m->POSITION + OFFSET + m->LENGTH) : std::string()) + ";" +
-         (cycle ? tc(m->LENGTH) : std::string()) + ";" + m->NAME + ";\n";
+         (cycle ? tc(m->LENGTH) : std::string()) + ";" + f(m->NAME) + ";\n";
   }
   return s;
 }
@@ -99,26 +103,26 @@ std::string EXPORT_EDITSTOCSV() {
   s += "Quarvelintor Version 7\n";
   s += CLOCK_DATE_TEXT() + "  " + CLOCK_TIME_TEXT() + "  \n";
   s += rule + "\n";
-  s += "edit list for file: " + QUELLDATEINAME + "\n";
-  s += SOURCEEDLNAME + "\n";
-  s += EDL_VERSION + "\n";
+  s += "edit list for file: " + f(QUELLDATEINAME) + "\n";
+  s += f(SOURCEEDLNAME) + "\n";
+  s += f(EDL_VERSION) + "\n";
   s += statistics(false);
   s += "\nSourcefiles:\n";
   for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT) {
     const char* kind = a->FORMAT == 1 ? "WAV" : (a->FORMAT == 2 ? "AIF" : "  other");
     const char* channels = a->CHANNELS == 1 ? "mono" : (a->CHANNELS == 2 ? "stereo" : " other");
-    s += num(a->ID) + ";" + a->PFAD + ";" + " min: " + tc(a->MINRECIN) + ";" + " max: " + tc(a->MAXRECOUT) + ";" +
+    s += num(a->ID) + ";" + f(a->PFAD) + ";" + " min: " + tc(a->MINRECIN) + ";" + " max: " + tc(a->MAXRECOUT) + ";" +
          " TC: " + WANDEL_SAMPLESTOTC(false, a->TIMESTAMP, a->RATE) + ";" + kind + ";" + channels + ";" +
-         num(a->RATE) + " Hz;" + num(a->BITS) + " Bits;" + a->meta().BWFDATE + ";" + a->meta().BWFTIME + ";\n";
+         num(a->RATE) + " Hz;" + num(a->BITS) + " Bits;" + f(a->meta().BWFDATE) + ";" + f(a->meta().BWFTIME) + ";\n";
   }
   s += "\nTracklist:\n";
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
-    s += "\nTrack:;" + t->NAME + "\n";
+    s += "\nTrack:;" + f(t->NAME) + "\n";
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
-      s += "editnumber;" + num(c->DATEIID) + ";" + c->NAME + ";recin;" + tc(c->RECIN) + ";recout;" + tc(c->RECOUT) +
-           ";playin;" + tc(c->PLAYIN + OFFSET) + ";playout;" + tc(c->PLAYOUT + OFFSET) + ";initgain;" + c->GAIN +
-           ";editmute;" + c->MUTE + ";fadein;" + tc(c->FADEIN) + ";fadeout;" + tc(c->FADEOUT) + ";pfadname;" +
-           c->PFAD + ";reconform;" + c->extra().ORIGSOURCE + ";resample;" +
+      s += "editnumber;" + num(c->DATEIID) + ";" + f(c->NAME) + ";recin;" + tc(c->RECIN) + ";recout;" + tc(c->RECOUT) +
+           ";playin;" + tc(c->PLAYIN + OFFSET) + ";playout;" + tc(c->PLAYOUT + OFFSET) + ";initgain;" + f(c->GAIN) +
+           ";editmute;" + f(c->MUTE) + ";fadein;" + tc(c->FADEIN) + ";fadeout;" + tc(c->FADEOUT) + ";pfadname;" +
+           f(c->PFAD) + ";reconform;" + f(c->extra().ORIGSOURCE) + ";resample;" +
            num((c->PLAYOUT - c->PLAYIN) - (c->RECOUT - c->RECIN)) + ";\n";
     }
   }

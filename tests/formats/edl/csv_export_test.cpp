@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "formats/edl/csv_export.h"
 #include "model/clock.h"
@@ -123,6 +124,86 @@ TEST_F(CsvExport, EditList) {
       "editmute;0;fadein;00:00:00:01;fadeout;00:00:00:00;pfadname;/media/a.wav;reconform;;resample;480;\n"
       "\nTrack:;Empty\n\n\n";
   EXPECT_EQ(testing_support::ReadFile(path), want);
+}
+
+// The records and fields of a ";"-separated text as RFC 4180 reads them
+// (a field between double quotes holds separators, line ends and doubled
+// quotes).
+std::vector<std::vector<std::string>> csv_records(const std::string& text) {
+  std::vector<std::vector<std::string>> records(1, std::vector<std::string>(1));
+  bool quoted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
+    std::string& field = records.back().back();
+    if (quoted) {
+      if (ch == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+        field += '"';
+        ++i;
+      } else if (ch == '"') {
+        quoted = false;
+      } else {
+        field += ch;
+      }
+    } else if (ch == '"' && field.empty()) {
+      quoted = true;
+    } else if (ch == ';') {
+      records.back().emplace_back();
+    } else if (ch == '\n') {
+      records.emplace_back(1);
+    } else {
+      field += ch;
+    }
+  }
+  return records;
+}
+
+// Names and paths holding the separator, a double quote, CR, LF or NUL
+// keep the list's records and columns: each comes back as one field.
+TEST_F(CsvExport, NamesAndPathsAreFieldsWhateverTheyHold) {
+  const std::vector<std::string> texts = {"a;b", "say \"hi\"", "line\nbreak", "cr\rhere", std::string("nul\0in", 6),
+                                          "plain"};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    RESET_VARIABLEN();
+    SAMPLERATE = 48000;
+    FRAMERATE = 25;
+    QUELLDATEINAME = dir.file("src.edl");
+    TRACKZEIGER t = BuildTrack("Track " + text);
+    EVENTZEIGER c = BuildClip(t, "/media/" + text + ".wav", kSec, 3 * kSec, 0, "clip " + text);
+    c->GAIN = "0";
+    marker("Marker", kSec, 0, ("mark " + text).c_str(), 1);
+    ANF_MARK_ZEIGER->NAME = "mark " + text;
+    const std::string want = text.find('\0') != std::string::npos ? "nul in" : text;
+    const auto edits = csv_records(edl::EXPORT_EDITSTOCSV());
+    int clips = 0, tracks = 0, files = 0;
+    for (const auto& r : edits) {
+      if (r[0] == "editnumber") {
+        ++clips;
+        ASSERT_EQ(r.size(), 26u);
+        EXPECT_EQ(r[2], "clip " + want);
+        EXPECT_EQ(r[20], "/media/" + want + ".wav");
+      } else if (r[0] == "Track:") {
+        ++tracks;
+        ASSERT_EQ(r.size(), 2u);
+        EXPECT_EQ(r[1], "Track " + want);
+      } else if (r[0] == "1" && r.size() > 2) {
+        ++files;
+        EXPECT_EQ(r.size(), 12u);
+        EXPECT_EQ(r[1], "/media/" + want + ".wav");
+      }
+    }
+    EXPECT_EQ(clips, 1);
+    EXPECT_EQ(tracks, 1);
+    EXPECT_EQ(files, 1);
+    int markers = 0;
+    for (const auto& r : csv_records(edl::EXPORT_MARKERTOCSV())) {
+      if (r[0] != "1") continue;
+      ++markers;
+      ASSERT_EQ(r.size(), 8u);
+      EXPECT_EQ(r[6], "mark " + want);
+    }
+    EXPECT_EQ(markers, 1);
+  }
 }
 
 TEST_F(CsvExport, RefusalsAndUnwritableTarget) {
