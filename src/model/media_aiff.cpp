@@ -118,7 +118,7 @@ void READ_AIFF_BRANCH(HeaderIo& io, const std::string& path, audioliste& rec) {
       media::BAD_HEADER(path, static_cast<uint64_t>(rate < 0 ? 0 : rate), channels);
       return;
     }
-    rec.CHANNELS = media::CHANNELS_OF(channels);
+    rec.CHANNELS = media::CHANNELS_OF(channels, path);
     rec.MULTICHANNEL = rec.CHANNELS > 1 ? 1 : 0;
     rec.BITS = bits;
     rec.RATE = rate;

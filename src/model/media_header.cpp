@@ -53,6 +53,12 @@ void DESCRIPTION_KEY(const std::string& line, std::string& key, std::string& val
   value = line.substr(eq + 1);
 }
 
+uint8_t CHANNELS_OF(uint64_t channels, const std::string& path) {
+  if (channels <= 255) return static_cast<uint8_t>(channels);
+  FEHLERSAMMELN("More than 255 channels (" + std::to_string(channels) + ") in " + path);
+  return 255;
+}
+
 void BAD_HEADER(const std::string& path, uint64_t rate, uint64_t channels) {
   FEHLERSAMMELN("Bad file format! Rate " + std::to_string(rate) + ", channels " + std::to_string(channels) + ": " +
                 path);

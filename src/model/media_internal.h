@@ -20,11 +20,12 @@ namespace media {
 // channels. Anything else makes the file's header bad: the branch reports
 // it (BAD_HEADER) and leaves rate, channels, bits and length at 0, so no
 // record carries a wrapped value. A channel count above what the record
-// holds (255) is kept at 255.
+// holds (255) is kept at 255 and told ("More than 255 channels (n) in "
+// + path).
 inline bool HEADER_VALUES_OK(uint64_t rate, uint64_t channels) {
   return rate >= 1 && rate <= 10000000 && channels >= 1 && channels <= 65535;
 }
-inline uint8_t CHANNELS_OF(uint64_t channels) { return channels > 255 ? 255 : static_cast<uint8_t>(channels); }
+uint8_t CHANNELS_OF(uint64_t channels, const std::string& path);
 void BAD_HEADER(const std::string& path, uint64_t rate, uint64_t channels);
 
 std::string LOWER(std::string s);

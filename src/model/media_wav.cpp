@@ -355,7 +355,7 @@ void READ_WAV_BRANCH(HeaderIo& io, const std::string& path, audioliste& rec, boo
     media::BAD_HEADER(path, rate, channels);
     return;
   }
-  rec.CHANNELS = media::CHANNELS_OF(channels);
+  rec.CHANNELS = media::CHANNELS_OF(channels, path);
   rec.MULTICHANNEL = rec.CHANNELS > 1 ? 1 : 0;
   rec.RATE = static_cast<int32_t>(rate);
   if (rec.RATE != SAMPLERATE) ++DIFFERING_FS_FILES;

@@ -456,8 +456,12 @@ TEST_F(MediaHeader, ValuesOutsideTheFormatMakeABadHeaderNotAWrappedRecord) {
        "/mem/x.wav", 0, 0, 0, "Bad file format! Rate 0, channels 1: "},
       {"channels 0", RiffBuilder().chunk("fmt ", fmt_body(1, 0, 48000, 16)).chunk("data", std::string(20, '\0')).bytes(),
        "/mem/x.wav", 0, 0, 0, "Bad file format! Rate 48000, channels 0: "},
+      // More channels than a record holds: kept at 255 and told.
       {"channels 256", RiffBuilder().chunk("fmt ", fmt_body(1, 256, 48000, 16)).chunk("data", std::string(512, '\0')).bytes(),
-       "/mem/x.wav", 255, 48000, 1, nullptr},
+       "/mem/x.wav", 255, 48000, 1, "More than 255 channels (256) in "},
+      {"channels 65535", RiffBuilder().chunk("fmt ", fmt_body(1, 65535, 48000, 16)).chunk("data", std::string(512, '\0')).bytes(),
+       "/mem/x.wav", 255, 48000, 0, "More than 255 channels (65535) in "},
+      {"AIFF channels 300", aiff(300, 100, rate48k), "/mem/a.aif", 255, 48000, 100, "More than 255 channels (300) in "},
       {"AIFF rate NaN", aiff(1, 100, nan80), "/mem/a.aif", 0, 0, 0, "Bad file format! Rate 0, channels 1: "},
       {"AIFF rate negative", aiff(1, 100, negative80), "/mem/a.aif", 0, 0, 0, "Bad file format! Rate 0, channels 1: "},
       {"AIFF channels 0", aiff(0, 100, rate48k), "/mem/a.aif", 0, 0, 0, "Bad file format! Rate 48000, channels 0: "},
@@ -472,7 +476,8 @@ TEST_F(MediaHeader, ValuesOutsideTheFormatMakeABadHeaderNotAWrappedRecord) {
     EXPECT_EQ(r.RATE, c.rate);
     EXPECT_EQ(r.LENGTH, c.length);
     if (c.message) EXPECT_TRUE(has_message(std::string(c.message) + c.path));
-    else EXPECT_FALSE(has_message("Bad file format! Rate"));
+    if (!c.message || std::string(c.message).rfind("Bad file format!", 0) != 0)
+      EXPECT_FALSE(has_message("Bad file format! Rate"));
   }
 }
 
