@@ -2,9 +2,12 @@
 #include "formats/frame/command_frame.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
+#include <vector>
 
 #include "audio/audio_steps.h"
 #include "formats/frame/frame_text.h"
@@ -565,12 +568,33 @@ std::string save_summary(const SaveParams& p) {
   return head + " Media Files online. " + std::to_string(SAVEDAUDIODATEIEN) + " are used.";
 }
 
-// Creates a folder that may already exist.
-bool make_folder(const std::string& path) {
-  if (mkdir(path.c_str(), 0777) == 0) return true;
-  struct stat st {};
-  return errno == EEXIST && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
+// The folders a save made: a save that fails takes away those it left
+// empty (a folder with files in it stays), so a failed save leaves no
+// empty project folder behind. A folder that was there stays in any case.
+class MadeFolders {
+ public:
+  MadeFolders() = default;
+  MadeFolders(const MadeFolders&) = delete;
+  MadeFolders& operator=(const MadeFolders&) = delete;
+  ~MadeFolders() {
+    if (kept_) return;
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it) ::rmdir(it->c_str());
+  }
+  // Creates a folder that may already exist.
+  bool make(const std::string& path) {
+    if (mkdir(path.c_str(), 0777) == 0) {
+      made_.push_back(path);
+      return true;
+    }
+    struct stat st {};
+    return errno == EEXIST && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  }
+  void keep() { kept_ = true; }
+
+ private:
+  std::vector<std::string> made_;
+  bool kept_ = false;
+};
 
 }  // namespace
 
@@ -721,11 +745,12 @@ Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
     return Outcome::Refused;
   if (p.check_after_rename && !p.check_after_rename()) return Outcome::Refused;
 
+  MadeFolders folders;
   // The session file goes into the project folder when an audio step that
   // writes media is selected; the folder is made here so that a folder that
   // cannot be made is reported before anything is processed.
   if (p.redirect ? p.redirect() : AUDIO_STEPS_SELECTED()) {
-    if (!make_folder(P) || !make_folder(P + "/Audio Files")) {
+    if (!folders.make(P) || !folders.make(P + "/Audio Files")) {
       SET_IORESULT(errno);
       FEHLER(true, "Cannot create the directory " + P);
       log_foot(p.ending, false);
@@ -758,6 +783,7 @@ Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
     log_foot(p.ending, false);
     return Outcome::Failed;
   }
+  folders.keep();
   RESET_SAVELISTE();
   guard.list_built = false;
   ui().status(0, "... " + ZIELDATEINAME + " is created ! ");

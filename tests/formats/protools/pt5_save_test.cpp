@@ -492,6 +492,46 @@ TEST_F(Pt5Save, ClipGainThatIsNoNumberFailsTheSaveWithNothingWritten) {
   EXPECT_EQ(ui.boxes.back().text.rfind("Saving: clip gain is no number: bad\r\n", 0), 0u) << ui.boxes.back().text;
 }
 
+// A save that fails or is refused after the session folder was made
+// takes away the folders it made and left empty; a folder that was there
+// before stays.
+TEST_F(Pt5Save, AFailedSaveLeavesNoEmptyFolderBehind) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    edl::Outcome outcome;
+  };
+  const Case cases[] = {
+      {"clip gain that is no number",
+       [] {
+         ANFANGTRACKZEIGER->CLIPLISTE->GAIN = "abc";
+         CLIPGAIN_ASAUTOMATION = true;
+       },
+       edl::Outcome::Failed},
+      {"frame rate question answered No",
+       [this] {
+         FRAMERATE = 29;
+         ui.answers.push_back(Answer::No);
+       },
+       edl::Outcome::Refused},
+  };
+  for (const bool there_before : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (there_before ? ", folder there before" : ""));
+      RESET_VARIABLEN();
+      CLIPGAIN_ASAUTOMATION = false;
+      load(session(1));
+      std::filesystem::remove_all(dir.file("Mix"));
+      if (there_before) std::filesystem::create_directories(dir.file("Mix/Audio Files"));
+      c.make();
+      EXPECT_EQ(save(), c.outcome);
+      EXPECT_EQ(std::filesystem::exists(dir.file("Mix/Audio Files")), there_before);
+      EXPECT_EQ(std::filesystem::exists(dir.file("Mix")), there_before);
+    }
+  }
+  CLIPGAIN_ASAUTOMATION = false;
+}
+
 TEST_F(Pt5Save, SessionStartInFrames) {
   struct Case {
     int32_t rate, fps;
