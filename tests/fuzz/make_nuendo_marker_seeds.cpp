@@ -1,6 +1,7 @@
 // Writes the seed corpus of the Nuendo project marker fuzz target: builder
 // projects with markers of every entry layout, a start and a pulled rate,
-// a run of class definitions, no marker list, and an unknown frame code.
+// a run of class definitions, no marker list, an unknown frame code, and a
+// project cut before its end.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -43,5 +44,9 @@ int main(int argc, char** argv) {
   NprBuilder bad_rate = plain;
   bad_rate.frame_code = 1;
   put(bad_rate);
+
+  // A project cut inside its marker list, shorter than its head says.
+  const std::string whole = full.bytes();
+  std::ofstream(dir + "/cut_in_the_markers.npr", std::ios::binary) << whole.substr(0, whole.size() - 40);
   return 0;
 }
