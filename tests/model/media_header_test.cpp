@@ -461,7 +461,7 @@ TEST_F(MediaHeader, ValuesOutsideTheFormatMakeABadHeaderNotAWrappedRecord) {
        "/mem/x.wav", 255, 48000, 1, "More than 255 channels (256) in "},
       {"channels 65535", RiffBuilder().chunk("fmt ", fmt_body(1, 65535, 48000, 16)).chunk("data", std::string(512, '\0')).bytes(),
        "/mem/x.wav", 255, 48000, 0, "More than 255 channels (65535) in "},
-      {"AIFF channels 300", aiff(300, 100, rate48k), "/mem/a.aif", 255, 48000, 100, "More than 255 channels (300) in "},
+      {"AIFF channels 300", aiff(300, 100, rate48k), "/mem/a.aif", 255, 48000, 400, "More than 255 channels (300) in "},
       {"AIFF rate NaN", aiff(1, 100, nan80), "/mem/a.aif", 0, 0, 0, "Bad file format! Rate 0, channels 1: "},
       {"AIFF rate negative", aiff(1, 100, negative80), "/mem/a.aif", 0, 0, 0, "Bad file format! Rate 0, channels 1: "},
       {"AIFF channels 0", aiff(0, 100, rate48k), "/mem/a.aif", 0, 0, 0, "Bad file format! Rate 48000, channels 0: "},

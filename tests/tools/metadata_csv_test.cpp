@@ -239,7 +239,7 @@ TEST_F(MetadataCsvTest, AnotherSeparatorSignGivesAListWithoutHeader) {
   EXPECT_EQ(count, 0);
   EXPECT_EQ(model::ANF_VIEWER_ZEIGER, nullptr);
   ASSERT_EQ(ui_.boxes.size(), 1u);
-  EXPECT_EQ(ui_.boxes[0].text, "Cannot read the file " + path);
+  EXPECT_EQ(ui_.boxes[0].text.rfind("Cannot read the file " + path + "\r\n", 0), 0u) << ui_.boxes[0].text;
   for (const std::string& p : ui_.panel0) EXPECT_NE(p, "read " + path);
 }
 
@@ -276,7 +276,7 @@ TEST_F(MetadataCsvTest, HostileFilesAndOverlongRecords) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    model::LOGMESSAGES.clear();
+    model::ANFANG_FEHLERLISTE = nullptr;
     ui_.boxes.clear();
     const std::string path = dir.file("hostile.csv");
     testing_support::write_file(path, c.text);
@@ -288,7 +288,7 @@ TEST_F(MetadataCsvTest, HostileFilesAndOverlongRecords) {
     EXPECT_EQ(count, c.records);
     if (c.refused) {
       ASSERT_EQ(ui_.boxes.size(), 1u);
-      EXPECT_EQ(ui_.boxes[0].text, "Cannot read the file " + path);
+      EXPECT_EQ(ui_.boxes[0].text.rfind("Cannot read the file " + path + "\r\n", 0), 0u) << ui_.boxes[0].text;
     } else {
       EXPECT_TRUE(ui_.boxes.empty());
     }

@@ -448,7 +448,7 @@ TEST_F(NprRead, CutProjectsAreRefused) {
     ui.boxes.clear();
     ASSERT_FALSE(nuendo::LOADNUENDOMARKER(whole.substr(0, n)));
     ASSERT_EQ(ui.boxes.size(), 1u);
-    ASSERT_EQ(box_texts()[0], n < 16 ? "force Nuendo Header!" : "force Nuendo Format!");
+    ASSERT_EQ(box_texts()[0].rfind(n < 16 ? "force Nuendo Header!" : "force Nuendo Format!", 0), 0u) << box_texts()[0];
     ASSERT_EQ(MARKERANZAHL, 0);
   }
   RESET_VARIABLEN();

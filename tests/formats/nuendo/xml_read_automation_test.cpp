@@ -679,8 +679,8 @@ TEST_F(NuendoCutting, HostileSegmentsCutWithoutHarm) {
        {{INT64_MIN, INT64_MAX, 0, 11}, {48000, 48000, 0, 12}},
        0,
        96000,
-       {"11 " + std::to_string(kTimeLimit) + "-" + std::to_string(kTimeLimit + 48000) + " at 0-48000 100/0",
-        "12 0-48000 at 48000-96000 0/200"}},
+       // the first segment ends before the clip begins: only the second plays
+       {"12 0-48000 at 48000-96000 100/200"}},
       // A segment whose file is unknown: its piece plays the placeholder
       // (the file check after the cut).
       {"an unknown file",

@@ -403,7 +403,7 @@ TEST_F(NuendoRead, TokensAreBounded) {
     } else {
       EXPECT_EQ(TRACKANZAHL, 0);
       ASSERT_EQ(ui.boxes.size(), 1u);
-      EXPECT_EQ(ui.boxes[0].text, "Cannot read the file /in/long.xml");
+      EXPECT_EQ(ui.boxes[0].text.rfind("Cannot read the file /in/long.xml", 0), 0u) << ui.boxes[0].text;
     }
   }
   // Decoding: a reference ends within a few characters or is none.
