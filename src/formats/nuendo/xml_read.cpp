@@ -107,7 +107,7 @@ bool READ_NUENDO_XML(std::string_view bytes) {
     return r.run();
   } catch (const InputTooLong&) {
     // A tag longer than any real document holds: the file cannot be read.
-    edl::SOURCE_OPEN_ERROR(QUELLDATEINAME, EFBIG);
+    frame::SOURCE_OPEN_ERROR(QUELLDATEINAME, EFBIG);
     return false;
   }
 }

@@ -138,12 +138,12 @@ void XmlReader::read_setup() {
 }
 
 int64_t XmlReader::whole_count(int64_t v, const char* tag) {
-  if (v >= -edl::kTimeLimit && v <= edl::kTimeLimit) return v;
+  if (v >= -model::kTimeLimit && v <= model::kTimeLimit) return v;
   if (!told_range_) {
     told_range_ = true;
     FEHLERSAMMELN(std::string("Loading: value out of range: ") + tag);
   }
-  return edl::clamp_time(v);
+  return model::clamp_time(v);
 }
 
 int64_t XmlReader::whole(double v, const char* tag) {
