@@ -53,6 +53,7 @@ class QWidget;
 namespace app {
 
 class ImageButton;
+class RecordListView;
 class WindowControls;
 
 class THauptprogramm : public QMainWindow {
@@ -199,20 +200,20 @@ class THauptprogramm : public QMainWindow {
   QLineEdit* SessionStart = nullptr;
   QComboBox* SelectBitRate = nullptr;
   // File page
-  QTreeWidget* file_online = nullptr;
+  RecordListView* file_online = nullptr;
   QPushButton* search_offline_files_folder = nullptr;
   QPushButton* show_offline_files = nullptr;
   QCheckBox* LookInSubFoldersToo = nullptr;
   // Track page
   QTreeWidget* Track_liste = nullptr;
-  QTreeWidget* clip_liste = nullptr;
-  QTreeWidget* Automation_liste = nullptr;
+  RecordListView* clip_liste = nullptr;
+  RecordListView* Automation_liste = nullptr;
   QLabel* focused_trackname = nullptr;
   QPushButton* selectAllTracks = nullptr;
   QPushButton* deselectAllTracks = nullptr;
   QPushButton* SelectShowValue = nullptr;
   // Marker page
-  QTreeWidget* Marker_liste = nullptr;
+  RecordListView* Marker_liste = nullptr;
 
   // Components by name: image buttons, menu and popup actions, popups.
   ImageButton* Image(const std::string& name) const;

@@ -16,6 +16,7 @@
 #include "app/hauptprogramm.h"
 #include "app/hauptprogramm_parts.h"
 #include "app/image_button.h"
+#include "app/record_list.h"
 
 namespace app {
 
@@ -49,7 +50,9 @@ class QtWindowControls : public WindowControls {
   }
 
   void clear_list(const std::string& control) override {
-    if (auto* t = w_.findChild<QTreeWidget*>(QString::fromStdString(control))) t->clear();
+    const QString name = QString::fromStdString(control);
+    if (auto* t = w_.findChild<QTreeWidget*>(name)) t->clear();
+    if (auto* t = w_.findChild<RecordListView*>(name)) t->clear();
   }
 
   void set_memo(const std::vector<std::string>& lines) override {

@@ -31,6 +31,7 @@
 #include "app/hauptprogramm_lists.h"
 #include "app/hauptprogramm_parts.h"
 #include "app/image_button.h"
+#include "app/record_list.h"
 #include "app/pictures/pictures.h"
 #include "model/konstanten.h"
 
@@ -59,6 +60,12 @@ QTreeWidget* list_view(QWidget* parent, const char* name, const QStringList& col
   t->setHeaderLabels(columns);
   t->header()->setStretchLastSection(true);
   t->header()->setDefaultSectionSize(66);
+  return t;
+}
+
+RecordListView* record_view(QWidget* parent, const char* name, ListKind kind, RowMaker make) {
+  auto* t = new RecordListView(kind, make, parent);
+  t->setObjectName(name);
   return t;
 }
 
@@ -207,8 +214,7 @@ void THauptprogramm::build_pages() {
   page_control->addTab(File_seite, "File view");
   {
     auto* v = new QVBoxLayout(File_seite);
-    file_online = list_view(File_seite, "file_online",
-                            {"File name", "Path", "Online", "References", "AES31 Tape"});
+    file_online = record_view(File_seite, "file_online", ListKind::File, FILE_RECORD_ROW);
     v->addWidget(file_online, 1);
     auto* h = new QHBoxLayout;
     search_offline_files_folder = new QPushButton("show folder for offline files ", File_seite);
@@ -237,8 +243,8 @@ void THauptprogramm::build_pages() {
   {
     auto* g = new QGridLayout(Track_seite);
     Track_liste = list_view(Track_seite, "Track_liste", {"Track", "Name", "Clips", "Format"});
-    clip_liste = list_view(Track_seite, "clip_liste", {"Clip", "Name", "Start", "End", "Source in"});
-    Automation_liste = list_view(Track_seite, "Automation_liste", {"Point", "Position", "Value"});
+    clip_liste = record_view(Track_seite, "clip_liste", ListKind::Clip, CLIP_RECORD_ROW);
+    Automation_liste = record_view(Track_seite, "Automation_liste", ListKind::Automation, AUTOMATION_RECORD_ROW);
     focused_trackname = new QLabel(Track_seite);
     focused_trackname->setObjectName("focused_trackname");
     selectAllTracks = new QPushButton("select all", Track_seite);
@@ -269,7 +275,7 @@ void THauptprogramm::build_pages() {
   page_control->addTab(Marker_seite, "Marker view");
   {
     auto* v = new QVBoxLayout(Marker_seite);
-    Marker_liste = list_view(Marker_seite, "Marker_liste", {"Marker", "Position", "Length", "Name", "Type"});
+    Marker_liste = record_view(Marker_seite, "Marker_liste", ListKind::Marker, MARKER_RECORD_ROW);
     v->addWidget(Marker_liste);
   }
 

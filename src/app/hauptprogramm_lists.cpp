@@ -5,14 +5,17 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <algorithm>
+#include <array>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTreeWidget>
 
 #include "app/core/window_fill.h"
 #include "app/hauptprogramm.h"
+#include "app/record_list.h"
 #include "model/konstanten.h"
 
 namespace app {
@@ -74,6 +77,17 @@ void replace_rows(QTreeWidget* list, QList<QTreeWidgetItem*> items) {
   list->setUpdatesEnabled(true);
 }
 
+// The same for a record list: its rows are the records, their texts are
+// made when shown.
+void replace_rows(RecordListView* list, std::vector<RecordRef> rows) {
+  const QSignalBlocker block(list);
+  const QSignalBlocker block_selection(list->selectionModel());
+  list->setUpdatesEnabled(false);
+  list->records()->set_records(std::move(rows));
+  FIT_COLUMNS(list);
+  list->setUpdatesEnabled(true);
+}
+
 // A slot of the window runs only while the window is alive: its
 // destruction still sends focus and page signals.
 template <typename F>
@@ -101,19 +115,77 @@ void check_all(bool on) {
 
 // ---- fillers ------------------------------------------------------------------------
 
-void FIT_COLUMNS(QTreeWidget* list) {
-  // A list on a page not yet laid out has no width of its own: the
-  // window's width stands in for it.
+namespace {
+
+// A list on a page not yet laid out has no width of its own: the
+// window's width stands in for it.
+int column_cap(const QTreeView* list) {
   const int room = list->isVisible() ? list->viewport()->width() : list->window()->width();
-  const int cap = std::max(room / 2, 1);
+  return std::max(room / 2, 1);
+}
+
+}  // namespace
+
+void FIT_COLUMNS(QTreeView* list) {
+  const int cap = column_cap(list);
   QHeaderView* header = list->header();
-  for (int c = 0; c < list->columnCount(); ++c) {
+  for (int c = 0; c < list->model()->columnCount(); ++c) {
     // The header's text and the widest cell (Qt measures at most the
     // header's resizeContentsPrecision rows, so a long list stays quick).
     const int want =
         std::max(static_cast<const QAbstractItemView*>(list)->sizeHintForColumn(c), header->sectionSizeHint(c));
     list->setColumnWidth(c, std::min(want, cap));
   }
+}
+
+namespace {
+
+// Text widths in a list's font. A text of plain ASCII is measured as the
+// sum of its characters' advances (taken once each; kerning only ever
+// makes the real text narrower), any other text whole.
+class TextWidths {
+ public:
+  explicit TextWidths(const QFontMetrics& metrics) : metrics_(metrics) { ascii_.fill(-1); }
+  int of(const std::string& text) {
+    int sum = 0;
+    for (const char ch : text) {
+      const auto c = static_cast<unsigned char>(ch);
+      if (c < 0x20 || c >= 0x7F) return metrics_.horizontalAdvance(QString::fromStdString(text));
+      if (ascii_[c] < 0) ascii_[c] = metrics_.horizontalAdvance(QChar(c));
+      sum += ascii_[c];
+    }
+    return sum;
+  }
+
+ private:
+  const QFontMetrics& metrics_;
+  std::array<int, 128> ascii_{};
+};
+
+}  // namespace
+
+void FIT_COLUMNS(RecordListView* list) {
+  // The same rule, measured on the texts themselves: the first rows up to
+  // the header's resizeContentsPrecision, each row made once for all its
+  // columns (the delegate would be asked once per cell and column).
+  const int cap = column_cap(list);
+  QHeaderView* header = list->header();
+  const RecordListModel* rows = list->records();
+  const int columns = rows->columnCount();
+  std::vector<int> want(static_cast<std::size_t>(columns), 0);
+  for (int c = 0; c < columns; ++c) want[static_cast<std::size_t>(c)] = header->sectionSizeHint(c);
+  const QFontMetrics metrics = list->fontMetrics();
+  TextWidths widths(metrics);
+  // The item delegate's text margins on both sides, and one pixel more.
+  const int margin = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1) + 1;
+  const int measured = std::min(rows->size(), std::max(header->resizeContentsPrecision(), 1));
+  for (int r = 0; r < measured; ++r) {
+    const ListRow& cells = rows->row(r);
+    for (std::size_t c = 0; c < cells.size() && c < want.size(); ++c)
+      if (!cells[c].empty())
+        want[c] = std::max(want[c], widths.of(cells[c]) + margin);
+  }
+  for (int c = 0; c < columns; ++c) list->setColumnWidth(c, std::min(want[static_cast<std::size_t>(c)], cap));
 }
 
 void FILLTRACKLIST() {
@@ -143,46 +215,46 @@ void FILLTRACKLIST() {
 void FILLCLIPLIST(TRACKZEIGER track) {
   if (!track || !HAUPTPROGRAMM) return;
   Progress progress;
-  QList<QTreeWidgetItem*> items;
+  std::vector<RecordRef> rows;
   int64_t n = 0;
   for (EVENTZEIGER c = track->CLIPLISTE; c; c = c->NEXT) {
     progress.set(PROGRESS_PERCENT(++n, CLIPANZAHL));
-    items << make_item(CLIP_ROW(*c));
+    rows.push_back({c, 0});
   }
-  replace_rows(HAUPTPROGRAMM->clip_liste, items);
+  replace_rows(HAUPTPROGRAMM->clip_liste, std::move(rows));
   HAUPTPROGRAMM->focused_trackname->setText(QString::fromStdString(track->NAME));
 }
 
 void FILLAUTOMATIONLIST(TRACKZEIGER track) {
   if (!track || !HAUPTPROGRAMM) return;
-  QList<QTreeWidgetItem*> items;
-  for (const ListRow& r : AUTOMATION_ROWS(*track)) items << make_item(r);
-  replace_rows(HAUPTPROGRAMM->Automation_liste, items);
+  std::vector<RecordRef> rows;
+  for (const AutomationPoint& p : AUTOMATION_POINTS(*track)) rows.push_back({p.point, p.kind});
+  replace_rows(HAUPTPROGRAMM->Automation_liste, std::move(rows));
 }
 
 void FILLMARKERLIST() {
   if (!HAUPTPROGRAMM) return;
   Progress progress;
-  QList<QTreeWidgetItem*> items;
+  std::vector<RecordRef> rows;
   show_step("fill marker site...");
   for (MARKERZEIGER m = ANF_MARK_ZEIGER; m; m = m->NEXT) {
     progress.set(PROGRESS_PERCENT(m->INDEX, MARKERANZAHL));
-    items << make_item(MARKER_ROW(*m));
+    rows.push_back({m, 0});
   }
-  replace_rows(HAUPTPROGRAMM->Marker_liste, items);
+  replace_rows(HAUPTPROGRAMM->Marker_liste, std::move(rows));
 }
 
 void FILLAUDIOFILELIST() {
   if (!HAUPTPROGRAMM) return;
   Progress progress;
-  QList<QTreeWidgetItem*> items;
+  std::vector<RecordRef> rows;
   const int width = INDEX_WIDTH();
   show_step("fill file site...");
   for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a; a = a->NEXT) {
     progress.set(PROGRESS_PERCENT(a->ID, int64_t{ONLINE_FILES} + OFFLINE_FILES));
-    items << make_item(FILE_ROW(*a, width));
+    rows.push_back({a, width});
   }
-  replace_rows(HAUPTPROGRAMM->file_online, items);
+  replace_rows(HAUPTPROGRAMM->file_online, std::move(rows));
 }
 
 void GETFOCUSEDTRACK(int32_t number) {
@@ -231,8 +303,8 @@ void clip_listeDblClick() {
                       ? FIND_TRACK_BY_INDEX(tracks->indexOfTopLevelItem(tracks->currentItem()) + 1)
                       : ANFANGTRACKZEIGER;
   if (!t) return;
-  QTreeWidget* clips = HAUPTPROGRAMM->clip_liste;
-  const int row = clips->currentItem() ? clips->indexOfTopLevelItem(clips->currentItem()) : 0;
+  RecordListView* clips = HAUPTPROGRAMM->clip_liste;
+  const int row = clips->currentIndex().isValid() ? clips->currentIndex().row() : 0;
   EVENTZEIGER c = t->CLIPLISTE;
   for (int i = 0; i < row && c; ++i) c = c->NEXT;
   if (!c) return;
@@ -241,46 +313,25 @@ void clip_listeDblClick() {
 
 // ---- sorting ------------------------------------------------------------------------------
 
-void SORT_LIST(QTreeWidget* list, ListKind kind, int column) {
-  const int n = list->topLevelItemCount();
-  const size_t columns = LIST_COLUMNS(kind).size();
-  std::vector<ListRow> rows;
-  rows.reserve(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    QTreeWidgetItem* item = list->topLevelItem(i);
-    ListRow r;
-    for (size_t c = 0; c < columns; ++c) r.push_back(item->text(static_cast<int>(c)).toStdString());
-    r.push_back(std::to_string(i));  // where the row stands now, past the compared columns
-    rows.push_back(std::move(r));
-  }
-  SORT_ROWS(kind, column, rows);
+void SORT_LIST(RecordListView* list, int column) {
   const QSignalBlocker block(list);
-  QList<QTreeWidgetItem*> taken;
-  for (int i = n - 1; i >= 0; --i) taken.prepend(list->takeTopLevelItem(i));
-  QList<QTreeWidgetItem*> sorted;
-  for (const ListRow& r : rows) sorted << taken[std::stoi(r.back())];
-  list->addTopLevelItems(sorted);
+  const QSignalBlocker block_selection(list->selectionModel());
+  list->records()->sort_by(column);
 }
 
 // ---- wiring -------------------------------------------------------------------------------
 
 void WIRE_DETAIL_VIEW(THauptprogramm& w) {
-  struct ListWire {
-    QTreeWidget* list;
-    ListKind kind;
-  };
-  for (const ListWire& lw : {ListWire{w.Track_liste, ListKind::Track}, ListWire{w.clip_liste, ListKind::Clip},
-                             ListWire{w.Automation_liste, ListKind::Automation},
-                             ListWire{w.Marker_liste, ListKind::Marker}, ListWire{w.file_online, ListKind::File}}) {
-    lw.list->setHeaderLabels(headers(lw.kind));
-    lw.list->setSortingEnabled(false);
-    lw.list->setSelectionMode(QAbstractItemView::SingleSelection);
-    if (lw.kind == ListKind::Track) continue;  // the track list is never sorted
-    lw.list->header()->setSectionsClickable(true);
-    QTreeWidget* list = lw.list;
-    const ListKind kind = lw.kind;
-    QObject::connect(list->header(), &QHeaderView::sectionClicked, &w, [&w, list, kind](int column) {
-      on_window(w, [&] { SORT_LIST(list, kind, column); });
+  // The track list is never sorted.
+  w.Track_liste->setHeaderLabels(headers(ListKind::Track));
+  w.Track_liste->setSortingEnabled(false);
+  w.Track_liste->setSelectionMode(QAbstractItemView::SingleSelection);
+  for (RecordListView* list : {w.clip_liste, w.Automation_liste, w.Marker_liste, w.file_online}) {
+    list->setSortingEnabled(false);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->header()->setSectionsClickable(true);
+    QObject::connect(list->header(), &QHeaderView::sectionClicked, &w, [&w, list](int column) {
+      on_window(w, [&] { SORT_LIST(list, column); });
     });
   }
   w.selectAllTracks->setText("select all tracks");
@@ -294,11 +345,10 @@ void WIRE_DETAIL_VIEW(THauptprogramm& w) {
                    [&w] { on_window(w, [] { selectAllTracksClick(); }); });
   QObject::connect(w.deselectAllTracks, &QPushButton::clicked, &w,
                    [&w] { on_window(w, [] { deselectAllTracksClick(); }); });
-  for (auto signal : {&QTreeWidget::itemClicked, &QTreeWidget::itemDoubleClicked})
-    QObject::connect(w.clip_liste, signal, &w,
-                     [&w](QTreeWidgetItem*, int) { on_window(w, [] { clip_listeDblClick(); }); });
-  QObject::connect(w.clip_liste, &QTreeWidget::currentItemChanged, &w,
-                   [&w](QTreeWidgetItem*, QTreeWidgetItem*) { on_window(w, [] { clip_listeDblClick(); }); });
+  for (auto signal : {&QAbstractItemView::clicked, &QAbstractItemView::doubleClicked})
+    QObject::connect(w.clip_liste, signal, &w, [&w](const QModelIndex&) { on_window(w, [] { clip_listeDblClick(); }); });
+  QObject::connect(w.clip_liste->selectionModel(), &QItemSelectionModel::currentChanged, &w,
+                   [&w](const QModelIndex&, const QModelIndex&) { on_window(w, [] { clip_listeDblClick(); }); });
 
   ListFillers& f = list_fillers();
   f.FILLTRACKLIST = FILLTRACKLIST;

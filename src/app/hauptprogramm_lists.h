@@ -19,10 +19,11 @@
 #include "app/core/list_fill.h"
 #include "model/type_deklaration.h"
 
-class QTreeWidget;
+class QTreeView;
 
 namespace app {
 
+class RecordListView;
 class THauptprogramm;
 
 // Column headers, signals and the list fillers of the window fill. Called
@@ -33,7 +34,8 @@ void WIRE_DETAIL_VIEW(THauptprogramm& w);
 // Each column as wide as its header and its widest cell, at most half the
 // list's width (every filler does this after its fill; the user may still
 // drag a divider).
-void FIT_COLUMNS(QTreeWidget* list);
+void FIT_COLUMNS(QTreeView* list);
+void FIT_COLUMNS(RecordListView* list);
 void FILLTRACKLIST();
 void FILLCLIPLIST(model::TRACKZEIGER track);
 void FILLAUTOMATIONLIST(model::TRACKZEIGER track);
@@ -53,7 +55,8 @@ void deselectAllTracksClick();
 // The focused clip's path as the clip list's hint.
 void clip_listeDblClick();
 
-// A header click on one of the sortable lists.
-void SORT_LIST(QTreeWidget* list, ListKind kind, int column);
+// A header click on one of the sortable lists (the track list is never
+// sorted).
+void SORT_LIST(RecordListView* list, int column);
 
 }  // namespace app

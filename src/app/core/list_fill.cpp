@@ -188,39 +188,60 @@ ListRow CLIP_ROW(const eventliste& c) {
           TIME_TEXT(c.RECOUT)};
 }
 
-std::vector<ListRow> AUTOMATION_ROWS(const trackliste& track) {
-  std::vector<ListRow> rows;
+std::vector<AutomationPoint> AUTOMATION_POINTS(const trackliste& track) {
+  std::vector<AutomationPoint> points;
   GAINZEIGER vol = track.GAINLISTE;
   PANZEIGER pan = track.PANLISTE;
   MUTEZEIGER mut = track.MUTELISTE;
-  const auto time = [](int64_t pos) { return TCVALUE ? TC_TEXT(pos + OFFSET) : dec(pos + OFFSET); };
   while (vol || pan || mut) {
-    enum { V, P, M } pick = V;
+    AutomationPoint::Kind pick = AutomationPoint::Vol;
     int64_t pos = 0;
     if (vol) pos = vol->POSITION;
     if (pan && (!vol || pan->POSITION < pos)) {
-      pick = P;
+      pick = AutomationPoint::Pan;
       pos = pan->POSITION;
     }
-    if (mut && ((!vol && !pan) || mut->POSITION < pos)) {
-      pick = M;
-      pos = mut->POSITION;
-    }
+    if (mut && ((!vol && !pan) || mut->POSITION < pos)) pick = AutomationPoint::Mute;
     switch (pick) {
-      case V:
-        rows.push_back({"VOL", vol->VALUE, time(pos)});
+      case AutomationPoint::Vol:
+        points.push_back({pick, vol});
         vol = vol->NEXT;
         break;
-      case P:
-        rows.push_back({"PAN", pan->VALUE, time(pos)});
+      case AutomationPoint::Pan:
+        points.push_back({pick, pan});
         pan = pan->NEXT;
         break;
-      case M:
-        rows.push_back({"MUT", mut->VALUE, time(pos)});
+      case AutomationPoint::Mute:
+        points.push_back({pick, mut});
         mut = mut->NEXT;
         break;
     }
   }
+  return points;
+}
+
+ListRow AUTOMATION_ROW(const AutomationPoint& p) {
+  const auto time = [](int64_t pos) { return TCVALUE ? TC_TEXT(pos + OFFSET) : dec(pos + OFFSET); };
+  switch (p.kind) {
+    case AutomationPoint::Vol: {
+      const auto* v = static_cast<const gain_liste*>(p.point);
+      return {"VOL", v->VALUE, time(v->POSITION)};
+    }
+    case AutomationPoint::Pan: {
+      const auto* v = static_cast<const pan_liste*>(p.point);
+      return {"PAN", v->VALUE, time(v->POSITION)};
+    }
+    case AutomationPoint::Mute: {
+      const auto* v = static_cast<const mute_liste*>(p.point);
+      return {"MUT", v->VALUE, time(v->POSITION)};
+    }
+  }
+  return {};
+}
+
+std::vector<ListRow> AUTOMATION_ROWS(const trackliste& track) {
+  std::vector<ListRow> rows;
+  for (const AutomationPoint& p : AUTOMATION_POINTS(track)) rows.push_back(AUTOMATION_ROW(p));
   return rows;
 }
 

@@ -72,6 +72,15 @@ ListRow CLIP_ROW(const model::eventliste& clip);
 // The track's volume, first pan lane and mute points merged by position
 // (equal positions: VOL, PAN, MUT).
 std::vector<ListRow> AUTOMATION_ROWS(const model::trackliste& track);
+// The same merge as the points themselves, for a list that makes its rows
+// when they are shown: point is the gain_liste, pan_liste or mute_liste the
+// kind names.
+struct AutomationPoint {
+  enum Kind : uint8_t { Vol, Pan, Mute } kind = Vol;
+  const void* point = nullptr;
+};
+std::vector<AutomationPoint> AUTOMATION_POINTS(const model::trackliste& track);
+ListRow AUTOMATION_ROW(const AutomationPoint& point);
 ListRow MARKER_ROW(const model::markerliste& marker);
 // index_width: digits of AUDIODATEIANZAHL.
 ListRow FILE_ROW(const model::audioliste& file, int index_width);

@@ -28,6 +28,7 @@
 #include "app/hauptprogramm.h"
 #include "app/hauptprogramm_lists.h"
 #include "app/pages_dlg.h"
+#include "app/record_list.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
 #include "model/ui_port.h"
@@ -65,6 +66,14 @@ class ScriptPort : public model::UiPort {
 };
 
 // A session of n tracks with two clips each, a few markers and files.
+// A list page, its list and the filler of the list.
+template <class List>
+struct FitCase {
+  const char* page;
+  List* list;
+  void (*fill)();
+};
+
 void small_session(int tracks) {
   model::RESET_VARIABLEN();
   for (int i = 0; i < tracks; ++i) {
@@ -352,14 +361,9 @@ class DetailViewTest : public QObject {
     model::ANF_MARK_ZEIGER->NAME = "Scene 42 pickup line after the door closes";
     w()->ChangeToSimpleGUIClick();  // the detail view
     w()->resize(1400, 900);
-    struct Case {
-      const char* page;
-      QTreeWidget* list;
-      void (*fill)();
-    };
-    for (const Case& c : {Case{"Track_seite", w()->Track_liste, app::FILLTRACKLIST},
-                          Case{"File_seite", w()->file_online, app::FILLAUDIOFILELIST},
-                          Case{"Marker_seite", w()->Marker_liste, app::FILLMARKERLIST}}) {
+    // The track list is an item list, the others are record lists: one
+    // check for both kinds.
+    const auto check = [this](const auto& c) {
       w()->ShowPage(c.page);
       QTRY_VERIFY(c.list->isVisible());
       c.fill();
@@ -375,7 +379,10 @@ class DetailViewTest : public QObject {
         QVERIFY2(c.list->columnWidth(col) >= std::min(widest, cap), qPrintable(where));
         QVERIFY2(c.list->columnWidth(col) <= std::max(cap, 1), qPrintable(where));
       }
-    }
+    };
+    check(FitCase<QTreeWidget>{"Track_seite", w()->Track_liste, app::FILLTRACKLIST});
+    check(FitCase<app::RecordListView>{"File_seite", w()->file_online, app::FILLAUDIOFILELIST});
+    check(FitCase<app::RecordListView>{"Marker_seite", w()->Marker_liste, app::FILLMARKERLIST});
   }
 
   void aFillKeepsTheFirstTrackSelectedAndShowsItsClips() {
@@ -417,7 +424,7 @@ class DetailViewTest : public QObject {
   void headerClicksSortDescendingFirst() {
     small_session(1);
     app::FILLMARKERLIST();
-    QTreeWidget* list = w()->Marker_liste;
+    app::RecordListView* list = w()->Marker_liste;
     w()->ChangeToSimpleGUIClick();
     w()->ShowPage("Marker_seite");
     const int x = list->header()->sectionViewportPosition(0) + 5;
