@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -88,6 +89,16 @@ void ByteSource::skip_bom() {
   }
 }
 
+namespace {
+std::atomic<uint64_t> session_file_limit{kMaxSessionFile};
+}  // namespace
+
+uint64_t SESSION_FILE_LIMIT() { return session_file_limit.load(std::memory_order_relaxed); }
+
+uint64_t SET_SESSION_FILE_LIMIT(uint64_t bytes) {
+  return session_file_limit.exchange(std::min(bytes, kMaxSessionFile), std::memory_order_relaxed);
+}
+
 int OPEN_READABLE_FILE(const std::string& path, int& err, uint64_t& size, uint64_t most) {
   err = 0;
   size = 0;
@@ -116,7 +127,7 @@ int OPEN_READABLE_FILE(const std::string& path, int& err, uint64_t& size, uint64
 }
 
 int OPEN_SESSION_FILE(const std::string& path, int& err, uint64_t& size) {
-  return OPEN_READABLE_FILE(path, err, size, kMaxSessionFile);
+  return OPEN_READABLE_FILE(path, err, size, SESSION_FILE_LIMIT());
 }
 
 int READ_WHOLE_FILE(const std::string& path, std::string& out) {

@@ -29,6 +29,12 @@ namespace model {
 // The largest session file, list or export source any reader takes.
 constexpr uint64_t kMaxSessionFile = UINT64_C(1) << 30;
 
+// The limit OPEN_SESSION_FILE applies: kMaxSessionFile, unless a test has
+// lowered it to show what happens past it without writing a gigabyte.
+uint64_t SESSION_FILE_LIMIT();
+// Sets the limit (at most kMaxSessionFile) and returns the one before.
+uint64_t SET_SESSION_FILE_LIMIT(uint64_t bytes);
+
 // The longest token, key, value or line any text reader builds. Real files
 // stay far below it; a file of zeros or one endless line ends there.
 constexpr std::size_t kMaxToken = std::size_t{4} << 20;
@@ -46,7 +52,7 @@ constexpr int kNotRegularFile = EINVAL;
 int OPEN_READABLE_FILE(const std::string& path, int& err, uint64_t& size, uint64_t most = UINT64_MAX);
 
 // Opens path for reading: non-blocking, checked by fstat to be a regular
-// file of at most kMaxSessionFile bytes. Returns the descriptor and its
+// file of at most SESSION_FILE_LIMIT() bytes. Returns the descriptor and its
 // size, or -1 with err set (the open's errno, EISDIR, kNotRegularFile or
 // EFBIG). Touches no global.
 int OPEN_SESSION_FILE(const std::string& path, int& err, uint64_t& size);

@@ -18,6 +18,7 @@
 
 #include "../edl/session_build.h"
 #include "model/konstanten.h"
+#include "model/byte_source.h"
 #include "model/listen.h"
 #include "model/messages.h"
 #include "model/saveliste.h"
@@ -187,6 +188,45 @@ TEST_F(NuendoSave, WritesTheDocumentWithTheOptionsAndTheEnding) {
   EXPECT_TRUE(has(ui.panel0.back(), "is created ! "));
   // No project notice, and the clips back on their loaded files.
   EXPECT_TRUE(ui.boxes.empty());
+}
+
+// A document past the size the loads read is still written (other programs
+// read it), with a warning before it replaces the target; a load then
+// refuses it as the warning says. The limit is lowered for the test so
+// that a small document shows it.
+TEST_F(NuendoSave, ADocumentPastTheLoadLimitIsSavedWithAWarning) {
+  struct Row {
+    uint64_t limit;
+    bool warned;
+  };
+  for (const Row& r : {Row{1024, true}, Row{kMaxSessionFile, false}}) {
+    SCOPED_TRACE(r.limit);
+    RecordingUi u;
+    struct Limit {
+      uint64_t before;
+      explicit Limit(uint64_t bytes) : before(SET_SESSION_FILE_LIMIT(bytes)) {}
+      ~Limit() { SET_SESSION_FILE_LIMIT(before); }
+    } limit(r.limit);
+    one_clip();
+    u.save_files.push_back(dir.file("big.xml"));
+    ASSERT_EQ(nuendo::SAVE_NUENDO_XML(), Outcome::Done);
+    const std::string doc = ReadFile(dir.file("big.xml"));
+    ASSERT_GT(doc.size(), 1024u);
+    ASSERT_EQ(u.boxes.size(), r.warned ? 1u : 0u);
+    std::string again;
+    if (r.warned) {
+      EXPECT_EQ(u.boxes[0].text, nuendo::TOO_LARGE_TO_REOPEN(doc.size()));
+      EXPECT_TRUE(u.boxes[0].kind == MsgKind::Warning);
+      EXPECT_EQ(READ_WHOLE_FILE(dir.file("big.xml"), again), EFBIG);
+    } else {
+      EXPECT_EQ(READ_WHOLE_FILE(dir.file("big.xml"), again), 0);
+      EXPECT_EQ(again, doc);
+    }
+    TearDown();
+    SetUp();
+  }
+  EXPECT_EQ(nuendo::TOO_LARGE_TO_REOPEN(uint64_t{1400} << 20),
+            "The XML file has 1400 MB, more than the 1024 MB a load reads:\r\nthis program cannot open it again.");
 }
 
 TEST_F(NuendoSave, MessagesGiveSeeLogfile) {
