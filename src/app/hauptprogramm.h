@@ -34,6 +34,8 @@
 
 #include "app/command_runner.h"
 #include "app/core/window_fill.h"
+// The detail view's record lists are read through the window by callers.
+#include "app/record_list.h"
 
 class QAction;
 class QComboBox;
@@ -53,7 +55,6 @@ class QWidget;
 namespace app {
 
 class ImageButton;
-class RecordListView;
 class WindowControls;
 
 class THauptprogramm : public QMainWindow {

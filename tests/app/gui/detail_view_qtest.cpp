@@ -29,6 +29,7 @@
 #include "app/hauptprogramm_lists.h"
 #include "app/pages_dlg.h"
 #include "app/record_list.h"
+#include "model/arena.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
 #include "model/ui_port.h"
@@ -435,6 +436,30 @@ class DetailViewTest : public QObject {
     QCOMPARE(list->topLevelItem(0)->text(0), QString("1"));
     QCOMPARE(list->topLevelItem(1)->text(0), QString("2"));
     QCOMPARE(list->topLevelItem(11)->text(0), QString("12"));
+  }
+
+  // The clip, marker and file lists keep pointers to the session's records:
+  // once the records are released the rows read nothing, and a paint of the
+  // list reaches no released record (AddressSanitizer would tell).
+  void recordListsReadNothingOnceTheRecordsAreReleased() {
+    small_session(1);
+    w()->ChangeToSimpleGUIClick();
+    w()->ShowPage("Marker_seite");
+    app::FILLMARKERLIST();
+    app::RecordListView* list = w()->Marker_liste;
+    QCOMPARE(list->topLevelItem(11)->text(6), QString("M11"));
+    model::SESSION_ARENA().release();
+    model::ANF_MARK_ZEIGER = nullptr;
+    model::ANFANGTRACKZEIGER = nullptr;
+    model::ANFANG_DATEI_ZEIGER = nullptr;
+    QCOMPARE(list->topLevelItem(11)->text(6), QString());
+    list->viewport()->repaint();
+    list->header()->viewport()->repaint();
+    const int x = list->header()->sectionViewportPosition(6) + 5;
+    QTest::mouseClick(list->header()->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
+    QCOMPARE(list->topLevelItemCount(), 12);
+    app::FILLMARKERLIST();
+    QCOMPARE(list->topLevelItemCount(), 0);
   }
 
   // ---- Info page ------------------------------------------------------------------------
