@@ -61,7 +61,12 @@ void RecordListModel::sort_by(int column) {
   std::vector<RecordRef> sorted;
   sorted.reserve(rows_.size());
   for (std::size_t i : order) sorted.push_back(rows_[i]);
-  set_records(std::move(sorted));
+  // The rows keep the generation of their fill: rows whose records are
+  // gone stay rows that read nothing.
+  beginResetModel();
+  rows_ = std::move(sorted);
+  made_.clear();
+  endResetModel();
 }
 
 int RecordListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : size(); }
