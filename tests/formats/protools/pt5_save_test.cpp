@@ -499,7 +499,7 @@ TEST_F(Pt5Save, AFailedSaveLeavesNoEmptyFolderBehind) {
   struct Case {
     const char* what;
     std::function<void()> make;
-    edl::Outcome outcome;
+    frame::Outcome outcome;
   };
   const Case cases[] = {
       {"clip gain that is no number",
@@ -507,13 +507,13 @@ TEST_F(Pt5Save, AFailedSaveLeavesNoEmptyFolderBehind) {
          ANFANGTRACKZEIGER->CLIPLISTE->GAIN = "abc";
          CLIPGAIN_ASAUTOMATION = true;
        },
-       edl::Outcome::Failed},
+       frame::Outcome::Failed},
       {"frame rate question answered No",
        [this] {
          FRAMERATE = 29;
          ui.answers.push_back(Answer::No);
        },
-       edl::Outcome::Refused},
+       frame::Outcome::Refused},
   };
   for (const bool there_before : {false, true}) {
     for (const Case& c : cases) {
