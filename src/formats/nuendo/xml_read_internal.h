@@ -77,8 +77,8 @@ class XmlReader {
   void XML_READAUTOMATIONNODEEVENTLIST(model::TRACKZEIGER t);
   void automation_node(const Tag& t);
   void drop_placeholders();
-  void MARKER_LESEN_NUENDOXML(model::TRACKZEIGER track);
-  void marker(model::TRACKZEIGER track, bool is_range);
+  void MARKER_LESEN_NUENDOXML();
+  void marker(bool is_range, bool as_scene);
   void fade_definition(const Tag& t, bool in);
   int64_t whole(double v, const char* tag);
   // A whole number from the file taken as a sample count: within the time
@@ -112,6 +112,7 @@ class XmlReader {
   bool told_range_ = false;
   // The markers' sorted insert, for the whole read.
   std::optional<model::MarkerSortedInsert> sorted_markers_;
+  std::optional<model::MarkerSortedInsert> sorted_scenes_;
 };
 
 template <class F>
