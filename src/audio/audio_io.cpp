@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "model/byte_source.h"
 #include "model/dateinamen.h"
 #include "model/konstanten.h"
 #include "model/path_parts.h"
@@ -21,18 +22,9 @@ SourceFile::~SourceFile() { close(); }
 bool SourceFile::open(const std::string& exchange_path) {
   close();
   const std::string local = model::LOCAL_PATH(exchange_path);
-  fd_ = ::open(local.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  int err = 0;
+  fd_ = model::OPEN_READABLE_FILE(local, err, size_);
   if (fd_ < 0) return false;
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close();
-    return false;
-  }
-  // The descriptor blocks again for the reads (O_NONBLOCK only kept a FIFO
-  // from hanging the open).
-  const int flags = ::fcntl(fd_, F_GETFL);
-  if (flags >= 0) (void)::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
-  size_ = static_cast<uint64_t>(st.st_size);
   return true;
 }
 

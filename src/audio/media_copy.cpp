@@ -43,6 +43,12 @@ bool exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
+// Whether the media reader recognised the record's file as audio media
+// (WAV, AIFF or MXF) when it read its header. Only such files are copied
+// or renamed by copy: a list that names any other file (a text, a key, a
+// system file) must not make a save copy it into the project.
+bool media_file(const audioliste& r) { return r.FORMAT >= 1 && r.FORMAT <= 3; }
+
 // The save records by their id (the first of an id wins).
 std::unordered_map<int64_t, AUDIOZEIGER> records_by_id() {
   std::unordered_map<int64_t, AUDIOZEIGER> m;
@@ -177,6 +183,11 @@ void COPYDOUBLEFILES(const std::string& P, const std::string& T) {
       AUDIOZEIGER r = it->second;
       if (paths.count(r->PFAD) != 0 || failed.count(r) != 0) continue;
       const std::string old = r->PFAD;
+      if (!media_file(*r)) {
+        FEHLERSAMMELN("Not a media file, not copied: " + old);
+        failed.insert(r);
+        continue;
+      }
       const std::string name = FILE_NAME_PART(old);
       std::string candidate;
       for (int64_t k = 1;; ++k) {
@@ -249,6 +260,11 @@ void COPY_ALL_FILES(const std::string& P, const std::string& T) {
     PUMP();
     if (BreakFlag) return;
     if (r->TYP == "VIDEO") continue;
+    if (!media_file(*r)) {
+      // Passed over with its path; the other files are still copied.
+      FEHLERSAMMELN("Not a media file, not copied: " + old);
+      continue;
+    }
 
     const std::string local = LOCAL_PATH(old);
     if (PT5_RENAME && name.size() >= 32 && FOLDER_PART(target) == FOLDER_PART(local)) {
@@ -306,6 +322,10 @@ void rename_sub(AUDIOZEIGER r, std::string new_name) {
   const std::string local = LOCAL_PATH(old);
   const std::string folder = rename_folder();
   const bool inside = FOLDER_PART(local) == folder;
+  if (!inside && !media_file(*r)) {
+    FEHLERSAMMELN("Not a media file, not copied: " + old);
+    return;
+  }
   std::string target = folder + new_name;
   FINDEDATEINAMEN(target, ext);
   STATUS("rename file: " + FILE_NAME_PART(old));

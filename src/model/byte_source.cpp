@@ -88,7 +88,7 @@ void ByteSource::skip_bom() {
   }
 }
 
-int OPEN_SESSION_FILE(const std::string& path, int& err, uint64_t& size) {
+int OPEN_READABLE_FILE(const std::string& path, int& err, uint64_t& size, uint64_t most) {
   err = 0;
   size = 0;
   // O_NONBLOCK: the open of a FIFO without a writer returns at once instead
@@ -102,13 +102,21 @@ int OPEN_SESSION_FILE(const std::string& path, int& err, uint64_t& size) {
   if (::fstat(fd, &st) != 0) err = errno;
   else if (S_ISDIR(st.st_mode)) err = EISDIR;
   else if (!S_ISREG(st.st_mode)) err = kNotRegularFile;
-  else if (st.st_size < 0 || static_cast<uint64_t>(st.st_size) > kMaxSessionFile) err = EFBIG;
+  else if (st.st_size < 0 || static_cast<uint64_t>(st.st_size) > most) err = EFBIG;
   if (err != 0) {
     ::close(fd);
     return -1;
   }
+  // The reads of a regular file block as ever (the flag only kept a FIFO
+  // from hanging the open).
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   size = static_cast<uint64_t>(st.st_size);
   return fd;
+}
+
+int OPEN_SESSION_FILE(const std::string& path, int& err, uint64_t& size) {
+  return OPEN_READABLE_FILE(path, err, size, kMaxSessionFile);
 }
 
 int READ_WHOLE_FILE(const std::string& path, std::string& out) {

@@ -37,6 +37,14 @@ constexpr std::size_t kMaxToken = std::size_t{4} << 20;
 // device, a socket); a folder gives EISDIR.
 constexpr int kNotRegularFile = EINVAL;
 
+// Opens path for reading without waiting on a FIFO, and keeps it open only
+// when fstat finds a regular file of at most most bytes: the one check of
+// every open for reading (session files, media, the sources of copies).
+// Returns the descriptor (blocking again for its reads) and the file's
+// size, or -1 with err set (the open's errno, EISDIR, kNotRegularFile or
+// EFBIG). Touches no global.
+int OPEN_READABLE_FILE(const std::string& path, int& err, uint64_t& size, uint64_t most = UINT64_MAX);
+
 // Opens path for reading: non-blocking, checked by fstat to be a regular
 // file of at most kMaxSessionFile bytes. Returns the descriptor and its
 // size, or -1 with err set (the open's errno, EISDIR, kNotRegularFile or

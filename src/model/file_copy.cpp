@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "model/byte_source.h"
 #include "model/path_parts.h"
 #include "model/save_target.h"
 
@@ -52,10 +53,13 @@ int64_t copy_bytes(int in, int out) {
 }  // namespace
 
 bool copy_placeholder(const std::string& from, const std::string& to) {
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  // The readers' check: a FIFO or a device never blocks the copy.
+  int err = 0;
+  uint64_t size = 0;
+  const int in = OPEN_READABLE_FILE(from, err, size);
   if (in < 0) return false;
   struct stat st {};
-  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(in, &st) != 0) {
     ::close(in);
     return false;
   }
@@ -67,10 +71,14 @@ bool copy_placeholder(const std::string& from, const std::string& to) {
   }
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  bool ok = copy_bytes(in, out) == st.st_size;
+  bool ok = copy_bytes(in, out) == static_cast<int64_t>(size);
   // The copy keeps the file date of its source.
   const struct timespec times[2] = {st.st_atim, st.st_mtim};
-  ok = ok && ::fchmod(out, 0666 & ~mask) == 0 && ::futimens(out, times) == 0;
+  // A copy is never open to more people than its source: the group and
+  // the others get none of the bits the source denies them (the owner,
+  // who makes the copy, may read and write it).
+  const mode_t mode = (0666 & ~mask) & (0600 | (st.st_mode & 077));
+  ok = ok && ::fchmod(out, mode) == 0 && ::futimens(out, times) == 0;
   ok = ::close(out) == 0 && ok;
   ::close(in);
   ok = ok && RENAME_NO_REPLACE(tmpl, to) == 0;

@@ -9,10 +9,12 @@ namespace model {
 
 // Copies from into to: into a hidden temporary file in to's folder, every
 // byte checked, the source's access and modification times kept, then
-// given the name to unless a file of that name exists. False when any of
-// it failed or to exists; nothing is left behind then. The copy is not
-// synced (as cp does not): it replaces nothing, so a crash can cost the
-// copy but never a file that was there.
+// given the name to unless a file of that name exists. The group and the
+// others get no permission the source denies them; a source that is no
+// regular file (a FIFO, a device) is not copied and never waited for.
+// False when any of it failed or to exists; nothing is left behind then.
+// The copy is not synced (as cp does not): it replaces nothing, so a crash
+// can cost the copy but never a file that was there.
 bool copy_placeholder(const std::string& from, const std::string& to);
 
 }  // namespace model

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "model/byte_source.h"
 #include "model/platform.h"
 
 namespace model {
@@ -100,15 +101,19 @@ class DiskMediaFiles : public MediaFiles {
     out.reset();
     if (folder_known_missing(exchange_path)) return OpenResult::Missing;
     const std::string local = LOCAL_PATH(exchange_path);
-    const int fd = ::open(local.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    int err = 0;
+    uint64_t size = 0;
+    const int fd = OPEN_READABLE_FILE(local, err, size);
     if (fd < 0) {
-      switch (errno) {
+      switch (err) {
         case ENOENT:
         case ENOTDIR:
           note_folder(exchange_path, local);
           return OpenResult::Missing;
         case ENAMETOOLONG:
         case ELOOP:
+        case EISDIR:
+        case kNotRegularFile:
           return OpenResult::Missing;
         case EACCES:
         case EPERM:
@@ -117,12 +122,7 @@ class DiskMediaFiles : public MediaFiles {
           return OpenResult::Failed;
       }
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      ::close(fd);
-      return OpenResult::Missing;
-    }
-    out = std::make_unique<DiskSource>(fd, static_cast<uint64_t>(st.st_size));
+    out = std::make_unique<DiskSource>(fd, size);
     return OpenResult::Ok;
   }
   std::string local_path(const std::string& exchange_path) override { return LOCAL_PATH(exchange_path); }

@@ -21,6 +21,7 @@
 #include "model/konstanten.h"
 #include "model/file_copy.h"
 #include "model/listen.h"
+#include "model/media_header.h"
 #include "support/collected_messages.h"
 #include "support/file_size_limit.h"
 #include "support/media_tools.h"
@@ -50,7 +51,8 @@ class Media : public ::testing::Test {
     PROJECT_BITRATE = 24;
   }
 
-  // A save record for path (no header read): id, kind, depth.
+  // A save record for path (no header read; the file stands for a WAV
+  // file the media reader recognised): id, kind, depth.
   AUDIOZEIGER add(const std::string& path, int64_t id, const std::string& typ = "AUDIO", int bits = 24) {
     AUDIOZEIGER f = nullptr;
     APPENDAUDIOFILE(ANF_SAVE_ZEIGER, f);
@@ -60,6 +62,15 @@ class Media : public ::testing::Test {
     f->BITS = static_cast<int16_t>(bits);
     f->REFCOUNT = 1;
     f->CHANNELS = 1;
+    f->FORMAT = 1;
+    return f;
+  }
+  // A save record whose file the media reader reads as it would at a load.
+  AUDIOZEIGER add_read(const std::string& path, int64_t id) {
+    AUDIOZEIGER f = add(path, id);
+    READ_FILE_PROPERTIES(path, *f);
+    f->TYP = "AUDIO";
+    f->REFCOUNT = 1;
     return f;
   }
   // A selected track with one clip per file id, named as given.
@@ -299,6 +310,97 @@ TEST_F(Media, FailedCopyEndsTheStepButAnOfflineDoubleDoesNot) {
   EXPECT_EQ(ui.boxes.back().text, "Cannot copy this file " + gone);
   const auto msgs = COLLECTED_MESSAGES();
   EXPECT_NE(std::find(msgs.begin(), msgs.end(), "Cannot copy this file " + off->PFAD), msgs.end());
+}
+
+// A list may name any file as its medium: only files the media reader
+// recognised as audio media are copied into the project, by every step
+// that copies; the others keep their paths and are named in the messages.
+TEST_F(Media, OnlyRecognisedMediaAreCopied) {
+  const std::string media = wav(dir.file("src/take.wav"), testing_support::RiffBuilder()
+                                                              .chunk("fmt ", testing_support::fmt_body(1, 1, 48000, 16))
+                                                              .chunk("data", std::string(64, '\0'))
+                                                              .bytes());
+  const std::string secret = wav(dir.file("etc/shadow"), "root:$6$salt$hash:19000:0:99999:7:::\n");
+  ASSERT_EQ(::chmod(secret.c_str(), 0640), 0);
+  const std::string short_text = wav(dir.file("etc/id"), "abc");
+  const std::string copied_as = "Not a media file, not copied: ";
+  struct Case {
+    const char* what;
+    std::function<void()> run;
+  };
+  const std::vector<Case> cases = {
+      {"copy all",
+       [&] {
+         COPYALL = true;
+         COPY_ALL_FILES(P(), "out.adl");
+       }},
+      {"doubled names",
+       [&] {
+         wav(dir.file("other/shadow"), "RIFF");
+         COPYDOUBLEFILES(P(), "out.ptx");
+       }},
+      {"renamed by copy",
+       [&] {
+         FILES_UMNENNEN = true;
+         FILES_UMNENNEN_ART = 4;
+         ZIELDATEINAME = P() + "/out.adl";
+         std::filesystem::create_directories(P());
+         RENAME_FILES();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RESET_VARIABLEN();
+    COPYALL = FILES_UMNENNEN = false;
+    std::filesystem::remove_all(P());
+    // For the doubled names a medium of the same name comes first.
+    if (std::string(c.what) == "doubled names") add(dir.file("other/shadow"), 9);
+    AUDIOZEIGER m = add_read(media, 1);
+    ASSERT_EQ(m->FORMAT, 1);
+    AUDIOZEIGER s = add_read(secret, 2);
+    AUDIOZEIGER t = add_read(short_text, 3);
+    track({{1, "one"}, {2, "two"}, {3, "three"}});
+    SAVEDAUDIODATEIEN = 3;
+    c.run();
+    EXPECT_EQ(s->PFAD, secret);
+    EXPECT_EQ(t->PFAD, short_text);
+    const auto files = testing_support::FilesIn(P() + "/Audio Files");
+    for (const std::string& f : files) EXPECT_EQ(f.find("shadow"), std::string::npos) << f;
+    for (const std::string& f : files) EXPECT_NE(testing_support::ReadFile(P() + "/Audio Files/" + f).substr(0, 4), "root");
+    const auto msgs = COLLECTED_MESSAGES();
+    EXPECT_NE(std::find(msgs.begin(), msgs.end(), copied_as + secret), msgs.end());
+    EXPECT_TRUE(ui.boxes.empty());
+  }
+  COPYALL = FILES_UMNENNEN = false;
+}
+
+// A copy gives the group and the others no permission its source denies
+// them; a FIFO as the source fails at once instead of waiting for a writer.
+TEST_F(Media, CopyNeverWidensPermissionsNorWaitsOnAFifo) {
+  std::filesystem::create_directories(dir.file("out"));
+  const mode_t mask = ::umask(022);
+  for (const mode_t source : {mode_t{0600}, mode_t{0640}, mode_t{0644}, mode_t{0444}}) {
+    const std::string src = wav(dir.file("src/m" + std::to_string(source) + ".wav"), "RIFF");
+    ASSERT_EQ(::chmod(src.c_str(), source), 0);
+    const std::string to = dir.file("out/m" + std::to_string(source) + ".wav");
+    ASSERT_TRUE(copy_placeholder(src, to));
+    struct stat st {};
+    ASSERT_EQ(::stat(to.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600 | (source & 0044)) << std::oct << source;
+  }
+  ::umask(mask);
+  const std::string fifo = dir.file("src/pipe.wav");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(5);
+    ::_exit(copy_placeholder(fifo, dir.file("out/pipe.wav")) ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the copy waited on the FIFO or copied it";
+  EXPECT_FALSE(std::filesystem::exists(dir.file("out/pipe.wav")));
 }
 
 // A copy cut short by the file size limit (in a child process): no file
