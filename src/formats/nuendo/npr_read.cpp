@@ -100,6 +100,8 @@ Refusal read_setup(std::string_view bytes, Setup& s) {
   const std::string_view nund = f.bytes(4);
   const std::string_view root = f.bytes(4);
   if (f.failed() || riff != "RIFF" || nund != "NUND" || root != "ROOT") return Refusal::Header;
+  // A project cut before the end its head states is no whole project.
+  if (bytes.size() - 8 < s.stored_size) return Refusal::Format;
   const uint32_t root_size = f.u32be();
   f.skip(root_size);
   if (f.bytes(4) != "ARCH") return Refusal::Header;

@@ -18,6 +18,7 @@
 #include "model/listen.h"
 #include "model/numbers.h"
 #include "model/registry.h"
+#include "model/time_limit.h"
 #include "model/ui_port.h"
 
 namespace nuendo {
@@ -201,16 +202,19 @@ EVENTZEIGER cut(TRACKZEIGER t, EVENTZEIGER c,
                 end0 = c->PLAYOUT;
   std::vector<Piece> pieces;
   for (XMLSEGMENTZEIGER s = p->SEGMENTE; s != nullptr; s = s->NEXT) {
-    int64_t start = s->START;
-    if (!(start < out0 && out0 - start > 3 && start + s->LENGTH > in0))
+    // The segment's times within the session's time limit, as every
+    // reader keeps its times: the sums below cannot overflow.
+    int64_t start = clamp_time(s->START);
+    const int64_t length = clamp_time(s->LENGTH), offset = clamp_time(s->OFFSET);
+    if (!(start < out0 && out0 - start > 3 && start + length > in0))
       continue;
     // The one-sample tolerances; the segment itself stays as read.
     if (in0 - 1 == start)
       ++start;
-    if (out0 - in0 - 1 == s->LENGTH)
+    if (out0 - in0 - 1 == length)
       --c->RECOUT;
-    pieces.push_back({std::max(in0, start), std::min(out0, start + s->LENGTH),
-                      start, s->LENGTH, s->OFFSET, s->DATEIID});
+    pieces.push_back({std::max(in0, start), std::min(out0, start + length),
+                      start, length, offset, s->DATEIID});
   }
   if (pieces.empty())
     return c;

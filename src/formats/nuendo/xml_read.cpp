@@ -51,11 +51,25 @@ std::string gain_text(double v) { return hundredths(gain_db(v)); }
 
 // ---- frame -------------------------------------------------------------------------
 
+// Whether the document goes on to the closing tag of its root element
+// after from, found as a tag by the scanner (not in a value): a document
+// cut before it is no whole track archive.
+static bool root_closed(std::string_view bytes, uint64_t from, std::string_view root) {
+  MemorySource src(bytes);
+  if (!src.seek(from)) return false;
+  Scanner scan(src);
+  const std::string close = "/" + std::string(root);
+  for (Tag t = scan.next(); !t.empty(); t = scan.next())
+    if (t.closing() && t.element() == close) return true;
+  return false;
+}
+
 bool XmlReader::run() {
-  // The tags up to the track list's root (any root beginning so).
+  // The tags up to the track list's root (any root beginning so). A
+  // document that ends before its root closes is refused as one without.
   Tag t = s_.next();
   while (!t.empty() && t.element().substr(0, 9) != "tracklist") t = s_.next();
-  if (t.empty()) {
+  if (t.empty() || !root_closed(bytes_, s_.pos(), t.element())) {
     FEHLER(true, "force line content! ");
     return false;
   }
@@ -89,7 +103,13 @@ bool XmlReader::run() {
 
 bool READ_NUENDO_XML(std::string_view bytes) {
   XmlReader r(bytes);
-  return r.run();
+  try {
+    return r.run();
+  } catch (const InputTooLong&) {
+    // A tag longer than any real document holds: the file cannot be read.
+    edl::SOURCE_OPEN_ERROR(QUELLDATEINAME, EFBIG);
+    return false;
+  }
 }
 
 frame::Outcome LOAD_NUENDO_XML(const std::string& drop_file) {

@@ -137,6 +137,15 @@ void XmlReader::read_setup() {
   OFFSET = whole(std::nearbyint(SAMPLERATE * start_time / XML_START_TIMEFACTOR), "Start");
 }
 
+int64_t XmlReader::whole_count(int64_t v, const char* tag) {
+  if (v >= -edl::kTimeLimit && v <= edl::kTimeLimit) return v;
+  if (!told_range_) {
+    told_range_ = true;
+    FEHLERSAMMELN(std::string("Loading: value out of range: ") + tag);
+  }
+  return edl::clamp_time(v);
+}
+
 int64_t XmlReader::whole(double v, const char* tag) {
   // Every real from the file becomes a sample count or an integer here: a
   // position stays within the range every reader keeps, so sums of two

@@ -81,6 +81,9 @@ class XmlReader {
   void marker(model::TRACKZEIGER track, bool is_range);
   void fade_definition(const Tag& t, bool in);
   int64_t whole(double v, const char* tag);
+  // A whole number from the file taken as a sample count: within the time
+  // limit, told once when it is not.
+  int64_t whole_count(int64_t v, const char* tag);
   // Reads children of the element just opened until its closing tag
   // ("</" + element + ">"), handing each other tag to each_child; a child
   // each_child leaves alone (returns false) is skipped.

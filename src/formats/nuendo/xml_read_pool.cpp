@@ -242,7 +242,9 @@ void XmlReader::segments(XMLCLIPZEIGER clip) {
       // The values by their member names; by position where the names are
       // others (offset, length, start).
       const std::string name = c.value_of("name");
-      const int64_t v = c.number_of("value");
+      // A segment's times are sample counts and kept within the range of
+      // every position, so the clip cutting adds them without overflow.
+      const int64_t v = whole_count(c.number_of("value"), "Segment");
       if (name == "Offset") seg->OFFSET = v;
       else if (name == "Length") seg->LENGTH = v;
       else if (name == "Start") seg->START = v;

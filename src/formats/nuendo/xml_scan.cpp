@@ -2,6 +2,9 @@
 // the skip of unwanted elements.
 #include "formats/nuendo/xml_scan.h"
 
+#include <algorithm>
+
+#include "model/byte_source.h"
 #include "model/numbers.h"
 #include "model/ui_port.h"
 
@@ -133,10 +136,12 @@ void APPEND_UTF8(std::string& s, uint32_t cp) {
 namespace {
 
 // The character reference at text[i] ("&...;"): its length, and the text
-// it stands for in out; 0 when it is none.
+// it stands for in out; 0 when it is none. The ";" is looked for only as
+// far as a reference may reach, so a value of many "&" without one is
+// decoded in one pass.
 std::size_t reference(std::string_view text, std::size_t i, std::string& out) {
-  const std::size_t semi = text.find(';', i);
-  if (semi == std::string_view::npos || semi - i > 12) return 0;
+  const std::size_t semi = text.substr(0, std::min(text.size(), i + 13)).find(';', i);
+  if (semi == std::string_view::npos) return 0;
   const std::string_view ref = text.substr(i + 1, semi - i - 1);
   if (ref == "amp") out += '&';
   else if (ref == "lt") out += '<';
@@ -210,6 +215,8 @@ Tag Scanner::next() {
     const char c = static_cast<char>(ch);
     if (c == '\t' || c == '\r' || c == '\n' || c == '\0') continue;
     text += c;
+    // A tag (and so each value in it) is a token like any other.
+    if (text.size() > model::kMaxToken) src_.stop_overlong();
     if (in_value) {
       if (c == '"') in_value = false;
     } else if (c == '"' && last == '=') {

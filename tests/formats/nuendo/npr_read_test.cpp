@@ -436,6 +436,28 @@ TEST_F(NprRead, EveryCutOfAProjectEndsCleanly) {
   EXPECT_EQ(last_count, 3);
 }
 
+// A project that ends before the size its head states is cut: refused
+// with the reader's box ("force Nuendo Header!" before the head is whole,
+// "force Nuendo Format!" after it), no marker read; the whole loads.
+TEST_F(NprRead, CutProjectsAreRefused) {
+  NprBuilder b = two_markers();
+  const std::string whole = b.bytes();
+  for (std::size_t n = 0; n < whole.size(); ++n) {
+    SCOPED_TRACE(n);
+    RESET_VARIABLEN();
+    ui.boxes.clear();
+    ASSERT_FALSE(nuendo::LOADNUENDOMARKER(whole.substr(0, n)));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    ASSERT_EQ(box_texts()[0], n < 16 ? "force Nuendo Header!" : "force Nuendo Format!");
+    ASSERT_EQ(MARKERANZAHL, 0);
+  }
+  RESET_VARIABLEN();
+  ui.boxes.clear();
+  ASSERT_TRUE(nuendo::LOADNUENDOMARKER(whole));
+  EXPECT_EQ(MARKERANZAHL, 2);
+  EXPECT_TRUE(ui.boxes.empty());
+}
+
 // ---- the command -------------------------------------------------------------------------
 
 class NprCommand : public NprRead {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -12,6 +13,7 @@
 #include "model/arena.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
+#include "model/time_limit.h"
 #include "model/numbers.h"
 #include "model/registry.h"
 #include "nuendo_fixture.h"
@@ -659,6 +661,26 @@ TEST_F(NuendoCutting, HostileSegmentsCutWithoutHarm) {
        0,
        96000,
        {"11 -1000-47000 at 0-48000 100/0", "12 0-48000 at 48000-96000 0/200"}},
+      // Times at the ends of the number range are taken at the time
+      // limit, as every reader takes them: no sum overflows and no clip
+      // is lost.
+      {"a length of 2^63 - 1",
+       {{0, 48000, 0, 11}, {48000, INT64_MAX, 0, 12}},
+       0,
+       96000,
+       {"11 0-48000 at 0-48000 100/0", "12 0-48000 at 48000-96000 0/200"}},
+      {"an offset of 2^63 - 1",
+       {{0, 48000, 0, 11}, {48000, 48000, INT64_MAX, 12}},
+       0,
+       96000,
+       {"11 0-48000 at 0-48000 100/0",
+        "12 " + std::to_string(kTimeLimit) + "-" + std::to_string(kTimeLimit + 48000) + " at 48000-96000 0/200"}},
+      {"a start of -2^63",
+       {{INT64_MIN, INT64_MAX, 0, 11}, {48000, 48000, 0, 12}},
+       0,
+       96000,
+       {"11 " + std::to_string(kTimeLimit) + "-" + std::to_string(kTimeLimit + 48000) + " at 0-48000 100/0",
+        "12 0-48000 at 48000-96000 0/200"}},
       // A segment whose file is unknown: its piece plays the placeholder
       // (the file check after the cut).
       {"an unknown file",

@@ -341,20 +341,82 @@ TEST_F(NuendoRead, NamesAreDecodedThenCleaned) {
 
 // ---- bad input ---------------------------------------------------------------------
 
-TEST_F(NuendoRead, CutDocumentsLoadWhatTheyHold) {
+// A document that ends before its root element closes is no whole track
+// archive: every cut of it is refused with the reader's box and loads
+// nothing; only the line end after the root's closing tag may be missing.
+TEST_F(NuendoRead, CutDocumentsAreRefused) {
   const std::string doc = kHead + setup(member_time("Start", "2") + rate_line("48000") + int_line("FrameType", "3")) +
                           tracks(track("A", 1, {1, 2}) + track("B", 2, {0})) + kTail;
+  const std::size_t root_closed = doc.rfind('>') + 1;
   for (std::size_t n = 0; n <= doc.size(); ++n) {
+    SCOPED_TRACE(n);
     RESET_VARIABLEN();
-    READ_NUENDO_XML(std::string_view(doc).substr(0, n));
+    ui.boxes.clear();
+    const bool whole = n >= root_closed;
+    ASSERT_EQ(READ_NUENDO_XML(std::string_view(doc).substr(0, n)), whole);
+    ASSERT_EQ(TRACKANZAHL, whole ? 2 : 0);
+    if (!whole) {
+      ASSERT_EQ(ui.boxes.size(), 1u);
+      ASSERT_NE(ui.boxes[0].text.find("force line content! "), std::string::npos);
+    }
   }
-  EXPECT_EQ(TRACKANZAHL, 2);
+  // A closing tag of the root in a value or before the root does not make
+  // a cut document whole.
+  for (const std::string& cut : {"</tracklist>" + kHead + tracks(track("A", 1, {1, 2})),
+                                 kHead + tracks(track("A", 1, {1, 2})) + "</tracklis",
+                                 kHead + tracks(track("</tracklist >", 1, {1, 2}))}) {
+    RESET_VARIABLEN();
+    ui.boxes.clear();
+    EXPECT_FALSE(READ_NUENDO_XML(cut)) << cut;
+    EXPECT_EQ(ui.boxes.size(), 1u);
+  }
+}
+
+// Every token is bounded: a tag or a value longer than model::kMaxToken
+// ends the reading with "Cannot read the file"; a value of many "&"
+// without ";" just below it is decoded in one pass and kept as it is.
+TEST_F(NuendoRead, TokensAreBounded) {
+  QUELLDATEINAME = "/in/long.xml";
+  struct Case {
+    const char* what;
+    std::string doc;
+    bool read;
+  };
+  const std::size_t over = kMaxToken + 16;
+  const Case cases[] = {
+      {"a value", kHead + tracks(track(std::string(over, 'v'), 1, {1, 2})) + kTail, false},
+      {"a tag without \">\"", kHead + "<obj class=\"x\" " + std::string(over, ' ') + kTail, false},
+      {"an unclosed value", kHead + "<obj class=\"" + std::string(over, 'x') + kTail, false},
+      {"a value of \"&\"", kHead + tracks(track(std::string(over, '&'), 1, {1, 2})) + kTail, false},
+      {"a value of \"&\" within the limit", kHead + tracks(track(std::string(kMaxToken - 4096, '&'), 1, {1, 2})) + kTail,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RESET_VARIABLEN();
+    QUELLDATEINAME = "/in/long.xml";
+    ui.boxes.clear();
+    EXPECT_EQ(READ_NUENDO_XML(c.doc), c.read);
+    if (c.read) {
+      ASSERT_EQ(TRACKANZAHL, 1);
+      EXPECT_TRUE(ui.boxes.empty());
+    } else {
+      EXPECT_EQ(TRACKANZAHL, 0);
+      ASSERT_EQ(ui.boxes.size(), 1u);
+      EXPECT_EQ(ui.boxes[0].text, "Cannot read the file /in/long.xml");
+    }
+  }
+  // Decoding: a reference ends within a few characters or is none.
+  EXPECT_EQ(DECODE_XML("&&amp;&#65;&#x42;&amp &;;&#;"), "&&AB&amp &;;&#;");
+  EXPECT_EQ(DECODE_XML(std::string(100000, '&') + ";"), std::string(100000, '&') + ";");
 }
 
 TEST_F(NuendoRead, EndlessFoldersStopAtTheirDepth) {
+  // The folders never close, the root does.
   std::string doc = kHead + "<list name=\"track\" type=\"obj\">\r\n";
   for (int i = 0; i < 100000; ++i)
     doc += "<obj class=\"MFolderTrack\" ID=\"1\">\r\n<obj class=\"MTrackList\" ID=\"2\">\r\n<list name=\"track\" type=\"obj\">\r\n";
+  doc += kTail;
   ASSERT_TRUE(READ_NUENDO_XML(doc));
   EXPECT_EQ(LOGMESSAGES, std::vector<std::string>{"Loading: nesting too deep"});
 }
