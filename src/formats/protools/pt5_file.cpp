@@ -35,7 +35,8 @@ bool Pt5Map::read(std::string_view file) {
   ByteCursor head(file);
   head.skip(4);
   const uint32_t m = head.u32be();
-  if (!head.ok() || m >= file.size()) return false;
+  // The map follows the header and the data area.
+  if (!head.ok() || m < kPt5DataStart || m >= file.size()) return false;
   ByteCursor map(file.substr(m));
   map.skip(26);
   const uint16_t names_at = map.u16be();
@@ -58,12 +59,19 @@ bool Pt5Map::read(std::string_view file) {
   if (entries.empty()) return false;
 
   const std::string_view names = names_at < file.size() - m ? file.substr(m + names_at) : std::string_view();
+  // Every reference takes 12 bytes of the map: no more are read than the
+  // map holds, and a list that several types name is read for the first
+  // of them only, so a small map cannot stand for millions of resources.
+  uint64_t budget = (file.size() - m) / 12;
+  std::vector<bool> list_read(65536, false);
   for (const Entry& e : entries) {
     Type type;
     type.type = e.type;
     ByteCursor refs(file.substr(m));
     refs.seek(28 + uint64_t{e.refs_at});
-    for (uint32_t r = 0; r < e.count && refs.has(12); ++r) {
+    const bool shared = list_read[e.refs_at];
+    list_read[e.refs_at] = true;
+    for (uint32_t r = 0; !shared && r < e.count && budget > 0 && refs.has(12); ++r, --budget) {
       Pt5Resource res;
       res.type = e.type;
       res.id = refs.u16be();

@@ -41,7 +41,17 @@ struct Header {
   int32_t fps = 0;
 };
 
+// The resource types the reader takes a session from; a map without any of
+// them (a file of zeros, another kind of resource file) holds no session.
+bool has_session_types(const Pt5Map& map) {
+  for (const char* type :
+       {"PTBD", "PMsc", "floc", "AREg", "XREg", "APla", "TkIf", "AUvl", "AUpl", "AUmt", "MeLc", "MLc2"})
+    if (map.has(type)) return true;
+  return false;
+}
+
 Refusal check(const Pt5Map& map, Header& h) {
+  if (!has_session_types(map)) return Refusal::NoMap;
   const auto& ptbd = map.of("PTBD");
   if (!ptbd.empty()) {
     h.has_bits = true;

@@ -236,6 +236,13 @@ TEST_F(Pt5, RefusalsLeaveTheLoadedSession) {
     put_u32(no_map, 4, 0x7FFFFFF0u);
     refused.push_back({"nomap.pt5", no_map});
     refused.push_back({"empty.pt5", ""});
+    // A file of zeros: its map "offset" 0 lies in the header.
+    refused.push_back({"zeros.pt5", std::string(300, '\0')});
+    // A map whose types are none the reader takes a session from.
+    std::string other = three_tracks().bytes();
+    const uint32_t m = u32_at(other, 4);
+    for (uint32_t t = 0; t <= u16_at(other, m + 28); ++t) other.replace(m + 30 + 8 * t, 4, "ZZZZ");
+    refused.push_back({"other types.pt5", other});
   }
   for (const auto& [name, bytes] : refused) {
     SCOPED_TRACE(name);
@@ -454,6 +461,40 @@ TEST_F(Pt5, EachMissingTypeGivesItsNoticeAndLoadingGoesOn) {
 }
 
 // ---- damaged files ----------------------------------------------------------------------------
+
+// A small map that names one reference list for thousands of types (or
+// overlapping lists) stands for no more resources than its bytes hold.
+TEST_F(Pt5, MapReferencesAreBoundedByTheFile) {
+  const uint32_t types = 600, refs = 600;
+  std::string f(protools::kPt5DataStart, '\0');
+  f.replace(0, 4, std::string("\0\0\1\0", 4));
+  const uint32_t m = static_cast<uint32_t>(f.size());
+  put_u32(f, 4, m);
+  std::string map(30, '\0');
+  put_u16(map, 28, static_cast<uint16_t>(types - 1));
+  const uint32_t lists_at = 2 + 8 * types;  // from the type list's count word
+  for (uint32_t t = 0; t < types; ++t) {
+    std::string e = t == 0 ? std::string("PTBD") : "T" + std::to_string(1000 + t).substr(1);
+    e += std::string(4, '\0');
+    put_u16(e, 4, static_cast<uint16_t>(0xFFFF));
+    // Half the types share one list, the others start 12 bytes apart.
+    put_u16(e, 6, static_cast<uint16_t>(t % 2 == 0 ? lists_at : lists_at + 12 * (t % 64)));
+    map += e;
+  }
+  for (uint32_t r = 0; r < refs; ++r) {
+    std::string ref(12, '\0');
+    put_u16(ref, 0, static_cast<uint16_t>(r));
+    put_u16(ref, 2, 0xFFFF);
+    map += ref;
+  }
+  f += map;
+  protools::Pt5Map read;
+  ASSERT_TRUE(read.read(f));
+  EXPECT_LE(read.all().size(), f.size() / 12);
+  EXPECT_EQ(read.types().size(), types);
+  EXPECT_EQ(read.of("PTBD").size(), refs);
+}
+
 
 TEST_F(Pt5, DamagedFilesEndInNoticesOrRefusals) {
   const std::string good = [] {
