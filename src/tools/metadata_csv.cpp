@@ -97,12 +97,14 @@ bool begins_with(std::string_view s, std::string_view prefix) {
 // The fields of one file line, separated by ";". A field that begins with
 // a double quote runs to the closing quote; two quotes inside stand for
 // one. Returns false when the line ends inside a quoted field (the record
-// goes on in the next line).
+// goes on in the next line). Fields past the last one a list line has are
+// not kept: a line of millions of separators makes no more fields.
 bool split_fields(std::string_view line, std::vector<std::string>& fields) {
   fields.clear();
   std::string f;
   std::size_t i = 0;
   for (;;) {
+    if (fields.size() > kFileLineFields) return true;
     f.clear();
     if (i < line.size() && line[i] == '"') {
       ++i;
@@ -225,7 +227,7 @@ std::string CSV_PROPOSED_NAME(const std::string& folder_in) {
   return name;
 }
 
-void READ_METADATA_CSV(std::string_view text, AUDIOZEIGER& head, const std::string& mode, int32_t& count,
+bool READ_METADATA_CSV(std::string_view text, AUDIOZEIGER& head, const std::string& mode, int32_t& count,
                        const ReconformOptions& o, const std::string& source) {
   count = 0;
   const bool reconform = mode == RECONFORM_MODE;
@@ -253,6 +255,10 @@ void READ_METADATA_CSV(std::string_view text, AUDIOZEIGER& head, const std::stri
       record += line;
       quotes.feed("\n");
     } else {
+      if (!header_seen && line.size() > kMaxToken) {
+        // No list line is that long: a file of zeros or another kind.
+        break;
+      }
       if (!header_seen || line.empty()) {
         if (begins_with(line, "TCisSAMPLEvalue")) samples = true;
         if (begins_with(line, "ID;File;Path;Size;")) header_seen = true;
@@ -264,6 +270,14 @@ void READ_METADATA_CSV(std::string_view text, AUDIOZEIGER& head, const std::stri
     }
     quotes.feed(line);
     const std::string where = "Metadata list: line " + std::to_string(record_line);
+    if (record.size() > kMaxToken) {
+      // A record longer than any token a reader takes: passed over, and a
+      // quoted field that never closes ends the list there.
+      FEHLERSAMMELN(where + " is too long, passed over");
+      if (quotes.open()) break;
+      record.clear();
+      continue;
+    }
     if (quotes.open()) {
       if (pos <= text.size()) continue;
       FEHLERSAMMELN(where + " ends inside a quoted field, passed over");
@@ -331,7 +345,8 @@ void READ_METADATA_CSV(std::string_view text, AUDIOZEIGER& head, const std::stri
     ++count;
     if (!reconform) a->ID = count;
   }
-  if (!source.empty()) ui().status(0, "read " + source);
+  if (!source.empty() && header_seen) ui().status(0, "read " + source);
+  return header_seen;
 }
 
 bool IMPORT_METADATA_FROMCSV(AUDIOZEIGER& head, const std::string& mode, const std::string& file, int32_t& count,
@@ -344,7 +359,12 @@ bool IMPORT_METADATA_FROMCSV(AUDIOZEIGER& head, const std::string& mode, const s
     FEHLER(true, "Cannot read the file " + file);
     return false;
   }
-  READ_METADATA_CSV(text, head, mode, count, o, file);
+  if (!READ_METADATA_CSV(text, head, mode, count, o, file)) {
+    // Without the list's header line the file is no metadata list.
+    SET_IORESULT(0);
+    FEHLER(true, "Cannot read the file " + file);
+    return false;
+  }
   return true;
 }
 

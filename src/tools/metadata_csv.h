@@ -94,13 +94,16 @@ std::string CSV_PROPOSED_NAME(const std::string& folder);
 // time fields are no numbers in a list of sample counts, is passed over
 // with a collected message naming its line. Shows the progress in the tool
 // window's status line and lets events run once per file line. source
-// names the list in the status texts.
-void READ_METADATA_CSV(std::string_view text, model::AUDIOZEIGER& head, const std::string& mode,
+// names the list in the status texts. A record longer than model::kMaxToken
+// is passed over with a message; fields past the 25th are not kept. True
+// when the text has the header line (false: it is no metadata list).
+bool READ_METADATA_CSV(std::string_view text, model::AUDIOZEIGER& head, const std::string& mode,
                        int32_t& count, const ReconformOptions& o, const std::string& source = "");
 
 // IMPORT_METADATA_FROMCSV: the list in file, read as READ_METADATA_CSV
 // does; status panel 0 then shows "read " + file. False (no records, count
-// 0) when the file cannot be read.
+// 0) when the file cannot be read or has no list header line (an error
+// box says "Cannot read the file " + file).
 bool IMPORT_METADATA_FROMCSV(model::AUDIOZEIGER& head, const std::string& mode, const std::string& file,
                              int32_t& count, const ReconformOptions& o);
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "model/arena.h"
+#include "model/byte_source.h"
 #include "model/clock.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
@@ -230,12 +232,71 @@ TEST_F(MetadataCsvTest, AnotherSeparatorSignGivesAListWithoutHeader) {
   ASSERT_TRUE(tools::SAVE_METADATA_CSV(path, written_, {"/Media/Day1/", 0, true}));
   const std::string text = testing_support::ReadFile(path);
   EXPECT_NE(text.find("\nID,File,Path,Size,Typ,"), std::string::npos);
+  // Read back with ";" it has no header line: no list, and the box says so
+  // instead of a "read" with nothing in it.
   int32_t count = 5;
-  ASSERT_TRUE(tools::IMPORT_METADATA_FROMCSV(model::ANF_VIEWER_ZEIGER, "", path, count, tools::ReconformOptions()));
+  EXPECT_FALSE(tools::IMPORT_METADATA_FROMCSV(model::ANF_VIEWER_ZEIGER, "", path, count, tools::ReconformOptions()));
   EXPECT_EQ(count, 0);
   EXPECT_EQ(model::ANF_VIEWER_ZEIGER, nullptr);
-  ASSERT_FALSE(ui_.panel0.empty());
-  EXPECT_EQ(ui_.panel0.back(), "read " + path);
+  ASSERT_EQ(ui_.boxes.size(), 1u);
+  EXPECT_EQ(ui_.boxes[0].text, "Cannot read the file " + path);
+  for (const std::string& p : ui_.panel0) EXPECT_NE(p, "read " + path);
+}
+
+// Files that are no list, and lists with records no list line has: a file
+// of zeros or without the header line is refused with the box; a record of
+// millions of separators or longer than any token is passed over with a
+// message, and the lines after it are read.
+TEST_F(MetadataCsvTest, HostileFilesAndOverlongRecords) {
+  two_files();
+  testing_support::TempDir dir;
+  const std::string good_path = dir.file("good.csv");
+  ASSERT_TRUE(tools::SAVE_METADATA_CSV(good_path, written_, {"/Media/Day1/", 0, true}));
+  const std::string good = testing_support::ReadFile(good_path);
+  const std::size_t header_end = good.find('\n', good.find("\nID;File;Path;Size;") + 1) + 1;
+  const std::string head = good.substr(0, header_end), lines = good.substr(header_end);
+  struct Case {
+    const char* what;
+    std::string text;
+    bool refused;
+    int32_t records;
+    std::string message;  // a collected message, when one is wanted
+  };
+  const std::vector<Case> cases = {
+      {"zeros", std::string(5u << 20, '\0'), true, 0, ""},
+      {"text without header", "just some text\nand more\n", true, 0, ""},
+      {"millions of separators", head + std::string(model::kMaxToken + 1, ';') + "\n" + lines, false, 2,
+       "Metadata list: line " + std::to_string(std::count(head.begin(), head.end(), '\n') + 1) +
+           " is too long, passed over"},
+      {"a record past the token limit", head + std::string(model::kMaxToken + 10, 'x') + "\n" + lines, false, 2,
+       "Metadata list: line " + std::to_string(std::count(head.begin(), head.end(), '\n') + 1) +
+           " is too long, passed over"},
+      {"a quoted field that never closes", head + lines + "\"" + std::string(model::kMaxToken, 'q') + "\n", false, 2,
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    model::LOGMESSAGES.clear();
+    ui_.boxes.clear();
+    const std::string path = dir.file("hostile.csv");
+    testing_support::write_file(path, c.text);
+    model::ANF_VIEWER_ZEIGER = nullptr;
+    model::VIEWER_ARENA().release();
+    int32_t count = 7;
+    EXPECT_EQ(tools::IMPORT_METADATA_FROMCSV(model::ANF_VIEWER_ZEIGER, "", path, count, tools::ReconformOptions()),
+              !c.refused);
+    EXPECT_EQ(count, c.records);
+    if (c.refused) {
+      ASSERT_EQ(ui_.boxes.size(), 1u);
+      EXPECT_EQ(ui_.boxes[0].text, "Cannot read the file " + path);
+    } else {
+      EXPECT_TRUE(ui_.boxes.empty());
+    }
+    if (!c.message.empty()) {
+      const auto msgs = testing_support::COLLECTED_MESSAGES();
+      EXPECT_NE(std::find(msgs.begin(), msgs.end(), c.message), msgs.end());
+    }
+  }
 }
 
 TEST_F(MetadataCsvTest, LargeStampsRoundTripAsSampleCounts) {
