@@ -217,11 +217,6 @@ uint8_t SPLITAUDIO_WAV(AUDIOZEIGER file, const std::string& base_in) {
   const std::string base = model::LOCAL_PATH(base_in);
   const std::string folder = model::FOLDER_PART(base);
 
-  const int64_t free = SaveTarget::FREE_SPACE(folder);
-  if (free >= 0 && src->size() > static_cast<uint64_t>(free)) {
-    model::FEHLERSAMMELN("Not enouth HD space on the current drive for this file: " + path);
-    return 0;
-  }
   WavWalk walk;
   if (!WALK_WAV(*src, walk)) return 0;
   if (walk.form == WavForm::Rf64) model::FEHLERSAMMELN("Wav64/RF64 format in " + path);
@@ -229,24 +224,31 @@ uint8_t SPLITAUDIO_WAV(AUDIOZEIGER file, const std::string& base_in) {
   if (!make_plan(*src, walk, plan)) return 0;
   const int n = plan.channels;
 
-  // ---- sizes: every file is a RIFF file, so none may pass 32 bits
+  // ---- sizes: every file is a RIFF file, so none may pass 32 bits. The
+  // metadata chunks of a channel are made when its size is counted and
+  // again when they are written, so only one channel's are held at a time
+  // (a large bext times many channels would not fit in memory).
   const uint64_t data_size = plan.frames * plan.width;
-  std::vector<std::string> metadata(static_cast<std::size_t>(n));
   std::vector<uint64_t> riff_sizes(static_cast<std::size_t>(n));
+  uint64_t all_files = 0;
   for (int k = 1; k <= n; ++k) {
     uint64_t total = 36;
     for (const Piece& p : plan.pieces) {
       switch (p.kind) {
         case Piece::Kind::Data: total += 8 + data_size + (data_size & 1); break;
-        case Piece::Kind::Bext:
-          metadata[static_cast<std::size_t>(k - 1)] = metadata_of(*file, plan, k);
-          total += metadata[static_cast<std::size_t>(k - 1)].size();
-          break;
+        case Piece::Kind::Bext: total += metadata_of(*file, plan, k).size(); break;
         case Piece::Kind::Copy: total += 8 + p.chunk->size + (p.chunk->size & 1); break;
       }
     }
     if (data_size > 0xFFFFFFFFu || total - 8 > 0xFFFFFFFFu) return 0;
     riff_sizes[static_cast<std::size_t>(k - 1)] = total - 8;
+    all_files += total;
+  }
+  // Every channel file counts against the free space, not the source alone.
+  const int64_t free = SaveTarget::FREE_SPACE(folder);
+  if (free >= 0 && all_files > static_cast<uint64_t>(free)) {
+    model::FEHLERSAMMELN("Not enouth HD space on the current drive for this file: " + path);
+    return 0;
   }
 
   // ---- names, in channel order; a name chosen counts as taken
@@ -291,7 +293,7 @@ uint8_t SPLITAUDIO_WAV(AUDIOZEIGER file, const std::string& base_in) {
       }
       case Piece::Kind::Bext:
         for (int k = 0; k < n; ++k)
-          if (!out[static_cast<std::size_t>(k)]->write(metadata[static_cast<std::size_t>(k)])) return 0;
+          if (!out[static_cast<std::size_t>(k)]->write(metadata_of(*file, plan, k + 1))) return 0;
         break;
       case Piece::Kind::Copy: {
         const Chunk& ch = *p.chunk;
