@@ -535,26 +535,18 @@ bool READ_VIP(std::string_view bytes, bool import) {
 
 Outcome LOAD_VIP(const std::string& drop_file) {
   LoadParams p = vip_params(false);
-  std::string bytes;
-  // Before the session is reset: the source must open and be a VIP.
-  p.before_reset = [&bytes](ByteSource& source) {
-    if (CODE != 0) {
-      ui().status(0, OPEN_FAILURE_TEXT(CODE));
-      return false;
-    }
-    bytes = READ_SOURCE_BYTES(source);
-    if (!VIP_HEADER_OK(bytes)) {
-      report("force Samplitude EDL Header!");
-      return false;
-    }
-    return true;
+  // Before the session is reset: the file must be a VIP.
+  p.whole_check = [](std::string_view bytes) {
+    if (VIP_HEADER_OK(bytes)) return true;
+    report("force Samplitude EDL Header!");
+    return false;
   };
   // The project is named after its file (for the log's head too).
   p.header_test = [](ByteSource&) {
     SOURCEEDLNAME = FILE_NAME_PART(QUELLDATEINAME);
     return true;
   };
-  return RUN_LOAD(p, drop_file, [&bytes](ByteSource&) {
+  return RUN_LOAD(p, drop_file, [](std::string& bytes) {
     SOURCEEDLNAME = FILE_NAME_PART(QUELLDATEINAME);
     EDL_VERSION.clear();
     return READ_VIP(bytes, false);
@@ -566,10 +558,6 @@ Outcome IMPORT_VIP(const std::string& file) {
   // the import flag included.
   LoadParams p = vip_params(true);
   p.header_test = [](ByteSource& source) {
-    if (CODE != 0) {
-      ui().status(0, OPEN_FAILURE_TEXT(CODE));
-      return false;
-    }
     if (VIP_HEADER_OK(READ_SOURCE_BYTES(source))) return true;
     report("force Samplitude EDL Header!");
     return false;
@@ -578,11 +566,6 @@ Outcome IMPORT_VIP(const std::string& file) {
   return RUN_IMPORT(
       p,
       [import_before](ByteSource& source) {
-        if (CODE != 0) {
-          IMPORT = import_before;
-          ui().status(0, OPEN_FAILURE_TEXT(CODE));
-          return false;
-        }
         const std::string bytes = READ_SOURCE_BYTES(source);
         if (!VIP_HEADER_OK(bytes)) IMPORT = import_before;
         return READ_VIP(bytes, true);

@@ -46,9 +46,10 @@ bool open_source(FileSource& source, const std::string& path) {
 
 // Runs the format's reading; a token longer than any real file holds ends
 // it, and the file is reported as one that cannot be read.
-bool read_through(FileSource& source, const Reader& read) {
+template <typename Read>
+bool read_through(const Read& read) {
   try {
-    return read(source);
+    return read();
   } catch (const InputTooLong&) {
     SOURCE_OPEN_ERROR(QUELLDATEINAME, EFBIG);
     return false;
@@ -136,16 +137,17 @@ class HeldPort {
   UiPort& real_;
 };
 
-// Runs the format's checks before the reset (open result, header) with
-// their box held back and shown as a header test's is. True when the file
-// passes.
-bool RUN_BEFORE_RESET(const LoadParams& p, ByteSource& source) {
-  if (!p.before_reset) return true;
+// Runs the format's checks before the reset (open result, header; the
+// whole file's bytes when given) with their box held back and shown as a
+// header test's is. True when the file passes.
+bool RUN_BEFORE_RESET(const LoadParams& p, ByteSource& source, const std::string* whole = nullptr) {
+  const bool checks_whole = whole != nullptr && p.whole_check;
+  if (!p.before_reset && !checks_whole) return true;
   HeaderTestUi held;
   bool ok = false;
   {
     HeldPort port(held);
-    ok = p.before_reset(source);
+    ok = (!checks_whole || p.whole_check(*whole)) && (!p.before_reset || p.before_reset(source));
   }
   if (!ok) held.show();
   return ok;
@@ -238,7 +240,30 @@ bool ASK_MARKER_MERGE() {
 
 // ---- load ------------------------------------------------------------------------
 
-Outcome RUN_LOAD(const LoadParams& p, const std::string& drop_file, const Reader& read) {
+namespace {
+
+// The session log's foot at the end of the protected part of a load, or
+// earlier when release() is called.
+class LoadFoot {
+ public:
+  explicit LoadFoot(bool line_log) : line_log_(line_log) {}
+  ~LoadFoot() { release(); }
+  LoadFoot(const LoadFoot&) = delete;
+  LoadFoot& operator=(const LoadFoot&) = delete;
+  void release() {
+    if (done_) return;
+    done_ = true;
+    if (line_log_) ui().create_log_foot();
+    else ui().create_log_food();
+  }
+
+ private:
+  bool line_log_;
+  bool done_ = false;
+};
+
+// The Open command over a source (read) or a whole file (whole).
+Outcome run_load(const LoadParams& p, const std::string& drop_file, const Reader* read, const WholeReader* whole) {
   model::MediaFolderMemo folders;
   // Load preamble.
   if (EDL_IS_LOADED != 0 &&
@@ -260,6 +285,10 @@ Outcome RUN_LOAD(const LoadParams& p, const std::string& drop_file, const Reader
   DRAGNDROP = false;
   if (cancelled) return Outcome::Refused;
 
+  std::string bytes;
+  const bool own_read = whole != nullptr && p.whole_read;
+  if (own_read && !p.whole_read(file, bytes)) return Outcome::Failed;
+
   ui().status(0, "reseting ...");
   // A file refused before the reset leaves the session's source as it was.
   const std::string old_name = QUELLDATEINAME, old_folder = QUELLPFAD;
@@ -271,10 +300,14 @@ Outcome RUN_LOAD(const LoadParams& p, const std::string& drop_file, const Reader
   QUELLDATEINAME = file;
   QUELLPFAD = FOLDER_PART(file);
   FileSource source;
-  if (!open_source(source, file)) return refuse();
-  if (!RUN_BEFORE_RESET(p, source)) return refuse();
   std::string name, version;
-  if (!RUN_HEADER_TEST(p, source, name, version)) return refuse();
+  if (!own_read) {
+    if (!open_source(source, file)) return refuse();
+    if (whole != nullptr) bytes = READ_SOURCE_BYTES(source);
+    if (!RUN_BEFORE_RESET(p, source, whole != nullptr ? &bytes : nullptr)) return refuse();
+    if (!RUN_HEADER_TEST(p, source, name, version)) return refuse();
+  }
+  if (p.name_from_file) name = FILE_NAME_PART(QUELLDATEINAME);
 
   {
     WindowGuard window;  // the protected part
@@ -285,19 +318,26 @@ Outcome RUN_LOAD(const LoadParams& p, const std::string& drop_file, const Reader
     EDL_VERSION = version.empty() ? p.format_name : version;
     LOGMESSAGES.clear();
     ui().create_log_head();
-    struct Foot {
-      ~Foot() { ui().create_log_food(); }
-    } foot;
+    LoadFoot foot(p.line_log_foot);
     ui().label_disabled();
     ui().status(0, p.working_text);
     ui().set_app_title("Quarvelintor " + FILE_NAME_PART(QUELLDATEINAME));
 
-    if (!read_through(source, read)) return Outcome::Failed;
+    const bool ok = read_through([&] { return whole != nullptr ? (*whole)(bytes) : (*read)(source); });
+    if (!ok) {
+      if (!p.failure_notice.empty()) {
+        foot.release();
+        ui().ask(MsgKind::Notice, p.failure_notice, "");
+      }
+      return Outcome::Failed;
+    }
 
     // Load completion.
+    bytes = std::string();
     source.close();
     SELECTED_TRACKS = TRACKANZAHL;
     if (p.offer_offline_search && OFFLINE_FILES > 0) ui().search_offline_files(false);  // filled below
+    if (p.before_fill) p.before_fill();
     STATUS("prepare EDL...");
     if (p.clear_copyall) COPYALL = false;
     ui().fill_window();
@@ -312,6 +352,16 @@ Outcome RUN_LOAD(const LoadParams& p, const std::string& drop_file, const Reader
     ui().status(2, "loaded!");
   }
   return Outcome::Done;
+}
+
+}  // namespace
+
+Outcome RUN_LOAD(const LoadParams& p, const std::string& drop_file, const Reader& read) {
+  return run_load(p, drop_file, &read, nullptr);
+}
+
+Outcome RUN_LOAD(const LoadParams& p, const std::string& drop_file, const WholeReader& read) {
+  return run_load(p, drop_file, nullptr, &read);
 }
 
 // ---- import ----------------------------------------------------------------------
@@ -349,7 +399,7 @@ Outcome RUN_IMPORT(const LoadParams& p, const Reader& read, const std::string& f
   PREIMPORT_TRACKANZAHL = TRACKANZAHL;
   IMPORT = 1;
 
-  if (!read_through(source, read)) return Outcome::Failed;
+  if (!read_through([&] { return read(source); })) return Outcome::Failed;
 
   // Import completion.
   source.close();

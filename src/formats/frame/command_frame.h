@@ -21,6 +21,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/frame/save_target.h"
@@ -91,6 +92,31 @@ struct LoadParams {
   // is enabled again and before the caption (the Nuendo XML load's notices,
   // offline search and log foot).
   std::function<void()> after_load;
+
+  // The formats read from memory (RUN_LOAD with a WholeReader): the file is
+  // read whole before the session is reset, and whole_check runs on its
+  // bytes with its box held back as before_reset's is; false ends the load
+  // with the session untouched.
+  std::function<bool(std::string_view bytes)> whole_check;
+  // The format's own whole-file reading in place of the frame's open and
+  // read (PTX): run right after the options dialog, before "reseting ..."
+  // and before the source names change. False ends the load after it has
+  // told the user; the session is untouched.
+  std::function<bool(const std::string& file, std::string& bytes)> whole_read;
+  // The session log's head names the file (its name without the folder)
+  // instead of what a header test found.
+  bool name_from_file = false;
+  // Run after the reading and the offline-media search, before the window
+  // is filled (the PTX load's cleared events).
+  std::function<void()> before_fill;
+  // The session log's foot is the one of the loads that write their log
+  // line by line (create_log_foot) rather than the foot of a load without
+  // one of its own.
+  bool line_log_foot = false;
+  // A reader that fails writes the log foot and then shows this notice
+  // (PTX). Empty: no notice, and the foot comes when the protected part
+  // ends.
+  std::string failure_notice;
 };
 
 // How a command ended.
@@ -104,9 +130,15 @@ enum class Outcome {
 // false after a header error it has reported (the completion is skipped).
 using Reader = std::function<bool(model::ByteSource& source)>;
 
+// The reading of a format read from memory: the whole file's bytes, which
+// it may change in place (and which are dropped after it).
+using WholeReader = std::function<bool(std::string& bytes)>;
+
 // Open: load preamble, the reader, load completion. A non-empty drop_file
 // is a file dropped on the main window (no open dialog, no select text).
 Outcome RUN_LOAD(const LoadParams& p, const std::string& drop_file, const Reader& read);
+// The same for a format read from memory (see LoadParams::whole_check).
+Outcome RUN_LOAD(const LoadParams& p, const std::string& drop_file, const WholeReader& read);
 
 // Import: import preamble, the reader, import completion. A non-empty file
 // is imported without the open dialog (the further files of a multiple

@@ -306,24 +306,16 @@ frame::Outcome LOAD_NUENDO_MARKER(const std::string& drop_file) {
   p.offer_offline_search = false;
   p.loaded_state = false;
   p.clear_copyall = true;
-  std::string bytes;
   // Before the session is reset: the file is read whole, and its head, the
   // walk to the setup and the frame code must pass.
-  p.before_reset = [&bytes](ByteSource& source) {
-    if (CODE != 0) {
-      ui().status(0, frame::OPEN_FAILURE_TEXT(CODE));
-      return false;
-    }
-    bytes = frame::READ_SOURCE_BYTES(source);
-    return NUENDO_PROJECT_OK(bytes);
-  };
+  p.whole_check = NUENDO_PROJECT_OK;
   // The session log's head names the project.
   p.header_test = [](ByteSource&) {
     SOURCEEDLNAME = FILE_NAME_PART(QUELLDATEINAME);
     EDL_VERSION.clear();
     return true;
   };
-  return frame::RUN_LOAD(p, drop_file, [&bytes](ByteSource&) {
+  return frame::RUN_LOAD(p, drop_file, [](std::string& bytes) {
     SOURCEEDLNAME = FILE_NAME_PART(QUELLDATEINAME);
     EDL_VERSION.clear();
     return LOADNUENDOMARKER(bytes);

@@ -121,17 +121,8 @@ frame::Outcome LOAD_NUENDO_XML(const std::string& drop_file) {
   p.working_text = "loading Nuendo XML ...";
   // The offline search comes after the notices, with the window enabled.
   p.offer_offline_search = false;
-  std::string bytes;
   // Read whole before the session is reset: a file that cannot be read
   // leaves the loaded session as it was.
-  p.before_reset = [&bytes](ByteSource& source) {
-    if (CODE != 0) {
-      FEHLER(true, "File can not open!");
-      return false;
-    }
-    bytes = frame::READ_SOURCE_BYTES(source);
-    return true;
-  };
   p.header_test = [](ByteSource&) {
     SOURCEEDLNAME = FILE_NAME_PART(QUELLDATEINAME);
     return true;
@@ -146,7 +137,7 @@ frame::Outcome LOAD_NUENDO_XML(const std::string& drop_file) {
     if (OFFLINE_FILES > 0) ui().search_offline_files(true);  // after the load's own fill
     ui().create_log_foot();
   };
-  return frame::RUN_LOAD(p, drop_file, [&bytes](ByteSource&) {
+  return frame::RUN_LOAD(p, drop_file, [](std::string& bytes) {
     SOURCEEDLNAME = FILE_NAME_PART(QUELLDATEINAME);
     EDL_VERSION.clear();
     return READ_NUENDO_XML(bytes);

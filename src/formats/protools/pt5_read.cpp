@@ -559,18 +559,9 @@ frame::Outcome LOAD_PT5(const std::string& drop_file) {
   p.options_caption = "Set options to load Session";
   p.working_text = "loading ProTools 5 Session ...";
   // A refused file leaves the loaded session: the checks run on the image
-  // before the reset, and the names of the loaded file come back.
-  const std::string old_name = QUELLDATEINAME;
-  const std::string old_path = QUELLPFAD;
-  std::string bytes;
-  p.before_reset = [&](ByteSource& source) {
-    bytes = frame::READ_SOURCE_BYTES(source);
-    if (PT5_HEADER_OK(bytes)) return true;
-    QUELLDATEINAME = old_name;
-    QUELLPFAD = old_path;
-    return false;
-  };
-  return frame::RUN_LOAD(p, drop_file, [&bytes](ByteSource&) { return READ_PT5(bytes); });
+  // before the reset.
+  p.whole_check = PT5_HEADER_OK;
+  return frame::RUN_LOAD(p, drop_file, [](std::string& bytes) { return READ_PT5(bytes); });
 }
 
 }  // namespace protools

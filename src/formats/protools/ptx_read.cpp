@@ -271,21 +271,6 @@ bool LOADPTXSESSION(std::string& image) {
   return true;
 }
 
-// Writes the log foot however the load ends after its head.
-class LogFoot {
- public:
-  ~LogFoot() { release(); }
-  void release() {
-    if (!done_) {
-      done_ = true;
-      ui().create_log_foot();
-    }
-  }
-
- private:
-  bool done_ = false;
-};
-
 }  // namespace
 
 std::string PTX_REFUSAL(std::string_view bytes) {
@@ -302,82 +287,40 @@ bool READ_PTX(std::string_view file_bytes) {
 }
 
 frame::Outcome LOAD_PTX(const std::string& drop_file) {
-  model::MediaFolderMemo folders;
-  if (EDL_IS_LOADED != 0 &&
-      ui().ask(MsgKind::QuestionNoDefault, "Load new EDL?", "Load in Quarvelintor") == Answer::No)
-    return frame::Outcome::Refused;
-  std::string file;
-  DRAGNDROP = !drop_file.empty();
-  if (!DRAGNDROP) {
-    ui().status(0, "select a ProTools PTX Session...          ");
-    FileDialogRequest req{"Open ProTools PTX Sessions",
-                          "ProTools Sessions|*.ptx;*.ptf;*.pts|ProTools 7-9 Session|*.ptf|"
-                          "ProTools 5-6 Session|*.pts|All files (*.*)|*.*",
-                          QUELLPFAD + "/", "", false};
-    std::vector<std::string> chosen;
-    if (!ui().open_dialog(req, chosen) || chosen.empty()) return frame::Outcome::Refused;
-    file = chosen.front();
-  } else {
-    file = drop_file;
-  }
-  OptionsRequest opts;
-  opts.caption = "Set options to load Session";
-  opts.tabs = {OptionTab::Load};
-  opts.front = OptionTab::Load;
-  const bool cancelled = ui().options_dialog(opts) == OPTION_CANCEL;
-  DRAGNDROP = false;
-  if (cancelled) return frame::Outcome::Refused;
-
+  frame::LoadParams p;
+  p.select_text = "select a ProTools PTX Session...          ";
+  p.filter =
+      "ProTools Sessions|*.ptx;*.ptf;*.pts|ProTools 7-9 Session|*.ptf|ProTools 5-6 Session|*.pts|All files (*.*)|*.*";
+  p.title = "Open ProTools PTX Sessions";
+  p.options_caption = "Set options to load Session";
+  p.working_text = "loading ProTools PTX Session ...";
+  p.format_name = "...see below...";
+  p.name_from_file = true;
   // The file is read and checked before anything of the session changes.
-  std::string image;
-  if (const int code = READ_WHOLE_FILE(file, image); code != 0) {
-    ui().ask(MsgKind::Error, "Not a readable PTX session: cannot read " + file + " (error " + std::to_string(code) + ")",
-             "ERROR");
-    return frame::Outcome::Failed;
-  }
-  const std::string refusal = PTX_REFUSAL(image);
-  if (!refusal.empty()) {
-    ui().ask(MsgKind::Error, "Not a readable PTX session: " + refusal, "ERROR");
-    return frame::Outcome::Failed;
-  }
-
-  ui().status(0, "reseting ...");
-  QUELLDATEINAME = file;
-  QUELLPFAD = frame::FOLDER_PART(file);
-  {
-    frame::WindowGuard window;
-    RESET_VARIABLEN();
-    ui().label_disabled();
-    ui().status(0, "loading ProTools PTX Session ...");
-    ui().set_app_title("Quarvelintor " + frame::FILE_NAME_PART(QUELLDATEINAME));
-    CHGROESSE = 0;
-    SOURCEEDLNAME = frame::FILE_NAME_PART(QUELLDATEINAME);
-    EDL_VERSION = "...see below...";
-    LOGMESSAGES.clear();  // the log holds this session's messages only
-    ui().create_log_head();
-    LogFoot foot;
-    if (!LOADPTXSESSION(image)) {
-      // The file access error: what was read stays, the window is not
-      // filled again.
-      foot.release();
-      ui().ask(MsgKind::Notice, "upps... File access error. Check it please!", "");
-      return frame::Outcome::Failed;
+  p.whole_read = [](const std::string& file, std::string& image) {
+    if (const int code = READ_WHOLE_FILE(file, image); code != 0) {
+      ui().ask(MsgKind::Error,
+               "Not a readable PTX session: cannot read " + file + " (error " + std::to_string(code) + ")", "ERROR");
+      return false;
     }
+    const std::string refusal = PTX_REFUSAL(image);
+    if (refusal.empty()) return true;
+    ui().ask(MsgKind::Error, "Not a readable PTX session: " + refusal, "ERROR");
+    return false;
+  };
+  // The file access error: what was read stays, the window is not filled
+  // again.
+  p.line_log_foot = true;
+  p.failure_notice = "upps... File access error. Check it please!";
+  p.before_fill = CLEAR_EVENTS;
+  return frame::RUN_LOAD(p, drop_file, [](std::string& image) {
+    CHGROESSE = 0;
+    if (!LOADPTXSESSION(image)) return false;
     image = std::string();
     CHECK_EVENTS();
     SORTIERE_EVENTS();
-    SELECTED_TRACKS = TRACKANZAHL;
-    if (OFFLINE_FILES > 0) ui().search_offline_files(false);  // the window is filled below
-    CLEAR_EVENTS();
-    STATUS("prepare EDL...");
-    ui().fill_window();
-    ui().show_info_page();
-  }
-  ui().set_caption("Quarvelintor7 .. " + frame::FILE_NAME_PART(QUELLDATEINAME));
-  ui().status(0, "... " + QUELLDATEINAME + " is loaded");
-  ui().progress(0);
-  ui().status(2, "loaded!");
-  return frame::Outcome::Done;
+    return true;
+  });
 }
 
 }  // namespace protools
