@@ -12,6 +12,16 @@ namespace {
 // Enough for the RIFF header, fmt, a broadcast-wave chunk with a short
 // coding history and the data chunk's header of nearly every file.
 constexpr uint64_t kHeadBytes = 8192;
+
+// More chunks than any real file holds; a file of tiny chunks ends the walk
+// here instead of becoming a list as long as the file is large.
+constexpr std::size_t kMaxChunks = 1u << 16;
+
+// A chunk id is four printable ASCII characters. Anything else is what
+// follows the last chunk: zeros of a preallocated recording, or junk.
+bool is_chunk_id(const std::string& id) {
+  return id.size() == 4 && std::all_of(id.begin(), id.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+}
 }  // namespace
 
 HeaderIo::HeaderIo(MediaSource& src) : src_(src), size_(src.size()) {
@@ -41,6 +51,7 @@ std::vector<Chunk> WALK_CHUNKS(HeaderIo& io, uint64_t from, uint64_t end, bool b
     if (c.size() < 8) break;
     Chunk ch;
     ch.id = c.fourcc();
+    if (!is_chunk_id(ch.id) || out.size() == kMaxChunks) break;
     ch.size = big_endian ? c.u32be() : c.u32le();
     // RF64: the data's size is the ds64's, whatever its own field holds
     // (writers leave 0xFFFFFFFF, the low 32 bits or 0 there).

@@ -48,7 +48,9 @@ struct Chunk {
 // Every chunk ends past the start of the one before it; a chunk of odd size
 // is followed by its pad byte. A chunk whose body runs past the end is the
 // last one, with what exists of it. data_size64 replaces the size of a
-// "data" chunk (RF64) when given. Big-endian sizes for IFF.
+// "data" chunk (RF64) when given. Big-endian sizes for IFF. The walk ends at
+// bytes that are no chunk id (zero fill after the last chunk) and after
+// 65,536 chunks.
 std::vector<Chunk> WALK_CHUNKS(HeaderIo& io, uint64_t from, uint64_t end, bool big_endian,
                                const uint64_t* data_size64 = nullptr);
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -321,6 +322,28 @@ TEST_F(MediaHeader, LengthInFramesAndDataOffset) {
   EXPECT_EQ(r.DATAOFFSET, 12 + 8 + 16 + 8);
   EXPECT_EQ(r.FILESIZE, static_cast<int64_t>(bytes.size()));
   EXPECT_EQ(DIFFERING_FS_FILES, 0);
+}
+
+// What follows the last chunk is not walked as chunks: the zeros of a
+// preallocated recording (a sparse gigabyte here) end the walk at once,
+// and a file of countless empty chunks ends it after a bound, both with
+// the audio's length read as usual.
+TEST_F(MediaHeader, ZeroFillAndEndlessChunksEndTheWalk) {
+  TempDir d;
+  const std::string head = RiffBuilder().chunk("fmt ", fmt_body(1, 2, 48000, 24)).chunk("data", stereo24(480)).bytes();
+  const std::string zero_tail = d.file("prealloc.wav");
+  std::ofstream(zero_tail, std::ios::binary) << head;
+  std::filesystem::resize_file(zero_tail, head.size() + (1ull << 30));
+  std::string junk;
+  for (int i = 0; i < 200000; ++i) junk += std::string("JUNK\0\0\0\0", 8);
+  const std::string endless = d.file("endless.wav");
+  std::ofstream(endless, std::ios::binary) << head << junk;
+  for (const std::string& path : {zero_tail, endless}) {
+    SCOPED_TRACE(path);
+    const audioliste r = read_disk(path);
+    EXPECT_EQ(r.OFFLINE, 0);
+    EXPECT_EQ(r.LENGTH, 480);
+  }
 }
 
 // RF64: the length is the ds64 data size, whatever the data chunk's own
