@@ -247,6 +247,8 @@ StepResult SPLITAUDIO_WAV(AUDIOZEIGER file, const std::string& base_in) {
   }
   const std::string folder = model::FOLDER_PART(model::LOCAL_PATH(base_in));
 
+  // A first bound before the walk: the channel files hold at least the
+  // source's samples. The exact count of every file follows the plan.
   if (!HAS_ROOM(folder, src->size())) {
     model::FEHLERSAMMELN("Not enouth HD space on the current drive for this file: " + path);
     return StepResult::failed("not enough space on the drive");
@@ -258,25 +260,31 @@ StepResult SPLITAUDIO_WAV(AUDIOZEIGER file, const std::string& base_in) {
   if (std::string why = make_plan(*src, walk, plan); !why.empty()) return StepResult::failed(why);
   const int n = plan.channels;
 
-  // ---- sizes: every file is a RIFF file, so none may pass 32 bits
+  // ---- sizes: every file is a RIFF file, so none may pass 32 bits. The
+  // metadata chunks of a channel are made when its size is counted and
+  // again when they are written, so only one channel's are held at a time
+  // (a large bext times many channels would not fit in memory).
   const uint64_t data_size = plan.frames * plan.width;
-  std::vector<std::string> metadata(static_cast<std::size_t>(n));
   std::vector<uint64_t> riff_sizes(static_cast<std::size_t>(n));
+  uint64_t all_files = 0;
   for (int k = 1; k <= n; ++k) {
     uint64_t total = 36;
     for (const Piece& p : plan.pieces) {
       switch (p.kind) {
         case Piece::Kind::Data: total += 8 + data_size + (data_size & 1); break;
-        case Piece::Kind::Bext:
-          metadata[static_cast<std::size_t>(k - 1)] = metadata_of(*file, plan, k);
-          total += metadata[static_cast<std::size_t>(k - 1)].size();
-          break;
+        case Piece::Kind::Bext: total += metadata_of(*file, plan, k).size(); break;
         case Piece::Kind::Copy: total += 8 + p.chunk->size + (p.chunk->size & 1); break;
       }
     }
     if (data_size > 0xFFFFFFFFu || total - 8 > 0xFFFFFFFFu)
       return StepResult::failed("a channel file would be larger than a RIFF file can be (4 GB)");
     riff_sizes[static_cast<std::size_t>(k - 1)] = total - 8;
+    all_files += total;
+  }
+  // Every channel file counts against the free space, not the source alone.
+  if (!HAS_ROOM(folder, all_files)) {
+    model::FEHLERSAMMELN("Not enouth HD space on the current drive for this file: " + path);
+    return StepResult::failed("not enough space on the drive");
   }
 
   // ---- names, in channel order; a name chosen counts as taken. The base
@@ -324,7 +332,7 @@ StepResult SPLITAUDIO_WAV(AUDIOZEIGER file, const std::string& base_in) {
         break;
       case Piece::Kind::Bext:
         for (int k = 0; k < n && fault == Fault::None; ++k)
-          if (!out[static_cast<std::size_t>(k)]->write(metadata[static_cast<std::size_t>(k)])) fault = Fault::Write;
+          if (!out[static_cast<std::size_t>(k)]->write(metadata_of(*file, plan, k + 1))) fault = Fault::Write;
         break;
       case Piece::Kind::Copy: {
         const Chunk& ch = *p.chunk;

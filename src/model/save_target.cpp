@@ -166,7 +166,17 @@ int RENAME_NO_REPLACE(const std::string& from, const std::string& to) {
 
 void SaveTarget::set_new_file_hook(NewFileHook hook) { g_new_file_hook = std::move(hook); }
 
+namespace {
+SaveTarget::FreeSpaceHook& free_space_hook() {
+  static SaveTarget::FreeSpaceHook hook;
+  return hook;
+}
+}  // namespace
+
+void SaveTarget::set_free_space_hook(FreeSpaceHook hook) { free_space_hook() = std::move(hook); }
+
 int64_t SaveTarget::FREE_SPACE(const std::string& folder) {
+  if (free_space_hook()) return free_space_hook()(folder);
   struct statvfs vfs {};
   if (statvfs(folder.empty() ? "." : folder.c_str(), &vfs) != 0) return -1;
   const unsigned __int128 bytes = static_cast<unsigned __int128>(vfs.f_bavail) * vfs.f_frsize;

@@ -67,6 +67,10 @@ class SaveTarget {
   // The bytes the file system of folder has free for the user; -1 when it
   // cannot be told.
   static int64_t FREE_SPACE(const std::string& folder);
+  // A test's stand-in for the file system's free space (a small volume
+  // without filling a disk). No hook in the program.
+  using FreeSpaceHook = std::function<int64_t(const std::string& folder)>;
+  static void set_free_space_hook(FreeSpaceHook hook);
 
   // A test's stand-in for the file system's answer at the steps of a new
   // media file: the hook returns 0 to go on or an errno, which the step

@@ -61,6 +61,7 @@ class Split : public ::testing::Test {
   }
   void TearDown() override {
     SaveTarget::set_new_file_hook(nullptr);
+    SaveTarget::set_free_space_hook(nullptr);
     RESET_VARIABLEN();
   }
   audioliste record(const std::string& path) { return testing_support::RECORD_OF(path); }
@@ -249,6 +250,34 @@ TEST_F(Split, ChannelFilesCarryTheirNamesInBextAndIxml) {
   const std::string tags = testing_support::ReadFile(cmd_out);
   EXPECT_NE(tags.find("originator_reference=Boom"), std::string::npos) << tags;
   EXPECT_NE(tags.find("time_reference=172800000"), std::string::npos) << tags;
+}
+
+// The free space is compared with all the channel files a split writes,
+// each with its own copy of a large bext, not with the source alone: a
+// volume that holds the source but not the channel files gets none.
+TEST_F(Split, FreeSpaceCountsEveryChannelFile) {
+  testing_support::BextFields bf;
+  bf.history = std::string(64 * 1024, 'h');
+  std::string data(8 * 2 * 10, '\1');
+  const std::string src = dir.write(
+      "poly.wav", RiffBuilder().chunk("fmt ", fmt16(8)).chunk("bext", testing_support::bext_body(bf)).chunk("data", data).bytes());
+  const int64_t source_size = static_cast<int64_t>(std::filesystem::file_size(src));
+  for (const int64_t free : {source_size + 1000, 9 * source_size}) {
+    SCOPED_TRACE(free);
+    TempDir out;
+    LOGMESSAGES.clear();
+    NAMENARRAY.clear();
+    SaveTarget::set_free_space_hook([free](const std::string&) { return free; });
+    audioliste rec = record(src);
+    const bool room = free > 8 * source_size;
+    EXPECT_EQ(SPLITAUDIO_WAV(&rec, out.file("poly#1")).files, room ? 8 : 0);
+    SaveTarget::set_free_space_hook(nullptr);
+    EXPECT_EQ(testing_support::FilesIn(out.path()).size(), room ? 8u : 0u);
+    const auto& msgs = LOGMESSAGES;
+    EXPECT_EQ(std::find(msgs.begin(), msgs.end(), "Not enouth HD space on the current drive for this file: " + src) !=
+                  msgs.end(),
+              !room);
+  }
 }
 
 TEST_F(Split, NamesCountUpPastTakenOnes) {
