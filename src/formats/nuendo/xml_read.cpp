@@ -64,6 +64,21 @@ static bool root_closed(std::string_view bytes, uint64_t from, std::string_view 
   return false;
 }
 
+bool XML_TRACKLIST_OK(std::string_view bytes) {
+  // The root is found as the reader finds it; its closing tag is looked
+  // for from the end (the reader makes sure it is a tag).
+  MemorySource src(bytes);
+  Scanner scan(src);
+  Tag t = scan.next();
+  while (!t.empty() && t.element().substr(0, 9) != "tracklist") t = scan.next();
+  if (!t.empty()) {
+    const std::size_t close = bytes.rfind("</" + std::string(t.element()));
+    if (close != std::string_view::npos && close >= scan.pos()) return true;
+  }
+  FEHLER(true, "force line content! ");
+  return false;
+}
+
 bool XmlReader::run() {
   // The tags up to the track list's root (any root beginning so). A
   // document that ends before its root closes is refused as one without.
@@ -121,8 +136,9 @@ frame::Outcome LOAD_NUENDO_XML(const std::string& drop_file) {
   p.working_text = "loading Nuendo XML ...";
   // The offline search comes after the notices, with the window enabled.
   p.offer_offline_search = false;
-  // Read whole before the session is reset: a file that cannot be read
-  // leaves the loaded session as it was.
+  // Read whole before the session is reset: a file that cannot be read,
+  // or that is no track archive, leaves the loaded session as it was.
+  p.whole_check = XML_TRACKLIST_OK;
   p.header_test = [](ByteSource&) {
     SOURCEEDLNAME = FILE_NAME_PART(QUELLDATEINAME);
     return true;

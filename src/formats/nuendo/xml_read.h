@@ -22,6 +22,11 @@ namespace nuendo {
 // model::Cancelled).
 bool READ_NUENDO_XML(std::string_view bytes);
 
+// The check of a Nuendo XML load before the reset: the document has a root
+// that begins with "tracklist" and closes after it. A document without one
+// gets the reader's own "force line content! " box and false.
+bool XML_TRACKLIST_OK(std::string_view bytes);
+
 // Cuts the clips of audio tracks at the segments of their pool clips (one
 // clip per segment, each playing its segment's file, envelopes shifted),
 // gives the media records the document's channels, bits, rate and length,
@@ -33,8 +38,8 @@ void XML_CHECK_EVENTS();
 // ".xml" file): question, open dialog, options, the whole file read once,
 // reset, READ_NUENDO_XML, the window fill; then the notices of a negative
 // project start and of removed clips, the offline search and the session
-// log's foot. A file that cannot be read leaves the loaded session as it
-// was.
+// log's foot. A file that cannot be read, or is no track archive, leaves
+// the loaded session as it was.
 frame::Outcome LOAD_NUENDO_XML(const std::string& drop_file);
 
 }  // namespace nuendo

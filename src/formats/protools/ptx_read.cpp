@@ -273,8 +273,25 @@ bool LOADPTXSESSION(std::string& image) {
 
 }  // namespace
 
+namespace {
+
+// Whether the bytes begin as a PTX file does: the file header's 03 and
+// its sixteen characters, or (unscrambled) the header chunk at 20. Files
+// of other kinds have neither; a session whose one of them is damaged is
+// still read.
+bool ptx_container(std::string_view bytes) {
+  static constexpr std::string_view kHead("\x03" "0010111100101011", 17);
+  if (bytes.substr(0, kHead.size()) == kHead) return true;
+  std::string chunk(bytes.substr(0, PTX_FIRST_CHUNK));
+  PTX_SCRAMBLE(chunk.data(), chunk.size(), static_cast<uint8_t>(chunk[18]), static_cast<uint8_t>(chunk[19]));
+  return chunk.compare(PTX_HEADER_CHUNK, 7, std::string_view("\x5A\x01\x00\x04\x00\x00\x00", 7)) == 0;
+}
+
+}  // namespace
+
 std::string PTX_REFUSAL(std::string_view bytes) {
   if (bytes.size() < PTX_FIRST_CHUNK) return "the file is shorter than a PTX header";
+  if (!ptx_container(bytes)) return "the file is no PTX session";
   // The big-endian sessions of the older generation carry 01 here.
   if (static_cast<uint8_t>(bytes[17]) == 1) return "big-endian sessions are not read";
   return {};

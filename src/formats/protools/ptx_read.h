@@ -20,7 +20,8 @@ namespace protools {
 frame::Outcome LOAD_PTX(const std::string& drop_file = "");
 
 // Why a file is no PTX session this reader can read (empty when it is one):
-// too short for the header chunk, or a big-endian session.
+// too short for the header chunk, neither the file header nor the header
+// chunk of the container, or a big-endian session.
 std::string PTX_REFUSAL(std::string_view file_bytes);
 
 // The reading alone over the bytes of a whole file, into the session as it

@@ -424,6 +424,24 @@ TEST_F(NuendoOpen, RefusalsLeaveTheLoadedSessionAsItWas) {
   EXPECT_FALSE(ui.boxes.empty());
   EXPECT_EQ(ui.resets, resets);
   EXPECT_EQ(DUMP_SESSION(), before);
+  // Files that are no track archive: one box each, before the reset.
+  const std::vector<std::pair<const char*, std::string>> others = {
+      {"another root", "<?xml version=\"1.0\"?>\r\n<project>\r\n</project>\r\n"},
+      {"cut before the root closes", kOneClip.substr(0, kOneClip.size() / 2)},
+      {"no XML at all", std::string(4096, '\x9C')},
+      {"the root's name in a value only", "<x value=\"<tracklist>\"/>\r\n"},
+  };
+  for (const auto& [name, bytes] : others) {
+    SCOPED_TRACE(name);
+    ui.boxes.clear();
+    ui.answers.push_back(Answer::Yes);
+    EXPECT_EQ(LOAD_NUENDO_XML(write("other.xml", bytes)), frame::Outcome::Failed);
+    ASSERT_EQ(ui.boxes.size(), 2u);  // "Load new EDL?" and why
+    EXPECT_EQ(ui.boxes[1].text.rfind("force line content! ", 0), 0u) << ui.boxes[1].text;
+    EXPECT_EQ(ui.resets, resets);
+    EXPECT_EQ(DUMP_SESSION(), before);
+    EXPECT_EQ(QUELLDATEINAME, file);
+  }
 }
 
 TEST_F(NuendoOpen, NoticesOfANegativeStart) {

@@ -45,13 +45,31 @@ PtxBytes version_chunk() {
   return c;
 }
 
+// 4 KB of a fixed xorshift run: a file of another kind.
+std::string noise() {
+  std::string b(4096, '\0');
+  uint32_t x = 2463534242u;
+  for (char& ch : b) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    ch = static_cast<char>(x & 0xFF);
+  }
+  return b;
+}
+
 TEST_F(PtxWalk, RefusedFilesLeaveTheLoadedSession) {
   std::string be = PtxFile(version_chunk());
   be[17] = 1;
+  std::string neither = PtxFile(version_chunk(), {.key = 99});
+  neither[1] = '1';   // no file header
+  neither[20] ^= 1;   // and no header chunk
   const std::vector<std::pair<std::string, std::string>> cases = {
       {std::string(20, '\x03'), "Not a readable PTX session: the file is shorter than a PTX header"},
       {std::string(30, '\x03'), "Not a readable PTX session: the file is shorter than a PTX header"},
       {be, "Not a readable PTX session: big-endian sessions are not read"},
+      {noise(), "Not a readable PTX session: the file is no PTX session"},
+      {neither, "Not a readable PTX session: the file is no PTX session"},
   };
   for (const auto& [bytes, text] : cases) {
     RESET_VARIABLEN();
@@ -71,6 +89,31 @@ TEST_F(PtxWalk, RefusedFilesLeaveTheLoadedSession) {
     EXPECT_EQ(ANFANGTRACKZEIGER->NAME, "kept");
     EXPECT_TRUE(ui.panel2.empty());
     EXPECT_FALSE(READ_PTX(bytes));
+  }
+}
+
+// The container is known by its file header or by its header chunk: a
+// session with one of them damaged is still read.
+TEST_F(PtxWalk, EitherSignOfTheContainerIsEnough) {
+  struct Case {
+    const char* name;
+    uint8_t scramble, key;
+    bool head, chunk;  // kept intact
+    bool read;
+  };
+  const Case cases[] = {
+      {"both", 5, 0, true, true, true},
+      {"file header only", 5, 7, true, false, true},
+      {"header chunk only, block scramble", 5, 7, false, true, true},
+      {"header chunk only, byte scramble", 2, 53, false, true, true},
+      {"neither, byte scramble", 2, 53, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string img = PtxFile(version_chunk(), {.scramble = c.scramble, .key = c.key});
+    if (!c.head) img[16] = 'x';
+    if (!c.chunk) img[protools::PTX_HEADER_CHUNK] ^= 0x10;
+    EXPECT_EQ(PTX_REFUSAL(img).empty(), c.read);
   }
 }
 
