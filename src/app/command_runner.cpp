@@ -1,6 +1,7 @@
 // The command runner (see command_runner.h).
 #include "app/command_runner.h"
 
+#include <QCoreApplication>
 #include <QThread>
 #include <exception>
 
@@ -28,6 +29,14 @@ bool CommandRunner::run(const std::function<void()>& cmd) {
     end = End::Failed;
     failure = "unknown error";
   }
+  // The input that came during the command, while it still counts as
+  // running: a second command or a drop is ignored, a cancel key not asked.
+  finishing_ = true;
+  try {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  } catch (...) {
+  }
+  finishing_ = false;
   running_ = false;
   model::CANCEL_REQUESTED = false;
   last_end_ = end;

@@ -6,6 +6,10 @@
 // in an error box and the program goes on. When the command has left, the
 // cancel request is cleared again, so an idle cancel never reaches the next
 // command, and whoever waits for the end (a deferred close) is told.
+// Before that, the input that came while the command ran and was not yet
+// delivered (the command did not pump after it) is delivered as the
+// command's own, with finishing() set: a cancel key pressed during a
+// command is not asked about after it has ended.
 //
 // Writes BreakFlag and CANCEL_REQUESTED.
 #pragma once
@@ -22,6 +26,8 @@ class CommandRunner {
   bool run(const std::function<void()>& cmd);
 
   bool running() const { return running_; }
+  // The command has ended and the input that came during it is delivered.
+  bool finishing() const { return finishing_; }
   // The event loop level the running command started at.
   int loop_level() const { return level_; }
   // How the last command ended.
@@ -36,6 +42,7 @@ class CommandRunner {
 
  private:
   bool running_ = false;
+  bool finishing_ = false;
   int level_ = 0;
   End last_end_ = End::None;
 };

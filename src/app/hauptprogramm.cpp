@@ -76,6 +76,9 @@ void THauptprogramm::closeEvent(QCloseEvent* event) {
     // The session must not be reset under a running reader or writer: the
     // close waits for the command's end.
     event->ignore();
+    // A close that came during a command that has ended since waits for
+    // its end without the question.
+    if (runner_.finishing()) close_pending_ = true;
     if (!close_pending_) {
       close_pending_ = true;
       if (model::ui().ask(model::MsgKind::WarningQuestion, "Do you want cancel loading?", "Break") ==

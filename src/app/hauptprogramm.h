@@ -138,7 +138,8 @@ class THauptprogramm : public QMainWindow {
   void set_logo(const QPixmap& pm);
   void set_work_status(const QPixmap& pm);
   // Ctrl+Backspace: "Do you want cancel loading?"; Yes sets BreakFlag and,
-  // with a command running, the cancel request.
+  // with a command running, the cancel request. A key pressed during a
+  // command and delivered after it ended asks nothing.
   void CancelKey();
   // Program > Exit and the tool popup's Exit: close the window, once the
   // Exit command itself has left; no question.

@@ -225,6 +225,8 @@ void THauptprogramm::ExitClick() {
 }
 
 void THauptprogramm::CancelKey() {
+  // A key pressed during a command that has ended since: nothing to cancel.
+  if (runner_.finishing()) return;
   if (model::ui().ask(model::MsgKind::WarningQuestion, "Do you want cancel loading?", "Break") !=
       model::Answer::Yes)
     return;

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
+#include <algorithm>
 #include <deque>
 #include <functional>
 
@@ -50,7 +51,17 @@ class ScriptedQtPort : public app::QtUiPort {
  public:
   std::vector<std::string> boxes;
   std::deque<model::Answer> answers;  // given before the default buttons
+  std::vector<std::string> panel0;     // every text of status panel 0
+  std::function<void(const std::string&)> on_status;  // told each text of panel 0
+  std::function<void()> on_ask;                       // told before each box
+  void status(int panel, const std::string& text) override {
+    app::QtUiPort::status(panel, text);
+    if (panel != 0) return;
+    panel0.push_back(text);
+    if (on_status) on_status(text);
+  }
   model::Answer ask(model::MsgKind kind, const std::string& text, const std::string&) override {
+    if (on_ask) on_ask();
     boxes.push_back(text);
     if (!answers.empty()) {
       const model::Answer a = answers.front();
@@ -299,6 +310,9 @@ class FormatCommandsTest : public QObject {
     model::TEMPDIR = home.path().toStdString() + "/";
     port->boxes.clear();
     port->answers.clear();
+    port->panel0.clear();
+    port->on_status = nullptr;
+    port->on_ask = nullptr;
     app::CREATE_WINDOWS();
     w()->quit_on_close = false;
     app::OPTIONRESET();
@@ -568,6 +582,154 @@ class FormatCommandsTest : public QObject {
     QCOMPARE(w()->windowTitle(), before);
     QVERIFY(w()->WindowEnabled());
   }
+  // A file the Open refuses leaves the loaded session, its window and its
+  // caption as they were, with one box that says why.
+  void aRefusedSessionKeepsTheLoadedOne_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("box");
+    std::string noise(4096, '\0');
+    uint32_t x = 2463534242u;  // a fixed xorshift run: the same bytes every time
+    for (char& ch : noise) {
+      x ^= x << 13;
+      x ^= x >> 17;
+      x ^= x << 5;
+      ch = static_cast<char>(x & 0xFF);
+    }
+    const std::string good = two_track_xml("/m/take 1.wav");
+    QTest::newRow("PTX of random bytes") << "LoadPTX" << QByteArray::fromStdString(noise)
+                                         << "Not a readable PTX session: ";
+    QTest::newRow("Nuendo XML of random bytes")
+        << "NuendoXMLTrackArchive1" << QByteArray::fromStdString(noise) << "force line content! ";
+    QTest::newRow("Nuendo XML of another root")
+        << "NuendoXMLTrackArchive1" << QByteArray("<?xml version=\"1.0\"?>\n<project>\n</project>\n")
+        << "force line content! ";
+    QTest::newRow("Nuendo XML cut before its root closes")
+        << "NuendoXMLTrackArchive1" << QByteArray::fromStdString(good.substr(0, good.size() / 2))
+        << "force line content! ";
+  }
+  void aRefusedSessionKeepsTheLoadedOne() {
+    QFETCH(QString, action);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, box);
+    run_load("LoadAES311", adl, true);
+    QCOMPARE(w()->Track_liste->topLevelItemCount(), 2);
+    const QString caption = w()->windowTitle();
+    const int tracks = model::TRACKANZAHL;
+    const std::string refused = media->write(action == "LoadPTX" ? "refused.ptx" : "refused.xml", bytes.toStdString());
+    port->boxes.clear();
+    port->answers = {model::Answer::Yes};  // "Load new EDL?"
+    run_load(action.toUtf8().constData(), refused, true);
+    QCOMPARE(port->boxes.size(), size_t{2});
+    QCOMPARE(port->boxes[0], std::string("Load new EDL?"));
+    QVERIFY2(port->boxes[1].find(box.toStdString()) != std::string::npos, port->boxes[1].c_str());
+    QCOMPARE(model::QUELLDATEINAME, adl);
+    QCOMPARE(model::TRACKANZAHL, tracks);
+    QCOMPARE(model::EDL_IS_LOADED, uint8_t(1));
+    QCOMPARE(w()->Track_liste->topLevelItemCount(), 2);
+    QCOMPARE(w()->windowTitle(), caption);
+    QVERIFY(w()->WindowEnabled());
+  }
+
+  // Ctrl+Backspace during a load. Pressed while the events are read, the
+  // question comes before they are all read, and Yes ends the load there as
+  // a cancel does: the window enabled, no completion, the caption of the
+  // session before. Pressed once nothing of the load pumps any more (its
+  // last status text), it is no question after the load: the session loads.
+  void theCancelKeyDuringALoad_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("events");
+    QTest::addColumn<QString>("press_at");  // the status text the key comes with
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("CMX, while the edits are read") << "CMX" << 20000 << "2000" << true;
+    QTest::newRow("Nuendo XML, while the events are read") << "Nuendo XML" << 20000 << "load event ID 4000" << true;
+    QTest::newRow("CMX, after the last step") << "CMX" << 200 << " is loaded" << false;
+    QTest::newRow("Nuendo XML, after the last step") << "Nuendo XML" << 200 << " is loaded" << false;
+  }
+  void theCancelKeyDuringALoad() {
+    QFETCH(QString, format);
+    QFETCH(int, events);
+    QFETCH(QString, press_at);
+    QFETCH(bool, asked);
+    std::string list;
+    std::string file;
+    if (format == "CMX") {
+      // Four tracks, one second of source per edit, edit after edit.
+      list = "TITLE: Long\r\nFCM: NON-DROP FRAME\r\n\r\n";
+      const auto tc = [](int s) {
+        char t[16];
+        std::snprintf(t, sizeof t, "%02d:%02d:%02d:00", s / 3600, s / 60 % 60, s % 60);
+        return std::string(t);
+      };
+      for (int k = 0; k < events; ++k) {
+        const int at = k / 4;
+        list += std::to_string(k + 1) + "  AX       A" + std::to_string(k % 4 + 1) +
+                "    C        00:00:00:00 00:00:01:00 " + tc(at) + " " + tc(at + 1) + "\r\n";
+      }
+      file = media->write("long.edl", list);
+    } else {
+      // One track of events one after another, ids from 1000.
+      list = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<tracklist2>\n<list type=\"obj\" name=\"track\">\n"
+             "<obj ID=\"11\" class=\"MAudioTrackEvent\">\n<obj ID=\"12\" class=\"MListNode\" name=\"Node\">\n"
+             "<string value=\"Long\" name=\"Name\" wide=\"true\"/>\n<list type=\"obj\" name=\"Events\">\n";
+      for (int k = 0; k < events; ++k)
+        list += "<obj ID=\"" + std::to_string(1000 + k) + "\" class=\"MAudioEvent\">\n<float value=\"" +
+                std::to_string(k) + "\" name=\"Start\"/>\n<float value=\"1\" name=\"Length\"/>\n</obj>\n";
+      list += "</list>\n</obj>\n</obj>\n</list>\n</tracklist2>\n";
+      file = media->write("long.xml", list);
+    }
+    run_load("LoadAES311", adl, true);
+    const QString caption = w()->windowTitle();
+    port->boxes.clear();
+    port->panel0.clear();
+    port->answers = {model::Answer::Yes};  // "Load new EDL?"
+    if (asked) port->answers.push_back(model::Answer::Yes);  // the cancel
+    const std::string key_text = press_at.toStdString();
+    bool pressed = false;
+    port->on_status = [&](const std::string& text) {
+      if (pressed || text.find(key_text) == std::string::npos) return;
+      pressed = true;
+      QCoreApplication::postEvent(w(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Backspace, Qt::ControlModifier));
+    };
+    // How far the load had come when the question came.
+    int clips_when_asked = -1;
+    bool loaded_when_asked = false;
+    port->on_ask = [&] {
+      if (!pressed || clips_when_asked >= 0) return;
+      clips_when_asked = model::CLIPANZAHL;
+      for (const std::string& t : port->panel0)
+        loaded_when_asked = loaded_when_asked || t.find(" is loaded") != std::string::npos;
+    };
+    DialogScript script;
+    QString front, dialog_caption;
+    QStringList tabs;
+    script.steps = {options(true, &tabs, &front, &dialog_caption)};
+    if (format == "CMX") script.steps.push_back(rates_ok);
+    w()->FormDropFiles({QString::fromStdString(file)});
+    QCoreApplication::processEvents();  // what the window's loop delivers next
+    QVERIFY(pressed);
+    QVERIFY(!w()->command_running());
+    QVERIFY(w()->WindowEnabled());
+    if (!asked) {
+      // The offline questions of the reels may follow; the cancel question not.
+      QVERIFY(std::find(port->boxes.begin(), port->boxes.end(), "Do you want cancel loading?") == port->boxes.end());
+      QVERIFY(!model::BreakFlag);
+      QVERIFY(w()->runner().last_end() == app::CommandRunner::End::Normal);
+      QCOMPARE(w()->panel_text(2), QString("loaded!"));
+      QVERIFY(w()->windowTitle() != caption);
+      return;
+    }
+    QCOMPARE(port->boxes.size(), size_t{2});
+    QCOMPARE(port->boxes[1], std::string("Do you want cancel loading?"));
+    QVERIFY(!loaded_when_asked);
+    QVERIFY2(clips_when_asked < events, qPrintable(QString::number(clips_when_asked)));
+    QVERIFY(w()->runner().last_end() == app::CommandRunner::End::Cancelled);
+    QVERIFY(model::CLIPANZAHL < events);
+    QCOMPARE(w()->panel_text(0), QString("Loading is breaking!"));
+    QVERIFY(w()->panel_text(2) != QString("loaded!"));
+    QCOMPARE(w()->windowTitle(), caption);
+  }
+
   // Open > Nuendo XML track archive: the scripted dialogs, no format tab,
   // the two tracks in the track list and the WAV online.
   void openNuendoXmlThroughTheMenuFillsTheWindow() {
