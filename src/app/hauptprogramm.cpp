@@ -44,15 +44,38 @@ THauptprogramm::~THauptprogramm() {
 
 void THauptprogramm::set_panel(int panel, const std::string& text) {
   if (panel < 0 || panel > 2) return;
-  panels_[panel]->setText(QString::fromStdString(text));
-  if (panel == 0) StatusBar1MouseMove();
+  // The first pending text asks for a flush when events next run (before
+  // the paint they bring); later ones only replace the text.
+  if (pending_panels_ == 0) QMetaObject::invokeMethod(this, [this] { flush_panels(); }, Qt::QueuedConnection);
+  pending_texts_[panel] = text;
+  pending_panels_ |= 1u << panel;
+}
+
+void THauptprogramm::flush_panels() const {
+  if (pending_panels_ == 0) return;
+  const unsigned pending = pending_panels_;
+  pending_panels_ = 0;
+  for (int i = 0; i < 3; ++i)
+    if (pending & (1u << i)) panels_[i]->setText(QString::fromStdString(pending_texts_[i]));
+  // A long step text can be read in full as the bar's hint.
+  if (pending & 1u) StatusBar1->setToolTip(panels_[0]->text());
 }
 
 QString THauptprogramm::panel_text(int panel) const {
-  return panel >= 0 && panel <= 2 ? panels_[panel]->text() : QString();
+  if (panel < 0 || panel > 2) return QString();
+  flush_panels();
+  return panels_[panel]->text();
 }
 
-void THauptprogramm::set_progress(int percent) { progress_->setValue(std::clamp(percent, 0, 100)); }
+void THauptprogramm::set_progress(int percent) {
+  percent = std::clamp(percent, 0, 100);
+  if (percent == progress_->value()) return;
+  // A bar paints itself at once on a new value; with updates held off it
+  // only marks itself for the next paint.
+  progress_->setUpdatesEnabled(false);
+  progress_->setValue(percent);
+  progress_->setUpdatesEnabled(true);
+}
 
 int THauptprogramm::progress_value() const { return progress_->value(); }
 

@@ -66,12 +66,20 @@ class THauptprogramm : public QMainWindow {
 
   // ---- services every command uses ------------------------------------------
   // Status bar panel 0 (current step), 1 (under the progress bar), 2
-  // (outcome).
+  // (outcome). A text reaches its label before the next paint: a load sets
+  // panel 0 once per edit or file, and only the text at a paint is seen,
+  // so the label takes the last one when events run, when the text is
+  // read, or when the label is asked for.
   void set_panel(int panel, const std::string& text);
   QString panel_text(int panel) const;
+  // The bar shows the value at the next paint (events, or a repaint the
+  // caller asks for) instead of painting at once for each step.
   void set_progress(int percent);
   int progress_value() const;
-  QLabel* panel(int i) const { return panels_[i]; }
+  QLabel* panel(int i) const {
+    flush_panels();
+    return panels_[i];
+  }
   QProgressBar* ProgressBar1() const { return progress_; }
   // "Disabling the whole window" as the loads do: the menu bar and the central
   // widget; the top-level window and its dialogs stay usable.
@@ -261,6 +269,10 @@ class THauptprogramm : public QMainWindow {
   std::string open_dialog_file_;
   bool window_enabled_ = true;
   QLabel* panels_[3] = {nullptr, nullptr, nullptr};
+  // Texts set since the labels last took theirs (bit i: panel i).
+  void flush_panels() const;
+  mutable std::string pending_texts_[3];
+  mutable unsigned pending_panels_ = 0;
   QProgressBar* progress_ = nullptr;
   CommandRunner runner_;
   bool close_pending_ = false;

@@ -210,6 +210,7 @@ void THauptprogramm::LogExportKey(QObject* sender) {
 
 void THauptprogramm::StatusBar1MouseMove() {
   // A long step text can be read in full as the bar's hint.
+  flush_panels();
   StatusBar1->setToolTip(panels_[0]->text());
 }
 

@@ -599,6 +599,24 @@ class MainWindowTest : public QObject {
     QCOMPARE(w()->StatusBar1->toolTip(), QString("reading clip list of track 12 of 48..."));
   }
 
+  // A load sets the step text and the bar at every edit; once events run,
+  // the labels, the bar's hint and the bar show the last of them without
+  // anyone reading them through the window, and the bar still paints.
+  void statusAndBarShowTheLastStepOnceEventsRun() {
+    auto* step = w()->StatusBar1->findChild<QLabel*>("StatusPanel0");
+    auto* outcome = w()->StatusBar1->findChild<QLabel*>("StatusPanel2");
+    QVERIFY(step && outcome);
+    for (const char* text : {"000001", "000002", "000003"}) w()->set_panel(0, text);
+    w()->set_panel(2, "loaded!");
+    for (int percent : {10, 40, 70}) w()->set_progress(percent);
+    QCoreApplication::processEvents();
+    QCOMPARE(step->text(), QString("000003"));
+    QCOMPARE(outcome->text(), QString("loaded!"));
+    QCOMPARE(w()->StatusBar1->toolTip(), QString("000003"));
+    QCOMPARE(w()->ProgressBar1()->value(), 70);
+    QVERIFY(w()->ProgressBar1()->updatesEnabled());
+  }
+
   void memoRightClickOffersTheDetailView() {
     QAction* item = w()->Action("ChangeTheGUI");
     QVERIFY(!item->isVisible());
