@@ -13,6 +13,8 @@
 #include <QThread>
 #include <QTreeWidget>
 #include <QFileInfo>
+#include <chrono>
+#include <ctime>
 #include <vector>
 
 #include "app/app_start.h"
@@ -51,8 +53,25 @@ bool QtUiPort::cancel_applies() const {
   return r.running() && passes_ == 0 && QThread::currentThread()->loopLevel() == r.loop_level();
 }
 
+namespace {
+
+// Milliseconds of a monotonic clock that is cheap to read: a load asks it
+// once per edit or file, and its tick of a few milliseconds is small
+// against the pump's interval.
+int64_t coarse_ms() {
+#if defined(CLOCK_MONOTONIC_COARSE)
+  timespec ts{};
+  if (clock_gettime(CLOCK_MONOTONIC_COARSE, &ts) == 0)
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+#endif
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
 bool QtUiPort::pump() {
-  if (!last_.isValid() || last_.elapsed() >= interval_ms_) {
+  if (last_ms_ < 0 || coarse_ms() - last_ms_ >= interval_ms_) {
     ++real_pumps_;
     ++passes_;
     try {
@@ -62,7 +81,7 @@ bool QtUiPort::pump() {
       throw;
     }
     --passes_;
-    last_.restart();
+    last_ms_ = coarse_ms();
   }
   return cancel_applies();
 }

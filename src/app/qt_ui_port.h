@@ -9,8 +9,8 @@
 // slot that one of our own event-loop passes runs.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QString>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -94,7 +94,8 @@ class QtUiPort : public model::UiPort {
   bool cancel_applies() const;
 
  private:
-  QElapsedTimer last_;
+  // When the last real pass began (coarse_ms), -1 before the first.
+  int64_t last_ms_ = -1;
   int interval_ms_ = 25;
   // Depth of our own event-loop passes: a slot run by one is not the
   // command's own frame.
