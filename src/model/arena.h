@@ -80,67 +80,75 @@ class Arena {
     // session holds by the ten thousand (clips, files, tracks: those that
     // say so with a kManyRecords member), in memory the system may back
     // with huge pages, so a session of a hundred thousand clips costs some
-    // thirty page faults instead of fifteen thousand.
+    // thirty page faults instead of fifteen thousand. The first block of
+    // those is a small one all the same: a session of a few tracks or
+    // clips does not have the system clear a huge page for them.
     static constexpr bool kLarge = requires { T::kManyRecords; };
     static constexpr std::size_t kHuge = kHugePage;
-    static constexpr std::size_t kPerBlock =
-        std::max<std::size_t>(16, (kLarge ? kHuge : std::size_t{64 * 1024}) / sizeof(T));
+    static constexpr std::size_t kSmall = 64 * 1024;
+    static constexpr std::size_t kFirstPerBlock = std::max<std::size_t>(16, kSmall / sizeof(T));
+    static constexpr std::size_t kPerBlock = std::max<std::size_t>(16, (kLarge ? kHuge : kSmall) / sizeof(T));
     // Blocks kept across a release: enough for a large session without
     // holding on to whatever the largest one ever needed.
     static constexpr std::size_t kKeepBlocks = std::max<std::size_t>(1, (64u << 20) / (kPerBlock * sizeof(T)));
-    struct Block {
-      alignas(T) unsigned char bytes[sizeof(T) * kPerBlock];
-    };
-    struct BlockFree {
-      void operator()(Block* b) const {
-        if constexpr (kLarge) FREE_HUGE(b, sizeof(Block));
-        else std::free(b);
-      }
-    };
+
+    static bool huge_block(std::size_t b) { return kLarge && b > 0; }
+    static std::size_t block_bytes(std::size_t b) { return (b == 0 ? kFirstPerBlock : kPerBlock) * sizeof(T); }
     // Raw storage, not zeroed.
-    static Block* new_block() {
-      void* p = nullptr;
-      if constexpr (kLarge) {
-        p = ALLOC_HUGE(sizeof(Block));
-      } else {
-        static_assert(alignof(T) <= alignof(std::max_align_t));
-        p = std::malloc(sizeof(Block));
-      }
+    static unsigned char* new_block(std::size_t b) {
+      static_assert(alignof(T) <= alignof(std::max_align_t));
+      void* p = huge_block(b) ? ALLOC_HUGE(block_bytes(b)) : std::malloc(block_bytes(b));
       if (p == nullptr) throw std::bad_alloc();
-      return static_cast<Block*>(p);
+      return static_cast<unsigned char*>(p);
+    }
+    static void free_block(std::size_t b, unsigned char* p) {
+      if (huge_block(b)) FREE_HUGE(p, block_bytes(b));
+      else std::free(p);
+    }
+    // The place of record number i.
+    unsigned char* slot(std::size_t i) const {
+      if (i < kFirstPerBlock) return blocks[0] + i * sizeof(T);
+      i -= kFirstPerBlock;
+      return blocks[1 + i / kPerBlock] + (i % kPerBlock) * sizeof(T);
     }
 
     template <class... Args>
     T* emplace(Args&&... args) {
-      const std::size_t b = count / kPerBlock;
+      const std::size_t b = count < kFirstPerBlock ? 0 : 1 + (count - kFirstPerBlock) / kPerBlock;
       if (b == blocks.size()) {
-        blocks.emplace_back(new_block());
-        QV_ARENA_POISON(blocks.back()->bytes, sizeof(Block::bytes));
+        blocks.reserve(b + 1);  // the push below cannot fail once the block is made
+        blocks.push_back(new_block(b));
+        QV_ARENA_POISON(blocks.back(), block_bytes(b));
       }
-      void* slot = blocks[b]->bytes + (count % kPerBlock) * sizeof(T);
-      QV_ARENA_UNPOISON(slot, sizeof(T));
-      T* p = ::new (slot) T(std::forward<Args>(args)...);
+      void* at = slot(count);
+      QV_ARENA_UNPOISON(at, sizeof(T));
+      T* p = ::new (at) T(std::forward<Args>(args)...);
       ++count;
       return p;
     }
     void clear() override {
       while (count > 0) {
         --count;
-        T* p = std::launder(reinterpret_cast<T*>(blocks[count / kPerBlock]->bytes + (count % kPerBlock) * sizeof(T)));
+        T* p = std::launder(reinterpret_cast<T*>(slot(count)));
         p->~T();
         QV_ARENA_POISON(p, sizeof(T));
       }
-      if (blocks.size() > kKeepBlocks) {
-        for (std::size_t i = kKeepBlocks; i < blocks.size(); ++i) QV_ARENA_UNPOISON(blocks[i]->bytes, sizeof(Block::bytes));
-        blocks.resize(kKeepBlocks);
+      while (blocks.size() > kKeepBlocks) {
+        const std::size_t b = blocks.size() - 1;
+        QV_ARENA_UNPOISON(blocks[b], block_bytes(b));
+        free_block(b, blocks[b]);
+        blocks.pop_back();
       }
     }
     ~Store() override {
       clear();
-      for (auto& b : blocks) QV_ARENA_UNPOISON(b->bytes, sizeof(Block::bytes));
+      for (std::size_t b = 0; b < blocks.size(); ++b) {
+        QV_ARENA_UNPOISON(blocks[b], block_bytes(b));
+        free_block(b, blocks[b]);
+      }
     }
 
-    std::vector<std::unique_ptr<Block, BlockFree>> blocks;
+    std::vector<unsigned char*> blocks;
     std::size_t count = 0;
   };
 

@@ -34,13 +34,23 @@ TEST(Arena, RecordsStayPutAndAreReleasedTogether) {
 }
 
 // Clips, files and tracks come in huge-page blocks whatever their size (a
-// file record that shrank once fell back to small blocks unnoticed).
-TEST(Arena, ClipsFilesAndTracksLieInHugePageBlocks) {
+// file record that shrank once fell back to small blocks unnoticed), once
+// a session has more than a few hundred of them: the first ones lie in a
+// small block, so a session of a few tracks clears no huge page for them.
+template <class T>
+void expect_huge_block_after_a_small_one(const char* what) {
+  SCOPED_TRACE(what);
   Arena a;
   const auto aligned = [](const void* p) { return reinterpret_cast<uintptr_t>(p) % model::kHugePage == 0; };
-  EXPECT_TRUE(aligned(a.make<eventliste>()));
-  EXPECT_TRUE(aligned(a.make<audioliste>()));
-  EXPECT_TRUE(aligned(a.make<trackliste>()));
+  bool huge = false;
+  for (int i = 0; i < 1000 && !huge; ++i) huge = aligned(a.make<T>());
+  EXPECT_TRUE(huge) << "a huge-page block begins within the first thousand records";
+}
+
+TEST(Arena, ClipsFilesAndTracksLieInHugePageBlocks) {
+  expect_huge_block_after_a_small_one<eventliste>("clips");
+  expect_huge_block_after_a_small_one<audioliste>("files");
+  expect_huge_block_after_a_small_one<trackliste>("tracks");
 }
 
 #if defined(__SANITIZE_ADDRESS__)
