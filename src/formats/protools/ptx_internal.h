@@ -49,6 +49,13 @@ class PtxLoad {
   // Playlist records whose clip list a track took, with that track: a
   // playlist played again gives a copy of the list the track holds now.
   std::unordered_map<model::TRACKZEIGER, model::TRACKZEIGER> given_playlists;
+  // Playlists that place clips at tick-based (musical) positions, and the
+  // tracks already told of it (one message per track).
+  std::set<model::TRACKZEIGER> tick_playlists;
+  std::set<std::string> ticks_told;
+  // "This track is based on ticks: " + the track's name, once per name,
+  // when the playlist holds tick-based positions.
+  void tell_ticks(model::TRACKZEIGER playlist, const std::string& track_name);
   // Frames to samples at the session's rates; false while a rate is still
   // 0 (the message is collected once per load).
   bool frames_to_samples(uint64_t frames, int64_t& samples);
@@ -76,7 +83,11 @@ class PtxLoad {
 struct PtxPlacement {
   uint8_t mute = 0, lock = 0, mode = 0;
   uint32_t number = 0, region = 0;
+  // As stored: a playlist places by its low 32 bits (samples), a region
+  // group by all 64. Bit 62 of an audio element marks a position of a
+  // tick-based track (10^12 + ticks below it).
   uint64_t position = 0;
+  bool ticks = false;
 };
 
 // One element (0x1050, or 0x1051 of a video playlist) at the cursor: its

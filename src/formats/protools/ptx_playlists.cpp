@@ -48,7 +48,9 @@ void read_audio_elements(PtxLoad& l, ByteCursor& pb, TRACKZEIGER pl, const Looku
     PtxPlacement r;
     uint8_t kind = 0;
     if (!READ_ELEMENT(l, pb, true, r, kind)) continue;
-    const int64_t position = clamp_time(r.position);
+    if (r.ticks) l.tick_playlists.insert(pl);
+    // A playlist places by the low 32 bits of the position.
+    const int64_t position = static_cast<int64_t>(r.position & 0xFFFFFFFFu);
     const std::string values = std::to_string(kind) + "  " + std::to_string(position) + "  " +
                                std::to_string(r.mute) + " " + std::to_string(r.lock) + " " + std::to_string(r.mode);
     EVENTZEIGER def = nullptr;
@@ -216,6 +218,7 @@ bool READ_ELEMENT(PtxLoad& l, ByteCursor& pb, bool audio, PtxPlacement& r, uint8
   r.number = p.u32le();
   p.u8();
   r.position = p.u64le();
+  r.ticks = audio && (r.position >> 62 & 1) != 0;
   r.mode = p.u8();
   p.u16le();
   r.region = p.u32le();
@@ -289,6 +292,12 @@ EVENTZEIGER take_playlist(PtxLoad& l, TRACKZEIGER pl, TRACKZEIGER track) {
 
 }  // namespace
 
+void PtxLoad::tell_ticks(TRACKZEIGER playlist, const std::string& track_name) {
+  if (tick_playlists.count(playlist) == 0 || !ticks_told.insert(track_name).second) return;
+  log("    ATTENTION: this track is based on ticks in Protools! Force Time codes!");
+  FEHLERSAMMELN("This track is based on ticks: " + track_name);
+}
+
 void READ_ACTIVE_PLAYLISTS(PtxLoad& l, ByteCursor& c) {
   const uint32_t count = c.u32le();
   l.log("Active Playlists: " + std::to_string(count));
@@ -334,6 +343,7 @@ void READ_ACTIVE_PLAYLISTS(PtxLoad& l, ByteCursor& c) {
       }
       if (p == nullptr) continue;
       p->NAME = name;
+      l.tell_ticks(p, name);
       if (t != nullptr && t->CLIPLISTE == nullptr) {
         t->CLIPLISTE = take_playlist(l, p, t);
       } else {

@@ -166,6 +166,41 @@ TEST_F(PtxPlaylists, ModeOnePushAndTrim) {
   EXPECT_EQ(FADEANZAHL, 1);
 }
 
+// Placements of a tick-based track carry bit 62 and 10^12 + ticks below:
+// the position is read from the low 32 bits, the clips keep their length,
+// and each track that holds such placements is told once.
+TEST_F(PtxPlaylists, TickBasedPlacementsKeepTheirLengthAndTellTheirTrack) {
+  constexpr uint64_t kTicks = uint64_t{1} << 62;
+  auto flagged = [](uint64_t ticks) { return kTicks + 1000000000000ull + ticks; };
+  auto low32 = [](uint64_t v) { return static_cast<int64_t>(v & 0xFFFFFFFFu); };
+  PtxBytes b;
+  b.raw(PtxTrackConfig({{0, "Sample", 0}, {0, "Music", 1}}).bytes()).raw(defs({{0, S}, {S, 2 * S}}).bytes());
+  b.raw(PtxListChunk(0x1054, {PtxPlaylist("Sample", {{0, 5 * S, 3, 0}, {1, 7 * S, 3, 0}}),
+                              PtxPlaylist("Music.L", {{0, flagged(960), 3, 0}, {1, flagged(960 + 10 * S), 3, 0}}),
+                              PtxPlaylist("Music.R", {{1, flagged(960), 3, 0}})})
+            .bytes());
+  b.raw(PtxListChunk(0x1015, {PtxActive("Sample", 0, {0}), PtxActive("Music", 1, {1, 2})}).bytes());
+  ASSERT_TRUE(READ_PTX(PtxFile(b)));
+
+  struct Case {
+    TRACKZEIGER track;
+    std::vector<std::pair<int64_t, int64_t>> clips;  // {PLAYIN, length}
+  };
+  const std::vector<Case> cases = {
+      {named("Sample"), {{5 * S, S}, {7 * S, 2 * S}}},
+      {named("Music"), {{low32(flagged(960)), S}, {low32(flagged(960 + 10 * S)), 2 * S}}},
+      {named("Music", 1), {{low32(flagged(960)), 2 * S}}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(c.track, nullptr);
+    std::vector<std::pair<int64_t, int64_t>> got;
+    for (EVENTZEIGER e : clips_of(c.track)) got.push_back({e->PLAYIN, e->PLAYOUT - e->PLAYIN});
+    EXPECT_EQ(got, c.clips) << c.track->NAME;
+  }
+  EXPECT_LT(PROJENDE, int64_t{1} << 32);
+  EXPECT_EQ(COLLECTED_MESSAGES(), std::vector<std::string>{"This track is based on ticks: Music"});
+}
+
 TEST_F(PtxPlaylists, NumbersThatNameNothingPlaceNothing) {
   PtxBytes lists;
   lists.raw(defs({{0, S}}).bytes()).raw(PtxListChunk(0x2630, {fade(2, 0, 100)}).bytes());
