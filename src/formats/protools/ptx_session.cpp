@@ -7,6 +7,7 @@
 // Globals: EDL_VERSION, SOURCEEDLNAME, SAMPLERATE, PROJECT_BITRATE,
 // FRAMERATE, OFFSET, TRACKANZAHL, ANFANGTRACKZEIGER (read and written);
 // ZIELDATEINAME, V1..V3 (read by the writer).
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -126,8 +127,13 @@ std::string CHANNEL_SUFFIX(int k) {
 void MAKE_TRACK_NAMES_UNIQUE() {
   for (const TrackGroup& g : WRITTEN_TRACK_GROUPS()) {
     TRACKZEIGER t = g.head;
+    const std::string was = t->NAME;
+    // The group's own channel tracks carry its name and are no other
+    // track; they take the name the head gets.
     for (TRACKZEIGER u = ANFANGTRACKZEIGER; u != nullptr; u = u->NEXT)
-      if (u != t && u->NAME == t->NAME) t->NAME += "1";
+      if (std::find(g.members.begin(), g.members.end(), u) == g.members.end() && u->NAME == t->NAME) t->NAME += "1";
+    for (TRACKZEIGER m : g.members)
+      if (m->NAME == was) m->NAME = t->NAME;
   }
 }
 

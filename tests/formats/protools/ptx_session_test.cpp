@@ -329,6 +329,36 @@ TEST_F(PtxSession, NamesMadeUniqueAndTheWrittenTracks) {
   EXPECT_EQ(names, (std::vector<std::string>{"no format, no tag", "empty type"}));
 }
 
+// A multichannel track's channel tracks carry its name: they do not make
+// it grow; another track of the name does.
+TEST_F(PtxSession, ChannelTracksDoNotMakeTheNameGrow) {
+  struct Row {
+    const char* name;
+    const char* format;
+    int32_t channel_index;
+  };
+  struct Case {
+    std::vector<Row> rows;
+    std::vector<std::string> names;
+  };
+  const std::vector<Case> cases = {
+      {{{"Stereo", "stereo", 1}, {"Stereo", "mono", 0}}, {"Stereo", "Stereo"}},
+      {{{"Surround", "5.1", 5}, {"Surround", "mono", 0}, {"Surround", "mono", 0}, {"Surround", "mono", 0},
+        {"Surround", "mono", 0}, {"Surround", "mono", 0}},
+       {"Surround", "Surround", "Surround", "Surround", "Surround", "Surround"}},
+      {{{"Stereo", "stereo", 1}, {"Stereo", "mono", 0}, {"Stereo", "mono", 0}}, {"Stereo1", "Stereo1", "Stereo"}},
+  };
+  for (const Case& c : cases) {
+    RESET_VARIABLEN();
+    for (const Row& r : c.rows) track(r.name, "AUDIO", r.format)->CHANNELINDEX = r.channel_index;
+    MAKE_TRACK_NAMES_UNIQUE();
+    MAKE_TRACK_NAMES_UNIQUE();  // a second save changes nothing more
+    std::vector<std::string> names;
+    for (TRACKZEIGER t : tracks()) names.push_back(t->NAME);
+    EXPECT_EQ(names, c.names) << c.rows.front().name << " " << c.rows.size();
+  }
+}
+
 TEST_F(PtxSession, MultichannelGroupsAndSuffixes) {
   TRACKZEIGER st = track("st", "AUDIO", "stereo");  // one track for both channels
   TRACKZEIGER five = track("51", "AUDIO", "5.1");
