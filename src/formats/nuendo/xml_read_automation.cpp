@@ -1,6 +1,7 @@
 // The Nuendo XML reader's automation lanes and marker tracks.
 #include "formats/nuendo/xml_read_internal.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -235,11 +236,98 @@ void XmlReader::drop_placeholders() {
 
 // ---- markers -------------------------------------------------------------------------
 
+// ---- the tempo track -------------------------------------------------------------------
+
+void TempoMap::add(double ticks, double bpm, bool ramp) {
+  if (!std::isfinite(ticks) || !std::isfinite(bpm) || bpm <= 0 || ticks < 0) return;
+  const Event e{ticks, bpm, ramp};
+  auto at = std::upper_bound(events_.begin(), events_.end(), ticks,
+                             [](double t, const Event& x) { return t < x.ticks; });
+  events_.insert(at, e);
+}
+
+double TempoMap::seconds(double ticks) const {
+  const auto span = [](double length, double bpm) { return length * 60.0 / (bpm * kTicksPerQuarter); };
+  if (events_.empty()) return span(ticks, 120.0);
+  // Before the first event (and below 0) its tempo holds.
+  if (ticks <= events_.front().ticks) return span(ticks, events_.front().bpm);
+  double t = span(events_.front().ticks, events_.front().bpm);
+  for (std::size_t i = 0; i < events_.size(); ++i) {
+    const Event& e = events_[i];
+    const bool last = i + 1 == events_.size();
+    const double end = last ? ticks : std::min(ticks, events_[i + 1].ticks);
+    const double length = end - e.ticks;
+    if (!last && e.ramp && events_[i + 1].bpm != e.bpm && events_[i + 1].ticks > e.ticks) {
+      // The tempo runs evenly from this event's to the next one's: the
+      // time is the integral of 60 / (480 * bpm(x)).
+      const double whole = events_[i + 1].ticks - e.ticks;
+      const double slope = (events_[i + 1].bpm - e.bpm) / whole;
+      t += 60.0 / kTicksPerQuarter * std::log((e.bpm + slope * length) / e.bpm) / slope;
+    } else {
+      t += span(length, e.bpm);
+    }
+    if (last || ticks <= events_[i + 1].ticks) break;
+  }
+  return t;
+}
+
+bool XmlReader::domain() {
+  static const Pattern type("<int name=\"Type\"");
+  static const Pattern tempo("<obj class=\"MTempoTrackEvent\"");
+  // Musical when the first child is the type 0.
+  bool musical = false, first = true;
+  children("member", [&](const Tag& c) {
+    const bool at_first = first;
+    first = false;
+    if (c.self_closing() && type.matches(c)) {
+      musical = at_first && c.value_of("value") == "0";
+      return true;
+    }
+    if (c.self_closing() || !tempo.matches(c)) return false;
+    tempo_track();
+    return true;
+  });
+  return musical;
+}
+
+void XmlReader::tempo_track() {
+  static const Pattern list("<list name=\"TempoEvent\"");
+  static const Pattern event("<obj class=\"MTempoEvent\"");
+  static const Pattern bpm("<float name=\"BPM\"");
+  static const Pattern ppq("<float name=\"PPQ\"");
+  static const Pattern func("<int name=\"Func\"");
+  // The document defines its tempo track once; a later definition replaces it.
+  tempo_.clear();
+  children("obj", [&](const Tag& c) {
+    if (c.self_closing() || !list.matches(c)) return false;
+    children("list", [&](const Tag& e) {
+      if (e.self_closing() || !event.matches(e)) return false;
+      double b = -1, at = 0;
+      bool ramp = false;
+      children("obj", [&](const Tag& m) {
+        if (!m.self_closing()) return false;
+        if (bpm.matches(m)) b = LESE_REAL(m.value_of("value"));
+        else if (ppq.matches(m)) at = LESE_REAL(m.value_of("value"));
+        else if (func.matches(m)) ramp = m.value_of("value") == "1";
+        else return false;
+        return true;
+      });
+      tempo_.add(at, b, ramp);
+      return true;
+    });
+    return true;
+  });
+}
+
+// ---- markers -------------------------------------------------------------------------
+
 void XmlReader::MARKER_LESEN_NUENDOXML(TRACKZEIGER track) {
   static const Pattern name("<string name=\"Name\"");
+  static const Pattern domain_member("<member name=\"Domain\"");
   static const Pattern events("<list name=\"Events\"");
   static const Pattern point("<obj class=\"MMarkerEvent\"");
   static const Pattern range("<obj class=\"MRangeMarkerEvent\"");
+  bool musical = false;
   children("obj", [&](const Tag& c) {
     if (c.self_closing() && name.matches(c)) {
       track->NAME = "M# " + c.value_of("value");
@@ -247,18 +335,22 @@ void XmlReader::MARKER_LESEN_NUENDOXML(TRACKZEIGER track) {
       ENTFERNE_ZEICHEN(track->NAME, '"');
       return true;
     }
+    if (!c.self_closing() && domain_member.matches(c)) {
+      musical = domain();
+      return true;
+    }
     if (c.self_closing() || !events.matches(c)) return false;
     children("list", [&](const Tag& e) {
       const bool is_range = range.matches(e);
       if (e.self_closing() || (!is_range && !point.matches(e))) return false;
-      marker(track, is_range);
+      marker(track, is_range, musical);
       return true;
     });
     return true;
   });
 }
 
-void XmlReader::marker(TRACKZEIGER track, bool is_range) {
+void XmlReader::marker(TRACKZEIGER track, bool is_range, bool musical) {
   static const Pattern start("<float name=\"Start\"");
   static const Pattern length("<float name=\"Length\"");
   static const Pattern name("<string name=\"Name\"");
@@ -273,11 +365,12 @@ void XmlReader::marker(TRACKZEIGER track, bool is_range) {
   m->INDEX = MARKERANZAHL + 1;
   m->TYP = is_range ? "Cycle Marker" : "Marker";
   const double per_second = static_cast<double>(SAMPLERATE) / XML_START_TIMEFACTOR;
+  double start_value = 0, length_value = 0;
   children("obj", [&](const Tag& c) {
     if (c.self_closing() && start.matches(c)) {
-      m->POSITION = whole(std::nearbyint(per_second * LESE_REAL(c.value_of("value"))), "Start");
+      start_value = LESE_REAL(c.value_of("value"));
     } else if (c.self_closing() && length.matches(c)) {
-      m->LENGTH = whole(std::nearbyint(per_second * LESE_REAL(c.value_of("value"))), "Length");
+      length_value = LESE_REAL(c.value_of("value"));
     } else if (c.self_closing() && name.matches(c)) {
       const std::string v = c.value_of("value");
       m->NAME = m->NAME.empty() ? v : m->NAME + ";" + v;
@@ -307,6 +400,16 @@ void XmlReader::marker(TRACKZEIGER track, bool is_range) {
     }
     return true;
   });
+  if (musical) {
+    // Ticks: the times through the tempo map, in samples.
+    const double from = tempo_.seconds(start_value);
+    const double rate = static_cast<double>(SAMPLERATE);
+    m->POSITION = whole(std::nearbyint(rate * from), "Start");
+    m->LENGTH = whole(std::nearbyint(rate * (tempo_.seconds(start_value + length_value) - from)), "Length");
+  } else {
+    m->POSITION = whole(std::nearbyint(per_second * start_value), "Start");
+    m->LENGTH = whole(std::nearbyint(per_second * length_value), "Length");
+  }
   ENTFERNE_ZEICHEN(m->NAME, '"');
   m->NAME.erase(0, m->NAME.find_first_not_of(';') == std::string::npos ? m->NAME.size()
                                                                         : m->NAME.find_first_not_of(';'));

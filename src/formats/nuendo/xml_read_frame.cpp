@@ -445,8 +445,7 @@ void XmlReader::nesting_too_deep() {
 
 void XmlReader::TRACK_LESEN_NUENDOXML(TRACKZEIGER t) {
   static const Pattern name("<string name=\"Name\"");
-  static const Pattern domain("<member name=\"Domain\"");
-  static const Pattern musical("<int name=\"Type\" value=\"0\"");
+  static const Pattern domain_member("<member name=\"Domain\"");
   static const Pattern events("<list name=\"Events\"");
   children("obj", [&](const Tag& c) {
     if (name.matches(c) && c.self_closing()) {
@@ -456,15 +455,11 @@ void XmlReader::TRACK_LESEN_NUENDOXML(TRACKZEIGER t) {
       ui().log_line(t->NAME + ":");
       return true;
     }
-    if (domain.matches(c) && !c.self_closing()) {
+    if (domain_member.matches(c) && !c.self_closing()) {
       // Musical time: start times count in 960ths from here to the end of
-      // the load.
-      const Tag first = s_.next();
-      if (musical.matches(first) && first.self_closing())
-        XML_START_TIMEFACTOR = 960;
-      if (first.closing()) return true;
-      s_.skip_unless_self_closing(first);
-      s_.skip("member");
+      // the load. The document's tempo track is defined in the Domain of
+      // the first track that names it.
+      if (domain()) XML_START_TIMEFACTOR = 960;
       return true;
     }
     if (events.matches(c) && !c.self_closing()) {

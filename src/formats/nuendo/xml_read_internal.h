@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "formats/nuendo/xml_scan.h"
 #include "model/byte_source.h"
@@ -23,6 +24,28 @@ inline constexpr int kMaxNesting = 1000;
 
 // The text a kind or format holds until the device attributes give it.
 inline constexpr const char* kProvisional = "MTrackVariation";
+
+// The document's tempo track: tempo events at positions in ticks (480 per
+// quarter note), each holding its tempo up to the next event or, when it
+// is a ramp, changing it evenly up to the next event's tempo.
+class TempoMap {
+ public:
+  static constexpr double kTicksPerQuarter = 480.0;
+  // Events without a positive, finite tempo or position are left out.
+  void add(double ticks, double bpm, bool ramp);
+  void clear() { events_.clear(); }
+  bool empty() const { return events_.empty(); }
+  // The seconds from tick 0 to ticks (120 bpm when there is no event;
+  // before the first event its tempo holds).
+  double seconds(double ticks) const;
+
+ private:
+  struct Event {
+    double ticks, bpm;
+    bool ramp;
+  };
+  std::vector<Event> events_;  // sorted by position
+};
 
 class XmlReader {
  public:
@@ -78,7 +101,12 @@ class XmlReader {
   void automation_node(const Tag& t);
   void drop_placeholders();
   void MARKER_LESEN_NUENDOXML(model::TRACKZEIGER track);
-  void marker(model::TRACKZEIGER track, bool is_range);
+  // A marker; musical: its Start and Length count ticks of the tempo map.
+  void marker(model::TRACKZEIGER track, bool is_range, bool musical);
+  // The Domain member just opened: whether its type is musical (0); a
+  // tempo track defined in it becomes the document's tempo map.
+  bool domain();
+  void tempo_track();
   void fade_definition(const Tag& t, bool in);
   int64_t whole(double v, const char* tag);
   // A whole number from the file taken as a sample count: within the time
@@ -110,6 +138,7 @@ class XmlReader {
   // Events read within events (parts, nested events) at this moment.
   int event_depth_ = 0;
   bool told_range_ = false;
+  TempoMap tempo_;
   // The markers' sorted insert, for the whole read.
   std::optional<model::MarkerSortedInsert> sorted_markers_;
 };

@@ -284,6 +284,84 @@ TEST_F(NuendoAutomation, MarkerOrdersGiveOneListWithTheLengthsAsRead) {
   EXPECT_EQ(MARKERANZAHL, 4);
 }
 
+// A marker track in the musical domain counts its times in ticks (480 to
+// the quarter note): they go through the document's tempo track, which
+// stands in the Domain of the first track that names it.
+TEST_F(NuendoAutomation, MusicalMarkersFollowTheTempoTrack) {
+  auto tempo_event = [](const std::string &ppq, const std::string &bpm, bool ramp) {
+    return "<obj class=\"MTempoEvent\" ID=\"31\">\r\n<float name=\"BPM\" value=\"" + bpm +
+           "\"/>\r\n<float name=\"PPQ\" value=\"" + ppq + "\"/>\r\n" +
+           (ramp ? "<int name=\"Func\" value=\"1\"/>\r\n" : "") + "</obj>\r\n";
+  };
+  auto tempo_track = [](const std::string &events) {
+    return "<obj class=\"MTempoTrackEvent\" name=\"Tempo Track\" ID=\"30\">\r\n"
+           "<list name=\"TempoEvent\" type=\"obj\">\r\n" +
+           events +
+           "</list>\r\n<float name=\"RehearsalTempo\" value=\"120\"/>\r\n"
+           "<int name=\"RehearsalMode\" value=\"1\"/>\r\n</obj>\r\n"
+           "<obj class=\"MSignatureTrackEvent\" name=\"Signature Track\" ID=\"40\">\r\n"
+           "<list name=\"SignatureEvent\" type=\"obj\">\r\n</list>\r\n</obj>\r\n";
+  };
+  auto domain = [](const std::string &type, const std::string &inside) {
+    return "<member name=\"Domain\">\r\n<int name=\"Type\" value=\"" + type + "\"/>\r\n" + inside +
+           "</member>\r\n";
+  };
+  const std::string refs = "<obj name=\"Tempo Track\" ID=\"30\"/>\r\n<obj name=\"Signature Track\" ID=\"40\"/>\r\n";
+  // Quarter notes at 120 bpm up to tick 1920, at 60 bpm after it.
+  const std::string jump = tempo_track(tempo_event("0", "120", false) + tempo_event("1920", "60", false));
+  const std::string ramp = tempo_track(tempo_event("0", "120", true) + tempo_event("1920", "60", false));
+  const std::string events = marker_event("960", name("a")) + marker_event("3840", name("b")) +
+                             marker_event("1440", name("c"), true, "960");
+  auto document = [&](const std::string &audio_domain, const std::string &marker_domain) {
+    return setup(false) +
+           "<list name=\"track\" type=\"obj\">\r\n"
+           "<obj class=\"MAudioTrackEvent\" ID=\"2\">\r\n<obj class=\"MListNode\" name=\"Node\" ID=\"3\">\r\n"
+           "<string name=\"Name\" value=\"Audio\"/>\r\n" +
+           audio_domain +
+           "</obj>\r\n</obj>\r\n"
+           "<obj class=\"MMarkerTrackEvent\" ID=\"5\">\r\n<obj class=\"MListNode\" name=\"Node\" ID=\"6\">\r\n"
+           "<string name=\"Name\" value=\"Markers\"/>\r\n" +
+           marker_domain + "<list name=\"Events\" type=\"obj\">\r\n" + events +
+           "</list>\r\n</obj>\r\n</obj>\r\n</list>\r\n</tracklist>\r\n";
+  };
+  using Spans = std::vector<std::pair<int64_t, int64_t>>;  // {PLAYIN, PLAYOUT} of the region clips
+  struct Case {
+    const char *what;
+    std::string doc;
+    Spans spans;
+  };
+  const int64_t ramp_end = 133084;  // 48000 * 60/480 * ln 2 / (60/1920)
+  const std::vector<Case> cases = {
+      {"tempo track in the marker track", document(domain("1", ""), domain("0", jump)),
+       {{48000, 48000}, {288000, 288000}, {72000, 144000}}},
+      {"tempo track in an earlier track, referred to", document(domain("0", jump), domain("0", refs)),
+       {{48000, 48000}, {288000, 288000}, {72000, 144000}}},
+      {"a ramp between the events", document(domain("0", ramp), domain("0", refs)),
+       {{55235, 55235}, {ramp_end + 192000, ramp_end + 192000}, {90241, 181084}}},
+      {"no tempo track: 120 bpm", document(domain("1", ""), domain("0", "")),
+       {{48000, 48000}, {192000, 192000}, {72000, 120000}}},
+      {"linear markers stay seconds", document(domain("1", jump), domain("1", refs)),
+       {{46080000, 46080000}, {184320000, 184320000}, {69120000, 115200000}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    RESET_VARIABLEN();
+    XML_START_TIMEFACTOR = 1;
+    ASSERT_TRUE(READ_NUENDO_XML(c.doc));
+    TRACKZEIGER t = ANFANGTRACKZEIGER;
+    while (t != nullptr && t->TYP != "MARKER") t = t->NEXT;
+    ASSERT_NE(t, nullptr);
+    Spans got;
+    for (EVENTZEIGER e = t->CLIPLISTE; e != nullptr; e = e->NEXT) got.push_back({e->PLAYIN, e->PLAYOUT});
+    ASSERT_EQ(got.size(), c.spans.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_NEAR(got[i].first, c.spans[i].first, 1) << i;
+      EXPECT_NEAR(got[i].second, c.spans[i].second, 1) << i;
+    }
+    EXPECT_LE(PROJENDE, int64_t{48000} * 3600 * 24) << "no marker weeks off";
+  }
+}
+
 TEST_F(NuendoAutomation, MarkerNamesTracksAndRegions) {
   struct Case {
     std::string members;
