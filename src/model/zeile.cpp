@@ -37,6 +37,26 @@ std::size_t UTF8_SEQUENCE_LENGTH(const uint8_t* p, std::size_t n) {
   return len;
 }
 
+void APPEND_BYTE_AS_UTF8(std::string& out, uint8_t b) {
+  // Windows-1252 0x80..0x9F; 0 where it assigns nothing (Latin-1's C1).
+  static constexpr uint16_t k1252[32] = {
+      0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+  uint32_t cp = b;
+  if (b >= 0x80 && b <= 0x9F && k1252[b - 0x80] != 0) cp = k1252[b - 0x80];
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
 namespace {
 
 // The byte translation of a line's text, handed to write in runs. True
@@ -183,14 +203,22 @@ void ENTFERNE_ZEICHEN(std::string& s, char ch) {
 
   // The names are UTF-8 already, so decoding and encoding them again (with
   // UTF_DECODE) changes nothing; a name that is no valid UTF-8 is kept as
-  // it is rather than lost.
+  // it is rather than lost. With FORBIDDENUMLAUTE every character outside
+  // ASCII (a UTF-8 sequence, or a byte that begins none) becomes one "_":
+  // a name of such characters alone keeps its length.
   std::string out;
   out.reserve(s.size());
-  for (char c : s) {
-    const uint8_t b = static_cast<uint8_t>(c);
+  const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const uint8_t b = p[i];
     if (forbidden(b)) continue;
-    if (FORBIDDENUMLAUTE && b >= 0x80) continue;
-    out += c;
+    if (FORBIDDENUMLAUTE && b >= 0x80) {
+      const std::size_t len = UTF8_SEQUENCE_LENGTH(p + i, s.size() - i);
+      if (len > 1) i += len - 1;
+      out += '_';
+      continue;
+    }
+    out += static_cast<char>(b);
   }
   s.swap(out);
 }

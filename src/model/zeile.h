@@ -58,4 +58,8 @@ void PROOFMAXAUTOMATIONGAIN(std::string_view s);
 // available), or 0 when none starts there.
 std::size_t UTF8_SEQUENCE_LENGTH(const uint8_t* p, std::size_t n);
 
+// A byte that begins no UTF-8 sequence, taken as Windows-1252 (Latin-1
+// where that leaves a code unassigned), appended as UTF-8.
+void APPEND_BYTE_AS_UTF8(std::string& out, uint8_t b);
+
 }  // namespace model

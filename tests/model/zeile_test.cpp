@@ -211,7 +211,11 @@ const CleanCase kCleans[] = {
     {"CutKeepsWholeSequence", std::string(178, 'a') + "\xC3\xBC" + "zz", '"', false, false,
      std::string(178, 'a') + "\xC3\xBC"},
     {"UmlautsKept", "M\xC3\xBCller", '"', false, false, "M\xC3\xBCller"},
-    {"UmlautsForbidden", "M\xC3\xBCller", '"', false, true, "Mller"},
+    {"UmlautsForbidden", "M\xC3\xBCller", '"', false, true, "M_ller"},
+    {"Latin1Forbidden", "M\xFCller", '"', false, true, "M_ller"},
+    {"GbkStemForbidden", "\xD0\xA1\xD2\xBB.m4a", '"', false, true, "__.m4a"},
+    {"GbkBytesThatAreNoUtf8Forbidden", "\xC4\xE3\xBA\xC3.wav", '"', false, true, "____.wav"},
+    {"FourByteCharacterForbidden", "a\xF0\x9F\x8E\xB5" "b", '"', false, true, "a_b"},
 };
 
 TEST_F(Writer, NamesAreCleaned) {

@@ -10,6 +10,7 @@
 #include "formats/frame/writer_conventions.h"
 #include "model/konstanten.h"
 #include "model/lesen.h"
+#include "model/zeile.h"
 
 namespace nuendo {
 
@@ -59,8 +60,9 @@ std::string FIXED10(double v) {
 
 namespace {
 
-// The bytes a value cannot hold as they are.
-bool special(uint8_t b) { return b < 0x20 || b == '&' || b == '<' || b == '>' || b == '"' || b == 0xEF; }
+// The bytes a value cannot hold as they are (those above 127 are looked at:
+// a byte that begins no UTF-8 sequence is taken as Windows-1252).
+bool special(uint8_t b) { return b < 0x20 || b == '&' || b == '<' || b == '>' || b == '"' || b >= 0x80; }
 
 // U+FFFE and U+FFFF (EF BF BE, EF BF BF) at p[i]: valid UTF-8 but no XML
 // characters.
@@ -87,15 +89,24 @@ void APPEND_XML_VALUE(std::string& out, std::string_view s) {
       case '\t': with = "&#9;"; break;
       case '\n': with = "&#10;"; break;
       case '\r': with = "&#13;"; break;
-      case 0xEF:
+      default:
+        if (b < 0x80) {
+          with = "";  // another control byte: dropped
+          break;
+        }
         if (non_character(p, n, i)) {
           with = "";
           skip = 3;
           break;
         }
+        if (const std::size_t len = model::UTF8_SEQUENCE_LENGTH(p + i, n - i); len > 0) {
+          i += len - 1;  // a whole character, kept as it is
+          continue;
+        }
+        out.append(s.data() + run, i - run);
+        model::APPEND_BYTE_AS_UTF8(out, b);
+        run = i + 1;
         continue;
-      default:
-        with = "";  // another control byte: dropped
     }
     out.append(s.data() + run, i - run);
     out.append(with);
@@ -120,6 +131,16 @@ std::string COMMENT_TEXT(std::string_view text) {
     if (static_cast<uint8_t>(ch) < 0x20 && ch != '\t') continue;
     if (non_character(p, text.size(), i)) {
       i += 2;
+      continue;
+    }
+    if (static_cast<uint8_t>(ch) >= 0x80) {
+      const std::size_t len = model::UTF8_SEQUENCE_LENGTH(p + i, text.size() - i);
+      if (len == 0) {
+        model::APPEND_BYTE_AS_UTF8(s, static_cast<uint8_t>(ch));
+      } else {
+        s.append(text.substr(i, len));
+        i += len - 1;
+      }
       continue;
     }
     if (ch == '-' && !s.empty() && s.back() == '-') s += ' ';

@@ -4,6 +4,7 @@
 // tracks, clips, fades, gains, automation and markers.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "model/listen.h"
 #include "model/saveliste.h"
 #include "nuendo_fixture.h"
+#include "xml_check.h"
 #include "nuendo_session.h"
 #include "support/media_tools.h"
 #include "support/recording_ui.h"
@@ -165,6 +167,52 @@ TEST_F(NuendoRoundTrip, TheSecondAndThirdTripsAgree) {
   session(25, 3, false);
   ASSERT_TRUE(round_trip(dir, "1.xml"));
   ExpectFixedPoint(dir, "");
+}
+
+// Picture editors write names in Latin-1 and GBK bytes: the document is
+// UTF-8 all the same (a byte that begins no UTF-8 character is taken as
+// Latin-1), a strict reader takes it, and the names come back as the
+// characters written.
+TEST_F(NuendoRoundTrip, NamesInAnyBytesGiveAValidDocument) {
+  struct Case {
+    const char *what;
+    std::string name, back;
+  };
+  const std::vector<Case> cases = {
+      {"UTF-8", "Sz\xC3\xA9ne \xE5\xB0\x8F", "Sz\xC3\xA9ne \xE5\xB0\x8F"},
+      {"Latin-1", "Sz\xE9ne caf\xE9", "Sz\xC3\xA9ne caf\xC3\xA9"},
+      {"GBK", "\xC4\xE3\xBA\xC3", "\xC3\x84\xC3\xA3\xC2\xBA\xC3\x83"},
+      {"Windows-1252 quotes", "\x93take\x94", "\xE2\x80\x9Ctake\xE2\x80\x9D"},
+  };
+  const bool lint = std::system("xmllint --version >/dev/null 2>&1") == 0;
+  if (!lint) std::printf("no xmllint: the documents are checked with Qt's reader only\n");
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    RESET_VARIABLEN();
+    Rates(24, 10 * kSec);
+    TRACKZEIGER t = BuildTrack(c.name);
+    BuildClip(t, "/nonexistent/" + c.name + ".wav", 0, kSec, 0, c.name);
+    AddMarker(ANF_MARK_ZEIGER, kSec, c.name, 1);
+    const std::string path = dir.file("names.xml");
+    {
+      SaveListGuard save_list;
+      SAVEDAUDIODATEIEN = save_list.count();
+      ASSERT_TRUE(WriteNuendoXml(path));
+    }
+    const std::string doc = ReadFile(path);
+    const XmlCheck check = CheckNuendoXml(doc);
+    EXPECT_TRUE(check.ok) << check.error;
+    if (lint) EXPECT_EQ(std::system(("xmllint --noout '" + path + "' 2>/dev/null").c_str()), 0);
+    RESET_VARIABLEN();
+    ASSERT_TRUE(nuendo::READ_NUENDO_XML(doc));
+    ASSERT_NE(ANFANGTRACKZEIGER, nullptr);
+    EXPECT_EQ(ANFANGTRACKZEIGER->NAME, c.back);
+    ASSERT_NE(ANFANGTRACKZEIGER->CLIPLISTE, nullptr);
+    EXPECT_EQ(ANFANGTRACKZEIGER->CLIPLISTE->NAME, c.back);
+    EXPECT_EQ(ANFANGTRACKZEIGER->CLIPLISTE->PFAD, "/nonexistent/" + c.back + ".wav");
+    ASSERT_NE(ANF_MARK_ZEIGER, nullptr);
+    EXPECT_EQ(ANF_MARK_ZEIGER->NAME, c.back);
+  }
 }
 
 // ---- tracks ----------------------------------------------------------------------------

@@ -195,7 +195,10 @@ TEST(NuendoText, Escapes) {
       {"a--b", "a--b"},
       {"\xC3\xA4\xE2\x82\xAC", "\xC3\xA4\xE2\x82\xAC"},
       {"x\xEF\xBF\xBEy\xEF\xBF\xBFz\xEF\xBF\xBD", "xyz\xEF\xBF\xBD"},
-      {"\xEF", "\xEF"},
+      {"\xEF", "\xC3\xAF"},  // a byte that begins no UTF-8 character: Latin-1
+      {"Caf\xE9 \x80", "Caf\xC3\xA9 \xE2\x82\xAC"},
+      {"\xC4\xE3\xBA\xC3", "\xC3\x84\xC3\xA3\xC2\xBA\xC3\x83"},
+      {"\xE5\xB0", "\xC3\xA5\xC2\xB0"},  // a character cut short
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(XML_VALUE(c.in), c.out) << c.in;
@@ -203,6 +206,7 @@ TEST(NuendoText, Escapes) {
   EXPECT_EQ(COMMENT_TEXT("a---b-"), "a- - -b-");
   EXPECT_EQ(COMMENT_TEXT("a\r\nb\tc\x01"), "ab\tc");
   EXPECT_EQ(COMMENT_TEXT("x\xEF\xBF\xBFy"), "xy");
+  EXPECT_EQ(COMMENT_TEXT("Caf\xE9 \xC3\xA9.ptx"), "Caf\xC3\xA9 \xC3\xA9.ptx");
 }
 
 TEST(NuendoText, ElementForms) {

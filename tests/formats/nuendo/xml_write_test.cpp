@@ -538,17 +538,26 @@ TEST_F(NuendoWrite, TextValuesComeBackExactly) {
   EXPECT_TRUE(LOGMESSAGES.empty());
 }
 
-TEST_F(NuendoWrite, ForeignBytesFollowTheLineWriter) {
-  UTF_DECODE = false;  // names held in the Windows code page
-  BuildTrack("Caf\xE9");             // a Latin-1 byte: written as it is and reported
-  BuildTrack("\x8A" "koda \xC3\xA9");  // S with caron repaired, UTF-8 kept
-  const std::string path = dir.file("foreign.xml");
-  ASSERT_TRUE(WriteNuendoXml(path));
-  const std::string doc = ReadFile(path);
-  EXPECT_NE(doc.find("value=\"Caf\xE9\""), std::string::npos);
-  EXPECT_NE(doc.find("value=\"\xC5\xA0koda \xC3\xA9\""), std::string::npos);
-  ASSERT_FALSE(LOGMESSAGES.empty());
-  EXPECT_EQ(LOGMESSAGES.front().rfind("Filename namespace problem with: ", 0), 0u);
+// The document is UTF-8 whatever the bytes of the names: a byte that begins
+// no UTF-8 character is taken as Windows-1252 (Latin-1), in either mode of
+// the line writer.
+TEST_F(NuendoWrite, ForeignBytesBecomeUtf8) {
+  for (const bool utf : {false, true}) {
+    SCOPED_TRACE(utf);
+    RESET_VARIABLEN();
+    LOGMESSAGES.clear();
+    UTF_DECODE = utf;
+    BuildTrack("Caf\xE9");               // a Latin-1 byte
+    BuildTrack("\x8A" "koda \xC3\xA9");  // S with caron, and UTF-8 kept
+    const std::string path = dir.file("foreign.xml");
+    ASSERT_TRUE(WriteNuendoXml(path));
+    const std::string doc = ReadFile(path);
+    EXPECT_NE(doc.find("value=\"Caf\xC3\xA9\""), std::string::npos);
+    EXPECT_NE(doc.find("value=\"\xC5\xA0koda \xC3\xA9\""), std::string::npos);
+    const XmlCheck check = CheckNuendoXml(doc);
+    EXPECT_TRUE(check.ok) << check.error;
+    EXPECT_TRUE(LOGMESSAGES.empty());
+  }
 }
 
 }  // namespace

@@ -1054,6 +1054,43 @@ std::vector<std::tuple<std::string, int64_t, int64_t>> placed_clips() {
   return v;
 }
 
+// Names in UTF-8, Latin-1 and GBK bytes are the session's bytes: a PTX
+// keeps them, track, clip and marker names come back as they were.
+TEST_F(PtxSave, NamesInAnyBytesComeBackAsTheyWere) {
+  struct Case {
+    const char* what;
+    std::string name;
+  };
+  const std::vector<Case> cases = {
+      {"UTF-8", "r\xC3\xA4tsel \xE5\xB0\x8F"},
+      {"Latin-1", "r\xE4tsel"},
+      {"GBK", "\xC4\xE3\xBA\xC3"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RESET_VARIABLEN();
+    SAMPLERATE = 48000;
+    FRAMERATE = 25;
+    PROJECT_BITRATE = 24;
+    QUELLDATEINAME = dir.file("Reel 1.ptx");
+    TRACKZEIGER t = BuildTrack(c.name);
+    BuildClip(t, "/Volumes/Audio/S/a.wav", 0, kSec, 0, c.name);
+    SELECTED_TRACKS = 1;
+    marker(kSec / 2, c.name);
+    const std::string name = "Names" + std::to_string(n++);
+    ASSERT_EQ(save(name), Outcome::Done);
+    RESET_VARIABLEN();
+    ASSERT_EQ(protools::LOAD_PTX(dir.file(name + ".ptx")), Outcome::Done);
+    ASSERT_NE(ANFANGTRACKZEIGER, nullptr);
+    EXPECT_EQ(ANFANGTRACKZEIGER->NAME, c.name);
+    ASSERT_NE(ANFANGTRACKZEIGER->CLIPLISTE, nullptr);
+    EXPECT_EQ(ANFANGTRACKZEIGER->CLIPLISTE->NAME, c.name);
+    ASSERT_NE(ANF_MARK_ZEIGER, nullptr);
+    EXPECT_EQ(ANF_MARK_ZEIGER->NAME, c.name);
+  }
+}
+
 TEST_F(PtxSave, Aes31SessionSavedAsPtxLoadsBack) {
   Adl a;
   a.tracks = {"Dialog", "Music"};
