@@ -158,6 +158,21 @@ int64_t READFLOAT64BIG(ByteCursor& f) {
   return static_cast<int64_t>(t);
 }
 
+std::string FIXED_TEXT(double v, int decimals, int width) {
+  // The largest double has 309 digits before the point.
+  char buf[330 + 64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, std::clamp(decimals, 0, 40));
+  std::string s(buf, r.ec == std::errc() ? r.ptr : buf);
+  if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), ' ');
+  return s;
+}
+
+bool MUTE_TEXT_ON(std::string_view value) {
+  int32_t code = 0;
+  const double v = VAL_REAL(value, code);
+  return code == 0 && v != 0.0;
+}
+
 double VAL_REAL(std::string_view s, int32_t& code) {
   std::size_t i = 0;
   while (i < s.size() && s[i] == ' ') ++i;

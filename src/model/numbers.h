@@ -87,6 +87,14 @@ int64_t READFLOAT64BIG(ByteCursor& f);
 // 0.0 on an error. Never depends on the process locale.
 double VAL_REAL(std::string_view s, int32_t& code);
 
+// v with the given decimals, a point whatever the locale, padded with
+// leading blanks to width ("%*.*f" of the C locale).
+std::string FIXED_TEXT(double v, int decimals, int width = 0);
+
+// Whether a mute point's value text mutes: any number but 0 ("1", "1.000",
+// "1.0"); a text that is no number does not.
+bool MUTE_TEXT_ON(std::string_view value);
+
 // The bytes of s in reverse order.
 std::string STRREVERSE(std::string_view s);
 

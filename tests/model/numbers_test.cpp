@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "model/konstanten.h"
@@ -48,6 +49,40 @@ TEST(FloatViews, LevelTextUsesAPointEvenInACommaLocale) {
   std::setlocale(LC_NUMERIC, saved.c_str());
   EXPECT_EQ(INTTOFLOATTOSTRING(0x7FC00000), "-160.00") << "NaN";
   EXPECT_EQ(INTTOFLOATTOSTRING(0x7F800000), "-160.00") << "infinity";
+}
+
+// The number texts of the model and the files, in the forms the readers
+// and writers use, whatever the process locale (a comma locale must not
+// reach them).
+TEST(FixedTexts, NumberFormsIgnoreTheLocale) {
+  struct Case {
+    double v;
+    int decimals, width;
+    const char* text;
+  };
+  const Case cases[] = {
+      {-6.0, 3, 0, "-6.000"},        {3.5, 3, 0, "3.500"},         {-50, 3, 0, "-50.000"},
+      {-3.5, 2, 10, "     -3.50"},   {0.0, 2, 10, "      0.00"},   {1.0, 6, 9, " 1.000000"},
+      {0.70794578, 12, 0, "0.707945780000"},                       {12345.678, 3, 9, "12345.678"},
+      {123456.5, 3, 9, "123456.500"}, {-0.0001, 2, 0, "-0.00"},    {2.5, 0, 0, "2"},
+  };
+  const char* old = std::setlocale(LC_ALL, nullptr);
+  const std::string saved = old ? old : "C";
+  bool comma_locale = false;
+  for (const char* loc : {"C", "de_DE.UTF-8", "de_DE.utf8"}) {
+    if (std::setlocale(LC_ALL, loc) == nullptr) continue;
+    comma_locale |= std::string(loc) != "C";
+    for (const Case& c : cases) EXPECT_EQ(FIXED_TEXT(c.v, c.decimals, c.width), c.text) << loc << " " << c.v;
+  }
+  std::setlocale(LC_ALL, saved.c_str());
+  if (!comma_locale) std::printf("no German locale: the number forms are checked in the C locale only\n");
+}
+
+TEST(MuteTexts, EveryFormAReaderWrites) {
+  const std::pair<const char*, bool> cases[] = {{"1", true},     {"1.000", true}, {"1.0", true}, {" 1", true},
+                                               {"0", false},    {"0.000", false}, {"-0.0", false}, {"", false},
+                                               {"on", false},   {"1,000", false}};
+  for (const auto& [text, on] : cases) EXPECT_EQ(MUTE_TEXT_ON(text), on) << text;
 }
 
 TEST(SerialNumbers, FirstPairIsTheLowestByte) {

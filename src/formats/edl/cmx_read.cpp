@@ -618,9 +618,7 @@ void CmxBody::AUTOMATIONSDATEN() {
       if (!std::isfinite(v)) v = 0.0;
       if (v > 1e9) v = 1e9;
       if (v < -1e9) v = -1e9;
-      char buf[64];
-      std::snprintf(buf, sizeof buf, "%9.3f", v);
-      const std::string value = TRIM(buf);
+      const std::string value = TRIM(model::FIXED_TEXT(v, 3, 9));
       t_.field();
       t_.field();
       const int64_t pos = record_tc(t_.field());

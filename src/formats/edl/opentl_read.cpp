@@ -104,9 +104,7 @@ double factor_of(const std::string& text) {
 
 std::string fixed(double v, int decimals) {
   if (v == 0.0) v = 0.0;  // no "-0.00"
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-  return buf;
+  return model::FIXED_TEXT(v, decimals);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "formats/frame/rates.h"
 #include "formats/frame/save_target.h"
 #include "formats/frame/writer_conventions.h"
+#include "model/numbers.h"
 #include "model/dateinamen.h"
 #include "model/io_result.h"
 #include "model/konstanten.h"
@@ -39,15 +40,11 @@ using namespace model;
 using namespace frame;
 
 std::string OPENTL_CLIPGAIN_FACTOR(const std::string& gain_db) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.6f", std::pow(10.0, CLIP_GAIN_DB(gain_db) / 20.0));
-  return buf;
+  return model::FIXED_TEXT(std::pow(10.0, CLIP_GAIN_DB(gain_db) / 20.0), 6);
 }
 
 std::string OPENTL_VOLUME_FACTOR(const std::string& level_db) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.12f", std::pow(10.0, AUTOMATION_GAIN_DB(level_db) / 40.0) / 1.4125375446227543);
-  return buf;
+  return model::FIXED_TEXT(std::pow(10.0, AUTOMATION_GAIN_DB(level_db) / 40.0) / 1.4125375446227543, 12);
 }
 
 char OPENTL_SHAPE(int32_t strength) {

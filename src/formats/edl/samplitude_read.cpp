@@ -90,10 +90,7 @@ std::string fixed(double v, int decimals) {
   if (v == 0.0) v = 0.0;  // no "-0.000"
   char buf[400];
   const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-  if (r.ec != std::errc()) {
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    return buf;
-  }
+  if (r.ec != std::errc()) return model::FIXED_TEXT(v, decimals);
   return std::string(buf, r.ptr);
 }
 

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "formats/frame/writer_conventions.h"
+#include "model/numbers.h"
 #include "model/konstanten.h"
 #include "model/lesen.h"
 #include "model/pruefen.h"
@@ -64,9 +65,7 @@ double hundredths(std::string_view text, double reduction) {
 }
 
 std::string decimals(double v, int places, int width) {
-  char buf[400];
-  std::snprintf(buf, sizeof buf, "%*.*f", width, places, v);
-  return buf;
+  return model::FIXED_TEXT(v, places, width);
 }
 
 // The pieces of an event row appended to one text whose storage is kept

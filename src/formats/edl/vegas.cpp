@@ -170,18 +170,14 @@ std::string VEGAS_GAIN_DB(double g) {
   double db = std::log(g) * 20 * 0.4342944819;
   db = std::nearbyint(db * 100) / 100;  // half to even
   if (db == 0.0) db = 0.0;              // no "-0.00"
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", db);
-  return buf;
+  return model::FIXED_TEXT(db, 2);
 }
 
 std::string VEGAS_GAIN_FACTOR(const std::string& db) {
   double v = LESE_REAL(db);
   if (CODE != 0 || !std::isfinite(v)) v = 0.0;
   if (v > 400) v = 400;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%9.6f", std::pow(10.0, v / 20.0));
-  return buf;
+  return model::FIXED_TEXT(std::pow(10.0, v / 20.0), 6, 9);
 }
 
 // ---- reader ------------------------------------------------------------------------

@@ -30,6 +30,7 @@
 #include "formats/frame/clip_order.h"
 #include "formats/frame/frame_text.h"
 #include "formats/frame/time_limits.h"
+#include "model/numbers.h"
 #include "model/byte_source.h"
 #include "model/io_result.h"
 #include "model/konstanten.h"
@@ -70,9 +71,7 @@ std::string VIP_LEVEL_TEXT(double db) {
     out.append(p, n);
     return out;
   }
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%9.3f", r);
-  return buf;
+  return model::FIXED_TEXT(r, 3, 9);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "model/numbers.h"
 #include "model/konstanten.h"
 #include "model/lesen.h"
 #include "model/ui_port.h"
@@ -49,9 +50,7 @@ double AUTOMATION_GAIN_DB(std::string_view gain) { return reduced(gain, AUTOMATI
 
 std::string GAIN_FIELD(double db) {
   if (db == 0.0) db = 0.0;  // no "-0.00"
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%10.2f", db);
-  return buf;
+  return model::FIXED_TEXT(db, 2, 10);
 }
 
 void NAME_EMPTY_MARKER(MARKERZEIGER m) {

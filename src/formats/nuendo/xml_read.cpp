@@ -17,6 +17,7 @@
 #include <string>
 
 #include "formats/nuendo/xml_read_internal.h"
+#include "model/numbers.h"
 #include "model/byte_source.h"
 #include "model/konstanten.h"
 #include "model/messages.h"
@@ -40,9 +41,7 @@ double gain_db(double v) {
 
 std::string hundredths(double v) {
   v = std::nearbyint(v * 100) / 100;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%10.2f", v);
-  std::string out = buf;
+  std::string out = model::FIXED_TEXT(v, 2, 10);
   const std::size_t first = out.find_first_not_of(' ');
   return first == std::string::npos ? out : out.substr(first);
 }
