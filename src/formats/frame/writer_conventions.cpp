@@ -59,6 +59,8 @@ void NAME_EMPTY_MARKER(MARKERZEIGER m) {
 
 bool WRITES_MARKER(MARKERZEIGER m) { return m->IMPORTED ? EXPORT_IMPORT_MARKER : EXPORT_LOAD_MARKER; }
 
+bool WRITES_SESSION_MARKER(MARKERZEIGER m) { return EXPORT_LOAD_MARKER || (EXPORT_IMPORT_MARKER && m->IMPORTED != 0); }
+
 int64_t ABSOLUTE_TIME(int64_t position) { return position + OFFSET; }
 
 // ---- fields that cannot break their line --------------------------------------

@@ -63,6 +63,9 @@ void NAME_EMPTY_MARKER(model::MARKERZEIGER m);
 // Loaded markers are written with EXPORT_LOAD_MARKER, imported ones with
 // EXPORT_IMPORT_MARKER.
 bool WRITES_MARKER(model::MARKERZEIGER m);
+// The Pro Tools sessions' rule: every marker with EXPORT_LOAD_MARKER, the
+// imported ones also with EXPORT_IMPORT_MARKER alone.
+bool WRITES_SESSION_MARKER(model::MARKERZEIGER m);
 
 // A timeline position as a format with absolute times writes it.
 int64_t ABSOLUTE_TIME(int64_t position);

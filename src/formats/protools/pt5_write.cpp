@@ -662,7 +662,7 @@ bool Pt5Session::markers() {
   w_.u16(0);
   int64_t markers = 0;
   for (MARKERZEIGER m = ANF_MARK_ZEIGER; m != nullptr; m = m->NEXT) {
-    if (!frame::WRITES_MARKER(m)) continue;
+    if (!frame::WRITES_SESSION_MARKER(m)) continue;
     if (m->INDEX > 999) break;
     if (++markers > kMaxCount) return too_many("markers", markers);
     const uint32_t p = marker_position(m->POSITION);

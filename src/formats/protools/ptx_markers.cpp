@@ -10,6 +10,7 @@
 // tracks (writer).
 #include <string>
 
+#include "formats/frame/writer_conventions.h"
 #include "formats/protools/ptx_internal.h"
 #include "formats/protools/ptx_tracks.h"
 #include "model/arena.h"
@@ -131,8 +132,6 @@ std::string cut(const std::string& s, std::size_t n) {
   return s.substr(0, end);
 }
 
-bool written_marker(MARKERZEIGER m) { return EXPORT_LOAD_MARKER || (EXPORT_IMPORT_MARKER && m->IMPORTED != 0); }
-
 // One marker list 0x2030; in the container the comment carries COMMENT
 // too and field 11 holds its first 31 bytes.
 void marker_list(PtxImage& o, bool in_container) {
@@ -142,7 +141,7 @@ void marker_list(PtxImage& o, bool in_container) {
   o.u32(0);
   uint16_t n = 0;
   for (MARKERZEIGER m = ANF_MARK_ZEIGER; m != nullptr; m = m->NEXT) {
-    if (!written_marker(m)) continue;
+    if (!frame::WRITES_SESSION_MARKER(m)) continue;
     ++n;
     std::string comment;
     if (!m->COMMENT.empty() || !m->DIALOG.empty())
