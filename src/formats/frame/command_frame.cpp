@@ -213,6 +213,11 @@ void HEADER_ERROR(const std::string& status_text, const std::string& box_text) {
   FEHLER(true, box_text);
 }
 
+void FORMAT_REFUSAL(const std::string& text) {
+  ui().status(0, text);
+  ui().ask(MsgKind::Error, text, "ERROR");
+}
+
 std::string OPEN_FAILURE_TEXT(int error) {
   return (error == EACCES || error == EBUSY || error == ETXTBSY ? "file is in use: " : "file is offline: ") +
          QUELLDATEINAME;

@@ -169,6 +169,10 @@ void SOURCE_OPEN_ERROR(const std::string& path, int error);
 // FEHLER shows box_text in its error box.
 void HEADER_ERROR(const std::string& status_text, const std::string& box_text);
 
+// A file that was read but is not of the format: status panel 0 and an
+// error box say text, with no I/O result (there was no I/O error).
+void FORMAT_REFUSAL(const std::string& text);
+
 // The status text of a session file that did not open, with error as the
 // open's error number: "file is in use: " (no permission, busy) or "file is
 // offline: " (anything else), followed by QUELLDATEINAME.

@@ -11,8 +11,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "formats/frame/command_frame.h"
 #include "formats/frame/rates.h"
 #include "formats/protools/pt5_file.h"
+#include "model/numbers.h"
 #include "model/byte_cursor.h"
 #include "model/byte_source.h"
 #include "model/konstanten.h"
@@ -84,8 +86,7 @@ Refusal check(const Pt5Map& map, Header& h) {
 void report(Refusal r) {
   switch (r) {
     case Refusal::NoMap:
-      frame::HEADER_ERROR("Not a readable ProTools 5 session: no resource map",
-                        "Not a readable ProTools 5 session: no resource map");
+      frame::FORMAT_REFUSAL("Not a readable ProTools 5 session: no resource map");
       break;
     case Refusal::Bits: frame::HEADER_ERROR("ERROR !  force Project Bitrate.", "force Bitrate."); break;
     case Refusal::Rate: frame::HEADER_ERROR("ERROR !  force samplerate.", "force Samplerate."); break;
@@ -132,9 +133,7 @@ int32_t clamp32(int64_t v) {
 }
 
 std::string three_decimals(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.3f", v);
-  return buf;
+  return FIXED_TEXT(v, 3);
 }
 
 void notice(const std::string& type) {
@@ -322,10 +321,11 @@ void Pt5Reader::LESE_PT5_TRACKEVENTS(const Pt5Resource& r) {
   EVENTZEIGER last = nullptr;
   for (uint32_t i = 1; i <= count && c.has(24); ++i) {
     ByteCursor e = c.sub(24);
-    const int64_t start = e.i32be();
+    // Positions are unsigned 32-bit counts, as the writer puts them.
+    const int64_t start = e.u32be();
     const int64_t a = e.u32be();
     const int64_t b = e.u32be();
-    const int64_t end = e.i32be();
+    const int64_t end = e.u32be();
     const uint16_t number = e.u16be();
     const uint8_t kind = e.u8();
 
@@ -423,7 +423,7 @@ void Pt5Reader::LESE_PT5_AUTOMATION(const Pt5Resource& r, Lane lane) {
   c.skip(92);
   const uint32_t count = c.u32be();
   for (uint32_t i = 0; i < count && c.has(8); ++i) {
-    const int32_t pos = c.i32be();
+    const int64_t pos = c.u32be();
     const int32_t value = c.i32be();
     ++GAINPOINTS;
     switch (lane) {
@@ -446,7 +446,7 @@ void Pt5Reader::LESE_PT5_AUTOMATION(const Pt5Resource& r, Lane lane) {
         MUTEZEIGER m = nullptr;
         APPENDMUTE(t->MUTELISTE, m);
         m->POSITION = pos;
-        m->VALUE = three_decimals(value);
+        m->VALUE = std::to_string(value);  // the model's form of a mute point, "1" or "0"
         break;
       }
     }

@@ -318,12 +318,8 @@ class AutomationRead {
       track_->OUTPUT = bus->OUTID;
       track_->OUTFORMAT = bus->FORMAT;
     }
-    o.skip(19);
-    const uint16_t ticks = o.u16le();
-    if (o.ok() && ticks != 0) {
-      l_.log("    ATTENTION: this track is based on ticks in Protools! Force Time codes!");
-      FEHLERSAMMELN("This track is based on ticks: " + track_->NAME);
-    }
+    // The u16 after 19 more bytes is set on sample-based tracks too: a
+    // track is told to be tick-based by its placements (the playlists).
     ByteCursor in = view(strip_end, entry_end_);
     const uint32_t marker = in.u32be();
     uint32_t n = 0;
@@ -766,7 +762,7 @@ void put_strip(PtxImage& o, TRACKZEIGER t, bool stereo) {
     uint32_t n = 0;
     for (MUTEZEIGER m = t->MUTELISTE; m != nullptr; m = m->NEXT, ++n) {
       w.position(m->POSITION);
-      o.u16(m->VALUE == "1" ? 1 : 0);
+      o.u16(MUTE_TEXT_ON(m->VALUE) ? 1 : 0);
     }
     return n;
   });

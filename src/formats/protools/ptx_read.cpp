@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "formats/frame/command_frame.h"
 #include "formats/frame/frame_text.h"
 #include "formats/protools/ptx_internal.h"
 #include "model/byte_source.h"
@@ -306,8 +307,7 @@ bool READ_PTX(std::string_view file_bytes) {
 frame::Outcome LOAD_PTX(const std::string& drop_file) {
   frame::LoadParams p;
   p.select_text = "select a ProTools PTX Session...          ";
-  p.filter =
-      "ProTools Sessions|*.ptx;*.ptf;*.pts|ProTools 7-9 Session|*.ptf|ProTools 5-6 Session|*.pts|All files (*.*)|*.*";
+  p.filter = "ProTools Sessions|*.ptx;*.ptf|ProTools 7-9 Session|*.ptf|All files (*.*)|*.*";
   p.title = "Open ProTools PTX Sessions";
   p.options_caption = "Set options to load Session";
   p.working_text = "loading ProTools PTX Session ...";
@@ -316,13 +316,12 @@ frame::Outcome LOAD_PTX(const std::string& drop_file) {
   // The file is read and checked before anything of the session changes.
   p.whole_read = [](const std::string& file, std::string& image) {
     if (const int code = READ_WHOLE_FILE(file, image); code != 0) {
-      ui().ask(MsgKind::Error,
-               "Not a readable PTX session: cannot read " + file + " (error " + std::to_string(code) + ")", "ERROR");
+      frame::SOURCE_OPEN_ERROR(file, code);
       return false;
     }
     const std::string refusal = PTX_REFUSAL(image);
     if (refusal.empty()) return true;
-    ui().ask(MsgKind::Error, "Not a readable PTX session: " + refusal, "ERROR");
+    frame::FORMAT_REFUSAL("Not a readable PTX session: " + refusal);
     return false;
   };
   // The file access error: what was read stays, the window is not filled

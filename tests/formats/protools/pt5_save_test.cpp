@@ -887,7 +887,7 @@ TEST_F(Pt5Save, SavedSessionLoadsBackAsTheFileGivesIt) {
   EXPECT_EQ(back[0]->SOLO, 1);
   EXPECT_EQ(back[1]->MUTE, 1);
   std::vector<EVENTZEIGER> d = clips(back[0]);
-  EXPECT_EQ(d[0]->NAME, "rtsel 'x'") << "bytes above 127 dropped, the double quotes made apostrophes";
+  EXPECT_EQ(d[0]->NAME, "r_tsel 'x'") << "a character above ASCII made \"_\", the double quotes apostrophes";
   EXPECT_EQ(d[0]->FADEIN, 4800);
   EXPECT_EQ(d[0]->FADEINKURVE, CURVE_DEFAULT2);
   EXPECT_EQ(d[0]->FADEINSTAERKE, 50);
@@ -898,7 +898,79 @@ TEST_F(Pt5Save, SavedSessionLoadsBackAsTheFileGivesIt) {
   EXPECT_EQ(back[2]->GAINLISTE->POSITION, 96000);
   std::vector<std::pair<int64_t, std::string>> markers;
   for (MARKERZEIGER m = ANF_MARK_ZEIGER; m != nullptr; m = m->NEXT) markers.push_back({m->POSITION, m->NAME});
-  EXPECT_EQ(markers, (std::vector<std::pair<int64_t, std::string>>{{127, "cue"}, {47999, "Szne"}}));
+  EXPECT_EQ(markers, (std::vector<std::pair<int64_t, std::string>>{{127, "cue"}, {47999, "Sz_ne"}}));
+}
+
+// Names in UTF-8, Latin-1 and GBK bytes: every character the session
+// cannot hold becomes one "_" (a name never loses its stem); track names
+// come back as they were.
+TEST_F(Pt5Save, NamesInAnyBytesComeBackWithUnderscores) {
+  struct Case {
+    const char* what;
+    std::string name, back;
+  };
+  const std::vector<Case> cases = {
+      {"UTF-8", "r\xC3\xA4tsel", "r_tsel"},
+      {"Latin-1", "r\xE4tsel", "r_tsel"},
+      {"GBK valid as UTF-8", "\xD0\xA1\xD2\xBB", "__"},
+      {"GBK", "\xC4\xE3\xBA\xC3", "____"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RESET_VARIABLEN();
+    Pt5Builder b = session(1);
+    b.markers = {{1, "cue", 48000}};
+    load(b);
+    TRACKZEIGER t = tracks()[0];
+    t->NAME = c.name;
+    t->CLIPLISTE->NAME = c.name;
+    ANF_MARK_ZEIGER->NAME = c.name;
+    std::filesystem::remove_all(dir.file("Mix"));
+    ASSERT_EQ(save(), frame::Outcome::Done);
+    const std::string f = written();
+    RESET_VARIABLEN();
+    ASSERT_TRUE(protools::READ_PT5(f));
+    ASSERT_NE(ANFANGTRACKZEIGER, nullptr);
+    EXPECT_EQ(ANFANGTRACKZEIGER->NAME, c.name);
+    ASSERT_NE(ANFANGTRACKZEIGER->CLIPLISTE, nullptr);
+    EXPECT_EQ(ANFANGTRACKZEIGER->CLIPLISTE->NAME, c.back);
+    ASSERT_NE(ANF_MARK_ZEIGER, nullptr);
+    EXPECT_EQ(ANF_MARK_ZEIGER->NAME, c.back);
+  }
+}
+
+// Only imported markers to be written: the imported ones are, the loaded
+// ones not; with the loaded markers to be written, all of them are.
+TEST_F(Pt5Save, MarkerChoiceOfLoadedAndImported) {
+  struct Case {
+    bool load, import;
+    std::vector<std::string> names;
+  };
+  const std::vector<Case> cases = {
+      {true, false, {"loaded", "imported"}},
+      {false, true, {"imported"}},
+      {true, true, {"loaded", "imported"}},
+      {false, false, {}},
+  };
+  const bool import_before = EXPORT_IMPORT_MARKER;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.load) + std::to_string(c.import));
+    RESET_VARIABLEN();
+    Pt5Builder b = session(1);
+    b.markers = {{1, "loaded", 48000}, {2, "imported", 96000}};
+    load(b);
+    ANF_MARK_ZEIGER->NEXT->IMPORTED = 1;
+    EXPORT_LOAD_MARKER = c.load;
+    EXPORT_IMPORT_MARKER = c.import;
+    std::filesystem::remove_all(dir.file("Mix"));
+    ASSERT_EQ(save(), frame::Outcome::Done);
+    const std::string ml = data(written(), "MLc2");
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < u16_of(ml, 6); ++i)
+      names.push_back(ml.substr(8 + 144 * i + 3, uint8_t(ml[8 + 144 * i + 2])));
+    EXPECT_EQ(names, c.names);
+  }
+  EXPORT_IMPORT_MARKER = import_before;
 }
 
 TEST_F(Pt5Save, CrossfadeLoadsBackAsACrossfade) {

@@ -251,7 +251,11 @@ TEST_F(Pt5, RefusalsLeaveTheLoadedSession) {
     ui.open_files.push_back(std::vector<std::string>{dir.write(name, bytes)});
     EDL_IS_LOADED = 1;
     EXPECT_EQ(protools::LOAD_PT5(), frame::Outcome::Failed);
-    EXPECT_EQ(ui.boxes.size(), boxes + 2);  // the question, then the refusal
+    ASSERT_EQ(ui.boxes.size(), boxes + 2);  // the question, then the refusal
+    // A file that was read is of another layout: no I/O error to number.
+    const bool layout = name != "bits.pt5" && name != "rate.pt5" && name != "frames.pt5";
+    if (layout) EXPECT_EQ(ui.boxes.back().text, "Not a readable ProTools 5 session: no resource map");
+    else EXPECT_NE(ui.boxes.back().text.find("\r\nIO-Error Nr 0"), std::string::npos) << ui.boxes.back().text;
     EXPECT_EQ(TRACKANZAHL, 3);
     EXPECT_EQ(SAMPLERATE, 48000);
     EXPECT_EQ(FRAMERATE, 25);
@@ -390,6 +394,31 @@ TEST_F(Pt5, MalformedPlayListEntriesAreSkipped) {
   EXPECT_EQ(skipped, 2);
 }
 
+// Play-list and automation positions are unsigned 32-bit counts, as the
+// writer puts them: a clip at 13:00:00:00 at 48 kHz is no negative time.
+TEST_F(Pt5, PositionsPastTwoToTheThirtyOneAreUnsigned) {
+  const std::vector<uint32_t> starts = {0, 0x7FFFFFFFu, 0x80000000u, 2246400000u, 0xFFFF0000u};
+  for (const uint32_t start : starts) {
+    SCOPED_TRACE(start);
+    RESET_VARIABLEN();
+    Pt5Builder b = three_tracks();
+    b.tracks.resize(1);
+    b.tracks[0].entries = {Pt5Builder::region(1, static_cast<int32_t>(start), static_cast<int32_t>(start + 48000))};
+    b.tracks[0].volume = {{static_cast<int32_t>(start), -60}};
+    b.tracks[0].mutes = {{static_cast<int32_t>(start + 100), 1}};
+    ASSERT_TRUE(protools::READ_PT5(b.bytes()));
+    const auto c = clips(tracks()[0]);
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_EQ(c[0]->PLAYIN, int64_t{start});
+    EXPECT_EQ(c[0]->PLAYOUT, int64_t{start} + 48000);
+    EXPECT_EQ(PROJSTART, int64_t{start});
+    ASSERT_NE(tracks()[0]->GAINLISTE, nullptr);
+    EXPECT_EQ(tracks()[0]->GAINLISTE->POSITION, int64_t{start});
+    ASSERT_NE(tracks()[0]->MUTELISTE, nullptr);
+    EXPECT_EQ(tracks()[0]->MUTELISTE->POSITION, int64_t{start} + 100);
+  }
+}
+
 TEST_F(Pt5, TrackFlagsAndAutomation) {
   Pt5Builder b = three_tracks();
   b.tracks[0].solo = 1;
@@ -416,8 +445,8 @@ TEST_F(Pt5, TrackFlagsAndAutomation) {
   ASSERT_NE(t[0]->PANLISTE, nullptr);
   EXPECT_EQ(t[0]->PANLISTE->VALUE, "-50.000");
   ASSERT_NE(t[0]->MUTELISTE, nullptr);
-  EXPECT_EQ(t[0]->MUTELISTE->VALUE, "1.000");
-  EXPECT_EQ(t[0]->MUTELISTE->NEXT->VALUE, "0.000");
+  EXPECT_EQ(t[0]->MUTELISTE->VALUE, "1") << "the model's form of a mute point";
+  EXPECT_EQ(t[0]->MUTELISTE->NEXT->VALUE, "0");
   EXPECT_EQ(t[1]->GAINLISTE, nullptr);
   EXPECT_EQ(GAINPOINTS, 5);
 }

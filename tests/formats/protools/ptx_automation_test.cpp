@@ -7,11 +7,13 @@
 // written values, and round trips through SAVE_PTX and READ_PTX.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "formats/protools/pt5_read.h"
 #include "formats/protools/ptx_internal.h"
 #include "formats/protools/ptx_read.h"
 #include "formats/protools/ptx_write.h"
@@ -20,6 +22,7 @@
 #include "model/messages.h"
 #include "support/collected_messages.h"
 #include "support/list_check.h"
+#include "pt5_builder.h"
 #include "ptx_automation_builder.h"
 #include "ptx_builder.h"
 #include "ptx_fixture.h"
@@ -158,8 +161,10 @@ TEST_F(PtxAutomation, RoutingByBusName) {
   EXPECT_EQ(ts[3]->INPUT, 0) << "no routing block";
   EXPECT_TRUE(logged("    Routing OutPut: Main"));
   EXPECT_TRUE(logged("    Routing Input: In 1"));
-  EXPECT_TRUE(logged("    ATTENTION: this track is based on ticks in Protools! Force Time codes!"));
-  EXPECT_EQ(COLLECTED_MESSAGES(), std::vector<std::string>{"This track is based on ticks: B"});
+  // The routing's flag is set on sample-based tracks too: no track is told
+  // to be tick-based by it (its placements tell).
+  EXPECT_FALSE(logged("    ATTENTION: this track is based on ticks in Protools! Force Time codes!"));
+  EXPECT_EQ(COLLECTED_MESSAGES(), std::vector<std::string>{});
 }
 
 TEST_F(PtxAutomation, RoutingSetBeforeIsKept) {
@@ -680,6 +685,61 @@ class PtxAutomationRoundTrip : public PtxAutomation {
     return nullptr;
   }
 };
+
+// A Pro Tools 5 session saved as PTX: its volume and mute points arrive
+// whatever the locale of the process (a comma locale must not reach the
+// numbers), and the mute points in the form every reader writes.
+TEST_F(PtxAutomationRoundTrip, Pt5AutomationReachesThePtxInAnyLocale) {
+  const char* before = std::setlocale(LC_ALL, nullptr);
+  const std::string saved = before != nullptr ? before : "C";
+  for (const char* locale : {"C", "de_DE.UTF-8"}) {
+    SCOPED_TRACE(locale);
+    if (std::setlocale(LC_ALL, locale) == nullptr) {
+      std::printf("no %s locale: the session is read in the C locale only\n", locale);
+      continue;
+    }
+    RESET_VARIABLEN();
+    testing_support::Pt5Builder b;
+    b.files = {{"/Volumes/Audio/S/", "a", "wav"}};
+    b.regions = {{0, "one", 0, 48000}};
+    testing_support::Pt5Builder::Track t;
+    t.name = "Dialog";
+    t.entries = {testing_support::Pt5Builder::region(1, 0, 48000)};
+    t.volume = {{0, -60}, {24000, 35}};
+    t.mutes = {{200, 1}, {300, 0}};
+    b.tracks.push_back(t);
+    ASSERT_TRUE(protools::READ_PT5(b.bytes()));
+    ASSERT_NE(ANFANGTRACKZEIGER, nullptr);
+    EXPECT_EQ(points(ANFANGTRACKZEIGER->GAINLISTE), (Points{{0, "-6.000"}, {24000, "3.500"}}));
+    EXPECT_EQ(points(ANFANGTRACKZEIGER->MUTELISTE), (Points{{200, "1"}, {300, "0"}}));
+    ANFANGTRACKZEIGER->TYP = "AUDIO";
+    ANFANGTRACKZEIGER->FORMAT = "mono";
+    round_trip();
+    TRACKZEIGER back = named("Dialog");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(points(back->GAINLISTE), (Points{{0, "-6.0"}, {24000, "3.5"}}));
+    EXPECT_EQ(points(back->MUTELISTE), (Points{{200, "1"}, {300, "0"}}));
+  }
+  std::setlocale(LC_ALL, saved.c_str());
+}
+
+// The writer reads every form a mute point's value comes in.
+TEST_F(PtxAutomationRoundTrip, MuteTextsInEveryForm) {
+  TRACKZEIGER a = track("Dlg");
+  const std::vector<std::pair<std::string, std::string>> forms = {
+      {"1", "1"}, {"1.000", "1"}, {"1.0", "1"}, {"0", "0"}, {"0.000", "0"}, {"-0.0", "0"}, {"", "0"}, {"on", "0"}};
+  Points want;
+  int64_t at = 0;
+  for (const auto& [text, read] : forms) {
+    add_mute(a, at, text);
+    want.push_back({at, read});
+    at += 100;
+  }
+  round_trip();
+  TRACKZEIGER back = named("Dlg");
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(points(back->MUTELISTE), want);
+}
 
 TEST_F(PtxAutomationRoundTrip, TracksAfterAnUnwrittenOneKeepTheirAutomation) {
   track("Keys", "MIDI");

@@ -117,6 +117,27 @@ TEST_F(PtxWalk, EitherSignOfTheContainerIsEnough) {
   }
 }
 
+// A session that is not there, or no file, is refused in the words of the
+// other loads; the open dialog offers only what the reader reads.
+TEST_F(PtxWalk, MissingSessionsAreOfflineAndTheDialogOffersWhatIsRead) {
+  const std::vector<std::string> paths = {dir.file("missing.ptx"), dir.file("")};
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    ui.boxes.clear();
+    ui.panel0.clear();
+    EXPECT_EQ(LOAD_PTX(path), frame::Outcome::Failed);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text.rfind("file is offline: " + path + "\r\nIO-Error Nr ", 0), 0u) << ui.boxes[0].text;
+    ASSERT_FALSE(ui.panel0.empty());
+    EXPECT_EQ(ui.panel0.back(), "file is offline: " + path);
+  }
+  ui.open_files.push_back(std::vector<std::string>{dir.file("missing.ptx")});
+  EXPECT_EQ(LOAD_PTX(""), frame::Outcome::Failed);
+  ASSERT_EQ(ui.open_requests.size(), 1u);
+  EXPECT_EQ(ui.open_requests[0].filter.find(".pts"), std::string::npos) << ui.open_requests[0].filter;
+  EXPECT_NE(ui.open_requests[0].filter.find("*.ptx"), std::string::npos);
+}
+
 TEST_F(PtxWalk, UnknownFirstChunkIsLoggedAndPassedOver) {
   PtxBytes chunks;
   PtxBytes odd;
