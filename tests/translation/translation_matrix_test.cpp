@@ -197,6 +197,9 @@ const std::vector<KnownFault> kKnownFaults = {
     {"*", "nuendo", kClips, "a track of empty kind that plays a multichannel file is not written; PTX channel tracks are "
                             "written as tracks of their own"},
     {"vegas", "nuendo", kExtra, "a picture clip is written as a clip of the placeholder file"},
+    {"*", "nuendo", kExtra, "a file named in bytes that are no UTF-8 (the Latin-1 \"caf\\xe9\") is written in the "
+                            "UTF-8 document as their Latin-1 reading: the clip plays the file of that name (on a "
+                            "system whose file names are UTF-8, the name it has)"},
     {"*", "nuendo", kMarkers, "the marker tracks the writer made are read back as markers again (they double each trip)"},
     {"*", "nuendo", kSecondTrip, "markers double each trip"},
     // AES31 writer.
@@ -224,7 +227,7 @@ const std::vector<KnownFault> kKnownFaults = {
     // Vegas writer.
     {"*", "vegas", kSecondTrip, "tracks are numbered anew each trip"},
     // Pro Tools 5 writer.
-    {"*", "pt5", kName, "letters outside ASCII (Latin-1 and UTF-8) are dropped from names"},
+    {"*", "pt5", kName, "letters outside ASCII (Latin-1 and UTF-8) become \"_\" in names"},
     {"*", "pt5", kMarkers, "markers come back one sample early"},
     {"*", "pt5", kAutomation, "pan and mute automation are lost"},
     {"opentl", "pt5", kClips, "an OpenTL clip with a fade out loses the fade's length"},
@@ -242,8 +245,7 @@ const std::vector<KnownFault> kKnownFaults = {
     {"ptx", "nuendo", kAutomation, "the PTX source, written by the PTX writer, holds each pan point twice; the Nuendo "
                                    "XML save keeps one (seen once the PTX channel tracks reach the Nuendo XML save)"},
     {"ptx", "ptx", kName, "clip names grow by a channel suffix (\".L\") each trip"},
-    {"ptx", "ptx", kTrackName, "track names grow by a digit each trip (\"Music\" becomes \"Music1\")"},
-    {"*", "ptx", kSecondTrip, "track and clip names grow each trip"},
+    {"*", "ptx", kSecondTrip, "clip names grow each trip"},
     // Saves with "Split".
     {"aes31", "aes31_split", kClips, "the split clip plays channel file #1 as a pair (\"1~2\") and no channel tracks "
                                      "are inserted, as the insertion asks for kind AUDIO and the AES31 reader leaves it empty"},

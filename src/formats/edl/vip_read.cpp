@@ -71,7 +71,8 @@ std::string VIP_LEVEL_TEXT(double db) {
     out.append(p, n);
     return out;
   }
-  return model::FIXED_TEXT(r, 3, 9);
+  // At most 63 characters, as the format's 64-byte field holds them.
+  return model::FIXED_TEXT(r, 3, 9).substr(0, 63);
 }
 
 namespace {
