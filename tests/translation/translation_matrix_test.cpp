@@ -197,9 +197,6 @@ const std::vector<KnownFault> kKnownFaults = {
     {"*", "nuendo", kClips, "a track of empty kind that plays a multichannel file is not written; PTX channel tracks are "
                             "written as tracks of their own"},
     {"vegas", "nuendo", kExtra, "a picture clip is written as a clip of the placeholder file"},
-    {"*", "nuendo", kExtra, "a file named in bytes that are no UTF-8 (the Latin-1 \"caf\\xe9\") is written in the "
-                            "UTF-8 document as their Latin-1 reading: the clip plays the file of that name (on a "
-                            "system whose file names are UTF-8, the name it has)"},
     {"*", "nuendo", kMarkers, "the marker tracks the writer made are read back as markers again (they double each trip)"},
     {"*", "nuendo", kSecondTrip, "markers double each trip"},
     // AES31 writer.
@@ -264,6 +261,10 @@ const std::vector<KnownFault> kKnownFaults = {
     {"*", "nuendo_split", kMarkers, "markers double each trip"},
     {"*", "nuendo_split", kSecondTrip, "markers double each trip"},
     {"*", "nuendo_split", kAutomation, "the second pan lane is lost"},
+    // Last, so that the cells' own entries match first.
+    {"*", "nuendo", kExtra, "a file named in bytes that are no UTF-8 (the Latin-1 \"caf\\xe9\") is written in the "
+                            "UTF-8 document as their Latin-1 reading: the clip plays the file of that name (on a "
+                            "system whose file names are UTF-8, the name it has)"},
 };
 
 // The entries a difference of this run matched.
