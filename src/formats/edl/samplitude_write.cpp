@@ -30,6 +30,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "formats/frame/save_presets.h"
 #include "formats/frame/writer_conventions.h"
 #include "model/numbers.h"
 #include "model/konstanten.h"
@@ -293,19 +294,14 @@ void WRITE_SAMPLITUDE_EDL(OutFile& f) {
 }
 
 Outcome SAVE_SAMPLITUDE_EDL() {
-  SaveParams p;
+  SaveParams p = TRACK_LIST_SAVE();
   p.options_caption = "Set options to save Samplitude EDL";
   p.format_tab = OptionTab::Samplitude;
   p.save_text = "save as SAMPLITUDE-EDL file...          ";
   p.filter = "EDL files (*.edl)|*.edl|All files (*.*)|*.*";
   p.title = "Save as Samplitude EDL";
   p.creating_text = "creating Samplitude EDL ...";
-  p.offline_check_before_options = false;
-  p.offline_question_only = true;
-  p.copy_track_marks_first = true;
-  p.ask_short_names = false;
   p.empty_track_by_append = true;
-  p.repaint_after_dialog = true;
   p.before_options = [] {
     ui().set_gain_reduce(GainBar::AutomationGainReduce, 0);
     if (MAXAUTOMATIONGAIN > 6)

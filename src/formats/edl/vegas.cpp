@@ -25,6 +25,7 @@
 
 #include "formats/frame/frame_text.h"
 #include "formats/frame/time_limits.h"
+#include "formats/frame/save_presets.h"
 #include "formats/frame/writer_conventions.h"
 #include "model/io_result.h"
 #include "model/konstanten.h"
@@ -377,17 +378,12 @@ std::vector<std::string> EDITS_SCHREIBEN_VEGAS(OutFile& f) {
 }
 
 Outcome SAVE_VEGAS() {
-  SaveParams p;
+  SaveParams p = TRACK_LIST_SAVE();
   p.options_caption = "Set options to save Vegas EDL";
   p.save_text = "save as Vegas text EDL file...          ";
   p.filter = "EDL files (*.txt)|*.txt|All files (*.*)|*.*";
   p.title = "Save as Vegas Text EDL";
   p.creating_text = "creating Vegas EDL ...";
-  p.offline_check_before_options = false;
-  p.offline_question_only = true;
-  p.copy_track_marks_first = true;
-  p.repaint_after_dialog = true;
-  p.ask_short_names = false;
   p.marker_to_clip = false;
   p.summary_with_space = true;
   p.progress_full = false;

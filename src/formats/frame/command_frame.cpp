@@ -713,9 +713,42 @@ void log_foot(const SaveEnding& e, bool written) {
   if (written ? e.log_foot : e.log_foot_on_failure) ui().append_log_messages();
 }
 
+// The boxes a save presets for its own options dialog. The destructor, on
+// every way out of the save, sets each box back to what it was before the
+// preset, unless the dialog was left with another value than the preset
+// (the user's change, which stays as every other change in the dialog).
+class DialogPresets {
+ public:
+  DialogPresets() = default;
+  DialogPresets(const DialogPresets&) = delete;
+  DialogPresets& operator=(const DialogPresets&) = delete;
+  ~DialogPresets() {
+    for (auto it = boxes_.rbegin(); it != boxes_.rend(); ++it)
+      if (!it->changed_by_user) ui().set_option_box(it->box, it->before);
+  }
+  void set(const SaveParams& p) {
+    for (const auto& [box, value] : p.dialog_presets) {
+      Box b{box, ui().option_box(box), value(), false};
+      ui().set_option_box(box, b.preset);
+      boxes_.push_back(b);
+    }
+  }
+  void dialog_left() {
+    for (Box& b : boxes_) b.changed_by_user = ui().option_box(b.box) != b.preset;
+  }
+
+ private:
+  struct Box {
+    OptionBox box;
+    bool before, preset, changed_by_user;
+  };
+  std::vector<Box> boxes_;
+};
+
 }  // namespace
 
 Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
+  DialogPresets presets;
   SaveGuard guard;
 
   // ---- save preamble
@@ -748,6 +781,7 @@ Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
   if (p.multitrack_tick && MULTITRACK >= 1) ui().set_option_box(OptionBox::SplitStereoFiles, true);
 
   if (p.before_options) p.before_options();
+  presets.set(p);
   OptionsRequest opt;
   opt.caption = p.options_caption;
   if (p.format_tab) opt.tabs.push_back(*p.format_tab);
@@ -765,6 +799,7 @@ Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
       }
     } after{p.after_options};
     option_result = ui().options_dialog(opt);
+    presets.dialog_left();
   }
   if (option_result == OPTION_CANCEL) return Outcome::Refused;
   if (!offline_check(p, true)) return Outcome::Refused;

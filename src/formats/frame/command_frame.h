@@ -305,6 +305,11 @@ struct SaveParams {
   // Format presets of the options dialog's boxes and track bars, run just
   // before it is shown (the Samplitude EDL and CMX saves).
   std::function<void()> before_options;
+  // Boxes the save presets for its own options dialog, each with the value
+  // it gets (run after before_options, just before the dialog shows). A
+  // preset lasts this save only: on every way out of it the box goes back
+  // to what the user had before, unless the user changed it in the dialog.
+  std::vector<std::pair<model::OptionBox, std::function<bool()>>> dialog_presets;
   // The main window is repainted after the save dialog (Samplitude EDL,
   // Vegas).
   bool repaint_after_dialog = false;

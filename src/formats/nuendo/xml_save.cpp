@@ -10,6 +10,7 @@
 
 #include "audio/audio_steps.h"
 #include "formats/frame/rates.h"
+#include "formats/frame/save_presets.h"
 #include "formats/nuendo/xml_vocabulary.h"
 #include "formats/nuendo/xml_write.h"
 #include "model/byte_source.h"
@@ -202,8 +203,8 @@ bool project_folder_made() {
 
 // The presets of the options dialog: the track list's row after the
 // focused one shown, the gain bars from the loudest clip and automation,
-// the ticks the session calls for (only set, never cleared) and the
-// marker export.
+// the ticks the session calls for (only set, never cleared). The marker
+// export box is preset for this save only (dialog_presets).
 void before_options() {
   ui().track_list_select_item(ui().track_list_item_index() + 1);
   ui().set_gain_reduce(GainBar::ClipGainReduce, 0);
@@ -215,7 +216,6 @@ void before_options() {
   if (SPLITPTX) ui().set_option_box(OptionBox::SplitStereoFiles, true);
   if (COMBINEMULTIMONO > 0) ui().set_option_box(OptionBox::CombineSplitFiles, true);
   if (MXFFILESTOCONVERT) ui().set_option_box(OptionBox::ConvertMXFs, true);
-  ui().set_option_box(OptionBox::ExportLoadedMarker, MARKERANZAHL > 0);
 }
 
 }  // namespace
@@ -294,20 +294,12 @@ std::string TOO_LARGE_TO_REOPEN(uint64_t size) {
 }
 
 frame::Outcome SAVE_NUENDO_XML() {
-  frame::SaveParams p;
+  frame::SaveParams p = frame::PROJECT_SAVE();
   p.options_caption = "Set options to save Steinberg XML Track Archive";
   p.save_text = "save as Steinberg XML file...          ";
   p.filter = "XML files (*.xml)|*.xml|All files (*.*)|*.*";
   p.title = "Save as Steinberg XML";
   p.creating_text = "creating Steinberg XML track archive ...";
-  p.aes31_summary = true;
-  p.offline_check_before_options = false;
-  p.offline_question_only = true;
-  p.ask_short_names = false;
-  p.marker_to_clip = false;
-  p.empty_track_by_append = true;
-  p.project_from_target = true;
-  p.repaint_after_dialog = true;
   p.oversized_question =
       "There are oversized fades, phase-inverted or multitrack files in offline media. For correct translation "
       "they should consolidate.\r\nDo you continue saving with offline files?";
@@ -315,8 +307,8 @@ frame::Outcome SAVE_NUENDO_XML() {
       "There are oversized fades, phase-inverted or multitrack files in media. For correct translation they "
       "will be consolidate.";
   p.oversized_when = [] { return OVERLOADEDFADES >= 1 || PHASENINVERTED >= 1 || SPLITPTX; };
-  p.multitrack_tick = false;
   p.before_options = before_options;
+  p.dialog_presets = {{OptionBox::ExportLoadedMarker, [] { return MARKERANZAHL > 0; }}};
   p.proposed_extension = ".xml";
   p.extension_dropped = [] {
     return OVERLOADEDFADES >= 1 || PHASENINVERTED >= 1 || SPLITPTX || SPLIT || COPYALL || CONVERT;
@@ -325,10 +317,6 @@ frame::Outcome SAVE_NUENDO_XML() {
   p.check = NUENDO_FRAME_CODE;
   p.redirect = project_folder_made;
   p.steps = NUENDO_SAVE_STEPS;
-  p.project_notice.clear();
-  p.ending.saved_text = "Saved.  ";
-  p.ending.saved_with_messages_text = "Saved. See logfile!";
-  p.ending.log_foot = true;
   p.ending.log_foot_on_failure = true;
   return frame::RUN_SAVE(p, [](frame::SaveTarget& target) {
     WRITE_NUENDO_XML(target.out());

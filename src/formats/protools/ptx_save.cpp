@@ -11,6 +11,7 @@
 
 #include "audio/audio_steps.h"
 #include "formats/frame/rates.h"
+#include "formats/frame/save_presets.h"
 #include "formats/protools/ptx_write.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
@@ -146,20 +147,12 @@ void PTX_REMOVE_UMIDS(const std::string& P) {
 }
 
 frame::Outcome SAVE_PTX_SESSION() {
-  frame::SaveParams p;
+  frame::SaveParams p = frame::PROJECT_SAVE();
   p.options_caption = "Set options to save PTX Session";
   p.save_text = "save as PTX session file...          ";
   p.filter = "PTX files (*.ptx)|*.ptx|All files (*.*)|*.*";
   p.title = "Save as PTX session";
   p.creating_text = "creating PTX Session file ...";
-  p.aes31_summary = true;
-  p.offline_check_before_options = false;
-  p.offline_question_only = true;
-  p.ask_short_names = false;
-  p.marker_to_clip = false;
-  p.empty_track_by_append = true;
-  p.project_from_target = true;
-  p.repaint_after_dialog = true;
   p.opening_question = processing_question;
   p.oversized_when = [] { return false; };
   p.questions_before_options = [] {
@@ -167,7 +160,6 @@ frame::Outcome SAVE_PTX_SESSION() {
     ui().track_list_select_item(ui().track_list_item_index());
     return true;
   };
-  p.multitrack_tick = false;
   p.before_options = before_options;
   p.proposed_extension = ".ptx";
   p.extension_dropped = [] {
@@ -182,11 +174,6 @@ frame::Outcome SAVE_PTX_SESSION() {
   p.check_after_rename = scene_digits_ok;
   p.redirect = project_folder_made;
   p.steps = ptx_steps;
-  p.project_notice.clear();
-  p.ending.saved_text = "Saved.  ";
-  p.ending.saved_with_messages_text = "Saved. See logfile!";
-  p.ending.log_foot = true;
-  p.ending.log_foot_on_failure = false;
   return frame::RUN_SAVE(p, [](frame::SaveTarget& target) {
     PtxWriteResult r = SAVE_PTX();
     if (!r.image) {

@@ -250,9 +250,13 @@ TEST_F(NuendoSave, TheDocumentIsTheWritersDocument) {
 
 TEST_F(NuendoSave, MarkersOnlyAndNoTrackAtAll) {
   AddMarker(ANF_MARK_ZEIGER, 2 * kSec, "M1", 1);
+  bool shown = false;
+  ui.on_options = [&](const OptionsRequest&) { shown = ui.boxes_checked[OptionBox::ExportLoadedMarker]; };
   ASSERT_EQ(save("markers.xml"), Outcome::Done);
   EXPECT_TRUE(has(ReadFile(dir.file("markers.xml")), "MMarkerTrackEvent"));
-  EXPECT_TRUE(ui.boxes_checked[OptionBox::ExportLoadedMarker]);
+  // Ticked for the dialog, and the user's again after the save.
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(ui.boxes_checked[OptionBox::ExportLoadedMarker]);
   // The empty track appended for the writer stays, uncounted and unnamed.
   ASSERT_NE(ANFANGTRACKZEIGER, nullptr);
   EXPECT_EQ(ANFANGTRACKZEIGER->NAME, "");
