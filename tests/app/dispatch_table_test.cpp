@@ -4,9 +4,11 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/core/dispatch_table.h"
 #include "app/core/face_table.h"
+#include "app/core/format_table.h"
 
 namespace {
 
@@ -53,6 +55,74 @@ INSTANTIATE_TEST_SUITE_P(
                       DropCase{"/x/session.ptx.bak", ""}, DropCase{"/x/noext", ""},
                       // a dot in a folder name is no extension
                       DropCase{"/x/old.edl/readme", ""}, DropCase{"", ""}));
+
+// The Open, Import and Save menus as they are built from the table of
+// formats: each format's item at its place, with its shortcut and start
+// state.
+struct MenuCase {
+  const char* menu;
+  std::vector<std::string> items;  // name, shortcut, "hidden"/"off" as they apply
+};
+
+class FormatMenu : public ::testing::TestWithParam<MenuCase> {};
+
+TEST_P(FormatMenu, ItemsInTheirPlaces) {
+  std::vector<std::string> items;
+  for (const auto& row : DISPATCH_TABLE()) {
+    if (row.entry != Entry::MenuItem || GetParam().menu != std::string(row.parent)) continue;
+    std::string item = row.name;
+    if (*row.shortcut) item += std::string(" ") + row.shortcut;
+    if (!row.visible) item += " hidden";
+    else if (!row.enabled) item += " off";
+    items.push_back(item);
+    EXPECT_STREQ(row.handler, row.runs) << row.name;
+  }
+  EXPECT_EQ(items, GetParam().items);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menus, FormatMenu,
+    ::testing::Values(
+        MenuCase{"Load1",
+                 {"LoadPTX Ctrl+Alt+P", "NuendoXMLTrackArchive1 Ctrl+Alt+X", "LoadSamplitudeEDL Ctrl+Alt+S",
+                  "LoadCMXEDLs1 Ctrl+Alt+C", "ProTools5Session1 Ctrl+Alt+5", "LoadAES311 Ctrl+Alt+A",
+                  "LoadOpenTL1 Ctrl+Alt+O", "LoadVegasEDL1 Ctrl+Alt+G", "LoadSamplitudeVIPs Ctrl+Alt+V",
+                  "LoadNuendoMarker1 hidden", "PyramixXML1 hidden", "LoadxlsFiles hidden"}},
+        MenuCase{"Import1",
+                 {"ImportSamplitudeEDL", "ImportSamplitudeVIP", "ImportAES31", "ImportCMXEDL", "ImportOpenTL",
+                  "ImportNuendoArrangement hidden"}},
+        MenuCase{"Save1",
+                 {"SavePTXSession Ctrl+P", "SaveNuendoXMLTrackArchive1 Ctrl+X", "SaveSamplitudeEDL1 Ctrl+S",
+                  "SaveCMX1 Ctrl+C", "SaveProTools5Session Ctrl+5", "SaveAES_1 Ctrl+A off", "SaveOpenTL Ctrl+O",
+                  "SaveVegasEDL2 Ctrl+G"}}));
+
+// Every handler a format's item calls starts a command of the format's
+// module, or is the handler of the same format's Open item; a dump word
+// and a dropped extension name one format only.
+TEST(FormatTable, ItemsStartTheirFormatsCommandsAndNamesAreUnique) {
+  std::set<std::string> words, drops;
+  for (const app::FormatRow& f : app::FORMAT_TABLE()) {
+    if (*f.open.handler) {
+      EXPECT_NE(f.load, nullptr) << f.name;
+    }
+    if (*f.import.handler && std::string(f.import.handler) != f.open.handler) {
+      EXPECT_NE(f.import_command, nullptr) << f.name;
+    }
+    if (*f.save.handler) {
+      EXPECT_NE(f.save_command, nullptr) << f.name;
+    }
+    EXPECT_EQ(f.load != nullptr, *f.open.handler != '\0') << f.name;
+    if (*f.dump) {
+      EXPECT_TRUE(words.insert(f.dump).second) << "twice: " << f.dump;
+      EXPECT_EQ(app::FORMAT_BY_DUMP(f.dump), &f);
+    }
+    if (*f.drop) {
+      EXPECT_TRUE(drops.insert(f.extension).second) << "twice: " << f.extension;
+    }
+  }
+  EXPECT_EQ(app::FORMAT_BY_DUMP(""), nullptr);
+  EXPECT_EQ(app::FORMAT_BY_DUMP("media"), nullptr);
+}
 
 TEST(DispatchTable, OnlyHelpAboutLogAndLinksRunBesideACommand) {
   for (const char* h : {"Help2Click", "aboutPrgClick", "AboutAppClick", "showlog1Click", "bk_LogoClick"})

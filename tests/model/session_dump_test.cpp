@@ -259,6 +259,41 @@ TEST_F(Dump, CommandLineRunsTheRegisteredSteps) {
   EXPECT_NE(NOW_TIME(), FIXED_CLOCK_TIME) << "the clock runs again afterwards";
 }
 
+// A format's plain entry (from the table of formats) serves only while no
+// file registers the format itself, whichever of the two comes first.
+TEST_F(Dump, AFormatsOwnEntryTakesThePlaceOfItsPlainOne) {
+  struct Case {
+    const char* name;
+    bool plain_first;
+  };
+  for (const Case& c : {Case{"plain_then_own", true}, Case{"own_then_plain", false}}) {
+    SCOPED_TRACE(c.name);
+    std::string used;
+    auto entry = [&](const char* who) {
+      return DumpFormat{c.name, [&used, who](const std::vector<std::string>&) {
+                          used = who;
+                          return true;
+                        },
+                        nullptr, nullptr, nullptr};
+    };
+    if (c.plain_first) RegisterDumpDefaultFormat(entry("plain"));
+    RegisterDumpFormat(entry("own"));
+    if (!c.plain_first) RegisterDumpDefaultFormat(entry("plain"));
+    std::ostringstream out, err;
+    ASSERT_EQ(RunSessionDump({c.name, "f"}, out, err), 0) << err.str();
+    EXPECT_EQ(used, "own");
+  }
+  std::string used;
+  RegisterDumpDefaultFormat(DumpFormat{"plain_alone", [&used](const std::vector<std::string>&) {
+                                         used = "plain";
+                                         return true;
+                                       },
+                                       nullptr, nullptr, nullptr});
+  std::ostringstream out, err;
+  ASSERT_EQ(RunSessionDump({"plain_alone", "f"}, out, err), 0) << err.str();
+  EXPECT_EQ(used, "plain");
+}
+
 // --check sets the options dialog's boxes without a settings key before
 // the command runs, repeatable, the last value of a box holding; the
 // command's own ticks and track bars are kept by the dump's port.

@@ -123,6 +123,11 @@ void RegisterDumpFormat(DumpFormat f) {
   formats()[name] = std::move(f);
 }
 
+void RegisterDumpDefaultFormat(DumpFormat f) {
+  std::string name = f.name;
+  formats().emplace(std::move(name), std::move(f));
+}
+
 void RegisterDumpExport(DumpExport e) {
   std::string kind = e.kind;
   exports()[kind] = std::move(e);

@@ -96,6 +96,9 @@ struct DumpExport {
   std::function<bool(const std::string& out)> run;
 };
 void RegisterDumpFormat(DumpFormat f);
+// A format's plain entry, taken only while no file registers the format's
+// name with RegisterDumpFormat (whichever registers first).
+void RegisterDumpDefaultFormat(DumpFormat f);
 void RegisterDumpExport(DumpExport e);
 // A format whose load takes its rates from the file: --rate and --fps are
 // refused with it.

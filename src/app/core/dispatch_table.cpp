@@ -5,15 +5,19 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/core/format_table.h"
+
 namespace app {
 
 namespace {
 
 using E = Entry;
 
-// Rows of a menu and its items: enabled and visible unless said.
-const std::vector<DispatchRow> ROWS = {
-    // ---- main menu ---------------------------------------------------------
+// Rows of a menu and its items: enabled and visible unless said. The
+// Open, Import and Save menus come between the main menu's first menu and
+// the others.
+std::vector<DispatchRow> program_menu() {
+  return {
     {E::Menu, "MainMenu1", "Program1", "Program", "", "", "", true, true, ""},
     {E::MenuItem, "Program1", "Options1", "Preferences", "F10", "Options1Click", "Options1Click", true, true, ""},
     {E::MenuItem, "Program1", "exportlogfile1", "Save Log File", "", "exportlogfile1Click", "exportlogfile1Click", false, true,
@@ -21,39 +25,16 @@ const std::vector<DispatchRow> ROWS = {
     {E::MenuItem, "Program1", "showlog1", "show Log", "Ctrl+F12", "showlog1Click", "showlog1Click", true, true, ""},
     {E::MenuItem, "Program1", "ChangeToSimpleGUI", "change the GUI", "Ctrl+Tab", "ChangeToSimpleGUIClick", "ChangeToSimpleGUIClick", true, true, ""},
     {E::MenuItem, "Program1", "Exit1", "Exit", "", "Exit1Click", "Exit1Click", true, true, ""},
+  };
+}
 
-    {E::Menu, "MainMenu1", "Load1", "Open", "", "", "", true, true, "laden von EDLs"},
-    {E::MenuItem, "Load1", "LoadPTX", "&ProTools Session", "Ctrl+Alt+P", "LoadPTXClick", "LoadPTXClick", true, true, ""},
-    {E::MenuItem, "Load1", "NuendoXMLTrackArchive1", "Nuendo &XML Track Archive", "Ctrl+Alt+X", "NuendoXMLTrackArchive1Click", "NuendoXMLTrackArchive1Click", true, true, ""},
-    {E::MenuItem, "Load1", "LoadSamplitudeEDL", "&Sequoia/Samplitude EDL", "Ctrl+Alt+S", "LoadSamplitudeEDLClick", "LoadSamplitudeEDLClick", true, true, ""},
-    {E::MenuItem, "Load1", "LoadCMXEDLs1", "&CMX EDL", "Ctrl+Alt+C", "LoadCMXEDLs1Click", "LoadCMXEDLs1Click", true, true, ""},
-    {E::MenuItem, "Load1", "ProTools5Session1", "ProTools &5 Session", "Ctrl+Alt+5", "ProTools5Session1Click", "ProTools5Session1Click", true, true, ""},
-    {E::MenuItem, "Load1", "LoadAES311", "&AES31", "Ctrl+Alt+A", "LoadAES311Click", "LoadAES311Click", true, true, ""},
-    {E::MenuItem, "Load1", "LoadOpenTL1", "&OpenTL", "Ctrl+Alt+O", "LoadOpenTL1Click", "LoadOpenTL1Click", true, true, ""},
-    {E::MenuItem, "Load1", "LoadVegasEDL1", "Ve&gas EDL", "Ctrl+Alt+G", "LoadVegasEDL1Click", "LoadVegasEDL1Click", true, true, ""},
-    {E::MenuItem, "Load1", "LoadSamplitudeVIPs", "Sequoia/Samplitude &VIP", "Ctrl+Alt+V", "LoadSamplitudeVIPsClick", "LoadSamplitudeVIPsClick", true, true, ""},
-    {E::MenuItem, "Load1", "LoadNuendoMarker1", "Marker from &Nuendo Arrangement", "", "LoadNuendoMarker1Click", "LoadNuendoMarker1Click", false, false, ""},
-    {E::MenuItem, "Load1", "PyramixXML1", "Pyramix XML (under constr.)", "", "", "", false, false, ""},
-    {E::MenuItem, "Load1", "LoadxlsFiles", "xls files", "", "LoadxlsFilesClick", "LoadxlsFilesClick", false, false, ""},
+// The menus of the formats, each filled from the table of formats.
+constexpr DispatchRow OPEN_MENU{E::Menu, "MainMenu1", "Load1", "Open", "", "", "", true, true, "laden von EDLs"};
+constexpr DispatchRow IMPORT_MENU{E::Menu, "MainMenu1", "Import1", "Import", "", "", "", true, true, ""};
+constexpr DispatchRow SAVE_MENU{E::Menu, "MainMenu1", "Save1", "Save", "", "", "", true, true, ""};
 
-    {E::Menu, "MainMenu1", "Import1", "Import", "", "", "", true, true, ""},
-    {E::MenuItem, "Import1", "ImportSamplitudeEDL", "Sequoia/Samplitude EDL", "", "ImportSamplitudeEDLClick", "ImportSamplitudeEDLClick", true, true, ""},
-    {E::MenuItem, "Import1", "ImportSamplitudeVIP", "Sequoia/Samplitude &VIP", "", "ImportSamplitudeVIPClick", "ImportSamplitudeVIPClick", true, true, ""},
-    {E::MenuItem, "Import1", "ImportAES31", "AES31", "", "ImportAES31Click", "ImportAES31Click", true, true, ""},
-    {E::MenuItem, "Import1", "ImportCMXEDL", "CMX EDL", "", "ImportCMXEDLClick", "ImportCMXEDLClick", true, true, ""},
-    {E::MenuItem, "Import1", "ImportOpenTL", "OpenTL", "", "ImportOpenTLClick", "ImportOpenTLClick", true, true, ""},
-    {E::MenuItem, "Import1", "ImportNuendoArrangement", "Marker from &Nuendo Arrangement", "", "LoadNuendoMarker1Click", "LoadNuendoMarker1Click", false, false, ""},
-
-    {E::Menu, "MainMenu1", "Save1", "Save", "", "", "", true, true, ""},
-    {E::MenuItem, "Save1", "SavePTXSession", "&ProTools Session", "Ctrl+P", "SavePTXSessionClick", "SavePTXSessionClick", true, true, ""},
-    {E::MenuItem, "Save1", "SaveNuendoXMLTrackArchive1", "Nuendo &XML Track Archive", "Ctrl+X", "SaveNuendoXMLTrackArchive1Click", "SaveNuendoXMLTrackArchive1Click", true, true, ""},
-    {E::MenuItem, "Save1", "SaveSamplitudeEDL1", "&Sequoia/Samplitude EDL", "Ctrl+S", "SaveSamplitudeEDL1Click", "SaveSamplitudeEDL1Click", true, true, ""},
-    {E::MenuItem, "Save1", "SaveCMX1", "&CMX EDL", "Ctrl+C", "SaveCMX1Click", "SaveCMX1Click", true, true, ""},
-    {E::MenuItem, "Save1", "SaveProTools5Session", "ProTools &5 Session", "Ctrl+5", "SaveProTools5SessionClick", "SaveProTools5SessionClick", true, true, ""},
-    {E::MenuItem, "Save1", "SaveAES_1", "&AES31", "Ctrl+A", "SaveAES_1Click", "SaveAES_1Click", false, true, ""},
-    {E::MenuItem, "Save1", "SaveOpenTL", "&OpenTL", "Ctrl+O", "SaveOpenTLClick", "SaveOpenTLClick", true, true, ""},
-    {E::MenuItem, "Save1", "SaveVegasEDL2", "Ve&gas EDL", "Ctrl+G", "SaveVegasEDL2Click", "SaveVegasEDL2Click", true, true, ""},
-
+std::vector<DispatchRow> other_rows() {
+  return {
     {E::Menu, "MainMenu1", "Export1", "Export", "", "", "", true, true, ""},
     {E::MenuItem, "Export1", "CycleMarkertoCMX1", "Cycle Marker to &CMX", "", "CycleMarkertoCMX1Click", "CycleMarkertoCMX1Click", true, true, ""},
     {E::MenuItem, "Export1", "MarkertoSamplitudeVIP1", "Marker to Sequoia/Samplitude &VIP", "", "MarkertoSamplitudeVIP1Click", "MarkertoSamplitudeVIP1Click", true, true, ""},
@@ -126,19 +107,44 @@ const std::vector<DispatchRow> ROWS = {
     {E::Key, "FormKeyDown", "T", "", "T", "FormKeyDown", "page:Track_seite", true, true, ""},
     {E::Key, "FormKeyDown", "M", "", "M", "FormKeyDown", "page:Marker_seite", true, true, ""},
     {E::Key, "FormKeyDown", "F1", "", "F1", "Help2Click", "Help2Click", true, true, ""},
+  };
+}
 
-    // ---- dropped files: the first file's extension, in lower case -----------------------
-    {E::Drop, "FormDropFiles", ".ptx", "", "", "LoadPTXClick", "LoadPTXClick", true, true, ""},
-    {E::Drop, "FormDropFiles", ".xml", "", "", "NuendoXMLClick", "NuendoXMLTrackArchive1Click", true, true, ""},
-    {E::Drop, "FormDropFiles", ".edl", "", "", "LoadCMXEDLs1Click", "LoadCMXEDLs1Click", true, true, ""},
-};
+// A menu and its items: the item of every format that has one, by its
+// place in the menu.
+void add_format_menu(std::vector<DispatchRow>& rows, const DispatchRow& menu, FormatItem FormatRow::*which) {
+  rows.push_back(menu);
+  std::vector<const FormatItem*> items;
+  for (const FormatRow& f : FORMAT_TABLE())
+    if ((f.*which).at > 0) items.push_back(&(f.*which));
+  std::stable_sort(items.begin(), items.end(), [](const FormatItem* a, const FormatItem* b) { return a->at < b->at; });
+  for (const FormatItem* i : items)
+    rows.push_back({E::MenuItem, menu.name, i->name, i->caption, i->shortcut, i->handler, i->handler, i->enabled,
+                    i->visible, ""});
+}
+
+const std::vector<DispatchRow>& rows() {
+  static const std::vector<DispatchRow> all = [] {
+    std::vector<DispatchRow> r = program_menu();
+    add_format_menu(r, OPEN_MENU, &FormatRow::open);
+    add_format_menu(r, IMPORT_MENU, &FormatRow::import);
+    add_format_menu(r, SAVE_MENU, &FormatRow::save);
+    const std::vector<DispatchRow> others = other_rows();
+    r.insert(r.end(), others.begin(), others.end());
+    // Dropped files: the first file's extension, in lower case.
+    for (const FormatRow& f : FORMAT_TABLE())
+      if (*f.drop) r.push_back({E::Drop, "FormDropFiles", f.extension, "", "", f.drop, f.open.handler, true, true, ""});
+    return r;
+  }();
+  return all;
+}
 
 }  // namespace
 
-const std::vector<DispatchRow>& DISPATCH_TABLE() { return ROWS; }
+const std::vector<DispatchRow>& DISPATCH_TABLE() { return rows(); }
 
 const DispatchRow* FIND_ROW(Entry entry, const std::string& name) {
-  for (const auto& row : ROWS)
+  for (const auto& row : rows())
     if (row.entry == entry && name == row.name) return &row;
   return nullptr;
 }

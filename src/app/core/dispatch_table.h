@@ -2,7 +2,9 @@
 // item, image button, key and dropped-file rule with its caption, shortcut,
 // hint, start state, the click handler it calls and the command that handler
 // ends in. The menus, popups and image buttons are built from it and the
-// tests walk it, so a caption or a shortcut lives in one place only.
+// tests walk it, so a caption or a shortcut lives in one place only. The
+// items of the Open, Import and Save menus and the dropped-file rules come
+// from the table of formats (format_table.h).
 #pragma once
 
 #include <string>
