@@ -348,18 +348,37 @@ EVENTZEIGER first_clip_of(AUDIOZEIGER r) {
   return nullptr;
 }
 
-void umnennen(AUDIOZEIGER r) {
+// The "#" and number the split gave a channel file before its extension
+// ("MUS_ST#2" gives "#2"), for a record of a split's chain of channel
+// records (linked through PARTNERID); "" for any other file.
+std::string channel_suffix(AUDIOZEIGER r, const std::string& stem,
+                           const std::unordered_set<int64_t>& partners) {
+  if (r->extra().PARTNERID == 0 && partners.count(r->ID) == 0) return {};
+  const std::size_t hash = stem.rfind('#');
+  if (hash == std::string::npos || hash + 1 == stem.size()) return {};
+  for (std::size_t i = hash + 1; i < stem.size(); ++i)
+    if (stem[i] < '0' || stem[i] > '9') return {};
+  return stem.substr(hash);
+}
+
+void umnennen(AUDIOZEIGER r, const std::unordered_set<int64_t>& partners) {
   NEUER_NAME = ui().new_file_name_text();
   const EVENTZEIGER c = first_clip_of(r);
   if (c == nullptr) return;
-  const std::string clip = CLEAN_CLIP_NAME(c->NAME);
   const std::string name = FILE_NAME_PART(r->PFAD);
   const std::string ext = extension_of(name);
+  // A clip named after its file brings the extension along: the new name
+  // has it once, at its end.
+  std::string clip = CLEAN_CLIP_NAME(c->NAME);
+  if (!ext.empty() && clip.size() > ext.size() && ENDS_WITH_NOCASE(clip, ext)) clip.resize(clip.size() - ext.size());
+  // A split's channel file keeps its channel number before the extension.
+  const std::string channel = channel_suffix(r, stem_of(name), partners);
+  const std::string stem = stem_of(name).substr(0, stem_of(name).size() - channel.size());
   switch (FILES_UMNENNEN_ART) {
-    case 1: return rename_sub(r, clip + ext);
-    case 2: return rename_sub(r, clip + "_" + name);
-    case 3: return rename_sub(r, stem_of(name) + "_" + clip + ext);
-    case 4: return rename_sub(r, NEUER_NAME + "_" + std::to_string(r->ID) + ext);
+    case 1: return rename_sub(r, clip + channel + ext);
+    case 2: return rename_sub(r, clip + "_" + stem + channel + ext);
+    case 3: return rename_sub(r, stem + "_" + clip + channel + ext);
+    case 4: return rename_sub(r, NEUER_NAME + "_" + std::to_string(r->ID) + channel + ext);
     default: return;  // mode 0 keeps the name
   }
 }
@@ -374,9 +393,13 @@ void rename_ext(AUDIOZEIGER r) {
 }  // namespace
 
 void RENAME_FILES() {
+  // The further channels of split files: the ids the chains point to.
+  std::unordered_set<int64_t> partners;
+  for (AUDIOZEIGER r = ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT)
+    if (r->has_extra() && r->extra().PARTNERID != 0) partners.insert(r->extra().PARTNERID);
   for (AUDIOZEIGER r = ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT) {
     if (r->OFFLINE != 0) continue;
-    if (FILES_UMNENNEN || (PT5_RENAME && FILE_NAME_PART(r->PFAD).size() > 31)) umnennen(r);
+    if (FILES_UMNENNEN || (PT5_RENAME && FILE_NAME_PART(r->PFAD).size() > 31)) umnennen(r, partners);
     if (EXT_CHANGE != 0) rename_ext(r);
   }
   ui().refill_lists();

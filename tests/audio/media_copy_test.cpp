@@ -474,6 +474,74 @@ TEST_F(Media, RenameModesAndExtensions) {
   }
 }
 
+// A save with "Copy all" and a new name by the naming option, the stereo
+// file split or not, over sox-made media whose clips are named after files
+// (as readers name them): the extension stands once at the end, and the
+// split's channel files keep their number before it.
+TEST_F(Media, RenamedCopiesWithAndWithoutTheSplit) {
+  struct Case {
+    int mode;
+    bool split;
+    const char* files[2];  // the mono and the stereo file
+    std::vector<std::string> want;  // the files of Audio Files afterwards
+  } cases[] = {
+      {1, false, {"take1.wav", "take2.wav"}, {"DIA_01.wav", "MUS_ST.wav"}},
+      {1, true, {"take1.wav", "take2.wav"}, {"DIA_01.wav", "MUS_ST#1.wav", "MUS_ST#2.wav"}},
+      {1, false, {"DIA_01.wav", "MUS_ST.wav"}, {"DIA_01.wav", "MUS_ST.wav"}},
+      {1, true, {"DIA_01.wav", "MUS_ST.wav"}, {"DIA_01.wav", "MUS_ST#1.wav", "MUS_ST#2.wav"}},
+      {2, false, {"take1.wav", "take2.wav"}, {"DIA_01_take1.wav", "MUS_ST_take2.wav"}},
+      {2, true, {"take1.wav", "take2.wav"}, {"DIA_01_take1.wav", "MUS_ST_take2#1.wav", "MUS_ST_take2#2.wav"}},
+      {3, false, {"take1.wav", "take2.wav"}, {"take1_DIA_01.wav", "take2_MUS_ST.wav"}},
+      {3, true, {"take1.wav", "take2.wav"}, {"take1_DIA_01.wav", "take2_MUS_ST#1.wav", "take2_MUS_ST#2.wav"}},
+      {4, false, {"take1.wav", "take2.wav"}, {"Show_1.wav", "Show_2.wav"}},
+      {4, true, {"take1.wav", "take2.wav"}, {"Show_1.wav", "Show_2#1.wav", "Show_3#2.wav"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode) + (c.split ? " split " : " ") + c.files[0]);
+    RESET_VARIABLEN();
+    TempDir here;
+    const std::string proj = here.file("proj");
+    ZIELDATEINAME = proj + "/out.ptx";
+    const std::string mono = here.file(std::string("media/") + c.files[0]);
+    const std::string stereo = here.file(std::string("media/") + c.files[1]);
+    std::filesystem::create_directories(here.file("media"));
+    ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "24", "-c", "1", mono, "synth", "0.1", "sine", "440"}));
+    ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "24", "-c", "2", stereo, "synth", "0.1", "sine", "220"}));
+    add_read(mono, 1);
+    AUDIOZEIGER st = add_read(stereo, 2);
+    ASSERT_EQ(st->MULTICHANNEL, 1);
+    TRACKZEIGER dia = track({{1, "DIA_01.wav"}});
+    TRACKZEIGER mus = track({{2, "MUS_ST.wav"}});
+    for (TRACKZEIGER t : {dia, mus}) t->TYP = "AUDIO";
+    mus->STEREOSPLIT = 1;
+    mus->CLIPLISTE->MULTICHANNEL = 1;
+    COPYALL = true;
+    SPLIT = c.split;
+    FILES_UMNENNEN = true;
+    FILES_UMNENNEN_ART = c.mode;
+    ui.new_file_name = "Show";
+    SAVEDAUDIODATEIEN = 2;
+    if (c.split) {
+      SPLIT_STEREO_FILES(proj, ZIELDATEINAME);
+      EINFUEGEN_TRACKS_RECHTS(ANFANGTRACKZEIGER);
+    }
+    COPY_ALL_FILES(proj, ZIELDATEINAME);
+    RENAME_FILES();
+    std::vector<std::string> got = testing_support::FilesIn(proj + "/Audio Files");
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, c.want);
+    // Each record names one of them.
+    std::vector<std::string> named;
+    for (AUDIOZEIGER r = ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT) named.push_back(r->PFAD);
+    std::vector<std::string> want_paths;
+    for (const std::string& w : c.want) want_paths.push_back(proj + "/Audio Files/" + w);
+    std::sort(named.begin(), named.end());
+    EXPECT_EQ(named, want_paths);
+    EXPECT_TRUE(std::filesystem::exists(mono) && std::filesystem::exists(stereo)) << "the originals stay";
+  }
+  COPYALL = SPLIT = FILES_UMNENNEN = false;
+}
+
 TEST_F(Media, RenameInsideTheProjectTakesTheNextFreeNumber) {
   ZIELDATEINAME = P() + "/out.adl";
   const std::string own = wav(P() + "/Audio Files/take.wav", "mine");
