@@ -389,7 +389,9 @@ Outcome SAVE_AES31() {
   p.title = "Save as AES31 EDL";
   p.creating_text = "creating AES31 file ...";
   p.aes31_summary = true;
-  p.offline_check_before_options = true;
+  // Offline media are told once, after the options (a second box before
+  // them only asked the same).
+  p.offline_check_before_options = false;
   p.ask_short_names = true;
   // Rates without an indicator are told before any file is made; the
   // session keeps its rates.

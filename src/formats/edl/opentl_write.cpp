@@ -285,6 +285,8 @@ Outcome SAVE_OPENTL() {
   p.title = "Save as OpenTL EDL";
   p.creating_text = "creating OpenTL file ...";
   p.project_from_target = true;
+  // Offline media are told once, after the options.
+  p.offline_check_before_options = false;
   p.check = [] {
     if (!rates_writable()) return false;
     if (!PATHS_FIT("OpenTL", OPENTL_PATH_UNWRITABLE)) return false;

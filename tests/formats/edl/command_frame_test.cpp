@@ -10,6 +10,8 @@
 
 #include "adl_text.h"
 #include "formats/edl/aes31_read.h"
+#include "formats/edl/aes31_write.h"
+#include "formats/edl/opentl_write.h"
 #include "formats/frame/command_frame.h"
 #include "model/arena.h"
 #include "model/konstanten.h"
@@ -393,6 +395,56 @@ TEST_F(Frame, WriterFailureKeepsTheTarget) {
   EXPECT_EQ(frame::RUN_SAVE(aes31_params(), failing), frame::Outcome::Failed);
   EXPECT_EQ(testing_support::ReadFile(target), "old");
   EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"out.adl"}));
+}
+
+// A list loaded with offline media and saved again: the save tells about
+// the offline media once, after the options dialog, with the button that
+// goes on as default; declining it writes nothing.
+TEST_F(Frame, OfflineMediaAreToldOnceAfterTheOptions) {
+  struct Case {
+    const char* name;
+    frame::Outcome (*save)();
+    const char* target;
+    bool only_used;
+    MsgKind kind;
+    Answer answer;
+  } cases[] = {
+      {"AES31", edl::SAVE_AES31, "out.adl", false, MsgKind::QuestionYesDefault, Answer::Yes},
+      {"AES31 only used files", edl::SAVE_AES31, "out.adl", true, MsgKind::OkCancelOkDefault, Answer::Ok},
+      {"AES31 declined", edl::SAVE_AES31, "out.adl", false, MsgKind::QuestionYesDefault, Answer::No},
+      {"OpenTL", edl::SAVE_OPENTL, "out.tl", false, MsgKind::QuestionYesDefault, Answer::Yes},
+      {"OpenTL only used files", edl::SAVE_OPENTL, "out.tl", true, MsgKind::OkCancelOkDefault, Answer::Ok},
+      {"OpenTL declined", edl::SAVE_OPENTL, "out.tl", true, MsgKind::OkCancelOkDefault, Answer::Cancel},
+  };
+  const std::string file = dir.write("reel.adl", sample_adl());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.open_files.push_back(std::vector<std::string>{file});
+    ASSERT_EQ(edl::LOAD_AES31(), frame::Outcome::Done);
+    ASSERT_EQ(OFFLINE_FILES, 2);
+    TempDir out;
+    const std::string target = out.file(c.target);
+    ui.save_files.clear();
+    ui.save_files.push_back(target);
+    ui.boxes.clear();
+    ui.option_requests.clear();
+    ui.answers = {c.answer};
+    EXPORT_ONLY_USED_FILES = c.only_used;
+    int options_before_box = -1;
+    ui.on_options = [&](const OptionsRequest&) { options_before_box = static_cast<int>(ui.boxes.size()); };
+    const frame::Outcome outcome = c.save();
+    ui.on_options = nullptr;
+    std::vector<RecordingUi::Box> told;
+    for (const auto& b : ui.boxes)
+      if (b.caption == "Offline Files in Project!") told.push_back(b);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].kind, c.kind);
+    EXPECT_EQ(options_before_box, 0) << "no offline box before the options dialog";
+    const bool goes_on = c.answer == Answer::Yes || c.answer == Answer::Ok;
+    EXPECT_EQ(outcome, goes_on ? frame::Outcome::Done : frame::Outcome::Refused);
+    EXPECT_EQ(std::filesystem::exists(target), goes_on);
+    EXPORT_ONLY_USED_FILES = false;
+  }
 }
 
 TEST_F(Frame, SaveWritesThroughTheTemporaryFileAndShowsTheDoneMark) {
