@@ -85,7 +85,11 @@ TAbout1::TAbout1(QWidget* parent) : QDialog(parent) {
   buttons->addStretch(1);
   buttons->addWidget(OK_button);
   v->addLayout(buttons);
+  // The word-wrapped notice makes the height depend on the width: the box
+  // takes the height its texts need at its width, so that no line (the
+  // mail address last of all) is cut.
   setFixedWidth(420);
+  setFixedHeight(v->totalHeightForWidth(420));
 
   connect(OK_button, &QPushButton::clicked, this, [this] { OK_buttonClick(); });
   connect(LicenceAgreement, &QPushButton::clicked, this, [this] { LicenceAgreementClick(); });

@@ -24,11 +24,13 @@ THauptprogramm::THauptprogramm(QWidget* parent) : QMainWindow(parent) {
   HAUPTPROGRAMM = this;
   open_document = [](const std::string& what) { return model::OPEN_DOCUMENT(what); };
   FormCreate();
-  // When a command has left: the drop is over, the faces take input again
-  // (also when a load that disabled the window ended early, so the user is
-  // never locked out), and a close asked for meanwhile happens now.
+  // When a command has left: the drop is over, the progress bar is back at
+  // 0 (nothing runs), the faces take input again (also when a load that
+  // disabled the window ended early, so the user is never locked out), and
+  // a close asked for meanwhile happens now.
   runner_.on_finished = [this] {
     model::DRAGNDROP = false;
+    set_progress(0);
     window_enabled_ = true;
     apply_enabled();
     if (close_pending_) close();

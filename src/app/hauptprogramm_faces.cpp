@@ -507,10 +507,12 @@ void THauptprogramm::CHECKEDLOGO(bool shown) {
 
 void THauptprogramm::FormClick(QObject* sender) {
   if (!WorkStatus->isVisible()) return;
-  // Both faces are hidden under the done mark, so the switch brings the
-  // simple face back.
-  ChangeToSimpleGUIClick(sender);
+  // The mark goes before the switch, which then finds both faces hidden
+  // and brings the simple face back: the detail view never opens under it.
   WorkStatus->hide();
+  page_control->hide();
+  SimplePanel->hide();
+  ChangeToSimpleGUIClick(sender);
 }
 
 void THauptprogramm::mousePressEvent(QMouseEvent* e) {
@@ -533,6 +535,9 @@ void THauptprogramm::session_reset() {
   ProjectOffset->setText("00:00:00:00");
   SessionStart->setText("00:00:00:00");
   Image("ShowFiles1")->setEnabled(false);
+  // A new session starts in the simple face, without the done mark of a
+  // save made before.
+  WorkStatus->hide();
   SimplePanel->hide();
   ChangeToSimpleGUIClick(this);
 }

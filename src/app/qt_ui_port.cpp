@@ -136,25 +136,43 @@ model::Answer QtUiPort::ask(model::MsgKind kind, const std::string& text, const 
   }
 }
 
-QString QT_FILE_FILTER(const std::string& filter) {
+namespace {
+
+// Name and pattern pairs in Qt's form, "name (pattern pattern)" joined by
+// ";;". Qt takes the patterns from the last parentheses, so a name's own
+// "(*.adl)" makes way for the pattern of its pair: it is never shown twice.
+QString qt_filter(const QStringList& parts) {
   QStringList out;
-  std::vector<std::string> parts;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString name = parts[i].trimmed();
+    if (name.endsWith(')')) {
+      const qsizetype open = name.lastIndexOf('(');
+      if (open >= 0) name = name.left(open).trimmed();
+    }
+    QString pattern = parts[i + 1];
+    pattern.replace(';', ' ');
+    pattern = pattern.simplified();
+    if (pattern.isEmpty()) continue;
+    out << (name.isEmpty() ? pattern : name) + " (" + pattern + ")";
+  }
+  return out.join(";;");
+}
+
+}  // namespace
+
+QString QT_FILE_FILTER(const std::string& filter) {
+  QStringList parts;
   std::string cur;
   for (char c : filter) {
     if (c == '\0') {
-      parts.push_back(cur);
+      parts << QString::fromStdString(cur);
       cur.clear();
     } else {
       cur += c;
     }
   }
-  if (!cur.empty()) parts.push_back(cur);
-  for (size_t i = 0; i + 1 < parts.size(); i += 2) {
-    QString pattern = QString::fromStdString(parts[i + 1]);
-    pattern.replace(';', ' ');
-    out << QString::fromStdString(parts[i]) + " (" + pattern.simplified() + ")";
-  }
-  return out.join(";;");
+  if (!cur.empty()) parts << QString::fromStdString(cur);
+  return qt_filter(parts);
 }
 
 bool QtUiPort::open_file(const std::string& title, const std::string& filter, const std::string& folder,
@@ -177,23 +195,7 @@ bool QtUiPort::open_file(const std::string& title, const std::string& filter, co
 }
 
 QString QT_BAR_FILTER(const std::string& filter) {
-  QStringList parts = QString::fromStdString(filter).split('|');
-  QStringList out;
-  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-    QString name = parts[i].trimmed();
-    // "AES31 (*.adl)": Qt takes the patterns from the last parentheses, so
-    // the name's own ones make way for the pattern of the pair.
-    if (name.endsWith(')')) {
-      const qsizetype open = name.lastIndexOf('(');
-      if (open >= 0) name = name.left(open).trimmed();
-    }
-    QString pattern = parts[i + 1];
-    pattern.replace(';', ' ');
-    pattern = pattern.simplified();
-    if (pattern.isEmpty()) continue;
-    out << (name.isEmpty() ? pattern : name) + " (" + pattern + ")";
-  }
-  return out.join(";;");
+  return qt_filter(QString::fromStdString(filter).split('|'));
 }
 
 namespace {

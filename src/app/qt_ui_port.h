@@ -21,7 +21,8 @@ namespace app {
 class CommandRunner;
 
 // A dialog filter of "name\0pattern\0" pairs (patterns separated by ";")
-// in Qt's form: "name (pattern pattern)" per line, joined by ";;".
+// in Qt's form: "name (pattern pattern)" per line, joined by ";;"; a name's
+// own "(...)" gives way to the pattern that follows it.
 QString QT_FILE_FILTER(const std::string& filter);
 
 // A dialog filter of the commands' "Name (*.ext)|*.ext|..." form in Qt's

@@ -70,14 +70,17 @@ TVIEWER::TVIEWER(QWidget* parent) : QDialog(parent) {
   row->addWidget(shTC);
   row->addWidget(shWAVONLY);
   row->addWidget(BWF_View_SAVE);
-  row->addSpacing(12);
-  row->addWidget(Label1);
   row->addStretch(1);
-  row->addWidget(CompleteFileSpace);
-  row->addSpacing(12);
   row->addWidget(BWF_VIEW_OK);
   row->addWidget(HelpBtn);
   root->addLayout(row);
+  // The key hints and the media size on a line of their own below the
+  // buttons, so that neither is cut at the default width.
+  auto* notes = new QHBoxLayout;
+  notes->addWidget(Label1);
+  notes->addStretch(1);
+  notes->addWidget(CompleteFileSpace);
+  root->addLayout(notes);
 
   connect(BWF_View_browse, &QPushButton::clicked, this, [this] { BWF_View_browseClick(); });
   connect(BWF_View_SAVE, &QPushButton::clicked, this, [this] { BWF_View_SAVEClick(); });

@@ -249,15 +249,23 @@ bool SAVE_VIP(const std::string& source, const std::string& target) {
   ui().status(0, "creating samplitude VIP ...");
   ZIELDATEINAME = target;
   QUELLDATEINAME = source;
+  // Whatever ends the copy early, panel 0 no longer says it is being made.
+  const auto not_written = [](const std::string& why) {
+    ui().status(0, why);
+    return false;
+  };
   SourceFile file;
   int error = 0;
-  if (!file.open(source, error)) {
-    ui().status(0, (error == EACCES || error == EBUSY ? "file is in use: " : "file is offline: ") + QUELLDATEINAME);
-    return false;
-  }
+  if (!file.open(source, error))
+    return not_written((error == EACCES || error == EBUSY ? "file is in use: " : "file is offline: ") +
+                       QUELLDATEINAME);
   FREESPACE = free_space(target);
   const std::string_view bytes = file.bytes();
-  if (!VIP_HEADER_OK(bytes)) return false;
+  if (!VIP_HEADER_OK(bytes)) {
+    ui().ask(MsgKind::Error,
+             QUELLDATEINAME + "\r\nis not a Sequoia/Samplitude VIP!\r\n\nNo marker is exported.", "ERROR");
+    return not_written("not a Samplitude VIP: " + QUELLDATEINAME);
+  }
 
   const VipFile f(bytes);
   const VipProject proj = VIP_PROJECT(f);
@@ -265,21 +273,24 @@ bool SAVE_VIP(const std::string& source, const std::string& target) {
   if (IMPORT_SAMPLERATE != SAMPLERATE &&
       ui().ask(MsgKind::QuestionYesDefault, "Different samplerate!\r\n\nDo you wish to continue really?",
                "Attention !") == Answer::No)
-    return false;
+    return not_written("no marker exported.");
   const int64_t start = VIP_START(proj.start_ms, proj.start_rate);
 
   const VipCopy copy = build_copy(bytes, start);
-  if (FREESPACE >= 0 && static_cast<int64_t>(copy.size()) + 16 > FREESPACE)
-    return attention("Not enouth HD space on the current drive!");
+  const auto no_space = [&] {
+    attention("Not enouth HD space on the current drive!");
+    return not_written("ERROR: no marker exported.");
+  };
+  if (FREESPACE >= 0 && static_cast<int64_t>(copy.size()) + 16 > FREESPACE) return no_space();
 
   SaveTarget out;
   if (!out.open(ZIELDATEINAME)) {
     ui().ask(MsgKind::Error, "cannot write " + ZIELDATEINAME, "ERROR");
-    return false;
+    return not_written("ERROR: no marker exported.");
   }
   if (!out.write(copy.head) || !out.write(copy.before) || !out.write(copy.list) || !out.write(copy.after))
-    return attention("Not enouth HD space on the current drive!");
-  if (!out.commit()) return attention("Not enouth HD space on the current drive!");
+    return no_space();
+  if (!out.commit()) return no_space();
   ui().status(0, "..." + ZIELDATEINAME + " is created !");
   return true;
 }

@@ -552,7 +552,10 @@ class AppShellTest : public QObject {
     QTest::addColumn<QString>("want");
     // The literals hold NUL characters: their whole length counts.
     auto bytes = [](const auto& lit) { return QByteArray(lit, sizeof(lit) - 1); };
-    QTest::newRow("one pair") << bytes("Audio (*.wav)\0*.wav\0") << "Audio (*.wav) (*.wav)";
+    // The name's own pattern is not shown a second time.
+    QTest::newRow("one pair") << bytes("Audio (*.wav)\0*.wav\0") << "Audio (*.wav)";
+    QTest::newRow("any file") << bytes("Audio (*)\0*\0") << "Audio (*)";
+    QTest::newRow("name without pattern") << bytes("Audio\0*.aif\0") << "Audio (*.aif)";
     QTest::newRow("two patterns") << bytes("Audio\0*.wav;*.bwf\0") << "Audio (*.wav *.bwf)";
     QTest::newRow("two pairs") << bytes("EDL\0*.edl\0All\0*.*\0") << "EDL (*.edl);;All (*.*)";
     QTest::newRow("empty") << QByteArray() << "";

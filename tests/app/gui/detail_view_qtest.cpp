@@ -411,7 +411,11 @@ class DetailViewTest : public QObject {
     small_session(2);
     model::OFFLINE_FILES = 0;
     w()->ChangeToSimpleGUIClick();
-    QVERIFY(w()->RUN_COMMAND([] { app::FILL_WINDOW(); }));
+    int filled_to = -1;
+    QVERIFY(w()->RUN_COMMAND([&] {
+      app::FILL_WINDOW();
+      filled_to = w()->ProgressBar1()->value();
+    }));
     QCOMPARE(w()->Track_liste->topLevelItemCount(), 2);
     QCOMPARE(w()->Marker_liste->topLevelItemCount(), 12);
     QCOMPARE(w()->file_online->topLevelItemCount(), 3);
@@ -419,7 +423,9 @@ class DetailViewTest : public QObject {
     QCOMPARE(w()->file_online->topLevelItem(0)->text(8), QString("2 kB"));
     QCOMPARE(w()->findChild<QLabel*>("Tracks")->text(), QString("2 (2 selected to export)"));
     QCOMPARE(w()->Marker_liste->headerItem()->text(1), QString("Nuendo Index"));
-    QCOMPARE(w()->ProgressBar1()->value(), 100);
+    // The fill ends at 100; the bar is back at 0 once the command is over.
+    QCOMPARE(filled_to, 100);
+    QCOMPARE(w()->ProgressBar1()->value(), 0);
   }
 
   void headerClicksSortDescendingFirst() {

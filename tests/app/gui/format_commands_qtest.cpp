@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -165,6 +166,17 @@ std::string two_track_adl(const std::string& wav) {
   s += adl_line(1, "</EVENT_LIST>");
   s += adl_line(0, "</ADL>");
   return s;
+}
+
+// The same ADL with one marker in its cue list.
+std::string two_track_adl_with_cue(const std::string& wav) {
+  std::string s = two_track_adl(wav);
+  const std::string end = adl_line(0, "</ADL>");
+  s.erase(s.size() - end.size());
+  s += adl_line(1, "<NUENDO_CUELIST>");
+  s += adl_line(2, "00.00.05.00/0000   \"cue\"");
+  s += adl_line(1, "</NUENDO_CUELIST>");
+  return s + end;
 }
 
 // A PTX session of two mono tracks and the one file, as our writer makes it.
@@ -835,6 +847,93 @@ class FormatCommandsTest : public QObject {
              std::string());
     QVERIFY(!w()->WorkStatus->isHidden());
     QVERIFY(w()->panel_text(2).startsWith("Saved."));
+    QVERIFY(w()->WindowEnabled());
+  }
+
+  // The done mark of a save is gone after the next load, which shows the
+  // simple face; a click then changes nothing. A reset clears it too.
+  void theNextLoadClearsTheDoneMark() {
+    run_load("LoadPTX", ptx, true);
+    DialogScript script;
+    QStringList tabs, filters;
+    QString front, caption, title;
+    script.steps = {options(true, &tabs, &front, &caption), choose_file(media->file("marked"), &title, &filters)};
+    port->answers = {model::Answer::Yes, model::Answer::Yes, model::Answer::Yes};
+    w()->Action("SavePTXSession")->trigger();
+    QVERIFY(!w()->WorkStatus->isHidden());
+
+    port->answers = {model::Answer::Yes};  // "Load new EDL?"
+    QCOMPARE(run_load("LoadAES311", adl, true).seen.size(), 2);
+    QCOMPARE(model::QUELLDATEINAME, adl);
+    QVERIFY(w()->WorkStatus->isHidden());
+    QVERIFY(w()->SimplePanel->isVisible());
+    QVERIFY(!w()->page_control->isVisible());
+    const QSize loaded = w()->size();
+    QTest::mouseClick(w()->centralWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QVERIFY(w()->SimplePanel->isVisible());
+    QVERIFY(!w()->page_control->isVisible());
+    QCOMPARE(w()->size(), loaded);
+
+    w()->CHECKEDLOGO(true);
+    model::RESET_VARIABLEN();
+    QVERIFY(w()->WorkStatus->isHidden());
+    QVERIFY(w()->SimplePanel->isVisible());
+  }
+
+  // The progress bar moves while a command runs and rests at 0 between
+  // commands, whether the command loaded, saved or was cancelled.
+  void theIdleProgressBarShowsZero() {
+    QProgressBar* bar = w()->ProgressBar1();
+    int highest = 0;
+    const QMetaObject::Connection seen =
+        connect(bar, &QProgressBar::valueChanged, bar, [&highest](int v) { highest = std::max(highest, v); });
+    run_load("NuendoXMLTrackArchive1", xml, true);
+    QCOMPARE(model::EDL_IS_LOADED, uint8_t(1));
+    QVERIFY(highest > 0);
+    QCOMPARE(bar->value(), 0);
+
+    highest = 0;
+    DialogScript script;
+    QStringList tabs, filters;
+    QString front, caption, title;
+    script.steps = {options(true, &tabs, &front, &caption), choose_file(media->file("idle"), &title, &filters)};
+    port->answers = {model::Answer::Yes, model::Answer::Yes, model::Answer::Yes};
+    w()->Action("SaveNuendoXMLTrackArchive1")->trigger();
+    QVERIFY(QFileInfo::exists(QString::fromStdString(media->file("idle.xml"))));
+    QVERIFY(highest > 0);
+    QCOMPARE(bar->value(), 0);
+
+    bar->setValue(37);  // as a command cut short would leave it
+    port->answers = {model::Answer::Yes};  // "Load new EDL?"
+    run_load("LoadAES311", adl, false);
+    QCOMPARE(bar->value(), 0);
+    disconnect(seen);
+  }
+
+  // Export > Marker to Samplitude VIP with a source that is no VIP (a WAV,
+  // a RIFF file too): one box says why, nothing is written, and panel 0
+  // does not stay at the step that never ran.
+  void markerExportIntoAFileThatIsNoVipSaysWhy() {
+    const std::string with_cue = media->write("cue.adl", two_track_adl_with_cue(wav));
+    run_load("LoadAES311", with_cue, true);
+    QCOMPARE(model::MARKERANZAHL, 1);
+    port->boxes.clear();
+    const std::string target = media->file("marked.vip");
+    DialogScript script;
+    QStringList tabs, filters, save_filters;
+    QString front, caption, title, save_title;
+    script.steps = {options(true, &tabs, &front, &caption), choose_file(wav, &title, &filters),
+                    choose_file(target, &save_title, &save_filters)};
+    w()->Action("MarkertoSamplitudeVIP1")->trigger();
+    QCOMPARE(script.seen, (QStringList{PAGESDLG->objectName(), "OPEN_DIALOG", w()->Save_Dialog->objectName()}));
+    QCOMPARE(title, QString("select a Samplitude VIP to export the marker"));
+    QCOMPARE(port->boxes.size(), std::size_t(1));
+    QVERIFY2(port->boxes[0].find(wav) == 0 && port->boxes[0].find("is not a Sequoia/Samplitude VIP!") !=
+                                                   std::string::npos,
+             port->boxes[0].c_str());
+    QVERIFY(!QFileInfo::exists(QString::fromStdString(target)));
+    QCOMPARE(w()->panel_text(0), QString::fromStdString("not a Samplitude VIP: " + wav));
+    QVERIFY(w()->WorkStatus->isHidden());
     QVERIFY(w()->WindowEnabled());
   }
 };

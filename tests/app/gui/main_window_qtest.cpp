@@ -633,6 +633,7 @@ class MainWindowTest : public QObject {
   // ---- window fill on the real window -------------------------------------------------------
 
   void fillWindowShowsTheSessionAndTheSaveRow() {
+    int filled_to = -1;
     w()->set_handler("LoadAES311Click", [&](QObject*) {
       model::RESET_VARIABLEN();
       app::LABEL_DISABLED();
@@ -652,6 +653,7 @@ class MainWindowTest : public QObject {
       model::QUELLDATEINAME = "/tmp/x/show.adl";
       model::SOURCEEDLNAME = "show";
       app::FILL_WINDOW();
+      filled_to = w()->ProgressBar1()->value();
     });
     w()->Action("LoadAES311")->trigger();
     const QStringList lines = w()->InfoGUI->toPlainText().split('\n');
@@ -665,7 +667,9 @@ class MainWindowTest : public QObject {
     QVERIFY(w()->Image("Conformer1")->isEnabled());
     QVERIFY(w()->centralWidget()->isEnabled());
     QCOMPARE(w()->panel_text(0), QString("ready."));
-    QCOMPARE(w()->ProgressBar1()->value(), 100);
+    // The fill ends at 100; the bar is back at 0 once the command is over.
+    QCOMPARE(filled_to, 100);
+    QCOMPARE(w()->ProgressBar1()->value(), 0);
     QCOMPARE(w()->findChild<QLabel*>("Tracks")->text(), QString("2 (2 selected to export)"));
     QCOMPARE(w()->SessionStart->text(), QString("00:00:10:00"));
     model::QUELLDATEINAME.clear();
@@ -677,10 +681,14 @@ class MainWindowTest : public QObject {
   void aboutBoxTextsAndLinks() {
     w()->set_handler("aboutPrgClick", [this](QObject* s) { w()->aboutPrgClick(s); });
     QString version, product;
+    QStringList cut;
     QTimer::singleShot(0, [&] {
       app::TAbout1* about = app::ABOUT1;
       version = about->Version->text();
       product = about->ProductName->text();
+      // Every line of the box is shown whole, the mail address too.
+      for (QLabel* l : {about->ProductName, about->Version, about->Copyright, about->contact, about->email})
+        if (l->width() < l->sizeHint().width() || l->height() < l->sizeHint().height()) cut << l->objectName();
       QTest::mouseClick(about->LicenceAgreement, Qt::LeftButton);
       emit about->contact->linkActivated("#");
       emit about->email->linkActivated("#");
@@ -688,6 +696,7 @@ class MainWindowTest : public QObject {
     });
     QTest::keyClick(w(), Qt::Key_F12, Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
     QCOMPARE(product, QString("Quarvelintor"));
+    QCOMPARE(cut, QStringList());
     QCOMPARE(version, QString("Build %1.%2.%3.%4 ").arg(model::V1).arg(model::V2).arg(model::V3).arg(model::V4));
     QCOMPARE(opened, (std::vector<std::string>{
                          QCoreApplication::applicationDirPath().toStdString() + "/License.txt",

@@ -88,8 +88,11 @@ int main(int argc, char** argv) {
   app::OPTIONRESET();
   bool ok = true;
 
-  app::VIEWER->resize(1180, 480);
+  // The viewer as it first opens, at its default size, then wider with a
+  // listed folder.
   app::VIEWER->show();
+  ok &= save(app::VIEWER, out + "/viewer_default.png");
+  app::VIEWER->resize(1180, 480);
   port.folders = {day};
   app::VIEWER->BWF_View_browse->click();
   ok &= save(app::VIEWER, out + "/viewer.png");

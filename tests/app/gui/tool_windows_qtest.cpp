@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QTimer>
+#include <QLabel>
 #include <QtTest>
 #include <deque>
 #include <filesystem>
@@ -142,6 +143,10 @@ class ToolWindowsTest : public QObject {
     show(VIEWER);
     QCOMPARE(VIEWER->windowTitle(), QString(" BWF VIEWER"));
     QCOMPARE(VIEWER->Label1->text(), QString("F5: import csv,   F8: edit reference"));
+    // At the default size the key hints and the media size are shown whole.
+    QCOMPARE(VIEWER->size(), QSize(980, 520));
+    for (QLabel* l : {VIEWER->Label1, VIEWER->CompleteFileSpace})
+      QVERIFY2(l->width() >= l->sizeHint().width() && l->height() >= l->sizeHint().height(), qPrintable(l->text()));
     QCOMPARE(VIEWER->Items->columnCount(), 27);
     QCOMPARE(VIEWER->Items->headerData(8, Qt::Horizontal, Qt::DisplayRole).toString(), QString("Lenght"));
     QVERIFY(VIEWER->shTC->isChecked());

@@ -20,6 +20,7 @@
 #include "model/listen.h"
 #include "model/media_files.h"
 #include "model/messages.h"
+#include "support/media_tools.h"
 #include "support/recording_ui.h"
 #include "support/temp_dir.h"
 #include "vip_builder.h"
@@ -270,18 +271,41 @@ TEST_F(VipMarkers, CommandChecksAndDialogs) {
   EXPECT_EQ(run(src, dir.file("no.vip")), frame::Outcome::Failed);
   EXPECT_FALSE(std::filesystem::exists(dir.file("no.vip")));
   EXPECT_EQ(ui.boxes.back().text, "Different samplerate!\r\n\nDo you wish to continue really?");
+  EXPECT_EQ(ui.panel0.back(), "no marker exported.");
   // The save dialog proposes a free name beside the source.
   ASSERT_FALSE(ui.save_requests.empty());
   EXPECT_EQ(ui.save_requests.back().file_name, "rate#1.vip");
   EXPECT_EQ(ui.save_requests.back().title, "Save as samplitude VIP");
   EXPECT_EQ(ui.option_requests.back().save_status, "1 locators");
   EXPECT_EQ(ui.option_requests.back().caption, "Set options to export marker to Samplitude VIPs");
-  // Not a VIP: nothing is written, silently.
-  const std::string txt = dir.write("plain.vip", "not a vip at all");
-  ui.boxes.clear();
-  EXPECT_EQ(run(txt, dir.file("x.vip")), frame::Outcome::Failed);
-  EXPECT_TRUE(ui.boxes.empty());
-  EXPECT_FALSE(std::filesystem::exists(dir.file("x.vip")));
+}
+
+// A source that is no VIP: one box says so, nothing is written, and panel 0
+// no longer says the copy is being made. Other RIFF forms too: a WAV made
+// by sox, a RIFF "SEKD" file of another kind.
+TEST_F(VipMarkers, SourceThatIsNoVipIsToldInABox) {
+  const std::string wav = dir.file("take.wav");
+  ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "24", "-c", "1", wav, "synth", "0.1", "sine", "440"}));
+  VipBuilder b;
+  std::string other_form = b.bytes();
+  other_form.replace(12, 4, "SEDL");
+  const std::string sources[] = {dir.write("plain.vip", "not a vip at all"), wav,
+                                 dir.write("other.vip", other_form), dir.write("short.vip", "RIFF")};
+  for (const std::string& src : sources) {
+    SCOPED_TRACE(src);
+    SetUp();
+    add_marker(1, "m");
+    ui.boxes.clear();
+    ui.panel0.clear();
+    EXPECT_EQ(run(src, dir.file("x.vip")), frame::Outcome::Failed);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, src + "\r\nis not a Sequoia/Samplitude VIP!\r\n\nNo marker is exported.");
+    EXPECT_EQ(ui.boxes[0].caption, "ERROR");
+    EXPECT_EQ(ui.boxes[0].kind, MsgKind::Error);
+    ASSERT_FALSE(ui.panel0.empty());
+    EXPECT_EQ(ui.panel0.back(), "not a Samplitude VIP: " + src);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("x.vip")));
+  }
 }
 
 TEST_F(VipMarkers, DamagedSourcesCopyWithoutFault) {
