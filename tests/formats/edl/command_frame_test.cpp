@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "model/listen.h"
 #include "model/marker_transforms.h"
 #include "model/messages.h"
+#include "model/path_parts.h"
 #include "model/saveliste.h"
 #include "model/ui_port.h"
 #include "support/list_check.h"
@@ -190,6 +192,120 @@ TEST_F(Frame, CancelDuringTheLoadLeavesAsCancelledWithTheWindowEnabled) {
   EXPECT_TRUE(ui.panel2.empty());
   EXPECT_EQ(ui.fills, 0);
 }
+
+// ---- the loads read from memory -----------------------------------------------------
+
+// The port with the steps of a load in the order they came.
+class StepUi : public RecordingUi {
+ public:
+  std::vector<std::string> steps;
+  Answer ask(MsgKind kind, const std::string& text, const std::string& caption) override {
+    steps.push_back("box " + text);
+    return RecordingUi::ask(kind, text, caption);
+  }
+  void session_reset() override {
+    steps.push_back("reset");
+    RecordingUi::session_reset();
+  }
+  void create_log_head() override {
+    steps.push_back("head " + SOURCEEDLNAME + " / " + EDL_VERSION);
+    RecordingUi::create_log_head();
+  }
+  void create_log_foot() override {
+    steps.push_back("line foot");
+    RecordingUi::create_log_foot();
+  }
+  void create_log_food() override { steps.push_back("foot"); }
+  void fill_window() override {
+    steps.push_back("fill");
+    RecordingUi::fill_window();
+  }
+};
+
+// A whole-file load through each of the frame's members for it, over a
+// session already loaded: what ran in which order, and what stayed.
+struct WholeLoad {
+  const char* name;
+  bool check_passes;   // whole_check's verdict (a box when it refuses)
+  bool own_read;       // whole_read instead of the frame's open and read
+  bool own_read_passes;
+  bool reader_passes;  // the reader's verdict
+  bool notice;         // failure_notice and line_log_foot
+  frame::Outcome outcome;
+  std::vector<std::string> steps;
+};
+
+class FrameWholeLoad : public Frame, public ::testing::WithParamInterface<WholeLoad> {};
+
+TEST_P(FrameWholeLoad, StepsAndWhatStays) {
+  const WholeLoad& c = GetParam();
+  StepUi steps;
+  const std::string file = dir.write("whole.bin", std::string("AB\0CD", 5));
+  TRACKZEIGER kept = nullptr;
+  APPENDTRACK(ANFANGTRACKZEIGER, kept);
+  kept->NAME = "kept";
+  QUELLDATEINAME = "/earlier/session.edl";
+  frame::LoadParams p;
+  p.format_name = "Whole";
+  p.working_text = "loading whole ...";
+  p.name_from_file = true;
+  p.whole_check = [&](std::string_view bytes) {
+    steps.steps.push_back("check " + std::to_string(bytes.size()));
+    if (!c.check_passes) model::ui().ask(MsgKind::Error, "not whole", "ERROR");
+    return c.check_passes;
+  };
+  if (c.own_read)
+    p.whole_read = [&](const std::string& path, std::string& bytes) {
+      steps.steps.push_back("own read " + FILE_NAME_PART(path));
+      if (!c.own_read_passes) {
+        model::ui().ask(MsgKind::Error, "cannot read", "ERROR");
+        return false;
+      }
+      bytes = "own";
+      return true;
+    };
+  p.before_fill = [&] { steps.steps.push_back("before fill"); };
+  if (c.notice) {
+    p.line_log_foot = true;
+    p.failure_notice = "access error";
+  }
+  const frame::Outcome out = frame::RUN_LOAD(p, file, [&](std::string& bytes) {
+    steps.steps.push_back("read " + std::to_string(bytes.size()));
+    return c.reader_passes;
+  });
+  EXPECT_EQ(out, c.outcome);
+  EXPECT_EQ(steps.steps, c.steps);
+  const bool reset = std::find(c.steps.begin(), c.steps.end(), "reset") != c.steps.end();
+  if (!reset) {
+    EXPECT_EQ(QUELLDATEINAME, "/earlier/session.edl");
+    ASSERT_NE(ANFANGTRACKZEIGER, nullptr);
+    EXPECT_EQ(ANFANGTRACKZEIGER->NAME, "kept");
+    for (const std::string& t : steps.panel0) EXPECT_NE(t, "loading whole ...");
+  } else {
+    EXPECT_EQ(QUELLDATEINAME, file);
+    ASSERT_FALSE(steps.window_enabled.empty());
+    EXPECT_TRUE(steps.window_enabled.back());
+  }
+  EXPECT_EQ(!steps.panel2.empty() && steps.panel2.back() == "loaded!", out == frame::Outcome::Done);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Members, FrameWholeLoad,
+    ::testing::Values(
+        WholeLoad{"check_refuses", false, false, false, true, false, frame::Outcome::Failed,
+                  {"check 5", "box not whole"}},
+        WholeLoad{"check_passes_the_reader_gets_the_bytes", true, false, false, true, false, frame::Outcome::Done,
+                  {"check 5", "reset", "head whole.bin / Whole", "read 5", "before fill", "fill", "foot"}},
+        WholeLoad{"reader_fails_without_notice", true, false, false, false, false, frame::Outcome::Failed,
+                  {"check 5", "reset", "head whole.bin / Whole", "read 5", "foot"}},
+        WholeLoad{"reader_fails_foot_then_notice", true, false, false, false, true, frame::Outcome::Failed,
+                  {"check 5", "reset", "head whole.bin / Whole", "read 5", "line foot", "box access error"}},
+        WholeLoad{"own_read_refuses_before_the_reset", true, true, false, true, true, frame::Outcome::Failed,
+                  {"own read whole.bin", "box cannot read"}},
+        WholeLoad{"own_read_hands_its_bytes_on", true, true, true, true, true, frame::Outcome::Done,
+                  {"own read whole.bin", "reset", "head whole.bin / Whole", "read 3", "before fill", "fill",
+                   "line foot"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Frame, ImportAppendsAndEndsWithTheImportText) {
   const std::string first = dir.write("first.adl", sample_adl());
