@@ -29,9 +29,11 @@ namespace model {
 void CHECK_EVENTS() {
   STATUS("check events...");
   const MediaIdIndex files(ANFANG_DATEI_ZEIGER, &audioliste::ID);
+  WorkPump pump;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     bool flagged = t->STEREOSPLIT != 0;
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
+      pump();
       AUDIOZEIGER f = files.find(c->DATEIID);
       if (f == nullptr) continue;
       if (f->MULTICHANNEL != 0) {

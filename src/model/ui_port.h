@@ -235,6 +235,24 @@ void set_ui(UiPort* port);
 // applies here.
 void PUMP();
 
+// The pump of a loop over many small steps (the clips of a check after a
+// load): PUMP() once every `steps` calls, so a cancel is answered within the
+// loop, while a loop of fewer steps than that pumps not at all. Call it
+// where the loop's lists are whole (between two steps).
+class WorkPump {
+ public:
+  explicit WorkPump(uint32_t steps = 4096) : steps_(steps == 0 ? 1 : steps) {}
+  void operator()() {
+    if (++done_ < steps_) return;
+    done_ = 0;
+    PUMP();
+  }
+
+ private:
+  uint32_t steps_;
+  uint32_t done_ = 0;
+};
+
 // Shows text in status panel 0 (or the given panel) and lets events run.
 void STATUS(const std::string& text, int panel = 0);
 

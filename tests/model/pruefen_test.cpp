@@ -116,6 +116,42 @@ TEST_F(Checks, StereoFileFlagsItsClipsAndCountsTheTrackOnce) {
   EXPECT_EQ(STEREO_TRACK, 1);
 }
 
+// The check after a load over a long list answers a cancel within it, at a
+// clip boundary with the lists whole; a short list pumps not at all.
+TEST_F(Checks, TheCheckOfALongListAnswersACancelWithinIt) {
+  struct Case {
+    int clips;
+    bool cancelled;
+  };
+  for (const Case c : {Case{100, false}, Case{20000, true}}) {
+    SCOPED_TRACE(c.clips);
+    RESET_VARIABLEN();
+    AUDIOZEIGER f = file(ANFANG_DATEI_ZEIGER, 1, "/m/a.wav");
+    f->MULTICHANNEL = 1;
+    TRACKZEIGER t = track("A");
+    for (int k = 0; k < c.clips; ++k) clip(t, "c", k, k + 1)->DATEIID = 1;
+    ui.pumps = 0;
+    int pumps_in_check = 0;
+    ui.on_pump = [&](int) {
+      // A cancel requested after the check's status text.
+      if (++pumps_in_check > 1) CANCEL_REQUESTED = true;
+    };
+    ui.on_status = nullptr;
+    if (c.cancelled) {
+      EXPECT_THROW(CHECK_EVENTS(), Cancelled);
+    } else {
+      CHECK_EVENTS();
+    }
+    CANCEL_REQUESTED = false;
+    ui.on_pump = nullptr;
+    EXPECT_EQ(pumps_in_check, c.cancelled ? 2 : 1);  // STATUS's own, then the loop's
+    int linked = 0;
+    for (EVENTZEIGER e = t->CLIPLISTE; e != nullptr; e = e->NEXT) linked += e->PFAD == "/m/a.wav" ? 1 : 0;
+    EXPECT_EQ(linked, c.cancelled ? 4095 : c.clips);
+    EXPECT_EQ(names(t).size(), static_cast<std::size_t>(c.clips));
+  }
+}
+
 TEST_F(Checks, ClipTakesTheFirstFileWithItsId) {
   file(ANFANG_DATEI_ZEIGER, 4, "/Volumes/A/first.wav");
   file(ANFANG_DATEI_ZEIGER, 4, "/Volumes/A/second.wav");

@@ -275,12 +275,15 @@ void XML_CHECK_EVENTS() {
   for (XMLCLIPZEIGER p = ANFANG_XMLPAUDIOCLIPZEIGER; p != nullptr; p = p->NEXT)
     pool.emplace(p->CLIPID, p);
 
+  WorkPump pump;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     ui().status(0, "sorting track: " + std::to_string(t->INDEX));
     if (t->TYP != "AUDIO")
       continue;
-    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr;)
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr;) {
       c = cut(t, c, pool)->NEXT;
+      pump();  // between two cuts
+    }
   }
 
   // The document's file parameters replace the header's.
