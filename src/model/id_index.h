@@ -29,6 +29,7 @@ class SortedIds {
   using Iterator = typename Entries::const_iterator;
 
   void reserve(std::size_t n) { entries_.reserve(n); }
+  std::size_t size() const { return entries_.size(); }
   void add(const Entry& e) { entries_.push_back(e); }
   // After the last add, before the first lookup.
   void seal() {
@@ -77,6 +78,9 @@ class MediaIdIndex {
     for (AUDIOZEIGER a = head; a != nullptr; a = a->NEXT) ids_.add(Entry{std::invoke(key, *a), a});
     ids_.seal();
   }
+
+  // How many records are indexed.
+  std::size_t size() const { return ids_.size(); }
 
   // The first record whose field equals id, or nullptr.
   AUDIOZEIGER find(int64_t id) const {

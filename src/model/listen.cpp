@@ -309,6 +309,7 @@ void EINFUEGEN_TRACKS_RECHTS(TRACKZEIGER first) {
 
   const bool pt5_target = ends_with(ZIELDATEINAME, "pt5");
   int k = 0;
+  int k_inserted = 0;
   std::string base_name;
   // The files that the tracks split off one source track play so far. A
   // partner that leads back to one of them would split forever.
@@ -316,7 +317,7 @@ void EINFUEGEN_TRACKS_RECHTS(TRACKZEIGER first) {
 
   for (TRACKZEIGER t = first; t != nullptr; t = t->NEXT) {
     if (k == 0) base_name = t->NAME;
-    if (!(t->STEREOSPLIT != 0 && t->SELECTED != 0 && t->TYP == "AUDIO")) {
+    if (!(t->STEREOSPLIT != 0 && t->SELECTED != 0 && PLAYS_AUDIO(t->TYP))) {
       k = 0;
       continue;
     }
@@ -332,6 +333,7 @@ void EINFUEGEN_TRACKS_RECHTS(TRACKZEIGER first) {
 
     TRACKZEIGER n = nullptr;
     NEWTRACK(n);
+    ++k_inserted;
     const bool was_last = t->NEXT == nullptr;
     n->NEXT = t->NEXT;
     if (t->NEXT != nullptr) t->NEXT->PREV = n;
@@ -427,6 +429,14 @@ void EINFUEGEN_TRACKS_RECHTS(TRACKZEIGER first) {
     }
     // A loop found on any clip ends the chain: the tracks made so far stay.
     if (loop_reported) n->STEREOSPLIT = 0;
+  }
+  // The save numbered the selected tracks before the channel tracks came
+  // in: number them again, so that each writes a channel of its own.
+  if (k_inserted == 0) return;
+  int32_t outnummer = 0;
+  for (TRACKZEIGER t = head; t != nullptr; t = t->NEXT) {
+    t->OUTNUMMER = 0;
+    if (t->SELECTED != 0) t->OUTNUMMER = ++outnummer;
   }
 }
 

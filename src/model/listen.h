@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 
 #include "model/type_deklaration.h"
 
@@ -29,7 +30,34 @@ void APPENDTRACK(TRACKZEIGER& head, TRACKZEIGER& p);
 void NEW_TRACK(TRACKZEIGER t);
 void COPY_TRACK(TRACKZEIGER src, TRACKZEIGER& dst);
 void COPYAUTOMATION(TRACKZEIGER src, TRACKZEIGER& dst);
+// Inserts a mono track behind each selected audio track that plays split
+// multichannel files, for each further channel; afterwards the selected
+// tracks are numbered again (OUTNUMMER) in list order.
 void EINFUEGEN_TRACKS_RECHTS(TRACKZEIGER first);
+
+// Whether a track or clip kind plays audio: "AUDIO", or no kind at all, as
+// the readers of lists without track kinds (AES31, OpenTL, Vegas, PT5) leave
+// it.
+inline bool PLAYS_AUDIO(const std::string& typ) { return typ.empty() || typ == "AUDIO"; }
+
+// A Pro Tools multichannel track loads as its head track (kind "AUDIO",
+// CHANNELINDEX the channels - 1) followed by one track per further channel.
+// Fed every track of the list in order, tells whether a track is such a
+// channel track of the head before it.
+class ChannelTracks {
+ public:
+  bool follows_head(const trackliste& t) {
+    if (left_ > 0) {
+      --left_;
+      return true;
+    }
+    left_ = t.TYP == "AUDIO" ? t.CHANNELINDEX : 0;
+    return false;
+  }
+
+ private:
+  int left_ = 0;
+};
 
 void NEWAUDIOFILE(AUDIOZEIGER& p);
 void APPENDAUDIOFILE(AUDIOZEIGER& head, AUDIOZEIGER& p);

@@ -45,6 +45,7 @@ struct Before {
   int64_t origdateiid;
 };
 std::vector<Before, HugePageAllocator<Before>> g_before;
+SaveListCounts g_counts;
 
 // The records this routine made for earlier save lists of the session. A
 // new save list replaces the old one, so its records are taken again
@@ -219,6 +220,7 @@ void SORTONLYUSEDFILES(int32_t& count) {
 
   FORGET_AUTOFADE_INDEX();
   g_before.clear();
+  g_counts = SaveListCounts{};
   // The session's clip count is a hint only: the list grows past it.
   if (CLIPANZAHL > 0) g_before.reserve(static_cast<std::size_t>(CLIPANZAHL));
   ANF_SAVE_ZEIGER = nullptr;
@@ -246,6 +248,8 @@ void SORTONLYUSEDFILES(int32_t& count) {
       if (f != nullptr && c->TYP == "VIDEO") f->TYP = "VIDEO";
 
       const bool excluded = f != nullptr && EXPORT_ONLY_USED_FILES && f->OFFLINE != 0 && !SETDUMMY;
+      ++g_counts.clips;
+      if (excluded) ++g_counts.left_out;
       if (f != nullptr && f->REFCOUNT != 0 && !excluded) {
         if (f->OFFLINE != 0 && SETDUMMY) c->PHASEINVERT = 0;
         c->DATEIID = save.proof_saveaudio(f, index);
@@ -303,13 +307,17 @@ void RESET_SAVELISTE() {
   ui().status(0, "reset list ...");
 }
 
+const SaveListCounts& SAVE_LIST_COUNTS() { return g_counts; }
+
 void FORGET_SAVELISTE() {
   g_before.clear();
+  g_counts = SaveListCounts{};
   g_save_records.clear();
   FORGET_AUTOFADE_INDEX();
 }
 
-SavedFilesByOrigId::SavedFilesByOrigId() : by_id_(ANF_SAVE_ZEIGER, &audioliste::ORIGID) {}
+SavedFilesByOrigId::SavedFilesByOrigId()
+    : by_id_(ANF_SAVE_ZEIGER, &audioliste::ORIGID), by_save_id_(ANF_SAVE_ZEIGER, &audioliste::ID) {}
 
 AUDIOZEIGER SavedFilesByOrigId::find(EVENTZEIGER clip) const {
   const bool video = clip->TYP == "VIDEO";
@@ -320,7 +328,17 @@ AUDIOZEIGER SavedFilesByOrigId::find(EVENTZEIGER clip) const {
     of_kind = r;
     return false;
   });
-  return of_kind != nullptr ? of_kind : first;
+  AUDIOZEIGER found = of_kind != nullptr ? of_kind : first;
+  // A split's channel files share the id of the loaded file: a clip moved
+  // to one of them names it by its save id, found along the partner chain.
+  if (found == nullptr || clip->DATEIID == 0 || clip->DATEIID == found->ID) return found;
+  std::size_t steps = 0;
+  for (AUDIOZEIGER p = found; p->has_extra() && p->extra().PARTNERID != 0 && steps < by_save_id_.size(); ++steps) {
+    p = by_save_id_.find(p->extra().PARTNERID);
+    if (p == nullptr) break;
+    if (p->ID == clip->DATEIID) return p;
+  }
+  return found;
 }
 
 // ---------------------------------------------------------------------------

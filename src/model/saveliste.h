@@ -25,6 +25,15 @@ namespace model {
 // "no media for clip " + its name.
 void SORTONLYUSEDFILES(int32_t& count);
 
+// What the last SORTONLYUSEDFILES found: the clips of the selected tracks,
+// and those of them left out of the save (with EXPORT_ONLY_USED_FILES and
+// without SETDUMMY, the clips of offline files: writers pass over them).
+struct SaveListCounts {
+  int32_t clips = 0;
+  int32_t left_out = 0;
+};
+const SaveListCounts& SAVE_LIST_COUNTS();
+
 // Gives every clip the file id and name it had before SORTONLYUSEDFILES;
 // a clip that a save step relinked to another loaded file keeps that file.
 void RESET_SAVELISTE();
@@ -36,7 +45,8 @@ void FORGET_SAVELISTE();
 // The save list's files by their id before the renumbering (ORIGID), which
 // every clip still carries as ORIGDATEIID. Audio and video files are
 // numbered apart, so an id may name one of each: the clip's own kind
-// decides, else the first file of the id in list order.
+// decides, else the first file of the id in list order. A clip that a split
+// moved to a further channel's file gets that file (by its save id).
 class SavedFilesByOrigId {
  public:
   SavedFilesByOrigId();
@@ -44,6 +54,7 @@ class SavedFilesByOrigId {
 
  private:
   MediaIdIndex by_id_;
+  MediaIdIndex by_save_id_;
 };
 
 // Pairs SORTONLYUSEDFILES with RESET_SAVELISTE: a save command holds one

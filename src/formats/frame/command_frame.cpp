@@ -590,13 +590,35 @@ bool rates_and_selection_ok(const SaveParams& p) {
   return true;
 }
 
+// The save list built again with the options as the dialog left them (no
+// target is chosen yet, so nothing is copied): what it leaves out.
+SaveListCounts counts_now() {
+  RESET_SAVELISTE();
+  const std::string target_before = ZIELDATEINAME;
+  ZIELDATEINAME.clear();
+  SORTONLYUSEDFILES(SAVEDAUDIODATEIEN);
+  ZIELDATEINAME = target_before;
+  return SAVE_LIST_COUNTS();
+}
+
 // The offline-media check; `after` selects the default buttons used after
 // the options dialog. False ends the command.
 bool offline_check(const SaveParams& p, bool after) {
   if (p.offline_question_only) {
-    if (!after || OFFLINE_FILES < 1 || EXPORT_ONLY_USED_FILES) return true;
-    return ui().ask(MsgKind::QuestionNoDefault, "There are offline medias. Do you continue saving with offline files?",
-                    "Offline Files in Project!") != Answer::No;
+    if (!after || OFFLINE_FILES < 1) return true;
+    if (!EXPORT_ONLY_USED_FILES)
+      return ui().ask(MsgKind::QuestionNoDefault,
+                      "There are offline medias. Do you continue saving with offline files?",
+                      "Offline Files in Project!") != Answer::No;
+    if (SETDUMMY || p.offline_removal_asked_first) return true;
+    const SaveListCounts counts = counts_now();
+    if (counts.left_out == 0) return true;
+    return ui().ask(MsgKind::OkCancelOkDefault,
+                    "There are offline medias. " + std::to_string(counts.left_out) + " of " +
+                        std::to_string(counts.clips) +
+                        " clips will be removed.\r\nYou can changed it by deselect Export option\r\n"
+                        "\"Export only used files\"!",
+                    "Offline Files in Project!") != Answer::Cancel;
   }
   if (OFFLINE_FILES < 1 || SETDUMMY) return true;
   if (EXPORT_ONLY_USED_FILES) {

@@ -287,8 +287,12 @@ struct SaveParams {
   // Offline-media checks: before and after the options (AES31, CMX, OpenTL
   // model) or, as the Samplitude EDL and Vegas saves do, only the question
   // after the options and only without EXPORT_ONLY_USED_FILES.
+  // With EXPORT_ONLY_USED_FILES these saves tell after the options how many
+  // clips of offline media they leave out, unless the format asked about
+  // its offline media before the options already (Pro Tools 5).
   bool offline_check_before_options = true;
   bool offline_question_only = false;
+  bool offline_removal_asked_first = false;
   // The track list's check marks are copied into the tracks before the
   // options (Samplitude EDL, Vegas).
   bool copy_track_marks_first = false;

@@ -168,6 +168,9 @@ void XmlReader::XML_READAUTOMATIONNODEEVENTLIST(TRACKZEIGER t) {
         PANZEIGER p = new_point(*pan_lane(t, lane));
         position = &p->POSITION;
         text = &p->VALUE;
+        // A second pan lane is the stereo panner's: its track plays into a
+        // stereo output, which the archive names nowhere else.
+        if (lane == 7 && t->OUTFORMAT.empty()) t->OUTFORMAT = "stereo";
       }
       children("obj", [&](const Tag& m) {
         if (start.matches(m)) {
@@ -233,8 +236,6 @@ void XmlReader::drop_placeholders() {
     drop_placeholder(k->PANLISTE4);
   }
 }
-
-// ---- markers -------------------------------------------------------------------------
 
 // ---- the tempo track -------------------------------------------------------------------
 
@@ -321,18 +322,21 @@ void XmlReader::tempo_track() {
 
 // ---- markers -------------------------------------------------------------------------
 
-void XmlReader::MARKER_LESEN_NUENDOXML(TRACKZEIGER track) {
+void XmlReader::MARKER_LESEN_NUENDOXML() {
   static const Pattern name("<string name=\"Name\"");
   static const Pattern domain_member("<member name=\"Domain\"");
   static const Pattern events("<list name=\"Events\"");
   static const Pattern point("<obj class=\"MMarkerEvent\"");
   static const Pattern range("<obj class=\"MRangeMarkerEvent\"");
   bool musical = false;
+  // The "Scenes" track holds the scenes a save made from the markers: they
+  // go to the scene list, not among the markers once more.
+  bool scenes = false;
   children("obj", [&](const Tag& c) {
     if (c.self_closing() && name.matches(c)) {
-      track->NAME = "M# " + c.value_of("value");
-      ui().status(0, "load track: " + track->NAME);
-      ENTFERNE_ZEICHEN(track->NAME, '"');
+      const std::string track_name = c.value_of("value");
+      ui().status(0, "load track: M# " + track_name);
+      scenes = track_name == "Scenes";
       return true;
     }
     if (!c.self_closing() && domain_member.matches(c)) {
@@ -343,14 +347,14 @@ void XmlReader::MARKER_LESEN_NUENDOXML(TRACKZEIGER track) {
     children("list", [&](const Tag& e) {
       const bool is_range = range.matches(e);
       if (e.self_closing() || (!is_range && !point.matches(e))) return false;
-      marker(track, is_range, musical);
+      marker(is_range, scenes, musical);
       return true;
     });
     return true;
   });
 }
 
-void XmlReader::marker(TRACKZEIGER track, bool is_range, bool musical) {
+void XmlReader::marker(bool is_range, bool as_scene, bool musical) {
   static const Pattern start("<float name=\"Start\"");
   static const Pattern length("<float name=\"Length\"");
   static const Pattern name("<string name=\"Name\"");
@@ -413,6 +417,11 @@ void XmlReader::marker(TRACKZEIGER track, bool is_range, bool musical) {
   ENTFERNE_ZEICHEN(m->NAME, '"');
   m->NAME.erase(0, m->NAME.find_first_not_of(';') == std::string::npos ? m->NAME.size()
                                                                         : m->NAME.find_first_not_of(';'));
+  if (as_scene) {
+    if (!sorted_scenes_) sorted_scenes_.emplace(ANF_SCENE_ZEIGER);
+    sorted_scenes_->insert(m);
+    return;
+  }
   if (MARKERANZAHL == 0 || m->POSITION < PROJSTART) PROJSTART = m->POSITION;
   if (m->POSITION + m->LENGTH > PROJENDE) PROJENDE = m->POSITION + m->LENGTH;
   if (IMPORT) {
@@ -426,15 +435,6 @@ void XmlReader::marker(TRACKZEIGER track, bool is_range, bool musical) {
   sorted_markers_->insert(m);
   ui().progress(static_cast<int>(bytes_.empty() ? 0 : s_.pos() * 100 / bytes_.size()));
   PUMP();
-  EVENTZEIGER r = nullptr;
-  APPENDCLIP(track->CLIPLISTE, r);
-  r->TYP = "REGION";
-  r->set_extra().LWTYP = m->TYP;
-  r->PLAYIN = m->POSITION;
-  r->PLAYOUT = m->POSITION + m->LENGTH;
-  r->RECOUT = m->LENGTH;
-  r->ORIGDATEIID = MARKERANZAHL;
-  r->NAME = m->NAME;
 }
 
 }  // namespace nuendo

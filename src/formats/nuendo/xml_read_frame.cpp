@@ -409,7 +409,9 @@ void XmlReader::marker_track() {
   static const Pattern node("<obj class=\"MListNode\"");
   children("obj", [&](const Tag& t) {
     if (!node.matches(t) || t.self_closing()) return false;
-    MARKER_LESEN_NUENDOXML(new_track("MARKER", "mono"));
+    // Marker tracks are read as markers only: a save writes the markers as
+    // marker tracks again, so a track of their own would come back twice.
+    MARKER_LESEN_NUENDOXML();
     return true;
   });
 }

@@ -100,9 +100,10 @@ class XmlReader {
   void XML_READAUTOMATIONNODEEVENTLIST(model::TRACKZEIGER t);
   void automation_node(const Tag& t);
   void drop_placeholders();
-  void MARKER_LESEN_NUENDOXML(model::TRACKZEIGER track);
-  // A marker; musical: its Start and Length count ticks of the tempo map.
-  void marker(model::TRACKZEIGER track, bool is_range, bool musical);
+  void MARKER_LESEN_NUENDOXML();
+  // A marker; musical: its Start and Length count ticks of the tempo map;
+  // as_scene: it goes to the scene list.
+  void marker(bool is_range, bool as_scene, bool musical);
   // The Domain member just opened: whether its type is musical (0); a
   // tempo track defined in it becomes the document's tempo map.
   bool domain();
@@ -141,6 +142,7 @@ class XmlReader {
   TempoMap tempo_;
   // The markers' sorted insert, for the whole read.
   std::optional<model::MarkerSortedInsert> sorted_markers_;
+  std::optional<model::MarkerSortedInsert> sorted_scenes_;
 };
 
 template <class F>

@@ -109,7 +109,6 @@ void split_file(AUDIOZEIGER f, EVENTZEIGER c, const std::string& folder, int& sp
   const audio::StepResult r = audio::STEPS().SPLITAUDIO_WAV(f, base);
   if (!r.ok()) FEHLERSAMMELN(r.told("Cannot split stereo file " + f->PFAD));
   const uint8_t n = r.files;
-  --f->REFCOUNT;
   AUDIOZEIGER before = nullptr;
   bool relinked = false;
   for (int j = 1; j <= n && static_cast<std::size_t>(j) <= NAMENARRAY.size(); ++j) {
@@ -126,6 +125,9 @@ void split_file(AUDIOZEIGER f, EVENTZEIGER c, const std::string& folder, int& sp
     else if (before != nullptr) before->set_extra().NEXTCHANNELID = id;
     before = added;
     if (j == clip_channel(*c)) {
+      // The clip leaves F only here: a split that made no file for its
+      // channel leaves it, and F's count, as they were.
+      --f->REFCOUNT;
       relink(c, id, path);
       relinked = true;
     }
@@ -238,8 +240,10 @@ void SPLITREPLACEEVENTSPTX(const std::string& P, const std::string& T) {
   int splits = 0;
   int channels = 0;
   FileIds ids;
+  ChannelTracks channel_tracks;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
-    if (t->TYP == "AUDIO") channels = t->CHANNELINDEX + 1;
+    // A channel track keeps the count of its multichannel track.
+    if (!channel_tracks.follows_head(*t) && PLAYS_AUDIO(t->TYP)) channels = t->CHANNELINDEX + 1;
     if (t->SELECTED == 0) continue;
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
       AUDIOZEIGER f = ids.find(c->DATEIID);

@@ -16,6 +16,7 @@
 #include "formats/frame/writer_conventions.h"
 #include "formats/nuendo/xml_lines.h"
 #include "model/konstanten.h"
+#include "model/listen.h"
 #include "model/pruefen.h"
 #include "model/type_deklaration.h"
 #include "model/ui_port.h"
@@ -354,17 +355,17 @@ void SCHREIBESTEINBERGXMLTRACKS(XmlLines& w) {
   const frame::SaveMedia media;
   int32_t track_no = 0;
   int64_t clip_no = 0;
+  ChannelTracks channel_tracks;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
+    // The channel tracks of a multichannel track are written as that one
+    // track, which plays their files.
+    if (channel_tracks.follows_head(*t)) continue;
     if (!frame::WRITES_TRACK(t)) continue;
     ++track_no;
     STATUS("write track: " + std::to_string(track_no) + " " + t->NAME);
     ui().repaint();
-    // The right channels of split stereo tracks follow their left track
-    // without a kind of their own; the track after them is written when
-    // it is selected itself.
-    while (t != nullptr && t->TYP.empty() && t->STEREOSPLIT != 0) t = t->NEXT;
-    if (t == nullptr) break;
-    if (!frame::WRITES_TRACK(t)) continue;
+    // A track without a kind (as the lists without track kinds load) that
+    // plays multichannel files is an audio track like any other.
     write_track(w, *t, media, clip_no);
   }
 }

@@ -779,6 +779,7 @@ frame::Outcome SAVE_PT5_SESSION() {
   p.aes31_summary = false;
   p.offline_check_before_options = false;
   p.offline_question_only = true;
+  p.offline_removal_asked_first = true;
   p.ask_short_names = false;
   p.marker_to_clip = true;
   p.project_from_target = true;

@@ -12,6 +12,7 @@
 #include "formats/protools/ptx_read.h"
 #include "model/id_index.h"
 #include "model/konstanten.h"
+#include "model/listen.h"
 #include "model/registry.h"
 #include "model/ui_port.h"
 
@@ -31,7 +32,11 @@ void RESET_LOADEDPTXLISTE() {
   const MediaIdIndex files(ANFANG_DATEI_ZEIGER, &audioliste::ORIGID);
 
   bool first = true;
+  ChannelTracks channel_tracks;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
+    // The channel tracks of a multichannel track play the channels of its
+    // files: they call for no split and no combination of their own.
+    const bool channel_track = channel_tracks.follows_head(*t);
     int32_t i = 0;
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT, ++i) {
       c->USED = 1;
@@ -67,7 +72,7 @@ void RESET_LOADEDPTXLISTE() {
       if (f != nullptr) {
         c->ORIGDATEIID = f->ORIGID;
         c->ORIGNAME = c->NAME;
-        if (t->TYP == "AUDIO") {
+        if (t->TYP == "AUDIO" && !channel_track) {
           if (t->CHANNELINDEX + 1 < f->CHANNELS) SPLITPTX = true;
           if (t->CHANNELINDEX + 1 != f->CHANNELS && t->CHANNELINDEX != 0) ++COMBINEMULTIMONO;
         }

@@ -277,8 +277,9 @@ TEST_F(Vegas, ClipsWithoutMediaAreNamedAndTheRestIsWritten) {
 }
 
 // Under "Export only used files" a clip of an offline file is passed over
-// without a notice and takes no number; the options dialog's summary gives
-// the size of the used files in MB.
+// and takes no number, and one notice after the options says how many clips
+// are left out; the options dialog's summary gives the size of the used
+// files in MB.
 TEST_F(Vegas, OnlyUsedFilesAndTheSummaryWithTheirSize) {
   // 12 s of 16-bit stereo at 48 kHz: 2,304,044 bytes, 2 MB.
   ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "16", "-c", "2", dir.file("on.wav"), "synth", "12",
@@ -293,7 +294,9 @@ TEST_F(Vegas, OnlyUsedFilesAndTheSummaryWithTheirSize) {
             "1/1 Tracks selected to save, 1/2 Media Files online. 1 are used (2 MB).");
   EXPECT_EQ(text.find("/nonexistent/off.wav"), std::string::npos);
   EXPECT_NE(text.find("\r\n1; 0; 1000.0000; "), std::string::npos) << text;
-  for (const auto& b : ui.boxes) EXPECT_EQ(b.text.find("offline"), std::string::npos) << b.text;
+  int told = 0;
+  for (const auto& b : ui.boxes) told += b.text.find("1 of 2 clips will be removed") != std::string::npos;
+  EXPECT_EQ(told, 1);
 }
 
 // Writer then reader over real media at 48 kHz and 44.1 kHz: every time is

@@ -184,8 +184,9 @@ TEST(NuendoClipExtra, TheDocumentsIdsAndKindsLiveInTheSideRecords) {
   EXPECT_EQ(atmos[0]->extra().CLIPID, 211);
 
   std::vector<std::string> kinds;
-  for (const model::eventliste* r : by_track["M# Cues"]) kinds.push_back(r->extra().LWTYP);
+  for (model::MARKERZEIGER m = model::ANF_MARK_ZEIGER; m != nullptr; m = m->NEXT) kinds.push_back(m->TYP);
   EXPECT_EQ(kinds, (std::vector<std::string>{"Marker", "Cycle Marker", "Marker", "Marker"}));
+  EXPECT_EQ(by_track.count("M# Cues"), 0u) << "the marker track is read as markers only";
   model::RESET_VARIABLEN();
 }
 

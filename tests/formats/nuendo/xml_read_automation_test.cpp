@@ -398,16 +398,11 @@ TEST_F(NuendoAutomation, MarkerNamesTracksAndRegions) {
   EXPECT_EQ(ms[2]->MARKERID, 42);
   EXPECT_EQ(ms[3]->POSITION, int64_t{108000} * 48000);
   EXPECT_EQ(ms[3]->MARKERID, 0);
-  TRACKZEIGER t = ANFANGTRACKZEIGER;
-  EXPECT_EQ(t->TYP, "MARKER");
-  EXPECT_EQ(t->NAME, "M# Markers");
-  std::vector<EVENTZEIGER> regions = ListRecords(t->CLIPLISTE);
-  ASSERT_EQ(regions.size(), 4u);
-  EXPECT_EQ(regions[2]->TYP, "REGION");
-  EXPECT_EQ(regions[2]->extra().LWTYP, "Cycle Marker");
-  EXPECT_EQ(regions[2]->PLAYIN, 144000);
-  EXPECT_EQ(regions[2]->PLAYOUT, 168000);
-  EXPECT_EQ(regions[2]->RECOUT, 24000);
+  EXPECT_EQ(ms[2]->POSITION, 144000);
+  EXPECT_EQ(ms[2]->LENGTH, 24000);
+  // The marker track is read as markers only: a save writes the markers
+  // as a marker track again.
+  EXPECT_EQ(ANFANGTRACKZEIGER, nullptr);
 }
 
 TEST_F(NuendoAutomation, ManyMarkersInRandomOrderStaySorted) {

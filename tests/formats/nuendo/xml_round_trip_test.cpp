@@ -124,8 +124,8 @@ TEST_F(NuendoRoundTrip, RatesTracksClipsAutomationAndMarkers) {
     EXPECT_EQ(SAMPLERATE, 48000);
     EXPECT_EQ(FRAMERATE, r.fps);
     EXPECT_EQ(OFFSET, 3600 * kSec);
-    // The clips, the file path with "&"; the marker track comes back
-    // beside its region clips.
+    // The clips, the file path with "&"; the marker track comes back as
+    // markers only.
     const std::string path = "/nonexistent/R&D/take 1.wav";
     EXPECT_EQ(clip_lines(), (std::vector<std::string>{
                                 "Dialog AUDIO 0-100000 from 1000 fades 0/4000 "
@@ -134,10 +134,6 @@ TEST_F(NuendoRoundTrip, RatesTracksClipsAutomationAndMarkers) {
                                 "Dialog AUDIO 150000-250000 from 0 fades "
                                 "2000/0 gain 0.00 mute 1 lock 1 " +
                                     path,
-                                "M# Marker REGION 48000-48000 from 0 fades 0/0 "
-                                "gain 0 mute 0 lock 0 ",
-                                "M# Marker REGION 96000-100800 from 0 fades "
-                                "0/0 gain 0 mute 0 lock 0 ",
                             }));
     TRACKZEIGER t = ANFANGTRACKZEIGER;
     ASSERT_NE(t, nullptr);
@@ -448,9 +444,7 @@ TEST_F(NuendoRoundTrip, ClipsAndMarkersDifferentByDesign) {
   // records are numbered apart from the path ids the events name).
   want.push_back("Picture VIDEO: AUDIO picture at 0 priority=1 file=" + DUMMYST + " recin=0");
   // The marker track written as an audio track (Cues, without clips) comes
-  // back an audio track; the markers come back on a new marker track.
-  want.push_back("M# Marker MARKER: REGION Hello;;Line at 48000 priority=1 file=? recin=0");
-  want.push_back("M# Marker MARKER: REGION Plain at 96000 priority=1 file=? recin=0");
+  // back an audio track; the markers come back as markers only.
   EXPECT_EQ(got, want);
   // The clip numbers count from 0 in document order.
   EVENTZEIGER first = ANFANGTRACKZEIGER->CLIPLISTE;
@@ -458,7 +452,7 @@ TEST_F(NuendoRoundTrip, ClipsAndMarkersDifferentByDesign) {
   EXPECT_EQ(first->NEXT->NEXT->CLIPINDEX, 0);
   std::vector<std::string> tracks;
   for (TRACKZEIGER k = ANFANGTRACKZEIGER; k != nullptr; k = k->NEXT) tracks.push_back(k->NAME + " " + k->TYP);
-  EXPECT_EQ(tracks, (std::vector<std::string>{"Dialog AUDIO", "Cues AUDIO", "Picture VIDEO", "M# Marker MARKER"}));
+  EXPECT_EQ(tracks, (std::vector<std::string>{"Dialog AUDIO", "Cues AUDIO", "Picture VIDEO"}));
   // A marker with a dialog comes back named dialog + ";;" + name.
   std::vector<std::string> marks;
   for (MARKERZEIGER m = ANF_MARK_ZEIGER; m != nullptr; m = m->NEXT) marks.push_back(m->NAME);
@@ -466,14 +460,13 @@ TEST_F(NuendoRoundTrip, ClipsAndMarkersDifferentByDesign) {
   // The bit depth is the one the window fill sets.
   EXPECT_EQ(PROJECT_BITRATE, 24);
 
-  // No fixed point with markers: each trip writes the marker track as an
-  // audio track and adds a new one, and puts the dialog before the name
-  // once more.
+  // A second trip keeps the tracks and the markers; it puts the dialog
+  // before the name once more.
   ASSERT_TRUE(round_trip(dir, "design2.xml"));
   tracks.clear();
   for (TRACKZEIGER k = ANFANGTRACKZEIGER; k != nullptr; k = k->NEXT) tracks.push_back(k->NAME + " " + k->TYP);
-  EXPECT_EQ(tracks, (std::vector<std::string>{"Dialog AUDIO", "Cues AUDIO", "Picture VIDEO", "M# Marker AUDIO",
-                                              "M# Marker MARKER"}));
+  EXPECT_EQ(tracks, (std::vector<std::string>{"Dialog AUDIO", "Cues AUDIO", "Picture VIDEO"}));
+  EXPECT_EQ(MARKERANZAHL, 2);
   EXPECT_EQ(ANF_MARK_ZEIGER->NAME, "Hello;;Hello;;Line");
 }
 

@@ -1,0 +1,275 @@
+// Sessions loaded by one format's reader and saved by another's writer,
+// with online media made by sox: what one reader leaves (an empty track
+// kind, channel tracks, shared file ids) must not make the writer drop or
+// misplace a track, a clip or a channel.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "adl_text.h"
+#include "support/media_tools.h"
+#include "support/session_dump.h"
+#include "support/temp_dir.h"
+
+using testing_support::Adl;
+using testing_support::COUNT_IN;
+using testing_support::dump;
+using testing_support::DumpRun;
+using testing_support::LINES_OF;
+using testing_support::ReadFile;
+using testing_support::TempDir;
+
+namespace {
+
+// The value of FIELD in a dump line ("" when it has none).
+std::string field(const std::string& line, const std::string& name) {
+  const std::string key = " " + name + "=";
+  const std::size_t at = line.find(key);
+  if (at == std::string::npos) return "";
+  const std::size_t from = at + key.size();
+  if (from < line.size() && line[from] == '"') {
+    const std::size_t end = line.find('"', from + 1);
+    return line.substr(from + 1, end - from - 1);
+  }
+  return line.substr(from, line.find(' ', from) - from);
+}
+
+// Every file below folder whose name is name.
+std::vector<std::string> found(const std::string& folder, const std::string& name) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+    if (e.path().filename() == name) out.push_back(e.path().string());
+  return out;
+}
+
+// The one file of that name below folder, "" when there is none or several.
+std::string the_file(const std::string& folder, const std::string& name) {
+  const std::vector<std::string> all = found(folder, name);
+  return all.size() == 1 ? all.front() : "";
+}
+
+class Seams : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "24", "-c", "2", dir.file("dia.wav"), "synth", "2",
+                                      "sine", "300", "sine", "500"}))
+        << "sox is needed";
+    ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "24", "-c", "2", dir.file("mus.wav"), "synth", "2",
+                                      "sine", "200", "sine", "400"}));
+    ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "24", "-c", "6", dir.file("poly.wav"), "synth", "2",
+                                      "sine", "100", "sine", "200", "sine", "300", "sine", "400", "sine", "500",
+                                      "sine", "600"}));
+    ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "24", "-c", "2", dir.file("dia.aif"), "synth", "2",
+                                      "sine", "300", "sine", "500"}));
+  }
+
+  // An ADL as a workstation writes it: each stereo file played by a
+  // "1~2" event on a pair of tracks, whose kind the list does not name.
+  std::string adl(const std::vector<std::string>& files) {
+    Adl a;
+    a.bit_depth = "24";
+    int index = 0;
+    for (const std::string& f : files) {
+      ++index;
+      const std::string stem = f.substr(0, f.find('.'));
+      a.tracks.push_back(stem + "-L");
+      a.tracks.push_back(stem + "-R");
+      a.sources.push_back(Adl::source(index, "URL:file://localhost" + dir.file(f)));
+      const std::string pair = std::to_string(2 * index - 1) + "~" + std::to_string(2 * index);
+      a.events.push_back(Adl::event(index, index, pair, "00.00.00.00/0000", "00.00.00.00/0000",
+                                    "00.00.01.00/0000", {"(Rem)  NAME  \"" + stem + "\""}));
+    }
+    return dir.write("session.adl", a.text());
+  }
+
+  // A Samplitude EDL with one track "Stereo" playing each file in turn, a
+  // second long, named after the file's stem.
+  std::string samplitude(const std::vector<std::string>& files) {
+    std::string text = "Samplitude EDL File Format Version 1.5\nTitle: \"Reel 1\"\nSample Rate: 48000\n"
+                       "Output Channels: 2\n\nSource Table Entries: " +
+                       std::to_string(files.size()) + "\n";
+    for (std::size_t i = 0; i < files.size(); ++i)
+      text += "   " + std::to_string(i + 1) + " \"" + (files[i][0] == '/' ? files[i] : dir.file(files[i])) + "\" \n";
+    text += "\nTrack 1: \"Stereo\" Solo: 0 Mute: 0\n"
+            "#Source Track Play-In     Play-Out    Record-In   Record-Out  Vol(dB)  MT LK FadeIn       %     "
+            "CurveType                          FadeOut      %     CurveType                          Name\n"
+            "#------\n";
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      const std::string stem = files[i].substr(files[i].rfind('/') + 1, files[i].rfind('.') - files[i].rfind('/') - 1);
+      char row[400];
+      std::snprintf(row, sizeof row,
+                    "%7zu     1 %11zu %11zu           0       48000     0.00  0  0            0     0 \"*default\"   "
+                    "         0     0 \"*default\"  \"%s\"\n",
+                    i + 1, i * 48000, (i + 1) * 48000, stem.c_str());
+      text += row;
+    }
+    return dir.write("session.edl", text + "\n");
+  }
+
+  TempDir dir;
+};
+
+// Tracks of a list without track kinds that play stereo files are written
+// into the Nuendo XML archive with their clips, and load back with them.
+TEST_F(Seams, TracksWithoutKindOnStereoFilesReachTheNuendoArchive) {
+  const std::string list = adl({"dia.wav", "mus.wav"});
+  TempDir out;
+  const DumpRun save = dump({"aes31", list, "--answer", "yes", "--save", "nuendo", out.file("s.xml")});
+  ASSERT_EQ(save.status, 0) << save.err;
+  const DumpRun back = dump({"nuendo", out.file("s.xml")});
+  ASSERT_EQ(back.status, 0) << back.err;
+  std::vector<std::string> names;
+  for (const std::string& c : LINES_OF(back.out, "clip")) names.push_back(field(c, "NAME"));
+  EXPECT_EQ(names, (std::vector<std::string>{"dia", "mus"})) << back.out;
+  int audio_tracks = 0;
+  for (const std::string& t : LINES_OF(back.out, "track")) audio_tracks += field(t, "TYP") == "AUDIO";
+  EXPECT_EQ(audio_tracks, 4) << back.out;
+}
+
+// A split of a list loaded without track kinds inserts a track per
+// channel file; each writer then names every channel's own file, and the
+// CMX list gives each inserted track a channel of its own.
+TEST_F(Seams, SplitOfAListWithoutKindsPlaysEveryChannelFile) {
+  struct Case {
+    const char* format;
+    const char* target;
+  };
+  for (const Case& c : {Case{"aes31", "split.adl"}, Case{"cmx", "split_cmx.edl"}, Case{"vegas", "split.txt"},
+                        Case{"samplitude", "split_samplitude.edl"}}) {
+    SCOPED_TRACE(c.format);
+    TempDir out;
+    const DumpRun save = dump({"aes31", adl({"poly.wav"}), "--answer", "yes", "--set", "SPLIT=1", "--set",
+                               "CMX_SAVE_Use_Filenames=1", "--save", c.format, out.file(c.target)});
+    ASSERT_EQ(save.status, 0) << save.err;
+    // The save goes into a project folder beside the list it loaded.
+    const std::string written = the_file(dir.path(), c.target);
+    ASSERT_FALSE(written.empty());
+    const std::string project = std::filesystem::path(written).parent_path().string();
+    const std::string text = ReadFile(written);
+    for (int k = 1; k <= 6; ++k) {
+      const std::string name = "poly#" + std::to_string(k) + ".wav";
+      EXPECT_GE(COUNT_IN(text, name), 1) << name << "\n" << text;
+      EXPECT_EQ(found(project, name).size(), 1u) << name;
+    }
+    if (std::string(c.format) == "cmx") {
+      EXPECT_EQ(COUNT_IN(text, " A0 "), 0) << text;
+      for (const char* channel : {" A ", " A2 ", " A3 ", " A4 ", " A5 ", " A6 "})
+        EXPECT_EQ(COUNT_IN(text, channel), 1) << channel << "\n" << text;
+    }
+    if (std::string(c.format) == "aes31") {
+      const DumpRun back = dump({"aes31", written});
+      ASSERT_EQ(back.status, 0) << back.err;
+      EXPECT_EQ(LINES_OF(back.out, "clip").size(), 6u) << back.out;
+    }
+  }
+}
+
+// A stereo track of a Pro Tools session loads as the track and a channel
+// track; saved as a Nuendo XML archive it is one stereo track playing its
+// stereo file, which needs no split.
+TEST_F(Seams, ProToolsStereoTrackIsOneTrackOfTheNuendoArchive) {
+  TempDir out;
+  const DumpRun ptx = dump({"samplitude", samplitude({"dia.wav"}), "--answer", "yes", "--save", "ptx", out.file("s.ptx")});
+  ASSERT_EQ(ptx.status, 0) << ptx.err;
+  const DumpRun loaded = dump({"ptx", out.file("s.ptx")});
+  ASSERT_EQ(loaded.status, 0) << loaded.err;
+  ASSERT_EQ(LINES_OF(loaded.out, "clip").size(), 2u) << "a clip on the track and on its channel track";
+  const DumpRun save = dump({"ptx", out.file("s.ptx"), "--answer", "yes", "--save", "nuendo", out.file("s.xml")});
+  ASSERT_EQ(save.status, 0) << save.err;
+  EXPECT_TRUE(found(out.path(), "dia#1.wav").empty()) << "a stereo file on a stereo track is not split";
+  EXPECT_TRUE(found(out.path(), "dia#2.wav").empty());
+  const std::string xml = the_file(out.path(), "s.xml");
+  ASSERT_FALSE(xml.empty());
+  const DumpRun back = dump({"nuendo", xml});
+  ASSERT_EQ(back.status, 0) << back.err;
+  std::vector<std::string> audio;
+  for (const std::string& t : LINES_OF(back.out, "track"))
+    if (field(t, "TYP") == "AUDIO") audio.push_back(field(t, "NAME") + " " + field(t, "FORMAT"));
+  EXPECT_EQ(audio, (std::vector<std::string>{"Stereo stereo"})) << back.out;
+  const std::vector<std::string> clips = LINES_OF(back.out, "clip");
+  ASSERT_EQ(clips.size(), 1u) << back.out;
+  const std::vector<std::string> files = LINES_OF(back.out, "file");
+  ASSERT_EQ(files.size(), 1u) << back.out;
+  EXPECT_EQ(field(files[0], "PFAD"), dir.file("dia.wav"));
+}
+
+// Mono tracks of our own Pro Tools session on a stereo AIFF, which the
+// split does not take: the Nuendo XML save keeps the clip on the AIFF.
+TEST_F(Seams, FailedSplitLeavesTheClipOnItsFile) {
+  TempDir out;
+  const DumpRun ptx = dump({"aes31", adl({"dia.aif"}), "--answer", "yes", "--save", "ptx", out.file("s.ptx")});
+  ASSERT_EQ(ptx.status, 0) << ptx.err;
+  const DumpRun save = dump({"ptx", out.file("s.ptx"), "--answer", "yes", "--save", "nuendo", out.file("s.xml")});
+  ASSERT_EQ(save.status, 0) << save.err;
+  EXPECT_EQ(COUNT_IN(save.out, "no media for clip"), 0) << save.out;
+  const std::string xml = the_file(out.path(), "s.xml");
+  ASSERT_FALSE(xml.empty());
+  const DumpRun back = dump({"nuendo", xml});
+  ASSERT_EQ(back.status, 0) << back.err;
+  const std::vector<std::string> clips = LINES_OF(back.out, "clip");
+  ASSERT_EQ(clips.size(), 1u) << back.out;
+  const std::vector<std::string> files = LINES_OF(back.out, "file");
+  ASSERT_EQ(files.size(), 1u) << back.out;
+  EXPECT_EQ(field(files[0], "PFAD"), dir.file("dia.aif"));
+  EXPECT_EQ(field(clips[0], "DATEIID"), field(files[0], "ID"));
+}
+
+// With "export only used files", a save that leaves out the clips of
+// offline media says how many before it writes.
+TEST_F(Seams, SavesTellTheClipsOfOfflineMediaTheyLeaveOut) {
+  struct Case {
+    const char* format;
+    const char* target;
+  };
+  for (const Case& c : {Case{"samplitude", "s.edl"}, Case{"vegas", "s.txt"}, Case{"nuendo", "s.xml"},
+                        Case{"ptx", "s.ptx"}}) {
+    SCOPED_TRACE(c.format);
+    TempDir out;
+    const DumpRun save =
+        dump({"samplitude", samplitude({"dia.wav", "/nonexistent/gone.wav"}), "--save", c.format, out.file(c.target)});
+    ASSERT_EQ(save.status, 0) << save.err;
+    EXPECT_EQ(COUNT_IN(save.err, "box \"Offline Files in Project!\""), 1) << save.err;
+    EXPECT_EQ(COUNT_IN(save.err, "1 of 2 clips will be removed"), 1) << save.err;
+    EXPECT_EQ(found(out.path(), c.target).size(), 1u);
+  }
+}
+
+// The Nuendo XML archive read back the way the writer wrote it: its marker
+// and scene tracks come back as markers and scenes (no track and no marker
+// more per trip), and a second pan lane stays.
+TEST_F(Seams, NuendoArchiveTripsDoNotGrow) {
+  for (const char* seed : {"markers_and_scenes.xml", "automation.xml"}) {
+    SCOPED_TRACE(seed);
+    const std::string source = std::string(QV_TEST_SOURCE_DIR) + "/fuzz/seeds/nuendo_reader/" + seed;
+    TempDir out;
+    std::vector<std::string> kept;
+    std::string from = source;
+    for (const char* target : {"one.xml", "two.xml"}) {
+      const DumpRun save = dump({"nuendo", from, "--answer", "yes", "--set", "export_Only_Used_Files=0", "--save",
+                                 "nuendo", out.file(target)});
+      ASSERT_EQ(save.status, 0) << save.err;
+      from = out.file(target);
+      const DumpRun back = dump({"nuendo", from});
+      ASSERT_EQ(back.status, 0) << back.err;
+      std::string kinds;
+      for (const char* kind : {"track", "clip", "marker", "scene", "gain", "pan", "mute"})
+        kinds += std::string(kind) + "=" + std::to_string(LINES_OF(back.out, kind).size()) + " ";
+      std::string lanes;
+      for (const std::string& p : LINES_OF(back.out, "pan")) lanes += field(p, "LANE") + ":" + field(p, "VALUE") + " ";
+      kept.push_back(kinds + lanes);
+    }
+    const DumpRun loaded = dump({"nuendo", source});
+    ASSERT_EQ(loaded.status, 0) << loaded.err;
+    std::string lanes;
+    for (const std::string& p : LINES_OF(loaded.out, "pan")) lanes += field(p, "LANE") + ":" + field(p, "VALUE") + " ";
+    EXPECT_NE(kept[0].find(lanes), std::string::npos) << kept[0] << "\n" << lanes;
+    EXPECT_EQ(kept[0], kept[1]);
+    const std::string markers = "marker=" + std::to_string(LINES_OF(loaded.out, "marker").size()) + " ";
+    EXPECT_NE(kept[0].find(markers), std::string::npos) << markers << " in " << kept[0];
+  }
+}
+
+}  // namespace
