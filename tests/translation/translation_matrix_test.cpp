@@ -186,19 +186,8 @@ struct KnownFault {
   const char* what;
 };
 const std::vector<KnownFault> kKnownFaults = {
-    // Offline media with "export only used files": these saves write a
-    // file without the clips, say nothing and report success.
-    {"samplitude_offline", "samplitude17", kClips, "the save leaves out every clip without a word"},
-    {"samplitude_offline", "samplitude15", kClips, "the save leaves out every clip without a word"},
-    {"samplitude_offline", "vegas", kClips, "the save leaves out every clip without a word"},
-    {"samplitude_offline", "ptx", kClips, "the save leaves out every clip without a word"},
-    {"samplitude_offline", "nuendo", kClips, "the save leaves out every clip without a word"},
     // Nuendo XML writer.
-    {"*", "nuendo", kClips, "a track of empty kind that plays a multichannel file is not written; PTX channel tracks are "
-                            "written as tracks of their own"},
     {"vegas", "nuendo", kExtra, "a picture clip is written as a clip of the placeholder file"},
-    {"*", "nuendo", kMarkers, "the marker tracks the writer made are read back as markers again (they double each trip)"},
-    {"*", "nuendo", kSecondTrip, "markers double each trip"},
     // AES31 writer.
     {"*", "aes31", kTrackName, "a track that plays a multichannel clip is named with \"-L\" added, once more each trip"},
     {"*", "aes31", kSecondTrip, "track names grow by \"-L\" each trip"},
@@ -236,30 +225,22 @@ const std::vector<KnownFault> kKnownFaults = {
                          "empty kind (AES31, PT5) only the first channel comes back"},
     {"*", "ptx", kExtra, "channel clips are written once per channel track (each channel of a stereo track plays both)"},
     {"*", "ptx", kAutomation, "pan automation is doubled at each point and lost on mono tracks; gain points doubled"},
-    {"ptx", "nuendo", kExtra, "each PTX channel track is written as a track of its own with the multichannel event "
-                              "(a 5.1 track becomes six 5.1 tracks)"},
     {"ptx", "vegas", kExtra, "each PTX channel track is written as a row that plays every channel"},
     {"ptx", "nuendo", kAutomation, "the PTX source, written by the PTX writer, holds each pan point twice; the Nuendo "
                                    "XML save keeps one (seen once the PTX channel tracks reach the Nuendo XML save)"},
     {"ptx", "ptx", kName, "clip names grow by a channel suffix (\".L\") each trip"},
     {"*", "ptx", kSecondTrip, "clip names grow each trip"},
     // Saves with "Split".
-    {"aes31", "aes31_split", kClips, "the split clip plays channel file #1 as a pair (\"1~2\") and no channel tracks "
-                                     "are inserted, as the insertion asks for kind AUDIO and the AES31 reader leaves it empty"},
     {"*", "aes31_split", kExtra, "marker tracks are written as events of the placeholder file"},
     {"*", "aes31_split", kAutomation, "the second pan lane is lost"},
     {"*", "cmx_split", kClips, "every channel points at the channel-1 file (the save record is found by the original "
                                "file's id); a fade out meeting a fade in becomes a dissolve"},
     {"*", "cmx_split", kExtra, "the inserted channel tracks are written as channel \"A0\""},
     {"*", "cmx_split", kSecondTrip, "channels are numbered anew each trip"},
-    {"*", "vegas_split", kClips, "every channel points at the channel-1 file"},
     {"*", "vegas_split", kExtra, "every channel points at the channel-1 file"},
     {"*", "vegas_split", kSecondTrip, "tracks are numbered anew each trip"},
-    {"*", "nuendo_split", kClips, "as without split; PTX channel tracks split files that need no split"},
     {"*", "nuendo_split", kExtra, "PTX channel tracks are written as tracks of their own (channels #3, #4 of a stereo "
                                   "file)"},
-    {"*", "nuendo_split", kMarkers, "markers double each trip"},
-    {"*", "nuendo_split", kSecondTrip, "markers double each trip"},
     {"*", "nuendo_split", kAutomation, "the second pan lane is lost"},
     // Last, so that the cells' own entries match first.
     {"*", "nuendo", kExtra, "a file named in bytes that are no UTF-8 (the Latin-1 \"caf\\xe9\") is written in the "
