@@ -41,22 +41,29 @@ void EINFUEGEN_TRACKS_RECHTS(TRACKZEIGER first);
 inline bool PLAYS_AUDIO(const std::string& typ) { return typ.empty() || typ == "AUDIO"; }
 
 // A Pro Tools multichannel track loads as its head track (kind "AUDIO",
-// CHANNELINDEX the channels - 1) followed by one track per further channel.
-// Fed every track of the list in order, tells whether a track is such a
-// channel track of the head before it.
+// CHANNELINDEX the channels - 1) followed by one track per further channel,
+// marked by CHANNELOFHEAD. Fed every track of the list in order, tells
+// whether a track is such a channel track of the head before it; a track
+// of its own behind a multichannel track (or a head that lost its channel
+// tracks) is none.
 class ChannelTracks {
  public:
   bool follows_head(const trackliste& t) {
-    if (left_ > 0) {
-      --left_;
+    if (next_ != 0 && t.CHANNELOFHEAD == next_) {
+      next_ = next_ < last_ ? next_ + 1 : 0;
       return true;
     }
-    left_ = t.TYP == "AUDIO" ? t.CHANNELINDEX : 0;
+    next_ = 0;
+    if (t.TYP == "AUDIO" && t.CHANNELINDEX > 0 && t.CHANNELOFHEAD == 0) {
+      next_ = 2;
+      last_ = t.CHANNELINDEX + 1;
+    }
     return false;
   }
 
  private:
-  int left_ = 0;
+  int next_ = 0;
+  int last_ = 0;
 };
 
 void NEWAUDIOFILE(AUDIOZEIGER& p);

@@ -181,6 +181,11 @@ struct trackliste {
   TRACKZEIGER PREV = nullptr;
   TRACKZEIGER LAST = nullptr;
   uint8_t CHANNELINDEX = 0;
+  // On the tracks a Pro Tools multichannel track loads for its further
+  // channels (behind its head track, which has CHANNELINDEX = channels - 1):
+  // the channel of the head's files the track plays, 2 and up. 0 on every
+  // track of its own.
+  uint8_t CHANNELOFHEAD = 0;
   std::string TYP;
   int32_t INPUT = 0;
   int32_t OUTPUT = 0;

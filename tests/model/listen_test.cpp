@@ -432,6 +432,74 @@ TEST_F(Split, APartnerLoopEndsWithItsMessage) {
   }
 }
 
+// ---- channel tracks of a multichannel track ---------------------------------
+
+// A track of the walk: kind, CHANNELINDEX (channels - 1 on a head) and
+// CHANNELOFHEAD (set on the tracks a multichannel track loads for its
+// further channels).
+struct WalkTrack {
+  const char* name;
+  const char* typ;
+  int channel_index;
+  int channel_of_head;
+};
+
+struct ChannelWalkCase {
+  const char* what;
+  std::vector<WalkTrack> tracks;
+  const char* channel_tracks;  // the names follows_head takes, each followed by ';'
+};
+
+TEST_F(Lists, ChannelTracksAreOnlyTheMarkedTracksBehindTheirHead) {
+  const ChannelWalkCase cases[] = {
+      {"stereo track, its channel track, a mono track",
+       {{"St", "AUDIO", 1, 0}, {"St.R", "AUDIO", 0, 2}, {"Mono", "AUDIO", 0, 0}},
+       "St.R;"},
+      {"a mono track of its own behind a stereo track whose channel track is gone",
+       {{"St", "AUDIO", 1, 0}, {"Mono", "AUDIO", 0, 0}, {"Next", "AUDIO", 0, 0}},
+       ""},
+      {"a track without a kind behind a stereo head",
+       {{"St", "AUDIO", 1, 0}, {"List", "", 0, 0}},
+       ""},
+      {"5.1 track with its five channel tracks, then a mono track",
+       {{"Surround", "AUDIO", 5, 0},
+        {"c2", "AUDIO", 0, 2},
+        {"c3", "AUDIO", 0, 3},
+        {"c4", "AUDIO", 0, 4},
+        {"c5", "AUDIO", 0, 5},
+        {"c6", "AUDIO", 0, 6},
+        {"Mono", "AUDIO", 0, 0}},
+       "c2;c3;c4;c5;c6;"},
+      {"two stereo tracks in a row",
+       {{"A", "AUDIO", 1, 0}, {"A.R", "AUDIO", 0, 2}, {"B", "AUDIO", 1, 0}, {"B.R", "AUDIO", 0, 2}},
+       "A.R;B.R;"},
+      {"a 5.1 track that lost channel tracks 4 to 6",
+       {{"Surround", "AUDIO", 5, 0}, {"c2", "AUDIO", 0, 2}, {"c3", "AUDIO", 0, 3}, {"Mono", "AUDIO", 0, 0},
+        {"Other", "AUDIO", 0, 0}},
+       "c2;c3;"},
+      {"channel tracks whose head is gone",
+       {{"Mono", "AUDIO", 0, 0}, {"c2", "AUDIO", 0, 2}, {"c3", "AUDIO", 0, 3}},
+       ""},
+      {"a head that is no audio track",
+       {{"Bus", "AUX", 1, 0}, {"x", "AUDIO", 0, 2}},
+       ""},
+  };
+  for (const ChannelWalkCase& c : cases) {
+    std::vector<trackliste> tracks(c.tracks.size());
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+      tracks[i].NAME = c.tracks[i].name;
+      tracks[i].TYP = c.tracks[i].typ;
+      tracks[i].CHANNELINDEX = static_cast<uint8_t>(c.tracks[i].channel_index);
+      tracks[i].CHANNELOFHEAD = static_cast<uint8_t>(c.tracks[i].channel_of_head);
+    }
+    ChannelTracks walk;
+    std::string taken;
+    for (const trackliste& t : tracks)
+      if (walk.follows_head(t)) taken += t.NAME + ";";
+    EXPECT_EQ(taken, c.channel_tracks) << c.what;
+  }
+}
+
 // ---- the sorted marker insert ---------------------------------------------
 
 MARKERZEIGER Marker(int64_t position, int id) {

@@ -281,6 +281,7 @@ void SPLITPTXMULTITRACKS() {
       t->FORMAT = "mono";
       t->STEREOSPLIT = 0;
       t->CHANNELINDEX = 0;
+      t->CHANNELOFHEAD = 0;
       if (t->PREV != nullptr) {
         t->OUTID = t->PREV->OUTID;
         t->OUTPUT = t->PREV->OUTPUT;

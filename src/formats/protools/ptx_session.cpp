@@ -244,6 +244,7 @@ void READ_TRACK_CONFIG(PtxLoad& l, ByteCursor& c) {
         u->TYP = t->TYP;
         u->FORMAT = t->FORMAT;
         u->STEREOSPLIT = 1;
+        u->CHANNELOFHEAD = static_cast<uint8_t>(k + 1);
         ++TRACKANZAHL;
         u->INDEX = TRACKANZAHL;
         u->POSITION = TRACKANZAHL;

@@ -180,25 +180,63 @@ TEST_F(NuendoWrite, IdsRiseInDocumentOrder) {
 
 // ---- walks -----------------------------------------------------------------------
 
-TEST_F(NuendoWrite, TrackWalkPassesOverSplitRightChannels) {
+// Tracks without a kind (as the lists without track kinds load them, with
+// STEREOSPLIT where they play multichannel files) are audio tracks like
+// any other; only the channel tracks of a Pro Tools multichannel track are
+// passed over, as their head plays the multichannel file.
+TEST_F(NuendoWrite, TrackWalkPassesOverChannelTracksOnly) {
   struct Row {
     const char *name, *typ;
     bool selected, split;
+    int channel_index, channel_of_head;
   };
-  const Row rows[] = {
-      {"A", "AUDIO", true, false}, {"B", "AUDIO", false, false}, {"C", "", true, true},
-      {"D", "AUDIO", false, false}, {"E", "", true, true},     {"F", "", true, true},
-      {"G", "AUDIO", true, false},  {"H", "", true, true},
+  struct Case {
+    const char* what;
+    std::vector<Row> rows;
+    std::vector<std::string> written;
   };
-  for (const Row& r : rows) {
-    TRACKZEIGER t = BuildTrack(r.name);
-    t->TYP = r.typ;
-    t->SELECTED = r.selected;
-    t->STEREOSPLIT = r.split;
+  const Case cases[] = {
+      {"selection, tracks without a kind on multichannel files",
+       {{"A", "AUDIO", true, false, 0, 0},
+        {"B", "AUDIO", false, false, 0, 0},
+        {"C", "", true, true, 0, 0},
+        {"D", "AUDIO", false, false, 0, 0},
+        {"E", "", true, true, 0, 0},
+        {"F", "", true, true, 0, 0},
+        {"G", "AUDIO", true, false, 0, 0},
+        {"H", "", true, true, 0, 0}},
+       {"A", "C", "E", "F", "G", "H"}},
+      {"a stereo and a 5.1 track with their channel tracks, mono tracks behind",
+       {{"St", "AUDIO", true, true, 1, 0},
+        {"St", "AUDIO", true, true, 0, 2},
+        {"Mono", "AUDIO", true, false, 0, 0},
+        {"Surround", "AUDIO", true, true, 5, 0},
+        {"Surround", "AUDIO", true, true, 0, 2},
+        {"Surround", "AUDIO", true, true, 0, 3},
+        {"Surround", "AUDIO", true, true, 0, 4},
+        {"Surround", "AUDIO", true, true, 0, 5},
+        {"Surround", "AUDIO", true, true, 0, 6},
+        {"Last", "AUDIO", true, false, 0, 0}},
+       {"St", "Mono", "Surround", "Last"}},
+      {"a mono track behind a stereo track whose channel track is gone",
+       {{"St", "AUDIO", true, true, 1, 0}, {"Mono", "AUDIO", true, false, 0, 0}},
+       {"St", "Mono"}},
+  };
+  for (const Case& c : cases) {
+    EndNuendoSession();
+    SetUp();
+    for (const Row& r : c.rows) {
+      TRACKZEIGER t = BuildTrack(r.name);
+      t->TYP = r.typ;
+      t->SELECTED = r.selected;
+      t->STEREOSPLIT = r.split;
+      t->CHANNELINDEX = static_cast<uint8_t>(r.channel_index);
+      t->CHANNELOFHEAD = static_cast<uint8_t>(r.channel_of_head);
+    }
+    write();
+    // The track names of the list nodes (the device repeats them as String).
+    EXPECT_EQ(last.named("string", "String"), c.written) << c.what;
   }
-  write();
-  // The track names of the list nodes (the device repeats them as String).
-  EXPECT_EQ(last.named("string", "String"), (std::vector<std::string>{"A", "G"}));
 }
 
 TEST_F(NuendoWrite, ClipFilters) {
