@@ -48,7 +48,7 @@ const Case kCases[] = {
      "<GOLDEN>/foreign_session.xml",
      {{"nuendo", "<GOLDEN>/foreign_session.xml", "--answer", "yes"}},
      "dump_load_foreign_session.txt",
-     {"SAMPLERATE=48000 ", "FRAMERATE=25 ", "OFFSET=1728000000 ", "TRACKANZAHL=4 ", "MARKERANZAHL=4 "}},
+     {"SAMPLERATE=48000 ", "FRAMERATE=25 ", "OFFSET=1728000000 ", "TRACKANZAHL=3 ", "MARKERANZAHL=4 "}},
     {"AdlSavedAsNuendo",
      "<DIR>/session.adl",
      {{"aes31", "<DIR>/session.adl", "--answer", "yes", "--set", "export_Only_Used_Files=0", "--save", "nuendo",

@@ -303,15 +303,16 @@ TEST_F(NuendoRead, FolderVideoAndMarkerTracks) {
       "<string name=\"Name\" value=\"Marker\" wide=\"true\"/>\r\n</obj>\r\n</obj>\r\n";
   ASSERT_TRUE(READ_NUENDO_XML(kHead + tracks(track("Before", 1, {0}) + folder + video + marker) + kTail));
   const auto t = all_tracks();
-  ASSERT_EQ(t.size(), 5u);
+  // The marker track gives markers only (it has none here), no track: a
+  // save writes the markers as a marker track again.
+  ASSERT_EQ(t.size(), 4u);
   EXPECT_EQ(t[0]->NAME, "Before");
   EXPECT_EQ(t[1]->NAME, "Inner 1");
   EXPECT_EQ(t[2]->NAME, "Inner 2");
   EXPECT_EQ(t[2]->FORMAT, "stereo");
   EXPECT_EQ(t[3]->TYP, "VIDEO");
   EXPECT_EQ(t[3]->NAME, "Picture");
-  EXPECT_EQ(t[4]->TYP, "MARKER");
-  EXPECT_EQ(t[4]->FORMAT, "mono");
+  EXPECT_EQ(MARKERANZAHL, 0);
 }
 
 TEST_F(NuendoRead, MusicalTimeSticks) {
