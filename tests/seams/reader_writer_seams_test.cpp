@@ -64,6 +64,8 @@ class Seams : public ::testing::Test {
                                       "sine", "600"}));
     ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "24", "-c", "2", dir.file("dia.aif"), "synth", "2",
                                       "sine", "300", "sine", "500"}));
+    ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "24", "-c", "1", dir.file("fx.wav"), "synth", "2",
+                                      "sine", "700"}));
   }
 
   // An ADL as a workstation writes it: each stereo file played by a
@@ -85,27 +87,38 @@ class Seams : public ::testing::Test {
     return dir.write("session.adl", a.text());
   }
 
-  // A Samplitude EDL with one track "Stereo" playing each file in turn, a
-  // second long, named after the file's stem.
-  std::string samplitude(const std::vector<std::string>& files) {
+  // A Samplitude EDL with a track "Stereo" playing each file in turn, a
+  // second long, named after the file's stem; a track "Mono" behind it
+  // plays the files of `mono` the same way.
+  std::string samplitude(const std::vector<std::string>& files, const std::vector<std::string>& mono = {}) {
+    const auto path = [this](const std::string& f) { return f[0] == '/' ? f : dir.file(f); };
     std::string text = "Samplitude EDL File Format Version 1.5\nTitle: \"Reel 1\"\nSample Rate: 48000\n"
                        "Output Channels: 2\n\nSource Table Entries: " +
-                       std::to_string(files.size()) + "\n";
+                       std::to_string(files.size() + mono.size()) + "\n";
     for (std::size_t i = 0; i < files.size(); ++i)
-      text += "   " + std::to_string(i + 1) + " \"" + (files[i][0] == '/' ? files[i] : dir.file(files[i])) + "\" \n";
-    text += "\nTrack 1: \"Stereo\" Solo: 0 Mute: 0\n"
-            "#Source Track Play-In     Play-Out    Record-In   Record-Out  Vol(dB)  MT LK FadeIn       %     "
-            "CurveType                          FadeOut      %     CurveType                          Name\n"
-            "#------\n";
-    for (std::size_t i = 0; i < files.size(); ++i) {
-      const std::string stem = files[i].substr(files[i].rfind('/') + 1, files[i].rfind('.') - files[i].rfind('/') - 1);
-      char row[400];
-      std::snprintf(row, sizeof row,
-                    "%7zu     1 %11zu %11zu           0       48000     0.00  0  0            0     0 \"*default\"   "
-                    "         0     0 \"*default\"  \"%s\"\n",
-                    i + 1, i * 48000, (i + 1) * 48000, stem.c_str());
-      text += row;
-    }
+      text += "   " + std::to_string(i + 1) + " \"" + path(files[i]) + "\" \n";
+    for (std::size_t i = 0; i < mono.size(); ++i)
+      text += "   " + std::to_string(files.size() + i + 1) + " \"" + path(mono[i]) + "\" \n";
+    const auto track = [](int number, const char* name, const std::vector<std::string>& played, std::size_t first) {
+      std::string t = "\nTrack " + std::to_string(number) + ": \"" + name +
+                      "\" Solo: 0 Mute: 0\n"
+                      "#Source Track Play-In     Play-Out    Record-In   Record-Out  Vol(dB)  MT LK FadeIn       %     "
+                      "CurveType                          FadeOut      %     CurveType                          Name\n"
+                      "#------\n";
+      for (std::size_t i = 0; i < played.size(); ++i) {
+        const std::string& f = played[i];
+        const std::string stem = f.substr(f.rfind('/') + 1, f.rfind('.') - f.rfind('/') - 1);
+        char row[400];
+        std::snprintf(row, sizeof row,
+                      "%7zu %5d %11zu %11zu           0       48000     0.00  0  0            0     0 \"*default\"   "
+                      "         0     0 \"*default\"  \"%s\"\n",
+                      first + i + 1, number, i * 48000, (i + 1) * 48000, stem.c_str());
+        t += row;
+      }
+      return t;
+    };
+    text += track(1, "Stereo", files, 0);
+    if (!mono.empty()) text += track(2, "Mono", mono, files.size());
     return dir.write("session.edl", text + "\n");
   }
 
@@ -169,14 +182,16 @@ TEST_F(Seams, SplitOfAListWithoutKindsPlaysEveryChannelFile) {
 
 // A stereo track of a Pro Tools session loads as the track and a channel
 // track; saved as a Nuendo XML archive it is one stereo track playing its
-// stereo file, which needs no split.
+// stereo file, which needs no split. The mono track behind it is a track
+// of its own.
 TEST_F(Seams, ProToolsStereoTrackIsOneTrackOfTheNuendoArchive) {
   TempDir out;
-  const DumpRun ptx = dump({"samplitude", samplitude({"dia.wav"}), "--answer", "yes", "--save", "ptx", out.file("s.ptx")});
+  const DumpRun ptx = dump({"samplitude", samplitude({"dia.wav"}, {"fx.wav"}), "--answer", "yes", "--save", "ptx",
+                            out.file("s.ptx")});
   ASSERT_EQ(ptx.status, 0) << ptx.err;
   const DumpRun loaded = dump({"ptx", out.file("s.ptx")});
   ASSERT_EQ(loaded.status, 0) << loaded.err;
-  ASSERT_EQ(LINES_OF(loaded.out, "clip").size(), 2u) << "a clip on the track and on its channel track";
+  ASSERT_EQ(LINES_OF(loaded.out, "clip").size(), 3u) << "a clip on the track, on its channel track and on the mono track";
   const DumpRun save = dump({"ptx", out.file("s.ptx"), "--answer", "yes", "--save", "nuendo", out.file("s.xml")});
   ASSERT_EQ(save.status, 0) << save.err;
   EXPECT_TRUE(found(out.path(), "dia#1.wav").empty()) << "a stereo file on a stereo track is not split";
@@ -188,12 +203,12 @@ TEST_F(Seams, ProToolsStereoTrackIsOneTrackOfTheNuendoArchive) {
   std::vector<std::string> audio;
   for (const std::string& t : LINES_OF(back.out, "track"))
     if (field(t, "TYP") == "AUDIO") audio.push_back(field(t, "NAME") + " " + field(t, "FORMAT"));
-  EXPECT_EQ(audio, (std::vector<std::string>{"Stereo stereo"})) << back.out;
+  EXPECT_EQ(audio, (std::vector<std::string>{"Stereo stereo", "Mono mono"})) << back.out;
   const std::vector<std::string> clips = LINES_OF(back.out, "clip");
-  ASSERT_EQ(clips.size(), 1u) << back.out;
-  const std::vector<std::string> files = LINES_OF(back.out, "file");
-  ASSERT_EQ(files.size(), 1u) << back.out;
-  EXPECT_EQ(field(files[0], "PFAD"), dir.file("dia.wav"));
+  ASSERT_EQ(clips.size(), 2u) << back.out;
+  std::vector<std::string> paths;
+  for (const std::string& f : LINES_OF(back.out, "file")) paths.push_back(field(f, "PFAD"));
+  EXPECT_EQ(paths, (std::vector<std::string>{dir.file("dia.wav"), dir.file("fx.wav")})) << back.out;
 }
 
 // Mono tracks of our own Pro Tools session on a stereo AIFF, which the
@@ -218,22 +233,36 @@ TEST_F(Seams, FailedSplitLeavesTheClipOnItsFile) {
 }
 
 // With "export only used files", a save that leaves out the clips of
-// offline media says how many before it writes.
+// offline media says how many before it writes; one that would leave out
+// every clip writes nothing and fails.
 TEST_F(Seams, SavesTellTheClipsOfOfflineMediaTheyLeaveOut) {
   struct Case {
     const char* format;
     const char* target;
+    std::vector<std::string> files;
+    const char* told;
+    bool written;
   };
-  for (const Case& c : {Case{"samplitude", "s.edl"}, Case{"vegas", "s.txt"}, Case{"nuendo", "s.xml"},
-                        Case{"ptx", "s.ptx"}}) {
-    SCOPED_TRACE(c.format);
+  const std::vector<std::string> some = {"dia.wav", "/nonexistent/gone.wav"};
+  const std::vector<std::string> all = {"/nonexistent/gone.wav"};
+  const char* const left_out = "1 of 2 clips will be removed";
+  const char* const nothing = "All 1 clips would be removed: nothing is saved";
+  const Case cases[] = {
+      {"samplitude", "s.edl", some, left_out, true}, {"vegas", "s.txt", some, left_out, true},
+      {"nuendo", "s.xml", some, left_out, true},     {"ptx", "s.ptx", some, left_out, true},
+      {"samplitude", "s.edl", all, nothing, false},  {"vegas", "s.txt", all, nothing, false},
+      {"nuendo", "s.xml", all, nothing, false},      {"ptx", "s.ptx", all, nothing, false},
+      {"aes31", "s.adl", all, nothing, false},       {"opentl", "s.tl", all, nothing, false},
+      {"pt5", "s.pt5", all, nothing, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.format) + ", " + c.told);
     TempDir out;
     const DumpRun save =
-        dump({"samplitude", samplitude({"dia.wav", "/nonexistent/gone.wav"}), "--save", c.format, out.file(c.target)});
-    ASSERT_EQ(save.status, 0) << save.err;
-    EXPECT_EQ(COUNT_IN(save.err, "box \"Offline Files in Project!\""), 1) << save.err;
-    EXPECT_EQ(COUNT_IN(save.err, "1 of 2 clips will be removed"), 1) << save.err;
-    EXPECT_EQ(found(out.path(), c.target).size(), 1u);
+        dump({"samplitude", samplitude(c.files), "--answer", "yes", "--save", c.format, out.file(c.target)});
+    EXPECT_EQ(save.status == 0, c.written) << save.err;
+    EXPECT_EQ(COUNT_IN(save.err, c.told), 1) << save.err;
+    EXPECT_EQ(found(out.path(), c.target).size(), c.written ? 1u : 0u);
   }
 }
 

@@ -601,6 +601,22 @@ SaveListCounts counts_now() {
   return SAVE_LIST_COUNTS();
 }
 
+// With EXPORT_ONLY_USED_FILES the writers pass over the clips of offline
+// media: a save that would leave out every clip of the selection writes
+// nothing of what the window shows, and ends with a box instead of being
+// reported as done. False ends the command.
+bool writes_some_clip() {
+  if (!EXPORT_ONLY_USED_FILES || SETDUMMY || OFFLINE_FILES < 1) return true;
+  const SaveListCounts counts = counts_now();
+  if (counts.clips == 0 || counts.left_out < counts.clips) return true;
+  ui().ask(MsgKind::Error,
+           "There are offline medias. All " + std::to_string(counts.clips) +
+               " clips would be removed: nothing is saved.\r\nYou can changed it by deselect Export option\r\n"
+               "\"Export only used files\"!",
+           "Offline Files in Project!");
+  return false;
+}
+
 // The offline-media check; `after` selects the default buttons used after
 // the options dialog. False ends the command.
 bool offline_check(const SaveParams& p, bool after) {
@@ -824,6 +840,10 @@ Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
     presets.dialog_left();
   }
   if (option_result == OPTION_CANCEL) return Outcome::Refused;
+  if (!writes_some_clip()) {
+    log_foot(p.ending, false);
+    return Outcome::Failed;
+  }
   if (!offline_check(p, true)) return Outcome::Refused;
 
   ui().status(0, p.save_text);

@@ -537,26 +537,61 @@ TEST_F(NuendoSave, MarkerCopiesAndScenesGoAfterTheSave) {
 }
 
 // With only used files exported, offline media are left out of the save
-// list and their clips out of the document: a track whose every clip plays
-// an offline file is written without events, the log tells each clip, and
-// the document reads back as that empty track.
+// list and their clips out of the document: the save tells how many clips
+// it leaves out before it writes, the log tells each clip, and the
+// document reads back without them. A save that would leave out every
+// clip writes nothing and is not reported as done.
 TEST_F(NuendoSave, OnlyUsedFilesLeaveOfflineClipsOut) {
-  TRACKZEIGER t = BuildTrack("Dialog");
-  BuildClip(t, "/Volumes/Media/gone.wav", 0, kSec, 0, "gone");
-  ASSERT_EQ(save("off.xml"), Outcome::Done);
-  const std::string doc = ReadFile(dir.file("off.xml"));
-  EXPECT_TRUE(has(doc, "MAudioTrackEvent"));
-  EXPECT_FALSE(has(doc, "MAudioEvent"));
-  EXPECT_FALSE(has(doc, "gone"));
-  ASSERT_FALSE(LOGMESSAGES.empty());
-  EXPECT_EQ(LOGMESSAGES.back(), "no media for clip gone");
-  EXPECT_EQ(ui.panel2.back(), "Saved. See logfile!");
-  EndNuendoSession();
-  StartNuendoSession();
-  ASSERT_TRUE(nuendo::READ_NUENDO_XML(doc));
-  EXPECT_EQ(TRACKANZAHL, 1);
-  EXPECT_EQ(ANFANGTRACKZEIGER->NAME, "Dialog");
-  EXPECT_EQ(CLIPANZAHL, 0);
+  struct Case {
+    const char* what;
+    bool online_clip;
+    Outcome outcome;
+    const char* box;
+    int clips_back;  // -1: no document
+  };
+  const Case cases[] = {
+      {"an online and an offline clip", true, Outcome::Done,
+       "There are offline medias. 1 of 2 clips will be removed.\r\nYou can changed it by deselect Export option\r\n"
+       "\"Export only used files\"!",
+       1},
+      {"only an offline clip", false, Outcome::Failed,
+       "There are offline medias. All 1 clips would be removed: nothing is saved.\r\nYou can changed it by deselect "
+       "Export option\r\n\"Export only used files\"!",
+       -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    RecordingUi u;
+    if (c.online_clip) one_clip();
+    else BuildTrack("Dialog");
+    offline_clip();
+    const std::string file = dir.file("off.xml");
+    std::filesystem::remove(file);
+    u.save_files.push_back(file);
+    ASSERT_EQ(nuendo::SAVE_NUENDO_XML(), c.outcome);
+    ASSERT_FALSE(u.boxes.empty());
+    EXPECT_EQ(u.boxes.back().text, c.box);
+    EXPECT_EQ(u.boxes.back().caption, "Offline Files in Project!");
+    ASSERT_FALSE(LOGMESSAGES.empty());
+    EXPECT_EQ(LOGMESSAGES.back(), "no media for clip gone");
+    if (c.clips_back < 0) {
+      EXPECT_FALSE(std::filesystem::exists(file));
+      EXPECT_TRUE(u.panel2.empty() || u.panel2.back().rfind("Saved", 0) != 0);
+      continue;
+    }
+    const std::string doc = ReadFile(file);
+    EXPECT_TRUE(has(doc, "MAudioEvent"));
+    EXPECT_FALSE(has(doc, "gone"));
+    EXPECT_EQ(u.panel2.back(), "Saved. See logfile!");
+    EndNuendoSession();
+    StartNuendoSession();
+    ASSERT_TRUE(nuendo::READ_NUENDO_XML(doc));
+    EXPECT_EQ(TRACKANZAHL, 1);
+    EXPECT_EQ(ANFANGTRACKZEIGER->NAME, "Dialog");
+    EXPECT_EQ(CLIPANZAHL, c.clips_back);
+  }
 }
 
 // ---- the split of multichannel files -------------------------------------------
