@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -324,11 +325,13 @@ TEST_F(Aes31Write, CrossfadeIsWorkedOutPerSaveNotKept) {
   // The fades no longer meet: no crossfade line in the next save.
   b->PLAYIN += kFrame;
   EXPECT_EQ(xfades(save("2.adl")), 0);
-  // The first clip is not written: nothing names it.
+  // With only used files exported, both clips of the offline file are left
+  // out: the save writes nothing and fails, and no clip keeps a partner.
   b->PLAYIN -= kFrame;
   a->USED = 0;
   EXPORT_ONLY_USED_FILES = true;
-  EXPECT_EQ(xfades(save("3.adl")), 0);
+  EXPECT_EQ(xfades(save("3.adl", frame::Outcome::Failed)), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("3.adl")));
   EXPECT_TRUE(b->extra().XFADEPARTNER.empty());
 }
 

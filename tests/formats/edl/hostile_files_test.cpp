@@ -253,7 +253,10 @@ TEST_F(HostileFiles, SavesAndExportsOntoWhatIsNoFileAreRefused) {
     const std::string kind = kind_of(target);
     for (const auto& step : steps) {
       SCOPED_TRACE(std::string(t.what) + " " + step[0] + " " + step[1]);
-      std::vector<std::string> args = {"aes31", adl, "--answer", "yes", step[0], step[1], target};
+      // The list's media are offline: with "export only used files" a save
+      // would write nothing and end before it reaches the target.
+      std::vector<std::string> args = {"aes31", adl, "--answer", "yes", "--set", "export_Only_Used_Files=0",
+                                       step[0], step[1], target};
       if (step[1] == "vip-markers") args.insert(args.end(), {"--vip-source", vip});
       const DumpRun run = dump(args);
       EXPECT_EQ(run.status, 1) << run.err;
