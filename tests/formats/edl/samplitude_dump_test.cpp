@@ -56,7 +56,7 @@ TEST_F(SampDump, SavesAtBothVersionsOpenAgain) {
   for (const bool v15 : {false, true}) {
     const std::string out = dir.file(v15 ? "out15.edl" : "out17.edl");
     std::vector<std::string> args = {"samplitude", edl, "--set", "autofade=0", "--set", "markertoclip=0",
-                                     "--set", "export_Only_Used_Files=0"};
+                                     "--set", "export_Only_Used_Files=0", "--answer", "yes"};
     if (v15) args.insert(args.end(), {"--set", "SaveAsVersion15=1"});
     args.insert(args.end(), {"--save", "samplitude", out});
     const DumpRun r = dump(args);

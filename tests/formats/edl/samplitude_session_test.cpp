@@ -171,8 +171,10 @@ TEST_F(SampSession, ImportIntoAnAdlSessionAtTenHoursPlacesEverythingOnItsTimeLin
   EXPECT_EQ(ANF_MARK_ZEIGER->NEXT->IMPORTED, 1);
 
   // Saved again, the positions are absolute as they were read (the media
-  // are offline: written only with "export only used files" off).
+  // are offline: written only with "export only used files" off, and the
+  // offline question answered Yes).
   EXPORT_ONLY_USED_FILES = false;
+  ui.answers.push_back(Answer::Yes);
   const auto lines = save_lines("back.edl");
   bool found = false;
   for (const auto& l : lines) found = found || l.find(std::to_string(kTen + 3 * 48000) + "  ") != std::string::npos;
