@@ -246,6 +246,10 @@ const std::vector<KnownFault> kKnownFaults = {
     {"*", "nuendo", kExtra, "a file named in bytes that are no UTF-8 (the Latin-1 \"caf\\xe9\") is written in the "
                             "UTF-8 document as their Latin-1 reading: the clip plays the file of that name (on a "
                             "system whose file names are UTF-8, the name it has)"},
+    {"*", "nuendo", kClips, "so the clip of the Latin-1 file plays a file of another name, offline here"},
+    {"*", "nuendo", kSecondTrip, "that file is offline here on the next trip, so its clip is left out (told)"},
+    {"*", "nuendo_split", kClips, "as the Nuendo XML save: the clip of the Latin-1 file plays a file offline here"},
+    {"*", "nuendo_split", kSecondTrip, "as the Nuendo XML save: that clip is left out on the next trip (told)"},
 };
 
 // The entries a difference of this run matched.

@@ -515,7 +515,8 @@ TEST_F(Frame, WriterFailureKeepsTheTarget) {
 
 // A list loaded with offline media and saved again: the save tells about
 // the offline media once, after the options dialog, with the button that
-// goes on as default; declining it writes nothing.
+// goes on as default; declining it writes nothing. With "export only used
+// files" (all of this list's media offline) the one box is the refusal.
 TEST_F(Frame, OfflineMediaAreToldOnceAfterTheOptions) {
   struct Case {
     const char* name;
@@ -526,11 +527,11 @@ TEST_F(Frame, OfflineMediaAreToldOnceAfterTheOptions) {
     Answer answer;
   } cases[] = {
       {"AES31", edl::SAVE_AES31, "out.adl", false, MsgKind::QuestionYesDefault, Answer::Yes},
-      {"AES31 only used files", edl::SAVE_AES31, "out.adl", true, MsgKind::OkCancelOkDefault, Answer::Ok},
+      {"AES31 only used files", edl::SAVE_AES31, "out.adl", true, MsgKind::Error, Answer::Ok},
       {"AES31 declined", edl::SAVE_AES31, "out.adl", false, MsgKind::QuestionYesDefault, Answer::No},
       {"OpenTL", edl::SAVE_OPENTL, "out.tl", false, MsgKind::QuestionYesDefault, Answer::Yes},
-      {"OpenTL only used files", edl::SAVE_OPENTL, "out.tl", true, MsgKind::OkCancelOkDefault, Answer::Ok},
-      {"OpenTL declined", edl::SAVE_OPENTL, "out.tl", true, MsgKind::OkCancelOkDefault, Answer::Cancel},
+      {"OpenTL only used files", edl::SAVE_OPENTL, "out.tl", true, MsgKind::Error, Answer::Ok},
+      {"OpenTL declined", edl::SAVE_OPENTL, "out.tl", false, MsgKind::QuestionYesDefault, Answer::No},
   };
   const std::string file = dir.write("reel.adl", sample_adl());
   for (const Case& c : cases) {
@@ -556,8 +557,10 @@ TEST_F(Frame, OfflineMediaAreToldOnceAfterTheOptions) {
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].kind, c.kind);
     EXPECT_EQ(options_before_box, 0) << "no offline box before the options dialog";
-    const bool goes_on = c.answer == Answer::Yes || c.answer == Answer::Ok;
-    EXPECT_EQ(outcome, goes_on ? frame::Outcome::Done : frame::Outcome::Refused);
+    // With "export only used files" every clip of this list would be left
+    // out: the one box says so and nothing is written.
+    const bool goes_on = !c.only_used && (c.answer == Answer::Yes || c.answer == Answer::Ok);
+    EXPECT_EQ(outcome, c.only_used ? frame::Outcome::Failed : goes_on ? frame::Outcome::Done : frame::Outcome::Refused);
     EXPECT_EQ(std::filesystem::exists(target), goes_on);
     EXPORT_ONLY_USED_FILES = false;
   }

@@ -348,15 +348,16 @@ TEST_F(NuendoAutomation, MusicalMarkersFollowTheTempoTrack) {
     RESET_VARIABLEN();
     XML_START_TIMEFACTOR = 1;
     ASSERT_TRUE(READ_NUENDO_XML(c.doc));
-    TRACKZEIGER t = ANFANGTRACKZEIGER;
-    while (t != nullptr && t->TYP != "MARKER") t = t->NEXT;
-    ASSERT_NE(t, nullptr);
+    // The markers (a marker track gives markers only), in time order.
     Spans got;
-    for (EVENTZEIGER e = t->CLIPLISTE; e != nullptr; e = e->NEXT) got.push_back({e->PLAYIN, e->PLAYOUT});
-    ASSERT_EQ(got.size(), c.spans.size());
+    for (MARKERZEIGER m = ANF_MARK_ZEIGER; m != nullptr; m = m->NEXT) got.push_back({m->POSITION, m->POSITION + m->LENGTH});
+    Spans want = c.spans;
+    std::sort(got.begin(), got.end());
+    std::sort(want.begin(), want.end());
+    ASSERT_EQ(got.size(), want.size());
     for (std::size_t i = 0; i < got.size(); ++i) {
-      EXPECT_NEAR(got[i].first, c.spans[i].first, 1) << i;
-      EXPECT_NEAR(got[i].second, c.spans[i].second, 1) << i;
+      EXPECT_NEAR(got[i].first, want[i].first, 1) << i;
+      EXPECT_NEAR(got[i].second, want[i].second, 1) << i;
     }
     EXPECT_LE(PROJENDE, int64_t{48000} * 3600 * 24) << "no marker weeks off";
   }

@@ -107,6 +107,9 @@ class ProjectSaveMarkerBox : public ::testing::TestWithParam<Case> {
 TEST_P(ProjectSaveMarkerBox, APresetLastsItsOwnSave) {
   const Case& c = GetParam();
   MarkerBoxUi ui;
+  // The user's click: a box that already shows the value sends no click,
+  // and a fresh process's box need not show the setting's default.
+  app::SET_CHECKED("ExportLoadedMarker", !c.user_box);
   app::SET_CHECKED("ExportLoadedMarker", c.user_box);
   ASSERT_EQ(EXPORT_LOAD_MARKER, c.user_box);
 
