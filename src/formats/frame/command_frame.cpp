@@ -590,24 +590,38 @@ bool rates_and_selection_ok(const SaveParams& p) {
   return true;
 }
 
-// The save list built again with the options as the dialog left them (no
-// target is chosen yet, so nothing is copied): what it leaves out.
-SaveListCounts counts_now() {
-  RESET_SAVELISTE();
+// The save list built with no target chosen yet, so nothing is copied.
+void build_list_without_copies() {
   const std::string target_before = ZIELDATEINAME;
   ZIELDATEINAME.clear();
   SORTONLYUSEDFILES(SAVEDAUDIODATEIEN);
   ZIELDATEINAME = target_before;
-  return SAVE_LIST_COUNTS();
 }
+
+// What the save list leaves out with the options as the dialog left them:
+// the list built again once, for every check after the dialog.
+class CountsAfterOptions {
+ public:
+  const SaveListCounts& get() {
+    if (!counts_) {
+      RESET_SAVELISTE();
+      build_list_without_copies();
+      counts_ = SAVE_LIST_COUNTS();
+    }
+    return *counts_;
+  }
+
+ private:
+  std::optional<SaveListCounts> counts_;
+};
 
 // With EXPORT_ONLY_USED_FILES the writers pass over the clips of offline
 // media: a save that would leave out every clip of the selection writes
 // nothing of what the window shows, and ends with a box instead of being
 // reported as done. False ends the command.
-bool writes_some_clip() {
+bool writes_some_clip(CountsAfterOptions& after_options) {
   if (!EXPORT_ONLY_USED_FILES || SETDUMMY || OFFLINE_FILES < 1) return true;
-  const SaveListCounts counts = counts_now();
+  const SaveListCounts& counts = after_options.get();
   if (counts.clips == 0 || counts.left_out < counts.clips) return true;
   ui().ask(MsgKind::Error,
            "There are offline medias. All " + std::to_string(counts.clips) +
@@ -617,9 +631,11 @@ bool writes_some_clip() {
   return false;
 }
 
-// The offline-media check; `after` selects the default buttons used after
-// the options dialog. False ends the command.
-bool offline_check(const SaveParams& p, bool after) {
+// The offline-media check; `after_options` (null before the dialog) also
+// selects the default buttons used after the options dialog. False ends
+// the command.
+bool offline_check(const SaveParams& p, CountsAfterOptions* after_options) {
+  const bool after = after_options != nullptr;
   if (p.offline_question_only) {
     if (!after || OFFLINE_FILES < 1) return true;
     if (!EXPORT_ONLY_USED_FILES)
@@ -627,7 +643,7 @@ bool offline_check(const SaveParams& p, bool after) {
                       "There are offline medias. Do you continue saving with offline files?",
                       "Offline Files in Project!") != Answer::No;
     if (SETDUMMY || p.offline_removal_asked_first) return true;
-    const SaveListCounts counts = counts_now();
+    const SaveListCounts& counts = after_options->get();
     if (counts.left_out == 0) return true;
     return ui().ask(MsgKind::OkCancelOkDefault,
                     "There are offline medias. " + std::to_string(counts.left_out) + " of " +
@@ -801,15 +817,10 @@ Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
   }
   if (!rates_and_selection_ok(p)) return Outcome::Refused;
   if (p.copy_track_marks_first) ui().select_tracks();
-  if (p.offline_check_before_options && !offline_check(p, false)) return Outcome::Refused;
+  if (p.offline_check_before_options && !offline_check(p, nullptr)) return Outcome::Refused;
 
-  // The list for the summary copies nothing: no target is chosen yet.
-  {
-    const std::string target_before = ZIELDATEINAME;
-    ZIELDATEINAME.clear();
-    SORTONLYUSEDFILES(SAVEDAUDIODATEIEN);
-    ZIELDATEINAME = target_before;
-  }
+  // The list for the summary.
+  build_list_without_copies();
   guard.list_built = true;
   if (p.questions_before_options) {
     if (!p.questions_before_options()) return Outcome::Refused;
@@ -840,11 +851,12 @@ Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
     presets.dialog_left();
   }
   if (option_result == OPTION_CANCEL) return Outcome::Refused;
-  if (!writes_some_clip()) {
+  CountsAfterOptions counts_after_options;
+  if (!writes_some_clip(counts_after_options)) {
     log_foot(p.ending, false);
     return Outcome::Failed;
   }
-  if (!offline_check(p, true)) return Outcome::Refused;
+  if (!offline_check(p, &counts_after_options)) return Outcome::Refused;
 
   ui().status(0, p.save_text);
   WORT = QUELLDATEINAME;
