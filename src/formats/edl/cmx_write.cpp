@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <queue>
+#include <set>
+#include <string_view>
 #include <vector>
 
 #include "formats/frame/export_file.h"
@@ -46,12 +48,44 @@ std::string channel_text(int32_t outnummer) {
   return outnummer == 1 ? std::string("A") : "A" + std::to_string(outnummer);
 }
 
+// The audio channel a track read from a CMX list is named after: the
+// reader names it "Track " + its place + " " + the channel, so "Track 3 A"
+// gives 1 and "Track 3 A4" gives 4. 0 for any other name (a track moved
+// to another place, a channel track a split inserted, "AA", "V").
+int32_t named_channel(TRACKZEIGER t) {
+  const std::string head = "Track " + std::to_string(t->POSITION) + " A";
+  if (t->NAME.compare(0, head.size(), head) != 0) return 0;
+  const std::string_view n = std::string_view(t->NAME).substr(head.size());
+  if (n.empty()) return 1;
+  if (n.size() > 4 || n[0] == '0') return 0;
+  int32_t v = 0;
+  for (char ch : n) {
+    if (ch < '0' || ch > '9') return 0;
+    v = v * 10 + (ch - '0');
+  }
+  return v;
+}
+
+// A track of picture: of kind "VIDEO", or every clip of it plays a video
+// file. A CMX list carries it on the channel "V".
+bool plays_picture(TRACKZEIGER t, const SavedFilesByOrigId& files) {
+  if (t->TYP == "VIDEO") return true;
+  bool any = false;
+  for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
+    AUDIOZEIGER a = c->TYP == "VIDEO" ? nullptr : files.find(c);
+    if (c->TYP != "VIDEO" && (a == nullptr || a->TYP != "VIDEO")) return false;
+    any = true;
+  }
+  return any;
+}
+
 // One selected track in the merge: its clips in start order (equal starts
 // keep their list order), the next one to write, and the clip the last
 // dissolve already wrote as its incoming side.
 struct Lane {
   TRACKZEIGER t;
   std::vector<EVENTZEIGER> clips;
+  std::string channel{};
   std::size_t next = 0;
   EVENTZEIGER covered = nullptr;
 
@@ -121,7 +155,10 @@ struct EditWriter {
       }
       const int64_t cut = overlap(c, s, lane.t);
       int64_t rec_out = c->PLAYIN + c->RECOUT - c->RECIN - c->FADEOUT - cut;
-      if (CMX_SAVE_REMOVE_OVERLAPS && s != nullptr && s->PLAYIN - c->PLAYOUT <= fl && s->PLAYIN >= c->PLAYIN)
+      // A gap of a frame at most is closed; a clip with a fade-out ends
+      // with its fade's lines, its main edit where the fade begins.
+      if (CMX_SAVE_REMOVE_OVERLAPS && c->FADEOUT == 0 && s != nullptr && s->PLAYIN - c->PLAYOUT <= fl &&
+          s->PLAYIN >= c->PLAYIN)
         rec_out = s->PLAYIN;
       line_of(num, reel, " ", ch, tr, src(c->RECIN, a), " ", src(c->RECOUT - c->FADEOUT - cut, a), " ",
               tc(c->PLAYIN + OFFSET), " ", tc(rec_out + OFFSET));
@@ -165,6 +202,34 @@ struct EditWriter {
   }
 };
 
+// The channel of each lane. Picture goes to "V". A track read from a CMX
+// list keeps the channel it is named after, so that a list read and
+// written again names its channels as before (the first track that claims
+// a channel has it); every other track is numbered by OUTNUMMER, or by the
+// next number no track holds.
+void GIVE_CHANNELS(std::vector<Lane>& lanes, const SavedFilesByOrigId& files) {
+  std::vector<int32_t> number(lanes.size(), 0);
+  std::set<int32_t> taken;
+  for (std::size_t i = 0; i < lanes.size(); ++i) {
+    if (plays_picture(lanes[i].t, files)) {
+      lanes[i].channel = "V";
+      number[i] = -1;
+      continue;
+    }
+    const int32_t k = named_channel(lanes[i].t);
+    if (k > 0 && taken.insert(k).second) number[i] = k;
+  }
+  for (std::size_t i = 0; i < lanes.size(); ++i) {
+    if (number[i] == 0) {
+      int32_t k = std::max<int32_t>(lanes[i].t->OUTNUMMER, 1);
+      while (taken.count(k) != 0) ++k;
+      taken.insert(k);
+      number[i] = k;
+    }
+    if (number[i] > 0) lanes[i].channel = channel_text(number[i]);
+  }
+}
+
 }  // namespace
 
 void EDITS_SCHREIBEN_CMX(OutFile& f, int32_t sr, int32_t fr) {
@@ -188,6 +253,7 @@ void EDITS_SCHREIBEN_CMX(OutFile& f, int32_t sr, int32_t fr) {
     t->CMXPOS = lane.clips.front()->PLAYIN;
     lanes.push_back(std::move(lane));
   }
+  GIVE_CHANNELS(lanes, files);
 
   // Lanes ordered by (position of their next clip, list order). Every clip
   // of a selected track is written once, in start order within its track.
@@ -213,7 +279,7 @@ void EDITS_SCHREIBEN_CMX(OutFile& f, int32_t sr, int32_t fr) {
       status_text.assign("write event: ").append(std::to_string(n));
       ui().status(0, status_text);
       ui().pump();
-      w.edit(n, lane, i, a, channel_text(t->OUTNUMMER));
+      w.edit(n, lane, i, a, lane.channel);
     }
     if (lane.next < lane.clips.size()) {
       t->CMXPOS = lane.clips[lane.next]->PLAYIN;

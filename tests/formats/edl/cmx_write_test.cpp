@@ -16,6 +16,7 @@
 #include "model/konstanten.h"
 #include "model/listen.h"
 #include "model/saveliste.h"
+#include "cmx_lists.h"
 #include "session_build.h"
 #include "support/recording_ui.h"
 #include "support/temp_dir.h"
@@ -25,6 +26,8 @@ using testing_support::BuildClip;
 using testing_support::BuildTrack;
 using testing_support::RecordingUi;
 using testing_support::TempDir;
+using testing_support::FreshSession;
+using testing_support::TrackNames;
 
 namespace {
 
@@ -188,6 +191,111 @@ TEST_F(CmxWrite, RemoveOverlapsClosesOnlyGapsOfOneFrame) {
   ASSERT_EQ(lines.size(), 7u);
   EXPECT_EQ(lines[1], "001       1 A C        00:00:00:00 00:00:01:00 00:00:00:00 00:00:01:01");
   EXPECT_EQ(lines[3], "002       1 A C        00:00:00:00 00:00:00:24 00:00:01:01 00:00:02:00");
+}
+
+// A clip with a fade-out ends with its fade's lines: closing a gap of a
+// frame at most to the next clip leaves its main edit where the fade
+// begins, so the list reads back with the clip as long as it was, its
+// fade-out as it was and the next clip as it was.
+TEST_F(CmxWrite, ClosingAGapKeepsTheFadeOutOfTheClipBefore) {
+  constexpr int64_t kFrame = kSec / 25;
+  struct Case {
+    const char* what;
+    int64_t gap;          // from the end of the first clip to the next
+    int32_t next_fadein;  // of the next clip
+  };
+  const Case cases[] = {
+      {"a fade to black, then a cut", 0, 0},
+      {"a fade out meeting a fade in", 0, static_cast<int32_t>(5 * kFrame)},
+      {"a fade to black, a frame of silence, a cut", kFrame, 0},
+  };
+  CMX_SAVE_REMOVE_OVERLAPS = true;
+  int k = 0;
+  for (const Case& x : cases) {
+    SCOPED_TRACE(x.what);
+    FreshSession();
+    TRACKZEIGER t = BuildTrack("Dialog");
+    EVENTZEIGER a = BuildClip(t, dir.file("a.wav"), kSec, 3 * kSec, kSec, "a");
+    a->FADEIN = static_cast<int32_t>(10 * kFrame);
+    a->FADEOUT = static_cast<int32_t>(5 * kFrame);
+    EVENTZEIGER b = BuildClip(t, dir.file("b.wav"), 3 * kSec + x.gap, 5 * kSec, 0, "b");
+    b->FADEIN = x.next_fadein;
+    const std::string name = "fade_gap" + std::to_string(k++) + ".edl";
+    save(name);
+    FreshSession();
+    ASSERT_TRUE(edl::READ_CMX(testing_support::ReadFile(dir.file(name)), false));
+    ASSERT_NE(ANFANGTRACKZEIGER, nullptr);
+    EXPECT_EQ(ANFANGTRACKZEIGER->NEXT, nullptr);
+    EVENTZEIGER c = ANFANGTRACKZEIGER->CLIPLISTE;
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->PLAYIN, kSec);
+    EXPECT_EQ(c->PLAYOUT, 3 * kSec);
+    EXPECT_EQ(c->RECIN, kSec);
+    EXPECT_EQ(c->RECOUT, 3 * kSec);
+    EXPECT_EQ(c->FADEIN, 10 * kFrame);
+    EXPECT_EQ(c->FADEOUT, 5 * kFrame);
+    ASSERT_NE(c->NEXT, nullptr);
+    EXPECT_EQ(c->NEXT->PLAYIN, 3 * kSec + x.gap);
+    EXPECT_EQ(c->NEXT->PLAYOUT, 5 * kSec);
+    EXPECT_EQ(c->NEXT->FADEIN, x.next_fadein);
+    EXPECT_EQ(c->NEXT->FADEOUT, 0);
+    EXPECT_EQ(c->NEXT->NEXT, nullptr);
+  }
+}
+
+// A list read and written again names its channels as it did, whatever
+// order they first appear in, and its picture on "V": a second trip gives
+// the same list. A track not read from a list takes the next channel no
+// track named after one holds.
+TEST_F(CmxWrite, ChannelsOfAListReadComeBackAsTheyWere) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> edits;  // after the title
+    std::vector<std::string> tracks;  // as read
+  };
+  const Case cases[] = {
+      {"a picture editor's list: picture, then A2 before A",
+       {"001  V1       V     C        00:00:00:00 00:00:08:00 01:00:00:00 01:00:08:00",
+        "002  DLG1     A2    C        00:00:01:00 00:00:03:00 01:00:01:00 01:00:03:00",
+        "003  DLG2     A     C        00:00:00:00 00:00:02:00 01:00:02:00 01:00:04:00",
+        "004  MUS      A4    C        00:00:02:00 00:00:06:00 01:00:03:00 01:00:07:00"},
+       {"Track 1 V", "Track 2 A2", "Track 3 A", "Track 4 A4"}},
+      {"channels with gaps, a dissolve between two of them",
+       {"001  DLG1     A3    C        00:00:01:00 00:00:03:00 01:00:01:00 01:00:03:00",
+        "002  DLG1     A3    C        00:00:03:00 00:00:03:00 01:00:03:00 01:00:03:00",
+        "002  DLG2     A3    D    010 00:00:00:00 00:00:02:00 01:00:03:00 01:00:05:00",
+        "003  MUS      A5    C        00:00:02:00 00:00:06:00 01:00:04:00 01:00:08:00"},
+       {"Track 1 A3", "Track 2 A5"}},
+  };
+  auto read = [](const std::string& text) {
+    FreshSession();
+    return edl::READ_CMX(text, false);
+  };
+  int k = 0;
+  for (const Case& x : cases) {
+    SCOPED_TRACE(x.what);
+    std::vector<std::string> list = {"TITLE: Reel 7"};
+    list.insert(list.end(), x.edits.begin(), x.edits.end());
+    ASSERT_TRUE(read(testing_support::CmxLines(list)));
+    ASSERT_EQ(TrackNames(), x.tracks);
+    const std::string first = "channels" + std::to_string(k) + "a.edl";
+    save(first);
+    ASSERT_TRUE(read(testing_support::ReadFile(dir.file(first))));
+    EXPECT_EQ(TrackNames(), x.tracks);
+    const std::string second = "channels" + std::to_string(k++) + "b.edl";
+    save(second);
+    EXPECT_EQ(testing_support::ReadFile(dir.file(second)), testing_support::ReadFile(dir.file(first)));
+  }
+
+  // A track of another session before a track named after the channel A:
+  // the named track keeps A, the other takes A2.
+  FreshSession();
+  BuildClip(BuildTrack("Dialog"), dir.file("x.wav"), 0, kSec, 0, "d");
+  BuildClip(BuildTrack("Track 2 A"), dir.file("x.wav"), 2 * kSec, 3 * kSec, 0, "n");
+  const auto lines = save("claimed.edl");
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[1].substr(0, 16), "001       1 A2 C");
+  EXPECT_EQ(lines[3].substr(0, 15), "002       1 A C");
 }
 
 TEST_F(CmxWrite, ChannelsBeyondEightTracksAndDeselectedTracks) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "model/konstanten.h"
 #include "model/listen.h"
@@ -45,6 +46,20 @@ inline model::EVENTZEIGER BuildClip(model::TRACKZEIGER t, const std::string& pat
   c->NAME = c->ORIGNAME = name;
   c->PFAD = p;
   return c;
+}
+
+// A new empty session at 48000 Hz and 25 fps.
+inline void FreshSession() {
+  model::RESET_VARIABLEN();
+  model::SAMPLERATE = 48000;
+  model::FRAMERATE = 25;
+}
+
+// The names of the session's tracks in list order.
+inline std::vector<std::string> TrackNames() {
+  std::vector<std::string> v;
+  for (model::TRACKZEIGER t = model::ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) v.push_back(t->NAME);
+  return v;
 }
 
 }  // namespace testing_support
