@@ -137,6 +137,51 @@ std::string quote_doubled(const std::string& path) {
   return out;
 }
 
+// The number a track read from a Vegas EDL is named after: the reader
+// names it "Track " + the row's Track + " " + its MediaType, so "Track 2
+// AUDIO" gives 2. -1 for any other name (a channel track a split inserted,
+// a track of another format).
+int64_t named_track_number(TRACKZEIGER t, std::string& kind) {
+  const std::string& n = t->NAME;
+  if (n.compare(0, 6, "Track ") != 0) return -1;
+  const std::size_t sp = n.find(' ', 6);
+  if (sp == std::string::npos || sp == 6 || sp - 6 > 9) return -1;
+  int64_t v = 0;
+  for (std::size_t i = 6; i < sp; ++i) {
+    if (n[i] < '0' || n[i] > '9') return -1;
+    v = v * 10 + (n[i] - '0');
+  }
+  kind = n.substr(sp + 1);
+  return kind == "AUDIO" || kind == "VIDEO" ? v : -1;
+}
+
+// The Track column of each written track. A track read from a Vegas EDL
+// keeps the number it is named after, so that a list read and written
+// again numbers its tracks as before (the first track that claims a number
+// for its kind has it); every other track is written as its place - 1, or
+// the next number no track holds.
+std::unordered_map<TRACKZEIGER, int64_t> TRACK_NUMBERS() {
+  std::unordered_map<TRACKZEIGER, int64_t> numbers;
+  std::unordered_map<std::string, bool> claimed;
+  std::unordered_map<int64_t, bool> taken;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
+    if (!WRITES_TRACK(t)) continue;
+    std::string kind;
+    const int64_t k = named_track_number(t, kind);
+    if (k < 0 || !claimed.emplace(std::to_string(k) + " " + kind, true).second) continue;
+    numbers[t] = k;
+    taken[k] = true;
+  }
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
+    if (!WRITES_TRACK(t) || numbers.count(t) != 0) continue;
+    int64_t k = t->POSITION > 0 ? t->POSITION - 1 : 0;
+    while (taken.count(k) != 0) ++k;
+    taken[k] = true;
+    numbers[t] = k;
+  }
+  return numbers;
+}
+
 }  // namespace
 
 // ---- curves and gain ---------------------------------------------------------------
@@ -349,8 +394,10 @@ std::vector<std::string> EDITS_SCHREIBEN_VEGAS(OutFile& f) {
   const int32_t rate = SAMPLERATE;
   auto ms = [rate](int64_t v) { return WANDEL_SAMPLESTO_MS(v, rate); };
   int64_t n = 0;
+  const std::unordered_map<TRACKZEIGER, int64_t> numbers = TRACK_NUMBERS();
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     if (!WRITES_TRACK(t)) continue;
+    const std::string track_no = std::to_string(numbers.at(t));
     ui().status(0, "write Track: " + std::to_string(t->POSITION));
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
       if (SKIPS_CLIP(c)) continue;
@@ -363,7 +410,7 @@ std::vector<std::string> EDITS_SCHREIBEN_VEGAS(OutFile& f) {
       const VegasCurve in = VEGAS_CURVE(c->FADEINKURVE, c->FADEINSTAERKE, true);
       const VegasCurve out = VEGAS_CURVE(c->FADEOUTKURVE, c->FADEOUTSTAERKE, false);
       NEUEZEILE(f, EINRUECK, false,
-                std::to_string(n) + "; " + std::to_string(t->POSITION - 1) + "; " + ms(c->PLAYIN + OFFSET) + "; " +
+                std::to_string(n) + "; " + track_no + "; " + ms(c->PLAYIN + OFFSET) + "; " +
                     ms(c->PLAYOUT - c->PLAYIN) + "; 1.0000; " + (c->LOCK == "1" ? "TRUE" : "FALSE") +
                     "; FALSE; 0; FALSE; FALSE; " + (c->TYP.empty() ? a->TYP : c->TYP) + "; \"");
       NEUEZEILE(f, EINRUECK, false,

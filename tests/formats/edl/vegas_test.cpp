@@ -23,6 +23,8 @@ using testing_support::BuildClip;
 using testing_support::BuildTrack;
 using testing_support::RecordingUi;
 using testing_support::TempDir;
+using testing_support::FreshSession;
+using testing_support::TrackNames;
 
 namespace {
 
@@ -377,6 +379,56 @@ TEST_F(Vegas, AudioAndVideoRowsOnOneFileKeepTheirKinds) {
   std::vector<std::string> kinds;
   for (EVENTZEIGER c : clips()) kinds.push_back(c->TYP);
   EXPECT_EQ(kinds, (std::vector<std::string>{"AUDIO", "VIDEO"}));
+}
+
+// A list read and written again numbers its tracks as it did, whatever
+// order they first appear in and whatever numbers it leaves out: a second
+// trip gives the same list. A track not read from a list takes its place
+// - 1, or the next number no track named after one holds.
+TEST_F(Vegas, TrackNumbersOfAListReadComeBackAsTheyWere) {
+  auto row = [](int id, int track, const char* start, const char* kind, const char* file) {
+    return std::to_string(id) + "; " + std::to_string(track) + "; " + start +
+           "; 1000.0000; 1.0000; FALSE; FALSE; 0; FALSE; FALSE; " + kind + "; \"" + file +
+           "\"; 0; 0; 1000; 0; 0; 1.000000; 1; 0; 1; 0; 0; -1; 1; 1; 0.000000; FALSE; 0; 0\r\n";
+  };
+  struct Case {
+    const char* what;
+    std::string rows;
+    std::vector<std::string> tracks;  // as read
+  };
+  const Case cases[] = {
+      {"no track 0, a track left out",
+       row(1, 1, "0.0000", "AUDIO", "/x/a.wav") + row(2, 3, "500.0000", "AUDIO", "/x/b.wav"),
+       {"Track 1 AUDIO", "Track 3 AUDIO"}},
+      {"track 2 first, then picture and sound on track 0",
+       row(1, 2, "0.0000", "AUDIO", "/x/a.wav") + row(2, 0, "0.0000", "VIDEO", "/x/v.mov") +
+           row(3, 0, "2000.0000", "AUDIO", "/x/b.wav"),
+       {"Track 2 AUDIO", "Track 0 VIDEO", "Track 0 AUDIO"}},
+  };
+  int k = 0;
+  for (const Case& x : cases) {
+    SCOPED_TRACE(x.what);
+    FreshSession();
+    ASSERT_TRUE(read(kHeader + "\r\n" + x.rows));
+    ASSERT_EQ(TrackNames(), x.tracks);
+    ui.answers = {Answer::Yes};  // go on with offline media
+    const std::string first = save("numbers" + std::to_string(k) + "a.txt");
+    FreshSession();
+    ASSERT_TRUE(read(first));
+    EXPECT_EQ(TrackNames(), x.tracks);
+    ui.answers = {Answer::Yes};
+    EXPECT_EQ(save("numbers" + std::to_string(k++) + "b.txt"), first);
+  }
+
+  // A track of another session before a track named after number 0: the
+  // named track keeps 0, the other takes 1.
+  FreshSession();
+  BuildClip(BuildTrack("Dialog"), dir.file("a.wav"), 0, kSec, 0, "d");
+  BuildClip(BuildTrack("Track 0 AUDIO"), dir.file("a.wav"), 0, kSec, 0, "n");
+  ui.answers = {Answer::Yes};
+  const std::string text = save("claimed.txt");
+  EXPECT_NE(text.find("\r\n1; 1; "), std::string::npos) << text;
+  EXPECT_NE(text.find("\r\n2; 0; "), std::string::npos) << text;
 }
 
 // A MediaType of another name (a damaged or foreign list) stays the clip's
