@@ -135,7 +135,9 @@ const char* const kAspectName[kAspects] = {"clips",  "extra",   "fades",  "gain"
 struct Carries {
   const char* writer;
   Aspect aspect;
-  // 0: not carried at all; n > 0: clip names cut to n bytes (kName only).
+  // 0: not carried at all; n > 0: clip names cut to n bytes (kName);
+  // times on a grid of n samples (kClips: a clip's start and end, kFades:
+  // fade lengths, each cut to the grid line at or before it).
   int limit;
   const char* why;
 };
@@ -148,6 +150,9 @@ const Carries kCarries[] = {
     {"cmx", kMarkers, 0, "a CMX list has no markers (cycle markers go to a list of their own)"},
     {"cmx", kTrackName, 0, "a CMX list names channels (A, A2, ...), not tracks"},
     {"cmx", kName, 0, "a CMX list keeps a clip's name only as a comment the reader takes as the source name"},
+    {"cmx", kClips, 1920, "a CMX list times its edits in whole frames (1920 samples at 48000 Hz and 25 fps, the rates "
+                          "of every source): a clip off the frame grid starts and ends on the frame before"},
+    {"cmx", kFades, 1920, "a CMX dissolve lasts whole frames: a fade is cut to whole frames"},
     {"vegas", kMarkers, 0, "a Vegas EDL has no markers"},
     {"vegas", kAutomation, 0, "a Vegas EDL has no automation"},
     {"vegas", kTrackName, 0, "a Vegas EDL numbers its tracks"},
@@ -193,10 +198,6 @@ const std::vector<KnownFault> kKnownFaults = {
     {"*", "aes31", kSecondTrip, "track names grow by \"-L\" each trip"},
     {"*", "aes31", kAutomation, "automation follows the renamed track; the second pan lane is lost"},
     {"*", "aes31", kExtra, "marker tracks and picture clips are written as events of the placeholder file"},
-    // CMX writer.
-    {"*", "cmx", kClips, "a fade out that meets a fade in is written as a dissolve: the outgoing clip runs on by the fade"},
-    {"*", "cmx", kExtra, "the changed clip of the dissolve; a picture event is written as an audio channel"},
-    {"*", "cmx", kSecondTrip, "channels are numbered anew each trip (A2 becomes A); a dissolve gives fades on the next trip"},
     // Samplitude EDL writer (both versions).
     {"*", "samplitude17", kClips, "a clip on a 6-channel file is written on the placeholder file; an OpenTL clip with a "
                                   "fade out loses the fade's length"},
@@ -210,8 +211,6 @@ const std::vector<KnownFault> kKnownFaults = {
     // OpenTL writer.
     {"*", "opentl", kExtra, "marker tracks and picture clips are written as events"},
     {"*", "opentl", kSecondTrip, "the events written for marker tracks change on the next trip"},
-    // Vegas writer.
-    {"*", "vegas", kSecondTrip, "tracks are numbered anew each trip"},
     // Pro Tools 5 writer.
     {"*", "pt5", kName, "letters outside ASCII (Latin-1 and UTF-8) become \"_\" in names"},
     {"*", "pt5", kMarkers, "markers come back one sample early"},
@@ -226,6 +225,7 @@ const std::vector<KnownFault> kKnownFaults = {
     {"*", "ptx", kExtra, "channel clips are written once per channel track (each channel of a stereo track plays both)"},
     {"*", "ptx", kAutomation, "pan automation is doubled at each point and lost on mono tracks; gain points doubled"},
     {"ptx", "vegas", kExtra, "each PTX channel track is written as a row that plays every channel"},
+    {"ptx", "cmx", kExtra, "each PTX channel track is written as a channel of its own whose edits play every channel"},
     {"ptx", "nuendo", kAutomation, "the PTX source, written by the PTX writer, holds each pan point twice; the Nuendo "
                                    "XML save keeps one (seen once the PTX channel tracks reach the Nuendo XML save)"},
     {"ptx", "ptx", kName, "clip names grow by a channel suffix (\".L\") each trip"},
@@ -233,12 +233,8 @@ const std::vector<KnownFault> kKnownFaults = {
     // Saves with "Split".
     {"*", "aes31_split", kExtra, "marker tracks are written as events of the placeholder file"},
     {"*", "aes31_split", kAutomation, "the second pan lane is lost"},
-    {"*", "cmx_split", kClips, "every channel points at the channel-1 file (the save record is found by the original "
-                               "file's id); a fade out meeting a fade in becomes a dissolve"},
-    {"*", "cmx_split", kExtra, "the inserted channel tracks are written as channel \"A0\""},
-    {"*", "cmx_split", kSecondTrip, "channels are numbered anew each trip"},
-    {"*", "vegas_split", kExtra, "every channel points at the channel-1 file"},
-    {"*", "vegas_split", kSecondTrip, "tracks are numbered anew each trip"},
+    {"ptx", "cmx_split", kExtra, "as the CMX save: each PTX channel track is written as a channel of its own"},
+    {"ptx", "vegas_split", kExtra, "as the Vegas save: each PTX channel track is written as rows of its own"},
     {"*", "nuendo_split", kExtra, "PTX channel tracks are written as tracks of their own (channels #3, #4 of a stereo "
                                   "file)"},
     {"*", "nuendo_split", kAutomation, "the second pan lane is lost"},
@@ -681,12 +677,28 @@ Outcome compare(const Snapshot& before, const Snapshot& after, const std::string
   o.clips = before.clips;
   const bool names = carries(writer, kName) == nullptr || carries(writer, kName)->limit > 0;
   const bool gain = carries(writer, kGain) == nullptr;
-  const bool fades = carries(writer, kFades) == nullptr;
+  const Carries* fade_grid = carries(writer, kFades);
+  const bool fades = fade_grid == nullptr || fade_grid->limit > 0;
+  const int64_t fade_step = fade_grid != nullptr && fade_grid->limit > 0 ? fade_grid->limit : 1;
   const bool tracks = carries(writer, kTrackName) == nullptr;
   std::multimap<std::string, const Voice*> found;
   for (const Voice& v : after.voices) found.emplace(v.key(), &v);
   std::vector<int> missing(static_cast<std::size_t>(before.clips), 0), differs(static_cast<std::size_t>(before.clips), 0);
-  for (const Voice& v : before.voices) {
+  // Where the format times clips on a grid, a voice is looked for where
+  // the grid puts it.
+  std::vector<Voice> wanted = before.voices;
+  if (const Carries* g = carries(writer, kClips); g != nullptr && g->limit > 0)
+    for (Voice& v : wanted) {
+      const int64_t at = v.at - v.at % g->limit, end = (v.at + v.len) - (v.at + v.len) % g->limit;
+      v.src -= v.at - at;
+      v.at = at;
+      v.len = end - at;
+    }
+  for (Voice& v : wanted) {
+    v.fadein -= static_cast<int32_t>(v.fadein % fade_step);
+    v.fadeout -= static_cast<int32_t>(v.fadeout % fade_step);
+  }
+  for (const Voice& v : wanted) {
     auto it = found.find(v.key());
     if (it == found.end()) {
       ++missing[static_cast<std::size_t>(v.clip)];
