@@ -11,6 +11,8 @@
 // a stale tail would make it link behind the wrong record and drop clips.
 #include "model/listen.h"
 
+#include <set>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -525,6 +527,35 @@ void MarkerSortedInsert::insert(MARKERZEIGER m) {
   m->PREV = before->PREV;
   before->PREV->NEXT = m;
   before->PREV = m;
+}
+
+std::vector<TRACKZEIGER> CHANNEL_TRACKS_PLAYED_BY_HEAD() {
+  using Place = std::tuple<int64_t, int64_t, int64_t, int64_t>;  // file, in, out, source in
+  auto place = [](const eventliste& c) { return Place{c.DATEIID, c.PLAYIN, c.PLAYOUT, c.RECIN}; };
+  std::vector<TRACKZEIGER> out;
+  ChannelTracks channel_tracks;
+  TRACKZEIGER head = nullptr;
+  std::set<Place> head_clips;  // the multichannel audio clips of head, built when a channel track needs them
+  bool head_indexed = false;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
+    if (!channel_tracks.follows_head(*t)) {
+      head = t;
+      head_indexed = false;
+      continue;
+    }
+    if (head == nullptr || head->SELECTED == 0 || t->SELECTED == 0) continue;
+    if (!head_indexed) {
+      head_clips.clear();
+      for (EVENTZEIGER h = head->CLIPLISTE; h != nullptr; h = h->NEXT)
+        if (h->MULTICHANNEL != 0 && h->TYP != "REGION" && h->TYP != "VIDEO") head_clips.insert(place(*h));
+      head_indexed = true;
+    }
+    bool played = true;
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr && played; c = c->NEXT)
+      played = c->MULTICHANNEL != 0 && head_clips.count(place(*c)) != 0;
+    if (played) out.push_back(t);
+  }
+  return out;
 }
 
 }  // namespace model

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "model/type_deklaration.h"
 
@@ -65,6 +66,14 @@ class ChannelTracks {
   int next_ = 0;
   int last_ = 0;
 };
+
+// The selected channel tracks that play nothing but further channels of
+// their selected head's clips: for each of their clips the head has a clip
+// of the same multichannel file at the same place and source offset. A
+// writer that writes a clip with every channel of its file writes the head
+// only; channel tracks of mono files (a stereo track of two mono files) are
+// not among them. Takes the clips' loaded file ids (before the save list).
+std::vector<TRACKZEIGER> CHANNEL_TRACKS_PLAYED_BY_HEAD();
 
 void NEWAUDIOFILE(AUDIOZEIGER& p);
 void APPENDAUDIOFILE(AUDIOZEIGER& head, AUDIOZEIGER& p);

@@ -500,6 +500,93 @@ TEST_F(Lists, ChannelTracksAreOnlyTheMarkedTracksBehindTheirHead) {
   }
 }
 
+// The channel tracks a writer of whole multichannel clips leaves out: only
+// those whose every clip the selected head plays with all its channels.
+struct PlayedByHeadCase {
+  const char* what;
+  // Per track: name, CHANNELINDEX, CHANNELOFHEAD, selected, and its clips
+  // as "file/in/out/source" (a leading "m" marks a clip of one mono file).
+  struct Track {
+    const char* name;
+    int channel_index;
+    int channel_of_head;
+    bool selected;
+    std::vector<const char*> clips;
+  };
+  std::vector<Track> tracks;
+  const char* left_out;  // names, each followed by ';'
+};
+
+TEST_F(Lists, ChannelTracksPlayedByTheirHeadAreOnlyThoseOfItsClips) {
+  const PlayedByHeadCase cases[] = {
+      {"a stereo clip on the head and its channel track",
+       {{"St", 1, 0, true, {"4/0/100/5"}}, {"St.R", 0, 2, true, {"4/0/100/5"}}},
+       "St.R;"},
+      {"a 5.1 head with two clips and its channel tracks, a mono track behind",
+       {{"Surr", 5, 0, true, {"5/0/100/0", "5/200/300/50"}},
+        {"c2", 0, 2, true, {"5/0/100/0", "5/200/300/50"}},
+        {"c3", 0, 3, true, {"5/0/100/0", "5/200/300/50"}},
+        {"c4", 0, 4, true, {"5/0/100/0"}},
+        {"c5", 0, 5, true, {}},
+        {"c6", 0, 6, true, {"5/200/300/50"}},
+        {"Mono", 0, 0, true, {"m1/0/100/0"}}},
+       "c2;c3;c4;c5;c6;"},
+      {"a stereo track of two mono files: the channel track plays a file of its own",
+       {{"St", 1, 0, true, {"m1/0/100/0"}}, {"St.R", 0, 2, true, {"m2/0/100/0"}}},
+       ""},
+      {"a channel track with a clip the head has not (moved on its own)",
+       {{"St", 1, 0, true, {"4/0/100/0"}}, {"St.R", 0, 2, true, {"4/0/100/0", "4/500/600/0"}}},
+       ""},
+      {"the same file at another source offset",
+       {{"St", 1, 0, true, {"4/0/100/0"}}, {"St.R", 0, 2, true, {"4/0/100/10"}}},
+       ""},
+      {"a head that is not selected",
+       {{"St", 1, 0, false, {"4/0/100/0"}}, {"St.R", 0, 2, true, {"4/0/100/0"}}},
+       ""},
+      {"a channel track that is not selected is no concern",
+       {{"St", 1, 0, true, {"4/0/100/0"}}, {"St.R", 0, 2, false, {"4/0/100/0"}}},
+       ""},
+      {"a mono track of its own with the head's clip behind a head that lost its channel track",
+       {{"St", 1, 0, true, {"4/0/100/0"}}, {"Copy", 0, 0, true, {"4/0/100/0"}}},
+       ""},
+  };
+  for (const PlayedByHeadCase& c : cases) {
+    RESET_VARIABLEN();
+    for (const auto& tr : c.tracks) {
+      TRACKZEIGER t = nullptr;
+      APPENDTRACK(ANFANGTRACKZEIGER, t);
+      t->NAME = tr.name;
+      t->TYP = "AUDIO";
+      t->CHANNELINDEX = static_cast<uint8_t>(tr.channel_index);
+      t->CHANNELOFHEAD = static_cast<uint8_t>(tr.channel_of_head);
+      t->SELECTED = tr.selected ? 1 : 0;
+      for (const char* spec : tr.clips) {
+        std::string text = spec;
+        const bool mono = text[0] == 'm';
+        if (mono) text.erase(0, 1);
+        int64_t v[4] = {};
+        std::size_t from = 0;
+        for (int k = 0; k < 4; ++k) {
+          const std::size_t slash = text.find('/', from);
+          v[k] = std::stoll(text.substr(from, slash - from));
+          from = slash + 1;
+        }
+        EVENTZEIGER e = nullptr;
+        APPENDCLIP(t->CLIPLISTE, e);
+        e->TYP = "AUDIO";
+        e->DATEIID = v[0];
+        e->PLAYIN = v[1];
+        e->PLAYOUT = v[2];
+        e->RECIN = v[3];
+        e->MULTICHANNEL = mono ? 0 : 1;
+      }
+    }
+    std::string left_out;
+    for (TRACKZEIGER t : CHANNEL_TRACKS_PLAYED_BY_HEAD()) left_out += t->NAME + ";";
+    EXPECT_EQ(left_out, c.left_out) << c.what;
+  }
+}
+
 // ---- the sorted marker insert ---------------------------------------------
 
 MARKERZEIGER Marker(int64_t position, int id) {

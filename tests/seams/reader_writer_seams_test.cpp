@@ -4,7 +4,9 @@
 // misplace a track, a clip or a channel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -209,6 +211,66 @@ TEST_F(Seams, ProToolsStereoTrackIsOneTrackOfTheNuendoArchive) {
   std::vector<std::string> paths;
   for (const std::string& f : LINES_OF(back.out, "file")) paths.push_back(field(f, "PFAD"));
   EXPECT_EQ(paths, (std::vector<std::string>{dir.file("dia.wav"), dir.file("fx.wav")})) << back.out;
+}
+
+// The channel track of a Pro Tools stereo track plays the further channel
+// of its head's clip: every writer that writes a clip with all channels of
+// its file writes that clip once, on one track; the mono track behind it
+// keeps its own clip. With "Split" the head's clip gives one clip per
+// channel file.
+TEST_F(Seams, ProToolsChannelTracksAreTheHeadClipsFurtherChannels) {
+  struct Case {
+    const char* format;
+    const char* target;
+    bool split;
+    std::vector<std::string> dia;  // the files the dia clip plays after the trip
+  };
+  const std::vector<std::string> whole = {"dia.wav"};
+  const std::vector<std::string> split = {"dia#1.wav", "dia#2.wav"};
+  const Case cases[] = {
+      {"aes31", "s.adl", false, whole},      {"samplitude", "s.edl", false, whole}, {"opentl", "s.tl", false, whole},
+      {"vegas", "s.txt", false, whole},      {"pt5", "s.pt5", false, whole},        {"cmx", "s.edl", false, whole},
+      {"nuendo", "s.xml", false, whole},     {"aes31", "s.adl", true, split},       {"vegas", "s.txt", true, split},
+      {"nuendo", "s.xml", true, split},
+  };
+  TempDir made;
+  const DumpRun ptx = dump({"samplitude", samplitude({"dia.wav"}, {"fx.wav"}), "--answer", "yes", "--save", "ptx",
+                            made.file("s.ptx")});
+  ASSERT_EQ(ptx.status, 0) << ptx.err;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.format) + (c.split ? " with Split" : ""));
+    // A split puts the list into a project folder beside the source.
+    TempDir out;
+    std::filesystem::copy_file(made.file("s.ptx"), out.file("s.ptx"));
+    std::vector<std::string> args = {"ptx", out.file("s.ptx"), "--answer", "yes"};
+    if (std::string(c.format) == "cmx") args.insert(args.end(), {"--set", "cmx_set_useSourcetable=1"});
+    if (c.split) args.insert(args.end(), {"--set", "SPLIT=1"});
+    args.insert(args.end(), {"--save", c.format, out.file(c.target)});
+    const DumpRun save = dump(args);
+    ASSERT_EQ(save.status, 0) << save.err;
+    const std::vector<std::string> written = found(out.path(), c.target);
+    ASSERT_EQ(written.size(), 1u);
+    std::vector<std::string> back_args = {c.format, written.front()};
+    if (std::string(c.format) == "cmx")
+      back_args.insert(back_args.end(), {"--set", "cmx_set_useSourcetable=1", "--set", "cmx_useClipnamesAsFilenames=0"});
+    const DumpRun back = dump(back_args);
+    ASSERT_EQ(back.status, 0) << back.err;
+    std::map<std::string, std::string> files;  // id -> file name
+    for (const std::string& f : LINES_OF(back.out, "file")) {
+      const std::string path = field(f, "PFAD");
+      files.emplace(field(f, "ID"), path.substr(path.rfind('/') + 1));
+    }
+    std::vector<std::string> dia;
+    int fx = 0;
+    for (const std::string& clip : LINES_OF(back.out, "clip")) {
+      const std::string name = files.count(field(clip, "DATEIID")) ? files[field(clip, "DATEIID")] : "";
+      if (name.rfind("dia", 0) == 0) dia.push_back(name);
+      if (name == "fx.wav") ++fx;
+    }
+    std::sort(dia.begin(), dia.end());
+    EXPECT_EQ(dia, c.dia) << back.out;
+    EXPECT_EQ(fx, 1) << back.out;
+  }
 }
 
 // Mono tracks of our own Pro Tools session on a stereo AIFF, which the

@@ -224,19 +224,11 @@ const std::vector<KnownFault> kKnownFaults = {
                          "empty kind (AES31, PT5) only the first channel comes back"},
     {"*", "ptx", kExtra, "channel clips are written once per channel track (each channel of a stereo track plays both)"},
     {"*", "ptx", kAutomation, "pan automation is doubled at each point and lost on mono tracks; gain points doubled"},
-    {"ptx", "vegas", kExtra, "each PTX channel track is written as a row that plays every channel"},
-    {"ptx", "cmx", kExtra, "each PTX channel track is written as a channel of its own whose edits play every channel"},
-    {"ptx", "nuendo", kAutomation, "the PTX source, written by the PTX writer, holds each pan point twice; the Nuendo "
-                                   "XML save keeps one (seen once the PTX channel tracks reach the Nuendo XML save)"},
     {"ptx", "ptx", kName, "clip names grow by a channel suffix (\".L\") each trip"},
     {"*", "ptx", kSecondTrip, "clip names grow each trip"},
     // Saves with "Split".
     {"*", "aes31_split", kExtra, "marker tracks are written as events of the placeholder file"},
     {"*", "aes31_split", kAutomation, "the second pan lane is lost"},
-    {"ptx", "cmx_split", kExtra, "as the CMX save: each PTX channel track is written as a channel of its own"},
-    {"ptx", "vegas_split", kExtra, "as the Vegas save: each PTX channel track is written as rows of its own"},
-    {"*", "nuendo_split", kExtra, "PTX channel tracks are written as tracks of their own (channels #3, #4 of a stereo "
-                                  "file)"},
     {"*", "nuendo_split", kAutomation, "the second pan lane is lost"},
     // Last, so that the cells' own entries match first.
     {"*", "nuendo", kExtra, "a file named in bytes that are no UTF-8 (the Latin-1 \"caf\\xe9\") is written in the "
@@ -244,6 +236,7 @@ const std::vector<KnownFault> kKnownFaults = {
                             "system whose file names are UTF-8, the name it has)"},
     {"*", "nuendo", kClips, "so the clip of the Latin-1 file plays a file of another name, offline here"},
     {"*", "nuendo", kSecondTrip, "that file is offline here on the next trip, so its clip is left out (told)"},
+    {"*", "nuendo_split", kExtra, "as the Nuendo XML save: the Latin-1 file's clip is written with its name in UTF-8"},
     {"*", "nuendo_split", kClips, "as the Nuendo XML save: the clip of the Latin-1 file plays a file offline here"},
     {"*", "nuendo_split", kSecondTrip, "as the Nuendo XML save: that clip is left out on the next trip (told)"},
 };
@@ -348,7 +341,11 @@ Snapshot take_session() {
   Snapshot s;
   std::map<int64_t, AUDIOZEIGER> files;
   for (AUDIOZEIGER f = ANFANG_DATEI_ZEIGER; f != nullptr; f = f->NEXT) files[f->ID] = f;
+  // A Pro Tools channel track carries a copy of its head's automation (the
+  // reader copies it): the lanes are the head's, counted once.
+  ChannelTracks channel_tracks;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
+    const bool channel_track = channel_tracks.follows_head(*t);
     if (t->TYP == "MARKER" || t->TYP == "VIDEO") continue;  // markers compare as markers; no picture
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
       if (c->TYP == "REGION" || c->TYP == "VIDEO") continue;
@@ -383,6 +380,7 @@ Snapshot take_session() {
         s.voices.push_back(v);
       }
     }
+    if (channel_track) continue;
     for (GAINZEIGER g = t->GAINLISTE; g != nullptr; g = g->NEXT)
       s.automation.push_back({t->NAME, "gain", 0, g->POSITION, gain_text(g->VALUE)});
     for (MUTEZEIGER m = t->MUTELISTE; m != nullptr; m = m->NEXT)

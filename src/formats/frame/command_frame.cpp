@@ -440,6 +440,15 @@ SaveGuard::~SaveGuard() {
     MARKERANZAHL = scenes_->markeranzahl;
     scenes_.reset();
   }
+  for (TRACKZEIGER t : left_out_) t->SELECTED = 1;
+  left_out_.clear();
+}
+
+void SaveGuard::leave_out_channel_tracks() {
+  for (TRACKZEIGER t : CHANNEL_TRACKS_PLAYED_BY_HEAD()) {
+    t->SELECTED = 0;
+    left_out_.push_back(t);
+  }
 }
 
 SaveGuard::Counters SaveGuard::Counters::take() {
@@ -723,6 +732,7 @@ void SAVE_LIST_FOR_WRITER(const SaveStepArgs& s) {
     s.guard.placeholder_own_id();
     s.guard.after_marker_track();
   }
+  s.guard.leave_out_channel_tracks();
   SORTONLYUSEDFILES(SAVEDAUDIODATEIEN);
   s.guard.list_built = true;
   CLIPGAINOFFSET = ui().gain_reduce(GainBar::ClipGainReduce);

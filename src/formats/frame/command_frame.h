@@ -217,6 +217,14 @@ class SaveGuard {
   void placeholder_own_id(const std::string& track = "MARKER") const;
   void after_marker_track();
 
+  // Takes the channel tracks that play only further channels of their
+  // head's multichannel clips (model::CHANNEL_TRACKS_PLAYED_BY_HEAD) out of
+  // the selection until the save ends: the writers that write a clip with
+  // every channel of its file write the head's clip once, and a split
+  // inserts the channel tracks behind the head. Run before the save list is
+  // built; the tracks are selected again on the way out.
+  void leave_out_channel_tracks();
+
  private:
   struct Counters {
     int32_t trackanzahl, selected, clipanzahl, audiodateien, fehlend, online, offline;
@@ -242,6 +250,7 @@ class SaveGuard {
   std::vector<Made> made_;
   bool step_open_ = false;
   std::optional<Scenes> scenes_;
+  std::vector<model::TRACKZEIGER> left_out_;
 };
 
 // What a save's step sequence gets from the frame: the project folder P

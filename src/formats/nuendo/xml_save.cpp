@@ -174,6 +174,7 @@ bool NUENDO_SAVE_STEPS(const frame::SaveStepArgs& s) {
     else SPLITPTXMULTITRACKS();
   }
   if (ui().option_box(OptionBox::SplitTracks)) SWITCHTRACKSTOMONO();
+  s.guard.leave_out_channel_tracks();
   SORTONLYUSEDFILES(SAVEDAUDIODATEIEN);
   s.guard.list_built = true;
   if (SPLIT) {
