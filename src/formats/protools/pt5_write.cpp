@@ -619,9 +619,20 @@ void Pt5Session::pan() {
     STATUS("write pan for Track " + tr.t->NAME);
     w_.begin();
     PT5_AUTO_HEAD(w_, "DIGIProTPanL", "Left Pan", 0, -100, 100);
-    w_.s32(0);
-    w_.s32(0);
-    w_.patch_u32(112, 1);
+    // The track's first pan lane in percent; without one, the centre.
+    uint32_t points = 0;
+    if (SAVE_AUTOMATION_DATA)
+      for (PANZEIGER p = tr.t->PANLISTE; p != nullptr; p = p->NEXT, ++points) {
+        int32_t code = 0;
+        w_.s32(static_cast<int32_t>(pos32(p->POSITION)));
+        w_.s32(static_cast<int32_t>(std::lround(std::clamp(VAL_REAL(p->VALUE, code), -100.0, 100.0))));
+      }
+    if (points == 0) {
+      w_.s32(0);
+      w_.s32(0);
+      points = 1;
+    }
+    w_.patch_u32(112, points);
     w_.end();
     ref(pan, static_cast<uint16_t>(999 + tr.k));
   }
@@ -633,9 +644,20 @@ void Pt5Session::mute() {
     STATUS("write mute list for Track " + tr.t->NAME);
     w_.begin();
     PT5_AUTO_HEAD(w_, "DIGIProTMute", "Mute", 65536, 0, 1);
-    w_.s32(0);
-    w_.s32(tr.t->MUTE ? 1 : 0);
-    w_.patch_u32(112, 1);
+    // The track's mute lane; without one, the track's mute state.
+    uint32_t points = 0;
+    if (SAVE_AUTOMATION_DATA)
+      for (MUTEZEIGER m = tr.t->MUTELISTE; m != nullptr; m = m->NEXT, ++points) {
+        int32_t code = 0;
+        w_.s32(static_cast<int32_t>(pos32(m->POSITION)));
+        w_.s32(VAL_REAL(m->VALUE, code) != 0 ? 1 : 0);
+      }
+    if (points == 0) {
+      w_.s32(0);
+      w_.s32(tr.t->MUTE ? 1 : 0);
+      points = 1;
+    }
+    w_.patch_u32(112, points);
     w_.end();
     ref(mute, static_cast<uint16_t>(999 + tr.k));
   }

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "../edl/adl_text.h"
+#include "../edl/samplitude_text.h"
 #include "formats/edl/aes31_read.h"
+#include "formats/edl/samplitude_read.h"
 #include "formats/protools/pt5_file.h"
 #include "formats/protools/pt5_read.h"
 #include "formats/protools/pt5_write.h"
@@ -971,6 +973,61 @@ TEST_F(Pt5Save, MarkerChoiceOfLoadedAndImported) {
     EXPECT_EQ(names, c.names);
   }
   EXPORT_IMPORT_MARKER = import_before;
+}
+
+// A track's pan lane and mute lane, from a session another program wrote,
+// come back from the saved session point by point; a track without
+// them keeps the centre and its mute state.
+TEST_F(Pt5Save, PanAndMuteLanesComeBack) {
+  using Points = std::vector<std::pair<int64_t, std::string>>;
+  struct Case {
+    const char* what;
+    std::function<void()> load_source;
+    Points pan, mute;
+  };
+  const std::vector<Case> cases = {
+      {"Pro Tools 5 session",
+       [this] {
+         Pt5Builder b = session(1);
+         b.tracks[0].pan = {{0, -50}, {96000, 50}, {144000, 100}};
+         b.tracks[0].mutes = {{48000, 1}, {96000, 0}};
+         load(b);
+       },
+       {{0, "-50.000"}, {96000, "50.000"}, {144000, "100.000"}},
+       {{48000, "1"}, {96000, "0"}}},
+      {"Samplitude EDL",
+       [this] {
+         const std::string text =
+             testing_support::SampHeader() + "Source Table Entries: 1\r\n" +
+             testing_support::SampSource(1, "/Volumes/Audio/S/a.wav") + "\r\n" +
+             testing_support::SampTrack(1, "Dialog") + testing_support::SampRow(1, 0, 48000, 0, 48000, "a") +
+             "\r\n\r\n#Volume/Pan curves\r\n" +
+             testing_support::SampVolumeBlock(1, "           0    -0.000\r\n",
+                                              "           0   1.50000\r\n       72000   0.25000\r\n");
+         MemorySource src(text);
+         ASSERT_TRUE(edl::READ_SAMPLITUDE_EDL(src, false));
+         SELECTED_TRACKS = TRACKANZAHL;
+         QUELLDATEINAME = dir.file("reel.edl");
+       },
+       {{0, "-50.000"}, {72000, "75.000"}},
+       {{0, "0"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RESET_VARIABLEN();
+    c.load_source();
+    std::filesystem::remove_all(dir.file("Mix"));
+    ASSERT_EQ(save(), frame::Outcome::Done);
+    RESET_VARIABLEN();
+    ASSERT_TRUE(protools::READ_PT5(written()));
+    ASSERT_NE(ANFANGTRACKZEIGER, nullptr);
+    Points pan, mute;
+    for (PANZEIGER p = ANFANGTRACKZEIGER->PANLISTE; p != nullptr; p = p->NEXT) pan.push_back({p->POSITION, p->VALUE});
+    for (MUTEZEIGER m = ANFANGTRACKZEIGER->MUTELISTE; m != nullptr; m = m->NEXT)
+      mute.push_back({m->POSITION, m->VALUE});
+    EXPECT_EQ(pan, c.pan);
+    EXPECT_EQ(mute, c.mute);
+  }
 }
 
 TEST_F(Pt5Save, CrossfadeLoadsBackAsACrossfade) {
