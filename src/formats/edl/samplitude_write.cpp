@@ -9,9 +9,9 @@
 // EXPORT_IMPORT_MARKER, TRACKANZAHL, ANF_SAVE_ZEIGER, ANF_MARK_ZEIGER.
 // Globals written: EDL_VERSION, EINRUECK. In the session: the clip repairs
 // (a clip that overlaps its successor ends where it starts; a crossfade is
-// made as long as its fade), an empty gain becomes "0.00", an empty mute or
-// lock "0", an empty marker name "Empty Marker"; AUTOFADECHECK may add
-// fades.
+// made as long as its fade where the two fades meet), an empty gain
+// becomes "0.00", an empty mute or lock "0", an empty marker name "Empty
+// Marker"; AUTOFADECHECK may add fades.
 //
 // Each track's clips are written in start order (equal starts keep their
 // list order) and every repair looks at the successor in that order, so a
@@ -161,8 +161,12 @@ void SCHREIBE_EVENTS_SAMP(OutFile& f, TRACKZEIGER first, const std::unordered_ma
         c->RECOUT -= c->PLAYOUT - next->PLAYIN;
         c->PLAYOUT = next->PLAYIN;
       }
+      // A crossfade whose overlap differs from its fades is made as long
+      // as them, unless the two fades do not meet: an outgoing fade that
+      // starts only once the incoming one has ended plays over the next
+      // clip as it stands, and the row keeps it.
       if (next != nullptr && next->FADEIN == c->FADEOUT && c->PLAYOUT - c->FADEOUT != next->PLAYIN &&
-          next->PLAYIN < c->PLAYOUT) {
+          next->PLAYIN < c->PLAYOUT && c->PLAYOUT - c->FADEOUT < next->PLAYIN + next->FADEIN) {
         c->PLAYOUT = next->PLAYIN + c->FADEOUT;
         c->RECOUT = c->PLAYOUT - c->PLAYIN + c->RECIN;
       }

@@ -8,8 +8,10 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "formats/edl/opentl_read.h"
 #include "formats/edl/samplitude_read.h"
 #include "formats/edl/samplitude_write.h"
 #include "model/byte_source.h"
@@ -20,6 +22,7 @@
 #include "support/media_tools.h"
 #include "support/recording_ui.h"
 #include "support/temp_dir.h"
+#include "tl_text.h"
 
 using namespace model;
 using testing_support::BuildClip;
@@ -145,14 +148,23 @@ TEST_F(SampWrite, GoldenRowsOfTheRepairs) {
        },
        {row("1", "1", "0", "800", "100", "900", "0.00", 0, 0) + " \"a\"",
         row("1", "1", "800", "1500", "0", "700", "0.00", 0, 0) + " \"b\""}},
-      {"crossfade 480 over 1000", false,
+      {"crossfade 480 over 600", false,
+       [this](TRACKZEIGER t) {
+         EVENTZEIGER a = BuildClip(t, kA, 0, 2000, 0, "a");
+         a->FADEOUT = 480;
+         EVENTZEIGER b = BuildClip(t, kA, 1400, 3000, 0, "b");
+         b->FADEIN = 480;
+       },
+       {row("1", "1", "0", "1880", "0", "1880", "0.00", 0, 480) + " \"a\"",
+        row("1", "1", "1400", "3000", "0", "1600", "0.00", 480, 0) + " \"b\""}},
+      {"fades of 480 that do not meet over 1000", false,
        [this](TRACKZEIGER t) {
          EVENTZEIGER a = BuildClip(t, kA, 0, 2000, 0, "a");
          a->FADEOUT = 480;
          EVENTZEIGER b = BuildClip(t, kA, 1000, 3000, 0, "b");
          b->FADEIN = 480;
        },
-       {row("1", "1", "0", "1480", "0", "1480", "0.00", 0, 480) + " \"a\"",
+       {row("1", "1", "0", "2000", "0", "2000", "0.00", 0, 480) + " \"a\"",
         row("1", "1", "1000", "3000", "0", "2000", "0.00", 480, 0) + " \"b\""}},
       {"gain -3.456 and 0.125 half to even", false,
        [this](TRACKZEIGER t) {
@@ -186,6 +198,66 @@ TEST_F(SampWrite, GoldenRowsOfTheRepairs) {
     if (std::string(c.what) == "out of start order") {
       EXPECT_EQ(ANFANGTRACKZEIGER->CLIPLISTE->NAME, "late");
     }
+    RESET_VARIABLEN();
+  }
+}
+
+// Clips that overlap by more than their fades, each fade on its own side
+// of the cut (the outgoing one starts where the incoming one ends), as an
+// OpenTL project or a Samplitude EDL gives them: the saved list keeps both
+// clips and their fades, and reads back as the source was.
+TEST_F(SampWrite, OverlapsWhoseFadesDoNotMeetComeBackAsTheyWere) {
+  struct Case {
+    const char* what;
+    std::function<void()> load_source;
+  };
+  const std::vector<Case> cases = {
+      {"OpenTL track file, fades before and after the cut",
+       [this] {
+         TRACKZEIGER t = BuildTrack("Dialog");
+         const std::string text = testing_support::tl_trackfile(
+             "Dialog",
+             {testing_support::tl_event("EDNM(\"a\")EDPT(4800)EDLN(9600)RULN(480)RUOF(0)RDLN(960)RDOF(0)DSOF(4800)",
+                                        kA),
+              testing_support::tl_event("EDNM(\"b\")EDPT(14400)EDLN(9600)RULN(960)RUOF(0)RDLN(0)RDOF(0)DSOF(0)",
+                                        kA)},
+             {});
+         MemorySource src(text);
+         edl::READ_TRACKFILE_TL(src, t);
+       }},
+      {"Samplitude EDL",
+       [this] {
+         const std::string text = testing_support::SampHeader() + "Source Table Entries: 1\r\n" +
+                                  testing_support::SampSource(1, kA) + "\r\n" + testing_support::SampTrack(1, "Dialog") +
+                                  testing_support::SampRow(1, 0, 2000, 0, 2000, "a", "0.00", 0, "\"*default\"", 480) +
+                                  testing_support::SampRow(1, 1000, 3000, 0, 2000, "b", "0.00", 480) + "\r\n";
+         MemorySource src(text);
+         ASSERT_TRUE(edl::READ_SAMPLITUDE_EDL(src, false));
+       }},
+  };
+  using Clip = std::tuple<int64_t, int64_t, int64_t, int32_t, int32_t>;  // in, out, source in, fades
+  auto clips = [] {
+    std::vector<Clip> v;
+    for (EVENTZEIGER c = ANFANGTRACKZEIGER->CLIPLISTE; c != nullptr; c = c->NEXT)
+      v.push_back({c->PLAYIN, c->PLAYOUT, c->RECIN, c->FADEIN, c->FADEOUT});
+    return v;
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    c.load_source();
+    ASSERT_NE(ANFANGTRACKZEIGER, nullptr);
+    ANFANGTRACKZEIGER->SELECTED = 1;
+    SELECTED_TRACKS = TRACKANZAHL;
+    const std::vector<Clip> source = clips();
+    ASSERT_EQ(source.size(), 2u);
+    const std::string text = save_bytes("overlap" + std::to_string(i++) + ".edl");
+    RESET_VARIABLEN();
+    MemorySource back(text);
+    ASSERT_TRUE(edl::READ_SAMPLITUDE_EDL(back, false));
+    ASSERT_NE(ANFANGTRACKZEIGER, nullptr);
+    EXPECT_EQ(clips(), source);
     RESET_VARIABLEN();
   }
 }
