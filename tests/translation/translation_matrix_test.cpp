@@ -20,6 +20,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -137,9 +138,14 @@ struct Carries {
   Aspect aspect;
   // 0: not carried at all; n > 0: clip names cut to n bytes (kName);
   // times on a grid of n samples (kClips: a clip's start and end, kFades:
-  // fade lengths, each cut to the grid line at or before it).
+  // fade lengths, each cut to the grid line at or before it); the first n
+  // pan lanes kept (kPanAutomation); marker positions moved by at most n
+  // samples (kMarkers).
   int limit;
   const char* why;
+  // kName: each letter outside ASCII (a UTF-8 sequence or another byte
+  // above 127) becomes this text.
+  const char* non_ascii = nullptr;
 };
 
 // What a writer cannot carry, by design of its format. Everything not
@@ -159,6 +165,8 @@ const Carries kCarries[] = {
     {"vegas", kName, 0, "a Vegas EDL names no clips (a clip is named after its file)"},
     {"samplitude17", kMuteAutomation, 0, "a Samplitude EDL has volume and pan curves only"},
     {"samplitude15", kMuteAutomation, 0, "a Samplitude EDL has volume and pan curves only"},
+    {"samplitude17", kPanAutomation, 1, "a Samplitude EDL has one pan curve (left to right) per track"},
+    {"samplitude15", kPanAutomation, 1, "a Samplitude EDL has one pan curve (left to right) per track"},
     {"opentl", kPanAutomation, 0, "an OpenTL track file has a gain list only"},
     {"opentl", kMuteAutomation, 0, "an OpenTL track file has a gain list only"},
     {"aes31", kMarkerLength, 0, "an AES31 cue list holds points, not ranges"},
@@ -167,7 +175,10 @@ const Carries kCarries[] = {
     {"opentl", kMarkerLength, 0, "an OpenTL marker holds a point, not a range"},
     {"pt5", kMarkerLength, 0, "a Pro Tools 5 memory location is written as a point"},
     {"pt5", kGain, 0, "a Pro Tools 5 session has no clip gain"},
-    {"pt5", kName, 31, "a Pro Tools 5 name holds 31 bytes"},
+    {"pt5", kName, 31, "a Pro Tools 5 name holds 31 bytes of ASCII: a letter outside it becomes \"_\"", "_"},
+    {"pt5", kPanAutomation, 1, "a Pro Tools 5 track has one pan lane (\"Left Pan\")"},
+    {"pt5", kMarkers, 64, "a Pro Tools 5 marker is written at a position with bit 7 clear, the nearer one (at most 64 "
+                          "samples away)"},
     {"aes31_split", kTrackName, 0, "a split puts each channel on a track of its own"},
     {"nuendo_split", kTrackName, 0, "a split puts each channel on a track of its own"},
 };
@@ -199,24 +210,20 @@ const std::vector<KnownFault> kKnownFaults = {
     {"*", "aes31", kAutomation, "automation follows the renamed track; the second pan lane is lost"},
     {"*", "aes31", kExtra, "marker tracks and picture clips are written as events of the placeholder file"},
     // Samplitude EDL writer (both versions).
-    {"*", "samplitude17", kClips, "a clip on a 6-channel file is written on the placeholder file; an OpenTL clip with a "
-                                  "fade out loses the fade's length"},
+    {"ptx", "samplitude17", kClips, "a clip on a 6-channel file is written on the placeholder file"},
     {"*", "samplitude17", kExtra, "marker tracks are written as clips of the placeholder file"},
-    {"*", "samplitude17", kSecondTrip, "the 6-channel clip's file changes on the next trip"},
-    {"nuendo", "samplitude17", kAutomation, "the second pan lane is lost"},
-    {"*", "samplitude15", kClips, "as version 1.7"},
+    {"ptx", "samplitude17", kSecondTrip, "the 6-channel clip's file changes on the next trip"},
+    {"ptx", "samplitude15", kClips, "as version 1.7"},
     {"*", "samplitude15", kExtra, "as version 1.7"},
-    {"*", "samplitude15", kSecondTrip, "as version 1.7"},
-    {"nuendo", "samplitude15", kAutomation, "as version 1.7"},
+    {"ptx", "samplitude15", kSecondTrip, "as version 1.7"},
     // OpenTL writer.
     {"*", "opentl", kExtra, "marker tracks and picture clips are written as events"},
     {"*", "opentl", kSecondTrip, "the events written for marker tracks change on the next trip"},
     // Pro Tools 5 writer.
-    {"*", "pt5", kName, "letters outside ASCII (Latin-1 and UTF-8) become \"_\" in names"},
-    {"*", "pt5", kMarkers, "markers come back one sample early"},
-    {"*", "pt5", kAutomation, "pan and mute automation are lost"},
-    {"opentl", "pt5", kClips, "an OpenTL clip with a fade out loses the fade's length"},
-    {"*", "pt5", kExtra, "the changed OpenTL clip; a picture clip is written as an audio region"},
+    {"opentl", "pt5", kClips, "a play list plays one region at a time: two clips that overlap by more than their "
+                              "fades (the OpenTL fades before and after the cut) become a crossfade over the later "
+                              "clip's fade-in, and the earlier clip ends there"},
+    {"*", "pt5", kExtra, "the OpenTL clip that ends at the crossfade; a picture clip is written as an audio region"},
     {"vegas", "pt5", kSecondTrip, "the picture clip changes on the next trip"},
     // PTX writer.
     {"*", "ptx", kClips, "a stereo clip with a fade in is written one frame longer; the OpenTL clip with a fade out "
@@ -612,8 +619,25 @@ std::string without_channel(const std::string& name) {
 // The clip name as the writer keeps it.
 std::string expected_name(const std::string& writer, const std::string& name) {
   const Carries* c = carries(writer, kName);
-  if (c != nullptr && c->limit > 0 && static_cast<int>(name.size()) > c->limit) return name.substr(0, c->limit);
-  return name;
+  std::string n = name;
+  if (c != nullptr && c->non_ascii != nullptr) {
+    n.clear();
+    for (std::size_t i = 0; i < name.size();) {
+      const auto b = static_cast<unsigned char>(name[i]);
+      if (b < 0x80) {
+        n += name[i++];
+        continue;
+      }
+      // A whole UTF-8 sequence is one letter; a byte that starts none is one.
+      const std::size_t len = b >= 0xF0 && b < 0xF5 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 1;
+      std::size_t k = 1;
+      while (len > 1 && k < len && i + k < name.size() && (static_cast<unsigned char>(name[i + k]) & 0xC0) == 0x80) ++k;
+      i += k == len ? len : 1;
+      n += c->non_ascii;
+    }
+  }
+  if (c != nullptr && c->limit > 0 && static_cast<int>(n.size()) > c->limit) n.resize(static_cast<std::size_t>(c->limit));
+  return n;
 }
 
 // The automation per lane (track, kind, lane), without lanes that hold
@@ -643,7 +667,8 @@ void compare_automation(std::vector<Point> before, const std::vector<Point>& aft
                         std::vector<Difference>& diffs) {
   // Lanes of a kind the format has not.
   std::erase_if(before, [&writer](const Point& p) {
-    return (p.kind == "pan" && carries(writer, kPanAutomation) != nullptr) ||
+    const Carries* pan = carries(writer, kPanAutomation);
+    return (p.kind == "pan" && pan != nullptr && (pan->limit == 0 || p.lane > pan->limit)) ||
            (p.kind == "mute" && carries(writer, kMuteAutomation) != nullptr);
   });
   // Where the format keeps no track names, lanes compare by kind alone.
@@ -716,7 +741,7 @@ Outcome compare(const Snapshot& before, const Snapshot& after, const std::string
     // A clip without a name is named after its file in the written list.
     const std::string want = expected_name(writer, without_channel(v.name));
     const std::string got = without_channel(w.name);
-    if (names && want != got && !(v.name.empty() && got == v.file)) differ(kName, "name", v.name, w.name);
+    if (names && want != got && !(v.name.empty() && got == expected_name(writer, v.file))) differ(kName, "name", v.name, w.name);
     if (tracks && v.track != w.track) differ(kTrackName, "track", v.track, w.track);
   }
   for (const auto& [key, v] : found) o.diffs.push_back({kExtra, "voice " + key + " on \"" + v->track + "\" made"});
@@ -725,16 +750,22 @@ Outcome compare(const Snapshot& before, const Snapshot& after, const std::string
     if (missing[static_cast<std::size_t>(i)] == 0 && differs[static_cast<std::size_t>(i)] == 0) ++o.identical;
   }
   if (carries(writer, kAutomation) == nullptr) compare_automation(before.automation, after.automation, writer, o.diffs);
-  if (carries(writer, kMarkers) == nullptr) {
-    // Positions and names; the lengths where the format has ranges.
+  const Carries* markers = carries(writer, kMarkers);
+  if (markers == nullptr || markers->limit > 0) {
+    // Positions (within what the format moves them) and names; the lengths
+    // where the format has ranges.
     const bool lengths = carries(writer, kMarkerLength) == nullptr;
+    const int64_t moved = markers != nullptr ? markers->limit : 0;
     auto points = [lengths](std::vector<Mark> v) {
       for (Mark& m : v) m.len = lengths ? m.len : 0;
       std::sort(v.begin(), v.end());
       return v;
     };
     const std::vector<Mark> a = points(before.markers), b = points(after.markers);
-    if (a != b) {
+    bool same = a.size() == b.size();
+    for (std::size_t i = 0; same && i < a.size(); ++i)
+      same = std::llabs(a[i].at - b[i].at) <= moved && a[i].len == b[i].len && a[i].name == b[i].name;
+    if (!same) {
       std::ostringstream t;
       t << a.size() << " markers -> " << b.size() << ":";
       for (const Mark& m : b) t << " " << m.at << "+" << m.len << " \"" << m.name << "\"";
