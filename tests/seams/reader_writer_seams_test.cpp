@@ -74,6 +74,7 @@ class Seams : public ::testing::Test {
   // "1~2" event on a pair of tracks, whose kind the list does not name.
   std::string adl(const std::vector<std::string>& files) {
     Adl a;
+    a.creator = "Audio Station";
     a.bit_depth = "24";
     int index = 0;
     for (const std::string& f : files) {

@@ -273,6 +273,7 @@ class Aes31Reader {
   void LESE_FADER_AES() { LESE_AUTOMATION_AES(Automation::Fader); }
   void LESE_PAN_AES() { LESE_AUTOMATION_AES(Automation::Pan); }
   void LESE_MUTES_AES() { LESE_AUTOMATION_AES(Automation::Mute); }
+  void JOIN_CHANNEL_PAIRS();
 
   // The track with this POSITION, the last one found tested first.
   TRACKZEIGER track_at(int64_t pos);
@@ -298,6 +299,12 @@ class Aes31Reader {
   bool indexed_ = false;
   std::unordered_map<int64_t, AUDIOZEIGER> files_by_id_;
   AUDIOZEIGER files_tail_ = nullptr;
+
+  // Written by this program (its creator key names it).
+  bool own_list_ = false;
+  // Per track that events land on: whether every one of them plays a pair
+  // of channels ("1~2") on that track and the next one.
+  std::unordered_map<TRACKZEIGER, bool> pair_events_;
 };
 
 // ---- header ------------------------------------------------------------------
@@ -319,6 +326,7 @@ bool Aes31Reader::header() {
   // The version and the project title are optional: a list without them
   // (other programs leave the project block out) still has its rates.
   if (seek_optional_key("(VER_ADL_VERSION)")) EDL_VERSION = "AES31 " + value();
+  if (seek_optional_key("(VER_CREATOR)")) own_list_ = between_quotes(value()) == AES31_CREATOR;
   if (seek_optional_key("(PROJ_TITLE)")) {
     const std::string title = value();
     if (!import_) SOURCEEDLNAME = between_quotes(title);
@@ -762,9 +770,14 @@ void Aes31Reader::LESE_EDITS_AES() {
     }
     next();
     c->DATEIID = clamp_number(STRTOVAL(INHALT));
-    skip_fields(1);  // channel field
+    std::string channels;
+    if (next()) {
+      if (is_keyword(INHALT)) put_back();
+      else channels = INHALT;
+    }
     next();
     const int64_t number = clamp_number(STRTOVAL(INHALT));
+    const bool pair = channels == "1~2" && INHALT == std::to_string(number) + "~" + std::to_string(number + 1);
     const int64_t dest = number + PREIMPORT_TRACKANZAHL;
     if (number == 0) {
       SET_IORESULT(0);
@@ -796,6 +809,8 @@ void Aes31Reader::LESE_EDITS_AES() {
       continue;
     }
     last_track_ = track;
+    auto [form, first] = pair_events_.try_emplace(track, pair);
+    if (!first && !pair) form->second = false;
 
     // The media file, found by id or registered (the placeholder for an id
     // without source entry).
@@ -967,9 +982,49 @@ void Aes31Reader::LESE_AUTOMATION_AES(Automation kind) {
   ui().status(0, kAfter[k]);
 }
 
+// This program writes a track that plays a pair of channels as two list
+// tracks, its name with "-L" and "-R" added, the pair's events on the
+// first and the right channel's pan on the second. Such a pair of its own
+// lists is the one track again, else each trip would add "-L" to the
+// name and an empty "-R" track. Only the exact form is joined: both names,
+// consecutive tracks, every event of the first a "1~2" pair on both, and
+// nothing on the second but pan points. Lists of other programs keep their
+// tracks as they name them.
+void Aes31Reader::JOIN_CHANNEL_PAIRS() {
+  if (!own_list_) return;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
+    TRACKZEIGER r = t->NEXT;
+    if (r == nullptr || t->CLIPLISTE == nullptr || t->POSITION <= PREIMPORT_TRACKANZAHL) continue;
+    auto form = pair_events_.find(t);
+    if (form == pair_events_.end() || !form->second) continue;
+    const std::string& name = t->NAME;
+    if (name.size() < 3 || name.compare(name.size() - 2, 2, "-L") != 0) continue;
+    const std::string stem = name.substr(0, name.size() - 2);
+    if (r->NAME != stem + "-R" || r->POSITION != t->POSITION + 1) continue;
+    if (r->CLIPLISTE != nullptr || r->GAINLISTE != nullptr || r->MUTELISTE != nullptr || r->PANLISTE2 != nullptr ||
+        r->PANLISTE3 != nullptr || r->PANLISTE4 != nullptr || t->PANLISTE2 != nullptr)
+      continue;
+    t->NAME = stem;
+    // The list plays the track as a pair, whatever its files hold now (an
+    // offline file is no pair to the registry).
+    t->STEREOSPLIT = 1;
+    t->PANLISTE2 = r->PANLISTE;
+    if (t->PANLISTE2 != nullptr && t->OUTFORMAT.empty()) t->OUTFORMAT = "stereo";
+    t->NEXT = r->NEXT;
+    if (r->NEXT != nullptr) r->NEXT->PREV = t;
+    else ANFANGTRACKZEIGER->LAST = t;
+    --TRACKANZAHL;
+    for (TRACKZEIGER b = t->NEXT; b != nullptr; b = b->NEXT) {
+      --b->POSITION;
+      --b->INDEX;
+    }
+  }
+}
+
 bool Aes31Reader::run() {
   if (!header()) return false;
   section_loop();
+  JOIN_CHANNEL_PAIRS();
   return true;
 }
 

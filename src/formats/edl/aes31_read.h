@@ -38,4 +38,8 @@ bool AES31_READABLE_SAMPLERATE(int32_t samplerate);
 // returns false otherwise; the session's rates are left as they are.
 bool AES31_RATES_WRITABLE();
 
+// The creator key's value in the lists this program writes; the reader
+// knows its own lists by it.
+inline constexpr const char* AES31_CREATOR = "Quarvelintor";
+
 }  // namespace edl

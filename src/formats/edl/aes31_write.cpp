@@ -210,8 +210,9 @@ void AUTOMATION_SCHREIBEN_AES(OutFile& f, Automation kind) {
                                         "write panning automation track "};
   const std::string pad(3 * 2, ' ');
   // A point names its track by the number the track list gave it (a
-  // stereo track's "-L" number), so a loader finds the same track also
-  // behind a stereo track or an unselected one.
+  // stereo track's "-L" number, its second pan lane the "-R" number), so a
+  // loader finds the same track also behind a stereo track or an
+  // unselected one.
   int32_t adl_track = 0;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     STATUS(kStatus[static_cast<int>(kind)] + std::to_string(t->POSITION) + "...");
@@ -225,6 +226,13 @@ void AUTOMATION_SCHREIBEN_AES(OutFile& f, Automation kind) {
     } else if (kind == Automation::Pan) {
       for (PANZEIGER p = t->PANLISTE; p != nullptr; p = p->NEXT)
         NEUEZEILE(f, EINRUECK, true, "(PP)  " + num + "  " + tc(p->POSITION) + "  " + pan_text(p->VALUE));
+      // The second lane of a track that plays a pair of channels pans the
+      // right channel: the "-R" track's pan.
+      if (t->STEREOSPLIT) {
+        const std::string right = std::to_string(adl_track);
+        for (PANZEIGER p = t->PANLISTE2; p != nullptr; p = p->NEXT)
+          NEUEZEILE(f, EINRUECK, true, "(PP)  " + right + "  " + tc(p->POSITION) + "  " + pan_text(p->VALUE));
+      }
     } else {
       for (MUTEZEIGER m = t->MUTELISTE; m != nullptr; m = m->NEXT)
         NEUEZEILE(f, EINRUECK, true, "(MP)  " + pad + num + "  " + pad + tc(m->POSITION) + "  " + pad + m->VALUE);
@@ -332,7 +340,7 @@ void WRITE_AES31(OutFile& f) {
   key_line(f, "(ADL_ID)", quoted("06,64,43,52,01,01,01,04,01,02,03,04,"));
   key_line(f, "(ADL_UID)", AES31_UID(clock_seed()));
   key_line(f, "(VER_ADL_VERSION)", "01.01.00.00.03");
-  key_line(f, "(VER_CREATOR)", quoted("Quarvelintor"));
+  key_line(f, "(VER_CREATOR)", quoted(AES31_CREATOR));
   key_line(f, "(VER_CRTR)", "7");
   EINRUECK = 1;
   tag(f, "</VERSION>");

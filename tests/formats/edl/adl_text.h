@@ -16,6 +16,7 @@ struct Adl {
   std::string bit_depth = "16";
   bool with_dest_start = true;
   std::string create_date;  // the (PROJ_CREATE_DATE) value; none when empty
+  std::string creator = "Quarvelintor";  // the (VER_CREATOR) value: this program's by default
   std::vector<std::string> tracks;   // names
   std::vector<std::string> sources;  // whole source entries (lines)
   std::vector<std::string> events;   // whole event entries (lines)
@@ -32,7 +33,7 @@ struct Adl {
     s += line(1, "<VERSION>");
     s += line(2, "(ADL_ID)            \"06,64,43,52,01,01,01,04,01,02,03,04,\"");
     s += line(2, "(VER_ADL_VERSION)   01.01.00.00.03");
-    s += line(2, "(VER_CREATOR)       \"Quarvelintor\"");
+    s += line(2, "(VER_CREATOR)       \"" + creator + "\"");
     s += line(1, "</VERSION>");
     s += line(1, "<PROJECT>");
     s += line(2, "(PROJ_TITLE)        \"Reel 7\"");

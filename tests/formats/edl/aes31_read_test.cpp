@@ -11,6 +11,7 @@
 #include "formats/edl/aes31_read.h"
 #include "model/byte_source.h"
 #include "model/konstanten.h"
+#include "model/listen.h"
 #include "model/messages.h"
 #include "support/list_check.h"
 #include "support/recording_ui.h"
@@ -408,6 +409,88 @@ TEST_F(Aes31Read, AutomationPointsGoToTheirTracksAndUnknownTracksAreDropped) {
   ASSERT_NE(t[0]->MUTELISTE, nullptr);
   EXPECT_EQ(t[0]->MUTELISTE->VALUE, "1");
   EXPECT_EQ(GAINPOINTS, 5);
+}
+
+// A track that plays a pair of channels is written by this program as two
+// list tracks "X-L" and "X-R", the pair's events on both and the second
+// pan lane on "X-R". Its own lists give the one track "X" back; lists of
+// other programs, and any pair that is more than that form, keep their
+// tracks as named.
+TEST_F(Aes31Read, OwnPairOfChannelTracksIsTheOneTrackAgain) {
+  struct Case {
+    const char* what;
+    const char* creator;
+    std::vector<std::string> names;     // the track list
+    std::vector<std::string> more;      // further events: destination fields
+    std::vector<std::string> fader;     // further fader points
+    bool import;
+    std::vector<std::string> expected;  // the tracks read, the import's after "Loaded"
+  };
+  const Case cases[] = {
+      {"own form", "Quarvelintor", {"Dialog", "Music-L", "Music-R", "FX"}, {}, {}, false, {"Dialog", "Music", "FX"}},
+      {"own form, imported", "Quarvelintor", {"Dialog", "Music-L", "Music-R", "FX"}, {}, {}, true,
+       {"Loaded", "Dialog", "Music", "FX"}},
+      {"another program's list", "Audio Station", {"Dialog", "Music-L", "Music-R", "FX"}, {}, {}, false,
+       {"Dialog", "Music-L", "Music-R", "FX"}},
+      {"the -R track plays an event of its own", "Quarvelintor", {"Dialog", "Music-L", "Music-R", "FX"}, {"3"}, {},
+       false, {"Dialog", "Music-L", "Music-R", "FX"}},
+      {"the -L track plays a mono event", "Quarvelintor", {"Dialog", "Music-L", "Music-R", "FX"}, {"2"}, {}, false,
+       {"Dialog", "Music-L", "Music-R", "FX"}},
+      {"the -R track has a fader lane", "Quarvelintor", {"Dialog", "Music-L", "Music-R", "FX"}, {},
+       {"(FP)  3  00.00.01.00/0000      -3.00"}, false, {"Dialog", "Music-L", "Music-R", "FX"}},
+      {"names of no pair", "Quarvelintor", {"Dialog", "Music-L", "Strings-R", "FX"}, {}, {}, false,
+       {"Dialog", "Music-L", "Strings-R", "FX"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RESET_VARIABLEN();
+    if (c.import) {
+      TRACKZEIGER loaded = nullptr;
+      ++TRACKANZAHL;
+      APPENDTRACK(ANFANGTRACKZEIGER, loaded);
+      loaded->NAME = "Loaded";
+      loaded->SELECTED = 1;
+    }
+    Adl a;
+    a.creator = c.creator;
+    a.tracks = c.names;
+    a.sources = {Adl::source(1, "URL:file:///nonexistent/dlg.wav"), Adl::source(2, "URL:file:///nonexistent/mus.wav")};
+    a.events = {Adl::event(1, 1, "1", kSec0, kSec0, kSec1), Adl::event(2, 2, "2~3", kSec0, kSec0, kSec2),
+                Adl::event(3, 1, "4", kSec0, kSec1, kSec2)};
+    int entry = 3;
+    for (const std::string& dest : c.more) a.events.push_back(Adl::event(++entry, 1, dest, kSec0, kSec2, kSec3));
+    a.fader = {"(FP)  4  00.00.01.00/0000      -6.00"};
+    a.fader.insert(a.fader.end(), c.fader.begin(), c.fader.end());
+    a.pan = {"(PP)  2  00.00.00.00/0000  -50", "(PP)  3  00.00.00.00/0000  +50"};
+    ASSERT_TRUE(c.import ? import(a.text()) : load(a.text()));
+
+    std::vector<std::string> names;
+    for (TRACKZEIGER t : tracks()) names.push_back(t->NAME);
+    EXPECT_EQ(names, c.expected);
+    EXPECT_EQ(TRACKANZAHL, static_cast<int32_t>(c.expected.size()));
+    EXPECT_TRUE(ListIntact(ANFANGTRACKZEIGER, static_cast<int>(c.expected.size())));
+    auto t = tracks();
+    for (std::size_t i = 0; i < t.size(); ++i) EXPECT_EQ(t[i]->POSITION, static_cast<int32_t>(i + 1)) << i;
+    TRACKZEIGER pair = t[c.import ? 2 : 1];
+    ASSERT_NE(pair->CLIPLISTE, nullptr);
+    EXPECT_EQ(pair->CLIPLISTE->PLAYOUT, 2 * 48000);
+    if (c.import) continue;  // an import reads no automation
+    // The list's fourth track keeps its fader lane, the pair's track its pan.
+    ASSERT_NE(t.back()->GAINLISTE, nullptr);
+    EXPECT_EQ(t.back()->GAINLISTE->VALUE, "-6.00");
+    ASSERT_NE(pair->PANLISTE, nullptr);
+    EXPECT_EQ(pair->PANLISTE->VALUE, "-50");
+    if (c.expected.size() == 3) {
+      ASSERT_NE(pair->PANLISTE2, nullptr);
+      EXPECT_EQ(pair->PANLISTE2->VALUE, "+50");
+      EXPECT_EQ(pair->OUTFORMAT, "stereo");
+      EXPECT_EQ(pair->STEREOSPLIT, 1);  // its file is offline: the list makes it a pair
+    } else {
+      EXPECT_EQ(pair->PANLISTE2, nullptr);
+      ASSERT_NE(t[2]->PANLISTE, nullptr);
+      EXPECT_EQ(t[2]->PANLISTE->VALUE, "+50");
+    }
+  }
 }
 
 TEST_F(Aes31Read, MarkersAreReadWithNamesAndPositions) {

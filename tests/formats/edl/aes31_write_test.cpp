@@ -10,6 +10,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "formats/edl/aes31_read.h"
@@ -415,7 +416,7 @@ TEST_F(Aes31Write, RoundTripThroughOurReaderGivesTheSession) {
 
   std::vector<std::string> names;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) names.push_back(t->NAME);
-  EXPECT_EQ(names, (std::vector<std::string>{"Dialog", "Stereo-L", "Stereo-R", "Music"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Dialog", "Stereo", "Music"}));
 
   TRACKZEIGER d = ANFANGTRACKZEIGER;
   ASSERT_NE(d->CLIPLISTE, nullptr);
@@ -438,12 +439,12 @@ TEST_F(Aes31Write, RoundTripThroughOurReaderGivesTheSession) {
   EXPECT_EQ(c2->FADEOUTSTAERKE, -80);
   EXPECT_NEAR(level(c2->GAIN), -3.5, 0.005);
 
-  TRACKZEIGER left = d->NEXT, right = left->NEXT, m = right->NEXT;
-  ASSERT_NE(left->CLIPLISTE, nullptr);
-  EXPECT_EQ(left->CLIPLISTE->NAME, "wide");
-  EXPECT_EQ(left->CLIPLISTE->RECIN, 2 * kSec);
-  EXPECT_EQ(left->CLIPLISTE->MULTICHANNEL, 1);
-  EXPECT_EQ(right->CLIPLISTE, nullptr);
+  TRACKZEIGER wide = d->NEXT, m = wide->NEXT;
+  ASSERT_NE(wide->CLIPLISTE, nullptr);
+  EXPECT_EQ(wide->CLIPLISTE->NAME, "wide");
+  EXPECT_EQ(wide->CLIPLISTE->RECIN, 2 * kSec);
+  EXPECT_EQ(wide->CLIPLISTE->MULTICHANNEL, 1);
+  EXPECT_EQ(wide->STEREOSPLIT, 1);
 
   // Automation lands on its own track, also behind the stereo one.
   ASSERT_NE(m->GAINLISTE, nullptr);
@@ -465,6 +466,92 @@ TEST_F(Aes31Write, RoundTripThroughOurReaderGivesTheSession) {
     EXPECT_TRUE(a->PFAD == dir.file("mono.wav") || a->PFAD == dir.file("stereo.wav")) << a->PFAD;
   }
   EXPECT_EQ(files, 2);
+}
+
+// A track that plays a pair of channels is two list tracks "-L" and "-R";
+// read back it is the one track under its own name with both pan lanes,
+// also over a file of one channel, and a second trip writes the same list.
+TEST_F(Aes31Write, TrackThatPlaysAPairComesBackUnderItsNameTripAfterTrip) {
+  ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "16", "-c", "1", dir.file("mono.wav"), "synth", "3", "sine", "440"}))
+      << "sox is needed";
+  ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "16", "-c", "2", dir.file("stereo.wav"), "synth", "3", "sine", "220"}));
+  struct Track {
+    const char* name;
+    bool pair;         // written as a pair of list tracks
+    const char* file;  // "mono.wav" or "stereo.wav"
+    bool right_pan;    // a second pan lane
+  };
+  struct Case {
+    const char* what;
+    std::vector<Track> tracks;
+  };
+  const Case cases[] = {
+      {"a stereo track with both pan lanes", {{"Dialog", false, "mono.wav", false}, {"Music", true, "stereo.wav", true}}},
+      {"a name that ends in -L", {{"Music-L", true, "stereo.wav", true}}},
+      {"a mono track named as a pair's right track",
+       {{"Music", true, "stereo.wav", false}, {"Music-R", false, "mono.wav", false}}},
+      {"a mono clip on a track flagged as a pair", {{"Dialog", true, "mono.wav", true}}}
+  };
+  const auto point = [](auto& head, int64_t at, const char* value) {
+    using P = std::remove_reference_t<decltype(*head)>;
+    P* p = nullptr;
+    if constexpr (std::is_same_v<P, gain_liste>) APPENDGAIN(head, p);
+    else APPENDPAN(head, p);
+    p->POSITION = at;
+    p->VALUE = value;
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    for (const Track& tr : c.tracks) {
+      TRACKZEIGER t = BuildTrack(tr.name, tr.pair);
+      BuildClip(t, dir.file(tr.file), kSec, 2 * kSec, 0, tr.name);
+      point(t->GAINLISTE, kSec, "-6");
+      point(t->PANLISTE, 0, "-50");
+      if (tr.right_pan) point(t->PANLISTE2, 0, "50");
+    }
+    const auto first = save("a" + std::to_string(++n) + ".adl");
+    if (c.tracks.back().right_pan) {
+      std::size_t list_tracks = 0;
+      for (const Track& tr : c.tracks) list_tracks += tr.pair ? 2 : 1;
+      const std::string right = std::to_string(list_tracks);
+      bool written = false;
+      for (const auto& l : first) written |= l.find("(PP)  " + right + "  00.00.00.00/0000  +50") != std::string::npos;
+      EXPECT_TRUE(written) << "the second pan lane on the list track " << right;
+    }
+
+    std::vector<std::string> second;
+    for (int trip = 1; trip <= 2; ++trip) {
+      SCOPED_TRACE(trip);
+      const std::string written = dir.file((trip == 1 ? "a" : "b") + std::to_string(n) + ".adl");
+      SetUp();
+      FileSource src(written);
+      ASSERT_TRUE(edl::READ_AES31(src, false));
+      TRACKZEIGER t = ANFANGTRACKZEIGER;
+      for (const Track& tr : c.tracks) {
+        ASSERT_NE(t, nullptr) << tr.name;
+        EXPECT_EQ(t->NAME, tr.name);
+        ASSERT_NE(t->CLIPLISTE, nullptr);
+        EXPECT_EQ(t->CLIPLISTE->NAME, tr.name);
+        EXPECT_EQ(t->STEREOSPLIT, tr.pair ? 1 : 0);
+        ASSERT_NE(t->GAINLISTE, nullptr);
+        EXPECT_NEAR(level(t->GAINLISTE->VALUE), -6.0, 0.005);
+        ASSERT_NE(t->PANLISTE, nullptr);
+        EXPECT_EQ(t->PANLISTE->VALUE, "-50");
+        if (tr.right_pan) {
+          ASSERT_NE(t->PANLISTE2, nullptr);
+          EXPECT_EQ(t->PANLISTE2->VALUE, "+50");
+        } else {
+          EXPECT_EQ(t->PANLISTE2, nullptr);
+        }
+        t = t->NEXT;
+      }
+      EXPECT_EQ(t, nullptr) << "a track more: " << t->NAME;
+      if (trip == 1) second = save("b" + std::to_string(n) + ".adl");
+    }
+    EXPECT_EQ(second, first);
+  }
 }
 
 }  // namespace
