@@ -170,6 +170,9 @@ const Carries kCarries[] = {
     {"opentl", kPanAutomation, 0, "an OpenTL track file has a gain list only"},
     {"opentl", kMuteAutomation, 0, "an OpenTL track file has a gain list only"},
     {"aes31", kMarkerLength, 0, "an AES31 cue list holds points, not ranges"},
+    {"aes31", kPanAutomation, 2, "an AES31 pan list holds one left-right position per list track (a stereo "
+                                 "track's two channels give two lanes): a surround panner's front-rear and width "
+                                 "lanes have no place"},
     {"samplitude17", kMarkerLength, 0, "a Samplitude marker list holds points, not ranges"},
     {"samplitude15", kMarkerLength, 0, "a Samplitude marker list holds points, not ranges"},
     {"opentl", kMarkerLength, 0, "an OpenTL marker holds a point, not a range"},
@@ -205,10 +208,9 @@ const std::vector<KnownFault> kKnownFaults = {
     // Nuendo XML writer.
     {"vegas", "nuendo", kExtra, "a picture clip is written as a clip of the placeholder file"},
     // AES31 writer.
-    {"*", "aes31", kTrackName, "a track that plays a multichannel clip is named with \"-L\" added, once more each trip"},
-    {"*", "aes31", kSecondTrip, "track names grow by \"-L\" each trip"},
-    {"*", "aes31", kAutomation, "automation follows the renamed track; the second pan lane is lost"},
     {"*", "aes31", kExtra, "marker tracks and picture clips are written as events of the placeholder file"},
+    {"vegas", "aes31", kSecondTrip, "the picture clip written as an event of the placeholder file is lost on the "
+                                    "next trip"},
     // Samplitude EDL writer (both versions).
     {"ptx", "samplitude17", kClips, "a clip on a 6-channel file is written on the placeholder file"},
     {"*", "samplitude17", kExtra, "marker tracks are written as clips of the placeholder file"},
@@ -235,8 +237,6 @@ const std::vector<KnownFault> kKnownFaults = {
     {"*", "ptx", kSecondTrip, "clip names grow each trip"},
     // Saves with "Split".
     {"*", "aes31_split", kExtra, "marker tracks are written as events of the placeholder file"},
-    {"*", "aes31_split", kAutomation, "the second pan lane is lost"},
-    {"*", "nuendo_split", kAutomation, "the second pan lane is lost"},
     // Last, so that the cells' own entries match first.
     {"*", "nuendo", kExtra, "a file named in bytes that are no UTF-8 (the Latin-1 \"caf\\xe9\") is written in the "
                             "UTF-8 document as their Latin-1 reading: the clip plays the file of that name (on a "
@@ -671,13 +671,32 @@ void compare_automation(std::vector<Point> before, const std::vector<Point>& aft
     return (p.kind == "pan" && pan != nullptr && (pan->limit == 0 || p.lane > pan->limit)) ||
            (p.kind == "mute" && carries(writer, kMuteAutomation) != nullptr);
   });
-  // Where the format keeps no track names, lanes compare by kind alone.
+  // Where the format keeps no track names, lanes compare by kind alone;
+  // the channel tracks of a split share their track's lanes (each channel
+  // plays with its track's automation), so a lane that several tracks
+  // hold alike counts once.
   std::vector<Point> now = after;
   if (carries(writer, kTrackName) != nullptr) {
-    for (Point& p : before) p.track.clear();
-    for (Point& p : now) p.track.clear();
-    std::sort(before.begin(), before.end());
-    std::sort(now.begin(), now.end());
+    const auto nameless = [](std::vector<Point>& points) {
+      std::map<std::string, std::vector<Point>> by_lane;
+      for (const Point& p : points)
+        by_lane[p.track + "\n" + p.kind + "\n" + std::to_string(p.lane)].push_back(p);
+      std::set<std::vector<std::string>> seen;
+      std::vector<Point> kept;
+      for (auto& [lane, lane_points] : by_lane) {
+        std::vector<std::string> content{lane_points.front().kind, std::to_string(lane_points.front().lane)};
+        for (const Point& p : lane_points) content.push_back(std::to_string(p.at) + "=" + p.value);
+        if (!seen.insert(content).second) continue;
+        for (Point& p : lane_points) {
+          p.track.clear();
+          kept.push_back(p);
+        }
+      }
+      std::sort(kept.begin(), kept.end());
+      points = kept;
+    };
+    nameless(before);
+    nameless(now);
   }
   const Lanes a = lanes_of(before), b = lanes_of(now);
   for (const auto& [lane, points] : a) {
