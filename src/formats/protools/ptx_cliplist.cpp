@@ -207,9 +207,9 @@ void NORMALISE_CROSSFADE(EVENTZEIGER c, EVENTZEIGER n, bool only_earlier) {
 
 bool PLACED_CLIP(EVENTZEIGER c) {
   if (c->TYP == "REGION") return true;
-  // A clip without a kind (as the AES31 reader leaves them) is audio, as
-  // the audio clip list takes it.
-  if (c->TYP != "AUDIO" && !c->TYP.empty()) return false;
+  // A clip without a kind (as the AES31 reader leaves them) or of a file
+  // kind is audio, as the audio clip list takes it.
+  if (c->TYP == "VIDEO") return false;
   return c->DATEIID != 0 && !frame::SKIPS_CLIP(c);
 }
 
@@ -227,12 +227,22 @@ void empty_chunk(PtxImage& o, uint16_t type) {
   o.end_chunk(at);
 }
 
-// The clips of each written track in turn, the channels a clip is written
-// for, and the carry that restarts on every track.
+// The clips of each written track in turn with the group it belongs to,
+// and the carry that restarts on every track.
 template <class Each>
 void each_track(Each each) {
   for (const TrackGroup& g : WRITTEN_TRACK_GROUPS())
-    for (TRACKZEIGER t : g.members) each(t, g.multichannel ? g.channels : 1, g.multichannel);
+    for (TRACKZEIGER t : g.members) each(t, g);
+}
+
+// The channel entries of an audio clip: one per channel of a multichannel
+// track that its (online) file has from the clip's own channel on, at
+// least one.
+int32_t entries_of(EVENTZEIGER c, const TrackGroup& g, AUDIOZEIGER file) {
+  if (!g.multichannel) return 1;
+  if (file == nullptr || file->OFFLINE != 0 || file->CHANNELS < 1) return g.channels;
+  const int32_t first = std::max<int32_t>(c->CHANNEL, 1) - 1;
+  return std::clamp<int32_t>(file->CHANNELS - first, 1, g.channels);
 }
 
 constexpr uint64_t kRegionOrigin = 1000000000000ULL;  // 10^12
@@ -280,8 +290,8 @@ void region_entry(PtxImage& o, EVENTZEIGER c, const std::string& name, uint64_t 
   o.end_chunk(e);
 }
 
-void audio_entry(PtxImage& o, EVENTZEIGER c, const std::string& name, uint64_t start, uint64_t length,
-                 uint16_t channel) {
+void audio_entry(PtxImage& o, EVENTZEIGER c, uint32_t file, const std::string& name, uint64_t start,
+                 uint64_t length, uint16_t channel) {
   const std::size_t e = o.begin_chunk(2, 0x2629);
   const std::size_t n = o.begin_chunk(1, 0x2628);
   o.str(name);
@@ -300,7 +310,7 @@ void audio_entry(PtxImage& o, EVENTZEIGER c, const std::string& name, uint64_t s
   o.zeros(5);
   o.u32(static_cast<uint32_t>(c->ENVELOPEID));
   o.end_chunk(n);
-  o.u32(static_cast<uint32_t>(c->DATEIID - 1));
+  o.u32(file);
   o.u16(channel);
   o.raw(std::string_view("\x00\x00\x80\x3F\x00\x00\x80\x3F", 8));
   o.u32(0);
@@ -326,7 +336,9 @@ void write_region_list(PtxSave& s) {
   o.u32(0);
   uint32_t counter = 0;
   ANFANGPTXREGIONZEIGER = nullptr;
-  each_track([&](TRACKZEIGER t, int32_t channels, bool multichannel) {
+  each_track([&](TRACKZEIGER t, const TrackGroup& g) {
+    const int32_t channels = g.multichannel ? g.channels : 1;
+    const bool multichannel = g.multichannel;
     int64_t carry = 0;
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
       if (c->TYP != "REGION") continue;
@@ -361,30 +373,43 @@ void write_audio_clip_list(PtxSave& s) {
   const std::size_t count_at = o.size();
   o.u32(0);
   uint32_t counter = 0;
-  each_track([&](TRACKZEIGER t, int32_t channels, bool multichannel) {
+  s.clip_entries.clear();
+  s.clip_list_written = true;
+  const frame::SaveMedia media;
+  each_track([&](TRACKZEIGER t, const TrackGroup& g) {
     int64_t carry = 0;
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
-      if (c->TYP == "REGION" || frame::SKIPS_CLIP(c)) continue;
-      if (c->DATEIID == 0) {
-        // No save record: SORTONLYUSEDFILES has told it already.
+      if (c->TYP == "REGION" || c->TYP == "VIDEO" || frame::SKIPS_CLIP(c)) continue;
+      const AUDIOZEIGER file = media.find(c->DATEIID);
+      if (c->DATEIID == 0 || (file != nullptr && file->TYP != "AUDIO")) {
+        // No save record (SORTONLYUSEDFILES has told it already), or a
+        // record that is no audio file.
         carry = 0;
         continue;
       }
+      // The file's number in the audio file list; without a written list
+      // (a family written on its own) the save id counts from 1.
+      const auto number = s.audio_numbers.find(c->DATEIID);
+      const uint32_t file_number =
+          number != s.audio_numbers.end() ? number->second : static_cast<uint32_t>(c->DATEIID - 1);
       edit_cleared(c);
       const bool overlap = overlaps_next(c);
       if (overlap) NORMALISE_CROSSFADE(c, c->NEXT, false);
       AUTOFADECHECK(c);
       c->ORIGDATEIID = counter;
       const int64_t in = carry;
-      // A clip that receives a crossfade starts the carry later; one that
-      // gives one ends in the middle of it.
-      const int64_t length = c->RECOUT - c->RECIN - in - (overlap ? c->FADEOUT / 2 : 0);
-      for (int32_t k = 0; k < channels; ++k) {
+      // The clip is as long on the timeline as it plays (a source range of
+      // another length, as a reader may leave it, does not count). A clip
+      // that receives a crossfade starts the carry later; one that gives
+      // one ends in the middle of it.
+      const int64_t length = c->PLAYOUT - c->PLAYIN - in - (overlap ? c->FADEOUT / 2 : 0);
+      const int32_t entries = entries_of(c, g, file);
+      s.clip_entries[c] = entries;
+      const int32_t first = std::max<int32_t>(c->CHANNEL, 1) - 1;
+      for (int32_t k = 0; k < entries; ++k) {
         ++counter;
-        const int32_t channel = c->CHANNEL + k - 1;
-        if (channel < 0) FEHLERSAMMELN("force channel no in " + std::to_string(c->DATEIID) + " " + c->NAME);
-        audio_entry(o, c, multichannel ? c->NAME + CHANNEL_SUFFIX(k) : c->NAME, non_negative(c->RECIN + in),
-                    non_negative(length), static_cast<uint16_t>(channel));
+        audio_entry(o, c, file_number, g.multichannel ? c->NAME + CHANNEL_SUFFIX(k) : c->NAME,
+                    non_negative(c->RECIN + in), non_negative(length), static_cast<uint16_t>(first + k));
       }
       carry = overlap ? c->FADEOUT / 2 : 0;
     }

@@ -161,6 +161,14 @@ struct PtxSave {
   // Per written track group, the playlists 0x1054 holds for it (0x1015
   // names as many channels).
   std::vector<uint32_t> group_playlists;
+  // The number of each audio file of the save list (by its save id) in the
+  // audio file list 0x1004: a clip names its file by that number.
+  std::unordered_map<int64_t, uint32_t> audio_numbers;
+  // The audio clips written to 0x262a with the channel entries each has
+  // there; once that list is written, the playlists place only these,
+  // channel l of a clip when l is below that count.
+  std::unordered_map<const model::eventliste*, int32_t> clip_entries;
+  bool clip_list_written = false;
 };
 
 void WRITE_VERSION(PtxSave& s);         // 0x0003
@@ -190,9 +198,10 @@ void WRITE_REGION_GROUPS(PtxSave& s);   // 0x2428, RAWDATA_2E24, 0x2424, 0x2426
 void NORMALISE_CROSSFADE(model::EVENTZEIGER c, model::EVENTZEIGER n, bool only_earlier);
 
 // Whether a clip of a written track is placed in the playlists (and has
-// fades in the fade list): "AUDIO" and "REGION" clips; an audio clip
-// without a save record (DATEIID 0) or, with EXPORT_ONLY_USED_FILES, one
-// not in use is passed over.
+// fades in the fade list): every clip but a picture clip ("VIDEO"; a clip
+// of another kind, as "wav" of an OpenTL project, plays audio); an audio
+// clip without a save record (DATEIID 0) or, with EXPORT_ONLY_USED_FILES,
+// one not in use is passed over.
 bool PLACED_CLIP(model::EVENTZEIGER c);
 
 // Automation values: a volume in tenths of a dB as its text with one

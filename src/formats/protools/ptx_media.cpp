@@ -403,6 +403,7 @@ void write_audio_list(PtxSave& s) {
   const std::size_t entries_at = o.size();
   o.u32(0);
 
+  s.audio_numbers.clear();
   std::vector<AUDIOZEIGER> audio;
   for (AUDIOZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT)
     if (is_kind(*f, "AUDIO")) audio.push_back(f);
@@ -437,6 +438,7 @@ void write_audio_list(PtxSave& s) {
       folder_entry.emplace(folder, parent);
     }
     f->ORIGID = t.entry(2, parent, file_of(p), type_tag(p));
+    s.audio_numbers[f->ID] = static_cast<uint32_t>(files);
     ++files;
   }
   ui().log_text(std::to_string(files) + " files. l");

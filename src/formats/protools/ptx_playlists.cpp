@@ -387,12 +387,17 @@ void element(PtxImage& o, EVENTZEIGER c, uint32_t number, int64_t position, uint
 
 // One playlist: the elements of a track's clips, channel l of a
 // multichannel track.
-uint32_t playlist_elements(PtxImage& o, TRACKZEIGER t, uint32_t l) {
+uint32_t playlist_elements(const PtxSave& s, PtxImage& o, TRACKZEIGER t, uint32_t l) {
   uint32_t n = 0;
   bool previous_overlap = false;
   for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
     if (!PLACED_CLIP(c)) continue;
     const bool region = c->TYP == "REGION";
+    if (!region && s.clip_list_written) {
+      // Only what the audio clip list holds, channel l where it has one.
+      const auto it = s.clip_entries.find(c);
+      if (it == s.clip_entries.end() || static_cast<int64_t>(l) >= it->second) continue;
+    }
     if (c->FADEIN > 0 && !previous_overlap) {
       element(o, c, static_cast<uint32_t>(c->extra().FADEINID), c->PLAYIN, 1, false, 1);
       ++n;
@@ -442,7 +447,7 @@ void WRITE_PLAYLISTS(PtxSave& s) {
       o.str(t->NAME);
       const std::size_t n_at = o.size();
       o.u32(0);
-      const uint32_t n = playlist_elements(o, t, g.multichannel ? static_cast<uint32_t>(l) : 0);
+      const uint32_t n = playlist_elements(s, o, t, g.multichannel ? static_cast<uint32_t>(l) : 0);
       o.u8(1);
       o.patch_u32(n_at, n);
       o.end_chunk(p);

@@ -12,6 +12,7 @@
 #include "audio/audio_steps.h"
 #include "formats/frame/rates.h"
 #include "formats/frame/save_presets.h"
+#include "formats/protools/ptx_tracks.h"
 #include "formats/protools/ptx_write.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
@@ -174,6 +175,14 @@ frame::Outcome SAVE_PTX_SESSION() {
   p.check_after_rename = scene_digits_ok;
   p.redirect = project_folder_made;
   p.steps = ptx_steps;
+  // Before any save list gives each clip a channel of its own; put back
+  // however the save ends.
+  struct EveryChannelNoted {
+    EveryChannelNoted() { NOTE_EVERY_CHANNEL_CLIPS(); }
+    ~EveryChannelNoted() { FORGET_EVERY_CHANNEL_CLIPS(); }
+    EveryChannelNoted(const EveryChannelNoted&) = delete;
+    EveryChannelNoted& operator=(const EveryChannelNoted&) = delete;
+  } const noted;
   return frame::RUN_SAVE(p, [](frame::SaveTarget& target) {
     PtxWriteResult r = SAVE_PTX();
     if (!r.image) {

@@ -9,8 +9,11 @@
 // ZIELDATEINAME, V1..V3 (read by the writer).
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <unordered_set>
 
+#include "formats/frame/writer_conventions.h"
 #include "formats/protools/ptx_internal.h"
 #include "formats/protools/ptx_tracks.h"
 #include "model/konstanten.h"
@@ -96,8 +99,54 @@ bool IS_WRITTEN_TRACK(TRACKZEIGER t) {
   return t->SELECTED != 0 && (t->TYP == "AUDIO" || t->TYP.empty());
 }
 
+namespace {
+
+std::unordered_set<const eventliste*> g_every_channel;
+
+bool note_worthy(EVENTZEIGER c) { return c->CHANNEL == 0 && c->TYP != "REGION" && c->TYP != "VIDEO"; }
+
+// The format code of a track of n channels (the first written format that
+// has as many), or none.
+std::optional<uint16_t> format_of_channels(int32_t n) {
+  for (const FormatRow& r : kFormats)
+    if (r.written && r.code != 12 && r.channels_minus_1 + 1 == n) return r.code;
+  return std::nullopt;
+}
+
+// The most channels of an online file that one of t's clips plays whole.
+int32_t channels_played(TRACKZEIGER t, const frame::SaveMedia& media) {
+  int32_t n = 1;
+  for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
+    if (c->TYP == "REGION" || c->TYP == "VIDEO" || !PLAYS_EVERY_CHANNEL(c)) continue;
+    const AUDIOZEIGER f = media.find(c->DATEIID);
+    if (f != nullptr && f->TYP == "AUDIO" && f->OFFLINE == 0 && format_of_channels(f->CHANNELS))
+      n = std::max<int32_t>(n, f->CHANNELS);
+  }
+  return n;
+}
+
+}  // namespace
+
+void NOTE_EVERY_CHANNEL_CLIPS() {
+  g_every_channel.clear();
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT)
+      if (note_worthy(c)) g_every_channel.insert(c);
+}
+
+void FORGET_EVERY_CHANNEL_CLIPS() {
+  if (!g_every_channel.empty())
+    for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
+      for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT)
+        if (c->CHANNEL == 1 && g_every_channel.count(c) != 0) c->CHANNEL = 0;
+  g_every_channel.clear();
+}
+
+bool PLAYS_EVERY_CHANNEL(EVENTZEIGER c) { return c->CHANNEL == 0 || g_every_channel.count(c) != 0; }
+
 std::vector<TrackGroup> WRITTEN_TRACK_GROUPS() {
   std::vector<TrackGroup> groups;
+  const frame::SaveMedia media;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr;) {
     if (!IS_WRITTEN_TRACK(t)) {
       t = t->NEXT;
@@ -108,6 +157,18 @@ std::vector<TrackGroup> WRITTEN_TRACK_GROUPS() {
     int32_t cm1 = 0;
     uint16_t type_code = 0;
     GETTRACKINFO(t, type_code, g.format_code, cm1);
+    if (t->CHANNELINDEX == 0) {
+      // A format of no channels counts as mono; the clips may ask for more.
+      if (g.format_code == 12) {
+        g.format_code = 0;
+        cm1 = 0;
+      }
+      const int32_t played = channels_played(t, media);
+      if (played > cm1 + 1) {
+        g.format_code = *format_of_channels(played);
+        cm1 = played - 1;
+      }
+    }
     g.channels = cm1 + 1;
     g.multichannel = g.format_code != 0 && t->CHANNELINDEX == 0;
     // The head and the CHANNELINDEX tracks after it, taken as they are.
@@ -440,7 +501,7 @@ void WRITE_TRACK_CONFIG(PtxSave& s) {
     GETTRACKINFO(g.head, type_code, format_code, cm1);
     o.u16(type_code);
     o.str(g.head->NAME);
-    o.u16(format_code);
+    o.u16(g.format_code);
     ids(k);
     o.u8(0);
   }
@@ -452,12 +513,9 @@ void WRITE_TRACK_CONFIG(PtxSave& s) {
       STATUS("write track info for Track " + g.head->NAME);
       const std::size_t sub = o.begin_chunk(2, 0x251a);
       offsets.push_back(static_cast<uint32_t>(sub));
-      uint16_t type_code = 0, format_code = 0;
-      int32_t cm1 = 0;
-      GETTRACKINFO(g.head, type_code, format_code, cm1);
       o.u16(0);
       o.str(g.head->NAME);
-      o.u16(format_code);
+      o.u16(g.format_code);
       ids(n);
       o.zeros(3);
       o.end_chunk(sub);

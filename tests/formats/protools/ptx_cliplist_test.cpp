@@ -56,6 +56,15 @@ class PtxClipList : public PtxTest {
     }
     return {};
   }
+  // The audio clip definitions the written 0x262a reads back as (the
+  // session is reset for the read).
+  static std::vector<EVENTZEIGER> audio_clips_read_back(const PtxSave& s) {
+    PtxBytes chunks;
+    chunks.raw(chunk_of(s.img.bytes, 0x262a));
+    RESET_VARIABLEN();
+    if (!READ_PTX(PtxFile(chunks))) return {};
+    return list_of(ANFANGCLIPPT5ZEIGER);
+  }
 };
 
 // ---- golden bytes --------------------------------------------------------------------------
@@ -590,11 +599,7 @@ TEST_F(PtxClipList, CarryOfCrossfades) {
   b->FADEOUT = c->FADEIN = s;
   PtxSave sv;
   WRITE_CLIP_LISTS(sv);
-  PtxBytes chunks;
-  chunks.raw(chunk_of(sv.img.bytes, 0x262a));
-  RESET_VARIABLEN();
-  ASSERT_TRUE(READ_PTX(PtxFile(chunks)));
-  const auto defs = list_of(ANFANGCLIPPT5ZEIGER);
+  const auto defs = audio_clips_read_back(sv);
   ASSERT_EQ(defs.size(), 3u);
   EXPECT_EQ(defs[0]->RECIN, 0);
   EXPECT_EQ(defs[0]->RECOUT - defs[0]->RECIN, 10 * s);
@@ -613,12 +618,15 @@ TEST_F(PtxClipList, ClipsWithoutSaveRecordAreLeftOut) {
   EVENTZEIGER b = clip(t, "B", 200, 100);
   b->DATEIID = 0;
   EVENTZEIGER c = clip(t, "C", 400, 100);
-  c->CHANNEL = 0;  // the channel field would go below 0
+  c->CHANNEL = 0;  // plays every channel of its file: from the first on
   PtxSave s;
   WRITE_CLIP_LISTS(s);
   EXPECT_EQ(a->ORIGDATEIID, 0);
   EXPECT_EQ(c->ORIGDATEIID, 1);
-  EXPECT_EQ(COLLECTED_MESSAGES(), std::vector<std::string>{"force channel no in 1 C"});
+  EXPECT_TRUE(COLLECTED_MESSAGES().empty());
+  const auto defs = audio_clips_read_back(s);
+  ASSERT_EQ(defs.size(), 2u);
+  EXPECT_EQ(defs[1]->CHANNEL, 1);
 }
 
 }  // namespace
