@@ -228,13 +228,12 @@ const std::vector<KnownFault> kKnownFaults = {
     {"*", "pt5", kExtra, "the OpenTL clip that ends at the crossfade; a picture clip is written as an audio region"},
     {"vegas", "pt5", kSecondTrip, "the picture clip changes on the next trip"},
     // PTX writer.
-    {"*", "ptx", kClips, "a stereo clip with a fade in is written one frame longer; the OpenTL clip with a fade out "
-                         "loses it; a Vegas session's clips move to other files; of a multichannel clip on a track of "
-                         "empty kind (AES31, PT5) only the first channel comes back"},
-    {"*", "ptx", kExtra, "channel clips are written once per channel track (each channel of a stereo track plays both)"},
-    {"*", "ptx", kAutomation, "pan automation is doubled at each point and lost on mono tracks; gain points doubled"},
-    {"ptx", "ptx", kName, "clip names grow by a channel suffix (\".L\") each trip"},
-    {"*", "ptx", kSecondTrip, "clip names grow each trip"},
+    {"opentl", "ptx", kClips, "a PTX playlist plays one clip at a time but in a crossfade: the OpenTL clips that "
+                              "overlap by more than their fades (the reader puts a fade outside its edit) are cut back "
+                              "to the crossfade"},
+    {"opentl", "ptx", kExtra, "that clip, shorter"},
+    {"nuendo", "ptx", kAutomation, "the third pan lane of a stereo track is not written (a stereo track on the "
+                                   "stereo output reads two pan lanes)"},
     // Saves with "Split".
     {"*", "aes31_split", kExtra, "marker tracks are written as events of the placeholder file"},
     // Last, so that the cells' own entries match first.
