@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <sstream>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -271,6 +272,94 @@ TEST_F(Seams, ProToolsChannelTracksAreTheHeadClipsFurtherChannels) {
     std::sort(dia.begin(), dia.end());
     EXPECT_EQ(dia, c.dia) << back.out;
     EXPECT_EQ(fx, 1) << back.out;
+  }
+}
+
+// Clips a format has no place for: the region clips of a Pro Tools marker
+// track (they play no file) and a picture clip of a Vegas list. A format
+// that has none leaves them out and says how many in one notice, instead
+// of writing them as clips of the placeholder file; a format that has a
+// place for them writes them as what they are.
+TEST_F(Seams, ClipsAFormatHasNoPlaceForAreLeftOutAndTold) {
+  // A Samplitude EDL with a mono clip and two markers, saved as PTX: the
+  // PTX session holds the markers and a marker track of two region clips.
+  const std::string edl =
+      dir.write("markers.edl", ReadFile(samplitude({"fx.wav"})) +
+                                   "Markerlist:\n#Play-In     Type-ID CP EM ISRC           Name\n#---\n"
+                                   "       24000      1       \"\"             \"Start\"\n"
+                                   "       72000      1       \"\"             \"Door\"\n\n");
+  TempDir made;
+  const DumpRun ptx = dump({"samplitude", edl, "--answer", "yes", "--save", "ptx", made.file("markers.ptx")});
+  ASSERT_EQ(ptx.status, 0) << ptx.err;
+  ASSERT_EQ(COUNT_IN(dump({"ptx", made.file("markers.ptx")}).out, "TYP=REGION"), 2) << "the marker track's clips";
+  // A Vegas list with a picture row and an audio row.
+  const std::string vegas = dir.write(
+      "rows.txt",
+      "\"ID\";\"Track\";\"StartTime\";\"Length\";\"PlayRate\";\"Locked\";\"Normalized\";\"StretchMethod\";\"Looped\";"
+      "\"OnRuler\";\"MediaType\";\"FileName\";\"Stream\";\"StreamStart\";\"StreamLength\";\"FadeTimeIn\";"
+      "\"FadeTimeOut\";\"SustainGain\";\"CurveIn\";\"GainIn\";\"CurveOut\";\"GainOut\";\"Layer\";\"Color\";"
+      "\"CurveInR\";\"CurveOutR\";\"PlayPitch\";\"LockPitch\";\"FirstChannel\";\"Channels\"\n"
+      "1; 0;     0.0000;  2000.0000; 1.0000; FALSE; FALSE; 0; FALSE; FALSE; VIDEO; \"" + dir.file("REEL1.mov") +
+          "\"; 0;     0.0000;  2000.0000;     0.0000;     0.0000;  1.000000; 2; 0; 1; 0; 0; -1; -2; 1; 0.000000; "
+          "FALSE; 0; 0\n"
+          "2; 1;  1000.0000;  1000.0000; 1.0000; FALSE; FALSE; 0; FALSE; FALSE; AUDIO; \"" + dir.file("fx.wav") +
+          "\"; 0;     0.0000;  1000.0000;     0.0000;     0.0000;  1.000000; 2; 0; 1; 0; 0; -1; -2; 1; 0.000000; "
+          "FALSE; 0; 0\n");
+  struct Case {
+    const char* source;  // "ptx" (the marker track) or "vegas" (the picture)
+    const char* format;
+    const char* target;
+    const char* told;       // the notice, or "" for none
+    int clips;              // the clips the written file loads with
+    const char* kept_kind;  // the kind of the clip kept besides the audio clip ("" for none)
+  };
+  const char* const regions = "2 clip(s) of marker tracks will be left out";
+  const char* const picture = "1 picture clip(s) will be left out";
+  const Case cases[] = {
+      {"ptx", "aes31", "s.adl", regions, 1, ""},         {"ptx", "opentl", "s.tl", regions, 1, ""},
+      {"ptx", "pt5", "s.pt5", regions, 1, ""},           {"ptx", "samplitude", "s.edl", regions, 1, ""},
+      {"ptx", "nuendo", "s.xml", "", 3, "REGION"},       {"vegas", "aes31", "s.adl", picture, 1, ""},
+      {"vegas", "opentl", "s.tl", picture, 1, ""},       {"vegas", "pt5", "s.pt5", picture, 1, ""},
+      {"vegas", "samplitude", "s.edl", "", 2, "VIDEO"},  {"vegas", "nuendo", "s.xml", "", 2, "VIDEO"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.source) + " -> " + c.format);
+    TempDir out;
+    const std::string source = std::string(c.source) == "ptx" ? made.file("markers.ptx") : vegas;
+    // Without the markers' own copies as clips of the placeholder (an option
+    // of the save, on by default).
+    const DumpRun save = dump({c.source, source, "--answer", "yes", "--set", "markertoclip=0", "--save", c.format,
+                               out.file(c.target)});
+    ASSERT_EQ(save.status, 0) << save.err;
+    EXPECT_EQ(COUNT_IN(save.err, "Clips left out!"), *c.told == '\0' ? 0 : 1) << save.err;
+    if (*c.told != '\0') EXPECT_EQ(COUNT_IN(save.err, c.told), 1) << save.err;
+    const std::string written = the_file(out.path(), c.target);
+    ASSERT_FALSE(written.empty());
+    const DumpRun back = dump({c.format, written});
+    ASSERT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(static_cast<int>(LINES_OF(back.out, "clip").size()), c.clips) << back.out;
+    std::map<std::string, std::string> files;  // id -> path
+    for (const std::string& f : LINES_OF(back.out, "file")) files.emplace(field(f, "ID"), field(f, "PFAD"));
+    // The clips in track order, each with its track's kind: a kept clip is
+    // of that kind or on a track of that kind (the Nuendo XML reader takes a
+    // video event that names its pool clip by reference as a clip of its
+    // video track).
+    int kept = 0;
+    std::string track_kind;
+    std::istringstream lines(back.out);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("track ", 0) == 0) track_kind = field(line, "TYP");
+      if (line.rfind("clip ", 0) != 0) continue;
+      if (*c.kept_kind != '\0' && (field(line, "TYP") == c.kept_kind || track_kind == c.kept_kind)) {
+        ++kept;
+        continue;
+      }
+      const std::string path = files.count(field(line, "DATEIID")) ? files[field(line, "DATEIID")] : "";
+      EXPECT_EQ(path, dir.file("fx.wav")) << "no clip but the one of fx.wav, none on the placeholder: " << line;
+    }
+    if (*c.kept_kind != '\0') EXPECT_EQ(kept, c.clips - 1) << back.out;
+    if (std::string(c.source) == "ptx")
+      EXPECT_EQ(LINES_OF(back.out, "marker").size(), 2u) << "the markers themselves are written\n" << back.out;
   }
 }
 

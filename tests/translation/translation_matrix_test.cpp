@@ -205,28 +205,11 @@ struct KnownFault {
   const char* what;
 };
 const std::vector<KnownFault> kKnownFaults = {
-    // Nuendo XML writer.
-    {"vegas", "nuendo", kExtra, "a picture clip is written as a clip of the placeholder file"},
-    // AES31 writer.
-    {"*", "aes31", kExtra, "marker tracks and picture clips are written as events of the placeholder file"},
-    {"vegas", "aes31", kSecondTrip, "the picture clip written as an event of the placeholder file is lost on the "
-                                    "next trip"},
-    // Samplitude EDL writer (both versions).
-    {"ptx", "samplitude17", kClips, "a clip on a 6-channel file is written on the placeholder file"},
-    {"*", "samplitude17", kExtra, "marker tracks are written as clips of the placeholder file"},
-    {"ptx", "samplitude17", kSecondTrip, "the 6-channel clip's file changes on the next trip"},
-    {"ptx", "samplitude15", kClips, "as version 1.7"},
-    {"*", "samplitude15", kExtra, "as version 1.7"},
-    {"ptx", "samplitude15", kSecondTrip, "as version 1.7"},
-    // OpenTL writer.
-    {"*", "opentl", kExtra, "marker tracks and picture clips are written as events"},
-    {"*", "opentl", kSecondTrip, "the events written for marker tracks change on the next trip"},
     // Pro Tools 5 writer.
     {"opentl", "pt5", kClips, "a play list plays one region at a time: two clips that overlap by more than their "
                               "fades (the OpenTL fades before and after the cut) become a crossfade over the later "
                               "clip's fade-in, and the earlier clip ends there"},
-    {"*", "pt5", kExtra, "the OpenTL clip that ends at the crossfade; a picture clip is written as an audio region"},
-    {"vegas", "pt5", kSecondTrip, "the picture clip changes on the next trip"},
+    {"opentl", "pt5", kExtra, "the OpenTL clip that ends at the crossfade"},
     // PTX writer.
     {"opentl", "ptx", kClips, "a PTX playlist plays one clip at a time but in a crossfade: the OpenTL clips that "
                               "overlap by more than their fades (the reader puts a fade outside its edit) are cut back "
@@ -234,8 +217,6 @@ const std::vector<KnownFault> kKnownFaults = {
     {"opentl", "ptx", kExtra, "that clip, shorter"},
     {"nuendo", "ptx", kAutomation, "the third pan lane of a stereo track is not written (a stereo track on the "
                                    "stereo output reads two pan lanes)"},
-    // Saves with "Split".
-    {"*", "aes31_split", kExtra, "marker tracks are written as events of the placeholder file"},
     // Last, so that the cells' own entries match first.
     {"*", "nuendo", kExtra, "a file named in bytes that are no UTF-8 (the Latin-1 \"caf\\xe9\") is written in the "
                             "UTF-8 document as their Latin-1 reading: the clip plays the file of that name (on a "

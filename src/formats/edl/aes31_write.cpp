@@ -390,6 +390,8 @@ void WRITE_AES31(OutFile& f) {
 
 Outcome SAVE_AES31() {
   SaveParams p;
+  // No picture tracks, and every event plays a media file.
+  p.leaves_out = LeftOutKinds{true, true};
   p.options_caption = "Set options to save AES31 EDL";
   p.format_tab = OptionTab::AES31;
   p.save_text = "save as AES31 file...          ";

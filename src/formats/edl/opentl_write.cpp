@@ -278,6 +278,8 @@ bool WRITE_OPENTL(OutFile& f, const std::string& target_path, int frrt, std::vec
 
 Outcome SAVE_OPENTL() {
   SaveParams p;
+  // No picture tracks, and every event plays a media file.
+  p.leaves_out = LeftOutKinds{true, true};
   p.options_caption = "Set options to save OpenTL EDL";
   p.format_tab = OptionTab::OpenTL;
   p.save_text = "save as OpenTL file...          ";

@@ -299,6 +299,8 @@ void WRITE_SAMPLITUDE_EDL(OutFile& f) {
 
 Outcome SAVE_SAMPLITUDE_EDL() {
   SaveParams p = TRACK_LIST_SAVE();
+  // Every event plays a media file (picture files have a source entry of their own).
+  p.leaves_out = LeftOutKinds{false, true};
   p.options_caption = "Set options to save Samplitude EDL";
   p.format_tab = OptionTab::Samplitude;
   p.save_text = "save as SAMPLITUDE-EDL file...          ";

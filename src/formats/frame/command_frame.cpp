@@ -673,6 +673,23 @@ bool offline_check(const SaveParams& p, CountsAfterOptions* after_options) {
                   "Offline Files in Project!") != Answer::No;
 }
 
+// One notice naming the clips the format has no place for, which its
+// writers pass over.
+void tell_left_out_kinds() {
+  const LeftOutCounts n = LEFT_OUT_COUNTS();
+  if (n.pictures == 0 && n.regions == 0) return;
+  std::string text;
+  if (n.pictures > 0)
+    text = std::to_string(n.pictures) + " picture clip(s) will be left out: this format has no picture tracks.";
+  if (n.regions > 0) {
+    if (!text.empty()) text += "\r\n";
+    text += std::to_string(n.regions) +
+            " clip(s) of marker tracks will be left out: they play no media file, and every event of this format "
+            "plays one.";
+  }
+  ui().ask(MsgKind::Notice, text, "Clips left out!");
+}
+
 std::string save_summary(const SaveParams& p) {
   const std::string head = std::to_string(SELECTED_TRACKS) + "/" + std::to_string(TRACKANZAHL) +
                            " Tracks selected to save, " + std::to_string(ONLINE_FILES) + "/" +
@@ -814,6 +831,7 @@ class DialogPresets {
 Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
   DialogPresets presets;
   SaveGuard guard;
+  const LeftOutKindsForSave left_out_kinds(p.leaves_out);
 
   // ---- save preamble
   if (p.opening_question && !p.opening_question()) return Outcome::Refused;
@@ -925,6 +943,7 @@ Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
   if (!(p.steps ? p.steps(args) : FRAME_SAVE_STEPS(args))) return Outcome::Refused;
 
   // ---- the format's header and writers
+  tell_left_out_kinds();
   if (!write(target)) {
     log_foot(p.ending, false);
     return Outcome::Failed;

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "formats/frame/save_target.h"
+#include "formats/frame/writer_conventions.h"
 #include "model/byte_source.h"
 #include "model/type_deklaration.h"
 #include "model/ui_port.h"
@@ -309,6 +310,9 @@ struct SaveParams {
   bool ask_short_names = true;
   // The markers become region clips on a MARKER track (all but Vegas).
   bool marker_to_clip = true;
+  // The clips the format has no place for, which the save leaves out and
+  // names in one notice before it writes (none: every clip is written).
+  LeftOutKinds leaves_out;
   // The empty track of a session without tracks comes from APPENDTRACK
   // instead of NEW_TRACK (Samplitude EDL).
   bool empty_track_by_append = false;

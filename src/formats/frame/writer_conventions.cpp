@@ -16,7 +16,34 @@ using namespace model;
 
 bool WRITES_TRACK(TRACKZEIGER t) { return t != nullptr && t->SELECTED != 0; }
 
-bool SKIPS_CLIP(EVENTZEIGER c) { return EXPORT_ONLY_USED_FILES && c->USED == 0; }
+namespace {
+LeftOutKinds g_left_out;
+}  // namespace
+
+bool SKIPS_CLIP(EVENTZEIGER c) { return (EXPORT_ONLY_USED_FILES && c->USED == 0) || LEFT_OUT_KIND(c); }
+
+bool LEFT_OUT_KIND(EVENTZEIGER c) {
+  // Before the save list a clip without media carries -1, after it 0.
+  return (g_left_out.pictures && c->TYP == "VIDEO") ||
+         (g_left_out.regions_without_media && c->TYP == "REGION" && c->DATEIID <= 0);
+}
+
+LeftOutKindsForSave::LeftOutKindsForSave(const LeftOutKinds& kinds) { g_left_out = kinds; }
+
+LeftOutKindsForSave::~LeftOutKindsForSave() { g_left_out = LeftOutKinds{}; }
+
+LeftOutCounts LEFT_OUT_COUNTS() {
+  LeftOutCounts n;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
+    if (!WRITES_TRACK(t)) continue;
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
+      if (!LEFT_OUT_KIND(c)) continue;
+      if (c->TYP == "VIDEO") ++n.pictures;
+      else ++n.regions;
+    }
+  }
+  return n;
+}
 
 bool EDIT_CLEAR_DROPS(EVENTZEIGER c, EditEnds ends) {
   if (!EDIT_CLEAR || c == nullptr || c->NEXT == nullptr) return false;

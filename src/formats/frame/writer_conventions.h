@@ -22,8 +22,38 @@ namespace frame {
 // Only selected tracks are written, in list order.
 bool WRITES_TRACK(model::TRACKZEIGER t);
 
-// With EXPORT_ONLY_USED_FILES, clips whose USED flag is 0 are skipped.
+// With EXPORT_ONLY_USED_FILES, clips whose USED flag is 0 are skipped;
+// so are the clips of a kind the running save leaves out (LEFT_OUT_KIND).
 bool SKIPS_CLIP(model::EVENTZEIGER c);
+
+// The clips a format has no place for: picture clips (kind "VIDEO") in a
+// format without picture tracks, and region clips that play no file (kind
+// "REGION" without media: the clips of a Pro Tools marker or scene track)
+// in a format each of whose events plays a file. The save frame sets them
+// for the run of one save (LeftOutKindsForSave) and tells the user how
+// many clips it leaves out; outside a save nothing is left out.
+struct LeftOutKinds {
+  bool pictures = false;
+  bool regions_without_media = false;
+};
+bool LEFT_OUT_KIND(model::EVENTZEIGER c);
+
+// Sets the kinds for its lifetime, and nothing left out again after it.
+class LeftOutKindsForSave {
+ public:
+  explicit LeftOutKindsForSave(const LeftOutKinds& kinds);
+  ~LeftOutKindsForSave();
+  LeftOutKindsForSave(const LeftOutKindsForSave&) = delete;
+  LeftOutKindsForSave& operator=(const LeftOutKindsForSave&) = delete;
+};
+
+// The clips of the written tracks that the running save leaves out for
+// their kind, counted per kind.
+struct LeftOutCounts {
+  int32_t pictures = 0;
+  int32_t regions = 0;
+};
+LeftOutCounts LEFT_OUT_COUNTS();
 
 // How a writer tells that two doubled edits end alike.
 enum class EditEnds {

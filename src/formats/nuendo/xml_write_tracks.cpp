@@ -319,6 +319,14 @@ void write_automation(XmlLines& w, const trackliste& t) {
 
 // ---- tracks ------------------------------------------------------------------------
 
+// Whether a track holds clips, all of them picture clips.
+bool only_pictures(const trackliste& t) {
+  if (t.CLIPLISTE == nullptr) return false;
+  for (EVENTZEIGER c = t.CLIPLISTE; c != nullptr; c = c->NEXT)
+    if (c->TYP != "VIDEO") return false;
+  return true;
+}
+
 void write_track(XmlLines& w, trackliste& t, const frame::SaveMedia& media, int64_t& clip_no) {
   const TrackKind& k = TRACK_KIND(t.TYP);
   w.obj(k.event_class);
@@ -365,7 +373,15 @@ void SCHREIBESTEINBERGXMLTRACKS(XmlLines& w) {
     STATUS("write track: " + std::to_string(track_no) + " " + t->NAME);
     ui().repaint();
     // A track without a kind (as the lists without track kinds load) that
-    // plays multichannel files is an audio track like any other.
+    // plays multichannel files is an audio track like any other; one that
+    // holds nothing but picture clips (a Vegas list's video row) is the
+    // archive's video track.
+    if (t->TYP.empty() && only_pictures(*t)) {
+      trackliste video = *t;
+      video.TYP = "VIDEO";
+      write_track(w, video, media, clip_no);
+      continue;
+    }
     write_track(w, *t, media, clip_no);
   }
 }

@@ -792,6 +792,8 @@ frame::Outcome SAVE_PT5_SESSION() {
   } text_options;
 
   frame::SaveParams p;
+  // No picture tracks, and every event plays a media file.
+  p.leaves_out = frame::LeftOutKinds{true, true};
   p.format_tab = OptionTab::PT5;
   p.options_caption = "Set options to save PT5 sessions";
   p.save_text = "save as ProTools 5 session...          ";

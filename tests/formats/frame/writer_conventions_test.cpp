@@ -84,6 +84,38 @@ TEST(WriterConventions, UnusedClipsMarkersAndTracks) {
   EXPECT_FALSE(frame::WRITES_TRACK(&t));
 }
 
+// The kinds a save leaves out: picture clips where the format has no
+// picture tracks, region clips without media (before the save list -1,
+// after it 0) where every event plays a file; a region clip on a file (the
+// markers' own copies on the placeholder) stays. Outside a save nothing is
+// left out.
+TEST(WriterConventions, ClipsOfAKindTheSaveLeavesOut) {
+  struct Case {
+    const char* typ;
+    int64_t dateiid;
+    frame::LeftOutKinds kinds;
+    bool skipped;
+  };
+  const Case cases[] = {
+      {"VIDEO", 3, {true, false}, true},    {"VIDEO", 3, {false, true}, false},
+      {"REGION", 0, {false, true}, true},   {"REGION", -1, {false, true}, true},
+      {"REGION", 5, {true, true}, false},   {"REGION", 0, {true, false}, false},
+      {"AUDIO", 0, {true, true}, false},    {"", 2, {true, true}, false},
+  };
+  EXPORT_ONLY_USED_FILES = false;
+  for (const Case& c : cases) {
+    eventliste e;
+    e.TYP = c.typ;
+    e.DATEIID = c.dateiid;
+    e.USED = 1;
+    {
+      const frame::LeftOutKindsForSave save(c.kinds);
+      EXPECT_EQ(frame::SKIPS_CLIP(&e), c.skipped) << c.typ << " " << c.dateiid;
+    }
+    EXPECT_FALSE(frame::SKIPS_CLIP(&e)) << "after the save: " << c.typ;
+  }
+}
+
 TEST(WriterConventions, SaveMediaFindsTheSaveRecordById) {
   audioliste a, b;
   a.ID = 1;

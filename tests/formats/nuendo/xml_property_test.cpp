@@ -160,7 +160,11 @@ TEST_F(NuendoProperty, RandomSessionsReadStrictly) {
     ASSERT_TRUE(check.ok) << "seed " << seed << ": " << check.error;
     std::vector<std::string> want_tracks, want_clips;
     for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
-      if (t->TYP != "VIDEO") want_tracks.push_back(readable(t->NAME));
+      // A track without a kind that holds only picture clips is written as
+      // a video track, which names no output String.
+      bool pictures_only = t->TYP.empty() && t->CLIPLISTE != nullptr;
+      for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) pictures_only = pictures_only && c->TYP == "VIDEO";
+      if (t->TYP != "VIDEO" && !pictures_only) want_tracks.push_back(readable(t->NAME));
       for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) want_clips.push_back(readable(c->NAME));
     }
     EXPECT_EQ(check.named("string", "String"), want_tracks) << seed;
