@@ -7,7 +7,8 @@
 //
 // Globals written: EDL_VERSION, SOURCEEDLNAME, INHALT, QUELLDATEINAME,
 // QUELLPFAD, SAMPLERATE and FRAMERATE (asked), IMPORT, IMPORT_SAMPLERATE,
-// the PREIMPORT counters, MULTILOAD, DRAGNDROP, COPYALL, SELECTED_TRACKS,
+// the PREIMPORT counters, COPYALL, SELECTED_TRACKS (the load's DRAGNDROP and
+// MULTILOAD through the frame),
 // ANFANGTRACKZEIGER, ANFANG_DATEI_ZEIGER (registry), ANF_MARK_ZEIGER,
 // TRACKANZAHL, CLIPANZAHL, MARKERANZAHL, HARDCUTS, FADEINS, FADEOUTS,
 // GAINPOINTS, PROJSTART, PROJENDE, RESAMPLING, AUDIO_OFFSET. Reads the CMX
@@ -914,14 +915,6 @@ Outcome import_one(const std::string& given, bool multiload) {
   return Outcome::Done;
 }
 
-// Clears the drop flag and the multiple-load flag however the command ends.
-struct CommandFlags {
-  ~CommandFlags() {
-    DRAGNDROP = false;
-    MULTILOAD = 0;
-  }
-};
-
 }  // namespace
 
 bool READ_CMX(std::string_view text, bool import) {
@@ -949,93 +942,51 @@ Outcome bounded_reading(const Run& run) {
   }
 }
 
-Outcome load_cmx(const std::string& drop_file) {
-  if (EDL_IS_LOADED != 0 &&
-      ui().ask(MsgKind::QuestionNoDefault, "Load new EDL?", "Load in Quarvelintor") == Answer::No)
-    return Outcome::Refused;
-  CommandFlags flags;
-  std::vector<std::string> files;
-  DRAGNDROP = !drop_file.empty();
-  ui().progress(0);
-  if (!DRAGNDROP) {
-    ui().status(0, "select a CMX EDL file...          ");
-    FileDialogRequest req{"Open CMX EDLs", kFilter, QUELLPFAD + "/", "", true};
-    if (!ui().open_dialog(req, files) || files.empty()) return Outcome::Refused;
-  } else {
-    files.push_back(drop_file);
-  }
-  if (ui().options_dialog(cmx_options()) == OPTION_CANCEL) return Outcome::Refused;
+}  // namespace
 
-  ui().status(0, "reseting ...");
-  // A file refused before the reset leaves the session's source as it was.
-  const std::string old_name = QUELLDATEINAME, old_folder = QUELLPFAD;
-  auto refuse = [&] {
-    QUELLDATEINAME = old_name;
-    QUELLPFAD = old_folder;
-    return Outcome::Failed;
-  };
-  QUELLDATEINAME = files.front();
-  QUELLPFAD = FOLDER_PART(QUELLDATEINAME);
-  {
-    model::WholeText text;
-    if (!read_list(QUELLDATEINAME, text)) return refuse();
+// The load runs on the frame with several files: the first is loaded, the
+// others are imported behind it. The rates are asked after the reset, and
+// the log gets the collected messages once all files are read.
+Outcome LOAD_CMX(const std::string& drop_file) {
+  LoadParams p;
+  p.select_text = "select a CMX EDL file...          ";
+  p.filter = kFilter;
+  p.title = "Open CMX EDLs";
+  p.options_caption = "Set options to load EDL";
+  p.format_tab = OptionTab::CMX;
+  p.working_text = "loading EDL ...";
+  // The head's version; the body tells the exact one.
+  p.format_name = "CMX EDL";
+  p.clear_copyall = true;
+  p.progress_first = true;
+  p.drop_flag_kept = true;
+  p.caption_inside = true;
+  p.log_appended_at_end = true;
+  p.whole_check = [](std::string_view text) {
     CmxText t(text);
     const Header h = find_header(t, false);
     if (h == Header::Samplitude) {
       // Panel 0 tells why the list was refused, never "reseting ...".
       if (!DRAGNDROP) HEADER_ERROR("This is a Samplitude EDL!", "This is a Samplitude EDL!");
       else ui().status(0, "This is a Samplitude EDL!");
-      return refuse();
+      return false;
     }
-    if (h == Header::Missing) {
-      HEADER_ERROR("force CMX EDL Header!", "force CMX EDL Header!");
-      return refuse();
-    }
-
-    RESET_VARIABLEN();
+    if (h == Header::Missing) HEADER_ERROR("force CMX EDL Header!", "force CMX EDL Header!");
+    return h == Header::Found;
+  };
+  p.whole_name = [](std::string_view text) {
+    CmxText t(text);
+    find_header(t, false);
+    return t.rest();
+  };
+  p.after_reset = [] {
     SAMPLERATE = 0;
     FRAMERATE = 0;
-    if (!ask_rates()) return Outcome::Refused;
-
-    WindowOff window;
-    // The head names the new list; its body tells the exact version.
-    SOURCEEDLNAME = t.rest();
-    EDL_VERSION = "CMX EDL";
-    LOGMESSAGES.clear();
-    ui().create_log_head();
-    ui().label_disabled();
-    ui().status(0, "loading EDL ...");
-    ui().set_app_title("Quarvelintor " + FILE_NAME_PART(QUELLDATEINAME));
-    CmxBody(t, false).run();
-    table_after_body(t, false);
-
-    SELECTED_TRACKS = TRACKANZAHL;
-    if (OFFLINE_FILES > 0) ui().search_offline_files(false);  // the window is filled below
-    STATUS("prepare EDL...");
-    COPYALL = false;
-    ui().fill_window();
-    ui().show_info_page();
-    ui().set_caption("Quarvelintor7 .. " + FILE_NAME_PART(QUELLDATEINAME));
-    ui().status(0, "... " + QUELLDATEINAME + " is loaded");
-  }
-
-  // The further files are imported behind the first; a cancel ends the
-  // whole multiple load.
-  if (files.size() > 1) {
-    MULTILOAD = 1;
-    for (std::size_t i = 1; i < files.size() && MULTILOAD != 0; ++i) import_one(files[i], true);
-    MULTILOAD = 0;
-  }
-  ui().append_log_messages();
-  ui().progress(0);
-  ui().status(2, "loaded!");
-  return Outcome::Done;
-}
-
-}  // namespace
-
-Outcome LOAD_CMX(const std::string& drop_file) {
-  return bounded_reading([&drop_file] { return load_cmx(drop_file); });
+    return ask_rates();
+  };
+  p.import_further = [](const std::string& file) { import_one(file, true); };
+  const TextReader read = [](std::string_view text) { return READ_CMX(text, false); };
+  return RUN_LOAD(p, drop_file, read);
 }
 
 Outcome IMPORT_CMX(const std::string& file) {

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "audio/audio_steps.h"
@@ -139,15 +141,26 @@ class HeldPort {
 
 // Runs the format's checks before the reset (open result, header; the
 // whole file's bytes when given) with their box held back and shown as a
-// header test's is. True when the file passes.
-bool RUN_BEFORE_RESET(const LoadParams& p, ByteSource& source, const std::string* whole = nullptr) {
+// header test's is, and takes the name the whole file gives. True when the
+// file passes. A token too long in the checks refuses the file as one that
+// cannot be read.
+bool RUN_BEFORE_RESET(const LoadParams& p, ByteSource& source, std::string& name,
+                      const std::string_view* whole = nullptr) {
   const bool checks_whole = whole != nullptr && p.whole_check;
-  if (!p.before_reset && !checks_whole) return true;
+  const bool names = whole != nullptr && p.whole_name;
+  if (!p.before_reset && !checks_whole && !names) return true;
   HeaderTestUi held;
   bool ok = false;
   {
     HeldPort port(held);
-    ok = (!checks_whole || p.whole_check(*whole)) && (!p.before_reset || p.before_reset(source));
+    try {
+      ok = (!checks_whole || p.whole_check(*whole)) && (!p.before_reset || p.before_reset(source));
+      if (ok && names) name = p.whole_name(*whole);
+    } catch (const InputTooLong&) {
+      port.release();
+      SOURCE_OPEN_ERROR(QUELLDATEINAME, EFBIG);
+      return false;
+    }
   }
   if (!ok) held.show();
   return ok;
@@ -267,31 +280,70 @@ class LoadFoot {
   bool done_ = false;
 };
 
-// The Open command over a source (read) or a whole file (whole).
-Outcome run_load(const LoadParams& p, const std::string& drop_file, const Reader* read, const WholeReader* whole) {
+// Reads a text format's whole file. A file that cannot be read is reported
+// as open_source reports it.
+bool read_text(WholeText& text, const std::string& path) {
+  const int error = READ_WHOLE_FILE(path, text);
+  if (error == 0) {
+    CODE = 0;
+    return true;
+  }
+  IORESULT();
+  CODE = error;
+  SOURCE_OPEN_ERROR(path, error);
+  return false;
+}
+
+// What a load reads: a source, a whole file into a string (whole) or a
+// whole text into huge pages (text). One of the three is given.
+struct LoadReading {
+  const Reader* read = nullptr;
+  const WholeReader* whole = nullptr;
+  const TextReader* text = nullptr;
+};
+
+// Clears the flags a load keeps for the length of the command, however it
+// ends.
+class LoadFlags {
+ public:
+  explicit LoadFlags(const LoadParams& p) : p_(p) {}
+  ~LoadFlags() {
+    if (p_.drop_flag_kept) DRAGNDROP = false;
+    if (p_.import_further) MULTILOAD = 0;
+  }
+  LoadFlags(const LoadFlags&) = delete;
+  LoadFlags& operator=(const LoadFlags&) = delete;
+
+ private:
+  const LoadParams& p_;
+};
+
+// The Open command over what r names.
+Outcome run_load(const LoadParams& p, const std::string& drop_file, const LoadReading& r) {
   model::MediaFolderMemo folders;
   // Load preamble.
   if (EDL_IS_LOADED != 0 &&
       ui().ask(MsgKind::QuestionNoDefault, "Load new EDL?", "Load in Quarvelintor") == Answer::No)
     return Outcome::Refused;
 
-  std::string file;
+  const LoadFlags flags(p);
+  std::vector<std::string> files;
   DRAGNDROP = !drop_file.empty();
+  if (p.progress_first) ui().progress(0);
   if (!DRAGNDROP) {
     ui().status(0, p.select_text);
-    FileDialogRequest req{p.title, p.filter, QUELLPFAD + "/", "", false};
-    std::vector<std::string> chosen;
-    if (!ui().open_dialog(req, chosen) || chosen.empty()) return Outcome::Refused;
-    file = chosen.front();
+    FileDialogRequest req{p.title, p.filter, QUELLPFAD + "/", "", static_cast<bool>(p.import_further)};
+    if (!ui().open_dialog(req, files) || files.empty()) return Outcome::Refused;
   } else {
-    file = drop_file;
+    files.push_back(drop_file);
   }
+  const std::string file = files.front();
   const bool cancelled = ui().options_dialog(load_options(p)) == OPTION_CANCEL;
-  DRAGNDROP = false;
+  if (!p.drop_flag_kept) DRAGNDROP = false;
   if (cancelled) return Outcome::Refused;
 
   std::string bytes;
-  const bool own_read = whole != nullptr && p.whole_read;
+  const bool own_read = r.whole != nullptr && p.whole_read;
   if (own_read && !p.whole_read(file, bytes)) return Outcome::Failed;
 
   ui().status(0, "reseting ...");
@@ -305,33 +357,56 @@ Outcome run_load(const LoadParams& p, const std::string& drop_file, const Reader
   QUELLDATEINAME = file;
   QUELLPFAD = FOLDER_PART(file);
   FileSource source;
+  std::optional<WholeText> text;
   std::string name, version;
   if (!own_read) {
-    if (!open_source(source, file)) return refuse();
-    if (whole != nullptr) bytes = READ_SOURCE_BYTES(source);
-    if (!RUN_BEFORE_RESET(p, source, whole != nullptr ? &bytes : nullptr)) return refuse();
+    std::optional<std::string_view> whole;
+    if (r.text != nullptr) {
+      text.emplace();
+      if (!read_text(*text, file)) return refuse();
+      whole = text->view();
+    } else {
+      if (!open_source(source, file)) return refuse();
+      if (r.whole != nullptr) whole = bytes = READ_SOURCE_BYTES(source);
+    }
+    if (!RUN_BEFORE_RESET(p, source, name, whole ? &*whole : nullptr)) return refuse();
     if (!RUN_HEADER_TEST(p, source, name, version)) return refuse();
   }
   if (p.name_from_file) name = FILE_NAME_PART(QUELLDATEINAME);
 
+  auto show_loaded = [] {
+    ui().set_caption("Quarvelintor7 .. " + FILE_NAME_PART(QUELLDATEINAME));
+    ui().status(0, "... " + QUELLDATEINAME + " is loaded");
+  };
   {
-    WindowGuard window;  // the protected part
+    // The protected part; a format that asks after the reset disables the
+    // window only once it has its answer.
+    std::optional<WindowGuard> window;
+    if (!p.after_reset) window.emplace();
     RESET_VARIABLEN();
+    if (p.after_reset) {
+      if (!p.after_reset()) return Outcome::Refused;
+      window.emplace();
+    }
     // The head names the new file, and the log holds this load's messages
     // only; a load that writes no foot of its own gets one at its end.
     SOURCEEDLNAME = name;
     EDL_VERSION = version.empty() ? p.format_name : version;
     LOGMESSAGES.clear();
     ui().create_log_head();
-    LoadFoot foot(p.line_log_foot);
+    std::optional<LoadFoot> foot;
+    if (!p.log_appended_at_end) foot.emplace(p.line_log_foot);
     ui().label_disabled();
     ui().status(0, p.working_text);
     ui().set_app_title("Quarvelintor " + FILE_NAME_PART(QUELLDATEINAME));
 
-    const bool ok = read_through([&] { return whole != nullptr ? (*whole)(bytes) : (*read)(source); });
+    const bool ok = read_through([&] {
+      if (r.text != nullptr) return (*r.text)(text->view());
+      return r.whole != nullptr ? (*r.whole)(bytes) : (*r.read)(source);
+    });
     if (!ok) {
       if (!p.failure_notice.empty()) {
-        foot.release();
+        if (foot) foot->release();
         ui().ask(MsgKind::Notice, p.failure_notice, "");
       }
       return Outcome::Failed;
@@ -339,6 +414,7 @@ Outcome run_load(const LoadParams& p, const std::string& drop_file, const Reader
 
     // Load completion.
     bytes = std::string();
+    text.reset();
     source.close();
     SELECTED_TRACKS = TRACKANZAHL;
     if (p.offer_offline_search && OFFLINE_FILES > 0) ui().search_offline_files(false);  // filled below
@@ -347,11 +423,22 @@ Outcome run_load(const LoadParams& p, const std::string& drop_file, const Reader
     if (p.clear_copyall) COPYALL = false;
     ui().fill_window();
     if (p.show_info_page) ui().show_info_page();
+    if (p.caption_inside) show_loaded();
   }
   if (p.after_load) p.after_load();
-  ui().set_caption("Quarvelintor7 .. " + FILE_NAME_PART(QUELLDATEINAME));
-  ui().status(0, "... " + QUELLDATEINAME + " is loaded");
+  if (!p.caption_inside) show_loaded();
+  // The further files are imported behind the first.
+  if (p.import_further && files.size() > 1) {
+    MULTILOAD = 1;
+    const bool read = read_through([&] {
+      for (std::size_t i = 1; i < files.size() && MULTILOAD != 0; ++i) p.import_further(files[i]);
+      return true;
+    });
+    MULTILOAD = 0;
+    if (!read) return Outcome::Failed;
+  }
   if (p.close_session_log) ui().close_session_log();
+  if (p.log_appended_at_end) ui().append_log_messages();
   if (p.loaded_state) {
     ui().progress(0);
     ui().status(2, "loaded!");
@@ -362,11 +449,15 @@ Outcome run_load(const LoadParams& p, const std::string& drop_file, const Reader
 }  // namespace
 
 Outcome RUN_LOAD(const LoadParams& p, const std::string& drop_file, const Reader& read) {
-  return run_load(p, drop_file, &read, nullptr);
+  return run_load(p, drop_file, LoadReading{&read, nullptr, nullptr});
 }
 
 Outcome RUN_LOAD(const LoadParams& p, const std::string& drop_file, const WholeReader& read) {
-  return run_load(p, drop_file, nullptr, &read);
+  return run_load(p, drop_file, LoadReading{nullptr, &read, nullptr});
+}
+
+Outcome RUN_LOAD(const LoadParams& p, const std::string& drop_file, const TextReader& read) {
+  return run_load(p, drop_file, LoadReading{nullptr, nullptr, &read});
 }
 
 // ---- import ----------------------------------------------------------------------
@@ -395,8 +486,8 @@ Outcome RUN_IMPORT(const LoadParams& p, const Reader& read, const std::string& f
     return Outcome::Failed;
   };
   if (!open_source(source, QUELLDATEINAME)) return refuse();
-  if (!RUN_BEFORE_RESET(p, source)) return refuse();
   std::string name, version;
+  if (!RUN_BEFORE_RESET(p, source, name)) return refuse();
   if (!RUN_HEADER_TEST(p, source, name, version)) return refuse();
   ui().set_app_title("Quarvelintor " + FILE_NAME_PART(old_name));
 

@@ -5,7 +5,7 @@
 // hands its texts and its reader or writer to one of the runners below; the
 // window is reached only through the UI port.
 //
-// Globals read and written: EDL_IS_LOADED, DRAGNDROP, QUELLPFAD,
+// Globals read and written: EDL_IS_LOADED, DRAGNDROP, MULTILOAD, QUELLPFAD,
 // QUELLDATEINAME, CODE, IMPORT and the PREIMPORT counters, SELECTED_TRACKS,
 // TRACKANZAHL, OFFLINE_FILES, ONLINE_FILES, SAVEDAUDIODATEIEN,
 // MARKERANZAHL, SAMPLERATE, FRAMERATE, OVERLOADEDFADES, PHASENINVERTED,
@@ -94,11 +94,17 @@ struct LoadParams {
   // offline search and log foot).
   std::function<void()> after_load;
 
-  // The formats read from memory (RUN_LOAD with a WholeReader): the file is
-  // read whole before the session is reset, and whole_check runs on its
-  // bytes with its box held back as before_reset's is; false ends the load
+  // The formats read from memory (RUN_LOAD with a WholeReader or a
+  // TextReader): the file is read whole before the session is reset, and
+  // whole_check runs on its bytes with its box held back as before_reset's
+  // is; false ends the load with the session untouched. A token longer than
+  // any real file holds ends the check as a file that cannot be read, also
   // with the session untouched.
   std::function<bool(std::string_view bytes)> whole_check;
+  // The name the session log's head gives, read from the whole file's
+  // bytes once whole_check has passed (the CMX title line), under the same
+  // held box and the same bound.
+  std::function<std::string(std::string_view bytes)> whole_name;
   // The format's own whole-file reading in place of the frame's open and
   // read (PTX): run right after the options dialog, before "reseting ..."
   // and before the source names change. False ends the load after it has
@@ -118,6 +124,30 @@ struct LoadParams {
   // (PTX). Empty: no notice, and the foot comes when the protected part
   // ends.
   std::string failure_notice;
+  // No foot when the protected part ends: the command ends with
+  // append_log_messages (the collected messages and the foot) after the
+  // further files, before "loaded!" (CMX). A cancel writes neither.
+  bool log_appended_at_end = false;
+
+  // The CMX load's own order. progress_first: the progress bar goes to 0
+  // before the open dialog (also for a dropped file). drop_flag_kept:
+  // DRAGNDROP stays set until the command ends, so the checks before the
+  // reset see whether the file was dropped. after_reset: run right after
+  // the session is reset and before the main window is disabled (the rate
+  // chooser); false ends the load as refused, with the session empty.
+  // caption_inside: the caption and the "is loaded" text come before the
+  // main window is enabled again (and before after_load).
+  bool progress_first = false;
+  bool drop_flag_kept = false;
+  std::function<bool()> after_reset;
+  bool caption_inside = false;
+  // Several files: the open dialog allows several to be chosen; the first
+  // is loaded and, once its caption is set, each further one is handed to
+  // import_further with MULTILOAD set, until it clears MULTILOAD (a
+  // cancel) or the files end. MULTILOAD is clear again when the command
+  // ends. A token too long in a further file ends the command as that
+  // file's read error.
+  std::function<void(const std::string& file)> import_further;
 };
 
 // How a command ended.
@@ -135,11 +165,18 @@ using Reader = std::function<bool(model::ByteSource& source)>;
 // it may change in place (and which are dropped after it).
 using WholeReader = std::function<bool(std::string& bytes)>;
 
+// The reading of a text format held whole in memory (CMX): the file's
+// bytes as read into huge pages, read only.
+using TextReader = std::function<bool(std::string_view text)>;
+
 // Open: load preamble, the reader, load completion. A non-empty drop_file
 // is a file dropped on the main window (no open dialog, no select text).
 Outcome RUN_LOAD(const LoadParams& p, const std::string& drop_file, const Reader& read);
 // The same for a format read from memory (see LoadParams::whole_check).
 Outcome RUN_LOAD(const LoadParams& p, const std::string& drop_file, const WholeReader& read);
+// The same for a text format held in memory. A string_view lambda also
+// converts to a WholeReader: pass it as a TextReader.
+Outcome RUN_LOAD(const LoadParams& p, const std::string& drop_file, const TextReader& read);
 
 // Import: import preamble, the reader, import completion. A non-empty file
 // is imported without the open dialog (the further files of a multiple

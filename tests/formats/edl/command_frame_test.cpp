@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -305,6 +306,162 @@ INSTANTIATE_TEST_SUITE_P(
         WholeLoad{"own_read_hands_its_bytes_on", true, true, true, true, true, frame::Outcome::Done,
                   {"own read whole.bin", "reset", "head whole.bin / Whole", "read 3", "before fill", "fill",
                    "line foot"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- a text load in the multiple-file order -----------------------------------------
+
+// The steps of a load including the dialog, the window, the caption, the
+// progress bar and the log's end.
+class OrderUi : public StepUi {
+ public:
+  bool open_dialog(const FileDialogRequest& req, std::vector<std::string>& chosen) override {
+    steps.push_back(req.multiple ? "dialog several" : "dialog one");
+    return RecordingUi::open_dialog(req, chosen);
+  }
+  void progress(int percent) override {
+    steps.push_back("progress " + std::to_string(percent));
+    RecordingUi::progress(percent);
+  }
+  void enable_main_window(bool enabled) override {
+    steps.push_back(enabled ? "window on" : "window off");
+    RecordingUi::enable_main_window(enabled);
+  }
+  void set_caption(const std::string& caption) override {
+    steps.push_back("caption " + caption);
+    RecordingUi::set_caption(caption);
+  }
+  void status(int panel, const std::string& text) override {
+    if (panel == 2) steps.push_back(text);
+    RecordingUi::status(panel, text);
+  }
+  void append_log_messages() override {
+    steps.push_back("append log");
+    RecordingUi::append_log_messages();
+  }
+};
+
+// A text load through the members of the several-file order, alone and
+// together: what ran in which order, and what the command leaves behind.
+struct TextLoad {
+  const char* name;
+  bool cmx_order;     // progress_first, drop_flag_kept, after_reset, caption_inside, log_appended_at_end
+  int further;        // files chosen beside the first (import_further set when > 0)
+  bool dropped;       // the file comes dropped, not through the dialog
+  bool rates_chosen;  // after_reset's verdict
+  enum Fault { None, OverlongCheck, OverlongName, OverlongFurther, StopFurther, Cancel } fault;
+  frame::Outcome outcome;  // none: the load left as Cancelled
+  std::vector<std::string> steps;
+};
+
+class FrameTextLoad : public Frame, public ::testing::WithParamInterface<TextLoad> {};
+
+TEST_P(FrameTextLoad, StepsAndWhatStays) {
+  const TextLoad& c = GetParam();
+  OrderUi order;
+  std::vector<std::string> files = {dir.write("a.edl", "TITLE: first\n")};
+  for (int i = 0; i < c.further; ++i) files.push_back(dir.write(std::string(1, char('b' + i)) + ".edl", "x"));
+  TRACKZEIGER kept = nullptr;
+  APPENDTRACK(ANFANGTRACKZEIGER, kept);
+  kept->NAME = "kept";
+  QUELLDATEINAME = "/earlier/session.edl";
+  if (!c.dropped) order.open_files.push_back(files);
+
+  frame::LoadParams p;
+  p.format_name = "Text";
+  p.working_text = "loading text ...";
+  p.whole_check = [&](std::string_view text) {
+    order.steps.push_back(std::string("check ") + (DRAGNDROP ? "dropped" : "chosen"));
+    if (c.fault == TextLoad::OverlongCheck) throw model::InputTooLong();
+    return text.substr(0, 6) == "TITLE:";
+  };
+  p.whole_name = [&](std::string_view text) {
+    order.steps.push_back("name");
+    if (c.fault == TextLoad::OverlongName) throw model::InputTooLong();
+    return std::string(text.substr(7, 5));
+  };
+  if (c.cmx_order) {
+    p.progress_first = p.drop_flag_kept = p.caption_inside = p.log_appended_at_end = true;
+    p.after_reset = [&] {
+      order.steps.push_back("after reset");
+      return c.rates_chosen;
+    };
+  }
+  if (c.further > 0)
+    p.import_further = [&](const std::string& file) {
+      order.steps.push_back("import " + FILE_NAME_PART(file) + (MULTILOAD != 0 ? " multiple" : ""));
+      if (c.fault == TextLoad::OverlongFurther) throw model::InputTooLong();
+      if (c.fault == TextLoad::StopFurther) MULTILOAD = 0;
+    };
+  const frame::TextReader read = [&](std::string_view text) {
+    order.steps.push_back("read " + std::to_string(text.size()));
+    if (c.fault == TextLoad::Cancel) throw model::Cancelled();
+    return true;
+  };
+
+  std::optional<frame::Outcome> out;
+  try {
+    out = frame::RUN_LOAD(p, c.dropped ? files.front() : std::string(), read);
+  } catch (const model::Cancelled&) {
+  }
+  if (c.fault == TextLoad::Cancel) EXPECT_FALSE(out.has_value());
+  else EXPECT_EQ(out, c.outcome);
+  // The folder of the files is left out of the texts.
+  for (std::string& s : order.steps)
+    for (std::size_t at; (at = s.find(dir.path() + "/")) != std::string::npos;) s.erase(at, dir.path().size() + 1);
+  EXPECT_EQ(order.steps, c.steps);
+  EXPECT_FALSE(DRAGNDROP);
+  EXPECT_EQ(MULTILOAD, 0);
+  const bool reset = std::find(c.steps.begin(), c.steps.end(), "reset") != c.steps.end();
+  EXPECT_EQ(QUELLDATEINAME, reset ? files.front() : "/earlier/session.edl");
+  if (!reset) {
+    ASSERT_NE(ANFANGTRACKZEIGER, nullptr);
+    EXPECT_EQ(ANFANGTRACKZEIGER->NAME, "kept");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Members, FrameTextLoad,
+    ::testing::Values(
+        TextLoad{"the_frames_order", false, 0, false, true, TextLoad::None, frame::Outcome::Done,
+                 {"dialog one", "check chosen", "name", "window off", "reset", "head first / Text", "read 13",
+                  "fill", "foot", "window on", "caption Quarvelintor7 .. a.edl", "progress 0", "loaded!"}},
+        TextLoad{"several_files_in_the_cmx_order", true, 2, false, true, TextLoad::None, frame::Outcome::Done,
+                 {"progress 0", "dialog several", "check chosen", "name", "reset", "after reset", "window off",
+                  "head first / Text", "read 13", "fill", "caption Quarvelintor7 .. a.edl", "window on",
+                  "import b.edl multiple", "import c.edl multiple", "append log", "progress 0", "loaded!"}},
+        TextLoad{"several_files_in_the_frames_order", false, 1, false, true, TextLoad::None, frame::Outcome::Done,
+                 {"dialog several", "check chosen", "name", "window off", "reset", "head first / Text", "read 13",
+                  "fill", "foot", "window on", "caption Quarvelintor7 .. a.edl", "import b.edl multiple",
+                  "progress 0", "loaded!"}},
+        TextLoad{"a_cleared_multiple_load_ends_the_imports", true, 2, false, true, TextLoad::StopFurther,
+                 frame::Outcome::Done,
+                 {"progress 0", "dialog several", "check chosen", "name", "reset", "after reset", "window off",
+                  "head first / Text", "read 13", "fill", "caption Quarvelintor7 .. a.edl", "window on",
+                  "import b.edl multiple", "append log", "progress 0", "loaded!"}},
+        TextLoad{"the_kept_drop_flag_reaches_the_check", true, 0, true, true, TextLoad::None, frame::Outcome::Done,
+                 {"progress 0", "check dropped", "name", "reset", "after reset", "window off", "head first / Text",
+                  "read 13", "fill", "caption Quarvelintor7 .. a.edl", "window on", "append log", "progress 0",
+                  "loaded!"}},
+        TextLoad{"the_frame_clears_the_drop_flag_before_the_check", false, 0, true, true, TextLoad::None,
+                 frame::Outcome::Done,
+                 {"check chosen", "name", "window off", "reset", "head first / Text", "read 13", "fill", "foot",
+                  "window on", "caption Quarvelintor7 .. a.edl", "progress 0", "loaded!"}},
+        TextLoad{"no_rates_end_the_load_before_the_window_is_disabled", true, 1, false, false, TextLoad::None,
+                 frame::Outcome::Refused, {"progress 0", "dialog several", "check chosen", "name", "reset", "after reset"}},
+        TextLoad{"a_token_too_long_in_the_check_keeps_the_session", true, 1, false, true, TextLoad::OverlongCheck,
+                 frame::Outcome::Failed,
+                 {"progress 0", "dialog several", "check chosen", "box Cannot read the file a.edl\r\nIO-Error Nr 27"}},
+        TextLoad{"a_token_too_long_in_the_name_keeps_the_session", true, 0, false, true, TextLoad::OverlongName,
+                 frame::Outcome::Failed,
+                 {"progress 0", "dialog one", "check chosen", "name", "box Cannot read the file a.edl\r\nIO-Error Nr 27"}},
+        TextLoad{"a_token_too_long_in_a_further_file_ends_the_command", true, 2, false, true,
+                 TextLoad::OverlongFurther, frame::Outcome::Failed,
+                 {"progress 0", "dialog several", "check chosen", "name", "reset", "after reset", "window off",
+                  "head first / Text", "read 13", "fill", "caption Quarvelintor7 .. a.edl", "window on",
+                  "import b.edl multiple", "box Cannot read the file a.edl\r\nIO-Error Nr 27"}},
+        TextLoad{"a_cancel_writes_no_log_end", true, 1, false, true, TextLoad::Cancel, frame::Outcome::Done,
+                 {"progress 0", "dialog several", "check chosen", "name", "reset", "after reset", "window off",
+                  "head first / Text", "read 13", "window on"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Frame, ImportAppendsAndEndsWithTheImportText) {

@@ -18,6 +18,7 @@
 #include "formats/edl/vip_read.h"
 #include "formats/edl/xls_read.h"
 #include "formats/frame/command_frame.h"
+#include "model/byte_source.h"
 #include "model/konstanten.h"
 #include "model/messages.h"
 #include "model/ui_port.h"
@@ -147,6 +148,8 @@ std::vector<WrongFile> wrong_files() {
       {"cmx_noise", load_cmx, "x.edl", noise, "force CMX EDL Header!"},
       {"cmx_empty", load_cmx, "x.edl", "", "force CMX EDL Header!"},
       {"cmx_folder", load_cmx, "", "", "file is offline: "},
+      // One token before the header longer than any real list holds.
+      {"cmx_overlong", load_cmx, "x.edl", std::string(model::kMaxToken + 10, 'a'), "Cannot read the file "},
       {"cmx_import_adl", import_cmx, "x.adl", adl, "force CMX EDL Header!"},
       {"opentl_rate", load_tl, "x.tl", "SMRT(6)\r\nFRRT(2)\r\n", "force Samplerate."},
       {"opentl_import_rate", import_tl, "x.tl", "SMRT(4)\r\nFRRT(1)\r\n", "force Framerate!"},
