@@ -886,7 +886,14 @@ Outcome import_one(const std::string& given, bool multiload) {
     model::WholeText text;
     if (!read_list(file, text)) return Outcome::Failed;
     CmxText t(text);
-    const Header h = find_header(t, true);
+    Header h = Header::Missing;
+    try {
+      h = find_header(t, true);
+    } catch (const InputTooLong&) {
+      // The file is named before it becomes the session's source.
+      SOURCE_OPEN_ERROR(file, EFBIG);
+      return Outcome::Failed;
+    }
     if (h != Header::Found) {
       const char* text = h == Header::Samplitude ? "This is a Samplitude EDL!" : "force CMX EDL Header!";
       HEADER_ERROR(text, text);
