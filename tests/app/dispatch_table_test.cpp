@@ -2,13 +2,17 @@
 // status bar are built from.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "app/core/dispatch_table.h"
 #include "app/core/face_table.h"
 #include "app/core/format_table.h"
+#include "model/konstanten.h"
+#include "support/recording_ui.h"
 
 namespace {
 
@@ -122,6 +126,29 @@ TEST(FormatTable, ItemsStartTheirFormatsCommandsAndNamesAreUnique) {
   }
   EXPECT_EQ(app::FORMAT_BY_DUMP(""), nullptr);
   EXPECT_EQ(app::FORMAT_BY_DUMP("media"), nullptr);
+}
+
+// The Open and Import dialogs of every format show the open filter of its
+// row: the module takes it from the same names the table has.
+TEST(FormatTable, OpenAndImportDialogsShowTheFilterOfTheirRow) {
+  for (const app::FormatRow& f : app::FORMAT_TABLE()) {
+    SCOPED_TRACE(f.name);
+    using Run = std::function<frame::Outcome()>;
+    std::vector<std::pair<const char*, Run>> commands;
+    if (f.load) commands.push_back({"open", [&f] { return f.load(""); }});
+    if (f.import_command) commands.push_back({"import", [&f] { return f.import_command(""); }});
+    if (*f.open_filter) {
+      EXPECT_FALSE(commands.empty());
+    }
+    for (const auto& [what, run] : commands) {
+      SCOPED_TRACE(what);
+      model::EDL_IS_LOADED = 0;
+      testing_support::RecordingUi ui;  // the open dialog is cancelled
+      EXPECT_EQ(run(), frame::Outcome::Refused);
+      ASSERT_EQ(ui.open_requests.size(), 1u);
+      EXPECT_EQ(ui.open_requests[0].filter, f.open_filter);
+    }
+  }
 }
 
 TEST(DispatchTable, OnlyHelpAboutLogAndLinksRunBesideACommand) {

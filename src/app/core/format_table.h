@@ -1,17 +1,19 @@
 // The one table of the session formats: one row per format with everything
 // that names it (its name, its items of the Open, Import and Save menus,
-// its file extension, whether a dropped file of that extension opens it,
-// its word in the session dump) and the commands of its module that the
-// items start. The command table of the window takes the menus' format
+// its file extension and dialog filters, whether a dropped file of that
+// extension opens it, its word in the session dump) and the commands of its
+// module that the items start. The command table of the window takes the menus' format
 // items and the drop rules from here, the window's format handlers are
 // bound from here, and the session dump finds its formats here. A new
-// format is one row here plus its reader and writer.
+// format is one row here, whose names are its row of
+// formats/frame/format_names.h, plus its reader and writer.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "formats/frame/command_frame.h"
+#include "formats/frame/format_names.h"
 
 namespace app {
 
@@ -34,10 +36,10 @@ struct FormatItem {
   bool visible = true;         // at start
 };
 
-struct FormatRow {
-  const char* name;       // the format as the user knows it
-  const char* dump;       // its word on the session_dump command line, "" none
-  const char* extension;  // its files' extension, in lower case
+// A format's row: its names (name, session_dump word, extension and the
+// dialogs' filters, from formats/frame/format_names.h, which its module
+// reads too), then what the application adds.
+struct FormatRow : frame::FormatNames {
   // The handler a dropped file of this extension starts ("" when a drop of
   // it opens nothing); it ends in the Open item's handler.
   const char* drop;

@@ -24,6 +24,7 @@
 #include <unordered_map>
 
 #include "formats/frame/clip_order.h"
+#include "formats/frame/format_names.h"
 #include "formats/frame/frame_text.h"
 #include "model/arena.h"
 #include "model/dateinamen.h"
@@ -1040,7 +1041,7 @@ bool READ_AES31(ByteSource& source, bool import) {
 Outcome LOAD_AES31(const std::string& drop_file) {
   LoadParams p;
   p.select_text = "select a AES31 file...          ";
-  p.filter = "AES31 files (*.adl)|*.adl|All files (*.*)|*.*";
+  p.filter = frame::AES31.open_filter;
   p.title = "Open AES31 EDLs";
   p.options_caption = "Set options to load EDL";
   p.format_tab = OptionTab::AES31;
@@ -1052,7 +1053,7 @@ Outcome LOAD_AES31(const std::string& drop_file) {
 Outcome IMPORT_AES31(const std::string& file) {
   LoadParams p;
   p.select_text = "select a AES31 file to import...          ";
-  p.filter = "AES31 files (*.adl)|*.adl|All files (*.*)|*.*";
+  p.filter = frame::AES31.open_filter;
   p.title = "improt AES31 EDLs";
   p.options_caption = "Set options to load EDL";
   p.format_tab = OptionTab::AES31;

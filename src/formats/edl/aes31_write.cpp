@@ -24,6 +24,7 @@
 #include <random>
 
 #include "formats/edl/aes31_read.h"
+#include "formats/frame/format_names.h"
 #include "formats/frame/frame_text.h"
 #include "formats/frame/writer_conventions.h"
 #include "model/clock.h"
@@ -395,7 +396,7 @@ Outcome SAVE_AES31() {
   p.options_caption = "Set options to save AES31 EDL";
   p.format_tab = OptionTab::AES31;
   p.save_text = "save as AES31 file...          ";
-  p.filter = "AES files (*.adl)|*.adl|All files (*.*)|*.*";
+  p.filter = frame::AES31.save_filter;
   p.title = "Save as AES31 EDL";
   p.creating_text = "creating AES31 file ...";
   p.aes31_summary = true;

@@ -37,6 +37,7 @@
 
 #include "formats/edl/cmx_text.h"
 #include "formats/frame/command_frame.h"
+#include "formats/frame/format_names.h"
 #include "formats/frame/frame_text.h"
 #include "model/arena.h"
 #include "model/byte_source.h"
@@ -847,8 +848,6 @@ OptionsRequest cmx_options() {
   return r;
 }
 
-const char* const kFilter = "CMX files (*.edl)|*.edl|All files (*.*)|*.*";
-
 bool ask_rates() {
   RateRequest req;
   req.caption = "Select samplerate and framerate:";
@@ -872,7 +871,7 @@ Outcome import_one(const std::string& given, bool multiload) {
   std::string file = given;
   if (!multiload && given.empty()) {
     ui().status(0, "select a CMX EDL file to import...          ");
-    FileDialogRequest req{"import CMX EDLs", kFilter, QUELLPFAD + "/", "", false};
+    FileDialogRequest req{"import CMX EDLs", frame::CMX_EDL.open_filter, QUELLPFAD + "/", "", false};
     std::vector<std::string> chosen;
     if (!ui().open_dialog(req, chosen) || chosen.empty()) return Outcome::Refused;
     if (ui().options_dialog(cmx_options()) == OPTION_CANCEL) return Outcome::Refused;
@@ -957,7 +956,7 @@ Outcome bounded_reading(const Run& run) {
 Outcome LOAD_CMX(const std::string& drop_file) {
   LoadParams p;
   p.select_text = "select a CMX EDL file...          ";
-  p.filter = kFilter;
+  p.filter = frame::CMX_EDL.open_filter;
   p.title = "Open CMX EDLs";
   p.options_caption = "Set options to load EDL";
   p.format_tab = OptionTab::CMX;

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "formats/frame/export_file.h"
+#include "formats/frame/format_names.h"
 #include "formats/frame/time_limits.h"
 #include "formats/frame/writer_conventions.h"
 #include "model/konstanten.h"
@@ -295,7 +296,7 @@ Outcome SAVE_CMX() {
   p.options_caption = "Set options to save CMX EDL";
   p.format_tab = OptionTab::CMX;
   p.save_text = "save as CMX-EDL file...          ";
-  p.filter = "EDL files (*.edl)|*.edl|All files (*.*)|*.*";
+  p.filter = frame::CMX_EDL.save_filter;
   p.title = "Save as CMX EDL";
   p.creating_text = "creating CMX EDL ...";
   p.ask_short_names = false;

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "formats/frame/clip_order.h"
+#include "formats/frame/format_names.h"
 #include "formats/frame/frame_text.h"
 #include "model/io_result.h"
 #include "model/konstanten.h"
@@ -563,7 +564,7 @@ bool opentl_header(ByteSource& source) {
 Outcome LOAD_OPENTL(const std::string& drop_file) {
   LoadParams p;
   p.select_text = "select a OpenTL file...          ";
-  p.filter = "OpenTL files (*.tl)|*.tl|All files (*.*)|*.*";
+  p.filter = frame::OPENTL.open_filter;
   p.title = "Open OpenTL files";
   p.options_caption = "Set options to load EDL";
   p.format_tab = OptionTab::OpenTL;
@@ -577,7 +578,7 @@ Outcome LOAD_OPENTL(const std::string& drop_file) {
 Outcome IMPORT_OPENTL(const std::string& file) {
   LoadParams p;
   p.select_text = "select a OpenTL file to import...          ";
-  p.filter = "OpenTL files (*.tl)|*.tl|All files (*.*)|*.*";
+  p.filter = frame::OPENTL.open_filter;
   p.title = "import OpenTL files";
   p.options_caption = "Set options to load EDL";
   p.format_tab = OptionTab::OpenTL;

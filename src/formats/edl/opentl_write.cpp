@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "formats/edl/opentl_read.h"
+#include "formats/frame/format_names.h"
 #include "formats/frame/frame_text.h"
 #include "formats/frame/rates.h"
 #include "formats/frame/save_target.h"
@@ -283,7 +284,7 @@ Outcome SAVE_OPENTL() {
   p.options_caption = "Set options to save OpenTL EDL";
   p.format_tab = OptionTab::OpenTL;
   p.save_text = "save as OpenTL file...          ";
-  p.filter = "OpenTL files (*.tl)|*.tl|All files (*.*)|*.*";
+  p.filter = frame::OPENTL.save_filter;
   p.title = "Save as OpenTL EDL";
   p.creating_text = "creating OpenTL file ...";
   p.project_from_target = true;

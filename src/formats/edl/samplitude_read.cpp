@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "formats/frame/clip_order.h"
+#include "formats/frame/format_names.h"
 #include "formats/frame/rates.h"
 #include "model/arena.h"
 #include "model/io_result.h"
@@ -597,14 +598,10 @@ bool READ_SAMPLITUDE_EDL(ByteSource& source, bool import, bool* header_refused) 
 
 // ---- commands ----------------------------------------------------------------------------
 
-namespace {
-constexpr const char* kFilter = "EDL files (*.edl)|*.edl|All files (*.*)|*.*";
-}
-
 Outcome LOAD_SAMPLITUDE_EDL(const std::string& drop_file) {
   LoadParams p;
   p.select_text = "select a SAMPLITUDE-EDL file...          ";
-  p.filter = kFilter;
+  p.filter = frame::SAMPLITUDE_EDL.open_filter;
   p.title = "Open Samplitude EDLs";
   p.options_caption = "Set options to load Samplitude EDL";
   p.format_tab = OptionTab::Samplitude;
@@ -619,7 +616,7 @@ Outcome LOAD_SAMPLITUDE_EDL(const std::string& drop_file) {
 Outcome IMPORT_SAMPLITUDE_EDL(const std::string& file) {
   LoadParams p;
   p.select_text = "select a SAMPLITUDE-EDL to import...          ";
-  p.filter = kFilter;
+  p.filter = frame::SAMPLITUDE_EDL.open_filter;
   p.title = "Import Samplitude EDLs";
   p.options_caption = "Set options to load EDL";
   p.working_text = "import EDL ...";

@@ -30,6 +30,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "formats/frame/format_names.h"
 #include "formats/frame/save_presets.h"
 #include "formats/frame/writer_conventions.h"
 #include "model/numbers.h"
@@ -304,7 +305,7 @@ Outcome SAVE_SAMPLITUDE_EDL() {
   p.options_caption = "Set options to save Samplitude EDL";
   p.format_tab = OptionTab::Samplitude;
   p.save_text = "save as SAMPLITUDE-EDL file...          ";
-  p.filter = "EDL files (*.edl)|*.edl|All files (*.*)|*.*";
+  p.filter = frame::SAMPLITUDE_EDL.save_filter;
   p.title = "Save as Samplitude EDL";
   p.creating_text = "creating Samplitude EDL ...";
   p.empty_track_by_append = true;

@@ -23,6 +23,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "formats/frame/format_names.h"
 #include "formats/frame/frame_text.h"
 #include "formats/frame/time_limits.h"
 #include "formats/frame/save_presets.h"
@@ -352,7 +353,7 @@ void VEGAS_EDITS_LESEN(ByteSource& s) {
 Outcome LOAD_VEGAS(const std::string& drop_file) {
   LoadParams p;
   p.select_text = "select a Vegas EDL file...          ";
-  p.filter = "Text files (*.txt)|*.txt|All files (*.*)|*.*";
+  p.filter = frame::VEGAS_EDL.open_filter;
   p.title = "Open Vegas EDLs";
   p.options_caption = "Set options to load Vegas EDL";
   p.working_text = "loading EDL ...";
@@ -428,7 +429,7 @@ Outcome SAVE_VEGAS() {
   SaveParams p = TRACK_LIST_SAVE();
   p.options_caption = "Set options to save Vegas EDL";
   p.save_text = "save as Vegas text EDL file...          ";
-  p.filter = "EDL files (*.txt)|*.txt|All files (*.*)|*.*";
+  p.filter = frame::VEGAS_EDL.save_filter;
   p.title = "Save as Vegas Text EDL";
   p.creating_text = "creating Vegas EDL ...";
   p.marker_to_clip = false;

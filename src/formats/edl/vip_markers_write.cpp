@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "formats/edl/vip_chunks.h"
+#include "formats/frame/format_names.h"
 #include "formats/frame/frame_text.h"
 #include "formats/frame/save_target.h"
 #include "model/byte_cursor.h"
@@ -38,7 +39,6 @@ using namespace frame;
 
 namespace {
 
-constexpr const char* kFilter = "VIP files (*.vip)|*.vip|All files (*.*)|*.*";
 constexpr uint32_t kCrsrData = 232;
 
 void put_u32(std::string& out, uint32_t v) {
@@ -316,7 +316,7 @@ Outcome MARKER_TO_VIP() {
   if (ui().options_dialog(opt) == OPTION_CANCEL) return Outcome::Refused;
 
   ui().status(0, "select a samplitude VIP to export the marker to samplitude VIP...     ");
-  FileDialogRequest open_req{"select a Samplitude VIP to export the marker", kFilter, "*.*", "", false};
+  FileDialogRequest open_req{"select a Samplitude VIP to export the marker", frame::SAMPLITUDE_VIP.open_filter, "*.*", "", false};
   std::vector<std::string> chosen;
   if (!ui().open_dialog(open_req, chosen) || chosen.empty()) return Outcome::Refused;
   const std::string source = chosen.front();
@@ -324,7 +324,7 @@ Outcome MARKER_TO_VIP() {
   ui().status(0, "save it to export the marker to samplitude VIP...");
   WORT = source;
   FINDEDATEINAMEN(WORT, ".vip");
-  FileDialogRequest save_req{"Save as samplitude VIP", kFilter, FOLDER_PART(WORT), FILE_NAME_PART(WORT), false};
+  FileDialogRequest save_req{"Save as samplitude VIP", frame::SAMPLITUDE_VIP.open_filter, FOLDER_PART(WORT), FILE_NAME_PART(WORT), false};
   std::string target;
   if (!ui().save_dialog(save_req, target) || target.empty()) return Outcome::Refused;
 

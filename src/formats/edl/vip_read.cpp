@@ -28,6 +28,7 @@
 
 #include "formats/edl/vip_chunks.h"
 #include "formats/frame/clip_order.h"
+#include "formats/frame/format_names.h"
 #include "formats/frame/frame_text.h"
 #include "formats/frame/time_limits.h"
 #include "model/numbers.h"
@@ -504,7 +505,7 @@ bool VipReader::run() {
 
 LoadParams vip_params(bool import) {
   LoadParams p;
-  p.filter = "VIP files (*.vip)|*.vip|All files (*.*)|*.*";
+  p.filter = frame::SAMPLITUDE_VIP.open_filter;
   p.format_tab = OptionTab::Samplitude;
   p.clear_copyall = true;
   p.close_session_log = !import;

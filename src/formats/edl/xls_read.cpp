@@ -12,6 +12,7 @@
 #include "formats/edl/xls_read.h"
 
 #include "formats/frame/clip_order.h"
+#include "formats/frame/format_names.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
 #include "model/messages.h"
@@ -210,7 +211,7 @@ void EDICUE_XLS_LESEN(ByteSource& f) {
 Outcome LOAD_XLS(const std::string& file) {
   LoadParams p;
   p.select_text = "select a xls file...          ";
-  p.filter = "xls files (*.xls)|*.xls|All files (*.*)|*.*";
+  p.filter = frame::XLS_CUE_LIST.open_filter;
   p.title = "Open xls files";
   p.options_caption = "Set options to load EdiCue xls";
   p.working_text = "loading xls ...";

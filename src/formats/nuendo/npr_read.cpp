@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 
+#include "formats/frame/format_names.h"
 #include "formats/frame/rates.h"
 #include "formats/frame/time_limits.h"
 #include "model/byte_cursor.h"
@@ -298,7 +299,7 @@ bool LOADNUENDOMARKER(std::string_view bytes) {
 frame::Outcome LOAD_NUENDO_MARKER(const std::string& drop_file) {
   frame::LoadParams p;
   p.select_text = "select a Nuendo Arrangement...     ";
-  p.filter = "Nuendo sessions (*.npr)|*.npr|All files (*.*)|*.*";
+  p.filter = frame::NUENDO_ARRANGEMENT.open_filter;
   p.title = "Open Nuendo Arrangements";
   p.options_caption = "Set options to load EDL";
   p.working_text = "loading Nuendo Session...";

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <string>
 
+#include "formats/frame/format_names.h"
 #include "formats/nuendo/xml_read_internal.h"
 #include "model/numbers.h"
 #include "model/byte_source.h"
@@ -129,7 +130,7 @@ bool READ_NUENDO_XML(std::string_view bytes) {
 frame::Outcome LOAD_NUENDO_XML(const std::string& drop_file) {
   frame::LoadParams p;
   p.select_text = "select a XML file...          ";
-  p.filter = "XML files (*.xml)|*.xml|All files (*.*)|*.*";
+  p.filter = frame::NUENDO_XML.open_filter;
   p.title = "Open Nuendo XML files";
   p.options_caption = "Set options to load EDL";
   p.working_text = "loading Nuendo XML ...";

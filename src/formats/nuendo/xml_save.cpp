@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "audio/audio_steps.h"
+#include "formats/frame/format_names.h"
 #include "formats/frame/rates.h"
 #include "formats/frame/save_presets.h"
 #include "formats/nuendo/xml_vocabulary.h"
@@ -303,7 +304,7 @@ frame::Outcome SAVE_NUENDO_XML() {
   frame::SaveParams p = frame::PROJECT_SAVE();
   p.options_caption = "Set options to save Steinberg XML Track Archive";
   p.save_text = "save as Steinberg XML file...          ";
-  p.filter = "XML files (*.xml)|*.xml|All files (*.*)|*.*";
+  p.filter = frame::NUENDO_XML.save_filter;
   p.title = "Save as Steinberg XML";
   p.creating_text = "creating Steinberg XML track archive ...";
   p.oversized_question =

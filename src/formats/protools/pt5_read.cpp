@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "formats/frame/command_frame.h"
+#include "formats/frame/format_names.h"
 #include "formats/frame/rates.h"
 #include "formats/protools/pt5_file.h"
 #include "model/numbers.h"
@@ -554,7 +555,7 @@ bool READ_PT5(std::string_view bytes) {
 frame::Outcome LOAD_PT5(const std::string& drop_file) {
   frame::LoadParams p;
   p.select_text = "select a ProTools 5 Session...          ";
-  p.filter = "ProTools 5 files (*.pt5)|*.pt5|All files (*.*)|*.*";
+  p.filter = frame::PT5_SESSION.open_filter;
   p.title = "Open ProTools 5 Sessions";
   p.options_caption = "Set options to load Session";
   p.working_text = "loading ProTools 5 Session ...";

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "audio/audio_steps.h"
+#include "formats/frame/format_names.h"
 #include "formats/frame/rates.h"
 #include "formats/frame/writer_conventions.h"
 #include "formats/protools/pt5_file.h"
@@ -797,7 +798,7 @@ frame::Outcome SAVE_PT5_SESSION() {
   p.format_tab = OptionTab::PT5;
   p.options_caption = "Set options to save PT5 sessions";
   p.save_text = "save as ProTools 5 session...          ";
-  p.filter = "ProTools 5 session (*.pt5)|*.pt5|All files (*.*)|*.*";
+  p.filter = frame::PT5_SESSION.save_filter;
   p.title = "Save as ProTools 5 session";
   p.creating_text = "check for ProTools 5 session...";
   p.aes31_summary = false;

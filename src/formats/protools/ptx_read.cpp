@@ -6,6 +6,7 @@
 #include <string>
 
 #include "formats/frame/command_frame.h"
+#include "formats/frame/format_names.h"
 #include "formats/frame/frame_text.h"
 #include "formats/protools/ptx_internal.h"
 #include "model/byte_source.h"
@@ -307,7 +308,7 @@ bool READ_PTX(std::string_view file_bytes) {
 frame::Outcome LOAD_PTX(const std::string& drop_file) {
   frame::LoadParams p;
   p.select_text = "select a ProTools PTX Session...          ";
-  p.filter = "ProTools Sessions|*.ptx;*.ptf|ProTools 7-9 Session|*.ptf|All files (*.*)|*.*";
+  p.filter = frame::PTX_SESSION.open_filter;
   p.title = "Open ProTools PTX Sessions";
   p.options_caption = "Set options to load Session";
   p.working_text = "loading ProTools PTX Session ...";

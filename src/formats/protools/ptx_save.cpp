@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "audio/audio_steps.h"
+#include "formats/frame/format_names.h"
 #include "formats/frame/rates.h"
 #include "formats/frame/save_presets.h"
 #include "formats/protools/ptx_tracks.h"
@@ -151,7 +152,7 @@ frame::Outcome SAVE_PTX_SESSION() {
   frame::SaveParams p = frame::PROJECT_SAVE();
   p.options_caption = "Set options to save PTX Session";
   p.save_text = "save as PTX session file...          ";
-  p.filter = "PTX files (*.ptx)|*.ptx|All files (*.*)|*.*";
+  p.filter = frame::PTX_SESSION.save_filter;
   p.title = "Save as PTX session";
   p.creating_text = "creating PTX Session file ...";
   p.opening_question = processing_question;
