@@ -37,12 +37,17 @@ std::size_t UTF8_SEQUENCE_LENGTH(const uint8_t* p, std::size_t n) {
   return len;
 }
 
+namespace {
+
+// Windows-1252 0x80..0x9F; 0 where it assigns nothing (Latin-1's C1).
+constexpr uint16_t k1252[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+}  // namespace
+
 void APPEND_BYTE_AS_UTF8(std::string& out, uint8_t b) {
-  // Windows-1252 0x80..0x9F; 0 where it assigns nothing (Latin-1's C1).
-  static constexpr uint16_t k1252[32] = {
-      0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
   uint32_t cp = b;
   if (b >= 0x80 && b <= 0x9F && k1252[b - 0x80] != 0) cp = k1252[b - 0x80];
   if (cp < 0x80) {
@@ -55,6 +60,31 @@ void APPEND_BYTE_AS_UTF8(std::string& out, uint8_t b) {
     out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
+}
+
+std::string UTF8_AS_1252(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  const auto* p = reinterpret_cast<const uint8_t*>(text.data());
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n;) {
+    const std::size_t len = UTF8_SEQUENCE_LENGTH(p + i, n - i);
+    if (len < 2) {  // ASCII, or a byte that begins no character: as it is
+      out += static_cast<char>(p[i]);
+      ++i;
+      continue;
+    }
+    uint32_t cp = p[i] & (0xFF >> (len + 1));
+    for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (p[i + k] & 0x3F);
+    int byte = -1;
+    if (cp >= 0xA0 && cp <= 0xFF) byte = static_cast<int>(cp);
+    for (int k = 0; k < 32 && byte < 0; ++k)
+      if (cp == (k1252[k] != 0 ? k1252[k] : 0x80u + k)) byte = 0x80 + k;
+    if (byte >= 0) out += static_cast<char>(byte);
+    else out.append(text.substr(i, len));
+    i += len;
+  }
+  return out;
 }
 
 namespace {

@@ -62,4 +62,10 @@ std::size_t UTF8_SEQUENCE_LENGTH(const uint8_t* p, std::size_t n);
 // where that leaves a code unassigned), appended as UTF-8.
 void APPEND_BYTE_AS_UTF8(std::string& out, uint8_t b);
 
+// The other way: every character that Windows-1252 (or Latin-1, for its
+// C1 codes) holds in one byte becomes that byte; other characters and
+// bytes stay as they are. A name written in its Latin-1 reading gives
+// the bytes it had.
+std::string UTF8_AS_1252(std::string_view text);
+
 }  // namespace model

@@ -256,4 +256,25 @@ TEST_F(Writer, GainMaximaOnlyRise) {
   EXPECT_EQ(MAXCLIPGAIN, 6.25);
 }
 
+// Every byte a name's UTF-8 reading was made from comes back from that
+// reading; characters with no single byte (and bytes that begin no
+// character) stay as they are.
+TEST(Latin1Bytes, TheUtf8ReadingGivesTheBytesBack) {
+  for (int b = 0x80; b <= 0xFF; ++b) {
+    std::string reading;
+    APPEND_BYTE_AS_UTF8(reading, static_cast<uint8_t>(b));
+    EXPECT_EQ(UTF8_AS_1252(reading), std::string(1, static_cast<char>(b))) << "byte " << b;
+  }
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"caf\xC3\xA9 take 1.wav", "caf\xE9 take 1.wav"},
+      {"\xE2\x80\x9Ctake\xE2\x80\x9D", "\x93take\x94"},           // Windows-1252 quotes
+      {"Sz\xC3\xA9ne \xE5\xB0\x8F", "Sz\xE9ne \xE5\xB0\x8F"},   // a CJK letter has no byte
+      {"caf\xE9", "caf\xE9"},                                          // already bytes
+      {"plain/ascii.wav", "plain/ascii.wav"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(UTF8_AS_1252(c.in), c.out) << c.in;
+}
+
 }  // namespace

@@ -453,4 +453,33 @@ TEST_F(Seams, NuendoArchiveTripsDoNotGrow) {
   }
 }
 
+// A file named in Latin-1 bytes (as a Windows or an older Mac volume names
+// it), taken into the Nuendo XML archive: the UTF-8 document holds the
+// name's Latin-1 reading, and a load finds the file under the bytes it
+// has, so the clip is online on the next trip. A file whose UTF-8 name is
+// on disk keeps it.
+TEST_F(Seams, NuendoArchiveFindsFilesNamedInLatin1) {
+  struct Case {
+    const char* what;
+    std::string file;
+  };
+  const Case cases[] = {{"Latin-1", "caf\xe9 \xc0 1.wav"}, {"UTF-8", "caf\xc3\xa9 \xc3\x80 2.wav"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "24", "-c", "1", dir.file(c.file), "synth", "2",
+                                      "sine", "700"}));
+    TempDir out;
+    const DumpRun save =
+        dump({"samplitude", samplitude({c.file}), "--answer", "yes", "--save", "nuendo", out.file("s.xml")});
+    ASSERT_EQ(save.status, 0) << save.err;
+    const DumpRun back = dump({"nuendo", out.file("s.xml")});
+    ASSERT_EQ(back.status, 0) << back.err;
+    const std::vector<std::string> files = LINES_OF(back.out, "file");
+    ASSERT_EQ(files.size(), 1u) << back.out;
+    EXPECT_EQ(field(files[0], "PFAD"), dir.file(c.file));
+    EXPECT_EQ(field(files[0], "OFFLINE"), "0");
+    EXPECT_EQ(LINES_OF(back.out, "clip").size(), 1u) << back.out;
+  }
+}
+
 }  // namespace

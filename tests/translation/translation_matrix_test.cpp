@@ -35,6 +35,7 @@
 #include "formats/edl/vip_builder.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
+#include "model/zeile.h"
 #include "support/media_tools.h"
 #include "support/session_dump.h"
 #include "support/temp_dir.h"
@@ -146,6 +147,9 @@ struct Carries {
   // kName: each letter outside ASCII (a UTF-8 sequence or another byte
   // above 127) becomes this text.
   const char* non_ascii = nullptr;
+  // kName: a byte that begins no UTF-8 character comes back as its
+  // Windows-1252 (Latin-1) reading in UTF-8.
+  bool utf8 = false;
 };
 
 // What a writer cannot carry, by design of its format. Everything not
@@ -178,6 +182,8 @@ const Carries kCarries[] = {
     {"opentl", kMarkerLength, 0, "an OpenTL marker holds a point, not a range"},
     {"pt5", kMarkerLength, 0, "a Pro Tools 5 memory location is written as a point"},
     {"pt5", kGain, 0, "a Pro Tools 5 session has no clip gain"},
+    {"nuendo", kName, 0, "a Nuendo XML document is UTF-8: a name in Latin-1 bytes comes back as the characters it "
+                         "reads as (the file it plays keeps its bytes)", nullptr, true},
     {"pt5", kName, 31, "a Pro Tools 5 name holds 31 bytes of ASCII: a letter outside it becomes \"_\"", "_"},
     {"pt5", kPanAutomation, 1, "a Pro Tools 5 track has one pan lane (\"Left Pan\")"},
     {"pt5", kMarkers, 64, "a Pro Tools 5 marker is written at a position with bit 7 clear, the nearer one (at most 64 "
@@ -217,15 +223,6 @@ const std::vector<KnownFault> kKnownFaults = {
     {"opentl", "ptx", kExtra, "that clip, shorter"},
     {"nuendo", "ptx", kAutomation, "the third pan lane of a stereo track is not written (a stereo track on the "
                                    "stereo output reads two pan lanes)"},
-    // Last, so that the cells' own entries match first.
-    {"*", "nuendo", kExtra, "a file named in bytes that are no UTF-8 (the Latin-1 \"caf\\xe9\") is written in the "
-                            "UTF-8 document as their Latin-1 reading: the clip plays the file of that name (on a "
-                            "system whose file names are UTF-8, the name it has)"},
-    {"*", "nuendo", kClips, "so the clip of the Latin-1 file plays a file of another name, offline here"},
-    {"*", "nuendo", kSecondTrip, "that file is offline here on the next trip, so its clip is left out (told)"},
-    {"*", "nuendo_split", kExtra, "as the Nuendo XML save: the Latin-1 file's clip is written with its name in UTF-8"},
-    {"*", "nuendo_split", kClips, "as the Nuendo XML save: the clip of the Latin-1 file plays a file offline here"},
-    {"*", "nuendo_split", kSecondTrip, "as the Nuendo XML save: that clip is left out on the next trip (told)"},
 };
 
 // The entries a difference of this run matched.
@@ -616,6 +613,19 @@ std::string expected_name(const std::string& writer, const std::string& name) {
       n += c->non_ascii;
     }
   }
+  if (c != nullptr && c->utf8) {
+    n.clear();
+    const auto* p = reinterpret_cast<const uint8_t*>(name.data());
+    for (std::size_t i = 0; i < name.size();) {
+      const std::size_t len = UTF8_SEQUENCE_LENGTH(p + i, name.size() - i);
+      if (len > 0) {
+        n.append(name, i, len);
+        i += len;
+      } else {
+        APPEND_BYTE_AS_UTF8(n, p[i++]);
+      }
+    }
+  }
   if (c != nullptr && c->limit > 0 && static_cast<int>(n.size()) > c->limit) n.resize(static_cast<std::size_t>(c->limit));
   return n;
 }
@@ -697,7 +707,7 @@ void compare_automation(std::vector<Point> before, const std::vector<Point>& aft
 Outcome compare(const Snapshot& before, const Snapshot& after, const std::string& writer) {
   Outcome o;
   o.clips = before.clips;
-  const bool names = carries(writer, kName) == nullptr || carries(writer, kName)->limit > 0;
+  const bool names = carries(writer, kName) == nullptr || carries(writer, kName)->limit > 0 || carries(writer, kName)->utf8;
   const bool gain = carries(writer, kGain) == nullptr;
   const Carries* fade_grid = carries(writer, kFades);
   const bool fades = fade_grid == nullptr || fade_grid->limit > 0;

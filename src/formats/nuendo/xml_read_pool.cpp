@@ -2,7 +2,10 @@
 // and segments, and the media files their paths name.
 #include "formats/nuendo/xml_read_internal.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "model/arena.h"
 #include "model/konstanten.h"
@@ -10,6 +13,7 @@
 #include "model/numbers.h"
 #include "model/registry.h"
 #include "model/ui_port.h"
+#include "model/zeile.h"
 
 namespace nuendo {
 
@@ -58,6 +62,19 @@ AUDIOZEIGER XmlReader::new_cluster_file(int64_t file_id, int64_t path_id) {
   return a;
 }
 
+// The document is UTF-8, so a file whose name is Latin-1 bytes is written
+// as their Latin-1 reading (as the names of the session are). Such a file
+// is found under the bytes it has: the path as written when that is on
+// disk or the bytes give no other name, else its Latin-1 form when that is.
+static std::string name_on_disk(const std::string& path) {
+  if (std::all_of(path.begin(), path.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; })) return path;
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec)) return path;
+  std::string bytes = UTF8_AS_1252(path);
+  if (bytes != path && std::filesystem::exists(bytes, ec)) return bytes;
+  return path;
+}
+
 void XmlReader::LESE_FNPATH(int64_t file_id, int64_t second_id) {
   static const Pattern name_p("<string name=\"Name\"");
   static const Pattern path_p("<string name=\"Path\"");
@@ -92,6 +109,7 @@ void XmlReader::LESE_FNPATH(int64_t file_id, int64_t second_id) {
     return true;
   });
   if (have_name && !have_path) path = name;  // a path object without a path
+  path = name_on_disk(path);
   CODE = 0;
   int64_t id = file_id;
   uint8_t multichannel = 0;
