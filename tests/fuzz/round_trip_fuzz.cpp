@@ -17,7 +17,8 @@
 // timecodes wrap there), and clips without a file name, with a NUL in it
 // (the text formats end a name there), on the placeholder (a source that
 // names no file) or without a registered media file (a CMX edit whose reel
-// names no file). Media header
+// names no file), and picture clips (the AES31 and OpenTL saves leave them
+// out, as those formats have no picture tracks, and say so). Media header
 // reads go to a file layer that finds no file, so no path the input names
 // is ever opened; markers stay markers (MARKERTOCLIP off).
 #include <stdlib.h>
@@ -196,7 +197,7 @@ void keep_what_every_format_carries() {
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
       if (c->PLAYOUT - c->PLAYIN >= two_frames && c->RECOUT - c->RECIN == c->PLAYOUT - c->PLAYIN && c->PLAYIN >= 0 &&
           c->PLAYOUT < day && c->RECIN >= 0 && c->RECIN < day && !c->PFAD.empty() &&
-          c->PFAD.find('\0') == std::string::npos && c->PFAD != DUMMYST && c->DATEIID != 0 && files.count({c->DATEIID, c->TYP == "VIDEO"}) != 0)
+          c->PFAD.find('\0') == std::string::npos && c->PFAD != DUMMYST && c->DATEIID != 0 && c->TYP != "VIDEO" && files.count({c->DATEIID, c->TYP == "VIDEO"}) != 0)
         clips.push_back(c);
     }
     // Overlaps are found in time order; the kept clips stay in the order the
