@@ -560,8 +560,8 @@ TEST_F(Lists, ChannelTracksPlayedByTheirHeadAreOnlyThoseOfItsClips) {
       t->CHANNELINDEX = static_cast<uint8_t>(tr.channel_index);
       t->CHANNELOFHEAD = static_cast<uint8_t>(tr.channel_of_head);
       t->SELECTED = tr.selected ? 1 : 0;
-      for (const char* spec : tr.clips) {
-        std::string text = spec;
+      for (const char* clip : tr.clips) {
+        std::string text = clip;
         const bool mono = text[0] == 'm';
         if (mono) text.erase(0, 1);
         int64_t v[4] = {};
