@@ -1,5 +1,5 @@
-// The frame of the Open, Import and Save commands of the edit-list
-// formats: question, dialogs, options dialog, reset, log head, status
+// The frame of every format's Open, Import and Save commands: question,
+// dialogs, options dialog, reset, log head, status
 // texts, the checks before a save, the audio steps before the session file
 // is written and the endings that show the result. Each format's command
 // hands its texts and its reader or writer to one of the runners below; the

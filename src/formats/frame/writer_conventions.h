@@ -1,4 +1,4 @@
-// What every clip, marker and automation writer of the edit-list formats
+// What each clip, marker and automation writer of every format
 // shares: which tracks, clips and markers are written, the doubled-edit
 // rule, the media record of a clip in the save list, and the gain values
 // with the reductions of the save applied.
