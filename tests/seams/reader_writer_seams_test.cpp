@@ -363,6 +363,60 @@ TEST_F(Seams, ClipsAFormatHasNoPlaceForAreLeftOutAndTold) {
   }
 }
 
+// The loudest clip gain and volume automation value of a list preset the
+// save's gain bars, and with the default options the save lowers the clip
+// gains or automation values it writes by what the bar shows: the loudest
+// value rounded to a whole dB (a half to the even neighbour) less what the
+// save leaves alone. Every save rounds the same way: a 24.50 dB clip comes
+// back from the Nuendo XML save 1 dB lower, not 2, and a 6.50 dB point from
+// the Samplitude EDL save unchanged, not 1 dB lower.
+TEST_F(Seams, EverySaveRoundsTheGainBarPresetTheSameWay) {
+  struct Case {
+    const char* format;
+    const char* target;
+    const char* clip_gain;   // "" for a clip without gain
+    const char* fader;       // the volume automation value ("" for none)
+    double clip_back;        // the clip gain read back
+    double fader_back;       // the automation value read back
+  };
+  const Case cases[] = {
+      {"nuendo", "s.xml", "24.50", "", 23.5, 0},      {"nuendo", "s.xml", "25.50", "", 22.5, 0},
+      {"nuendo", "s.xml", "24.49", "", 23.49, 0},     {"nuendo", "s.xml", "24.51", "", 22.51, 0},
+      {"nuendo", "s.xml", "", "6.50", 0, 6.5},        {"nuendo", "s.xml", "", "7.50", 0, 5.5},
+      {"nuendo", "s.xml", "", "12.50", 0, 6.5},       {"samplitude", "s.edl", "", "6.50", 0, 6.5},
+      {"samplitude", "s.edl", "", "7.50", 0, 5.5},    {"pt5", "s.pt5", "", "12.50", 0, 12.5},
+      {"pt5", "s.pt5", "", "13.50", 0, 11.5},         {"ptx", "s.ptx", "", "12.50", 0, 12.5},
+      {"ptx", "s.ptx", "", "13.50", 0, 11.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.format) + " clip gain " + c.clip_gain + " automation " + c.fader);
+    Adl a;
+    a.tracks = {"Dialog"};
+    a.sources = {Adl::source(1, "URL:file://localhost" + dir.file("fx.wav"))};
+    std::vector<std::string> sub = {"(Rem)  NAME  \"fx\""};
+    if (*c.clip_gain != '\0') sub.push_back(std::string("(Gain)  _       ") + c.clip_gain);
+    a.events = {Adl::event(1, 1, "1", "00.00.00.00/0000", "00.00.00.00/0000", "00.00.01.00/0000", sub)};
+    if (*c.fader != '\0') a.fader = {std::string("(FP)  1  00.00.00.10/0000       ") + c.fader};
+    TempDir out;
+    const std::string list = out.write("gain.adl", a.text());
+    const DumpRun save = dump({"aes31", list, "--answer", "yes", "--save", c.format, out.file(c.target)});
+    ASSERT_EQ(save.status, 0) << save.err;
+    const std::string written = the_file(out.path(), c.target);
+    ASSERT_FALSE(written.empty());
+    const DumpRun back = dump({c.format, written});
+    ASSERT_EQ(back.status, 0) << back.err;
+    const std::vector<std::string> clips = LINES_OF(back.out, "clip");
+    ASSERT_EQ(clips.size(), 1u) << back.out;
+    const std::string gain = field(clips[0], "GAIN");
+    EXPECT_NEAR(gain.empty() ? 0.0 : std::stod(gain), c.clip_back, 0.006) << back.out;
+    if (*c.fader != '\0') {
+      const std::vector<std::string> points = LINES_OF(back.out, "gain");
+      ASSERT_FALSE(points.empty()) << back.out;
+      for (const std::string& p : points) EXPECT_NEAR(std::stod(field(p, "VALUE")), c.fader_back, 0.006) << p;
+    }
+  }
+}
+
 // Mono tracks of our own Pro Tools session on a stereo AIFF, which the
 // split does not take: the Nuendo XML save keeps the clip on the AIFF.
 TEST_F(Seams, FailedSplitLeavesTheClipOnItsFile) {

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "formats/frame/format_names.h"
+#include "formats/frame/rates.h"
 #include "formats/frame/save_presets.h"
 #include "formats/frame/writer_conventions.h"
 #include "model/numbers.h"
@@ -310,9 +311,7 @@ Outcome SAVE_SAMPLITUDE_EDL() {
   p.creating_text = "creating Samplitude EDL ...";
   p.empty_track_by_append = true;
   p.before_options = [] {
-    ui().set_gain_reduce(GainBar::AutomationGainReduce, 0);
-    if (MAXAUTOMATIONGAIN > 6)
-      ui().set_gain_reduce(GainBar::AutomationGainReduce, static_cast<int>(std::lround(MAXAUTOMATIONGAIN - 6)));
+    ui().set_gain_reduce(GainBar::AutomationGainReduce, frame::GAIN_BAR_PRESET(MAXAUTOMATIONGAIN, 6, 6));
     ui().set_option_box(OptionBox::SplitStereoFiles, MULTITRACK > 0 || SPLITPTX);
     ui().set_option_box(OptionBox::CombineSplitFiles, COMBINEMULTIMONO > 0);
     ui().set_option_box(OptionBox::ConvertMXFs, MXFFILESTOCONVERT);

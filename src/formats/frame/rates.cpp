@@ -24,8 +24,12 @@ bool ASK_FRAMERATE_AS_25() {
 
 int GAIN_BAR_PRESET(double gain, double limit, int less) {
   if (!(gain > limit)) return 0;
-  // The default rounding mode rounds halves to the even neighbour.
-  return static_cast<int>(std::nearbyint(std::min(gain, 1e6))) - less;
+  const double g = std::min(gain, 1e6);
+  double whole = std::round(g);
+  // std::round takes a half away from zero; the preset takes it to the even
+  // neighbour, whatever the floating-point rounding mode is.
+  if (std::fabs(g - std::trunc(g)) == 0.5) whole = 2.0 * std::round(g / 2.0);
+  return std::max(static_cast<int>(whole) - less, 0);
 }
 
 }  // namespace frame

@@ -16,8 +16,10 @@ bool READABLE_SAMPLERATE(int64_t samplerate);
 // rate: true when the user agrees to write it as 25 frames per second.
 bool ASK_FRAMERATE_AS_25();
 
-// The gain bar's preset for the loudest gain: nothing up to limit, else the
-// gain rounded (halves to the even neighbour) minus less.
+// The gain bar's preset for the loudest gain, the one every save presets
+// its options dialog's gain bars with: nothing up to limit, else the gain
+// rounded to a whole dB (a half to the even neighbour, so 24.5 gives 24)
+// minus less, never below 0.
 int GAIN_BAR_PRESET(double gain, double limit, int less);
 
 }  // namespace frame

@@ -211,12 +211,8 @@ bool project_folder_made() {
 // export box is preset for this save only (dialog_presets).
 void before_options() {
   ui().track_list_select_item(ui().track_list_item_index() + 1);
-  ui().set_gain_reduce(GainBar::ClipGainReduce, 0);
-  ui().set_gain_reduce(GainBar::AutomationGainReduce, 0);
-  if (MAXCLIPGAIN > 24)
-    ui().set_gain_reduce(GainBar::ClipGainReduce, static_cast<int>(std::lround(MAXCLIPGAIN)) - 23);
-  if (MAXAUTOMATIONGAIN > 6)
-    ui().set_gain_reduce(GainBar::AutomationGainReduce, static_cast<int>(std::lround(MAXAUTOMATIONGAIN)) - 6);
+  ui().set_gain_reduce(GainBar::ClipGainReduce, frame::GAIN_BAR_PRESET(MAXCLIPGAIN, 24, 23));
+  ui().set_gain_reduce(GainBar::AutomationGainReduce, frame::GAIN_BAR_PRESET(MAXAUTOMATIONGAIN, 6, 6));
   if (SPLITPTX) ui().set_option_box(OptionBox::SplitStereoFiles, true);
   if (COMBINEMULTIMONO > 0) ui().set_option_box(OptionBox::CombineSplitFiles, true);
   if (MXFFILESTOCONVERT) ui().set_option_box(OptionBox::ConvertMXFs, true);

@@ -773,12 +773,6 @@ bool frame_code_ok() {
   return true;
 }
 
-// The gain bars' presets: what lies above 12 dB, within the bars' ranges.
-int bar_preset(double max_gain, double above, int top) {
-  if (max_gain <= above) return 0;
-  return std::clamp(static_cast<int>(std::lround(std::min(max_gain, 1e6))) - 12, 0, top);
-}
-
 }  // namespace
 
 frame::Outcome SAVE_PT5_SESSION() {
@@ -833,8 +827,9 @@ frame::Outcome SAVE_PT5_SESSION() {
     return MELD.empty() || ui().ask(MsgKind::QuestionYesDefault, MELD + "Continue?", "Attention") != Answer::No;
   };
   p.before_options = [] {
-    ui().set_gain_reduce(GainBar::ClipGainReduce, bar_preset(MAXCLIPGAIN, 12, 24));
-    ui().set_gain_reduce(GainBar::AutomationGainReduce, bar_preset(MAXAUTOMATIONGAIN, 6, 20));
+    // What lies above 12 dB, within the bars' ranges (24 and 20 dB).
+    ui().set_gain_reduce(GainBar::ClipGainReduce, std::min(frame::GAIN_BAR_PRESET(MAXCLIPGAIN, 12, 12), 24));
+    ui().set_gain_reduce(GainBar::AutomationGainReduce, std::min(frame::GAIN_BAR_PRESET(MAXAUTOMATIONGAIN, 6, 12), 20));
     if (STEREO_EXP > 0) ui().set_option_box(OptionBox::SplitStereoFiles, true);
     if (BITWEITE > 0) ui().set_option_box(OptionBox::ConvertBitRate, true);
     for (OptionBox b : {OptionBox::ClipGainAsAutomation, OptionBox::RemoveNotUsedFiles,

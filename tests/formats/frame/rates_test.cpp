@@ -37,7 +37,8 @@ TEST(Rates, GainBarPresets) {
     int less, bar;
   };
   for (const Row& r : {Row{24, 24, 23, 0}, Row{24.5, 24, 23, 1}, Row{25.5, 24, 23, 3}, Row{12.5, 12, 12, 0},
-                       Row{13.5, 12, 12, 2}, Row{1e300, 12, 12, 999988}})
+                       Row{13.5, 12, 12, 2}, Row{1e300, 12, 12, 999988}, Row{6.5, 6, 6, 0}, Row{7.5, 6, 6, 2},
+                       Row{12.5, 6, 12, 0}, Row{7, 6, 12, 0}})
     EXPECT_EQ(frame::GAIN_BAR_PRESET(r.gain, r.limit, r.less), r.bar) << r.gain;
 }
 
