@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SettingsValues,
                                            ValueCase{"AUTOFADETIME=x1\ncsv_SIGN=,\n", 0, ','},
                                            ValueCase{"autofadetime= 40 \nCSV_sign=\t\n", 40, '\t'}));
 
-TEST_F(Settings, NewFileHasThePartsKeysInWriteOrder) {
+TEST_F(Settings, NewFileHoldsEveryKeyInWriteOrder) {
   PROGRAM_PATH = "/opt/q/";
   ASSERT_TRUE(WRITE_INIFILE_INI());
   const std::string text = read_file(ini());

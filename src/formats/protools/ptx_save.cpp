@@ -35,7 +35,8 @@ bool converts_mxf() { return MXF_FILE > 0 && ui().option_box(OptionBox::ConvertM
 // check before the options.
 bool project_folder_made() { return frame::AUDIO_STEPS_SELECTED() || converts_mxf() || DOUBLEFILES > 0; }
 
-// Step 1: the media that want processing, and offline media among them.
+// The save's first question: the media that want processing, and offline
+// media among them.
 bool processing_question() {
   const bool fades = OVERLOADEDFADES >= 1 || PHASENINVERTED >= 1;
   if ((fades || MXF_FILE > 0) && OFFLINE_FILES > 0) {
@@ -114,7 +115,9 @@ bool ptx_steps(const frame::SaveStepArgs& s) {
   return true;
 }
 
-// Step 6's presets of the options dialog.
+// The presets of the options dialog: the gain bars from the loudest clip
+// gain and automation, and the MXF conversion when the session has MXF
+// media to convert.
 void before_options() {
   ui().set_gain_reduce(GainBar::ClipGainReduce, frame::GAIN_BAR_PRESET(MAXCLIPGAIN, 24, 23));
   ui().set_gain_reduce(GainBar::AutomationGainReduce, frame::GAIN_BAR_PRESET(MAXAUTOMATIONGAIN, 12, 12));

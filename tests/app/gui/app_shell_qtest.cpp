@@ -197,7 +197,7 @@ class AppShellTest : public QObject {
     QVERIFY(SESSION_LOG_STATE() == LogState::None);
   }
 
-  void closeWritesTheSettingsOnceInThePartsOrder() {
+  void closeWritesTheSettingsOnceInWriteOrder() {
     QVERIFY(!std::filesystem::exists(ini()));
     QVERIFY(model::LOOKINSUBFOLDERS);
     model::TRACKANZAHL = 0;

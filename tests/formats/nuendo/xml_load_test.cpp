@@ -369,7 +369,7 @@ const std::string kOneClip =
         "value=\"/nonexistent/media/\"/>\r\n"
         "</obj>\r\n</obj>\r\n</obj>\r\n");
 
-TEST_F(NuendoOpen, ADroppedFileLoadsWithTheLogAroundThePartsLines) {
+TEST_F(NuendoOpen, ADroppedFileLoadsWithTheLogAroundItsLines) {
   const std::string file = write("tracks.xml", kOneClip);
   ASSERT_EQ(LOAD_NUENDO_XML(file), frame::Outcome::Done);
   EXPECT_EQ(TRACKANZAHL, 1);

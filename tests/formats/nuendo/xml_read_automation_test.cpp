@@ -529,7 +529,7 @@ protected:
   RecordingUi ui;
 };
 
-TEST_F(NuendoCutting, ThePartsExamples) {
+TEST_F(NuendoCutting, ClipsAreCutAtTheirPoolClipsSegments) {
   struct Case {
     const char *what;
     std::vector<Seg> segs;

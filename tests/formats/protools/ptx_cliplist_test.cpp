@@ -370,7 +370,8 @@ TEST_F(PtxFades, CurveRules) {
       {"K2 A3 S2", 1, 3, shape_u32(2, 0, 0, 0), 2, "", -150, d, -150, d},
       {"K2 S4: nothing", 1, 2, shape_u32(2, 0, 0, 0), 4, "", 0, d, 0, d},
       {"K3: nothing", 1, 2, shape_u32(3, 0, 0, 0), 1, "", 0, d, 0, d},
-      // The Part's cases.
+      // A second selector and strength replace the first; a kind-3 entry
+      // sets only its fade-in side, a kind-2 entry only its fade-out side.
       {"kind 1 with a second pair", 1, 1, shape_u16(0), 0, second_pair(2, -1), 100, d, 100, d},
       {"kind 3 strength 300", 3, 2, shape_u16(0), 300, "", -20, d, 0, d},
       {"kind 2 selector 2 strength 0", 2, 2, shape_u32(2, 0, 0, 0), 0, "", 0, d, 0, d},
