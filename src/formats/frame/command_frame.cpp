@@ -1035,7 +1035,12 @@ Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
 
   // ---- the format's header and writers
   tell_left_out_kinds();
-  if (!write(target)) {
+  bool written = false;
+  {
+    const ClipsInTimeOrder in_time_order;
+    written = write(target);
+  }
+  if (!written) {
     log_foot(p.ending, false);
     return Outcome::Failed;
   }

@@ -1,6 +1,7 @@
 // The shared rules of the edit-list writers.
 #include "formats/frame/writer_conventions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -8,6 +9,8 @@
 #include "model/numbers.h"
 #include "model/konstanten.h"
 #include "model/lesen.h"
+#include "model/messages.h"
+#include "model/timecode.h"
 #include "model/ui_port.h"
 
 namespace frame {
@@ -50,6 +53,54 @@ bool EDIT_CLEAR_DROPS(EVENTZEIGER c, EditEnds ends) {
   const EVENTZEIGER n = c->NEXT;
   if (c->DATEIID != n->DATEIID || c->PLAYIN != n->PLAYIN || c->RECIN != n->RECIN) return false;
   return ends == EditEnds::SamePlayout ? c->PLAYOUT == n->PLAYOUT : n->PLAYOUT > c->PLAYOUT;
+}
+
+std::vector<EVENTZEIGER> CLIPS_IN_TIME_ORDER(TRACKZEIGER t) {
+  std::vector<EVENTZEIGER> clips;
+  for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) clips.push_back(c);
+  std::stable_sort(clips.begin(), clips.end(), [](EVENTZEIGER a, EVENTZEIGER b) { return a->PLAYIN < b->PLAYIN; });
+  return clips;
+}
+
+ClipsInTimeOrder::ClipsInTimeOrder() {
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
+    bool in_order = true;
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr && c->NEXT != nullptr && in_order; c = c->NEXT)
+      in_order = c->NEXT->PLAYIN >= c->PLAYIN;
+    if (in_order) continue;
+    Kept k{t, {}};
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) k.clips.emplace_back(c, c->LAST);
+    const std::vector<EVENTZEIGER> sorted = CLIPS_IN_TIME_ORDER(t);
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+      sorted[i]->PREV = i == 0 ? nullptr : sorted[i - 1];
+      sorted[i]->NEXT = i + 1 < sorted.size() ? sorted[i + 1] : nullptr;
+      sorted[i]->LAST = sorted[i];
+    }
+    sorted.front()->LAST = sorted.back();
+    t->CLIPLISTE = sorted.front();
+    kept_.push_back(std::move(k));
+  }
+}
+
+ClipsInTimeOrder::~ClipsInTimeOrder() {
+  for (Kept& k : kept_) {
+    for (std::size_t i = 0; i < k.clips.size(); ++i) {
+      EVENTZEIGER c = k.clips[i].first;
+      c->PREV = i == 0 ? nullptr : k.clips[i - 1].first;
+      c->NEXT = i + 1 < k.clips.size() ? k.clips[i + 1].first : nullptr;
+      c->LAST = k.clips[i].second;
+    }
+    k.track->CLIPLISTE = k.clips.front().first;
+  }
+}
+
+void TELL_CLIP_KEPT_LENGTH(EVENTZEIGER c, EVENTZEIGER next, std::string_view rule) {
+  std::string text = "Saving: " + std::string(rule) + " would leave the clip " + c->NAME + " at " +
+                     WANDEL_SAMPLESTOTC(false, c->PLAYIN + OFFSET, SAMPLERATE) + " no length";
+  if (next != nullptr)
+    text += " (the clip " + next->NAME + " starts at " + WANDEL_SAMPLESTOTC(false, next->PLAYIN + OFFSET, SAMPLERATE) +
+            ")";
+  FEHLERSAMMELN(text + ": the clip keeps its length");
 }
 
 SaveMedia::SaveMedia() {

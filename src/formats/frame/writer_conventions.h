@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "model/type_deklaration.h"
 
@@ -65,6 +67,36 @@ enum class EditEnds {
 // track when both have the same file, start and source start and their
 // ends meet the writer's test.
 bool EDIT_CLEAR_DROPS(model::EVENTZEIGER c, EditEnds ends);
+
+// Every track's clips in order of start for as long as a writer runs, and
+// the list order they had given back afterwards. The writers take the clip
+// before and the clip after from a track's list (overlaps, crossfades, the
+// doubled-edit rule); a list in the order of its records, as picture
+// editors write their lists, would pair clips that are no neighbours in
+// time and cut them to nothing. The order is stable: clips that start
+// together keep their order, and a track already in order is not touched.
+class ClipsInTimeOrder {
+ public:
+  ClipsInTimeOrder();
+  ~ClipsInTimeOrder();
+  ClipsInTimeOrder(const ClipsInTimeOrder&) = delete;
+  ClipsInTimeOrder& operator=(const ClipsInTimeOrder&) = delete;
+
+ private:
+  struct Kept {
+    model::TRACKZEIGER track;
+    std::vector<std::pair<model::EVENTZEIGER, model::EVENTZEIGER>> clips;  // clip, its LAST
+  };
+  std::vector<Kept> kept_;
+};
+
+// A track's clips in order of start, ties in list order (the order
+// ClipsInTimeOrder gives), without touching the list.
+std::vector<model::EVENTZEIGER> CLIPS_IN_TIME_ORDER(model::TRACKZEIGER t);
+
+// The log line of a save that leaves a clip its length where a rule of the
+// format (named in rule) would have cut it to nothing or less.
+void TELL_CLIP_KEPT_LENGTH(model::EVENTZEIGER c, model::EVENTZEIGER next, std::string_view rule);
 
 // The save-list record of a clip's DATEIID, found without a walk per clip.
 // Build it after the save list is complete (the writers run then).

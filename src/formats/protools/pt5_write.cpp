@@ -120,25 +120,37 @@ int32_t fit_i32(int64_t v) {
 // Overlapping clips become a crossfade: the earlier clip ends where the
 // later one's fade-in ends, its fade-out covers the overlap, and the later
 // fade-in equals it. Where the later clip's fades fill it, the crossfade
-// is shortened, never below zero.
-void normalise(EVENTZEIGER c, EVENTZEIGER n) {
+// is shortened, never below zero. The rule runs on copies first: where it
+// would leave the earlier clip no length (the later one starts with it),
+// both clips stay as they are and, with tell, the log says why.
+void normalise(EVENTZEIGER c, EVENTZEIGER n, bool tell) {
   if (!overlaps(c, n)) return;
-  if (!(n->FADEIN == c->FADEOUT && c->PLAYOUT - c->FADEOUT == n->PLAYIN)) {
-    if (n->PLAYIN + n->FADEIN < c->PLAYOUT) {
-      c->PLAYOUT = std::max(c->PLAYIN, n->PLAYIN + n->FADEIN);
-      c->RECOUT = c->RECIN + c->PLAYOUT - c->PLAYIN;
+  int64_t playout = c->PLAYOUT, recout = c->RECOUT;
+  int32_t fade_out = c->FADEOUT, next_fade_in = n->FADEIN;
+  if (!(next_fade_in == fade_out && playout - fade_out == n->PLAYIN)) {
+    if (n->PLAYIN + next_fade_in < playout) {
+      playout = n->PLAYIN + next_fade_in;
+      recout = c->RECIN + playout - c->PLAYIN;
     }
-    c->FADEOUT = fit_i32(c->PLAYOUT - n->PLAYIN);
-    n->FADEIN = c->FADEOUT;
+    fade_out = fit_i32(playout - n->PLAYIN);
+    next_fade_in = fade_out;
   }
-  const int64_t d = int64_t{n->FADEIN} + n->FADEOUT - (n->PLAYOUT - n->PLAYIN);
+  const int64_t d = int64_t{next_fade_in} + n->FADEOUT - (n->PLAYOUT - n->PLAYIN);
   if (d >= 0) {
-    const int64_t by = std::min<int64_t>({d == 0 ? 1 : d, c->FADEOUT, c->PLAYOUT - c->PLAYIN});
-    c->FADEOUT -= static_cast<int32_t>(by);
-    c->PLAYOUT -= by;
-    c->RECOUT -= by;
-    n->FADEIN = c->FADEOUT;
+    const int64_t by = std::min<int64_t>({d == 0 ? 1 : d, fade_out, std::max<int64_t>(playout - c->PLAYIN, 0)});
+    fade_out -= static_cast<int32_t>(by);
+    playout -= by;
+    recout -= by;
+    next_fade_in = fade_out;
   }
+  if (playout <= c->PLAYIN && c->PLAYOUT > c->PLAYIN) {
+    if (tell) frame::TELL_CLIP_KEPT_LENGTH(c, n, "the crossfade");
+    return;
+  }
+  c->PLAYOUT = playout;
+  c->RECOUT = recout;
+  c->FADEOUT = fade_out;
+  n->FADEIN = next_fade_in;
 }
 
 // The fade-in clamps of the fade pass: within the clip beside its
@@ -481,7 +493,7 @@ bool Pt5Session::regions() {
           n->PLAYOUT >= c->PLAYOUT)
         FEHLERSAMMELN("Saving: Edit cleared: " + std::to_string(c->DATEIID) + " " + c->PFAD + " " +
                       WANDEL_SAMPLESTOTC(true, c->PLAYIN + OFFSET, SAMPLERATE));
-      normalise(c, n);
+      normalise(c, n, true);
       AUTOFADECHECK(c);
       if (++regions > kMaxCount) return too_many("regions", regions);
       PT5_REGION_RECORD(w_, static_cast<uint16_t>(c->DATEIID - 1), clean_name(c->NAME), pos32(c->RECIN),
@@ -515,7 +527,7 @@ bool Pt5Session::fades() {
         }
       }
       f = overlaps(c, n);
-      normalise(c, n);
+      normalise(c, n, false);
       if (c->FADEOUT > 0) {
         clamp_fade_out(c);
         if (++fades > kMaxCount) return too_many("fades", fades);

@@ -180,29 +180,42 @@ void READ_CLIP_LIST(PtxLoad& l, ByteCursor& c, uint16_t type) {
 
 // ---- writing ---------------------------------------------------------------------------
 
-void NORMALISE_CROSSFADE(EVENTZEIGER c, EVENTZEIGER n, bool only_earlier) {
+void NORMALISE_CROSSFADE(EVENTZEIGER c, EVENTZEIGER n, bool only_earlier, bool tell) {
   auto fade32 = [](int64_t v) {
     return static_cast<int32_t>(std::clamp<int64_t>(v, 0, std::numeric_limits<int32_t>::max()));
   };
-  if (n->FADEIN != c->FADEOUT || c->PLAYOUT - c->FADEOUT != n->PLAYIN) {
-    const int64_t meet = n->PLAYIN + n->FADEIN;
-    if (only_earlier ? meet < c->PLAYOUT : meet != c->PLAYOUT) {
-      c->PLAYOUT = meet;
-      c->RECOUT = c->PLAYOUT + c->RECIN - c->PLAYIN;
+  // The rule runs on copies first: a clip that would end at or before its
+  // start (a next clip that starts with it, or a list out of time order)
+  // keeps its length and both clips stay as they are.
+  int64_t playout = c->PLAYOUT, recout = c->RECOUT;
+  int32_t fade_out = c->FADEOUT, next_fade_in = n->FADEIN;
+  if (next_fade_in != fade_out || playout - fade_out != n->PLAYIN) {
+    const int64_t meet = n->PLAYIN + next_fade_in;
+    if (only_earlier ? meet < playout : meet != playout) {
+      playout = meet;
+      recout = playout + c->RECIN - c->PLAYIN;
     }
-    c->FADEOUT = fade32(c->PLAYOUT - n->PLAYIN);
-    n->FADEIN = c->FADEOUT;
+    fade_out = fade32(playout - n->PLAYIN);
+    next_fade_in = fade_out;
   }
-  int64_t d = int64_t{n->FADEIN} + n->FADEOUT - (n->PLAYOUT - n->PLAYIN);
+  int64_t d = int64_t{next_fade_in} + n->FADEOUT - (n->PLAYOUT - n->PLAYIN);
   if (d == 0) d = 1;
   if (d > 0) {
-    // Never more than the fade-out itself: no length turns negative.
-    d = std::min<int64_t>(d, c->FADEOUT);
-    c->FADEOUT -= static_cast<int32_t>(d);
-    c->PLAYOUT -= d;
-    c->RECOUT -= d;
-    n->FADEIN = c->FADEOUT;
+    // Never more than the fade-out itself.
+    d = std::min<int64_t>(d, fade_out);
+    fade_out -= static_cast<int32_t>(d);
+    playout -= d;
+    recout -= d;
+    next_fade_in = fade_out;
   }
+  if (playout <= c->PLAYIN && c->PLAYOUT > c->PLAYIN) {
+    if (tell) frame::TELL_CLIP_KEPT_LENGTH(c, n, "the crossfade");
+    return;
+  }
+  c->PLAYOUT = playout;
+  c->RECOUT = recout;
+  c->FADEOUT = fade_out;
+  n->FADEIN = next_fade_in;
 }
 
 bool PLACED_CLIP(EVENTZEIGER c) {
@@ -394,7 +407,7 @@ void write_audio_clip_list(PtxSave& s) {
           number != s.audio_numbers.end() ? number->second : static_cast<uint32_t>(c->DATEIID - 1);
       edit_cleared(c);
       const bool overlap = overlaps_next(c);
-      if (overlap) NORMALISE_CROSSFADE(c, c->NEXT, false);
+      if (overlap) NORMALISE_CROSSFADE(c, c->NEXT, false, true);
       AUTOFADECHECK(c);
       c->ORIGDATEIID = counter;
       const int64_t in = carry;

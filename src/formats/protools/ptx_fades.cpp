@@ -239,7 +239,8 @@ void WRITE_FADES(PtxSave& s) {
         EVENTZEIGER n = c->NEXT;
         const bool overlap = n != nullptr && n->PLAYIN < c->PLAYOUT;
         if (overlap) {
-          NORMALISE_CROSSFADE(c, n, true);
+          // The clip list has told about an audio clip already.
+          NORMALISE_CROSSFADE(c, n, true, s.clip_entries.find(c) == s.clip_entries.end());
           c->set_extra().FADEOUTID = counter++;
           crossfade(o, c, n);
         } else if (c->FADEOUT > 0) {

@@ -194,8 +194,10 @@ void WRITE_REGION_GROUPS(PtxSave& s);   // 0x2428, RAWDATA_2E24, 0x2424, 0x2426
 // The crossfade of clip c into the next clip n that overlaps it: the fade
 // lengths made to meet at the cut and to fit n (changes stay in the
 // model). The fade list moves c's end only when n's fade-in ends before it
-// (only_earlier); the clip list whenever it ends elsewhere.
-void NORMALISE_CROSSFADE(model::EVENTZEIGER c, model::EVENTZEIGER n, bool only_earlier);
+// (only_earlier); the clip list whenever it ends elsewhere. Where the rule
+// would leave c no length (n starts with it), nothing changes and, with
+// tell, the log says why.
+void NORMALISE_CROSSFADE(model::EVENTZEIGER c, model::EVENTZEIGER n, bool only_earlier, bool tell = true);
 
 // Whether a clip of a written track is placed in the playlists (and has
 // fades in the fade list): every clip but a picture clip ("VIDEO"; a clip

@@ -385,7 +385,9 @@ TEST_F(Pt5Save, CrossfadesAndFadeClamps) {
        48000},
       // The next clip starts with this one: the fade-in would have no
       // length and is left out of the fades and the play list, so the
-      // next fade keeps the number its entry names.
+      // next fade keeps the number its entry names. The crossfade rule
+      // would leave the first clip no length: it keeps its length (and
+      // the log says why).
       {"fade_in_clamped_to_nothing",
        [](EVENTZEIGER a, EVENTZEIGER b) {
          a->FADEIN = 500;
@@ -394,8 +396,8 @@ TEST_F(Pt5Save, CrossfadesAndFadeClamps) {
          b->FADEOUT = 1000;
        },
        {{"FadeO_1", 1000, 2, 2}},
-       {{0, 0, 0, 0, 1, 0}, {0, 0, 47000, 48000, 2, 0}, {47000, 47000, 48000, 48000, 1, 1}},
-       0},
+       {{0, 0, 48000, 48000, 1, 0}, {0, 0, 47000, 48000, 2, 0}, {47000, 47000, 48000, 48000, 1, 1}},
+       48000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -413,6 +415,7 @@ TEST_F(Pt5Save, CrossfadesAndFadeClamps) {
     EXPECT_EQ(v[0]->RECOUT - v[0]->RECIN, v[0]->PLAYOUT - v[0]->PLAYIN);
     EXPECT_GE(v[0]->FADEOUT, 0);
     EXPECT_GE(v[1]->FADEIN, 0);
+    EXPECT_GT(v[0]->PLAYOUT, v[0]->PLAYIN);
   }
 }
 
@@ -1071,6 +1074,65 @@ TEST_F(Pt5Save, Aes31SessionSavedAsPt5LoadsBack) {
   EXPECT_EQ(clips(t[1])[0]->PLAYIN, 144000);
   ASSERT_NE(ANFANG_DATEI_ZEIGER, nullptr);
   EXPECT_EQ(ANFANG_DATEI_ZEIGER->PFAD, "/Volumes/Audio/S/a.wav");
+}
+
+// A track whose clips the list holds out of time order (as a picture
+// editor's list gives them) and two clips that start together: the save
+// pairs only neighbours in time, keeps every clip's length (the log says
+// where the crossfade rule would have left one without), and the session
+// loads back with every clip where it was.
+TEST_F(Pt5Save, ClipsOutOfTimeOrderKeepTheirPlaceAndLength) {
+  testing_support::Adl a;
+  a.tracks = {"Dialog"};
+  a.sources = {testing_support::Adl::source(1, "URL:file:///Volumes/Audio/S/a.wav")};
+  a.events = {testing_support::Adl::event(1, 1, "1", "00.00.00.00/0000", "00.00.02.00/0000", "00.00.03.00/0000"),
+              testing_support::Adl::event(2, 1, "1", "00.00.00.00/0000", "00.00.00.00/0000", "00.00.01.00/0000")};
+  const std::string adl = a.text();
+  MemorySource src(adl);
+  ASSERT_TRUE(edl::READ_AES31(src, false));
+  SELECTED_TRACKS = TRACKANZAHL;
+  QUELLDATEINAME = dir.file("reel.adl");
+  // The reader sorts: the list is put out of order by hand, and a third
+  // clip starts with the first.
+  TRACKZEIGER t = ANFANGTRACKZEIGER;
+  std::vector<EVENTZEIGER> v = clips(t);
+  ASSERT_EQ(v.size(), 2u);
+  EVENTZEIGER late = v[1], early = v[0];
+  ASSERT_EQ(late->PLAYIN, 96000);
+  t->CLIPLISTE = late;
+  late->PREV = nullptr;
+  late->NEXT = early;
+  early->PREV = late;
+  early->NEXT = nullptr;
+  late->LAST = early;
+  EVENTZEIGER with = nullptr;
+  APPENDCLIP(t->CLIPLISTE, with);
+  COPYCLIP(early, with);
+  with->PLAYOUT = early->PLAYOUT + 24000;
+  with->RECOUT = early->RECOUT + 24000;
+  with->NAME = "with";
+  ++CLIPANZAHL;
+  std::vector<std::pair<int64_t, int64_t>> before;
+  for (EVENTZEIGER c : clips(t)) before.push_back({c->PLAYIN, c->PLAYOUT});
+  ASSERT_EQ(save(), frame::Outcome::Done);
+  std::vector<std::pair<int64_t, int64_t>> kept;
+  for (EVENTZEIGER c : clips(t)) kept.push_back({c->PLAYIN, c->PLAYOUT});
+  for (const auto& [in, out] : kept) EXPECT_GT(out, in);
+  EXPECT_EQ(kept.size(), 3u);
+  EXPECT_EQ(clips(t).front(), late) << "the list keeps its order";
+  bool told = false;
+  for (const std::string& m : LOGMESSAGES) told = told || m.find("the clip keeps its length") != std::string::npos;
+  EXPECT_TRUE(told);
+  RESET_VARIABLEN();
+  ASSERT_TRUE(protools::READ_PT5(written()));
+  std::vector<std::pair<int64_t, int64_t>> back;
+  for (EVENTZEIGER c : clips(ANFANGTRACKZEIGER)) {
+    EXPECT_GT(c->PLAYOUT, c->PLAYIN);
+    back.push_back({c->PLAYIN, c->PLAYOUT});
+  }
+  ASSERT_EQ(back.size(), 3u);
+  std::sort(back.begin(), back.end());
+  EXPECT_EQ(back.back(), (std::pair<int64_t, int64_t>{96000, 144000})) << "the later clip where it was";
 }
 
 }  // namespace

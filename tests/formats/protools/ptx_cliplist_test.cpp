@@ -587,6 +587,45 @@ TEST_F(PtxClipList, Normalisation) {
   EXPECT_EQ(p->PLAYOUT, 20990);
 }
 
+// Where the normalisation would leave the earlier clip no length (the
+// next clip starts with it, or a list out of time order hands it a clip
+// that starts before it), both clips stay as they are and the log says
+// why; once per clip, whichever pass runs it.
+TEST_F(PtxClipList, NormalisationNeverLeavesAClipWithoutLength) {
+  struct Case {
+    const char* what;
+    int64_t c_in, c_len, n_in, n_len;
+    int32_t c_fadeout, n_fadein;
+  };
+  const Case cases[] = {
+      {"the next clip starts with it, no fades", 1000, 500, 1000, 800, 0, 0},
+      {"a next clip that starts before it, with a fade-in", 480000, 240000, 0, 240000, 0, 1000},
+      {"a next clip that starts before it (a list out of time order)", 480000, 240000, 0, 240000, 0, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    for (bool only_earlier : {false, true}) {
+      LOGMESSAGES.clear();
+      TRACKZEIGER t = track(std::string("T") + k.what);
+      EVENTZEIGER c = clip(t, "C", k.c_in, k.c_len);
+      EVENTZEIGER n = clip(t, "N", k.n_in, k.n_len);
+      c->FADEOUT = k.c_fadeout;
+      n->FADEIN = k.n_fadein;
+      NORMALISE_CROSSFADE(c, n, only_earlier);
+      EXPECT_EQ(c->PLAYIN, k.c_in);
+      EXPECT_EQ(c->PLAYOUT, k.c_in + k.c_len);
+      EXPECT_EQ(c->RECOUT - c->RECIN, k.c_len);
+      EXPECT_EQ(c->FADEOUT, k.c_fadeout);
+      EXPECT_EQ(n->FADEIN, k.n_fadein);
+      ASSERT_EQ(LOGMESSAGES.size(), 1u);
+      EXPECT_NE(LOGMESSAGES[0].find("the clip keeps its length"), std::string::npos) << LOGMESSAGES[0];
+      LOGMESSAGES.clear();
+      NORMALISE_CROSSFADE(c, n, only_earlier, false);
+      EXPECT_TRUE(LOGMESSAGES.empty());
+    }
+  }
+}
+
 // A clip of 10 s with a 1 s crossfade into the next: its entry is 10 s
 // minus 0.5 s long, the next one starts 0.5 s later in its source; in a
 // chain the middle clip ends in the middle of the second crossfade.

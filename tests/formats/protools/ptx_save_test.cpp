@@ -32,6 +32,7 @@
 #include "model/messages.h"
 #include "model/registry.h"
 #include "model/saveliste.h"
+#include "support/list_check.h"
 #include "support/media_tools.h"
 #include "support/recording_steps.h"
 #include "support/recording_ui.h"
@@ -1132,6 +1133,39 @@ TEST_F(PtxSave, CmxSessionSavedAsPtxLoadsBack) {
   RESET_VARIABLEN();
   ASSERT_EQ(protools::LOAD_PTX(dir.file("Cmx.ptx")), Outcome::Done);
   EXPECT_EQ(placed_clips(), before);
+}
+
+// A picture editor's list names a channel's edits in the order they were
+// cut in. The save takes them in time order: no clip is cut to nothing by
+// the crossfade rule, the written session holds every clip where it was,
+// and the session in memory keeps its clips and their list order.
+TEST_F(PtxSave, EditsOutOfTimeOrderKeepTheirPlaceAndLength) {
+  const std::string cmx =
+      "TITLE: Reel\r\nFCM: NON-DROP FRAME\r\n\r\n"
+      "001  a        A     C        01:00:10:00 01:00:15:00 00:00:10:00 00:00:15:00\r\n"
+      "* FROM CLIP NAME: a.wav\r\n"
+      "002  b        A     C        01:00:00:00 01:00:05:00 00:00:00:00 00:00:05:00\r\n"
+      "* FROM CLIP NAME: b.wav\r\n"
+      "003  a        A     C        01:00:05:00 01:00:08:00 00:00:05:00 00:00:08:00\r\n"
+      "* FROM CLIP NAME: a.wav\r\n";
+  QUELLPFAD = "/Volumes/Audio/S/";
+  ASSERT_TRUE(edl::READ_CMX(cmx, false));
+  SELECTED_TRACKS = TRACKANZAHL;
+  EXPORT_ONLY_USED_FILES = false;
+  ui.answers.push_back(Answer::Yes);
+  const auto before = placed_clips();
+  ASSERT_EQ(before, (std::vector<std::tuple<std::string, int64_t, int64_t>>{
+                        {"Track 1 A", 10 * kSec, 15 * kSec}, {"Track 1 A", 0, 5 * kSec}, {"Track 1 A", 5 * kSec, 8 * kSec}}));
+  ASSERT_EQ(save("Order"), Outcome::Done);
+  EXPECT_EQ(placed_clips(), before) << "the session in memory as it was, in its list order";
+  EXPECT_TRUE(ListIntact(ANFANGTRACKZEIGER->CLIPLISTE, 3));
+  RESET_VARIABLEN();
+  ASSERT_EQ(protools::LOAD_PTX(dir.file("Order.ptx")), Outcome::Done);
+  auto sorted = before;
+  std::sort(sorted.begin(), sorted.end());
+  auto back = placed_clips();
+  std::sort(back.begin(), back.end());
+  EXPECT_EQ(back, sorted);
 }
 
 }  // namespace
