@@ -81,6 +81,23 @@ bool is_rule(const std::string& L) {
   return true;
 }
 
+// A timecode word: four fields of digits parted by ":", ";" or ".".
+bool is_timecode(std::string_view w) {
+  int fields = 1;
+  bool digit = false;
+  for (char ch : w) {
+    if (ch >= '0' && ch <= '9') {
+      digit = true;
+    } else if ((ch == ':' || ch == ';' || ch == '.') && digit) {
+      ++fields;
+      digit = false;
+    } else {
+      return false;
+    }
+  }
+  return digit && fields == 4;
+}
+
 // A word made only of digits ("000" too: lists of more than 999 edits
 // number on from 000).
 bool all_digits(const std::string& w) {
@@ -139,10 +156,13 @@ class CmxBody {
   int64_t dissolve_samples(const std::string& len) const;
 
   bool find_edit_number();
+  bool edit_follows();
   void edit();
   void read_times(EVENTZEIGER c);
   void transition_pair();
   void NAME_VOLLSTANDIG();
+  void further_channels();
+  std::string audio_line(bool a_line);
   void comment_block();
   void AUTOMATIONSDATEN();
   void media();
@@ -158,6 +178,7 @@ class CmxBody {
 
   std::string W_;
   int64_t n_ = 0;
+  std::size_t edit_line_at_ = 0;  // where edit_follows() last found an edit line
   EVENTZEIGER c_ = nullptr;
   EVENTZEIGER prev_ = nullptr;
   TRACKZEIGER track_ = nullptr;
@@ -269,6 +290,16 @@ bool CmxBody::find_edit_number() {
     }
     if (is_edit_number(W_)) return true;
     if (is_rule(W_)) {
+      if (edit_follows()) {
+        // A rule between two events (lists other programs wrote put one
+        // where an edit number belongs): passed over, and told.
+        FEHLERSAMMELN("Loading: line passed over " +
+                      (n_ == 0 && c_ == nullptr ? std::string("before the first edit") : "after edit " + std::to_string(n_)) +
+                      ": " + W_);
+        t_.rest();
+        W_ = t_.token();
+        continue;
+      }
       // A block of list metadata after the last event: no edit follows,
       // only a source table may.
       do {
@@ -280,6 +311,37 @@ bool CmxBody::find_edit_number() {
     if (W_ == "NOTE:" || W_ == "REM" || W_[0] == '*' || W_ == "FCM:" || W_ == "TITLE:" || W_ == "EFFECTS") t_.rest();
     W_ = t_.token();
   }
+}
+
+// Whether an edit line (an edit number, then four timecodes on the line)
+// comes after the current line before the body ends. The place of the
+// edit line found is kept, so that the rules before it cost one look.
+bool CmxBody::edit_follows() {
+  const std::size_t saved = t_.pos();
+  if (saved < edit_line_at_) {
+    t_.seek(saved);
+    return true;
+  }
+  bool found = false;
+  t_.rest();
+  std::string line;
+  while (!t_.ended() && !found) {
+    const std::size_t at = t_.pos();
+    t_.rest(line);
+    CmxText l(line);
+    const std::string first = l.word();
+    if (ends_body(first) && !first.empty()) break;
+    if (!all_digits(first)) continue;
+    int timecodes = 0;
+    for (std::string w = l.field(); !w.empty(); w = l.field())
+      if (is_timecode(w)) ++timecodes;
+    if (timecodes >= 4) {
+      found = true;
+      edit_line_at_ = at;
+    }
+  }
+  t_.seek(saved);
+  return found;
 }
 
 void CmxBody::edit() {
@@ -316,6 +378,7 @@ void CmxBody::edit() {
   if (c->RECOUT < c->RECIN) c->RECOUT = clamp_time(static_cast<__int128>(c->RECOUT) + sr_ * INT64_C(86400));
   if (c->PLAYOUT < c->PLAYIN) record_from_source(c);
   if (channel_ == "NONE") NAME_VOLLSTANDIG();
+  else further_channels();
 
   if (!have_channel_ || channel_ != last_channel_) {
     have_channel_ = true;
@@ -476,7 +539,26 @@ void CmxBody::transition_pair() {
 // A "NONE" edit takes its channel from the "AUD"/"A" line that follows it
 // before the next edit line; the stream comes back to where it was.
 void CmxBody::NAME_VOLLSTANDIG() {
+  const std::string aud = audio_line(true);
+  if (!aud.empty()) channel_ = aud;
+}
+
+// An audio edit ("A", "A2", "AA", "B") followed by an "AUD" line carries the
+// channels that line names as well (channels 3 and 4 of a list): they are
+// part of its channel, wherever the line stands in the edit's block.
+void CmxBody::further_channels() {
+  if (channel_.find('V') != std::string::npos) return;
+  const std::string aud = audio_line(false);
+  if (!aud.empty()) channel_ += " " + aud;
+}
+
+// The "AUD" line of the current edit ("A" too with a_line), read from the
+// lines after the edit line up to the next edit line: the word and the
+// rest of its line, trimmed; empty without one. The stream comes back to
+// where it was.
+std::string CmxBody::audio_line(bool a_line) {
   const std::size_t saved = t_.pos();
+  std::string found;
   t_.rest();
   if (c_->RECIN == c_->RECOUT) {
     // The second line of its pair is passed over, and a frame-code line
@@ -494,8 +576,8 @@ void CmxBody::NAME_VOLLSTANDIG() {
   for (;;) {
     const std::string w = t_.word();
     if (w.empty()) break;
-    if (w == "AUD" || w == "A") {
-      channel_ = TRIM(w + " " + t_.rest());
+    if (w == "AUD" || (a_line && w == "A")) {
+      found = TRIM(w + " " + t_.rest());
       break;
     }
     if (w[0] == '*') {
@@ -506,6 +588,7 @@ void CmxBody::NAME_VOLLSTANDIG() {
     t_.rest();
   }
   t_.seek(saved);
+  return found;
 }
 
 // ---- comments and gains ------------------------------------------------------------
@@ -595,7 +678,8 @@ void CmxBody::comment_block() {
       // The file, not the keyword, is what a media name is looked for in.
       L = TEIL(L, 13, kAll);
       if (CMX_SET_USESOURCETABLE && L != " (NULL)") c->PFAD = TRIM(L);
-    } else if (!names_nothing(L)) {
+    } else if (!L.empty() && !names_nothing(L)) {
+      // A lone "*" line adds nothing, not even the blank.
       c->NAME += ' ';
       c->NAME += TRIM_VIEW(L);
     }

@@ -49,22 +49,71 @@ std::string channel_text(int32_t outnummer) {
   return outnummer == 1 ? std::string("A") : "A" + std::to_string(outnummer);
 }
 
-// The audio channel a track read from a CMX list is named after: the
-// reader names it "Track " + its place + " " + the channel, so "Track 3 A"
-// gives 1 and "Track 3 A4" gives 4. 0 for any other name (a track moved
-// to another place, a channel track a split inserted, "AA", "V").
-int32_t named_channel(TRACKZEIGER t) {
-  const std::string head = "Track " + std::to_string(t->POSITION) + " A";
-  if (t->NAME.compare(0, head.size(), head) != 0) return 0;
-  const std::string_view n = std::string_view(t->NAME).substr(head.size());
-  if (n.empty()) return 1;
-  if (n.size() > 4 || n[0] == '0') return 0;
+// The channel a track read from a CMX list is named after: the reader
+// names it "Track " + its place + " " + the channel as the list gave it
+// ("A", "A4", "AA", "NONE"), with the "AUD" line of its edits where they
+// had one ("AUD 3" for a "NONE" edit, "AA AUD 3" for channels 1 to 3).
+// field is what goes on the edit line, aud what follows "AUD" on the line
+// after it, and claims the channel numbers both name. ok is false for any
+// other name (a track moved to another place, a channel track a split
+// inserted, "V").
+struct ReadChannel {
+  bool ok = false;
+  std::string field;
+  std::string aud;
+  std::vector<int32_t> claims;
+};
+
+// A channel number of up to four digits, no leading 0; 0 when it is none.
+int32_t channel_number(std::string_view n) {
+  if (n.empty() || n.size() > 4 || n[0] == '0') return 0;
   int32_t v = 0;
   for (char ch : n) {
     if (ch < '0' || ch > '9') return 0;
     v = v * 10 + (ch - '0');
   }
   return v;
+}
+
+ReadChannel read_channel(TRACKZEIGER t) {
+  ReadChannel r;
+  const std::string head = "Track " + std::to_string(t->POSITION) + " ";
+  if (t->NAME.compare(0, head.size(), head) != 0) return r;
+  std::string_view rest = std::string_view(t->NAME).substr(head.size());
+  std::string_view field = rest, aud;
+  if (rest.compare(0, 4, "AUD ") == 0) {
+    field = "NONE";
+    aud = rest.substr(4);
+  } else if (const std::size_t at = rest.find(" AUD "); at != std::string_view::npos) {
+    field = rest.substr(0, at);
+    aud = rest.substr(at + 5);
+  }
+  if (field == "AA") {
+    r.claims = {1, 2};
+  } else if (field == "A") {
+    r.claims = {1};
+  } else if (field.size() > 1 && field[0] == 'A' && channel_number(field.substr(1)) > 0) {
+    r.claims = {channel_number(field.substr(1))};
+  } else if (field != "NONE") {
+    return r;
+  }
+  // The numbers of the "AUD" line, parted by blanks.
+  std::size_t i = 0;
+  while (i < aud.size()) {
+    while (i < aud.size() && aud[i] == ' ') ++i;
+    std::size_t j = i;
+    while (j < aud.size() && aud[j] != ' ') ++j;
+    if (j > i) {
+      const int32_t k = channel_number(aud.substr(i, j - i));
+      if (k == 0) return r;
+      r.claims.push_back(k);
+    }
+    i = j;
+  }
+  r.ok = true;
+  r.field = std::string(field);
+  r.aud = std::string(aud);
+  return r;
 }
 
 // A track of picture: of kind "VIDEO", or every clip of it plays a video
@@ -87,6 +136,7 @@ struct Lane {
   TRACKZEIGER t;
   std::vector<EVENTZEIGER> clips;
   std::string channel{};
+  std::string aud{};  // the numbers of the "AUD" line after each edit, if any
   std::size_t next = 0;
   EVENTZEIGER covered = nullptr;
 
@@ -126,6 +176,11 @@ struct EditWriter {
     (buf.append(pieces), ...);
     line(buf);
   }
+  // The channels beyond the edit line's field, after the lines of one
+  // edit and before its comments.
+  void audio_line(const Lane& lane) const {
+    if (!lane.aud.empty()) line_of("AUD  ", lane.aud);
+  }
   void file_name(AUDIOZEIGER a) const {
     if (CMX_SAVE_USE_FILENAMES && a != nullptr) line_of("* SOURCE FILE: ", a->PFAD);
   }
@@ -163,6 +218,7 @@ struct EditWriter {
         rec_out = s->PLAYIN;
       line_of(num, reel, " ", ch, tr, src(c->RECIN, a), " ", src(c->RECOUT - c->FADEOUT - cut, a), " ",
               tc(c->PLAYIN + OFFSET), " ", tc(rec_out + OFFSET));
+      audio_line(lane);
       line_of("* FROM CLIP NAME: ", FIELD_NAME(c->NAME, false));
       file_name(a);
     }
@@ -178,6 +234,7 @@ struct EditWriter {
         line_of(num, "      BL", " ", ch, tr, src(out_src, a), " ", src(c->RECOUT, a), " ",
                 tc(c->PLAYIN + c->RECOUT - c->RECIN - c->FADEOUT + OFFSET), " ",
                 tc(c->PLAYIN + c->RECOUT - c->RECIN + OFFSET));
+        audio_line(lane);
         line_of("* FROM CLIP NAME: ", FIELD_NAME(c->NAME, false));
         file_name(a);
       } else {
@@ -193,6 +250,7 @@ struct EditWriter {
         const int64_t Y = ((s_rec_out + OFFSET) / fl) * fl - ((s->PLAYIN + OFFSET) / fl) * fl;
         line_of(num, PAD_LEFT(std::to_string(s->DATEIID), 8, ' '), " ", ch, tr, src(s->RECIN, sa), " ",
                 src(s_src_out + (Y - X), sa), " ", tc(s->PLAYIN + OFFSET), " ", tc(s_rec_out + OFFSET));
+        audio_line(lane);
         // Both names, so that a reader names the incoming clip by its own.
         line_of("* FROM CLIP NAME: ", FIELD_NAME(c->NAME, false));
         line_of("* TO CLIP NAME: ", FIELD_NAME(s->NAME, false));
@@ -204,10 +262,10 @@ struct EditWriter {
 };
 
 // The channel of each lane. Picture goes to "V". A track read from a CMX
-// list keeps the channel it is named after, so that a list read and
-// written again names its channels as before (the first track that claims
-// a channel has it); every other track is numbered by OUTNUMMER, or by the
-// next number no track holds.
+// list keeps the channel it is named after ("A3", "AA", "NONE", "AUD 3"),
+// so that a list read and written again names its channels as before (the
+// first track that claims a channel has it); every other track is
+// numbered by OUTNUMMER, or by the next number no track holds.
 void GIVE_CHANNELS(std::vector<Lane>& lanes, const SavedFilesByOrigId& files) {
   std::vector<int32_t> number(lanes.size(), 0);
   std::set<int32_t> taken;
@@ -217,8 +275,15 @@ void GIVE_CHANNELS(std::vector<Lane>& lanes, const SavedFilesByOrigId& files) {
       number[i] = -1;
       continue;
     }
-    const int32_t k = named_channel(lanes[i].t);
-    if (k > 0 && taken.insert(k).second) number[i] = k;
+    const ReadChannel r = read_channel(lanes[i].t);
+    if (!r.ok) continue;
+    bool free = true;
+    for (int32_t k : r.claims) free = free && taken.count(k) == 0;
+    if (!free) continue;
+    taken.insert(r.claims.begin(), r.claims.end());
+    number[i] = -1;
+    lanes[i].channel = r.field;
+    lanes[i].aud = r.aud;
   }
   for (std::size_t i = 0; i < lanes.size(); ++i) {
     if (number[i] == 0) {

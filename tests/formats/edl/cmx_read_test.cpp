@@ -263,7 +263,45 @@ TEST_F(Cmx, NoneEditTakesItsChannelFromTheAudLine) {
   EXPECT_EQ(track(1)->NAME, "Track 1 AUD 3    4");
   // The AUD line after the next edit belongs to that edit.
   EXPECT_EQ(track(2)->NAME, "Track 2 NONE");
-  EXPECT_EQ(track(3)->NAME, "Track 3 A");
+  // An edit on A with an AUD line plays channel 5 as well.
+  EXPECT_EQ(track(3)->NAME, "Track 3 A AUD 5");
+}
+
+// Picture editors put the AUD line of an edit where they like: right after
+// the edit line, or after its clip-name comments. Either way the edit plays
+// every channel its channel field and the line name, and a list without
+// such a line keeps its channel as it stands.
+TEST_F(Cmx, AudLineAddsItsChannelsWhereverItStandsInTheEdit) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    std::vector<std::string> tracks;
+  };
+  const std::string e1 = edit("001", "MUS", "AA", "C", "00:00:00:00", "00:00:02:00", "01:00:00:00", "01:00:02:00");
+  const std::string e2 = edit("002", "DLG", "NONE", "C", "00:00:00:00", "00:00:02:00", "01:00:02:00", "01:00:04:00");
+  const std::string e3 = edit("003", "FX", "A2", "C", "00:00:00:00", "00:00:02:00", "01:00:04:00", "01:00:06:00");
+  const Case cases[] = {
+      {"after the clip-name comment",
+       {e1, "* FROM CLIP NAME: mus_st.wav", "AUD  3", e2, "* FROM CLIP NAME: dlg.wav", "AUD  4", e3},
+       {"Track 1 AA AUD 3", "Track 2 AUD 4", "Track 3 A2"}},
+      {"right after the edit line",
+       {e1, "AUD  3", "* FROM CLIP NAME: mus_st.wav", e2, "AUD  4", "* FROM CLIP NAME: dlg.wav", e3},
+       {"Track 1 AA AUD 3", "Track 2 AUD 4", "Track 3 A2"}},
+      {"no AUD line", {e1, "* FROM CLIP NAME: mus_st.wav", e2, "* FROM CLIP NAME: dlg.wav", e3},
+       {"Track 1 AA", "Track 2 NONE", "Track 3 A2"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::vector<std::string> lines = {"TITLE: t"};
+    lines.insert(lines.end(), k.lines.begin(), k.lines.end());
+    read(CmxLines(lines));
+    std::vector<std::string> names;
+    for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) names.push_back(t->NAME);
+    EXPECT_EQ(names, k.tracks);
+    EXPECT_EQ(CLIPANZAHL, 3);
+    ASSERT_NE(track(1), nullptr);
+    EXPECT_EQ(clips(track(1)).at(0)->NAME, "mus_st.wav");
+  }
 }
 
 TEST_F(Cmx, CycleMarkersKeepOrderAndLinksInAnyOrder) {
@@ -554,6 +592,19 @@ TEST_F(Cmx, PictureEditorListsNameAndPlaceEveryClip) {
         "* Marker Metadata", "* ==================================================",
         "* Sequence name : REEL 1 DIALOGUE", "* 01:00:01:00  Red  check the level"},
        {{"TAIL LEADER STEREO", h0, h2, t0, t2, 0, 0}},
+       {}},
+      {"a rule line where an edit number belongs, between the edits",
+       {cut, "* FROM CLIP NAME: 2F-1", "===", edit("002", "TAPE2", "A", "C", "00:00:10:00", "00:00:12:00", h2, h4),
+        "* FROM CLIP NAME: 2G-3", "==========",
+        edit("003", "TAPE2", "A", "C", "00:00:12:00", "00:00:14:00", h4, h6), "* FROM CLIP NAME: 2A-2A"},
+       {{"2F-1", h0, h2, t0, t2, 0, 0},
+        {"2G-3", h2, h4, "00:00:10:00", "00:00:12:00", 0, 0},
+        {"2A-2A", h4, h6, "00:00:12:00", "00:00:14:00", 0, 0}},
+       {"Loading: line passed over after edit 1: ===", "Loading: line passed over after edit 2: =========="}},
+      {"lone \"*\" lines before and after the comments",
+       {cut, "*", "* FROM CLIP NAME: 2F-1", "*", edit("002", "TAPE2", "A", "C", "00:00:10:00", "00:00:12:00", h2, h4),
+        "* FROM CLIP NAME: 2G-3", "*"},
+       {{"2F-1", h0, h2, t0, t2, 0, 0}, {"2G-3", h2, h4, "00:00:10:00", "00:00:12:00", 0, 0}},
        {}},
       {"a marker block after the last event, as plain lines",
        {cut, "* FROM CLIP NAME: TAIL LEADER STEREO", "", "==================================================",

@@ -266,6 +266,14 @@ TEST_F(CmxWrite, ChannelsOfAListReadComeBackAsTheyWere) {
         "002  DLG2     A3    D    010 00:00:00:00 00:00:02:00 01:00:03:00 01:00:05:00",
         "003  MUS      A5    C        00:00:02:00 00:00:06:00 01:00:04:00 01:00:08:00"},
        {"Track 1 A3", "Track 2 A5"}},
+      {"NONE and AUD channels, and AA with an AUD line after its clip-name comment",
+       {"001  DLG1     NONE  C        00:00:01:00 00:00:03:00 01:00:01:00 01:00:03:00", "AUD   3",
+        "002  MUS      AA    C        00:00:00:00 00:00:02:00 01:00:03:00 01:00:05:00",
+        "* FROM CLIP NAME:  mus_st.wav", "AUD   4",
+        "003  FX       NONE  C        00:00:00:00 00:00:02:00 01:00:05:00 01:00:07:00", "* FROM CLIP NAME:  fx.wav",
+        "004  DLG3     NONE  C        00:00:04:00 00:00:05:00 01:00:07:00 01:00:08:00", "AUD  5    6",
+        "005  DLG2     A7    C        00:00:00:00 00:00:02:00 01:00:08:00 01:00:10:00"},
+       {"Track 1 AUD 3", "Track 2 AA AUD 4", "Track 3 NONE", "Track 4 AUD 5    6", "Track 5 A7"}},
   };
   auto read = [](const std::string& text) {
     FreshSession();
