@@ -258,9 +258,10 @@ double TempoMap::seconds(double ticks) const {
     const bool last = i + 1 == events_.size();
     const double end = last ? ticks : std::min(ticks, events_[i + 1].ticks);
     const double length = end - e.ticks;
-    if (!last && e.ramp && events_[i + 1].bpm != e.bpm && events_[i + 1].ticks > e.ticks) {
-      // The tempo runs evenly from this event's to the next one's: the
-      // time is the integral of 60 / (480 * bpm(x)).
+    if (!last && events_[i + 1].ramp && events_[i + 1].bpm != e.bpm && events_[i + 1].ticks > e.ticks) {
+      // The next event is reached by a ramp: the tempo runs evenly from
+      // this event's to the next one's, and the time is the integral of
+      // 60 / (480 * bpm(x)).
       const double whole = events_[i + 1].ticks - e.ticks;
       const double slope = (events_[i + 1].bpm - e.bpm) / whole;
       t += 60.0 / kTicksPerQuarter * std::log((e.bpm + slope * length) / e.bpm) / slope;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -109,17 +110,29 @@ void XmlReader::link(EVENTZEIGER& head, EVENTZEIGER c) {
     // A part's events lie within the part clip that holds them: they are
     // not measured against it (the cover rule would drop every one).
     const bool in_own_part = KON_AUDIOPART != 0 && last->PARTFLAG != 0 && last == head;
-    if (in_own_part) {
-    } else if (last->PLAYOUT < c->PLAYOUT && last->PLAYIN >= c->PLAYIN) {
-      // The new clip covers the last one: it starts where that one ends.
-      c->RECIN += last->PLAYOUT - c->PLAYIN;
-      c->PLAYIN = last->PLAYOUT;
+    // The clip the rule measures against: the last one, or, for a clip
+    // that ends before the last one starts (a list out of time order),
+    // the clip before it in time (none when it is the earliest). Such a
+    // list loses no clip to a neighbour in the list that is none on the
+    // time line.
+    EVENTZEIGER before = last;
+    if (!in_own_part && c->PLAYOUT <= last->PLAYIN) {
+      const auto& starts = starts_[head];
+      const auto it = starts.upper_bound(c->PLAYIN);
+      before = it == starts.begin() ? nullptr : std::prev(it)->second;
+    }
+    if (in_own_part || before == nullptr) {
+    } else if (before->PLAYOUT < c->PLAYOUT && before->PLAYIN >= c->PLAYIN) {
+      // The new clip covers the one before: it starts where that one ends.
+      c->RECIN += before->PLAYOUT - c->PLAYIN;
+      c->PLAYIN = before->PLAYOUT;
     }
     const bool empty = c->PLAYIN == 0 && c->PLAYOUT == 0;
-    if (!in_own_part && !((last->PLAYOUT < c->PLAYOUT && last->PLAYIN < c->PLAYIN) || empty || !EDIT_CLEAR ||
-          last->extra().PRIORITY < c->extra().PRIORITY)) {
-      // Ends within the last clip with no higher priority: dropped with what
-      // it brought, and not counted as clips.
+    if (!in_own_part && before != nullptr &&
+        !((before->PLAYOUT < c->PLAYOUT && before->PLAYIN < c->PLAYIN) || empty || !EDIT_CLEAR ||
+          before->extra().PRIORITY < c->extra().PRIORITY)) {
+      // Ends within the clip before with no higher priority: dropped with
+      // what it brought, and not counted as clips.
       forget(c, sub_tail);
       return;
     }
@@ -132,6 +145,7 @@ void XmlReader::link(EVENTZEIGER& head, EVENTZEIGER c) {
     head = c;
     c->LAST = sub_tail;
   }
+  starts_[head].emplace(c->PLAYIN, c);
   sub_tail->LAST = sub_tail;
   if (head != sub_tail) head->LAST = sub_tail;
   events_.emplace(c->extra().EVENTID, c);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,8 +27,10 @@ inline constexpr int kMaxNesting = 1000;
 inline constexpr const char* kProvisional = "MTrackVariation";
 
 // The document's tempo track: tempo events at positions in ticks (480 per
-// quarter note), each holding its tempo up to the next event or, when it
-// is a ramp, changing it evenly up to the next event's tempo.
+// quarter note), each holding its tempo up to the next event. An event
+// marked as a ramp ("Func" 1) is reached by one: the tempo runs evenly from
+// the event before it to its own (a ramp that ends in a jump is marked on
+// its last event, the jump follows a moment later).
 class TempoMap {
  public:
   static constexpr double kTicksPerQuarter = 480.0;
@@ -134,6 +137,10 @@ class XmlReader {
   std::unordered_map<int64_t, model::XMLCLIPZEIGER> pool_clips_;
   // The linked clips by FADEINID and FADEOUTID, the first of an id kept.
   std::unordered_map<int64_t, model::EVENTZEIGER> fade_ins_, fade_outs_;
+  // The starts of the clips linked into each chain (by its first clip):
+  // the cover rule measures a clip listed out of time order against the
+  // clip before it in time.
+  std::unordered_map<model::EVENTZEIGER, std::multimap<int64_t, model::EVENTZEIGER>> starts_;
   // The clips by CURVEID (their envelope's definition may come later).
   std::unordered_map<int64_t, model::EVENTZEIGER> curves_;
   // Events read within events (parts, nested events) at this moment.

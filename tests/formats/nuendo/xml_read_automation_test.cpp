@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
@@ -309,7 +310,14 @@ TEST_F(NuendoAutomation, MusicalMarkersFollowTheTempoTrack) {
   const std::string refs = "<obj name=\"Tempo Track\" ID=\"30\"/>\r\n<obj name=\"Signature Track\" ID=\"40\"/>\r\n";
   // Quarter notes at 120 bpm up to tick 1920, at 60 bpm after it.
   const std::string jump = tempo_track(tempo_event("0", "120", false) + tempo_event("1920", "60", false));
-  const std::string ramp = tempo_track(tempo_event("0", "120", true) + tempo_event("1920", "60", false));
+  // A ramp is marked on the event it reaches ("Func" 1): 120 bpm at tick 0
+  // running evenly down to 60 at tick 1920.
+  const std::string ramp = tempo_track(tempo_event("0", "120", false) + tempo_event("1920", "60", true));
+  // As archives hold a ramp that ends in a jump: the ramp's last event,
+  // then the jump's a hundredth of a tick later. A mark on the first event
+  // of the track means nothing.
+  const std::string ramp_then_jump = tempo_track(tempo_event("0", "120", true) + tempo_event("1920", "60", true) +
+                                                 tempo_event("1920.01", "120", false));
   const std::string events = marker_event("960", name("a")) + marker_event("3840", name("b")) +
                              marker_event("1440", name("c"), true, "960");
   auto document = [&](const std::string &audio_domain, const std::string &marker_domain) {
@@ -331,6 +339,12 @@ TEST_F(NuendoAutomation, MusicalMarkersFollowTheTempoTrack) {
     Spans spans;
   };
   const int64_t ramp_end = 133084;  // 48000 * 60/480 * ln 2 / (60/1920)
+  // A tick after the jump: the ramp, a hundredth of a tick at 60 bpm, the
+  // rest at 120.
+  auto after_jump = [](double tick) {
+    const double s = 60.0 / 480 * std::log(2.0) * 32 + 0.01 / 480 + (tick - 1920.01) / 960;
+    return static_cast<int64_t>(std::llround(s * 48000));
+  };
   const std::vector<Case> cases = {
       {"tempo track in the marker track", document(domain("1", ""), domain("0", jump)),
        {{48000, 48000}, {288000, 288000}, {72000, 144000}}},
@@ -338,6 +352,8 @@ TEST_F(NuendoAutomation, MusicalMarkersFollowTheTempoTrack) {
        {{48000, 48000}, {288000, 288000}, {72000, 144000}}},
       {"a ramp between the events", document(domain("0", ramp), domain("0", refs)),
        {{55235, 55235}, {ramp_end + 192000, ramp_end + 192000}, {90241, 181084}}},
+      {"a ramp that ends in a jump", document(domain("0", ramp_then_jump), domain("0", refs)),
+       {{55235, 55235}, {after_jump(3840), after_jump(3840)}, {90241, after_jump(2400)}}},
       {"no tempo track: 120 bpm", document(domain("1", ""), domain("0", "")),
        {{48000, 48000}, {192000, 192000}, {72000, 120000}}},
       {"linear markers stay seconds", document(domain("1", jump), domain("1", refs)),

@@ -3,6 +3,7 @@
 // and the linking of each new clip behind the last one of its track.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -193,6 +194,43 @@ TEST_F(NuendoEvents, LinkingShortensCoveringClipsAndDropsCoveredOnes) {
     ASSERT_TRUE(READ_NUENDO_XML(doc(first + inner)));
     EXPECT_EQ(clips().size(), clear ? 1u : 2u);
     EXPECT_EQ(CLIPANZAHL, clear ? 1 : 2);
+  }
+  EDIT_CLEAR = false;
+}
+
+// A track archive written from a list in record order holds a track's
+// events out of time order. The cover rule measures each event against
+// the event before it in time: an event that lies before the last one is
+// no event within it, and only an event within its neighbour in time goes.
+TEST_F(NuendoEvents, CoverRuleTakesTheEventsInTimeOrder) {
+  const std::string late = event("10", f("Start", "10") + f("Length", "240000"));
+  const std::string early = event("11", f("Start", "0") + f("Length", "240000"));
+  const std::string middle = event("12", f("Start", "5") + f("Length", "144000"));
+  const std::string within_early = event("13", f("Start", "1") + f("Length", "1000"));
+  const std::string covering_early = event("14", f("Start", "0") + f("Length", "264000"));
+  struct Case {
+    const char* what;
+    std::string events;
+    std::vector<std::pair<int64_t, int64_t>> spans;  // PLAYIN, PLAYOUT in time order
+  };
+  const Case cases[] = {
+      {"record order: later, earlier, between", late + early + middle,
+       {{0, 240000}, {240000, 384000}, {480000, 720000}}},
+      {"an event within the earlier one, listed last", late + early + within_early,
+       {{0, 240000}, {480000, 720000}}},
+      {"an event covering the earlier one, listed last", late + early + covering_early,
+       {{0, 240000}, {240000, 264000}, {480000, 720000}}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    RESET_VARIABLEN();
+    EDIT_CLEAR = true;
+    ASSERT_TRUE(READ_NUENDO_XML(doc(k.events)));
+    std::vector<std::pair<int64_t, int64_t>> got;
+    for (EVENTZEIGER c : clips()) got.push_back({c->PLAYIN, c->PLAYOUT});
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, k.spans);
+    EXPECT_EQ(CLIPANZAHL, static_cast<int32_t>(k.spans.size()));
   }
   EDIT_CLEAR = false;
 }
