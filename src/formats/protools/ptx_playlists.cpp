@@ -10,6 +10,7 @@
 // read: the definition lists of the clip-list and fade readers, SAMPLERATE,
 // FRAMERATE, OFFSET; the writer reads the clips' ORIGDATEIID, FADEINID and
 // FADEOUTID.
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -47,10 +48,18 @@ void read_audio_elements(PtxLoad& l, ByteCursor& pb, TRACKZEIGER pl, const Looku
   for (bool first = true; first || NEXT_IS_CHUNK(pb); first = false) {
     PtxPlacement r;
     uint8_t kind = 0;
+    bool placed = false;
     if (!READ_ELEMENT(l, pb, true, r, kind)) continue;
     if (r.ticks) l.tick_playlists.insert(pl);
-    // A playlist places by the low 32 bits of the position.
-    const int64_t position = static_cast<int64_t>(r.position & 0xFFFFFFFFu);
+    // A playlist places by the position as the element holds it, all 64
+    // bits. A tick-based track's element holds a musical position (bit 62
+    // set) that only the session's tempo turns into time, and the file
+    // gives the reader none: its clip goes where the clip placed before it
+    // on the playlist ends (the first at 0), so the clips keep their order
+    // and their lengths, and the load names them (tell_ticks).
+    EVENTZEIGER tail = pl->CLIPLISTE == nullptr ? nullptr : (pl->CLIPLISTE->LAST != nullptr ? pl->CLIPLISTE->LAST : pl->CLIPLISTE);
+    const int64_t position = r.ticks ? (tail != nullptr ? std::max<int64_t>(tail->PLAYOUT, 0) : 0)
+                                     : clamp_time(static_cast<__int128>(r.position));
     const std::string values = std::to_string(kind) + "  " + std::to_string(position) + "  " +
                                std::to_string(r.mute) + " " + std::to_string(r.lock) + " " + std::to_string(r.mode);
     EVENTZEIGER def = nullptr;
@@ -98,8 +107,14 @@ void read_audio_elements(PtxLoad& l, ByteCursor& pb, TRACKZEIGER pl, const Looku
       // that one ends.
       EVENTZEIGER q = c->PREV;
       if (q != nullptr && c->PLAYIN < q->PLAYOUT && q->extra().PTXMODE == 1) {
-        c->RECIN += q->PLAYOUT - c->PLAYIN;
-        c->PLAYIN = q->PLAYOUT;
+        if (c->RECIN + (q->PLAYOUT - c->PLAYIN) < c->RECOUT) {
+          c->RECIN += q->PLAYOUT - c->PLAYIN;
+          c->PLAYIN = q->PLAYOUT;
+        } else {
+          // The clip before covers all of it: it keeps its length.
+          FEHLERSAMMELN("Loading: " + pl->NAME + " " + c->NAME + " at " + tc(c->PLAYIN) +
+                        " lies within the clip before it and keeps its length");
+        }
       }
       c->PLAYOUT = clamp_time(static_cast<__int128>(c->RECOUT) + c->PLAYIN - c->RECIN);
       c->MUTE = std::to_string(r.mute);
@@ -127,14 +142,23 @@ void read_audio_elements(PtxLoad& l, ByteCursor& pb, TRACKZEIGER pl, const Looku
         pending = nullptr;
       }
       previous = c;
+      placed = true;
     }
 
-    // The clip before the last placement ends where its fade-in ends.
+    // The clip before the last placement ends where its fade-in ends;
+    // never at or before its own start (a placement before it in time): it
+    // keeps its length then, and the log says so once.
     if (previous != nullptr && previous->PREV != nullptr) {
       EVENTZEIGER q = previous->PREV;
-      if (previous->PLAYIN + previous->FADEIN < q->PLAYOUT) {
-        q->PLAYOUT = previous->PLAYIN + previous->FADEIN;
-        q->RECOUT = q->PLAYOUT + q->RECIN - q->PLAYIN;
+      const int64_t end = previous->PLAYIN + previous->FADEIN;
+      if (end < q->PLAYOUT) {
+        if (end > q->PLAYIN || q->PLAYOUT <= q->PLAYIN) {
+          q->PLAYOUT = end;
+          q->RECOUT = q->PLAYOUT + q->RECIN - q->PLAYIN;
+        } else if (placed) {
+          FEHLERSAMMELN("Loading: " + pl->NAME + " " + q->NAME + " at " + tc(q->PLAYIN) + " would end where " +
+                        previous->NAME + " at " + tc(previous->PLAYIN) + " begins: it keeps its length");
+        }
       }
     }
   }
@@ -295,7 +319,15 @@ EVENTZEIGER take_playlist(PtxLoad& l, TRACKZEIGER pl, TRACKZEIGER track) {
 void PtxLoad::tell_ticks(TRACKZEIGER playlist, const std::string& track_name) {
   if (tick_playlists.count(playlist) == 0 || !ticks_told.insert(track_name).second) return;
   log("    ATTENTION: this track is based on ticks in Protools! Force Time codes!");
-  FEHLERSAMMELN("This track is based on ticks: " + track_name);
+  // The clips it placed lie one after another from 0, not at their times.
+  std::string names;
+  int32_t n = 0;
+  for (EVENTZEIGER c = playlist->CLIPLISTE; c != nullptr; c = c->NEXT, ++n) {
+    if (n < 20) names += (n == 0 ? "" : ", ") + c->NAME;
+  }
+  if (n > 20) names += " and " + std::to_string(n - 20) + " more";
+  FEHLERSAMMELN("This track is based on ticks: " + track_name +
+                (n == 0 ? std::string() : " (its clips kept in their order from the start: " + names + ")"));
 }
 
 void READ_ACTIVE_PLAYLISTS(PtxLoad& l, ByteCursor& c) {

@@ -167,16 +167,22 @@ TEST_F(PtxPlaylists, ModeOnePushAndTrim) {
 }
 
 // Placements of a tick-based track carry bit 62 and 10^12 + ticks below:
-// the position is read from the low 32 bits, the clips keep their length,
-// and each track that holds such placements is told once.
-TEST_F(PtxPlaylists, TickBasedPlacementsKeepTheirLengthAndTellTheirTrack) {
+// the file gives no tempo that turns ticks into time, so the clips keep
+// their order and their length one after another from the start, none ends
+// before it starts and the session's end stays where the other tracks put
+// it; each track that holds such placements is told once, with its clips.
+// A placement of an ordinary track is read in all its 64 bits.
+TEST_F(PtxPlaylists, TickBasedPlacementsKeepTheirOrderAndLengthAndTellTheirTrack) {
   constexpr uint64_t kTicks = uint64_t{1} << 62;
   auto flagged = [](uint64_t ticks) { return kTicks + 1000000000000ull + ticks; };
-  auto low32 = [](uint64_t v) { return static_cast<int64_t>(v & 0xFFFFFFFFu); };
+  const uint64_t beyond32 = (uint64_t{1} << 32) + 5 * S;  // past 24 hours at 48 kHz
   PtxBytes b;
   b.raw(PtxTrackConfig({{0, "Sample", 0}, {0, "Music", 1}}).bytes()).raw(defs({{0, S}, {S, 2 * S}}).bytes());
-  b.raw(PtxListChunk(0x1054, {PtxPlaylist("Sample", {{0, 5 * S, 3, 0}, {1, 7 * S, 3, 0}}),
-                              PtxPlaylist("Music.L", {{0, flagged(960), 3, 0}, {1, flagged(960 + 10 * S), 3, 0}}),
+  // The second Music element's low 32 bits lie below the first's: read by
+  // them, it would wrap to before it.
+  b.raw(PtxListChunk(0x1054, {PtxPlaylist("Sample", {{0, 5 * S, 3, 0}, {1, beyond32, 3, 0}}),
+                              PtxPlaylist("Music.L", {{0, flagged(0xFFFFFFFFull - S), 3, 0},
+                                                      {1, flagged(0xFFFFFFFFull + 10 * S), 3, 0}}),
                               PtxPlaylist("Music.R", {{1, flagged(960), 3, 0}})})
             .bytes());
   b.raw(PtxListChunk(0x1015, {PtxActive("Sample", 0, {0}), PtxActive("Music", 1, {1, 2})}).bytes());
@@ -187,9 +193,9 @@ TEST_F(PtxPlaylists, TickBasedPlacementsKeepTheirLengthAndTellTheirTrack) {
     std::vector<std::pair<int64_t, int64_t>> clips;  // {PLAYIN, length}
   };
   const std::vector<Case> cases = {
-      {named("Sample"), {{5 * S, S}, {7 * S, 2 * S}}},
-      {named("Music"), {{low32(flagged(960)), S}, {low32(flagged(960 + 10 * S)), 2 * S}}},
-      {named("Music", 1), {{low32(flagged(960)), 2 * S}}},
+      {named("Sample"), {{5 * S, S}, {static_cast<int64_t>(beyond32), 2 * S}}},
+      {named("Music"), {{0, S}, {S, 2 * S}}},
+      {named("Music", 1), {{0, 2 * S}}},
   };
   for (const Case& c : cases) {
     ASSERT_NE(c.track, nullptr);
@@ -197,8 +203,27 @@ TEST_F(PtxPlaylists, TickBasedPlacementsKeepTheirLengthAndTellTheirTrack) {
     for (EVENTZEIGER e : clips_of(c.track)) got.push_back({e->PLAYIN, e->PLAYOUT - e->PLAYIN});
     EXPECT_EQ(got, c.clips) << c.track->NAME;
   }
-  EXPECT_LT(PROJENDE, int64_t{1} << 32);
-  EXPECT_EQ(COLLECTED_MESSAGES(), std::vector<std::string>{"This track is based on ticks: Music"});
+  EXPECT_EQ(COLLECTED_MESSAGES(),
+            std::vector<std::string>{"This track is based on ticks: Music (its clips kept in their order from the "
+                                     "start: Def0, Def1)"});
+}
+
+// A tick-based track alone: its clips end where the last one ends, not
+// hours out.
+TEST_F(PtxPlaylists, TickBasedTrackLeavesTheSessionEndWhereItsClipsEnd) {
+  constexpr uint64_t kTicks = uint64_t{1} << 62;
+  PtxBytes b;
+  b.raw(PtxTrackConfig({{0, "Music", 0}}).bytes()).raw(defs({{0, S}, {S, 2 * S}}).bytes());
+  b.raw(PtxListChunk(0x1054, {PtxPlaylist("Music", {{0, kTicks + 1000000000000ull + 4000000000ull, 3, 0},
+                                                    {1, kTicks + 1000000000000ull + 4300000000ull, 3, 0}})})
+            .bytes());
+  b.raw(PtxListChunk(0x1015, {PtxActive("Music", 0, {0})}).bytes());
+  ASSERT_TRUE(READ_PTX(PtxFile(b)));
+  const auto c = clips_of(named("Music"));
+  ASSERT_EQ(c.size(), 2u);
+  for (EVENTZEIGER e : c) EXPECT_GT(e->PLAYOUT, e->PLAYIN);
+  EXPECT_EQ(c[1]->PLAYOUT, 3 * S);
+  EXPECT_LE(PROJENDE, 3 * S);
 }
 
 TEST_F(PtxPlaylists, NumbersThatNameNothingPlaceNothing) {
