@@ -69,6 +69,9 @@ struct Writer {
 
 const Reader kReaders[] = {
     {"cmx", "cmx", "cmx_picture.edl", "", nullptr},
+    // A picture editor's list names a channel's edits in the order they
+    // were cut in: every writer takes them in time order.
+    {"cmx_record_order", "cmx", "cmx_record_order.edl", "", nullptr},
     {"aes31", "aes31", "aes31_stereo.adl", "", nullptr},
     {"samplitude", "samplitude", "samplitude_17.edl", "", nullptr},
     {"vip", "vip", "", "", build_vip},
@@ -129,10 +132,12 @@ enum Aspect {
   kSave,        // the save failed
   kReload,      // the saved file does not load
   kSecondTrip,  // a second trip through the writer gives another session
+  kNoLength,    // a clip of zero or negative length that the source did not have
   kAspects
 };
 const char* const kAspectName[kAspects] = {"clips",  "extra",   "fades",  "gain", "name",        "track-name",
-                                           "automation", "pan-automation", "mute-automation", "markers", "marker-length", "save", "reload", "second-trip"};
+                                           "automation", "pan-automation", "mute-automation", "markers", "marker-length", "save", "reload", "second-trip",
+                                           "no-length"};
 
 struct Carries {
   const char* writer;
@@ -754,6 +759,12 @@ Outcome compare(const Snapshot& before, const Snapshot& after, const std::string
     if (tracks && v.track != w.track) differ(kTrackName, "track", v.track, w.track);
   }
   for (const auto& [key, v] : found) o.diffs.push_back({kExtra, "voice " + key + " on \"" + v->track + "\" made"});
+  // No format carries a clip that ends at or before its start: a trip that
+  // makes one has cut a clip to nothing.
+  const bool had_no_length =
+      std::any_of(before.voices.begin(), before.voices.end(), [](const Voice& v) { return v.len <= 0; });
+  for (const Voice& v : after.voices)
+    if (v.len <= 0 && !had_no_length) o.diffs.push_back({kNoLength, "voice " + v.key() + " on \"" + v.track + "\""});
   for (int i = 0; i < before.clips; ++i) {
     if (missing[static_cast<std::size_t>(i)] == 0) ++o.kept;
     if (missing[static_cast<std::size_t>(i)] == 0 && differs[static_cast<std::size_t>(i)] == 0) ++o.identical;
