@@ -373,10 +373,6 @@ void TPagesDlg::reject() {
   QDialog::reject();
 }
 
-int TPagesDlg::RUN_FOR_COMMAND(const std::string& handler, const std::string& caption) {
-  return RUN_WITH_TABS(OPTION_TABS_FOR(handler), caption);
-}
-
 int TPagesDlg::RUN_WITH_TABS(const OptionTabSet& set, const std::string& caption, const std::string& save_status) {
   if (!caption.empty()) setWindowTitle(q(caption));
   APPLY_TAB_SET(set);

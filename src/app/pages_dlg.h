@@ -1,7 +1,7 @@
 // The options dialog TPagesDlg (global PAGESDLG): the view of the option
 // controls whose state and handlers live in core/options_logic.h. It is
 // created once at start and kept; the preferences show all its tabs, the
-// load, import, save and export commands only their own (RUN_FOR_COMMAND).
+// load, import, save and export commands only their own (RUN_WITH_TABS).
 //
 // OK stores the boxes into the option globals (OptionResult 1); Cancel, Esc
 // and a close of the window all restore the boxes from the globals
@@ -41,12 +41,10 @@ class TPagesDlg : public QDialog {
   // 1 after OK, 2 after Cancel (0 before the first).
   int OptionResult() const;
 
-  // The dialog of a load, import, save or export command (by its handler
-  // name): that command's tabs, modal; the format tab and the save summary
-  // are hidden again afterwards. Returns OptionResult.
-  int RUN_FOR_COMMAND(const std::string& handler, const std::string& caption = "");
-  // The same with an explicit tab set (tab names of OPTION_TAB_NAMES);
-  // save_status, when not empty, replaces the summary label's text.
+  // The dialog of a load, import, save or export command: the set's tabs
+  // (names of OPTION_TAB_NAMES), modal; the format tab and the save summary
+  // are hidden again afterwards. save_status, when not empty, replaces the
+  // summary label's text. Returns OptionResult.
   int RUN_WITH_TABS(const OptionTabSet& set, const std::string& caption, const std::string& save_status = "");
   // The preferences: every tab, General in front; all tabs hidden again
   // afterwards.

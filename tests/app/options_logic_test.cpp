@@ -4,6 +4,7 @@
 // labels, Reset all, the dummy-audio search and the tab sets per command.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -329,33 +330,28 @@ TEST_F(OptionsLogic, ActivationTexts) {
   EXPECT_EQ(OPT_TEXT("SeparateSignCSV"), "#");
 }
 
-TEST(OptionTabs, EachCommandShowsItsOwnTabs) {
-  const struct {
-    const char* handler;
-    std::vector<std::string> tabs;
-    const char* front;
-  } cases[] = {
-      {"LoadOpenTL1Click", {"Load_Options", "OPT_OpenTL"}, "Load_Options"},
-      {"ImportSamplitudeVIPClick", {"Load_Options", "Opt_Samplitude1"}, "Load_Options"},
-      {"LoadAES311Click", {"Load_Options", "opt_AES31"}, "Load_Options"},
-      {"ImportCMXEDLClick", {"Load_Options", "OPT_CMX"}, "Load_Options"},
-      {"LoadPTXClick", {"Load_Options"}, "Load_Options"},
-      {"ImportSamplitudeEDLClick", {"Load_Options"}, "Load_Options"},
-      {"SaveSamplitudeEDL1Click", {"Save_Options", "Opt_Samplitude1"}, "Save_Options"},
-      {"SaveAES_1Click", {"Save_Options", "opt_AES31"}, "Save_Options"},
-      {"SaveProTools5SessionClick", {"Save_Options", "OPT_PT5"}, "Save_Options"},
-      {"SaveVegasEDL2Click", {"Save_Options"}, "Save_Options"},
-      {"Markertocsvfile1Click", {"Save_Options"}, "Save_Options"},
+// A command's tab set: exactly its tabs visible, its front tab in front,
+// the save summary for a save; afterwards only the front tab stays and the
+// summary is hidden again.
+TEST(OptionTabs, ATabSetShowsOnlyItsTabsUntilUndone) {
+  const OptionTabSet cases[] = {
+      {{"Load_Options", "OPT_OpenTL"}, "Load_Options", false},
+      {{"Load_Options"}, "Load_Options", false},
+      {{"Save_Options", "opt_AES31"}, "Save_Options", true},
+      {{"Save_Options", "OPT_PT5"}, "Save_Options", true},
+      {{"Save_Options"}, "Save_Options", true},
   };
-  for (const auto& c : cases) {
-    const OptionTabSet set = OPTION_TABS_FOR(c.handler);
-    EXPECT_EQ(set.tabs, c.tabs) << c.handler;
-    EXPECT_EQ(set.front, c.front) << c.handler;
+  for (const OptionTabSet& set : cases) {
+    const std::string what = set.tabs.back();
     APPLY_TAB_SET(set);
-    EXPECT_EQ(OPT_VISIBLE("SaveStatus"), set.save) << c.handler;
+    for (const char* t : OPTION_TAB_NAMES)
+      EXPECT_EQ(OPT_TAB_VISIBLE(t), std::find(set.tabs.begin(), set.tabs.end(), t) != set.tabs.end())
+          << what << " " << t;
+    EXPECT_EQ(OPT_FRONT_TAB(), set.front) << what;
+    EXPECT_EQ(OPT_VISIBLE("SaveStatus"), set.save) << what;
     UNDO_TAB_SET(set);
     for (const char* t : OPTION_TAB_NAMES)
-      EXPECT_EQ(OPT_TAB_VISIBLE(t), std::string(t) == c.front) << c.handler << " " << t;
+      EXPECT_EQ(OPT_TAB_VISIBLE(t), std::string(t) == set.front) << what << " " << t;
     EXPECT_FALSE(OPT_VISIBLE("SaveStatus"));
   }
 }

@@ -489,48 +489,6 @@ void SET_FRONT_TAB(const std::string& tab) {
   changed();
 }
 
-OptionTabSet OPTION_TABS_FOR(const std::string& handler) {
-  struct Row {
-    const char* format_tab;  // "" for none
-    bool save;
-    std::vector<const char*> handlers;
-  };
-  static const std::vector<Row> rows = {
-      {"OPT_OpenTL", false, {"LoadOpenTL1Click", "ImportOpenTLClick"}},
-      {"Opt_Samplitude1", false, {"LoadSamplitudeEDLClick", "LoadSamplitudeVIPsClick", "ImportSamplitudeVIPClick"}},
-      {"opt_AES31", false, {"LoadAES311Click", "ImportAES31Click"}},
-      {"OPT_CMX", false, {"LoadCMXEDLs1Click", "ImportCMXEDLClick"}},
-      {"",
-       false,
-       {"NuendoXMLTrackArchive1Click", "ProTools5Session1Click", "LoadxlsFilesClick", "LoadNuendoMarker1Click",
-        "LoadVegasEDL1Click", "LoadPTXClick", "ImportSamplitudeEDLClick"}},
-      {"Opt_Samplitude1", true, {"SaveSamplitudeEDL1Click"}},
-      {"opt_AES31", true, {"SaveAES_1Click"}},
-      {"OPT_CMX", true, {"SaveCMX1Click"}},
-      {"OPT_OpenTL", true, {"SaveOpenTLClick"}},
-      {"OPT_PT5", true, {"SaveProTools5SessionClick"}},
-      {"",
-       true,
-       {"SavePTXSessionClick", "SaveNuendoXMLTrackArchive1Click", "SaveVegasEDL2Click", "CycleMarkertoCMX1Click",
-        "MarkertoSamplitudeVIP1Click", "Markertocsvfile1Click", "Editstocsvfile1Click", "exportlogfile1Click",
-        "SaveLogClick"}},
-  };
-  OptionTabSet set;
-  set.front = "Load_Options";
-  set.tabs = {"Load_Options"};
-  for (const Row& r : rows) {
-    if (std::find_if(r.handlers.begin(), r.handlers.end(), [&](const char* h) { return handler == h; }) ==
-        r.handlers.end())
-      continue;
-    set.save = r.save;
-    set.front = r.save ? "Save_Options" : "Load_Options";
-    set.tabs = {set.front};
-    if (*r.format_tab) set.tabs.push_back(r.format_tab);
-    break;
-  }
-  return set;
-}
-
 void APPLY_TAB_SET(const OptionTabSet& set) {
   st().tabs.clear();
   st().tabs.insert(set.tabs.begin(), set.tabs.end());

@@ -100,9 +100,6 @@ struct OptionTabSet {
   std::string front;
   bool save = false;  // a save or export: Save_Options instead of Load_Options, SaveStatus shown
 };
-// By the command's handler name ("LoadAES311Click", "SaveCMX1Click",
-// "Markertocsvfile1Click", ...); an unknown name gets the load tab only.
-OptionTabSet OPTION_TABS_FOR(const std::string& handler);
 // Makes exactly the set's tabs visible (the load or save tab and the
 // format tab), brings its front tab forward, shows SaveStatus for a save.
 void APPLY_TAB_SET(const OptionTabSet& set);

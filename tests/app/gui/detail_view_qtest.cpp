@@ -35,6 +35,7 @@
 #include "model/ui_port.h"
 
 using app::HAUPTPROGRAMM;
+using app::OptionTabSet;
 using app::PAGESDLG;
 
 namespace {
@@ -136,6 +137,9 @@ void while_dialog_up(const std::function<void()>& check, int key = Qt::Key_Escap
   });
 }
 
+// The tabs of a save with its format tab (and the save summary).
+OptionTabSet save_tabs(const char* format_tab) { return OptionTabSet{{"Save_Options", format_tab}, "Save_Options", true}; }
+
 template <typename T>
 T* opt(const char* name) {
   return qobject_cast<T*>(PAGESDLG->control(name));
@@ -180,26 +184,27 @@ class DetailViewTest : public QObject {
 
   // ---- options dialog ---------------------------------------------------------------
 
-  void eachCommandShowsItsTabs_data() {
-    QTest::addColumn<QString>("handler");
+  void aCommandSeesOnlyItsTabs_data() {
     QTest::addColumn<QStringList>("tabs");
     QTest::addColumn<QString>("front");
-    QTest::newRow("open OpenTL") << "LoadOpenTL1Click" << QStringList{"Load_Options", "OPT_OpenTL"} << "Load_Options";
-    QTest::newRow("import AES31") << "ImportAES31Click" << QStringList{"Load_Options", "opt_AES31"} << "Load_Options";
-    QTest::newRow("open PTX") << "LoadPTXClick" << QStringList{"Load_Options"} << "Load_Options";
-    QTest::newRow("save CMX") << "SaveCMX1Click" << QStringList{"Save_Options", "OPT_CMX"} << "Save_Options";
-    QTest::newRow("save PT5") << "SaveProTools5SessionClick" << QStringList{"Save_Options", "OPT_PT5"}
-                              << "Save_Options";
-    QTest::newRow("export csv") << "Editstocsvfile1Click" << QStringList{"Save_Options"} << "Save_Options";
+    QTest::newRow("open OpenTL") << QStringList{"Load_Options", "OPT_OpenTL"} << "Load_Options";
+    QTest::newRow("import AES31") << QStringList{"Load_Options", "opt_AES31"} << "Load_Options";
+    QTest::newRow("open PTX") << QStringList{"Load_Options"} << "Load_Options";
+    QTest::newRow("save CMX") << QStringList{"Save_Options", "OPT_CMX"} << "Save_Options";
+    QTest::newRow("save PT5") << QStringList{"Save_Options", "OPT_PT5"} << "Save_Options";
+    QTest::newRow("export csv") << QStringList{"Save_Options"} << "Save_Options";
   }
-  void eachCommandShowsItsTabs() {
-    QFETCH(QString, handler);
+  void aCommandSeesOnlyItsTabs() {
     QFETCH(QStringList, tabs);
     QFETCH(QString, front);
     // The preferences first: afterwards the command still sees only its own.
     while_dialog_up([] { QCOMPARE(visible_tabs().size(), size_t(8)); });
     PAGESDLG->Options1Click();
     QVERIFY(visible_tabs().empty());
+    OptionTabSet set;
+    for (const QString& t : tabs) set.tabs.push_back(t.toStdString());
+    set.front = front.toStdString();
+    set.save = front == "Save_Options";
     QStringList seen;
     QString current;
     bool status_shown = false;
@@ -208,7 +213,7 @@ class DetailViewTest : public QObject {
       current = PAGESDLG->OptionPanel->currentWidget()->objectName();
       status_shown = PAGESDLG->control("SaveStatus")->isVisible();
     });
-    PAGESDLG->RUN_FOR_COMMAND(handler.toStdString(), "Open");
+    PAGESDLG->RUN_WITH_TABS(set, "Open");
     std::sort(seen.begin(), seen.end());
     std::sort(tabs.begin(), tabs.end());
     QCOMPARE(seen, tabs);
@@ -245,7 +250,7 @@ class DetailViewTest : public QObject {
       if (how == 1) QTest::mouseClick(PAGESDLG->CancelBtn, Qt::LeftButton);
       if (how == 2) PAGESDLG->close();
     });
-    QCOMPARE(PAGESDLG->RUN_FOR_COMMAND("SaveAES_1Click"), 2);
+    QCOMPARE(PAGESDLG->RUN_WITH_TABS(save_tabs("opt_AES31"), ""), 2);
     QCOMPARE(PAGESDLG->OptionResult(), 2);
     QVERIFY(!model::EXPORT_LOAD_MARKER);
     QVERIFY(!opt<QCheckBox>("ExportLoadedMarker")->isChecked());
@@ -275,7 +280,7 @@ class DetailViewTest : public QObject {
           PAGESDLG->OKBtn->setFocus();
         },
         Qt::Key_Return);
-    QCOMPARE(PAGESDLG->RUN_FOR_COMMAND("SaveCMX1Click"), 1);
+    QCOMPARE(PAGESDLG->RUN_WITH_TABS(save_tabs("OPT_CMX"), ""), 1);
     QVERIFY(!model::EDIT_CLEAR);
     QCOMPARE(model::CSV_SIGN, ';');
     QCOMPARE(model::AUTOFADEKURVE, -100);
@@ -300,7 +305,7 @@ class DetailViewTest : public QObject {
       QCOMPARE(port.boxes.size(), size_t(1));
       QVERIFY(port.boxes.back().kind == model::MsgKind::WarningQuestion);
     });
-    PAGESDLG->RUN_FOR_COMMAND("SaveAES_1Click");
+    PAGESDLG->RUN_WITH_TABS(save_tabs("opt_AES31"), "");
   }
 
   void aBadFadeTimeIsRefusedAfterTheFocusLeaves() {
@@ -317,7 +322,7 @@ class DetailViewTest : public QObject {
       QCOMPARE(fade->text(), QString("10"));
       QTRY_VERIFY(fade->hasFocus());
     });
-    PAGESDLG->RUN_FOR_COMMAND("SaveAES_1Click");
+    PAGESDLG->RUN_WITH_TABS(save_tabs("opt_AES31"), "");
   }
 
   // ---- track selection ---------------------------------------------------------------
