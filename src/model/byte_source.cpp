@@ -118,10 +118,9 @@ int OPEN_READABLE_FILE(const std::string& path, int& err, uint64_t& size, uint64
     ::close(fd);
     return -1;
   }
-  // The reads of a regular file block as ever (the flag only kept a FIFO
-  // from hanging the open).
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  // The flag stays: it only kept a FIFO from hanging the open, and reads
+  // of a regular file ignore it (they block as ever), so taking it off
+  // would cost two more system calls on every open of a media header.
   size = static_cast<uint64_t>(st.st_size);
   return fd;
 }
@@ -186,9 +185,13 @@ int READ_WHOLE_FILE(const std::string& path, WholeText& out) {
 
 FileSource::~FileSource() { close(); }
 
-bool FileSource::open(const std::string& path) {
+bool FileSource::open(const std::string& path) { return open_fd(path, SESSION_FILE_LIMIT()); }
+
+bool FileSource::open_stream(const std::string& path) { return open_fd(path, UINT64_MAX); }
+
+bool FileSource::open_fd(const std::string& path, uint64_t most) {
   close();
-  fd_ = OPEN_SESSION_FILE(path, error_, size_);
+  fd_ = OPEN_READABLE_FILE(path, error_, size_, most);
   if (fd_ < 0) {
     SET_IORESULT(error_);
     failed_ = true;

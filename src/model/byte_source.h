@@ -46,7 +46,8 @@ constexpr int kNotRegularFile = EINVAL;
 // Opens path for reading without waiting on a FIFO, and keeps it open only
 // when fstat finds a regular file of at most most bytes: the one check of
 // every open for reading (session files, media, the sources of copies).
-// Returns the descriptor (blocking again for its reads) and the file's
+// Returns the descriptor (its reads block: a regular file's do whatever the
+// open's flags) and the file's
 // size, or -1 with err set (the open's errno, EISDIR, kNotRegularFile or
 // EFBIG). Touches no global.
 int OPEN_READABLE_FILE(const std::string& path, int& err, uint64_t& size, uint64_t most = UINT64_MAX);
@@ -183,8 +184,12 @@ class FileSource : public ByteSource {
 
   // Opens the file for reading; false (with the error in the last I/O
   // result and in error()) when it cannot be opened or is no regular file
-  // of at most kMaxSessionFile bytes.
+  // of at most SESSION_FILE_LIMIT() bytes.
   bool open(const std::string& path);
+  // The same for a reader that holds no more than the block it reads (the
+  // Nuendo XML reader): no size limit applies, since the document never
+  // comes into memory whole.
+  bool open_stream(const std::string& path);
   int error() const { return error_; }
   void close();
   bool is_open() const { return fd_ >= 0; }
@@ -196,6 +201,8 @@ class FileSource : public ByteSource {
   bool refill() override;
 
  private:
+  bool open_fd(const std::string& path, uint64_t most);
+
   int fd_ = -1;
   int error_ = 0;
   uint64_t size_ = 0;  // found by fstat at the open

@@ -32,11 +32,12 @@ using namespace model;
 
 namespace {
 
-// Opens the source for reading. A file that does not open, is no regular
-// file or is too large is reported here, the same way for every format,
-// before the format sees a byte. CODE gets the open result.
-bool open_source(FileSource& source, const std::string& path) {
-  if (source.open(path)) {
+// Opens the source for reading (streamed: without the whole-file limit). A
+// file that does not open, is no regular file or is too large is reported
+// here, the same way for every format, before the format sees a byte. CODE
+// gets the open result.
+bool open_source(FileSource& source, const std::string& path, bool streamed = false) {
+  if (streamed ? source.open_stream(path) : source.open(path)) {
     CODE = 0;
     return true;
   }
@@ -366,7 +367,7 @@ Outcome run_load(const LoadParams& p, const std::string& drop_file, const LoadRe
       if (!read_text(*text, file)) return refuse();
       whole = text->view();
     } else {
-      if (!open_source(source, file)) return refuse();
+      if (!open_source(source, file, p.streamed)) return refuse();
       if (r.whole != nullptr) whole = bytes = READ_SOURCE_BYTES(source);
     }
     if (!RUN_BEFORE_RESET(p, source, name, whole ? &*whole : nullptr)) return refuse();

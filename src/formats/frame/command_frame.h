@@ -110,6 +110,9 @@ struct LoadParams {
   // and before the source names change. False ends the load after it has
   // told the user; the session is untouched.
   std::function<bool(const std::string& file, std::string& bytes)> whole_read;
+  // The source is opened for a reader that holds only the block it reads
+  // (RUN_LOAD with a Reader): no size limit applies to the file.
+  bool streamed = false;
   // The session log's head names the file (its name without the folder)
   // instead of what a header test found.
   bool name_from_file = false;

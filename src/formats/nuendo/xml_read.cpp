@@ -20,6 +20,7 @@
 #include "formats/nuendo/xml_read_internal.h"
 #include "model/numbers.h"
 #include "model/byte_source.h"
+#include "model/io_result.h"
 #include "model/konstanten.h"
 #include "model/messages.h"
 #include "model/pruefen.h"
@@ -52,31 +53,33 @@ std::string gain_text(double v) { return hundredths(gain_db(v)); }
 // ---- frame -------------------------------------------------------------------------
 
 // Whether the document goes on to the closing tag of its root element
-// after from, found as a tag by the scanner (not in a value): a document
+// from the scanner's position, found as a tag (not in a value): a document
 // cut before it is no whole track archive.
-static bool root_closed(std::string_view bytes, uint64_t from, std::string_view root) {
-  MemorySource src(bytes);
-  if (!src.seek(from)) return false;
-  Scanner scan(src);
-  const std::string close = "/" + std::string(root);
+static bool root_closed(Scanner& scan, std::string_view root) {
+  std::string close = "/";
+  close += root;
   for (Tag t = scan.next(); !t.empty(); t = scan.next())
     if (t.closing() && t.element() == close) return true;
   return false;
 }
 
-bool XML_TRACKLIST_OK(std::string_view bytes) {
+bool XML_TRACKLIST_OK(ByteSource& source) {
   // The root is found as the reader finds it; its closing tag is looked
-  // for from the end (the reader makes sure it is a tag).
-  MemorySource src(bytes);
-  Scanner scan(src);
+  // for from the end (the reader makes sure it is a tag). The source is
+  // left where it was.
+  const uint64_t from = source.pos();
+  Scanner scan(source);
   Tag t = scan.next();
   while (!t.empty() && t.element().substr(0, 9) != "tracklist") t = scan.next();
-  if (!t.empty()) {
-    const std::size_t close = bytes.rfind("</" + std::string(t.element()));
-    if (close != std::string_view::npos && close >= scan.pos()) return true;
-  }
-  FEHLER(true, "force line content! ");
-  return false;
+  const bool ok = !t.empty() && scan.occurs_from("</" + std::string(t.element()), scan.pos());
+  source.seek(from);
+  if (!ok) FEHLER(true, "force line content! ");
+  return ok;
+}
+
+bool XML_TRACKLIST_OK(std::string_view bytes) {
+  MemorySource src(bytes);
+  return XML_TRACKLIST_OK(src);
 }
 
 bool XmlReader::run() {
@@ -84,11 +87,11 @@ bool XmlReader::run() {
   // document that ends before its root closes is refused as one without.
   Tag t = s_.next();
   while (!t.empty() && t.element().substr(0, 9) != "tracklist") t = s_.next();
-  if (t.empty() || !root_closed(bytes_, s_.pos(), t.element())) {
+  const uint64_t after_root = s_.pos();
+  if (t.empty() || !root_closed(s_, t.element())) {
     FEHLER(true, "force line content! ");
     return false;
   }
-  const uint64_t after_root = s_.pos();
   // The clip numbering is this load's own (no earlier load's count goes on
   // into the events a first event brings).
   EVENTINDEX = 0;
@@ -116,15 +119,27 @@ bool XmlReader::run() {
   return true;
 }
 
-bool READ_NUENDO_XML(std::string_view bytes) {
-  XmlReader r(bytes);
+bool READ_NUENDO_XML(ByteSource& source) {
+  XmlReader r(source);
+  bool ok = false;
   try {
-    return r.run();
+    ok = r.run();
   } catch (const InputTooLong&) {
     // A tag longer than any real document holds: the file cannot be read.
     frame::SOURCE_OPEN_ERROR(QUELLDATEINAME, EFBIG);
     return false;
   }
+  if (source.failed()) {
+    // A read failed on the way: what came before it is no whole document.
+    frame::SOURCE_OPEN_ERROR(QUELLDATEINAME, IORESULT());
+    return false;
+  }
+  return ok;
+}
+
+bool READ_NUENDO_XML(std::string_view bytes) {
+  MemorySource src(bytes);
+  return READ_NUENDO_XML(src);
 }
 
 frame::Outcome LOAD_NUENDO_XML(const std::string& drop_file) {
@@ -136,9 +151,11 @@ frame::Outcome LOAD_NUENDO_XML(const std::string& drop_file) {
   p.working_text = "loading Nuendo XML ...";
   // The offline search comes after the notices, with the window enabled.
   p.offer_offline_search = false;
-  // Read whole before the session is reset: a file that cannot be read,
-  // or that is no track archive, leaves the loaded session as it was.
-  p.whole_check = XML_TRACKLIST_OK;
+  // Read a block at a time, never whole: no size limit applies. Checked
+  // before the session is reset: a file that cannot be opened, or that is
+  // no track archive, leaves the loaded session as it was.
+  p.streamed = true;
+  p.before_reset = [](ByteSource& source) { return XML_TRACKLIST_OK(source); };
   p.header_test = [](ByteSource&) {
     SOURCEEDLNAME = FILE_NAME_PART(QUELLDATEINAME);
     return true;
@@ -153,11 +170,12 @@ frame::Outcome LOAD_NUENDO_XML(const std::string& drop_file) {
     if (OFFLINE_FILES > 0) ui().search_offline_files(true);  // after the load's own fill
     ui().create_log_foot();
   };
-  return frame::RUN_LOAD(p, drop_file, [](std::string& bytes) {
+  return frame::RUN_LOAD(p, drop_file, frame::Reader([](ByteSource& source) {
     SOURCEEDLNAME = FILE_NAME_PART(QUELLDATEINAME);
     EDL_VERSION.clear();
-    return READ_NUENDO_XML(bytes);
-  });
+    source.seek(0);
+    return READ_NUENDO_XML(source);
+  }));
 }
 
 }  // namespace nuendo

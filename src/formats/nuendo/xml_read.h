@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "formats/frame/command_frame.h"
+#include "model/byte_source.h"
 
 namespace nuendo {
 
@@ -20,11 +21,17 @@ namespace nuendo {
 // TRACKANZAHL, SELECTED_TRACKS, ANFANGTRACKZEIGER, the message list.
 // UTF_DECODE is read, never set. Pumps events as it goes (a cancel throws
 // model::Cancelled).
+// The document is read from the source a window at a time (a file a block
+// at a time): memory does not grow with it. A read that fails on the way
+// is reported as a file that cannot be read.
+bool READ_NUENDO_XML(model::ByteSource& source);
 bool READ_NUENDO_XML(std::string_view bytes);
 
 // The check of a Nuendo XML load before the reset: the document has a root
 // that begins with "tracklist" and closes after it. A document without one
 // gets the reader's own "force line content! " box and false.
+// The source is left where it was.
+bool XML_TRACKLIST_OK(model::ByteSource& source);
 bool XML_TRACKLIST_OK(std::string_view bytes);
 
 // Cuts the clips of audio tracks at the segments of their pool clips (one
@@ -35,8 +42,8 @@ bool XML_TRACKLIST_OK(std::string_view bytes);
 void XML_CHECK_EVENTS();
 
 // Open > Nuendo XML track archive (also the image button and a dropped
-// ".xml" file): question, open dialog, options, the whole file read once,
-// reset, READ_NUENDO_XML, the window fill; then the notices of a negative
+// ".xml" file): question, open dialog, options, the file opened (no size
+// limit: it is read a block at a time) and checked, reset, READ_NUENDO_XML, the window fill; then the notices of a negative
 // project start and of removed clips, the offline search and the session
 // log's foot. A file that cannot be read, or is no track archive, leaves
 // the loaded session as it was.

@@ -434,7 +434,7 @@ void XmlReader::marker(bool is_range, bool as_scene, bool musical) {
   // to the loaded markers); nothing else of the read changes that list.
   if (!sorted_markers_) sorted_markers_.emplace(ANF_MARK_ZEIGER);
   sorted_markers_->insert(m);
-  ui().progress(static_cast<int>(bytes_.empty() ? 0 : s_.pos() * 100 / bytes_.size()));
+  ui().progress(PROGRESS_PERCENT(static_cast<int64_t>(s_.pos()), static_cast<int64_t>(s_.size())));
   PUMP();
 }
 

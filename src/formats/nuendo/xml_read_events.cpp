@@ -72,7 +72,7 @@ void XmlReader::top_level_event(const Tag& t, bool part) {
 
 void XmlReader::NEUESXMLEVENT(int64_t id, EVENTZEIGER& head, const Tag& tag, Units units) {
   ++CLIPANZAHL;
-  ui().progress(static_cast<int>(bytes_.empty() ? 0 : s_.pos() * 100 / bytes_.size()));
+  ui().progress(PROGRESS_PERCENT(static_cast<int64_t>(s_.pos()), static_cast<int64_t>(s_.size())));
   STATUS("load event ID " + std::to_string(id));
   EVENTZEIGER c = nullptr;
   NEWCLIP(c);

@@ -4,6 +4,7 @@
 #include "formats/nuendo/xml_read_internal.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -82,10 +83,9 @@ void XmlReader::read_setup() {
   XML_VOLUMEMAX = false;
   // The first setup object of the whole document, wherever its attributes
   // stand.
-  const std::size_t at = bytes_.find("class=\"PArrangeSetup\"");
-  if (at == std::string_view::npos) return;
-  const std::size_t open = bytes_.rfind('<', at);
-  if (open == std::string_view::npos || !s_.seek(open)) return;
+  if (!s_.seek(0)) return;
+  const std::optional<uint64_t> open = s_.find_opening("class=\"PArrangeSetup\"");
+  if (!open || !s_.seek(*open)) return;
   const Tag setup = s_.next();
   if (setup.self_closing() || setup.element() != "obj") return;
   STATUS("found header...");

@@ -52,7 +52,7 @@ class TempoMap {
 
 class XmlReader {
  public:
-  explicit XmlReader(std::string_view bytes) : bytes_(bytes), src_(bytes), s_(src_) {}
+  explicit XmlReader(model::ByteSource& source) : s_(source) {}
   bool run();
 
  private:
@@ -122,8 +122,6 @@ class XmlReader {
   template <class F>
   void children(std::string_view element, F each_child);
 
-  std::string_view bytes_;
-  model::MemorySource src_;
   Scanner s_;
   bool told_nesting_ = false;
   // The cluster file records by NUENDOFILEID, the first of an id kept (the

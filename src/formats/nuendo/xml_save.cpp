@@ -14,7 +14,6 @@
 #include "formats/frame/save_presets.h"
 #include "formats/nuendo/xml_vocabulary.h"
 #include "formats/nuendo/xml_write.h"
-#include "model/byte_source.h"
 #include "model/id_index.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
@@ -290,12 +289,6 @@ void SPLITPTXMULTITRACKS() {
   }
 }
 
-std::string TOO_LARGE_TO_REOPEN(uint64_t size) {
-  const auto mb = [](uint64_t bytes) { return std::to_string(bytes >> 20); };
-  return "The XML file has " + mb(size) + " MB, more than the " + mb(SESSION_FILE_LIMIT()) +
-         " MB a load reads:\r\nthis program cannot open it again.";
-}
-
 frame::Outcome SAVE_NUENDO_XML() {
   frame::SaveParams p = frame::PROJECT_SAVE();
   p.options_caption = "Set options to save Steinberg XML Track Archive";
@@ -323,10 +316,6 @@ frame::Outcome SAVE_NUENDO_XML() {
   p.ending.log_foot_on_failure = true;
   return frame::RUN_SAVE(p, [](frame::SaveTarget& target) {
     WRITE_NUENDO_XML(target.out());
-    // Written, not yet over the target: the user learns now that the
-    // document is past what the loads read.
-    const uint64_t size = target.out().bytes_written();
-    if (size > SESSION_FILE_LIMIT()) ui().ask(MsgKind::Warning, TOO_LARGE_TO_REOPEN(size), "Please Check!");
     return true;
   });
 }

@@ -22,11 +22,6 @@ namespace nuendo {
 // The command (THauptprogramm.SaveNuendoXMLTrackArchive1Click).
 frame::Outcome SAVE_NUENDO_XML();
 
-// The warning of a save whose document of size bytes is past
-// SESSION_FILE_LIMIT (byte_source.h), so that no load would read it again;
-// the save still goes through (the document is sound for other programs).
-std::string TOO_LARGE_TO_REOPEN(uint64_t size);
-
 // The frame code of the document for FRAMERATE, with the question for a
 // rate the format has no code for (Yes: 25 frames per second). False when
 // it is answered No.

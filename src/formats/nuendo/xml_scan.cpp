@@ -2,6 +2,8 @@
 // the skip of unwanted elements.
 #include "formats/nuendo/xml_scan.h"
 
+#include <string.h>
+
 #include <algorithm>
 
 #include "model/byte_source.h"
@@ -198,37 +200,175 @@ void Scanner::progress() {
   model::PUMP();
 }
 
+namespace {
+
+// The bytes the tag reader stops at: those left out of a tag, the double
+// quote and (outside a value) the ">" that ends the tag. Every other byte
+// is taken in runs.
+enum : uint8_t { kLeftOut = 1, kQuote = 2, kTagEnd = 4 };
+
+struct StopTable {
+  uint8_t kind[256] = {};
+  constexpr StopTable() {
+    kind[static_cast<uint8_t>('\t')] = kind[static_cast<uint8_t>('\r')] = kind[static_cast<uint8_t>('\n')] =
+        kind[0] = kLeftOut;
+    kind[static_cast<uint8_t>('"')] = kQuote;
+    kind[static_cast<uint8_t>('>')] = kTagEnd;
+  }
+};
+constexpr StopTable kStops;
+
+// The first byte of v at or after i whose kind is in mask (v.size() when
+// there is none).
+std::size_t next_stop(std::string_view v, std::size_t i, uint8_t mask) {
+  const auto* p = reinterpret_cast<const uint8_t*>(v.data());
+  const std::size_t n = v.size();
+  while (i < n && (kStops.kind[p[i]] & mask) == 0) ++i;
+  return i;
+}
+
+}  // namespace
+
+bool Scanner::window(std::string_view& v) {
+  v = src_.ahead();
+  if (!v.empty()) return true;
+  if (src_.get() < 0) return false;
+  src_.unget();
+  v = src_.ahead();
+  return !v.empty();
+}
+
 Tag Scanner::next() {
   progress();
-  int ch;
-  do {
-    ch = src_.get();
-  } while (ch >= 0 && blank(static_cast<char>(ch)));
-  if (ch < 0) {
-    end_ = true;
-    return {};
+  std::string_view v;
+  // Leading blanks and line ends, a window at a time.
+  for (;;) {
+    if (!window(v)) {
+      end_ = true;
+      return {};
+    }
+    std::size_t i = 0;
+    while (i < v.size() && blank(v[i])) ++i;
+    src_.advance(i);
+    if (i < v.size()) break;
   }
+  v = src_.ahead();  // from the tag's first byte
+  // Nearly every tag stands whole in the window without a byte left out:
+  // found first, then taken in one piece (one allocation of its size).
+  {
+    bool in_value = false;
+    std::size_t i = 0;
+    const std::size_t most = std::min(v.size(), model::kMaxToken);
+    for (;;) {
+      i = next_stop(v.substr(0, most), i, in_value ? kLeftOut | kQuote : kLeftOut | kQuote | kTagEnd);
+      if (i == most || kStops.kind[static_cast<uint8_t>(v[i])] == kLeftOut) break;
+      if (v[i] == '>' && !in_value) {
+        src_.advance(i + 1);
+        return Tag(std::string(v.substr(0, i + 1)));
+      }
+      in_value = in_value ? false : i > 0 && v[i - 1] == '=';
+      ++i;
+    }
+  }
+  // Otherwise runs of ordinary bytes are copied at once, the window
+  // refilled where it ends (a tag may straddle two reads).
   std::string text;
   bool in_value = false;
-  char last = 0;
-  for (; ch >= 0; ch = src_.get()) {
-    const char c = static_cast<char>(ch);
-    if (c == '\t' || c == '\r' || c == '\n' || c == '\0') continue;
-    text += c;
-    // A tag (and so each value in it) is a token like any other.
-    if (text.size() > model::kMaxToken) src_.stop_overlong();
-    if (in_value) {
-      if (c == '"') in_value = false;
-    } else if (c == '"' && last == '=') {
-      in_value = true;
-    } else if (c == '>') {
-      return Tag(std::move(text));
+  while (window(v)) {
+    std::size_t i = 0;
+    while (i < v.size()) {
+      const std::size_t stop = next_stop(v, i, in_value ? kLeftOut | kQuote : kLeftOut | kQuote | kTagEnd);
+      text.append(v.data() + i, stop - i);
+      // A tag (and so each value in it) is a token like any other.
+      if (text.size() > model::kMaxToken) src_.stop_overlong();
+      if (stop == v.size()) {
+        i = stop;
+        break;
+      }
+      const char c = v[stop];
+      i = stop + 1;
+      if (kStops.kind[static_cast<uint8_t>(c)] == kLeftOut) continue;
+      if (c == '"') {
+        // A double quote opens a value only right after "=".
+        in_value = in_value ? false : !text.empty() && text.back() == '=';
+        text += c;
+      } else {  // ">" outside a value
+        text += c;
+        if (text.size() > model::kMaxToken) src_.stop_overlong();
+        src_.advance(i);
+        return Tag(std::move(text));
+      }
+      if (text.size() > model::kMaxToken) src_.stop_overlong();
     }
-    last = c;
+    src_.advance(i);
   }
   // The input ended inside the tag.
   end_ = true;
   return {};
+}
+
+bool Scanner::seek(uint64_t pos) {
+  end_ = false;
+  // A step back is served again once it has read a step.
+  next_pump_ = std::min(next_pump_, pos + kPumpStep);
+  return src_.seek(pos);
+}
+
+std::optional<uint64_t> Scanner::find_opening(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  std::optional<uint64_t> last_open;  // the last "<" of the windows before
+  std::string carry;                  // their last text.size() - 1 bytes
+  std::string_view v;
+  while (window(v)) {
+    const uint64_t base = src_.pos();
+    // An occurrence that begins in the windows before and ends in this one.
+    if (!carry.empty()) {
+      std::string joint = carry;
+      joint.append(v.substr(0, std::min(v.size(), text.size() - 1)));
+      const std::size_t at = joint.find(text);
+      if (at < carry.size()) {
+        src_.advance(at + text.size() - carry.size());
+        return last_open;
+      }
+    }
+    if (const void* hit = ::memmem(v.data(), v.size(), text.data(), text.size())) {
+      const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - v.data());
+      const void* open = ::memrchr(v.data(), '<', at);
+      src_.advance(at + text.size());
+      if (open != nullptr) return base + static_cast<uint64_t>(static_cast<const char*>(open) - v.data());
+      return last_open;
+    }
+    if (const void* open = ::memrchr(v.data(), '<', v.size()))
+      last_open = base + static_cast<uint64_t>(static_cast<const char*>(open) - v.data());
+    carry.append(v.substr(v.size() - std::min(v.size(), text.size() - 1)));
+    if (carry.size() > text.size() - 1) carry.erase(0, carry.size() - (text.size() - 1));
+    src_.advance(v.size());
+  }
+  return std::nullopt;
+}
+
+bool Scanner::occurs_from(std::string_view text, uint64_t from) {
+  constexpr uint64_t kStep = 64 * 1024;
+  const uint64_t size = src_.size();
+  if (text.empty() || from > size) return false;
+  std::string part;
+  // Each step reads its block and the text's length less one beyond it,
+  // so an occurrence across two blocks is found.
+  for (uint64_t hi = size; hi > from;) {
+    const uint64_t lo = hi - from > kStep ? hi - kStep : from;
+    const uint64_t want = std::min<uint64_t>(size, hi + text.size() - 1) - lo;
+    part.clear();
+    if (!src_.seek(lo)) return false;
+    std::string_view v;
+    while (part.size() < want && window(v)) {
+      const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(v.size(), want - part.size()));
+      part.append(v.data(), n);
+      src_.advance(n);
+    }
+    if (part.find(text) != std::string::npos) return true;
+    hi = lo;
+  }
+  return false;
 }
 
 void Scanner::skip(std::string_view element) {

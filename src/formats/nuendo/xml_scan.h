@@ -76,7 +76,8 @@ std::string DECODE_XML(std::string_view text);
 // Appends the code point cp to s in UTF-8 (one to four bytes).
 void APPEND_UTF8(std::string& s, uint32_t cp);
 
-// The tag reader over the source.
+// The tag reader over the source, which it reads a window at a time (a
+// file a block at a time: memory does not grow with the document).
 class Scanner {
  public:
   explicit Scanner(model::ByteSource& source) : src_(source) {}
@@ -92,15 +93,26 @@ class Scanner {
   // Skips the element of tag unless it is self-closing.
   void skip_unless_self_closing(const Tag& tag);
 
+  // Finds the first occurrence of text (which holds no "<") at or after
+  // the current position, a block at a time: the offset of the last "<"
+  // before it (the tag that holds it), the scanner left behind it.
+  // nullopt when text does not occur, or no "<" stands before it.
+  std::optional<uint64_t> find_opening(std::string_view text);
+  // Whether text occurs at or after the offset from, searched block by
+  // block from the end of the input back (what is sought closes the
+  // document). Leaves the position somewhere: seek before reading on.
+  bool occurs_from(std::string_view text, uint64_t from);
+
   bool at_end() const { return end_; }
+  uint64_t size() const { return src_.size(); }
   uint64_t pos() const { return src_.pos(); }
-  bool seek(uint64_t pos) {
-    end_ = false;
-    return src_.seek(pos);
-  }
+  bool seek(uint64_t pos);
 
  private:
   void progress();
+  // The bytes the source holds ahead, refilled when none are left; false
+  // at the end of the input.
+  bool window(std::string_view& v);
 
   model::ByteSource& src_;
   bool end_ = false;

@@ -6,6 +6,7 @@
 // written in the shape exported archives take.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -410,6 +411,103 @@ TEST_F(NuendoRead, TokensAreBounded) {
   // Decoding: a reference ends within a few characters or is none.
   EXPECT_EQ(DECODE_XML("&&amp;&#65;&#x42;&amp &;;&#;"), "&&AB&amp &;;&#;");
   EXPECT_EQ(DECODE_XML(std::string(100000, '&') + ";"), std::string(100000, '&') + ";");
+}
+
+// Hands a document out a few bytes per read, as a file source hands a file
+// out a block at a time: every tag, value and text sought meets the end of
+// a window somewhere.
+class TrickleSource : public ByteSource {
+ public:
+  TrickleSource(std::string_view bytes, std::size_t n) : bytes_(bytes), n_(n) { place(0); }
+  bool seek(uint64_t pos) override {
+    if (pos > bytes_.size() || overlong_) return false;
+    place(pos);
+    return true;
+  }
+  uint64_t size() const override { return bytes_.size(); }
+
+ protected:
+  bool refill() override {
+    const uint64_t at = pos();
+    if (at >= bytes_.size()) return false;
+    place(at);
+    return true;
+  }
+
+ private:
+  void place(uint64_t at) {
+    const auto* d = reinterpret_cast<const uint8_t*>(bytes_.data());
+    base_ = at;
+    window_ = cur_ = d + at;
+    begin_ = at > 0 ? cur_ - 1 : cur_;
+    end_ = d + std::min<uint64_t>(bytes_.size(), at + n_);
+  }
+  std::string_view bytes_;
+  std::size_t n_;
+};
+
+// The reader reads a stream as it reads a document held whole: the golden
+// documents, cut and hostile ones, read through windows of a few bytes,
+// give the same session, log and boxes as from memory; the check before
+// the reset finds a root's closing tag that straddles its search blocks.
+TEST_F(NuendoRead, AStreamReadsAsTheWholeDocument) {
+  struct Doc {
+    std::string name, bytes;
+  };
+  std::vector<Doc> docs;
+  for (const auto& e : std::filesystem::directory_iterator(QV_NUENDO_GOLDEN_DIR))
+    if (e.path().extension() == ".xml") docs.push_back({e.path().filename().string(), ReadFile(e.path().string())});
+  std::sort(docs.begin(), docs.end(), [](const Doc& a, const Doc& b) { return a.name < b.name; });
+  ASSERT_GE(docs.size(), 10u);
+  const std::string one = kHead + setup(rate_line("48000")) + tracks(track("A", 1, {1, 2})) + kTail;
+  docs.push_back({"cut in a tag", one.substr(0, one.size() - 6)});
+  docs.push_back({"cut in a value", one.substr(0, one.find("value=\"48000") + 9)});
+  docs.push_back({"the setup behind the tracks", kHead + tracks(track("B", 1, {1})) + setup(rate_line("96000")) + kTail});
+  docs.push_back({"a value past the token bound", kHead + tracks(track(std::string(kMaxToken + 16, 'v'), 1, {1, 2})) + kTail});
+  docs.push_back({"a tag without \">\"", kHead + "<obj class=\"x\" " + std::string(kMaxToken + 16, ' ') + kTail});
+  struct Result {
+    bool read;
+    std::string session;
+    std::vector<std::string> log, boxes;
+  };
+  const auto read = [&](auto&& reading) {
+    RESET_VARIABLEN();
+    SAMPLERATE = FRAMERATE = 0;
+    QUELLDATEINAME = "/in/stream.xml";
+    LOGMESSAGES.clear();
+    ui.boxes.clear();
+    Result r;
+    r.read = reading();
+    r.session = DUMP_SESSION();
+    r.log = LOGMESSAGES;
+    for (const auto& b : ui.boxes) r.boxes.push_back(b.text);
+    return r;
+  };
+  for (const Doc& d : docs) {
+    const Result whole = read([&] { return READ_NUENDO_XML(d.bytes); });
+    const bool large = d.bytes.size() > kMaxToken;
+    for (const std::size_t n : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
+      if (large && n < 4096) continue;
+      SCOPED_TRACE(d.name + ", " + std::to_string(n) + " bytes a read");
+      const Result streamed = read([&] {
+        TrickleSource src(d.bytes, n);
+        return READ_NUENDO_XML(src);
+      });
+      EXPECT_EQ(streamed.read, whole.read);
+      EXPECT_EQ(streamed.session, whole.session);
+      EXPECT_EQ(streamed.log, whole.log);
+      EXPECT_EQ(streamed.boxes, whole.boxes);
+      TrickleSource src(d.bytes, n);
+      EXPECT_EQ(XML_TRACKLIST_OK(src), XML_TRACKLIST_OK(std::string_view(d.bytes)));
+      EXPECT_EQ(src.pos(), 0u);
+    }
+  }
+  // The closing tag across the blocks the check reads from the end.
+  const std::string padded = one.substr(0, one.size() - 2) + std::string(65536 - 6, '\n');
+  for (const std::size_t n : {std::size_t{7}, std::size_t{65536}}) {
+    TrickleSource src(padded, n);
+    EXPECT_TRUE(XML_TRACKLIST_OK(src)) << n;
+  }
 }
 
 TEST_F(NuendoRead, EndlessFoldersStopAtTheirDepth) {

@@ -190,43 +190,35 @@ TEST_F(NuendoSave, WritesTheDocumentWithTheOptionsAndTheEnding) {
   EXPECT_TRUE(ui.boxes.empty());
 }
 
-// A document past the size the loads read is still written (other programs
-// read it), with a warning before it replaces the target; a load then
-// refuses it as the warning says. The limit is lowered for the test so
-// that a small document shows it.
-TEST_F(NuendoSave, ADocumentPastTheLoadLimitIsSavedWithAWarning) {
-  struct Row {
-    uint64_t limit;
-    bool warned;
-  };
-  for (const Row& r : {Row{1024, true}, Row{kMaxSessionFile, false}}) {
-    SCOPED_TRACE(r.limit);
-    RecordingUi u;
-    struct Limit {
-      uint64_t before;
-      explicit Limit(uint64_t bytes) : before(SET_SESSION_FILE_LIMIT(bytes)) {}
-      ~Limit() { SET_SESSION_FILE_LIMIT(before); }
-    } limit(r.limit);
-    one_clip();
-    u.save_files.push_back(dir.file("big.xml"));
-    ASSERT_EQ(nuendo::SAVE_NUENDO_XML(), Outcome::Done);
-    const std::string doc = ReadFile(dir.file("big.xml"));
-    ASSERT_GT(doc.size(), 1024u);
-    ASSERT_EQ(u.boxes.size(), r.warned ? 1u : 0u);
-    std::string again;
-    if (r.warned) {
-      EXPECT_EQ(u.boxes[0].text, nuendo::TOO_LARGE_TO_REOPEN(doc.size()));
-      EXPECT_TRUE(u.boxes[0].kind == MsgKind::Warning);
-      EXPECT_EQ(READ_WHOLE_FILE(dir.file("big.xml"), again), EFBIG);
-    } else {
-      EXPECT_EQ(READ_WHOLE_FILE(dir.file("big.xml"), again), 0);
-      EXPECT_EQ(again, doc);
-    }
-    TearDown();
-    SetUp();
-  }
-  EXPECT_EQ(nuendo::TOO_LARGE_TO_REOPEN(uint64_t{1400} << 20),
-            "The XML file has 1400 MB, more than the 1024 MB a load reads:\r\nthis program cannot open it again.");
+// A document past the size the whole-file loads read is saved without a
+// word and opens again: the Nuendo XML load reads a block at a time, so no
+// such limit applies to it. The limit is lowered for the test so that a
+// small document shows it.
+TEST_F(NuendoSave, ADocumentPastTheWholeFileLimitIsSavedAndOpensAgain) {
+  struct Limit {
+    uint64_t before;
+    explicit Limit(uint64_t bytes) : before(SET_SESSION_FILE_LIMIT(bytes)) {}
+    ~Limit() { SET_SESSION_FILE_LIMIT(before); }
+  } limit(1024);
+  one_clip();
+  ASSERT_EQ(save("big.xml"), Outcome::Done);
+  EXPECT_EQ(box_texts(), std::vector<std::string>{});
+  const std::string doc = ReadFile(dir.file("big.xml"));
+  ASSERT_GT(doc.size(), 1024u);
+  // The limit holds for the whole-file reads...
+  std::string again;
+  EXPECT_EQ(READ_WHOLE_FILE(dir.file("big.xml"), again), EFBIG);
+  // ...and the load reads the document all the same.
+  TearDown();
+  SetUp();
+  ASSERT_EQ(nuendo::LOAD_NUENDO_XML(dir.file("big.xml")), Outcome::Done);
+  EXPECT_EQ(box_texts(), std::vector<std::string>{});
+  EXPECT_EQ(TRACKANZAHL, 1);
+  ASSERT_EQ(CLIPANZAHL, 1);
+  ASSERT_NE(ANFANGTRACKZEIGER, nullptr);
+  ASSERT_NE(ANFANGTRACKZEIGER->CLIPLISTE, nullptr);
+  EXPECT_EQ(ANFANGTRACKZEIGER->CLIPLISTE->NAME, "take");
+  EXPECT_EQ(ANFANGTRACKZEIGER->NAME, "Dialog");
 }
 
 TEST_F(NuendoSave, MessagesGiveSeeLogfile) {
