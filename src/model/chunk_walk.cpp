@@ -9,9 +9,13 @@ namespace model {
 namespace media {
 
 namespace {
-// Enough for the RIFF header, fmt, a broadcast-wave chunk with a short
-// coding history and the data chunk's header of nearly every file.
-constexpr uint64_t kHeadBytes = 8192;
+// The first read of every file: enough for the RIFF header, fmt, a
+// broadcast-wave chunk with its coding history, the data chunk's header and
+// the small chunks around it of nearly every file, and the whole of a
+// short one (its chunks after the data too). One system call then serves
+// the chunk list; a chunk beyond it (the iXML behind a long recording's
+// audio) costs one more read.
+constexpr uint64_t kHeadBytes = 16384;
 
 // More chunks than any real file holds; a file of tiny chunks ends the walk
 // here instead of becoming a list as long as the file is large.

@@ -374,6 +374,51 @@ TEST_F(MediaHeader, Rf64LengthIsTheDs64DataSize) {
   }
 }
 
+// The chunk list of a broadcast-wave file comes in one read when it lies
+// in the file's first 16 KiB (a short file whole, its iXML behind the
+// audio too); a chunk past that costs one read more, never one per chunk.
+TEST_F(MediaHeader, TheChunkListComesInAsFewReadsAsItNeeds) {
+  class CountingSource : public SpanSource {
+   public:
+    using SpanSource::SpanSource;
+    int64_t read_at(uint64_t offset, void* buf, std::size_t n) override {
+      ++reads;
+      return SpanSource::read_at(offset, buf, n);
+    }
+    int reads = 0;
+  };
+  BextFields b;
+  b.description = "sSCENE=7\r\nsTAKE=2\r\n";
+  b.time_reference = 48000 * 10;
+  b.history = "A=PCM,F=48000,W=24,M=stereo\r\n";
+  const std::string ixml = "<?xml version=\"1.0\"?><BWFXML><SCENE>7</SCENE><TAKE>2</TAKE></BWFXML>";
+  struct Row {
+    const char* what;
+    std::size_t audio_frames;
+    int reads;
+  };
+  // 8 KiB and more: past the first read of before; 5,000 frames put the
+  // iXML past the first 16 KiB.
+  for (const Row& r : {Row{"short file", 1400, 1}, Row{"iXML past the first read", 5000, 2}}) {
+    SCOPED_TRACE(r.what);
+    RESET_VARIABLEN();
+    SAMPLERATE = 48000;
+    const std::string bytes = RiffBuilder()
+                                  .chunk("bext", bext_body(b))
+                                  .chunk("fmt ", fmt_body(1, 2, 48000, 24))
+                                  .chunk("data", stereo24(r.audio_frames))
+                                  .chunk("iXML", ixml)
+                                  .bytes();
+    CountingSource src(bytes.data(), bytes.size());
+    audioliste rec;
+    READ_FILE_PROPERTIES_FROM(src, "/mem/x.wav", rec);
+    EXPECT_EQ(src.reads, r.reads) << bytes.size();
+    EXPECT_EQ(rec.LENGTH, static_cast<int64_t>(r.audio_frames));
+    EXPECT_EQ(rec.TIMESTAMP, 48000 * 10);
+    EXPECT_EQ(rec.meta().SCENE, "7");
+  }
+}
+
 // An interrupted recording: RIFF and data sizes 0 (or the RIFF size past
 // the end). The bext before the audio is read, the length comes from the
 // real size.
