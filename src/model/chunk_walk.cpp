@@ -38,6 +38,21 @@ ByteCursor HeaderIo::view(uint64_t offset, uint64_t n, std::string& buf) {
   if (offset >= size_) return ByteCursor(static_cast<const void*>(""), 0);
   n = std::min(n, size_ - offset);
   if (offset + n <= head_.size()) return ByteCursor(head_.data() + offset, static_cast<std::size_t>(n));
+  if (n <= kHeadBytes) {
+    // A short view past the head is read with what follows it, and later
+    // views in that stretch are served from it. The bytes are copied into
+    // buf, so a view stays valid whatever is read after it.
+    if (offset < ahead_at_ || offset + n > ahead_at_ + ahead_.size()) {
+      ahead_.resize(static_cast<std::size_t>(std::min<uint64_t>(kHeadBytes, size_ - offset)));
+      const int64_t got = src_.read_at(offset, ahead_.data(), ahead_.size());
+      ahead_.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+      ahead_at_ = offset;
+    }
+    const uint64_t from = offset - ahead_at_;
+    const uint64_t there = from < ahead_.size() ? std::min<uint64_t>(n, ahead_.size() - from) : 0;
+    buf.assign(ahead_.data() + from, static_cast<std::size_t>(there));
+    return ByteCursor(buf.data(), buf.size());
+  }
   buf.resize(static_cast<std::size_t>(n));
   const int64_t got = n ? src_.read_at(offset, buf.data(), buf.size()) : 0;
   buf.resize(got > 0 ? static_cast<std::size_t>(got) : 0);

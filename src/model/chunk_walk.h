@@ -19,7 +19,9 @@ namespace media {
 
 // Positioned, bounded reads. The first bytes of the file are read once and
 // served from memory, since nearly every header lies there; the rest is
-// read on demand. A read failure makes the views empty (the parse ends).
+// read on demand, a short view with what follows it (a chunk's header
+// brings its body along, when that is short). A read failure makes the
+// views empty (the parse ends).
 class HeaderIo {
  public:
   explicit HeaderIo(MediaSource& src);
@@ -33,6 +35,9 @@ class HeaderIo {
   MediaSource& src_;
   uint64_t size_;
   std::string head_;
+  // The last read past the head: the bytes from ahead_at_ on.
+  std::string ahead_;
+  uint64_t ahead_at_ = 0;
 };
 
 // One chunk of a RIFF or IFF body.
