@@ -129,7 +129,10 @@ void dispatch(media::HeaderIo& io, const std::string& path, audioliste& rec) {
     ByteCursor atom = io.view(0, 12, buf);
     if (atom.size() < 12) return;
     atom.skip(4);
-    if (media::LOWER(atom.fourcc()) == "ftyp") return;
+    if (media::LOWER(atom.fourcc()) == "ftyp") {
+      READ_QUICKTIME_SOUND(io, path, rec);
+      return;
+    }
     at = 12;  // a QuickTime file without ftyp: the next 12 bytes decide
   }
   ByteCursor c = io.view(at, 12, buf);

@@ -1,7 +1,7 @@
 // The media header reader: fills the header and metadata fields of one
 // media-file record (format, channels, rate, bits, length, data offset,
 // broadcast-wave and iXML metadata, UMID words, first cue label) from the
-// file's header. WAV/RF64, AIFF/AIFC, QuickTime/MP4 (size only), MXF
+// file's header. WAV/RF64, AIFF/AIFC, QuickTime/MP4 (the sound stream through libavformat), MXF
 // (through libavformat) and other files. Never changes the file.
 //
 // Globals written: WAV_FILE, BWF_FILE, AIF_FILE, BAF_FILE, MXF_FILE,

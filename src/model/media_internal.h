@@ -47,5 +47,9 @@ void CLEAN_ORIGINATOR(std::string& s);
 void READ_WAV_BRANCH(media::HeaderIo& io, const std::string& path, audioliste& rec, bool rf64);
 void READ_AIFF_BRANCH(media::HeaderIo& io, const std::string& path, audioliste& rec);
 void READ_MXF_BRANCH(media::HeaderIo& io, const std::string& path, audioliste& rec);
+// A QuickTime/MP4 file (first atom "ftyp"): the first sound stream's rate,
+// channels, bits and length, read through libavformat; the format code
+// stays 0. Without a sound stream (or the library) only the size is known.
+void READ_QUICKTIME_SOUND(media::HeaderIo& io, const std::string& path, audioliste& rec);
 
 }  // namespace model

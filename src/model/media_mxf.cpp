@@ -272,6 +272,33 @@ void READ_BWF_METADATA(const std::string& path, audioliste& rec, std::string& ti
   src->close();
 }
 
+void READ_QUICKTIME_SOUND(media::HeaderIo& io, const std::string& path, audioliste& rec) {
+  // Picture editors and cameras hand over their sound in these files: a
+  // clip that plays it needs its channels, rate and length as a sound
+  // file's. Only the sound stream's parameters are taken; the container's
+  // metadata belongs to the picture.
+  AvInput input(io.source(), path);
+  AVFormatContext* ctx = input.get();
+  if (ctx == nullptr) return;
+  for (unsigned i = 0; i < ctx->nb_streams; ++i) {
+    const AVStream* st = ctx->streams[i];
+    if (st == nullptr || st->codecpar == nullptr || st->codecpar->codec_type != AVMEDIA_TYPE_AUDIO) continue;
+    const AVCodecParameters* par = st->codecpar;
+    if (par->sample_rate <= 0 || par->ch_layout.nb_channels <= 0) continue;
+    rec.RATE = par->sample_rate;
+    rec.CHANNELS = static_cast<uint8_t>(std::min(par->ch_layout.nb_channels, 255));
+    rec.BITS = par->bits_per_coded_sample > 0 ? par->bits_per_coded_sample : par->bits_per_raw_sample;
+    int64_t length = 0;
+    if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
+      length = av().rescale_q(st->duration, st->time_base, AVRational{1, par->sample_rate});
+    else if (ctx->duration != AV_NOPTS_VALUE && ctx->duration > 0)
+      length = av().rescale_q(ctx->duration, AVRational{1, AV_TIME_BASE}, AVRational{1, par->sample_rate});
+    rec.LENGTH = length;
+    rec.MULTICHANNEL = rec.CHANNELS > 1 ? 1 : 0;
+    return;
+  }
+}
+
 void READ_MXF_BRANCH(media::HeaderIo& io, const std::string& path, audioliste& rec) {
   ++MXF_FILE;
   rec.FORMAT = 3;

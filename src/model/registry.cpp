@@ -388,6 +388,9 @@ void new_file(AUDIOZEIGER& head, const std::string& path_in, std::string path, i
     const std::string ext = lower_extension(f->ORIGPFAD);
     if (ext == ".avi" || ext == ".mp4" || ext == ".mpg" || ext == ".mov" || ext == ".mxv") f->TYP = "VIDEO";
     id = VIDEODATEIANZAHL;
+    // A picture file is looked for like a sound file: a missing one is
+    // offline, and a save does not count its clips as written.
+    READ_FILE_PROPERTIES(f->PFAD, *f);
     return;
   }
 

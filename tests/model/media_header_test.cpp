@@ -117,15 +117,22 @@ TEST_F(MediaHeader, RealFilesGiveTheirHeaderFields) {
                  },
                  3, 1, 48000, 24, 0, 9600},
         // QuickTime and MP4 files that begin with "ftyp" (as ffmpeg writes
-        // both) are online with their size; nothing else is read of them.
-        RealCase{"mp4_size_only", "h.mp4",
+        // both) keep the format 0 with the rate, channels, bits and length
+        // of their sound stream, which a clip may play.
+        RealCase{"mp4_sound_stream", "h.mp4",
                  [](const TempDir& d, const std::string& o) {
                    return ffmpeg({"-i", src(d, "stereo16.wav"), "-c:a", "aac", o});
                  },
-                 0, 0, 0, 0, 0, 0},
-        RealCase{"mov_pcm_size_only", "i.mov",
+                 0, 2, 48000, 16, 0, 9600},
+        RealCase{"mov_pcm_sound_stream", "i.mov",
                  [](const TempDir& d, const std::string& o) {
                    return ffmpeg({"-i", src(d, "stereo16.wav"), "-c:a", "pcm_s24le", o});
+                 },
+                 0, 2, 48000, 24, 0, 9600},
+        // A picture file without sound keeps only its size.
+        RealCase{"mp4_picture_only", "j.mp4",
+                 [](const TempDir&, const std::string& o) {
+                   return ffmpeg({"-f", "lavfi", "-i", "testsrc=size=32x24:rate=25:duration=0.2", "-c:v", "mpeg4", o});
                  },
                  0, 0, 0, 0, 0, 0}};
   for (const RealCase& c : cases) {

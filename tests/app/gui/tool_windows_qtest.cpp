@@ -215,9 +215,9 @@ class ToolWindowsTest : public QObject {
     VIEWER->shWAVONLY->setChecked(false);
     viewer_browse(dir);
     QCOMPARE(column(VIEWER->Items, 1), (QStringList{"a.wav", "b.mov", "c.mp4", "d.mxf"}));
-    // The header reader reads no more than the size of a QuickTime or MP4
-    // file with its ftyp atom (format 0, shown empty); "other" is a file it
-    // could not place, as a MOV file without ftyp.
+    // A QuickTime or MP4 file with its ftyp atom keeps the format 0 (shown
+    // empty) with its sound stream's values; "other" is a file the header
+    // reader could not place, as a MOV file without ftyp.
     QCOMPARE(column(VIEWER->Items, 4), (QStringList{"WAV", "", "", "MXF"}));
     QCOMPARE(VIEWER->Items->index(3, 5).data().toString(), QString("1"));
     testing_support::write_file(dir + "/e.mov", std::string(64, 'z'));
