@@ -323,6 +323,21 @@ void EINFUEGEN_TRACKS_RECHTS(TRACKZEIGER first) {
       k = 0;
       continue;
     }
+    // A clip whose file the split did not divide (a picture file's sound,
+    // any file but a WAV) plays every channel where it is; only the clips
+    // of split files go on to a track of their next channel.
+    auto divided = [&find_file, pt5_target](EVENTZEIGER c) {
+      if (pt5_target) return true;
+      const AUDIOZEIGER f = find_file(c->DATEIID);
+      return f == nullptr || f->extra().PARTNERID != 0;
+    };
+    bool any_divided = false;
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr && !any_divided; c = c->NEXT)
+      any_divided = c->MULTICHANNEL != 0 && divided(c);
+    if (!any_divided && !pt5_target) {
+      k = 0;
+      continue;
+    }
     if (k == 0) chain_files.clear();
     if (k > 0 && static_cast<std::size_t>(k) > file_count) {
       // Longer than the list of files: a partner chain that never ends.
@@ -375,7 +390,7 @@ void EINFUEGEN_TRACKS_RECHTS(TRACKZEIGER first) {
     bool loop_reported = false;
     EVENTZEIGER clip_tail = nullptr;
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
-      if (c->MULTICHANNEL == 0 && !pt5_target) continue;
+      if ((c->MULTICHANNEL == 0 || !divided(c)) && !pt5_target) continue;
       EVENTZEIGER nc = nullptr;
       NEWCLIP(nc);
       ui().status(0, "insert track " + t->NAME + ", event at " +

@@ -63,14 +63,15 @@ std::string without_extension(const std::string& name) {
 }
 
 // The loaded file of a clip: among the records whose ORIGID is the clip's
-// file id, the first whose path (or loaded path) is the clip's, else the
-// first of the clip's kind (a video clip's is a "VIDEO" record, any other
-// clip's one that is not), else the first. Video files are numbered apart
-// from audio files, so an id alone may name two files. The loaded records
-// are numbered in list order; the index holds their ids sorted, so a
-// lookup reads the records of one id only and the index copies no path.
-// The kind is taken when the index is built: marking a file "VIDEO" for
-// a video clip does not change which file a later clip finds.
+// file id, the first whose path (or loaded path) is the clip's and whose
+// kind is the clip's (a video clip's is a "VIDEO" record, any other clip's
+// one that is not), else the first of the clip's path, else the first of
+// its kind, else the first. Video files are numbered apart from audio
+// files, so an id alone may name two files, and one file that serves a
+// picture clip and a sound clip may be registered once for each. The
+// loaded records are numbered in list order; the index holds their ids
+// sorted, so a lookup reads the records of one id only and the index
+// copies no path.
 class ClipFileIndex {
  public:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
@@ -92,13 +93,15 @@ class ClipFileIndex {
     const auto [it, end] = by_id_.equal(c->DATEIID);
     if (it == end) return kNone;
     const bool video = c->TYP == "VIDEO";
-    std::size_t of_kind = kNone;
+    std::size_t of_kind = kNone, of_path = kNone;
     for (auto k = it; k != end; ++k) {
       const Loaded& l = recs_[k->index];
-      if (l.rec->PFAD == c->PFAD || l.rec->ORIGPFAD == c->PFAD) return k->index;
+      const bool path = l.rec->PFAD == c->PFAD || l.rec->ORIGPFAD == c->PFAD;
+      if (path && l.video == video) return k->index;
+      if (path && of_path == kNone) of_path = k->index;
       if (of_kind == kNone && l.video == video) of_kind = k->index;
     }
-    return of_kind != kNone ? of_kind : it->index;
+    return of_path != kNone ? of_path : of_kind != kNone ? of_kind : it->index;
   }
 
   AUDIOZEIGER record(std::size_t index) const { return index == kNone ? nullptr : recs_[index].rec; }
@@ -123,24 +126,30 @@ class ClipFileIndex {
 // find it.
 class SaveList {
  public:
-  SaveList(int32_t& count, const ClipFileIndex& loaded) : count_(count), by_loaded_(loaded.size()) {}
+  SaveList(int32_t& count, const ClipFileIndex& loaded)
+      : count_(count), by_loaded_(loaded.size()), by_loaded_video_(loaded.size()) {}
 
-  // The save id of the loaded record f (number index of the loaded list),
-  // adding a record for it when none matches. Offline files linked to the
-  // placeholder share one record (matched by path). A loaded record has
-  // one save record: two loaded records that share an id (an audio and a
-  // video file, which are numbered apart) keep a save record each, so no
-  // clip takes the other file's path.
-  int64_t proof_saveaudio(AUDIOZEIGER f, std::size_t index) {
+  // The save id of the loaded record f (number index of the loaded list)
+  // for a clip of picture (video) or of sound, adding a record for it when
+  // none matches. Offline files linked to the placeholder share one record
+  // (matched by path). A loaded record has one save record per kind of
+  // clip that uses it: a file that serves a picture clip and a sound clip
+  // is written as a picture file for the one and as a sound file for the
+  // other, whatever its extension or the kind it was loaded with; two
+  // loaded records that share an id (an audio and a video file, which are
+  // numbered apart) keep a save record each, so no clip takes the other
+  // file's path.
+  int64_t proof_saveaudio(AUDIOZEIGER f, std::size_t index, bool video) {
     const bool by_path = f->OFFLINE != 0 && SETDUMMY;
-    const Entry* hit = by_loaded_[index].rec != nullptr ? &by_loaded_[index] : nullptr;
+    std::vector<Entry, HugePageAllocator<Entry>>& loaded = video ? by_loaded_video_ : by_loaded_;
+    const Entry* hit = loaded[index].rec != nullptr ? &loaded[index] : nullptr;
     if (by_path) {
-      if (auto it = by_path_.find(f->PFAD); it != by_path_.end()) {
+      if (auto it = by_path_.find(path_key(f->PFAD, video)); it != by_path_.end()) {
         if (hit == nullptr || it->second.place < hit->place) hit = &it->second;
       }
     }
     if (hit != nullptr) return hit->rec->ID;
-    return add(f, index);
+    return add(f, index, video);
   }
 
  private:
@@ -149,7 +158,9 @@ class SaveList {
     std::size_t place = 0;
   };
 
-  int64_t add(AUDIOZEIGER f, std::size_t index) {
+  static std::string path_key(const std::string& path, bool video) { return (video ? "V" : "A") + path; }
+
+  int64_t add(AUDIOZEIGER f, std::size_t index, bool video) {
     AUDIOZEIGER rec = nullptr;
     if (reused_ < g_save_records.size()) {
       rec = g_save_records[reused_++];
@@ -162,6 +173,9 @@ class SaveList {
     rec->ID = count_ + 1;
     rec->ORIGPFAD = f->PFAD;
     rec->USED = 0;
+    // The kind of the clips it serves.
+    if (video) rec->TYP = "VIDEO";
+    else if (rec->TYP == "VIDEO") rec->TYP = "AUDIO";
     if (rec->has_meta()) {
       audio_meta& m = rec->set_meta();
       m.ORIGTAKE.clear();
@@ -180,9 +194,9 @@ class SaveList {
     LINK_AT_TAIL(ANF_SAVE_ZEIGER, rec);
 
     const std::size_t place = static_cast<std::size_t>(count_);
-    by_loaded_[index] = Entry{rec, place};
+    (video ? by_loaded_video_ : by_loaded_)[index] = Entry{rec, place};
     // Only files linked to the placeholder are matched by path.
-    if (SETDUMMY) by_path_.emplace(rec->ORIGPFAD, Entry{rec, place});
+    if (SETDUMMY) by_path_.emplace(path_key(rec->ORIGPFAD, video), Entry{rec, place});
 
     if (f->OFFLINE != 0 && SETDUMMY && f->PFAD == DUMMYST) place_placeholder(rec);
     SAVEDFILESPACE += rec->FILESIZE;
@@ -207,7 +221,10 @@ class SaveList {
 
   int32_t& count_;
   std::size_t reused_ = 0;
-  std::vector<Entry, HugePageAllocator<Entry>> by_loaded_;  // by the number of the loaded record
+  // By the number of the loaded record: the records of sound clips and
+  // those of picture clips.
+  std::vector<Entry, HugePageAllocator<Entry>> by_loaded_;
+  std::vector<Entry, HugePageAllocator<Entry>> by_loaded_video_;
   std::unordered_map<std::string, Entry> by_path_;
 };
 
@@ -245,14 +262,13 @@ void SORTONLYUSEDFILES(int32_t& count) {
 
       const std::size_t index = loaded.find(c);
       AUDIOZEIGER f = loaded.record(index);
-      if (f != nullptr && c->TYP == "VIDEO") f->TYP = "VIDEO";
 
       const bool excluded = f != nullptr && EXPORT_ONLY_USED_FILES && f->OFFLINE != 0 && !SETDUMMY;
       ++g_counts.clips;
       if (excluded) ++g_counts.left_out;
       if (f != nullptr && f->REFCOUNT != 0 && !excluded) {
         if (f->OFFLINE != 0 && SETDUMMY) c->PHASEINVERT = 0;
-        c->DATEIID = save.proof_saveaudio(f, index);
+        c->DATEIID = save.proof_saveaudio(f, index, c->TYP == "VIDEO");
       } else {
         // No save record has id 0, so no writer takes another file's path
         // for this clip.

@@ -297,7 +297,10 @@ TEST_F(SaveList, CountsAndFlagsOfTheOutput) {
   EXPECT_EQ(u->STEREOSPLIT, 1);
   EXPECT_EQ(s->MULTICHANNEL, 1);
   EXPECT_EQ(s->CHANNEL, 2);
-  EXPECT_EQ(ANFANG_DATEI_ZEIGER->NEXT->NEXT->TYP, "VIDEO");
+  // The picture clip's save record is a picture file; the loaded file
+  // keeps the kind it was loaded with.
+  EXPECT_EQ(save_records()[1]->TYP, "VIDEO");
+  EXPECT_EQ(ANFANG_DATEI_ZEIGER->NEXT->NEXT->TYP, "");
   RESET_SAVELISTE();
 
   // A new save starts from zero.
@@ -596,23 +599,39 @@ INSTANTIATE_TEST_SUITE_P(
                       ClipFileCase{"path of an audio file for a video clip", "/Volumes/B/moved.wav", "VIDEO", 2}),
     [](const ::testing::TestParamInfo<ClipFileCase>& i) { return case_name(i.param.name); });
 
-// Among several clips, a video clip marks its file "VIDEO" for the save;
-// an audio clip of the same id listed after it still takes the audio file.
-TEST_F(SaveList, AFileMarkedVideoByAClipKeepsItsKindForTheNextClips) {
-  file(3, "/Volumes/A/a.wav");
+// One file that serves a picture clip and a sound clip (a camera file with
+// picture and sound) is saved as a picture file for the one and as a sound
+// file for the other: neither clip takes the other's kind, and the loaded
+// file keeps its own.
+TEST_F(SaveList, AFileOfAPictureClipAndASoundClipIsSavedForEachKind) {
+  file(3, "/Volumes/A/cam.mov")->TYP = "AUDIO";
   TRACKZEIGER t = track("T");
   EVENTZEIGER v = clip(t, 3, "v");
   v->TYP = "VIDEO";
   file(3, "/Volumes/A/b.wav");
   EVENTZEIGER a = clip(t, 3, "a");
+  EVENTZEIGER v2 = clip(t, 3, "v2");
+  v2->TYP = "VIDEO";
   int32_t count = 0;
   SORTONLYUSEDFILES(count);
-  // Both clips find the first file (no file of the id is a video file
-  // when the list is built); the video clip makes it "VIDEO".
-  EXPECT_EQ(count, 1);
-  EXPECT_EQ(v->PFAD, "/Volumes/A/a.wav");
-  EXPECT_EQ(a->PFAD, "/Volumes/A/a.wav");
+  EXPECT_EQ(count, 2);
+  const auto recs = save_records();
+  ASSERT_EQ(recs.size(), 2u);
+  EXPECT_EQ(recs[0]->TYP, "VIDEO");
+  EXPECT_EQ(recs[1]->TYP, "AUDIO");
+  EXPECT_EQ(v->DATEIID, 1);
+  EXPECT_EQ(v2->DATEIID, 1);
+  EXPECT_EQ(a->DATEIID, 2);
+  EXPECT_EQ(v->PFAD, "/Volumes/A/cam.mov");
+  EXPECT_EQ(a->PFAD, "/Volumes/A/cam.mov");
+  EXPECT_EQ(ANFANG_DATEI_ZEIGER->TYP, "AUDIO");
+  // A loaded picture file that a sound clip plays is saved as sound.
+  RESET_SAVELISTE();
+  ANFANG_DATEI_ZEIGER->TYP = "VIDEO";
+  SORTONLYUSEDFILES(count);
+  EXPECT_EQ(save_records()[1]->TYP, "AUDIO");
   EXPECT_EQ(ANFANG_DATEI_ZEIGER->TYP, "VIDEO");
+  RESET_SAVELISTE();
 }
 
 // Clips of tracks that were not saved get their loaded names back, as the
