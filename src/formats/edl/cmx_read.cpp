@@ -362,8 +362,9 @@ void CmxBody::edit() {
   reel1_ = t_.field();
   reel2_.clear();
   c->PFAD = reel1_;
-  c->TYP = "AUDIO";
   channel_ = t_.field();
+  // The channel says the clip's kind: picture on "V", sound on the others.
+  c->TYP = channel_ == "V" ? "VIDEO" : "AUDIO";
   const std::size_t p = t_.pos();
   transition_ = t_.field();
   d_ = 0;

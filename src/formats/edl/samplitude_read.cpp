@@ -286,7 +286,9 @@ void SamplitudeReader::HDP_LESEN() {
     if (first == std::string::npos || last == first) {
       FEHLERSAMMELN("Loading: bad source line: " + line);
     } else {
-      std::string kind;
+      // A line without a kind (version 1.5 names none) is a sound file,
+      // whatever its extension: the list plays sound of picture files too.
+      std::string kind = "AUDIO";
       if (line.size() >= 5) {
         const std::string tail = line.substr(line.size() - 5);
         if (tail == "AUDIO" || tail == "VIDEO") kind = tail;
@@ -442,7 +444,13 @@ void SamplitudeReader::EVENTLESEN_SAMP(TRACKZEIGER track, uint8_t& stereo) {
     }
     c->ORIGDATEIID = c->DATEIID;
     if (src != sources_.end()) c->TYP = src->second->TYP;
-    if (!c->TYP.empty()) track->TYP = c->TYP;
+    // A track is a picture track while every clip of it is a picture clip;
+    // one sound clip makes it a sound track (the clips keep their kinds).
+    if (c->TYP == "VIDEO") {
+      if (track->CLIPLISTE == nullptr) track->TYP = "VIDEO";
+    } else if (!c->TYP.empty()) {
+      track->TYP = "AUDIO";
+    }
     if (stereo == 0) stereo = multichannel;
     c->MULTICHANNEL = multichannel;
 

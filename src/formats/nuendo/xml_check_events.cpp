@@ -301,11 +301,13 @@ void XML_CHECK_EVENTS() {
   }
 
   // One id per path: the first record of a path gives its id to every clip
-  // of the path's records.
+  // of the path's records. A picture file's record (a video clip's, which
+  // the registry numbers apart) is no audio clip's file, though both name
+  // one ".mov" or ".mp4": the audio clips take the path's sound record.
   const MediaIdIndex by_id(ANFANG_DATEI_ZEIGER, &audioliste::ID);
   std::unordered_map<std::string, AUDIOZEIGER> by_path;
   for (AUDIOZEIGER f = ANFANG_DATEI_ZEIGER; f != nullptr; f = f->NEXT)
-    by_path.emplace(f->PFAD, f);
+    if (f->TYP != "VIDEO") by_path.emplace(f->PFAD, f);
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
       if (c->TYP != "AUDIO")

@@ -254,7 +254,7 @@ void XmlReader::XML_EVENT_DATENLESEN(EVENTZEIGER e, Units units, bool is_new) {
       if (units == Units::Seconds) e->TYP = "VIDEO";
       int64_t file_id = 0;
       std::string name;
-      LESE_PAUDIOCLIP(t.number_of("ID"), file_id, name);
+      LESE_PAUDIOCLIP(t.number_of("ID"), file_id, name, true);
       e->DATEIID = file_id;
     } else if (!content && node_ref.matches(t)) {
       e->set_extra().CLIPID = t.number_of("ID");

@@ -198,7 +198,7 @@ void XmlReader::LOAD_XML_TRACKS(int nesting) {
     if (!t.self_closing() && (audio_clip.matches(t) || video_clip.matches(t))) {
       int64_t file_id = 0;
       std::string name;
-      LESE_PAUDIOCLIP(t.number_of("ID"), file_id, name);
+      LESE_PAUDIOCLIP(t.number_of("ID"), file_id, name, video_clip.matches(t));
       continue;
     }
     if (!t.self_closing() && (fade_in.matches(t) || fade_out.matches(t))) {

@@ -75,8 +75,12 @@ class XmlReader {
   model::TRACKZEIGER new_track(const std::string& kind, const std::string& format);
   void nesting_too_deep();
   // The clip pool and its media files.
-  void LESE_FNPATH(int64_t file_id, int64_t second_id);
-  void LESE_PAUDIOCLIP(int64_t clip_id, int64_t& file_id, std::string& name);
+  // kind: the kind of the object the path belongs to ("AUDIO" for an audio
+  // clip or cluster, "VIDEO" for a video clip), which its file takes
+  // whatever the path's DosType says; empty leaves it to the DosType.
+  void LESE_FNPATH(int64_t file_id, int64_t second_id, const char* kind = "");
+  // video: the pool clip is a video clip (PVideoClip).
+  void LESE_PAUDIOCLIP(int64_t clip_id, int64_t& file_id, std::string& name, bool video = false);
   void LESE_AUDIOCLUSTER(model::XMLCLIPZEIGER clip, bool segments, bool own_record);
   void audio_file(int64_t file_id);
   void segments(model::XMLCLIPZEIGER clip);

@@ -75,7 +75,7 @@ static std::string name_on_disk(const std::string& path) {
   return path;
 }
 
-void XmlReader::LESE_FNPATH(int64_t file_id, int64_t second_id) {
+void XmlReader::LESE_FNPATH(int64_t file_id, int64_t second_id, const char* object_kind) {
   static const Pattern name_p("<string name=\"Name\"");
   static const Pattern path_p("<string name=\"Path\"");
   static const Pattern file_type("<member name=\"FileType\"");
@@ -110,13 +110,17 @@ void XmlReader::LESE_FNPATH(int64_t file_id, int64_t second_id) {
   });
   if (have_name && !have_path) path = name;  // a path object without a path
   path = name_on_disk(path);
+  // The clip says the kind: an audio clip plays the sound of a ".mov" or
+  // ".mp4" file as it plays a sound file's (the DosType names the file's
+  // type, not what the clip takes of it).
+  if (*object_kind != '\0') kind = object_kind;
   CODE = 0;
   int64_t id = file_id;
   uint8_t multichannel = 0;
   AUDIODATEI_NEU(ANFANG_DATEI_ZEIGER, path, id, multichannel, 0, "", kind, second_id);
 }
 
-void XmlReader::LESE_PAUDIOCLIP(int64_t clip_id, int64_t& file_id, std::string& name) {
+void XmlReader::LESE_PAUDIOCLIP(int64_t clip_id, int64_t& file_id, std::string& name, bool video) {
   static const Pattern path_object("<obj class=\"FNPath\"");
   static const Pattern path_ref("<obj name=\"Path\"");
   static const Pattern attributes("<member name=\"Additional Attributes\"");
@@ -132,7 +136,7 @@ void XmlReader::LESE_PAUDIOCLIP(int64_t clip_id, int64_t& file_id, std::string& 
     const bool content = !t.self_closing();
     if (content && path_object.matches(t)) {
       clip->DATEIID = file_id = t.number_of("ID");
-      LESE_FNPATH(file_id, 0);
+      LESE_FNPATH(file_id, 0, video ? "VIDEO" : "AUDIO");
     } else if (!content && path_ref.matches(t)) {
       clip->DATEIID = file_id = t.number_of("ID");
     } else if (content && attributes.matches(t)) {
@@ -230,7 +234,7 @@ void XmlReader::audio_file(int64_t file_id) {
     const int64_t path_id = t.number_of("ID");
     if (t.value_of("name") == "archivePath") archive(path_id);
     else new_cluster_file(file_id, path_id);
-    LESE_FNPATH(path_id, file_id);
+    LESE_FNPATH(path_id, file_id, "AUDIO");
     return true;
   });
 }

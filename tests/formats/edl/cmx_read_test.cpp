@@ -832,11 +832,14 @@ TEST_F(Cmx, ListSavedAsAes31LoadsBackWithTheSameClips) {
              fadeout == o.fadeout;
     }
   };
+  // The sound clips: the list's picture events (channel "V") are picture
+  // clips, which an AES31 list has no place for.
   auto collect = [] {
     std::vector<Clip> v;
     for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
       for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT)
-        v.push_back({t->NAME, c->PLAYIN - OFFSET, c->PLAYOUT - OFFSET, c->RECIN, c->FADEIN, c->FADEOUT});
+        if (c->TYP != "VIDEO")
+          v.push_back({t->NAME, c->PLAYIN - OFFSET, c->PLAYOUT - OFFSET, c->RECIN, c->FADEIN, c->FADEOUT});
     std::sort(v.begin(), v.end());
     return v;
   };
