@@ -17,6 +17,7 @@
 #include "formats/edl/aes31_write.h"
 #include "formats/frame/time_limits.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -88,21 +89,47 @@ uint32_t clock_seed() {
 
 // Running state of one save.
 struct Run {
-  int32_t adl_track = 0;  // counted over the selected tracks, stereo counts two
+  int32_t adl_track = 0;  // counted over the selected tracks, each as wide as it plays
   int32_t entry = 0;      // counted over all written clips
 };
 
+// The channels a written clip plays: every channel of its online
+// multichannel file, else one.
+int32_t clip_channels(EVENTZEIGER c, AUDIOZEIGER a) {
+  if (a == nullptr || a->OFFLINE != 0 || c->MULTICHANNEL == 0 || a->CHANNELS < 2) return 1;
+  return a->CHANNELS;
+}
+
+// The list tracks a track takes: as many as the widest clip it plays
+// (a 6-channel clip plays onto six tracks, as "1~6"), two for a track that
+// plays a pair of channels, else one.
+int32_t track_width(TRACKZEIGER t, const SaveMedia& media) {
+  int32_t w = t->STEREOSPLIT ? 2 : 1;
+  for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT)
+    if (!SKIPS_CLIP(c)) w = std::max(w, clip_channels(c, media.find(c->DATEIID)));
+  return w;
+}
+
 void TRACKLIST_SCHREIBEN_AES(OutFile& f) {
+  const SaveMedia media;
   int32_t n = 0;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     if (!WRITES_TRACK(t)) continue;
     ++n;
-    if (t->STEREOSPLIT) {
+    const int32_t width = track_width(t, media);
+    if (width == 2) {
       NEUEZEILE(f, EINRUECK, true, "(Track)   " + std::to_string(n) + "   " + quoted(t->NAME + "-L"));
       ++n;
       NEUEZEILE(f, EINRUECK, true, "(Track)   " + std::to_string(n) + "   " + quoted(t->NAME + "-R"));
     } else {
+      // The first list track carries the track's name and its clips; the
+      // further channels are numbered after it.
       NEUEZEILE(f, EINRUECK, true, "(Track)   " + std::to_string(n) + "   " + quoted(t->NAME));
+      for (int32_t k = 2; k <= width; ++k) {
+        ++n;
+        NEUEZEILE(f, EINRUECK, true,
+                  "(Track)   " + std::to_string(n) + "   " + quoted(t->NAME + " " + std::to_string(k)));
+      }
     }
   }
 }
@@ -135,12 +162,18 @@ void EVENTS_SCHREIBEN_AES(OutFile& f, Run& run) {
   const SaveMedia media;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     if (!WRITES_TRACK(t)) continue;
-    ++run.adl_track;
-    if (t->STEREOSPLIT) ++run.adl_track;
+    const int32_t first_track = run.adl_track + 1;
+    const int32_t width = track_width(t, media);
+    run.adl_track += width;
     STATUS("write track: " + std::to_string(t->POSITION));
-    const std::string channels =
-        t->STEREOSPLIT ? "  1~2  " + std::to_string(run.adl_track - 1) + "~" + std::to_string(run.adl_track)
-                       : "  1  " + std::to_string(run.adl_track);
+    // A track of a pair of channels plays every clip on both; a wider one
+    // plays each clip on as many tracks as the clip has channels, from its
+    // first on.
+    auto channels_of = [&](EVENTZEIGER c, AUDIOZEIGER a) {
+      const int32_t n = width == 2 ? 2 : width == 1 ? 1 : clip_channels(c, a);
+      if (n == 1) return "  1  " + std::to_string(first_track);
+      return "  1~" + std::to_string(n) + "  " + std::to_string(first_track) + "~" + std::to_string(first_track + n - 1);
+    };
 
     // The clip that starts where the last written clip's fade-out starts,
     // and that clip's entry number.
@@ -165,7 +198,7 @@ void EVENTS_SCHREIBEN_AES(OutFile& f, Run& run) {
       if (AES_USE_AUDIOTIMESTAMP && a != nullptr) src = clamp_time(static_cast<__int128>(src) + a->TIMESTAMP);
 
       NEUEZEILE(f, 2, true,
-                "(Entry)  " + std::to_string(run.entry) + "  (Cut)  I  " + std::to_string(c->DATEIID) + channels +
+                "(Entry)  " + std::to_string(run.entry) + "  (Cut)  I  " + std::to_string(c->DATEIID) + channels_of(c, a) +
                     "  " + tc(src) + "  " + tc(c->PLAYIN) + "  " + tc(c->PLAYOUT) + "  " + mute);
       if (c->FADEIN != 0)
         NEUEZEILE(f, 3, true,
@@ -214,12 +247,14 @@ void AUTOMATION_SCHREIBEN_AES(OutFile& f, Automation kind) {
   // stereo track's "-L" number, its second pan lane the "-R" number), so a
   // loader finds the same track also behind a stereo track or an
   // unselected one.
+  const SaveMedia media;
   int32_t adl_track = 0;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     STATUS(kStatus[static_cast<int>(kind)] + std::to_string(t->POSITION) + "...");
     if (!WRITES_TRACK(t)) continue;
     const std::string num = std::to_string(++adl_track);
-    if (t->STEREOSPLIT) ++adl_track;
+    const int32_t width = track_width(t, media);
+    adl_track += width - 1;
     if (kind == Automation::Volume) {
       for (GAINZEIGER g = t->GAINLISTE; g != nullptr; g = g->NEXT)
         NEUEZEILE(f, EINRUECK, true,
@@ -229,8 +264,8 @@ void AUTOMATION_SCHREIBEN_AES(OutFile& f, Automation kind) {
         NEUEZEILE(f, EINRUECK, true, "(PP)  " + num + "  " + tc(p->POSITION) + "  " + pan_text(p->VALUE));
       // The second lane of a track that plays a pair of channels pans the
       // right channel: the "-R" track's pan.
-      if (t->STEREOSPLIT) {
-        const std::string right = std::to_string(adl_track);
+      if (width >= 2) {
+        const std::string right = std::to_string(adl_track - width + 2);
         for (PANZEIGER p = t->PANLISTE2; p != nullptr; p = p->NEXT)
           NEUEZEILE(f, EINRUECK, true, "(PP)  " + right + "  " + tc(p->POSITION) + "  " + pan_text(p->VALUE));
       }

@@ -116,14 +116,14 @@ ReadChannel read_channel(TRACKZEIGER t) {
   return r;
 }
 
-// A track of picture: of kind "VIDEO", or every clip of it plays a video
-// file. A CMX list carries it on the channel "V".
-bool plays_picture(TRACKZEIGER t, const SavedFilesByOrigId& files) {
+// A track of picture: of kind "VIDEO", or every clip of it a picture clip.
+// The clip's own kind counts, not its file's: a picture file may serve a
+// sound clip. A CMX list carries picture on the channel "V".
+bool plays_picture(TRACKZEIGER t, const SavedFilesByOrigId&) {
   if (t->TYP == "VIDEO") return true;
   bool any = false;
   for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
-    AUDIOZEIGER a = c->TYP == "VIDEO" ? nullptr : files.find(c);
-    if (c->TYP != "VIDEO" && (a == nullptr || a->TYP != "VIDEO")) return false;
+    if (c->TYP != "VIDEO") return false;
     any = true;
   }
   return any;

@@ -301,8 +301,10 @@ void WRITE_SAMPLITUDE_EDL(OutFile& f) {
 
 Outcome SAVE_SAMPLITUDE_EDL() {
   SaveParams p = TRACK_LIST_SAVE();
-  // Every event plays a media file (picture files have a source entry of their own).
-  p.leaves_out = LeftOutKinds{false, true};
+  // Every event plays a media file (picture files have a source entry of
+  // their own in version 1.7; version 1.5 names no kinds, and its reader
+  // takes every file for sound).
+  p.leaves_out = LeftOutKinds{false, true, &SAVE_AS_VERSION15};
   p.options_caption = "Set options to save Samplitude EDL";
   p.format_tab = OptionTab::Samplitude;
   p.save_text = "save as SAMPLITUDE-EDL file...          ";

@@ -6,9 +6,9 @@
 // keeps however the save list renumbers), skips unused clips under
 // EXPORT_ONLY_USED_FILES, and names the clips whose file is not in the save
 // list in a notice instead of dropping the rest of their track. A row's
-// MediaType is its clip's own kind: the save list types a file VIDEO as
-// soon as one video clip uses it, and the audio rows of that file stay
-// AUDIO. The model holds no play rate: a row at another rate than 1 is
+// MediaType is its clip's own kind, VIDEO for a picture clip and AUDIO for
+// every other (a kind a reader took from a file type, as "wav", is sound):
+// one file may serve a row of each. The model holds no play rate: a row at another rate than 1 is
 // read at rate 1 and told in the log.
 //
 // Globals read and written by the reader: ANFANGTRACKZEIGER,
@@ -413,7 +413,7 @@ std::vector<std::string> EDITS_SCHREIBEN_VEGAS(OutFile& f) {
       NEUEZEILE(f, EINRUECK, false,
                 std::to_string(n) + "; " + track_no + "; " + ms(c->PLAYIN + OFFSET) + "; " +
                     ms(c->PLAYOUT - c->PLAYIN) + "; 1.0000; " + (c->LOCK == "1" ? "TRUE" : "FALSE") +
-                    "; FALSE; 0; FALSE; FALSE; " + (c->TYP.empty() ? a->TYP : c->TYP) + "; \"");
+                    "; FALSE; 0; FALSE; FALSE; " + (c->TYP == "VIDEO" ? "VIDEO" : "AUDIO") + "; \"");
       NEUEZEILE(f, EINRUECK, false,
                 quote_doubled(a->PFAD) + "\"; 0; " + ms(c->RECIN) + "; " + ms(c->RECOUT) + "; " + ms(c->FADEIN) + "; " +
                     ms(c->FADEOUT) + "; " + VEGAS_GAIN_FACTOR(c->GAIN) + "; ");

@@ -27,7 +27,9 @@ bool SKIPS_CLIP(EVENTZEIGER c) { return (EXPORT_ONLY_USED_FILES && c->USED == 0)
 
 bool LEFT_OUT_KIND(EVENTZEIGER c) {
   // Before the save list a clip without media carries -1, after it 0.
-  return (g_left_out.pictures && c->TYP == "VIDEO") ||
+  const bool pictures =
+      g_left_out.pictures || (g_left_out.pictures_while != nullptr && *g_left_out.pictures_while);
+  return (pictures && c->TYP == "VIDEO") ||
          (g_left_out.regions_without_media && c->TYP == "REGION" && c->DATEIID <= 0);
 }
 

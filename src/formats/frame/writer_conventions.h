@@ -37,6 +37,9 @@ bool SKIPS_CLIP(model::EVENTZEIGER c);
 struct LeftOutKinds {
   bool pictures = false;
   bool regions_without_media = false;
+  // Picture clips also while this option is set (a version of the format
+  // that has no picture, chosen in the options dialog).
+  const bool* pictures_while = nullptr;
 };
 bool LEFT_OUT_KIND(model::EVENTZEIGER c);
 

@@ -327,6 +327,22 @@ bool only_pictures(const trackliste& t) {
   return true;
 }
 
+// The channel layout a track is written with: its own, or that of the
+// widest file one of its written clips plays when that has more channels
+// (a list without layouts loads "mono" and "stereo" tracks that play
+// stereo and 6-channel files; a clip plays every channel of its file).
+std::string written_format(const trackliste& t, const frame::SaveMedia& media) {
+  std::size_t widest = ARRANGEMENT(t.FORMAT).size();
+  for (EVENTZEIGER c = t.CLIPLISTE; c != nullptr; c = c->NEXT) {
+    if (c->TYP == "VIDEO" || c->TYP == "REGION" || frame::SKIPS_CLIP(c)) continue;
+    const AUDIOZEIGER a = media.find(c->DATEIID);
+    if (a != nullptr && a->OFFLINE == 0) widest = std::max<std::size_t>(widest, a->CHANNELS);
+  }
+  if (widest <= ARRANGEMENT(t.FORMAT).size()) return t.FORMAT;
+  static const char* const kLayouts[] = {"mono", "stereo", "LCR", "Quad", "5.0", "5.1", "7.1", "7.1"};
+  return kLayouts[std::min<std::size_t>(widest, 8) - 1];
+}
+
 void write_track(XmlLines& w, trackliste& t, const frame::SaveMedia& media, int64_t& clip_no) {
   const TrackKind& k = TRACK_KIND(t.TYP);
   w.obj(k.event_class);
@@ -381,6 +397,15 @@ void SCHREIBESTEINBERGXMLTRACKS(XmlLines& w) {
       video.TYP = "VIDEO";
       write_track(w, video, media, clip_no);
       continue;
+    }
+    if (t->TYP != "VIDEO" && t->TYP != "MARKER") {
+      const std::string format = written_format(*t, media);
+      if (format != t->FORMAT) {
+        trackliste wide = *t;
+        wide.FORMAT = format;
+        write_track(w, wide, media, clip_no);
+        continue;
+      }
     }
     write_track(w, *t, media, clip_no);
   }

@@ -394,9 +394,9 @@ void write_audio_clip_list(PtxSave& s) {
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
       if (c->TYP == "REGION" || c->TYP == "VIDEO" || frame::SKIPS_CLIP(c)) continue;
       const AUDIOZEIGER file = media.find(c->DATEIID);
-      if (c->DATEIID == 0 || (file != nullptr && file->TYP != "AUDIO")) {
+      if (c->DATEIID == 0 || (file != nullptr && (file->TYP == "VIDEO" || file->TYP == "REGION"))) {
         // No save record (SORTONLYUSEDFILES has told it already), or a
-        // record that is no audio file.
+        // record that is no sound file (the audio file list has it not).
         carry = 0;
         continue;
       }

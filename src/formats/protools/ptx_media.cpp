@@ -389,6 +389,11 @@ class TableWriter {
 
 bool is_kind(const audioliste& f, const char* kind) { return f.TYP == kind; }
 
+// A file a sound clip plays: the save list types each record by the clips
+// it serves, so every record but a picture file or a region's is one
+// (an AIFF, a file typed by its extension or by no kind at all).
+bool is_sound(const audioliste& f) { return f.TYP != "VIDEO" && f.TYP != "REGION"; }
+
 void write_audio_list(PtxSave& s) {
   PtxImage& o = s.img;
   STATUS("write audio file list...");
@@ -406,7 +411,7 @@ void write_audio_list(PtxSave& s) {
   s.audio_numbers.clear();
   std::vector<AUDIOZEIGER> audio;
   for (AUDIOZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT)
-    if (is_kind(*f, "AUDIO")) audio.push_back(f);
+    if (is_sound(*f)) audio.push_back(f);
 
   // Pass A: the folders, and how many are met again.
   std::unordered_set<std::string> seen;

@@ -158,6 +158,9 @@ frame::Outcome SAVE_PTX_SESSION() {
   p.filter = frame::PTX_SESSION.save_filter;
   p.title = "Save as PTX session";
   p.creating_text = "creating PTX Session file ...";
+  // The session's video track is not written: its clips are left out and
+  // the notice says how many.
+  p.leaves_out = frame::LeftOutKinds{true, false};
   p.opening_question = processing_question;
   p.oversized_when = [] { return false; };
   p.questions_before_options = [] {

@@ -170,12 +170,14 @@ PictureList picture_editor_list() {
 }
 
 // The session's clips per track in start order.
-Session placed_now() {
+// pictures: with the picture clips (a list's "V" events), which a format
+// without picture tracks leaves out.
+Session placed_now(bool pictures = true) {
   Session s;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     s.emplace_back();
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT)
-      s.back().push_back({c->PLAYIN, c->PLAYOUT, c->RECIN, c->FADEIN, c->FADEOUT});
+      if (pictures || c->TYP != "VIDEO") s.back().push_back({c->PLAYIN, c->PLAYOUT, c->RECIN, c->FADEIN, c->FADEOUT});
     std::stable_sort(s.back().begin(), s.back().end());
   }
   return s;
@@ -323,17 +325,18 @@ TEST_F(CrossFormat, PictureEditorListKeepsEveryClipInPlaceThroughEveryWriter) {
     frame::Outcome (*save)();
     std::function<bool(ByteSource&, const std::string&)> read;
     int64_t within;
+    bool pictures = true;  // the format has picture tracks
   };
   const std::vector<Way> ways = {
-      {"out.adl", edl::SAVE_AES31, aes, 0},    {"out.edl", edl::SAVE_SAMPLITUDE_EDL, samp, 0},
-      {"out.txt", edl::SAVE_VEGAS, vegas, 0},  {"out.tl", edl::SAVE_OPENTL, opentl, 0},
+      {"out.adl", edl::SAVE_AES31, aes, 0, false},  {"out.edl", edl::SAVE_SAMPLITUDE_EDL, samp, 0},
+      {"out.txt", edl::SAVE_VEGAS, vegas, 0},       {"out.tl", edl::SAVE_OPENTL, opentl, 0, false},
       {"out_cmx.edl", edl::SAVE_CMX, cmx, kFrame},
   };
   for (const Way& w : ways) {
     SCOPED_TRACE(w.file);
     fresh();
     ASSERT_TRUE(edl::READ_CMX(list.text, false));
-    const Session before = placed_now();
+    const Session before = placed_now(w.pictures);
     through(w.file, w.save, w.read);
     if (HasFatalFailure()) return;
     const Session after = placed_now();

@@ -716,10 +716,14 @@ TEST_F(SampWrite, SourceOfAudioAndVideoClipsHasAnEntryPerKind) {
   FRAMERATE = 25;
   BuildClip(BuildTrack("A"), kA, 0, 4800, 0, "sound")->TYP = "AUDIO";
   BuildClip(BuildTrack("V"), kA, 0, 4800, 0, "picture")->TYP = "VIDEO";
+  // Version 1.5 names no kinds, and its reader takes every entry for a
+  // sound file: the picture clip is left out (and told), not written as a
+  // second sound clip of the file.
   SAVE_AS_VERSION15 = true;
   const auto old = save("kinds15.edl");
-  EXPECT_TRUE(has(old, "Source Table Entries: 1"));
-  for (const auto& row : rows(old)) EXPECT_EQ(row.substr(0, 7), "      1");
+  const auto old_rows = rows(old);
+  ASSERT_EQ(old_rows.size(), 1u);
+  EXPECT_EQ(old_rows[0].substr(0, 7), "      1");
 }
 
 // The placeholder shared by offline clips of both kinds gets its two

@@ -455,4 +455,23 @@ TEST_F(Vegas, AFileOfAnotherMediaTypeGetsAnIdOfItsOwn) {
                                                                                {2, "/x/v.mov", "AUDIO"}}));
 }
 
+// A row's MediaType is written as its clip's kind: VIDEO for a picture
+// clip, AUDIO for every other (a clip of a kind another reader took from
+// the file's type, as OpenTL's "wav", or a foreign MediaType), so the list
+// reloads them on the tracks of sound.
+TEST_F(Vegas, ClipsOfOtherKindsAreWrittenAsAudio) {
+  const std::string rest = "; 0; 0; 1000; 0; 0; 1.000000; 1; 0; 1; 0; 0; -1; 1; 1; 0.000000; FALSE; 0; 0\r\n";
+  const std::string text =
+      kHeader + "\r\n" + "1; 0; 0.0000; 1000.0000; 1.0000; FALSE; FALSE; 0; FALSE; FALSE; LIVDEO; \"/x/a.wav\"" + rest +
+      "2; 1; 0.0000; 1000.0000; 1.0000; FALSE; FALSE; 0; FALSE; FALSE; AUDIO; \"/x/b.wav\"" + rest;
+  ASSERT_TRUE(read(text));
+  clips()[1]->TYP = "wav";
+  ui.answers = {Answer::Yes};  // go on with offline media
+  const std::string saved = save("kinds.txt");
+  EXPECT_NE(saved.find("FALSE; AUDIO; \"/x/a.wav\""), std::string::npos) << saved;
+  EXPECT_NE(saved.find("FALSE; AUDIO; \"/x/b.wav\""), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("LIVDEO"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("; wav;"), std::string::npos) << saved;
+}
+
 }  // namespace
