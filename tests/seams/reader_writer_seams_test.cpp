@@ -292,7 +292,11 @@ TEST_F(Seams, ClipsAFormatHasNoPlaceForAreLeftOutAndTold) {
   const DumpRun ptx = dump({"samplitude", edl, "--answer", "yes", "--save", "ptx", made.file("markers.ptx")});
   ASSERT_EQ(ptx.status, 0) << ptx.err;
   ASSERT_EQ(COUNT_IN(dump({"ptx", made.file("markers.ptx")}).out, "TYP=REGION"), 2) << "the marker track's clips";
-  // A Vegas list with a picture row and an audio row.
+  // A Vegas list with a picture row and an audio row; the picture file is
+  // there (a missing one is offline, and its clip is not written at all).
+  ASSERT_TRUE(testing_support::ffmpeg({"-f", "lavfi", "-i", "testsrc=size=32x24:rate=25:duration=2", "-c:v",
+                                       "mpeg4", dir.file("REEL1.mov")}))
+      << "ffmpeg is needed";
   const std::string vegas = dir.write(
       "rows.txt",
       "\"ID\";\"Track\";\"StartTime\";\"Length\";\"PlayRate\";\"Locked\";\"Normalized\";\"StretchMethod\";\"Looped\";"
@@ -321,6 +325,7 @@ TEST_F(Seams, ClipsAFormatHasNoPlaceForAreLeftOutAndTold) {
       {"ptx", "nuendo", "s.xml", "", 3, "REGION"},       {"vegas", "aes31", "s.adl", picture, 1, ""},
       {"vegas", "opentl", "s.tl", picture, 1, ""},       {"vegas", "pt5", "s.pt5", picture, 1, ""},
       {"vegas", "samplitude", "s.edl", "", 2, "VIDEO"},  {"vegas", "nuendo", "s.xml", "", 2, "VIDEO"},
+      {"vegas", "ptx", "s.ptx", picture, 1, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.source) + " -> " + c.format);
@@ -469,6 +474,59 @@ TEST_F(Seams, SavesTellTheClipsOfOfflineMediaTheyLeaveOut) {
     EXPECT_EQ(save.status == 0, c.written) << save.err;
     EXPECT_EQ(COUNT_IN(save.err, c.told), 1) << save.err;
     EXPECT_EQ(found(out.path(), c.target).size(), c.written ? 1u : 0u);
+  }
+}
+
+// A save that would write no sound clip of a selection that holds clips
+// fails with a box and writes nothing, whatever else it would hold: a
+// Vegas list whose sound file is offline and whose picture row plays a
+// picture file (made by ffmpeg) once wrote the picture, or nothing at all,
+// and said "Saved.". A missing picture file is offline like a missing
+// sound file, so a list of both is one whose every clip is left out.
+TEST_F(Seams, ASaveThatWritesNoSoundClipFails) {
+  ASSERT_TRUE(testing_support::ffmpeg({"-f", "lavfi", "-i", "testsrc=size=32x24:rate=25:duration=1", "-c:v", "mpeg4",
+                                       dir.file("pic.mov")}))
+      << "ffmpeg is needed";
+  const auto vegas = [this](const std::string& picture) {
+    const std::string row_tail =
+        "\"; 0;     0.0000;  1000.0000;     0.0000;     0.0000;  1.000000; 2; 0; 1; 0; 0; -1; -2; 1; 0.000000; "
+        "FALSE; 0; 0\n";
+    return dir.write(
+        "rows.txt",
+        "\"ID\";\"Track\";\"StartTime\";\"Length\";\"PlayRate\";\"Locked\";\"Normalized\";\"StretchMethod\";"
+        "\"Looped\";\"OnRuler\";\"MediaType\";\"FileName\";\"Stream\";\"StreamStart\";\"StreamLength\";"
+        "\"FadeTimeIn\";\"FadeTimeOut\";\"SustainGain\";\"CurveIn\";\"GainIn\";\"CurveOut\";\"GainOut\";"
+        "\"Layer\";\"Color\";\"CurveInR\";\"CurveOutR\";\"PlayPitch\";\"LockPitch\";\"FirstChannel\";"
+        "\"Channels\"\n"
+        "1; 0;     0.0000;  1000.0000; 1.0000; FALSE; FALSE; 0; FALSE; FALSE; VIDEO; \"" + picture + row_tail +
+        "2; 1;     0.0000;  1000.0000; 1.0000; FALSE; FALSE; 0; FALSE; FALSE; AUDIO; \"/nonexistent/gone.wav" +
+        row_tail);
+  };
+  const char* const no_sound = "None of the 2 clips of the selected tracks is a sound clip this format writes";
+  const char* const nothing = "All 2 clips would be removed: nothing is saved";
+  struct Case {
+    const char* format;
+    const char* target;
+    bool picture_online;
+    const char* told;
+  };
+  // (A CMX list names reels, not files: it writes the offline sound clip.)
+  const Case cases[] = {
+      {"aes31", "s.adl", true, no_sound},
+      {"vegas", "s.txt", true, no_sound},      {"samplitude", "s.edl", true, no_sound},
+      {"nuendo", "s.xml", true, no_sound},     {"ptx", "s.ptx", true, no_sound},
+      {"opentl", "s.tl", true, no_sound},      {"pt5", "s.pt5", true, no_sound},
+      {"aes31", "s.adl", false, nothing},      {"vegas", "s.txt", false, nothing},
+      {"ptx", "s.ptx", false, nothing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.format) + (c.picture_online ? ", picture online" : ", picture offline"));
+    TempDir out;
+    const std::string list = vegas(c.picture_online ? dir.file("pic.mov") : "/nonexistent/pic.mov");
+    const DumpRun save = dump({"vegas", list, "--answer", "yes", "--save", c.format, out.file(c.target)});
+    EXPECT_NE(save.status, 0) << save.err;
+    EXPECT_EQ(COUNT_IN(save.err, c.told), 1) << save.err;
+    EXPECT_EQ(found(out.path(), c.target).size(), 0u);
   }
 }
 

@@ -782,6 +782,27 @@ void tell_left_out_kinds() {
   ui().ask(MsgKind::Notice, text, "Clips left out!");
 }
 
+// A save that writes no sound clip of a selection that holds some clip (of
+// sound or picture) has written nothing the session plays: it fails with a
+// box instead of being reported as done, whatever else it would hold.
+bool writes_some_sound_clip() {
+  int32_t clips = 0;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
+    if (!WRITES_TRACK(t)) continue;
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
+      if (c->TYP == "REGION" && c->DATEIID <= 0) continue;  // a marker track's region plays nothing
+      ++clips;
+      if (c->TYP != "VIDEO" && c->DATEIID != 0 && !SKIPS_CLIP(c)) return true;
+    }
+  }
+  if (clips == 0) return true;
+  ui().ask(MsgKind::Error,
+           "None of the " + std::to_string(clips) +
+               " clips of the selected tracks is a sound clip this format writes: nothing is saved.",
+           "Clips left out!");
+  return false;
+}
+
 std::string save_summary(const SaveParams& p) {
   const std::string head = std::to_string(SELECTED_TRACKS) + "/" + std::to_string(TRACKANZAHL) +
                            " Tracks selected to save, " + std::to_string(ONLINE_FILES) + "/" +
@@ -1035,6 +1056,10 @@ Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
   if (!(p.steps ? p.steps(args) : FRAME_SAVE_STEPS(args))) return Outcome::Refused;
 
   // ---- the format's header and writers
+  if (!writes_some_sound_clip()) {
+    log_foot(p.ending, false);
+    return Outcome::Failed;
+  }
   tell_left_out_kinds();
   bool written = false;
   {
