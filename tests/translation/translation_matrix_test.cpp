@@ -1,5 +1,5 @@
 // Every reader into every writer: a session in the form another program
-// writes, with its media online (made here by sox), is loaded, saved
+// writes, with its media online (made here by sox and ffmpeg), is loaded, saved
 // through one writer, loaded back and compared clip by clip with what it
 // was, within what the written format can carry (the table kCarries, each
 // line with its reason). A second trip through the same writer must give
@@ -54,6 +54,14 @@ struct Reader {
   const char* made_by;  // for a session made by a writer: the writer's id
   std::string (*build)(const std::string& media);  // for a file built here: its bytes
   bool offline = false;  // its media named in a folder that is not there
+  // For a session made by a writer: the reader whose source it is made
+  // from, and whether the save splits multichannel files ("Split").
+  const char* made_from = "nuendo";
+  bool made_split = false;
+  // The sound clips the source holds, as its own program reads it (0: not
+  // checked): a reader that takes a sound clip for picture loses it before
+  // any writer runs.
+  int sound_clips = 0;
 };
 
 std::string build_vip(const std::string& media);
@@ -80,6 +88,21 @@ const Reader kReaders[] = {
     {"ptx", "ptx", "", "ptx", nullptr},
     {"pt5", "pt5", "", "pt5", nullptr},
     {"nuendo", "nuendo", "nuendo_tracks.xml", "", nullptr},
+    // Sound in picture files (.mp4 and .mov with picture and sound, made by
+    // ffmpeg): one file serves a picture clip and a sound clip.
+    {"vegas_av", "vegas", "vegas_av.txt", "", nullptr, false, "", false, 3},
+    {"cmx_av", "cmx", "cmx_av.edl", "", nullptr, false, "", false, 3},
+    // Clips of many channels: a "1~6" clip on a 6-channel .mov, a stereo
+    // .mp4 and .wav, a mono AIFF.
+    {"aes31_av", "aes31", "aes31_av.adl", "", nullptr, false, "", false, 4},
+    // A Pro Tools session made by our writer with "Split" from that list:
+    // an AIFF clip, the 6-channel and stereo sound of picture files on
+    // multichannel tracks (a picture file is not split), and a stereo file
+    // split into two mono files.
+    {"ptx_av", "ptx", "", "ptx", nullptr, false, "aes31_av", true, 11},
+    // A Samplitude 1.5 list (no kinds in its source table) whose tracks play
+    // sound of .mov, .mp4, .wav and .aif files.
+    {"samplitude15", "samplitude", "samplitude_15.edl", "", nullptr, false, "", false, 4},
 };
 
 const Writer kWriters[] = {
@@ -101,7 +124,7 @@ const Writer kSplitWriters[] = {
     {"vegas_split", "vegas", ".txt", "vegas", {}, true},
     {"nuendo_split", "nuendo", ".xml", "nuendo", {}, true},
 };
-const char* const kSplitReaders[] = {"aes31", "samplitude", "ptx", "nuendo"};
+const char* const kSplitReaders[] = {"aes31", "samplitude", "ptx", "nuendo", "aes31_av", "ptx_av"};
 
 // A Samplitude EDL whose media are offline, with "export only used files"
 // (the default): a save must either keep the clips or say that it leaves
@@ -133,11 +156,12 @@ enum Aspect {
   kReload,      // the saved file does not load
   kSecondTrip,  // a second trip through the writer gives another session
   kNoLength,    // a clip of zero or negative length that the source did not have
+  kChannels,    // the written list plays fewer (or more) channels than the session's clips
   kAspects
 };
 const char* const kAspectName[kAspects] = {"clips",  "extra",   "fades",  "gain", "name",        "track-name",
                                            "automation", "pan-automation", "mute-automation", "markers", "marker-length", "save", "reload", "second-trip",
-                                           "no-length"};
+                                           "no-length", "channels"};
 
 struct Carries {
   const char* writer;
@@ -477,15 +501,16 @@ class Sources {
       fs::create_directories(fs::path(path).parent_path());
       std::ofstream(path, std::ios::binary) << r.build(media_);
     } else {
-      // A binary session made by our own writer from the Nuendo fixture.
+      // A binary session made by our own writer from another source.
       const Reader* from = nullptr;
       for (const Reader& x : kReaders)
-        if (std::string(x.id) == "nuendo") from = &x;
-      const Writer* w = writer_by_id(r.made_by);
-      const std::string nuendo = source(*from);
-      const std::string out = dir_.path() + "/made_" + r.id + "/session" + w->ext;
+        if (std::string(x.id) == r.made_from) from = &x;
+      Writer w = *writer_by_id(r.made_by);
+      w.split = r.made_split;
+      const std::string made_from = source(*from);
+      const std::string out = dir_.path() + "/made_" + r.id + "/session" + w.ext;
       fs::create_directories(fs::path(out).parent_path());
-      Snapshot s = run(save_args(from->format, nuendo, *w, out));
+      Snapshot s = run(save_args(from->format, made_from, w, out));
       path = s.status == 0 ? written_file(s, out) : std::string();
     }
     made_[r.id] = path;
@@ -510,6 +535,19 @@ class Sources {
     };
     media_ok_ = tone("dlg.take.1", 1, 8) && tone("mus_st", 2, 6) && tone("poly6", 6, 5) && tone(kLatin1Name, 1, 8) &&
                 tone(kUtf8Name, 1, 8);
+    // An AIFF file, and picture files with sound as cameras and picture
+    // editors hand them over: AAC in .mp4, PCM in .mov.
+    media_ok_ = media_ok_ && testing_support::sox({"-n", "-r", "48000", "-c", "1", "-b", "24", media_ + "/fx.aif",
+                                                   "synth", "5", "sine", "880"});
+    auto camera = [this](const std::string& name, int channels, int seconds, const std::string& codec) {
+      const std::string t = std::to_string(seconds);
+      return testing_support::ffmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=25:duration=" + t, "-f", "lavfi",
+                                      "-i", "sine=frequency=440:sample_rate=48000:duration=" + t, "-ac",
+                                      std::to_string(channels), "-c:v", "mpeg4", "-c:a", codec, "-shortest",
+                                      media_ + "/" + name});
+    };
+    media_ok_ = media_ok_ && camera("cam_a.mp4", 2, 8, "aac") && camera("cam_b.mov", 1, 8, "pcm_s24le") &&
+                camera("amb6.mov", 6, 5, "pcm_s16le");
   }
   // A fixture with its placeholders filled: @MEDIA@ the media folder,
   // @SRC@ the folder the source lands in, @LATIN1@ and @UTF8@ the letters
@@ -795,6 +833,24 @@ Outcome compare(const Snapshot& before, const Snapshot& after, const std::string
   return o;
 }
 
+// The channels an AES31 list plays, as every program that reads it takes
+// them: the width of each entry's source channel field ("1" one, "1~6"
+// six). Our reader takes every channel of a clip's file whatever the field
+// says, so the written list itself is counted.
+int adl_channels(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  int n = 0;
+  while (std::getline(in, line)) {
+    std::istringstream f(line);
+    std::string entry, number, cut, kind, source, channels;
+    if (!(f >> entry >> number >> cut >> kind >> source >> channels) || entry != "(Entry)") continue;
+    const std::size_t tilde = channels.find('~');
+    n += tilde == std::string::npos ? 1 : std::atoi(channels.c_str() + tilde + 1) - std::atoi(channels.c_str()) + 1;
+  }
+  return n;
+}
+
 // ---- the table test -------------------------------------------------------------------
 
 struct Cell {
@@ -817,13 +873,14 @@ TEST_P(Translation, KeepsWhatTheFormatCarries) {
   const Reader& r = *GetParam().reader;
   const Writer& w = *GetParam().writer;
   Sources& src = Sources::get();
-  ASSERT_TRUE(src.media_ok()) << "sox is needed to make the media";
+  ASSERT_TRUE(src.media_ok()) << "sox and ffmpeg are needed to make the media";
   const std::string source = src.source(r);
   ASSERT_FALSE(source.empty()) << "the " << r.id << " source could not be made";
 
   const Snapshot before = run(load_args(r.format, source));
   ASSERT_EQ(before.status, 0) << before.err;
   ASSERT_GT(before.clips, 0) << "the source loads no clip";
+  if (r.sound_clips > 0) ASSERT_EQ(before.clips, r.sound_clips) << "the sound clips the " << r.id << " source loads";
 
   const std::string dir = src.cell_dir(std::string(r.id) + "_" + w.id);
   std::vector<Difference> diffs;
@@ -848,6 +905,12 @@ TEST_P(Translation, KeepsWhatTheFormatCarries) {
     } else {
       o = compare(before, after, w.id);
       diffs = o.diffs;
+      if (std::string(w.format) == "aes31" && !r.offline) {
+        const int written = adl_channels(file1);
+        if (written != static_cast<int>(before.voices.size()))
+          diffs.push_back({kChannels, "the list plays " + std::to_string(written) + " channels, the session's clips " +
+                                          std::to_string(before.voices.size())});
+      }
       // The second trip: the written file through the same writer again.
       const std::string dir2 = dir + "/second";
       fs::create_directories(dir2);
