@@ -51,12 +51,17 @@ bool aborted() {
 //
 // Every record of a list is numbered in list order as it is indexed; two
 // open-addressed tables map a key to those numbers: the record's id, and a
-// 64-bit hash of its ORIGPFAD. A slot holds the key itself, so a lookup
-// that misses (the usual case while a load registers new files) compares
-// numbers inside the table and never reads a record; only a slot whose key
-// fits leads to the record, whose own field then decides (a path with the
-// same hash is passed over, a field that no longer fits its key makes the
-// index stale).
+// 64-bit hash of its ORIGPFAD. A key has one slot, whatever number of
+// records share it (thousands of entries of a list on the placeholder
+// path, one id given to many files): the slot holds the first and the last
+// number under the key, and the numbers under one key are chained in list
+// order beside the table. So an insert and the usual lookup take constant
+// time, and a long chain never lies in the way of another key's probe. A
+// slot holds the key itself, so a lookup that misses (the usual case while
+// a load registers new files) compares numbers inside the table and never
+// reads a record; only a slot whose key fits leads to the records, whose
+// own field then decides (a path with the same hash is passed over, a field
+// that no longer fits its key makes the index stale).
 
 class SlotTable {
  public:
@@ -65,53 +70,72 @@ class SlotTable {
 
   void clear() {
     slots_.clear();
+    next_.clear();
+    prev_.clear();
     used_ = 0;
   }
 
   void insert(uint64_t key, uint32_t order) {
-    if ((used_ + 1) * 4 > slots_.size() * 3) grow();
-    for (std::size_t i = start(key);; i = (i + 1) & mask()) {
-      Slot& s = slots_[i];
-      if (s.order == kFree || s.order == kErased) {
-        if (s.order == kFree) ++used_;
-        s = Slot{key, order};
-        return;
-      }
+    if (order >= next_.size()) {
+      next_.resize(static_cast<std::size_t>(order) + 1, kFree);
+      prev_.resize(static_cast<std::size_t>(order) + 1, kFree);
     }
+    next_[order] = prev_[order] = kFree;
+    Slot* s = find(key);
+    if (s != nullptr) {
+      // Behind the last number under the key (a new record, the usual
+      // case), else at its place in list order.
+      uint32_t after = s->last;
+      while (after != kFree && after > order) after = prev_[after];
+      prev_[order] = after;
+      next_[order] = after == kFree ? s->first : next_[after];
+      if (after == kFree) s->first = order;
+      else next_[after] = order;
+      if (next_[order] == kFree) s->last = order;
+      else prev_[next_[order]] = order;
+      return;
+    }
+    if ((used_ + 1) * 4 > slots_.size() * 3) grow();
+    place(Slot{key, order, order});
   }
 
-  // Calls each(order) for every entry under key, until it returns false.
+  // Calls each(order) for every entry under key in list order, until it
+  // returns false.
   template <class F>
   void each(uint64_t key, F each) const {
-    if (slots_.empty()) return;
-    for (std::size_t i = start(key);; i = (i + 1) & mask()) {
-      const Slot& s = slots_[i];
-      if (s.order == kFree) return;
-      if (s.order != kErased && s.key() == key && !each(s.order)) return;
-    }
+    const Slot* s = find(key);
+    if (s == nullptr) return;
+    for (uint32_t o = s->first; o != kFree; o = next_[o])
+      if (!each(o)) return;
   }
 
   // Takes the entry of order out from under key; false when it is not there.
   bool erase(uint64_t key, uint32_t order) {
-    if (slots_.empty()) return false;
-    for (std::size_t i = start(key);; i = (i + 1) & mask()) {
-      Slot& s = slots_[i];
-      if (s.order == kFree) return false;
-      if (s.order == order && s.key() == key) {
-        s.order = kErased;
-        return true;
-      }
-    }
+    Slot* s = find(key);
+    if (s == nullptr || order >= next_.size()) return false;
+    bool there = false;
+    for (uint32_t o = s->first; o != kFree && !there; o = next_[o]) there = o == order;
+    if (!there) return false;
+    const uint32_t p = prev_[order], n = next_[order];
+    if (p == kFree) s->first = n;
+    else next_[p] = n;
+    if (n == kFree) s->last = p;
+    else prev_[n] = p;
+    next_[order] = prev_[order] = kFree;
+    if (s->first == kFree) s->first = kErased;
+    return true;
   }
 
  private:
-  // 12 bytes: the key in two halves keeps the slot free of padding.
+  // 16 bytes: the key in two halves keeps the slot free of padding.
   struct Slot {
     uint32_t lo = 0, hi = 0;
-    uint32_t order = kFree;
+    uint32_t first = kFree, last = kFree;
     Slot() = default;
-    Slot(uint64_t key, uint32_t o) : lo(static_cast<uint32_t>(key)), hi(static_cast<uint32_t>(key >> 32)), order(o) {}
+    Slot(uint64_t key, uint32_t f, uint32_t l)
+        : lo(static_cast<uint32_t>(key)), hi(static_cast<uint32_t>(key >> 32)), first(f), last(l) {}
     uint64_t key() const { return (static_cast<uint64_t>(hi) << 32) | lo; }
+    bool live() const { return first != kFree && first != kErased; }
   };
 
   std::size_t mask() const { return slots_.size() - 1; }
@@ -119,16 +143,43 @@ class SlotTable {
     // Fibonacci hashing spreads ids that follow each other.
     return static_cast<std::size_t>((key * UINT64_C(0x9E3779B97F4A7C15)) >> 32) & mask();
   }
+  // The live slot of key, or nullptr.
+  const Slot* find(uint64_t key) const {
+    if (slots_.empty()) return nullptr;
+    for (std::size_t i = start(key);; i = (i + 1) & mask()) {
+      const Slot& s = slots_[i];
+      if (s.first == kFree) return nullptr;
+      if (s.live() && s.key() == key) return &s;
+    }
+  }
+  Slot* find(uint64_t key) { return const_cast<Slot*>(std::as_const(*this).find(key)); }
+  void place(const Slot& slot) {
+    for (std::size_t i = start(slot.key());; i = (i + 1) & mask()) {
+      Slot& s = slots_[i];
+      if (!s.live()) {
+        if (s.first == kFree) ++used_;
+        s = slot;
+        return;
+      }
+    }
+  }
   void grow() {
     std::vector<Slot, HugePageAllocator<Slot>> old = std::move(slots_);
-    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+    // Erased slots are left behind: a table of few live keys keeps its size.
+    std::size_t live = 0;
+    for (const Slot& s : old) live += s.live() ? 1 : 0;
+    std::size_t size = 64;
+    while ((live + 1) * 4 > size * 3 / 2) size *= 2;
+    slots_.assign(std::max(size, old.size()), Slot{});
     used_ = 0;
     for (const Slot& s : old)
-      if (s.order != kFree && s.order != kErased) insert(s.key(), s.order);
+      if (s.live()) place(s);
   }
 
   // Large tables in huge pages: a table that doubles touches fresh memory.
   std::vector<Slot, HugePageAllocator<Slot>> slots_;
+  // The chains: the next and the previous number under the same key.
+  std::vector<uint32_t, HugePageAllocator<uint32_t>> next_, prev_;
   std::size_t used_ = 0;  // slots not free (erased ones included)
 };
 
@@ -202,6 +253,8 @@ bool kind_fits(AUDIOZEIGER r, const std::string& kind) { return kind.empty() || 
 AUDIOZEIGER lookup(ListIndex& ix, const std::string& path, int64_t id, const std::string& kind, bool& stale) {
   uint32_t best = SlotTable::kFree;
   const uint64_t pkey = path_key(path);
+  // The entries under a key come in list order: the first that fits is
+  // the earliest, and the walk ends there.
   ix.by_path.each(pkey, [&](uint32_t order) {
     const AUDIOZEIGER r = ix.recs[order];
     if (r->ORIGPFAD != path) {
@@ -209,18 +262,21 @@ AUDIOZEIGER lookup(ListIndex& ix, const std::string& path, int64_t id, const std
       if (path_key(r->ORIGPFAD) != pkey) stale = true;
       return !stale;
     }
-    if (order < best && kind_fits(r, kind)) best = order;
-    return true;
+    if (!kind_fits(r, kind)) return true;
+    best = order;
+    return false;
   });
   if (stale) return nullptr;
   ix.by_id.each(id_key(id), [&](uint32_t order) {
+    if (order >= best) return false;
     const AUDIOZEIGER r = ix.recs[order];
     if (r->ID != id) {
       stale = true;
       return false;
     }
-    if (order < best && kind_fits(r, kind)) best = order;
-    return true;
+    if (!kind_fits(r, kind)) return true;
+    best = order;
+    return false;
   });
   if (stale || best == SlotTable::kFree) return nullptr;
   return ix.recs[best];

@@ -430,3 +430,37 @@ TEST_F(Registry, DriveLetterPathsAreRelinkedToTheirVolume) {
 }
 
 }  // namespace
+
+namespace {
+
+// Many records on one path (entries of a list without a file, each on the
+// placeholder under its own id) with kinds mixed in, some moved away and
+// back through the registry: every lookup by path, id and kind gives what
+// a walk of the list gives.
+TEST_F(Registry, ManyRecordsOnOnePathAnswerAsAWalk) {
+  constexpr int kFiles = 4000;
+  for (int i = 1; i <= kFiles; ++i) source("/same.wav", i, i % 3 == 0 ? "REGION" : "AUDIO");
+  clip("/same.wav", 1, 0, 1);
+  int i = 0;
+  for (AUDIOZEIGER f = ANFANG_DATEI_ZEIGER; f != nullptr; f = f->NEXT, ++i) {
+    if (i % 5 == 0) SET_FILE_ORIGPFAD(f, "/other.wav");
+    if (i % 10 == 0) SET_FILE_ORIGPFAD(f, "/same.wav");
+  }
+  auto walk = [](const std::string& path, int64_t id, const std::string& kind) {
+    for (AUDIOZEIGER f = ANFANG_DATEI_ZEIGER; f != nullptr; f = f->NEXT)
+      if ((f->ORIGPFAD == path || f->ID == id) && f->TYP == kind) return f;
+    return AUDIOZEIGER{nullptr};
+  };
+  for (const char* path : {"/same.wav", "/other.wav", "/none.wav"})
+    for (const char* kind : {"AUDIO", "REGION", "VIDEO"})
+      for (int64_t id : {int64_t{0}, int64_t{7}, int64_t{kFiles}}) {
+        SCOPED_TRACE(std::string(path) + " " + kind + " " + std::to_string(id));
+        EXPECT_EQ(FIND_FILE(ANFANG_DATEI_ZEIGER, path, id, kind), walk(path, id, kind));
+      }
+  // Each new record on the path is found as the first one is.
+  EXPECT_EQ(count(), kFiles);
+  clip("/same.wav", 0, 0, 1);
+  EXPECT_EQ(count(), kFiles);
+}
+
+}  // namespace
