@@ -52,21 +52,17 @@ std::string gain_text(double v) { return hundredths(gain_db(v)); }
 
 // ---- frame -------------------------------------------------------------------------
 
-// Whether the document goes on to the closing tag of its root element
-// from the scanner's position, found as a tag (not in a value): a document
-// cut before it is no whole track archive.
-static bool root_closed(Scanner& scan, std::string_view root) {
-  std::string close = "/";
-  close += root;
-  for (Tag t = scan.next(); !t.empty(); t = scan.next())
-    if (t.closing() && t.element() == close) return true;
-  return false;
-}
+// Whether the element whose opening tag the scanner read last closes, with
+// every element inside it closed in order: a document cut before its root
+// closes, or with an element left open inside it, is no whole track
+// archive, and reading it would lose records without a word.
+static bool root_closed(Scanner& scan, std::string_view root) { return scan.balanced_to_close(root); }
 
 bool XML_TRACKLIST_OK(ByteSource& source) {
   // The root is found as the reader finds it; its closing tag is looked
-  // for from the end (the reader makes sure it is a tag). The source is
-  // left where it was.
+  // for from the end (the reader makes sure it is a tag, and that every
+  // element inside the root closes in order). The source is left where it
+  // was.
   const uint64_t from = source.pos();
   Scanner scan(source);
   Tag t = scan.next();
@@ -84,11 +80,12 @@ bool XML_TRACKLIST_OK(std::string_view bytes) {
 
 bool XmlReader::run() {
   // The tags up to the track list's root (any root beginning so). A
-  // document that ends before its root closes is refused as one without.
+  // document that ends before its root closes, or leaves an element open
+  // inside it, is refused as one without.
   Tag t = s_.next();
   while (!t.empty() && t.element().substr(0, 9) != "tracklist") t = s_.next();
   const uint64_t after_root = s_.pos();
-  if (t.empty() || !root_closed(s_, t.element())) {
+  if (t.empty() || t.self_closing() || !root_closed(s_, t.element())) {
     FEHLER(true, "force line content! ");
     return false;
   }

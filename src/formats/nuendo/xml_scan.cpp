@@ -383,6 +383,28 @@ void Scanner::skip(std::string_view element) {
   }
 }
 
+bool Scanner::balanced_to_close(std::string_view element) {
+  std::vector<std::string> open{std::string(element)};
+  for (Tag read = next(); !read.empty(); read = next()) {
+    // Text before a tag (the hex digits of a <bin> element) is read with
+    // the tag that follows it: the tag is what begins at its "<".
+    const std::size_t lt = read.text().find('<');
+    if (lt == std::string::npos) continue;
+    const Tag t = lt == 0 ? std::move(read) : Tag(read.text().substr(lt));
+    const std::string& text = t.text();
+    // Declarations and comments open nothing.
+    if (text.size() < 2 || text[1] == '?' || text[1] == '!' || t.self_closing()) continue;
+    if (t.closing()) {
+      if (t.element().substr(1) != open.back()) return false;
+      open.pop_back();
+      if (open.empty()) return true;
+    } else {
+      open.emplace_back(t.element());
+    }
+  }
+  return false;
+}
+
 void Scanner::skip_unless_self_closing(const Tag& tag) {
   if (!tag.self_closing() && !tag.closing()) skip(tag.element());
 }

@@ -92,6 +92,12 @@ class Scanner {
   void skip(std::string_view element);
   // Skips the element of tag unless it is self-closing.
   void skip_unless_self_closing(const Tag& tag);
+  // Reads on to the closing tag of the element whose opening tag was just
+  // read, keeping the stack of the elements opened inside it. False when
+  // the input ends with an element still open, or a closing tag names
+  // another element than the innermost open one: the document is cut or
+  // unbalanced, and what a reader would take from it is not all it holds.
+  bool balanced_to_close(std::string_view element);
 
   // Finds the first occurrence of text (which holds no "<") at or after
   // the current position, a block at a time: the offset of the last "<"

@@ -446,8 +446,9 @@ TEST_F(NuendoAutomation, ManyMarkersInRandomOrderStaySorted) {
 TEST_F(NuendoAutomation, BrokenMarkerLinesLeaveTheListIntact) {
   // After two sound markers: an ID that is no integer, a start and a name
   // without their closing quotes (the value runs on into the lines after
-  // it). The markers read are linked and counted once.
-  ASSERT_TRUE(READ_NUENDO_XML(marker_doc(
+  // it, so the elements after it no longer close in order). Such a
+  // document is refused with its box, and no marker is left half linked.
+  EXPECT_FALSE(READ_NUENDO_XML(marker_doc(
       marker_event("20", name("b")) + marker_event("10", name("a")) +
       marker_event("2", "<int name=\"ID\" value=\"1e99\"/>\r\n") +
       "<obj class=\"MMarkerEvent\" ID=\"21\">\r\n<float name=\"Start\" "
@@ -455,11 +456,7 @@ TEST_F(NuendoAutomation, BrokenMarkerLinesLeaveTheListIntact) {
       marker_event("4", "<string name=\"Name\" value=\"open/>\r\n") +
       marker_event("5", name("after")))));
   EXPECT_TRUE(ListIntact(ANF_MARK_ZEIGER, MARKERANZAHL));
-  // The start without its quote reads no number (position 0); the name
-  // without its quote takes the rest of the document as its value.
-  EXPECT_EQ(markers(), (std::vector<std::string>{"0 0 ", "96000 0 ",
-                                                 "480000 0 a",
-                                                 "960000 0 b"}));
+  EXPECT_EQ(MARKERANZAHL, 0);
 }
 
 // ---- cutting at pool segments

@@ -136,6 +136,60 @@ TEST(NuendoScan, SkipCountsNestedElementsOfTheSameName) {
   EXPECT_EQ(s.next().value_of("name"), "after");
 }
 
+// The element stack of the scanner: an element read to its closing tag
+// with every element inside it closed in order is balanced; the input
+// ending first, or a closing tag of another element, is not.
+TEST(NuendoScan, BalancedToCloseKeepsTheElementStack) {
+  struct Case {
+    const char* doc;  // after the opening tag of "tracklist"
+    bool balanced;
+  } cases[] = {
+      {"</tracklist>", true},
+      {"<obj class=\"A\"><int name=\"x\" value=\"1\"/></obj></tracklist>", true},
+      {"<!-- note --><?pi?><list name=\"L\"><obj/></list></tracklist> trailing", true},
+      {"<obj class=\"A\"></tracklist>", false},
+      {"<obj class=\"A\"><list name=\"L\"></obj></list></tracklist>", false},
+      {"<obj class=\"A\"></obj>", false},
+      {"<obj class=\"A\"></obj></tracklist", false},
+      {"", false},
+      {"</obj></tracklist>", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.doc);
+    const std::string doc = std::string("<tracklist>") + c.doc;
+    MemorySource src(doc);
+    Scanner s(src);
+    ASSERT_EQ(s.next().element(), "tracklist");
+    EXPECT_EQ(s.balanced_to_close("tracklist"), c.balanced);
+  }
+}
+
+// A document with an element that never closes inside its track list, or
+// cut before the list closes, is refused with the box by the reader (the
+// check before the reset already refuses the one without its root's
+// closing tag).
+TEST_F(NuendoRead, UnbalancedOrCutDocumentIsRefused) {
+  const std::string whole = kHead + tracks(track("A", 1, {1, 2})) + kTail;
+  ASSERT_TRUE(XML_TRACKLIST_OK(whole));
+  ASSERT_TRUE(READ_NUENDO_XML(whole));
+  ASSERT_EQ(TRACKANZAHL, 1);
+  const std::size_t open = whole.find('>', whole.find("<tracklist")) + 1;
+  const std::vector<std::string> bad = {
+      whole.substr(0, open) + "<obj class=\"MAudioTrackEvent\" ID=\"77\">" + whole.substr(open),
+      whole.substr(0, whole.rfind("</obj>")) + whole.substr(whole.rfind("</obj>") + 6),
+      whole.substr(0, whole.size() / 2),
+  };
+  for (const std::string& doc : bad) {
+    RESET_VARIABLEN();
+    ui.boxes.clear();
+    EXPECT_FALSE(READ_NUENDO_XML(doc));
+    EXPECT_EQ(TRACKANZAHL, 0);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_NE(ui.boxes[0].text.find("force line content! "), std::string::npos);
+  }
+  EXPECT_FALSE(XML_TRACKLIST_OK(bad.back()));
+}
+
 // ---- head and setup ----------------------------------------------------------------
 
 TEST_F(NuendoRead, NoTracklistIsRefused) {
@@ -511,13 +565,21 @@ TEST_F(NuendoRead, AStreamReadsAsTheWholeDocument) {
 }
 
 TEST_F(NuendoRead, EndlessFoldersStopAtTheirDepth) {
-  // The folders never close, the root does.
-  std::string doc = kHead + "<list name=\"track\" type=\"obj\">\r\n";
+  // Folders nested 100,000 deep, each closed in order: the reader stops
+  // at its depth. Left open, the same folders make a document that never
+  // closes them, which is refused.
+  std::string open = kHead + "<list name=\"track\" type=\"obj\">\r\n";
   for (int i = 0; i < 100000; ++i)
-    doc += "<obj class=\"MFolderTrack\" ID=\"1\">\r\n<obj class=\"MTrackList\" ID=\"2\">\r\n<list name=\"track\" type=\"obj\">\r\n";
-  doc += kTail;
-  ASSERT_TRUE(READ_NUENDO_XML(doc));
+    open += "<obj class=\"MFolderTrack\" ID=\"1\">\r\n<obj class=\"MTrackList\" ID=\"2\">\r\n<list name=\"track\" type=\"obj\">\r\n";
+  std::string closed = open;
+  for (int i = 0; i < 100000; ++i) closed += "</list>\r\n</obj>\r\n</obj>\r\n";
+  closed += "</list>\r\n" + kTail;
+  ASSERT_TRUE(READ_NUENDO_XML(closed));
   EXPECT_EQ(LOGMESSAGES, std::vector<std::string>{"Loading: nesting too deep"});
+  RESET_VARIABLEN();
+  LOGMESSAGES.clear();
+  EXPECT_FALSE(READ_NUENDO_XML(open + kTail));
+  EXPECT_EQ(TRACKANZAHL, 0);
 }
 
 TEST_F(NuendoRead, ExportedShape) {
