@@ -32,11 +32,16 @@ void append_be(std::string& s, uint64_t v, int n) {
 
 bool Pt5Map::read(std::string_view file) {
   types_.clear();
+  fits_ = false;
   ByteCursor head(file);
   head.skip(4);
   const uint32_t m = head.u32be();
+  head.skip(4);
+  const uint32_t map_length = head.u32be();
   // The map follows the header and the data area.
   if (!head.ok() || m < kPt5DataStart || m >= file.size()) return false;
+  bool fits = map_length >= 30 && map_length <= file.size() - m;
+  const uint64_t map_end = fits ? map_length : file.size() - m;
   ByteCursor map(file.substr(m));
   map.skip(26);
   const uint16_t names_at = map.u16be();
@@ -49,6 +54,7 @@ bool Pt5Map::read(std::string_view file) {
     uint16_t refs_at;
   };
   std::vector<Entry> entries;
+  if (30 + 8 * uint64_t{type_count} > map_end) fits = false;
   for (uint32_t t = 0; t < type_count && map.has(8); ++t) {
     Entry e;
     e.type = map.fourcc();
@@ -64,6 +70,8 @@ bool Pt5Map::read(std::string_view file) {
   // of them only, so a small map cannot stand for millions of resources.
   uint64_t budget = (file.size() - m) / 12;
   std::vector<bool> list_read(65536, false);
+  // The bytes each resource takes in the data area, for the overlap test.
+  std::vector<std::pair<uint64_t, uint64_t>> spans;
   for (const Entry& e : entries) {
     Type type;
     type.type = e.type;
@@ -71,6 +79,7 @@ bool Pt5Map::read(std::string_view file) {
     refs.seek(28 + uint64_t{e.refs_at});
     const bool shared = list_read[e.refs_at];
     list_read[e.refs_at] = true;
+    if (shared || 28 + uint64_t{e.refs_at} + 12 * uint64_t{e.count} > map_end) fits = false;
     for (uint32_t r = 0; !shared && r < e.count && budget > 0 && refs.has(12); ++r, --budget) {
       Pt5Resource res;
       res.type = e.type;
@@ -90,10 +99,16 @@ bool Pt5Map::read(std::string_view file) {
         const std::size_t avail = std::min<uint64_t>(res.length, d.remaining());
         res.data = file.substr(static_cast<std::size_t>(at) + 4, avail);
       }
+      if (at + 4 + uint64_t{res.length} > m) fits = false;
+      spans.emplace_back(at, at + 4 + uint64_t{res.length});
       type.refs.push_back(std::move(res));
     }
     types_.push_back(std::move(type));
   }
+  std::sort(spans.begin(), spans.end());
+  for (std::size_t i = 1; i < spans.size() && fits; ++i)
+    if (spans[i].first < spans[i - 1].second) fits = false;
+  fits_ = fits;
   return true;
 }
 

@@ -39,6 +39,13 @@ class Pt5Map {
   // the low 24 bits of its word (the high byte holds attributes), and a
   // resource outside the file keeps empty data.
   bool read(std::string_view file);
+  // Whether the map read fits its file: the map within the length the
+  // header gives it, every reference list whole inside the map and read
+  // for one type only, every resource's length word and data inside the
+  // data area and no two resources sharing bytes. A file cut short, or a
+  // map shifted or damaged, does not fit: its reader would lose resources
+  // without a word, or read one play list for many tracks.
+  bool fits() const { return fits_; }
 
   // The resources of a type in reference-list order; empty when the map
   // does not list the type.
@@ -55,6 +62,7 @@ class Pt5Map {
     std::vector<Pt5Resource> refs;
   };
   std::vector<Type> types_;
+  bool fits_ = false;
 };
 
 // The data area in memory, then the map. Every resource goes between

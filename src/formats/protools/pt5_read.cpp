@@ -34,7 +34,7 @@ namespace {
 
 // ---- header --------------------------------------------------------------------------
 
-enum class Refusal { None, NoMap, Bits, Rate, Frames };
+enum class Refusal { None, NoMap, MapDoesNotFit, Bits, Rate, Frames };
 
 struct Header {
   bool has_bits = false, has_rates = false;
@@ -55,6 +55,7 @@ bool has_session_types(const Pt5Map& map) {
 
 Refusal check(const Pt5Map& map, Header& h) {
   if (!has_session_types(map)) return Refusal::NoMap;
+  if (!map.fits()) return Refusal::MapDoesNotFit;
   const auto& ptbd = map.of("PTBD");
   if (!ptbd.empty()) {
     h.has_bits = true;
@@ -88,6 +89,10 @@ void report(Refusal r) {
   switch (r) {
     case Refusal::NoMap:
       frame::FORMAT_REFUSAL("Not a readable ProTools 5 session: no resource map");
+      break;
+    case Refusal::MapDoesNotFit:
+      frame::FORMAT_REFUSAL("Not a readable ProTools 5 session: the resource map does not fit the file "
+                            "(cut short or damaged)");
       break;
     case Refusal::Bits: frame::HEADER_ERROR("ERROR !  force Project Bitrate.", "force Bitrate."); break;
     case Refusal::Rate: frame::HEADER_ERROR("ERROR !  force samplerate.", "force Samplerate."); break;
@@ -320,6 +325,10 @@ void Pt5Reader::LESE_PT5_TRACKEVENTS(const Pt5Resource& r) {
 
   EVENTZEIGER pending = nullptr;
   EVENTZEIGER last = nullptr;
+  // A count past the entries the resource holds: the list is cut, said once.
+  if (c.remaining() / 24 < count)
+    FEHLERSAMMELN("PT5: play list of " + r.name + " cut: " + std::to_string(c.remaining() / 24) + " of " +
+                  std::to_string(count) + " entries read");
   for (uint32_t i = 1; i <= count && c.has(24); ++i) {
     ByteCursor e = c.sub(24);
     // Positions are unsigned 32-bit counts, as the writer puts them.

@@ -525,6 +525,71 @@ TEST_F(Pt5, MapReferencesAreBoundedByTheFile) {
 }
 
 
+// Many references of the map pointing at one play list would read that
+// list once per reference (a small file standing for millions of clips):
+// resources that share bytes make a map that does not fit its file, which
+// is refused with its box before a track is made. What any file loads is
+// bounded by its own bytes: no more clips than play-list entries it holds.
+TEST_F(Pt5, ReferencesSharingOnePlayListAreRefused) {
+  Pt5Builder b;
+  b.files = {{"/Volumes/Audio/S/", "a", "wav"}};
+  b.regions = {{0, "one", 0, 48000}};
+  for (int t = 0; t < 100; ++t) {
+    Pt5Builder::Track track;
+    track.name = "T" + std::to_string(t);
+    if (t == 0)
+      for (int e = 0; e < 2000; ++e) track.entries.push_back(Pt5Builder::region(1, e * 10, e * 10 + 10));
+    b.tracks.push_back(track);
+  }
+  const std::string good = b.bytes();
+  ASSERT_TRUE(protools::READ_PT5(good));
+  ASSERT_EQ(clips(tracks()[0]).size(), 2000u);
+  RESET_VARIABLEN();
+
+  // Every play-list reference given the first one's data offset.
+  std::string f = good;
+  const uint32_t m = u32_at(f, 4);
+  const uint32_t types = uint32_t{u16_at(f, m + 28)} + 1;
+  int pointed = 0;
+  for (uint32_t t = 0; t < types; ++t) {
+    const std::size_t e = m + 30 + 8 * t;
+    if (f.compare(e, 4, "APla") != 0) continue;
+    const uint32_t count = uint32_t{u16_at(f, e + 4)} + 1;
+    const std::size_t refs = m + 28 + u16_at(f, e + 6);
+    const uint32_t first = u32_at(f, refs + 4);
+    for (uint32_t r = 1; r < count; ++r, ++pointed) put_u32(f, refs + 12 * r + 4, first);
+  }
+  ASSERT_EQ(pointed, 99);
+  protools::Pt5Map map;
+  ASSERT_TRUE(map.read(f));
+  EXPECT_FALSE(map.fits());
+  ui.boxes.clear();
+  EXPECT_FALSE(protools::READ_PT5(f));
+  EXPECT_EQ(TRACKANZAHL, 0);
+  EXPECT_EQ(CLIPANZAHL, 0);
+  EXPECT_LE(static_cast<std::size_t>(CLIPANZAHL) * 24, f.size());
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_NE(ui.boxes[0].text.find("the resource map does not fit the file"), std::string::npos) << ui.boxes[0].text;
+  EXPECT_FALSE(protools::PT5_HEADER_OK(f));
+}
+
+// A play list whose count names more entries than its resource holds is
+// read as far as it goes and says so once.
+TEST_F(Pt5, PlayListCountPastItsBytesIsTold) {
+  Pt5Builder b = three_tracks();
+  b.tracks[0].entries = {Pt5Builder::region(1, 0, 100), Pt5Builder::region(2, 100, 200)};
+  std::string f = b.bytes();
+  protools::Pt5Map map;
+  ASSERT_TRUE(map.read(f));
+  const protools::Pt5Resource& list = map.of("APla").front();
+  put_u16(f, 256 + list.offset + 4, 9);
+  ASSERT_TRUE(protools::READ_PT5(f));
+  EXPECT_EQ(clips(tracks()[0]).size(), 2u);
+  int told = 0;
+  for (const std::string& m : LOGMESSAGES) told += m == "PT5: play list of Dialog cut: 2 of 9 entries read" ? 1 : 0;
+  EXPECT_EQ(told, 1);
+}
+
 TEST_F(Pt5, DamagedFilesEndInNoticesOrRefusals) {
   const std::string good = [] {
     Pt5Builder b = three_tracks();
