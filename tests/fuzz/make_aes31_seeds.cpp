@@ -16,9 +16,10 @@ int main(int argc, char** argv) {
   }
   const std::string dir = argv[1];
   int n = 0;
-  auto put = [&](const Adl& a) {
-    std::ofstream(dir + "/seed" + std::to_string(++n) + ".adl", std::ios::binary) << a.text();
+  auto put_text = [&](const std::string& text) {
+    std::ofstream(dir + "/seed" + std::to_string(++n) + ".adl", std::ios::binary) << text;
   };
+  auto put = [&](const Adl& a) { put_text(a.text()); };
 
   Adl plain;
   plain.tracks = {"Dialog", "Music"};
@@ -46,5 +47,13 @@ int main(int argc, char** argv) {
   other.frame_rate = "30";
   other.dest_start = "10.00.00.00/0000";
   put(other);
+
+  // Lists cut inside their sections: the reader keeps what it read and
+  // says the file ended early.
+  const std::string whole = plain.text();
+  for (const char* at : {"<SOURCE_INDEX>", "(Entry)  2", "<FADER_LIST>"}) {
+    const std::size_t cut = whole.find(at);
+    if (cut != std::string::npos) put_text(whole.substr(0, cut));
+  }
   return 0;
 }

@@ -286,6 +286,10 @@ class Aes31Reader {
   uint64_t size_;
   bool pending_ = false;
   bool eof_ = false;
+  // "</ADL>" was read; the last section opened, for the message of a list
+  // cut short.
+  bool closed_ = false;
+  std::string section_;
   int last_progress_ = -1;
   std::string field_[3];  // fields of the entry being read, kept for their storage
 
@@ -400,11 +404,15 @@ bool Aes31Reader::header() {
 
 void Aes31Reader::section_loop() {
   while (next()) {
-    if (INHALT == "</ADL>") return;
+    if (INHALT == "</ADL>") {
+      closed_ = true;
+      return;
+    }
     // A section reader leaves the token that ended it; a section tag there
     // (a closing tag left out) is read as the next section.
     for (;;) {
       const std::string tag = INHALT;
+      if (is_section_tag(tag) && tag[1] != '/') section_ = tag;
       if (tag == "<TRACKLIST>") TRACKNAMEN_LESEN_AES();
       else if (tag == "<SOURCE_INDEX>") SOURCE_INDEX_AES();
       else if (tag == "<EVENT_LIST>") LESE_EDITS_AES();
@@ -414,6 +422,7 @@ void Aes31Reader::section_loop() {
       else if (tag == "<PAN_LIST>" && !import_) LESE_PAN_AES();
       else break;
       if (pending_) pending_ = false;
+      if (INHALT == "</ADL>") closed_ = true;
       if (eof_ || INHALT == "</ADL>") return;
       if (INHALT == tag || !is_section_tag(INHALT)) break;
     }
@@ -1025,6 +1034,10 @@ void Aes31Reader::JOIN_CHANNEL_PAIRS() {
 bool Aes31Reader::run() {
   if (!header()) return false;
   section_loop();
+  // A list that ends before "</ADL>" was cut short: what it held up to
+  // there is kept, and the loss is said once.
+  if (!closed_)
+    FEHLERSAMMELN(CUT_FILE_TEXT(section_.empty() ? "no </ADL>" : "no </ADL>, last list " + section_));
   JOIN_CHANNEL_PAIRS();
   return true;
 }

@@ -467,6 +467,10 @@ void CmxBody::edit() {
 
 void CmxBody::read_times(EVENTZEIGER c) {
   const std::string a = t_.field(), b = t_.field(), i = t_.field(), o = t_.field();
+  // The input ending before the record out's whole timecode: the edit was
+  // cut short with the file. It is made of what is there, and said.
+  if (t_.ended() && o.size() < 11)
+    FEHLERSAMMELN(frame::CUT_FILE_TEXT("edit " + std::to_string(n_) + " without its whole record out"));
   c->RECIN = tc(a);
   c->RECOUT = tc(b);
   c->PLAYIN = record_tc(i);

@@ -147,9 +147,17 @@ class TlFile {
   bool next() {
     if (ended_) return false;
     LESE_F(f_, key, value);
-    if (key == "#") ended_ = true;
+    if (key == "#") {
+      ended_ = true;
+      // A "#" read from the file ends it; the end of the bytes reads as
+      // one too, with nothing read.
+      closed_ = NUMREAD != 0;
+    }
     return !ended_;
   }
+  // The file ended with its own "#", not with the end of its bytes (a
+  // file cut short, whose blocks after the cut are lost).
+  bool closed() const { return closed_; }
   // The next item of the block being read; false at its "}" or the end.
   bool inside() { return next() && key != "}"; }
   bool opens() const { return value == "{"; }
@@ -172,6 +180,7 @@ class TlFile {
   ByteSource& f_;
   uint64_t size_;
   bool ended_ = false;
+  bool closed_ = false;
   int last_progress_ = -1;
 };
 
@@ -426,6 +435,7 @@ void READ_TRACKFILE_TL(ByteSource& source, TRACKZEIGER track, const ImportScale&
     else if (tl.key == "TKNM") track->NAME = tl.value;
   }
   if (tl.failed()) FEHLER(true, "read error in track file " + track->TRACKDATEI);
+  else if (!tl.closed()) FEHLERSAMMELN(frame::CUT_FILE_TEXT("no # at the end of " + track->TRACKDATEI));
 }
 
 void LESETRACKS_TL(TRACKZEIGER first, const ImportScale& scale) {
@@ -521,6 +531,7 @@ bool READ_OPENTL(ByteSource& source, bool import, bool track_files) {
     }
   }
   if (tl.failed()) FEHLER(true, "read error in " + QUELLDATEINAME);
+  else if (!tl.closed()) FEHLERSAMMELN(frame::CUT_FILE_TEXT("no # at the end of " + QUELLDATEINAME));
 
   if (track_files) {
     TRACKZEIGER first = ANFANGTRACKZEIGER;

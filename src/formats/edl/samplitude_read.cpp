@@ -34,6 +34,7 @@
 
 #include "formats/frame/clip_order.h"
 #include "formats/frame/format_names.h"
+#include "formats/frame/frame_text.h"
 #include "formats/frame/rates.h"
 #include "model/arena.h"
 #include "model/io_result.h"
@@ -196,6 +197,9 @@ class SamplitudeReader {
   bool kept_ = false;
   bool eof_ = false;
   bool header_refused_ = false;
+  // Clip rows read without all their columns, and the first of them.
+  int64_t cut_rows_ = 0;
+  std::string first_cut_row_;
   int last_progress_ = -1;
   // An import at another sample rate: its times at the session's rate.
   ImportScale scale_;
@@ -401,6 +405,13 @@ void SamplitudeReader::EVENTLESEN_SAMP(TRACKZEIGER track, uint8_t& stereo) {
     c->NEXT = c->PREV = nullptr;
     const Columns col = columns(line);
     const size_t name_at = col.end;
+    // A row without all its columns, or whose name's quote never closes,
+    // was cut short (by the end of the file, most often): it is read as
+    // far as it goes, and the rows so read are said once at the end.
+    if (col.size() < Columns::kMax ||
+        std::count(line.begin() + static_cast<std::ptrdiff_t>(name_at), line.end(), '"') % 2 != 0) {
+      if (cut_rows_++ == 0) first_cut_row_ = line;
+    }
     auto at = [&](size_t i) -> std::string_view { return col[i]; };
 
     const int64_t line_id = number(at(0));
@@ -591,6 +602,9 @@ bool SamplitudeReader::run() {
     next_line();
   }
   if (begins(INHALT, "Markerlist")) MARKERLISTELESEN_SAMP();
+  if (cut_rows_ > 0)
+    FEHLERSAMMELN(frame::CUT_FILE_TEXT(std::to_string(cut_rows_) + " clip row(s) cut short, the first: " +
+                                       first_cut_row_));
   return true;
 }
 

@@ -344,6 +344,10 @@ void VEGAS_EDITS_LESEN(ByteSource& s) {
     VEGAS_APPLY_CURVE(LESE_SAMP(s, ';'), true, c->FADEINSTAERKE, c->FADEINKURVE);
     LESE_SAMP(s, ';');  // GainIn
     VEGAS_APPLY_CURVE(LESE_SAMP(s, ';'), false, c->FADEOUTSTAERKE, c->FADEOUTKURVE);
+    // Fields follow the fade-out curve in every row: the input ending
+    // before its ";" cut the row short with the file. The clip is made of
+    // what is there, and said.
+    if (NUMREAD == 0) FEHLERSAMMELN(frame::CUT_FILE_TEXT("row " + id + " without its last fields"));
     skip_line(s);
     id = LESE_SAMP(s, ';');
     if (id.empty()) id = LESE_SAMP(s, ';');

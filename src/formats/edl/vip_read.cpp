@@ -480,6 +480,12 @@ void VipReader::VIPBEREICHELESEN(const VipChunk& list) {
 
 bool VipReader::run() {
   if (!header()) return false;
+  // A file shorter than its RIFF size says was cut short: what is there is
+  // read, and the loss is said once.
+  const VipChunk riff = f_.chunk_at(0, f_.size());
+  if (riff.ok && riff.data + riff.size > f_.size())
+    FEHLERSAMMELN(frame::CUT_FILE_TEXT(std::to_string(f_.size()) + " of " + std::to_string(riff.data + riff.size) +
+                                       " bytes"));
 
   const VipChunk phys = f_.find_list(12, "phys");
   if (phys.ok) {

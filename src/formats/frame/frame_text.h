@@ -34,6 +34,13 @@ inline std::string LETZTE(std::string_view s, int64_t n) {
   return TEIL(s, len - n + 1, n);
 }
 
+// The one message a reader collects when its file ends before its
+// structure does (a list without its closing tag, a record cut in its
+// middle): the load keeps what was read before that point and says so.
+inline std::string CUT_FILE_TEXT(std::string_view where) {
+  return "Loading: the file ends early (" + std::string(where) + "); what followed there is lost";
+}
+
 // The parts of a path live with the model, where the audio steps use them
 // too.
 using model::FILE_NAME_PART;

@@ -1,0 +1,275 @@
+// Files cut short or left unbalanced, for each reader: a small session is
+// saved by the program's own writer (an AES31 list loaded with online
+// media made by sox), then cut at each record boundary of its body (a line
+// end, a tag end, an entry of the resource map) or given an element that
+// never closes. Every such file is refused with the reader's box, or loads
+// with a message the whole file does not give: no load may lose records
+// without a word.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "adl_text.h"
+#include "vip_builder.h"
+#include "support/media_tools.h"
+#include "support/session_dump.h"
+#include "support/temp_dir.h"
+
+using testing_support::Adl;
+using testing_support::dump;
+using testing_support::DumpRun;
+using testing_support::LINES_OF;
+using testing_support::ReadFile;
+using testing_support::TempDir;
+using testing_support::VipBuilder;
+
+namespace {
+
+uint32_t u32_at(const std::string& s, std::size_t at) {
+  return (uint32_t{static_cast<uint8_t>(s[at])} << 24) | (uint32_t{static_cast<uint8_t>(s[at + 1])} << 16) |
+         (uint32_t{static_cast<uint8_t>(s[at + 2])} << 8) | uint32_t{static_cast<uint8_t>(s[at + 3])};
+}
+uint16_t u16_at(const std::string& s, std::size_t at) {
+  return static_cast<uint16_t>((static_cast<uint8_t>(s[at]) << 8) | static_cast<uint8_t>(s[at + 1]));
+}
+void put_u32(std::string& s, std::size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) s[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (24 - 8 * i));
+}
+
+// One damaged file of a format.
+struct Row {
+  std::string what;
+  std::string bytes;
+};
+
+class CutFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "24", "-c", "1", dir.file("dia.wav"), "synth", "2",
+                                      "sine", "300"}))
+        << "sox is needed";
+    ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "24", "-c", "1", dir.file("mus.wav"), "synth", "2",
+                                      "sine", "500"}));
+  }
+
+  // Two tracks, three clips on two files, a marker.
+  std::string adl() {
+    Adl a;
+    a.tracks = {"Dialog", "Music"};
+    a.sources = {Adl::source(1, "URL:file://localhost" + dir.file("dia.wav")),
+                 Adl::source(2, "URL:file://localhost" + dir.file("mus.wav"))};
+    a.events = {Adl::event(1, 1, "1", "00.00.00.00/0000", "00.00.00.00/0000", "00.00.01.00/0000",
+                           {"(Rem)  NAME  \"one\""}),
+                Adl::event(2, 2, "2", "00.00.00.00/0000", "00.00.00.00/0000", "00.00.01.00/0000",
+                           {"(Rem)  NAME  \"two\""}),
+                Adl::event(3, 1, "1", "00.00.00.10/0000", "00.00.01.00/0000", "00.00.01.10/0000",
+                           {"(Rem)  NAME  \"three\""})};
+    a.markers = {"00.00.00.05/0000   \"m\""};
+    return a.text();
+  }
+
+  // The whole file of the format, as its writer makes it.
+  std::string saved(const std::string& format, const std::string& name) {
+    const std::string list = dir.write("session.adl", adl());
+    if (format == "aes31") return ReadFile(list);
+    const std::string out = dir.file(name);
+    const DumpRun save = dump({"aes31", list, "--answer", "yes", "--save", format, out});
+    EXPECT_EQ(save.status, 0) << save.err;
+    // A session save may put its file into a session folder of its own.
+    if (!std::filesystem::exists(out))
+      for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
+        if (e.path().filename() == name) return ReadFile(e.path().string());
+    return ReadFile(out);
+  }
+
+  // Whether the load of bytes was told to be wrong: refused, a box, or a
+  // message the whole file does not give.
+  void expect_told(const std::string& format, const std::string& whole, const std::vector<Row>& rows) {
+    const std::string path = dir.file("whole." + format);
+    testing_support::write_file(path, whole);
+    const DumpRun full = dump({format, path});
+    ASSERT_EQ(full.status, 0) << full.err;
+    ASSERT_EQ(full.err.find("box "), std::string::npos) << full.err;
+    const std::vector<std::string> messages = LINES_OF(full.out, "message");
+    const std::set<std::string> known(messages.begin(), messages.end());
+    ASSERT_FALSE(rows.empty());
+    for (const Row& row : rows) {
+      SCOPED_TRACE(format + ": " + row.what);
+      const std::string cut = dir.file("cut." + format);
+      testing_support::write_file(cut, row.bytes);
+      const DumpRun load = dump({format, cut});
+      bool told = load.status != 0 || load.err.find("box ") != std::string::npos;
+      for (const std::string& m : LINES_OF(load.out, "message")) told = told || known.count(m) == 0;
+      EXPECT_TRUE(told) << load.out << load.err;
+    }
+  }
+
+  // The file cut after each occurrence of end between from and the last
+  // occurrence of last (the structure's own end is never reached).
+  static std::vector<Row> cuts_after(const std::string& whole, const std::string& end, std::size_t from,
+                                     const std::string& last) {
+    std::vector<Row> rows;
+    const std::size_t stop = whole.rfind(last);
+    for (std::size_t at = whole.find(end, from); at != std::string::npos && at < stop; at = whole.find(end, at + 1)) {
+      const std::size_t n = at + end.size();
+      rows.push_back({"cut at " + std::to_string(n), whole.substr(0, n)});
+    }
+    return rows;
+  }
+
+  TempDir dir;
+};
+
+// An ADL cut at any line end of its lists loses the lists' rest: told.
+TEST_F(CutFiles, Aes31ListCutAtEachLineEnd) {
+  const std::string whole = saved("aes31", "s.adl");
+  expect_told("aes31", whole, cuts_after(whole, "\n", whole.find("<TRACKLIST>"), "</ADL>"));
+}
+
+// A Nuendo XML archive cut after a tag inside its track list, or with an
+// element that never closes put after the list's opening tag, or with a
+// closing tag left out.
+TEST_F(CutFiles, NuendoArchiveCutAtEachTagOrUnbalanced) {
+  const std::string whole = saved("nuendo", "s.xml");
+  const std::size_t root = whole.find("<tracklist");
+  ASSERT_NE(root, std::string::npos);
+  // Every seventh tag end: the document's tags repeat in a few forms.
+  std::vector<Row> rows;
+  const std::vector<Row> tags = cuts_after(whole, ">", root, "</tracklist>");
+  for (std::size_t i = 0; i < tags.size(); i += 7) rows.push_back(tags[i]);
+  const std::size_t after_root = whole.find('>', root) + 1;
+  for (const char* open : {"<obj class=\"MAudioTrackEvent\" ID=\"99\">", "<list name=\"Events\" type=\"obj\">",
+                           "<member name=\"x\">"}) {
+    std::string b = whole;
+    b.insert(after_root, std::string("\r\n") + open);
+    rows.push_back({std::string("unclosed ") + open, b});
+  }
+  // A closing tag left out inside the list.
+  const std::size_t close = whole.find("</obj>", after_root);
+  ASSERT_NE(close, std::string::npos);
+  rows.push_back({"a closing tag left out", whole.substr(0, close) + whole.substr(close + 6)});
+  expect_told("nuendo", whole, rows);
+}
+
+// A Pro Tools 5 session whose resource map is cut at any of its entries,
+// or shifted against the file, or whose resources were cut off the data
+// area.
+TEST_F(CutFiles, Pt5MapCutAtEachEntryOrShifted) {
+  const std::string whole = saved("pt5", "s.pt5");
+  ASSERT_GE(whole.size(), 300u);
+  const uint32_t m = u32_at(whole, 4);
+  const uint32_t types = uint32_t{u16_at(whole, m + 28)} + 1;
+  std::vector<Row> rows;
+  // The type list and each reference list end at a 12-byte entry.
+  for (std::size_t n = m + 30 + 8 * types; n < whole.size(); n += 12)
+    rows.push_back({"map cut at " + std::to_string(n), whole.substr(0, n)});
+  for (const int shift : {-24, -12, -2, 2, 12}) {
+    std::string b = whole;
+    put_u32(b, 4, static_cast<uint32_t>(static_cast<int64_t>(m) + shift));
+    rows.push_back({"map shifted by " + std::to_string(shift), b});
+  }
+  {
+    // The data area's second half gone, the map moved up behind what is left.
+    const uint32_t keep = 256 + (m - 256) / 2;
+    std::string b = whole.substr(0, keep) + whole.substr(m);
+    put_u32(b, 4, keep);
+    put_u32(b, 8, keep - 256);
+    rows.push_back({"data area cut in half", b});
+  }
+  expect_told("pt5", whole, rows);
+}
+
+// A CMX EDL has no end of its own: a file cut at a line end is a shorter
+// list. Cut inside an edit's line (the end of a file written while it was
+// copied), the edit lacks its record out: told.
+TEST_F(CutFiles, CmxEditCutInsideItsLine) {
+  const std::string whole = saved("cmx", "s.edl");
+  std::vector<Row> rows;
+  for (std::size_t at = 0; at < whole.size();) {
+    std::size_t end = whole.find('\n', at);
+    if (end == std::string::npos) end = whole.size();
+    const std::string line = whole.substr(at, end - at);
+    if (line.size() > 30 && line[0] >= '0' && line[0] <= '9')
+      for (const std::size_t back : {std::size_t{4}, std::size_t{9}})
+        rows.push_back({"edit line cut " + std::to_string(back) + " bytes before its end at " + std::to_string(at),
+                        whole.substr(0, at + line.find_last_not_of("\r") + 1 - back)});
+    at = end + 1;
+  }
+  expect_told("cmx", whole, rows);
+}
+
+// A Samplitude EDL cut inside a clip row: the row lacks columns, or its
+// name's closing quote.
+TEST_F(CutFiles, SamplitudeRowCutInsideItsLine) {
+  const std::string whole = saved("samplitude", "s.edl");
+  std::vector<Row> rows;
+  // The clip rows stand in the track tables, before the automation and the
+  // marker list.
+  std::size_t tables_end = whole.size();
+  for (const char* after : {"#Volume/Pan curves", "Volume for Track", "Markerlist"})
+    tables_end = std::min(tables_end, whole.find(after) == std::string::npos ? whole.size() : whole.find(after));
+  for (std::size_t at = whole.find("#------"); at != std::string::npos && at < tables_end;) {
+    std::size_t end = whole.find('\n', at);
+    if (end == std::string::npos) end = whole.size();
+    const std::string line = whole.substr(at, end - at);
+    if (line.size() > 40 && line.find('"') != std::string::npos && line[0] != '#') {
+      rows.push_back({"row cut in its name at " + std::to_string(at), whole.substr(0, at + line.rfind('"'))});
+      rows.push_back({"row cut in its columns at " + std::to_string(at), whole.substr(0, at + 30)});
+    }
+    at = end + 1;
+  }
+  expect_told("samplitude", whole, rows);
+}
+
+// A Vegas EDL has no end of its own either: a row cut inside its fields.
+TEST_F(CutFiles, VegasRowCutInsideItsFields) {
+  const std::string whole = saved("vegas", "s.txt");
+  std::vector<Row> rows;
+  for (std::size_t at = whole.find('\n') + 1; at < whole.size();) {
+    std::size_t end = whole.find('\n', at);
+    if (end == std::string::npos) end = whole.size();
+    if (end - at > 40)
+      for (const std::size_t part : {std::size_t{4}, std::size_t{2}})
+        rows.push_back({"row cut at 1/" + std::to_string(part) + " of the row at " + std::to_string(at),
+                        whole.substr(0, at + (end - at) / part)});
+    at = end + 1;
+  }
+  expect_told("vegas", whole, rows);
+}
+
+// An OpenTL project cut at any line end before its closing "#".
+TEST_F(CutFiles, OpenTlProjectCutAtEachLineEnd) {
+  const std::string whole = saved("opentl", "s.tl");
+  expect_told("opentl", whole, cuts_after(whole, "\n", whole.find("TKLS"), "#"));
+}
+
+// A VIP project cut at any chunk boundary of its lists: the RIFF size says
+// more than the file holds.
+TEST_F(CutFiles, VipCutAtEachChunk) {
+  VipBuilder b;
+  b.files = {dir.file("dia.wav"), dir.file("mus.wav")};
+  VipBuilder::Track t;
+  t.name = "Dialog";
+  VipBuilder::Clip c;
+  c.file_index = 0;
+  t.clips = {c, c};
+  t.clips[1].playin = 48000;
+  t.clips[1].playout = 96000;
+  t.clips[1].file_index = 1;
+  b.tracks = {t, t};
+  b.markers = std::vector<VipBuilder::Marker>{{4800, 0, "", "m"}};
+  const std::string whole = b.bytes();
+  std::vector<Row> rows;
+  for (const char* id : {"LIST", "file", "trck", "objc", "crsr"})
+    for (std::size_t at = whole.find(id, 12); at != std::string::npos; at = whole.find(id, at + 1))
+      rows.push_back({std::string("cut before ") + id + " at " + std::to_string(at), whole.substr(0, at)});
+  rows.push_back({"cut one byte short", whole.substr(0, whole.size() - 1)});
+  expect_told("vip", whole, rows);
+}
+
+}  // namespace
