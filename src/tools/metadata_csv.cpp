@@ -238,6 +238,20 @@ bool READ_METADATA_CSV(std::string_view text, AUDIOZEIGER& head, const std::stri
   bool header_seen = false, samples = false;
   std::vector<std::string> f;
   std::string record;
+  // Lines passed over are told by kind: the first of a kind with its line
+  // number, the others as one count at the end, so a list of millions of
+  // bad lines gives a few messages, not millions.
+  struct PassedOver {
+    const char* what;
+    const char* kind;
+    int64_t count = 0;
+  };
+  PassedOver too_long{" is too long, passed over", "too long"},
+      few_fields{" has fewer than 24 fields, passed over", "fewer than 24 fields"},
+      no_samples{": length or time stamp is no sample count, passed over", "no sample count"};
+  const auto pass_over = [](PassedOver& kind, const std::string& where) {
+    if (kind.count++ == 0) FEHLERSAMMELN(where + kind.what);
+  };
   QuoteState quotes;
   int64_t line_no = 0, record_line = 0;
   std::size_t pos = 0;
@@ -273,7 +287,7 @@ bool READ_METADATA_CSV(std::string_view text, AUDIOZEIGER& head, const std::stri
     if (record.size() > kMaxToken) {
       // A record longer than any token a reader takes: passed over, and a
       // quoted field that never closes ends the list there.
-      FEHLERSAMMELN(where + " is too long, passed over");
+      pass_over(too_long, where);
       if (quotes.open()) break;
       record.clear();
       continue;
@@ -286,7 +300,7 @@ bool READ_METADATA_CSV(std::string_view text, AUDIOZEIGER& head, const std::stri
     split_fields(record, f);
     record.clear();
     if (f.size() < kFileLineFields) {
-      FEHLERSAMMELN(where + " has fewer than 24 fields, passed over");
+      pass_over(few_fields, where);
       continue;
     }
     audioliste r;
@@ -299,7 +313,7 @@ bool READ_METADATA_CSV(std::string_view text, AUDIOZEIGER& head, const std::stri
     r.BITS = int32_field(f[7]);
     if (samples) {
       if (!sample_count(f[8], r.LENGTH) || !sample_count(f[9], r.TIMESTAMP)) {
-        FEHLERSAMMELN(where + ": length or time stamp is no sample count, passed over");
+        pass_over(no_samples, where);
         continue;
       }
     } else {
@@ -345,6 +359,10 @@ bool READ_METADATA_CSV(std::string_view text, AUDIOZEIGER& head, const std::stri
     ++count;
     if (!reconform) a->ID = count;
   }
+  for (const PassedOver* kind : {&too_long, &few_fields, &no_samples})
+    if (kind->count > 1)
+      FEHLERSAMMELN("Metadata list: " + std::to_string(kind->count - 1) + " more lines passed over (" + kind->kind +
+                    ")");
   if (!source.empty() && header_seen) ui().status(0, "read " + source);
   return header_seen;
 }

@@ -457,3 +457,44 @@ TEST_F(MetadataCsvTest, TheProposedNameFollowsTheFolderAndIsFree) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list of many bad lines of each kind (short lines of separators, over-
+// long records, time fields that are no sample counts) gives one message
+// per kind with its first line and one count of the rest: the messages
+// are bounded by the kinds, not by the lines, and the good lines are read.
+TEST_F(MetadataCsvTest, ManyBadLinesGiveOneMessagePerKindWithACount) {
+  two_files();
+  testing_support::TempDir dir;
+  const std::string good_path = dir.file("good.csv");
+  ASSERT_TRUE(tools::SAVE_METADATA_CSV(good_path, written_, {"/Media/Day1/", 0, true}));
+  const std::string good = testing_support::ReadFile(good_path);
+  const std::size_t header_end = good.find('\n', good.find("\nID;File;Path;Size;") + 1) + 1;
+  const std::string head = good.substr(0, header_end), lines = good.substr(header_end);
+  const int64_t first = std::count(head.begin(), head.end(), '\n') + 1;
+  std::string text = head;
+  const int64_t short_lines = 100000;
+  for (int64_t i = 0; i < short_lines; ++i) text += ";;;\n";
+  for (int i = 0; i < 3; ++i) text += std::string(model::kMaxToken + 1, 'x') + "\n";
+  text += lines;
+
+  model::ANFANG_FEHLERLISTE = nullptr;
+  model::LOGMESSAGES.clear();
+  ANF_VIEWER_CLEAR();
+  int32_t count = 0;
+  ASSERT_TRUE(tools::READ_METADATA_CSV(text, model::ANF_VIEWER_ZEIGER, "", count, tools::ReconformOptions(), ""));
+  EXPECT_EQ(count, 2);
+  const auto msgs = COLLECTED_MESSAGES();
+  EXPECT_EQ(msgs, (std::vector<std::string>{
+                      "Metadata list: line " + std::to_string(first) + " has fewer than 24 fields, passed over",
+                      "Metadata list: line " + std::to_string(first + short_lines) + " is too long, passed over",
+                      "Metadata list: 2 more lines passed over (too long)",
+                      "Metadata list: " + std::to_string(short_lines - 1) +
+                          " more lines passed over (fewer than 24 fields)"}));
+  std::size_t bytes = 0;
+  for (const std::string& m : model::LOGMESSAGES) bytes += m.size();
+  EXPECT_LT(bytes, 1024u);
+}
+
+}  // namespace
