@@ -2,6 +2,7 @@
 #include "audio/media_copy.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string_view>
@@ -50,6 +51,34 @@ bool exists(const std::string& path) {
 // or renamed by copy: a list that names any other file (a text, a key, a
 // system file) must not make a save copy it into the project.
 bool media_file(const audioliste& r) { return r.FORMAT >= 1 && r.FORMAT <= 3; }
+
+// The same test made again on the file a copy opens: the file seen at the
+// load may have been replaced since (by a file of another kind under its
+// name), and the copy takes what the descriptor holds. A record whose file
+// the media reader measured at the load must still be a media file: it
+// begins as a WAV, RF64, AIFF or MXF file does (a step may have turned the
+// record's MXF file into a WAV file since, so any of them will do).
+SourceCheck still_media(const audioliste& r) {
+  const bool seen = r.FILESIZE > 0;
+  return [seen](int fd) {
+    if (!seen) return true;
+    std::string head(65536 + 4, '\0');
+    const ssize_t n = ::pread(fd, head.data(), head.size(), 0);
+    if (n < 12) return false;
+    head.resize(static_cast<std::size_t>(n));
+    const std::string_view id(head.data(), 4), kind(head.data() + 8, 4);
+    if ((id == "RIFF" || id == "RF64" || id == "BW64") && kind == "WAVE") return true;
+    if (id == "FORM" && (kind == "AIFF" || kind == "AIFC")) return true;
+    // An MXF header partition's key, after a run-in of at most 64 KiB.
+    return head.find(std::string_view("\x06\x0E\x2B\x34", 4)) != std::string::npos;
+  };
+}
+
+// Copies a media record's file, checked on the descriptor it reads (which
+// is never a link put in the file's place).
+bool copy_media(const audioliste& r, const std::string& from, const std::string& to) {
+  return copy_placeholder(from, to, still_media(r));
+}
 
 // The save records by their id (the first of an id wins).
 std::unordered_map<int64_t, AUDIOZEIGER> records_by_id() {
@@ -199,7 +228,7 @@ void COPYDOUBLEFILES(const std::string& P, const std::string& T) {
       paths.insert(candidate);
       const std::string local = LOCAL_PATH(old);
       const bool ok = FOLDER_PART(local) == out ? RENAME_NO_REPLACE(local, candidate) == 0
-                                                  : copy_placeholder(local, candidate);
+                                                  : copy_media(*r, local, candidate);
       if (!ok) {
         FEHLERSAMMELN("Rename Error at " + old);
         failed.insert(r);
@@ -273,7 +302,7 @@ void COPY_ALL_FILES(const std::string& P, const std::string& T) {
         return;
       }
     } else if (target != local) {
-      if (!copy_placeholder(local, target)) {
+      if (!copy_media(*r, local, target)) {
         ui().ask(MsgKind::Notice, "Cannot copy this file " + old, "Attention");
         return;
       }
@@ -299,12 +328,10 @@ std::string cut_utf8(const std::string& s, std::size_t max) {
 }
 
 // The folder the renamed files of this save go into: the session's
-// "Audio Files" beside the session file.
-std::string rename_folder() {
-  const std::string dir = FOLDER_PART(ZIELDATEINAME) + "Audio Files/";
-  ::mkdir(dir.c_str(), 0777);
-  return dir;
-}
+// "Audio Files" beside the session file. It is made when a file is about
+// to go into it.
+std::string rename_folder() { return FOLDER_PART(ZIELDATEINAME) + "Audio Files/"; }
+bool make_rename_folder(const std::string& dir) { return ::mkdir(dir.c_str(), 0777) == 0; }
 
 // Renames the record's file to new_name (a file name with its extension):
 // in place inside the session's folder, as a copy under the new name from
@@ -329,8 +356,12 @@ void rename_sub(AUDIOZEIGER r, std::string new_name) {
   std::string target = folder + new_name;
   FINDEDATEINAMEN(target, ext);
   STATUS("rename file: " + FILE_NAME_PART(old));
-  const bool ok = inside ? RENAME_NO_REPLACE(local, target) == 0 : copy_placeholder(local, target);
+  const bool made = !inside && make_rename_folder(folder);
+  const bool ok = inside ? RENAME_NO_REPLACE(local, target) == 0 : copy_media(*r, local, target);
   if (!ok) {
+    // A folder made for this file alone goes again: a failed rename
+    // leaves nothing behind.
+    if (made) ::rmdir(folder.c_str());
     FEHLERSAMMELN("Rename Error at " + old);
     return;
   }

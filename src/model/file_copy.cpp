@@ -52,16 +52,28 @@ int64_t copy_bytes(int in, int out) {
 
 }  // namespace
 
-bool copy_placeholder(const std::string& from, const std::string& to) {
+bool copy_placeholder(const std::string& from, const std::string& to, const SourceCheck& check) {
   // The readers' check: a FIFO or a device never blocks the copy.
   int err = 0;
   uint64_t size = 0;
-  const int in = OPEN_READABLE_FILE(from, err, size);
+  int in = -1;
+  if (!check) {
+    in = OPEN_READABLE_FILE(from, err, size);
+  } else {
+    // A checked source is taken as it stands: a link put in its place is
+    // not followed, and the tests run on the descriptor that is read.
+    in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
+  }
   if (in < 0) return false;
   struct stat st {};
-  if (::fstat(in, &st) != 0) {
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode) || (check && !check(in))) {
     ::close(in);
     return false;
+  }
+  if (check) {
+    const int flags = ::fcntl(in, F_GETFL);
+    if (flags >= 0) (void)::fcntl(in, F_SETFL, flags & ~O_NONBLOCK);
+    size = static_cast<uint64_t>(st.st_size);
   }
   std::string tmpl = FOLDER_PART(to) + ".new.tmp-XXXXXX";
   const int out = ::mkostemp(tmpl.data(), O_CLOEXEC);

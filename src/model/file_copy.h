@@ -3,9 +3,15 @@
 // no globals.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace model {
+
+// A test of the opened source, made on the descriptor the copy reads (so
+// a file replaced after it was checked by name is the one tested): true
+// when it may be copied.
+using SourceCheck = std::function<bool(int fd)>;
 
 // Copies from into to: into a hidden temporary file in to's folder, every
 // byte checked, the source's access and modification times kept, then
@@ -15,6 +21,8 @@ namespace model {
 // False when any of it failed or to exists; nothing is left behind then.
 // The copy is not synced (as cp does not): it replaces nothing, so a crash
 // can cost the copy but never a file that was there.
-bool copy_placeholder(const std::string& from, const std::string& to);
+// With check given, a source that is a symbolic link or fails the check
+// is not copied either.
+bool copy_placeholder(const std::string& from, const std::string& to, const SourceCheck& check = nullptr);
 
 }  // namespace model

@@ -374,6 +374,83 @@ TEST_F(Media, OnlyRecognisedMediaAreCopied) {
   COPYALL = FILES_UMNENNEN = false;
 }
 
+// A WAV file recognised at the load and replaced afterwards (by a link to
+// another file, or by a file of another kind under its name) is not
+// copied: the copy checks the file it opens, on the descriptor it reads.
+// A rename by copy that fails leaves no "Audio Files" folder it made.
+TEST_F(Media, ACopyChecksTheFileItOpensNotTheOneSeenAtTheLoad) {
+  const std::string riff = testing_support::RiffBuilder()
+                               .chunk("fmt ", testing_support::fmt_body(1, 1, 48000, 16))
+                               .chunk("data", std::string(64, '\0'))
+                               .bytes();
+  const std::string secret = wav(dir.file("etc/shadow"), "root:$6$salt$hash:19000:0:99999:7:::\n");
+  struct Replace {
+    const char* what;
+    std::function<void(const std::string& media)> run;
+  };
+  const std::vector<Replace> replacements = {
+      {"a link to another file",
+       [&](const std::string& media) {
+         std::filesystem::remove(media);
+         std::filesystem::create_symlink(secret, media);
+       }},
+      {"a link to another WAV file",
+       [&](const std::string& media) {
+         const std::string other = wav(dir.file("other/take.wav"), riff);
+         std::filesystem::remove(media);
+         std::filesystem::create_symlink(other, media);
+       }},
+      {"a file of another kind", [&](const std::string& media) { wav(media, "root:$6$salt$hash:19000:0\n"); }},
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+  };
+  const std::vector<Step> steps = {
+      {"copy all",
+       [&] {
+         COPYALL = true;
+         COPY_ALL_FILES(P(), "out.adl");
+       }},
+      {"renamed by copy",
+       [&] {
+         FILES_UMNENNEN = true;
+         FILES_UMNENNEN_ART = 4;
+         ZIELDATEINAME = P() + "/out.adl";
+         std::filesystem::create_directories(P());
+         RENAME_FILES();
+       }},
+  };
+  for (const Replace& r : replacements) {
+    for (const Step& step : steps) {
+      SCOPED_TRACE(std::string(r.what) + ", " + step.what);
+      RESET_VARIABLEN();
+      COPYALL = FILES_UMNENNEN = false;
+      std::filesystem::remove_all(P());
+      std::filesystem::remove_all(dir.file("src"));
+      const std::string media = wav(dir.file("src/take.wav"), riff);
+      AUDIOZEIGER m = add_read(media, 1);
+      ASSERT_EQ(m->FORMAT, 1);
+      track({{1, "one"}});
+      SAVEDAUDIODATEIEN = 1;
+      r.run(media);
+      ui.boxes.clear();
+      step.run();
+      EXPECT_EQ(m->PFAD, media);
+      EXPECT_TRUE(testing_support::FilesIn(P() + "/Audio Files").empty());
+      if (std::string(step.what) == "renamed by copy") {
+        EXPECT_FALSE(std::filesystem::exists(P() + "/Audio Files"));
+        const auto msgs = COLLECTED_MESSAGES();
+        EXPECT_NE(std::find(msgs.begin(), msgs.end(), "Rename Error at " + media), msgs.end());
+      } else {
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].text, "Cannot copy this file " + media);
+      }
+    }
+  }
+  COPYALL = FILES_UMNENNEN = false;
+}
+
 // A copy gives the group and the others no permission its source denies
 // them; a FIFO as the source fails at once instead of waiting for a writer.
 TEST_F(Media, CopyNeverWidensPermissionsNorWaitsOnAFifo) {
