@@ -224,6 +224,67 @@ TEST_F(LogExport, NamesAndPathsKeepTheLinesAndColumns) {
   }
 }
 
+// The other text fields the report writes (broadcast-wave date and time,
+// the reconform candidates' metadata, gains and automation values, the
+// take's name, the collected messages) hold the separator or a line end
+// as well: the report keeps the lines and separators of the plain session.
+TEST_F(LogExport, EveryTextFieldKeepsTheLinesAndColumns) {
+  const auto fill = [](const std::string& text) {
+    RESET_VARIABLEN();
+    build();
+    for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT) {
+      a->set_meta().BWFDATE = "2026" + text;
+      a->set_meta().BWFTIME = "10" + text;
+      a->set_extra().NUENDOID = "n" + text;
+    }
+    EVENTZEIGER c = ANFANGTRACKZEIGER->CLIPLISTE;
+    c->GAIN = "-3" + text;
+    c->MUTE = "0" + text;
+    c->TYP = "AUDIO" + text;
+    c->ENVELOPE->VALUE = "0" + text;
+    ANFANGTRACKZEIGER->GAINLISTE->VALUE = "-10" + text;
+    ANFANGTRACKZEIGER->MUTELISTE->VALUE = "1" + text;
+    ANFANGTRACKZEIGER->PANLISTE->VALUE = "-50" + text;
+    ANFANG_CLEARED_EDITS->GAIN = "0" + text;
+    ANFANG_BAND_ZEIGER->DATEINAME = "T1" + text;
+    ANFANG_BAND_ZEIGER->FOUNDPATH = "/tapes/" + text + "/";
+    TAKEZEIGER k = ANFANG_BAND_ZEIGER->TAKES;
+    k->NAME = "12-3" + text;
+    AUDIOZEIGER tf = k->FILES;
+    for (std::string* f : {&tf->set_meta().BWFDATE, &tf->set_meta().BWFTIME, &tf->set_meta().UBITS,
+                           &tf->set_meta().SCENE, &tf->set_meta().TAKE, &tf->set_meta().TAPE, &tf->set_meta().SPEED,
+                           &tf->set_meta().TAG, &tf->set_meta().ORIGINATOR, &tf->set_meta().ORIGINATORREF,
+                           &tf->set_meta().ORIGTRACK, &tf->set_meta().ORIGTAKE})
+      *f += text;
+    SOURCEEDLNAME = "Mix" + text;
+    EDL_VERSION = "CMX" + text;
+    FEHLERSAMMELN("Loading: " + text);
+  };
+  const auto shape = [](const std::string& report) {
+    std::vector<std::size_t> separators;
+    std::size_t n = 0;
+    for (const char ch : report) {
+      if (ch == '\n') {
+        separators.push_back(n);
+        n = 0;
+      } else if (ch == ';') {
+        ++n;
+      }
+    }
+    return separators;
+  };
+  for (const bool samples : {false, true}) {
+    SCOPED_TRACE(samples);
+    fill("axbxxcxd");
+    const auto plain = shape(app::LOG_REPORT_TEXT(ANFANG_DATEI_ZEIGER, samples));
+    fill(std::string("a;b\r\nc\0d", 9));
+    const std::string report = app::LOG_REPORT_TEXT(ANFANG_DATEI_ZEIGER, samples);
+    EXPECT_EQ(shape(report), plain);
+    EXPECT_EQ(report.find('\r'), std::string::npos);
+    EXPECT_EQ(report.find('\0'), std::string::npos);
+  }
+}
+
 TEST(LogExportMode, BaseNameAndTcValue) {
   struct Case {
     const char* path;

@@ -1,6 +1,8 @@
 // The log export report. Built whole in memory, then written through a
 // temporary file renamed over the target, so a failed write never leaves
-// half a report over an older file.
+// half a report over an older file. Every text field goes through
+// REPORT_FIELD: a ";" or a line end in a name, a broadcast-wave date or a
+// message never breaks a line of the report.
 //
 // Globals read: the session counters, OFFSET, SAMPLERATE, FRAMERATE,
 // TCVALUE, V1..V4, LOCAL_WINDOWS, DRIVE, DRIVEANZAHL, QUELLDATEINAME,
@@ -60,31 +62,31 @@ struct Report {
   }
 
   std::string candidate(AUDIOZEIGER a) const {
-    return REPORT_FIELD(a->PFAD) + " TC: " + F(a->TIMESTAMP, a->RATE) + " date: " + a->meta().BWFDATE + " time: " + a->meta().BWFTIME +
-           " lenght: " + F(a->LENGTH, a->RATE) + " ubit: " + a->meta().UBITS + " scene: " + a->meta().SCENE + " take: " + a->meta().TAKE +
-           " tape: " + a->meta().TAPE + " speed: " + a->meta().SPEED + " tag: " + a->meta().TAG + " originator: " + a->meta().ORIGINATOR +
-           " reference: " + a->meta().ORIGINATORREF;
+    return REPORT_FIELD(a->PFAD) + " TC: " + F(a->TIMESTAMP, a->RATE) + " date: " + REPORT_FIELD(a->meta().BWFDATE) + " time: " + REPORT_FIELD(a->meta().BWFTIME) +
+           " lenght: " + F(a->LENGTH, a->RATE) + " ubit: " + REPORT_FIELD(a->meta().UBITS) + " scene: " + REPORT_FIELD(a->meta().SCENE) + " take: " + REPORT_FIELD(a->meta().TAKE) +
+           " tape: " + REPORT_FIELD(a->meta().TAPE) + " speed: " + REPORT_FIELD(a->meta().SPEED) + " tag: " + REPORT_FIELD(a->meta().TAG) + " originator: " + REPORT_FIELD(a->meta().ORIGINATOR) +
+           " reference: " + REPORT_FIELD(a->meta().ORIGINATORREF);
   }
 
   void clip(EVENTZEIGER c) {
     const auto f = [](std::string_view text) { return REPORT_FIELD(text); };
     const int64_t resample = (c->PLAYOUT - c->PLAYIN) - (c->RECOUT - c->RECIN);
     if (!samples) {
-      line("index: " + n(c->CLIPINDEX) + "  editnumber: " + n(c->DATEIID) + "  typ: " + c->TYP + "  " + f(c->NAME) +
+      line("index: " + n(c->CLIPINDEX) + "  editnumber: " + n(c->DATEIID) + "  typ: " + REPORT_FIELD(c->TYP) + "  " + f(c->NAME) +
            "\tplayin w/ offset: " + tc(c->PLAYIN + OFFSET) + "  playout w/ offset: " + tc(c->PLAYOUT + OFFSET) +
-           "  recin: " + tc(c->RECIN) + "  recout: " + tc(c->RECOUT) + "  initgain: " + c->GAIN +
-           "  editmute: " + c->MUTE + "  fadein: " + tc(c->FADEIN) + "  fadeout: " + tc(c->FADEOUT) +
+           "  recin: " + tc(c->RECIN) + "  recout: " + tc(c->RECOUT) + "  initgain: " + REPORT_FIELD(c->GAIN) +
+           "  editmute: " + REPORT_FIELD(c->MUTE) + "  fadein: " + tc(c->FADEIN) + "  fadeout: " + tc(c->FADEOUT) +
            "  pfadname: " + f(c->PFAD) + "  reconform: " + f(c->extra().ORIGSOURCE) + "  resample: " + n(resample) + "  ");
       return;
     }
     line("index: ;" + n(c->CLIPINDEX) + ";  editnumber: ;" + n(c->DATEIID) + ";  " + f(c->NAME) +
          " ;playin w/o offset: ;" + n(c->PLAYIN) + ";  playout w/o offset: ;" + n(c->PLAYOUT) + ";  recin: ;" +
-         n(c->RECIN) + ";  recout: ;" + n(c->RECOUT) + ";  initgain: ;" + c->GAIN + ";  editmute: ;" + c->MUTE +
+         n(c->RECIN) + ";  recout: ;" + n(c->RECOUT) + ";  initgain: ;" + REPORT_FIELD(c->GAIN) + ";  editmute: ;" + REPORT_FIELD(c->MUTE) +
          ";  fadein: ;" + n(c->FADEIN) + ";  fadeout: ;" + n(c->FADEOUT) + ";  pfadname: ;" + f(c->PFAD) +
          ";  reconform: ;" + f(c->extra().ORIGSOURCE) + ";  resample: ;" + n(resample) + ";  ");
     if (c->ENVELOPEANZAHL > 1)
       for (GAINZEIGER g = c->ENVELOPE; g != nullptr; g = g->NEXT)
-        line("\tEnvelope Gain " + n(g->POSITION) + " " + g->VALUE);
+        line("\tEnvelope Gain " + n(g->POSITION) + " " + REPORT_FIELD(g->VALUE));
   }
 };
 
@@ -112,12 +114,12 @@ std::string LOG_REPORT_TEXT(AUDIOZEIGER files, bool sample_mode) {
   // head
   r.line(kRule);
   r.line("Quarvelintor Version " + n(V1) + "." + n(V2) + "." + n(V3) + "." + n(V4));
-  r.line("System: " + LOCAL_WINDOWS);
+  r.line("System: " + REPORT_FIELD(LOCAL_WINDOWS));
   r.line(clock_text("%Y-%m-%d") + "  " + clock_text("%H:%M:%S") + "  ");
   r.line(kRule);
-  r.line("logfile for file: " + QUELLDATEINAME);
-  r.line("Project Name: " + SOURCEEDLNAME);
-  r.line("EDL Version: " + EDL_VERSION);
+  r.line("logfile for file: " + REPORT_FIELD(QUELLDATEINAME));
+  r.line("Project Name: " + REPORT_FIELD(SOURCEEDLNAME));
+  r.line("EDL Version: " + REPORT_FIELD(EDL_VERSION));
   r.line("");
   // statistics
   r.line(n(SAMPLERATE) + " Hz");
@@ -141,7 +143,7 @@ std::string LOG_REPORT_TEXT(AUDIOZEIGER files, bool sample_mode) {
   // volumes
   r.line("Mounted Volumes: " + n(DRIVEANZAHL));
   for (const DriveEntry& d : DRIVE)
-    if (d.NAME != "_") r.line(d.LETTER + " " + d.NAME + " " + d.ID + " " + d.TYP + " " + d.EXTRA);
+    if (d.NAME != "_") r.line(REPORT_FIELD(d.LETTER) + " " + REPORT_FIELD(d.NAME) + " " + REPORT_FIELD(d.ID) + " " + REPORT_FIELD(d.TYP) + " " + REPORT_FIELD(d.EXTRA));
   r.line("");
   // media files
   r.line("Sourcefiles:");
@@ -150,11 +152,11 @@ std::string LOG_REPORT_TEXT(AUDIOZEIGER files, bool sample_mode) {
     const char* channels = a->CHANNELS == 1 ? " mono ;" : (a->CHANNELS == 2 ? " stereo ;" : " other ;");
     r.line("audioindex: ;" + n(a->ID) + " ;" +
            (a->PREV != nullptr ? "Pre Index: ;" + n(a->PREV->ID) + " ;" : std::string("Pre Index: ; ;")) +
-           "NuendoID: ;" + a->extra().NUENDOID + " ;" + "NuendoPathID: ;" + n(a->extra().NUENDOPATHID) + " ;" +
+           "NuendoID: ;" + REPORT_FIELD(a->extra().NUENDOID) + " ;" + "NuendoPathID: ;" + n(a->extra().NUENDOPATHID) + " ;" +
            REPORT_FIELD(a->PFAD) + " ;" +
            " min: ;" + r.T(a->MINRECIN) + " ;" + " max: ;" + r.T(a->MAXRECOUT) + " ;" + " TC: ;" +
            r.F(a->TIMESTAMP, a->RATE) + " ;" + format + channels + n(a->RATE) + " Hz ;" + n(a->BITS) + " Bits ;" +
-           a->meta().BWFDATE + " ;" + a->meta().BWFTIME + " ;" + n(a->REFCOUNT) + " ;");
+           REPORT_FIELD(a->meta().BWFDATE) + " ;" + REPORT_FIELD(a->meta().BWFTIME) + " ;" + n(a->REFCOUNT) + " ;");
   }
   r.line("");
   // tracks
@@ -164,11 +166,11 @@ std::string LOG_REPORT_TEXT(AUDIOZEIGER files, bool sample_mode) {
     r.line("Track:" + REPORT_FIELD(t->NAME));
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) r.clip(c);
     for (GAINZEIGER g = t->GAINLISTE; g != nullptr; g = g->NEXT)
-      r.line("Automation Volume: " + tc(g->POSITION + OFFSET) + " " + g->VALUE);
+      r.line("Automation Volume: " + tc(g->POSITION + OFFSET) + " " + REPORT_FIELD(g->VALUE));
     for (MUTEZEIGER m = t->MUTELISTE; m != nullptr; m = m->NEXT)
-      r.line("Mute Volume: " + tc(m->POSITION + OFFSET) + " " + m->VALUE);
+      r.line("Mute Volume: " + tc(m->POSITION + OFFSET) + " " + REPORT_FIELD(m->VALUE));
     for (PANZEIGER p = t->PANLISTE; p != nullptr; p = p->NEXT)
-      r.line("Pan Volume: " + tc(p->POSITION + OFFSET) + " " + p->VALUE);
+      r.line("Pan Volume: " + tc(p->POSITION + OFFSET) + " " + REPORT_FIELD(p->VALUE));
     r.line("");
   }
   r.line("");
@@ -178,7 +180,7 @@ std::string LOG_REPORT_TEXT(AUDIOZEIGER files, bool sample_mode) {
     r.line("index: " + n(c->CLIPINDEX) + "  editnumber: " + n(c->DATEIID) + "  " + REPORT_FIELD(c->NAME) + "\tTrackname: " +
            REPORT_FIELD(c->ORIGNAME) + "  playin w/ offset: " + tc(c->PLAYIN + OFFSET) + "  playout w/ offset: " +
            tc(c->PLAYOUT + OFFSET) + "  recin: " + tc(c->RECIN) + "  recout: " + tc(c->RECOUT) + "  initgain: " +
-           c->GAIN + "  editmute: " + c->MUTE + "  fadein: " + tc(c->FADEIN) + "  fadeout: " + tc(c->FADEOUT) +
+           REPORT_FIELD(c->GAIN) + "  editmute: " + REPORT_FIELD(c->MUTE) + "  fadein: " + tc(c->FADEIN) + "  fadeout: " + tc(c->FADEOUT) +
            "  pfadname: " + REPORT_FIELD(c->PFAD) + "  resample: " + n((c->PLAYOUT - c->PLAYIN) - (c->RECOUT - c->RECIN)) + "  ");
   r.line("");
   // markers
@@ -198,17 +200,17 @@ std::string LOG_REPORT_TEXT(AUDIOZEIGER files, bool sample_mode) {
     r.line("foundfiles: " + n(b->FOUNDFILES));
     r.line("righttakes: " + n(b->RIGHTTAKES));
     r.line("maxtracks: " + n(b->MAXTRACKS));
-    r.line("foundpath: " + b->FOUNDPATH);
+    r.line("foundpath: " + REPORT_FIELD(b->FOUNDPATH));
     r.line("timestamp: " + n(b->TIMESTAMP));
     r.line("missingtakes: " + n(b->MISSINGTAKES));
     r.line("minin: " + r.T(b->MININ));
     r.line("maxout: " + r.T(b->MAXOUT));
-    r.line("name: " + b->DATEINAME);
+    r.line("name: " + REPORT_FIELD(b->DATEINAME));
     for (TAKEZEIGER k = b->TAKES; k != nullptr; k = k->NEXT) {
-      r.line("TAKE: " + k->NAME + " recin: " + r.T(k->RECIN) + " recout: " + r.T(k->RECOUT) + " tracks:  " +
+      r.line("TAKE: " + REPORT_FIELD(k->NAME) + " recin: " + r.T(k->RECIN) + " recout: " + r.T(k->RECOUT) + " tracks:  " +
              n(k->TRACKS));
       for (AUDIOZEIGER a = k->FILES; a != nullptr; a = a->NEXT)
-        r.line(r.candidate(a) + " Orig-Track: " + a->meta().ORIGTRACK + " Orig-Take: " + a->meta().ORIGTAKE);
+        r.line(r.candidate(a) + " Orig-Track: " + REPORT_FIELD(a->meta().ORIGTRACK) + " Orig-Take: " + REPORT_FIELD(a->meta().ORIGTAKE));
       r.line("");
     }
     r.line("");
@@ -216,7 +218,7 @@ std::string LOG_REPORT_TEXT(AUDIOZEIGER files, bool sample_mode) {
   r.line("");
   // messages
   r.line("Error Messages:");
-  for (MARKERZEIGER m = ANFANG_FEHLERLISTE; m != nullptr; m = m->NEXT) r.line(m->NAME);
+  for (MARKERZEIGER m = ANFANG_FEHLERLISTE; m != nullptr; m = m->NEXT) r.line(REPORT_FIELD(m->NAME));
   return r.out;
 }
 
