@@ -370,11 +370,20 @@ StepResult SPLITAUDIO_WAV(AUDIOZEIGER file, const std::string& base_in) {
 }  // SPLITAUDIO_WAV
 
 void SPLIT_STEREO_FILES(const std::string& P, const std::string& T) {
-  if (!HAS_ROOM(P, static_cast<uint64_t>(std::max<int64_t>(0, model::STEREOFILESPACE))))
+  using model::ANF_SAVE_ZEIGER;
+  // The channel files of all the save's multichannel files together hold
+  // at least their sources' bytes: a drive without that room is told so
+  // at once, before any file is written, and nothing is split (file by
+  // file, the drive would fill up only after many files were written).
+  uint64_t needed = 0;
+  for (AUDIOZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT)
+    if (f->MULTICHANNEL != 0 && f->TYP == "AUDIO") needed += static_cast<uint64_t>(std::max<int64_t>(0, f->FILESIZE));
+  if (!HAS_ROOM(P, std::max<uint64_t>(needed, static_cast<uint64_t>(std::max<int64_t>(0, model::STEREOFILESPACE))))) {
     model::FEHLERSAMMELN("Not enouth HD space on the current drive for this file: " + P);
+    if (!HAS_ROOM(P, needed)) return;
+  }
   PREPARE_TARGET_FOLDERS(P, T, true);
 
-  using model::ANF_SAVE_ZEIGER;
   if (ANF_SAVE_ZEIGER == nullptr) return;
   auto tail = [] { return ANF_SAVE_ZEIGER->LAST != nullptr ? ANF_SAVE_ZEIGER->LAST : ANF_SAVE_ZEIGER; };
   // The records appended for further channels are mono; the walk ends at

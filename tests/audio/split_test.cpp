@@ -521,6 +521,33 @@ TEST_F(SplitStep, ThreeChannelsBecomeAChainOfRecords) {
   EXPECT_EQ(testing_support::ReadFile(three), RiffBuilder().chunk("fmt ", fmt16(3)).chunk("data", "aabbcc").bytes());
 }
 
+// A drive with room for each multichannel file of the save alone but not
+// for all of them: told at once, before any file is written, and nothing
+// is split (the drive would otherwise fill up only after many files).
+TEST_F(SplitStep, TooLittleSpaceForAllFilesIsToldBeforeAnyIsWritten) {
+  const std::string a = dir.write("a.wav", RiffBuilder().chunk("fmt ", fmt16(2)).chunk("data", std::string(4000, 'a')).bytes());
+  const std::string b = dir.write("b.wav", RiffBuilder().chunk("fmt ", fmt16(2)).chunk("data", std::string(4000, 'b')).bytes());
+  save_list({a, b});
+  const int64_t one = static_cast<int64_t>(std::filesystem::file_size(a));
+  int writes = 0;
+  SaveTarget::set_new_file_hook([&](SaveTarget::NewFileStep, const std::string&) {
+    ++writes;
+    return 0;
+  });
+  SaveTarget::set_free_space_hook([one](const std::string&) { return one + one / 2; });
+  SPLIT_STEREO_FILES(P(), "out.adl");
+  SaveTarget::set_free_space_hook(nullptr);
+  SaveTarget::set_new_file_hook(nullptr);
+  EXPECT_EQ(writes, 0);
+  EXPECT_FALSE(std::filesystem::exists(P() + "/Audio Files"));
+  const auto r = records();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0]->PFAD, a);
+  EXPECT_EQ(r[1]->PFAD, b);
+  EXPECT_EQ(COLLECTED_MESSAGES(),
+            (std::vector<std::string>{"Not enouth HD space on the current drive for this file: " + P()}));
+}
+
 // A failure anywhere in a source leaves no file of it, the record as it
 // was and the message once; files that were there stay untouched.
 TEST_F(SplitStep, FailureAtAChosenChannelLeavesNoFile) {
