@@ -26,6 +26,8 @@ void CLEAR_SPLITTER_LIST() {
 }
 
 int64_t FILESPLITT_LIST(const std::string& folder, bool sub_folders) {
+  // The listed files are no session records: the session's counts stay.
+  const model::FormatCountsKept counts;
   int64_t all = 0;
   ui().tool_status("check all files... ");
   for (const std::string& path : FIND_FILES_BY_EXTENSION(folder, {".wav"}, sub_folders)) {

@@ -161,7 +161,8 @@ void CHECKPT5SHORTNAMES(std::string& report) {
     if (name.size() > 31) ++TORENAME;
     if (f->MULTICHANNEL != 0) ++STEREO_EXP;
     if (f->CHANNELS > 2) ++MULTITRACK;
-    if (f->BITS != PROJECT_BITRATE) ++BITWEITE;
+    // A file that is offline is not converted: no question about it.
+    if (f->OFFLINE == 0 && f->BITS != PROJECT_BITRATE) ++BITWEITE;
     if (f->TYP == "VIDEO") ++VIDEO;
     if (ENDS_WITH_NOCASE(name, ".mxf")) ++MXF_FILE;
   }

@@ -208,4 +208,16 @@ void READ_FILE_PROPERTIES(const std::string& path_in, audioliste& rec) {
   CODE = src->close();
 }
 
+FormatCountsKept::FormatCountsKept()
+    : wav_(WAV_FILE), bwf_(BWF_FILE), aif_(AIF_FILE), baf_(BAF_FILE), mxf_(MXF_FILE), other_(OTHERFORMATS) {}
+
+FormatCountsKept::~FormatCountsKept() {
+  WAV_FILE = wav_;
+  BWF_FILE = bwf_;
+  AIF_FILE = aif_;
+  BAF_FILE = baf_;
+  MXF_FILE = mxf_;
+  OTHERFORMATS = other_;
+}
+
 }  // namespace model

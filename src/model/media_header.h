@@ -18,6 +18,23 @@ namespace model {
 
 class MediaSource;
 
+// The session's counts of file formats (WAV_FILE, BWF_FILE, AIF_FILE,
+// BAF_FILE, MXF_FILE, OTHERFORMATS), which every header read adds to, as
+// they are now, and put back when it goes: the headers the metadata viewer,
+// the audio splitter, the reconform window and a save's media steps read
+// are of files that are not the loaded session's, and the Info page and the
+// Save Log count the session's files only.
+class FormatCountsKept {
+ public:
+  FormatCountsKept();
+  ~FormatCountsKept();
+  FormatCountsKept(const FormatCountsKept&) = delete;
+  FormatCountsKept& operator=(const FormatCountsKept&) = delete;
+
+ private:
+  int32_t wav_, bwf_, aif_, baf_, mxf_, other_;
+};
+
 // Reads the header of the file at path (exchange form; opened through the
 // installed file layer) into rec. OFFLINE stays 1 when the file is missing,
 // not a regular file or cannot be opened.

@@ -58,6 +58,8 @@ std::vector<std::string> VIEWER_FILES(const std::string& folder, bool wav_only, 
 }
 
 void BROWSEWAVE(const std::string& folder, bool wav_only, bool sub_folders) {
+  // The listed files are no session records: the session's counts stay.
+  const model::FormatCountsKept counts;
   ui().tool_status("BWF VIEWER check all files...    " + folder);
   const std::vector<std::string> paths = VIEWER_FILES(folder, wav_only, sub_folders);
   if (BreakFlag) return;

@@ -192,6 +192,8 @@ void drop_last_candidate(AUDIOZEIGER a) {
 }  // namespace
 
 void LIST_AUDIOFILES(const std::string& folder, int32_t& count, const ReconformOptions& o) {
+  // The listed files are no session records: the session's counts stay.
+  const model::FormatCountsKept counts;
   const std::vector<std::string> paths = FIND_FILES_BY_EXTENSION(folder, {".wav"}, o.ConformAlsoInSubFolders);
 
   const std::size_t n = paths.size();

@@ -366,7 +366,7 @@ Outcome SAVE_CMX() {
   p.creating_text = "creating CMX EDL ...";
   p.ask_short_names = false;
   // Offline media are asked about only after the options, where the
-  // user has seen "Export only used files".
+  // user has seen "remove all offline media references".
   p.offline_check_before_options = false;
   // The boxes that mean nothing to a CMX list are cleared for the save
   // (with the globals their clicks store) and checked again after it.
@@ -435,6 +435,18 @@ Outcome EXPORT_CYCLEMARKER_CMX() {
   if (!EXPORT_RATES_OK()) return Outcome::Refused;
   if (ANF_MARK_ZEIGER == nullptr) {
     ui().ask(MsgKind::Notice, "No markers in Project! Can not export marker!", "");
+    return Outcome::Refused;
+  }
+  // A list of no cycle marker would hold its title only: nothing is
+  // written, and the mark of a save before does not stay as if it were.
+  bool cycles = false;
+  for (MARKERZEIGER m = ANF_MARK_ZEIGER; m != nullptr && !cycles; m = m->NEXT)
+    cycles = m->TYP == "Cycle Marker" && m->LENGTH != 0;
+  if (!cycles) {
+    ui().checked_logo(false);
+    ui().status(2, "");
+    ui().status(0, "no cycle marker exported.");
+    ui().ask(MsgKind::Notice, "No cycle markers in Project! Can not export cycle marker!", "");
     return Outcome::Refused;
   }
   ExportParams p;

@@ -330,6 +330,11 @@ Outcome MARKER_TO_VIP() {
 
   // No MARKER track here: the export writes no tracks.
   const bool written = SAVE_VIP(source, target);
+  if (!written) {
+    // The mark and "Saved." of a save before would read as this export's.
+    ui().checked_logo(false);
+    ui().status(2, "");
+  }
   if (SPLIT) SPLIT_DAKTIVIERT = 1;
   return written ? Outcome::Done : Outcome::Failed;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@
 #include "model/listen.h"
 #include "model/marker_transforms.h"
 #include "model/media_files.h"
+#include "model/media_header.h"
 #include "model/messages.h"
 #include "model/path_parts.h"
 #include "model/registry.h"
@@ -319,6 +321,37 @@ class LoadFlags {
   const LoadParams& p_;
 };
 
+// The window after a load that ends past the reset without its completion,
+// by a cancel or by a question after the reset answered No: the session
+// the reset emptied is shown whole, as an empty one (lists, Info page,
+// caption), never the lists and name of the session before the reset over
+// what the reader had read by then. A read that fails keeps what it read
+// and its messages for the user.
+class EmptyUnlessLoaded {
+ public:
+  EmptyUnlessLoaded() : exceptions_(std::uncaught_exceptions()) {}
+  EmptyUnlessLoaded(const EmptyUnlessLoaded&) = delete;
+  EmptyUnlessLoaded& operator=(const EmptyUnlessLoaded&) = delete;
+  void loaded() { loaded_ = true; }
+  void failed() { failed_ = true; }
+  ~EmptyUnlessLoaded() {
+    if (loaded_ || (failed_ && std::uncaught_exceptions() == exceptions_)) return;
+    try {
+      RESET_VARIABLEN();
+      ui().fill_window();
+      ui().set_caption("Quarvelintor7");
+      ui().set_app_title("Quarvelintor");
+    } catch (...) {
+      // A second cancel while the empty session is shown: it is shown.
+    }
+  }
+
+ private:
+  int exceptions_;
+  bool loaded_ = false;
+  bool failed_ = false;
+};
+
 // The Open command over what r names.
 Outcome run_load(const LoadParams& p, const std::string& drop_file, const LoadReading& r) {
   model::MediaFolderMemo folders;
@@ -385,6 +418,7 @@ Outcome run_load(const LoadParams& p, const std::string& drop_file, const LoadRe
     std::optional<WindowGuard> window;
     if (!p.after_reset) window.emplace();
     RESET_VARIABLEN();
+    EmptyUnlessLoaded empty_unless_loaded;
     if (p.after_reset) {
       if (!p.after_reset()) return Outcome::Refused;
       window.emplace();
@@ -406,6 +440,7 @@ Outcome run_load(const LoadParams& p, const std::string& drop_file, const LoadRe
       return r.whole != nullptr ? (*r.whole)(bytes) : (*r.read)(source);
     });
     if (!ok) {
+      empty_unless_loaded.failed();
       if (!p.failure_notice.empty()) {
         if (foot) foot->release();
         ui().ask(MsgKind::Notice, p.failure_notice, "");
@@ -424,6 +459,7 @@ Outcome run_load(const LoadParams& p, const std::string& drop_file, const LoadRe
     if (p.clear_copyall) COPYALL = false;
     ui().fill_window();
     if (p.show_info_page) ui().show_info_page();
+    empty_unless_loaded.loaded();
     if (p.caption_inside) show_loaded();
   }
   if (p.after_load) p.after_load();
@@ -716,53 +752,74 @@ class CountsAfterOptions {
   std::optional<SaveListCounts> counts_;
 };
 
+// The question a save's end was last told for (see SAVE_ENDED_BY_ANSWER),
+// and whether a save runs that tells it once it has undone its list.
+std::string ended_by_answer;
+bool save_running = false;
+
+// Records that the answer to the box of that caption ends the save; false,
+// for the checks to return.
+bool answer_ends(const std::string& caption) {
+  SAVE_ENDED_BY_ANSWER(caption);
+  return false;
+}
+
 // With EXPORT_ONLY_USED_FILES the writers pass over the clips of offline
 // media: a save that would leave out every clip of the selection writes
 // nothing of what the window shows, and ends with a box instead of being
-// reported as done. False ends the command.
+// reported as done. The box is the only one of the refusal, and tells how
+// the list is saved as it stands. False ends the command.
 bool writes_some_clip(CountsAfterOptions& after_options) {
   if (!EXPORT_ONLY_USED_FILES || SETDUMMY || OFFLINE_FILES < 1) return true;
   const SaveListCounts& counts = after_options.get();
   if (counts.clips == 0 || counts.left_out < counts.clips) return true;
   ui().ask(MsgKind::Error,
            "There are offline medias. All " + std::to_string(counts.clips) +
-               " clips would be removed: nothing is saved.\r\nYou can changed it by deselect Export option\r\n"
-               "\"Export only used files\"!",
+               " clips would be removed: nothing is saved.\r\nTo save the list as it is, deselect the option "
+               "\"remove all offline media references\" in the options dialog, or select \"use Dummy audio for "
+               "offline files\".",
            "Offline Files in Project!");
+  ui().status(0, "nothing saved: all media are offline");
   return false;
 }
 
 // The offline-media check; `after_options` (null before the dialog) also
 // selects the default buttons used after the options dialog. False ends
-// the command.
+// the command. Before the dialog, the removal notice is left to the
+// refusal after it when the save would leave out every clip: one box says
+// why nothing is saved.
 bool offline_check(const SaveParams& p, CountsAfterOptions* after_options) {
   const bool after = after_options != nullptr;
+  const std::string caption = "Offline Files in Project!";
   if (p.offline_question_only) {
     if (!after || OFFLINE_FILES < 1) return true;
+    // Yes by default, as every other save asks it after the options.
     if (!EXPORT_ONLY_USED_FILES)
-      return ui().ask(MsgKind::QuestionNoDefault,
-                      "There are offline medias. Do you continue saving with offline files?",
-                      "Offline Files in Project!") != Answer::No;
+      return ui().ask(MsgKind::QuestionYesDefault,
+                      "There are offline medias. Do you continue saving with offline files?", caption) !=
+                 Answer::No ||
+             answer_ends(caption);
     if (SETDUMMY || p.offline_removal_asked_first) return true;
     const SaveListCounts& counts = after_options->get();
     if (counts.left_out == 0) return true;
     return ui().ask(MsgKind::OkCancelOkDefault,
                     "There are offline medias. " + std::to_string(counts.left_out) + " of " +
                         std::to_string(counts.clips) +
-                        " clips will be removed.\r\nYou can changed it by deselect Export option\r\n"
-                        "\"Export only used files\"!",
-                    "Offline Files in Project!") != Answer::Cancel;
+                        " clips will be removed.\r\nYou can changed it by deselect the option\r\n"
+                        "\"remove all offline media references\"!",
+                    caption) != Answer::Cancel ||
+           answer_ends(caption);
   }
   if (OFFLINE_FILES < 1 || SETDUMMY) return true;
   if (EXPORT_ONLY_USED_FILES) {
-    return ui().ask(after ? MsgKind::OkCancelOkDefault : MsgKind::OkCancelCancelDefault,
-                    "There are offline medias. They will be removed.\r\nYou can changed it by deselect Export option\r\n"
-                    "\"Export only used files\"!",
-                    "Offline Files in Project!") != Answer::Cancel;
+    if (!after && EVERY_CLIP_LEFT_OUT(true)) return true;
+    return ui().ask(after ? MsgKind::OkCancelOkDefault : MsgKind::OkCancelCancelDefault, OFFLINE_REMOVAL_NOTICE,
+                    caption) != Answer::Cancel ||
+           answer_ends(caption);
   }
   return ui().ask(after ? MsgKind::QuestionYesDefault : MsgKind::QuestionNoDefault,
-                  "There are offline medias. Do you continue saving with offline files?",
-                  "Offline Files in Project!") != Answer::No;
+                  "There are offline medias. Do you continue saving with offline files?", caption) != Answer::No ||
+         answer_ends(caption);
 }
 
 // One notice naming the clips the format has no place for, which its
@@ -846,6 +903,37 @@ class MadeFolders {
 
 }  // namespace
 
+// With "Copy all" the renaming works on the copies in the project folder:
+// the source files keep their names.
+const char* const COPIES_RENAMED_TEXT =
+    "The copies of the audio files will be renamed!\r\nThe original audio source files keep their names.\r\n\n"
+    "Do you wish to continue really?";
+
+const char* const OFFLINE_REMOVAL_NOTICE =
+    "There are offline medias. They will be removed.\r\nYou can changed it by deselect the option\r\n"
+    "\"remove all offline media references\"!";
+
+bool EVERY_CLIP_LEFT_OUT(bool only_used) {
+  if (SETDUMMY || OFFLINE_FILES < 1) return false;
+  const bool before = EXPORT_ONLY_USED_FILES;
+  EXPORT_ONLY_USED_FILES = only_used;
+  RESET_SAVELISTE();
+  build_list_without_copies();
+  const SaveListCounts counts = SAVE_LIST_COUNTS();
+  RESET_SAVELISTE();
+  EXPORT_ONLY_USED_FILES = before;
+  return counts.clips > 0 && counts.left_out >= counts.clips;
+}
+
+void SAVE_ENDED_BY_ANSWER(const std::string& caption) {
+  ended_by_answer = caption;
+  if (!save_running) {
+    const std::string text = "nothing saved: ended by the answer to \"" + caption + "\"";
+    ui().status(0, text);
+    ui().log_line(text);
+  }
+}
+
 // ---- the step sequence
 
 void SAVE_LIST_FOR_WRITER(const SaveStepArgs& s) {
@@ -887,7 +975,7 @@ bool FRAME_SAVE_STEPS(const SaveStepArgs& s) {
   audio::STEPS().CHECKPT5SHORTNAMES(MELD);
   if (s.params.ask_short_names && !MELD.empty() &&
       ui().ask(MsgKind::QuestionYesDefault, MELD + "Continue?", "Attention") == Answer::No)
-    return false;
+    return answer_ends("Attention");
   if (SPLIT) {
     audio::STEPS().SPLIT_STEREO_FILES(s.P, s.T);
     EINFUEGEN_TRACKS_RECHTS(ANFANGTRACKZEIGER);
@@ -942,6 +1030,24 @@ class DialogPresets {
 }  // namespace
 
 Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
+  // A question whose answer ends the save is told once the guard below has
+  // undone the save list (its status text would cover it).
+  struct AnswerEnding {
+    AnswerEnding() {
+      ended_by_answer.clear();
+      save_running = true;
+    }
+    ~AnswerEnding() {
+      save_running = false;
+      if (!ended_by_answer.empty()) SAVE_ENDED_BY_ANSWER(ended_by_answer);
+      ended_by_answer.clear();
+    }
+    AnswerEnding(const AnswerEnding&) = delete;
+    AnswerEnding& operator=(const AnswerEnding&) = delete;
+  } const answer_ending;
+  // The files the media steps make and read are the save's: the session's
+  // counts of file formats stay as the load left them.
+  const FormatCountsKept format_counts;
   DialogPresets presets;
   SaveGuard guard;
   const LeftOutKindsForSave left_out_kinds(p.leaves_out);
@@ -950,8 +1056,10 @@ Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
   if (p.opening_question && !p.opening_question()) return Outcome::Refused;
   if (p.oversized_when ? p.oversized_when() : (OVERLOADEDFADES >= 1 || PHASENINVERTED >= 1)) {
     if (OFFLINE_FILES >= 1) {
-      if (ui().ask(MsgKind::QuestionNoDefault, p.oversized_question, "Oversized Fades in Project!") == Answer::No)
+      if (ui().ask(MsgKind::QuestionNoDefault, p.oversized_question, "Oversized Fades in Project!") == Answer::No) {
+        SAVE_ENDED_BY_ANSWER("Oversized Fades in Project!");
         return Outcome::Refused;
+      }
     } else {
       ui().ask(MsgKind::Notice, p.oversized_notice, "Oversized Fades in Project!");
     }
@@ -1025,9 +1133,11 @@ Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
   if (!rates_and_selection_ok(p)) return Outcome::Refused;
   if (p.check && !p.check()) return Outcome::Refused;
   if ((p.rename_when ? p.rename_when() : (FILES_UMNENNEN || EXT_CHANGE != 0)) &&
-      ui().ask(p.rename_yes_default ? MsgKind::QuestionYesDefault : MsgKind::QuestionNoDefault, p.rename_text,
-               "Attention !") == Answer::No)
+      ui().ask(p.rename_yes_default ? MsgKind::QuestionYesDefault : MsgKind::QuestionNoDefault,
+               COPYALL ? COPIES_RENAMED_TEXT : p.rename_text, "Attention !") == Answer::No) {
+    SAVE_ENDED_BY_ANSWER("Attention !");
     return Outcome::Refused;
+  }
   if (p.check_after_rename && !p.check_after_rename()) return Outcome::Refused;
 
   MadeFolders folders;

@@ -223,6 +223,23 @@ std::string OPEN_FAILURE_TEXT(int error);
 
 struct SaveParams;
 
+// The removal notice of a save that leaves out the clips of offline media.
+// It names the options dialog's box as the dialog shows it.
+extern const char* const OFFLINE_REMOVAL_NOTICE;
+
+// The renaming question of a save that renames the copies it made ("Copy
+// all") instead of the source files.
+extern const char* const COPIES_RENAMED_TEXT;
+
+// Whether a save list built now, with EXPORT_ONLY_USED_FILES as only_used,
+// would leave out every clip of the selection (all of them on offline
+// media). The list is undone again.
+bool EVERY_CLIP_LEFT_OUT(bool only_used);
+
+// A save that a question's No (or Cancel) ends: status panel 0 and the log
+// say that nothing was saved, naming the question by its caption.
+void SAVE_ENDED_BY_ANSWER(const std::string& caption);
+
 // Undoes the save list, and takes what a save made for its writer out of
 // the session again, on every way out of a save: the tracks of the steps
 // run through made_tracks (the MARKER track of the region clips, the

@@ -64,7 +64,12 @@ std::string PAD_LEFT(const std::string& s, std::size_t width, char c) {
 Outcome RUN_EXPORT(const ExportParams& p, const std::function<std::string()>& make_text) {
   const auto target = EXPORT_TARGET(p);
   if (!target) return Outcome::Refused;
-  if (!WRITE_EXPORT_FILE(*target, make_text())) return Outcome::Failed;
+  if (!WRITE_EXPORT_FILE(*target, make_text())) {
+    // The mark and "Saved." of a save before would read as this export's.
+    model::ui().checked_logo(false);
+    model::ui().status(2, "");
+    return Outcome::Failed;
+  }
   model::ui().status(0, "... " + *target + " is created ! ");
   return Outcome::Done;
 }

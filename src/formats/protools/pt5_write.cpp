@@ -827,16 +827,21 @@ frame::Outcome SAVE_PT5_SESSION() {
   p.questions_before_options = [] {
     ui().status(0, "check for ProTools 5 session...");
     PT5_RENAME = false;
-    if (OFFLINE_FILES > 0 &&
-        ui().ask(MsgKind::OkCancelCancelDefault,
-                 "There are offline medias. They will be removed.\r\nYou can changed it by deselect Export option\r\n"
-                 "\"Export only used files\"!",
-                 "Offline Files in Project!") == Answer::Cancel)
+    // A save that would leave out every clip is refused after the options
+    // dialog, in one box that says why: no removal notice before it.
+    if (OFFLINE_FILES > 0 && !frame::EVERY_CLIP_LEFT_OUT(true) &&
+        ui().ask(MsgKind::OkCancelCancelDefault, frame::OFFLINE_REMOVAL_NOTICE, "Offline Files in Project!") ==
+            Answer::Cancel) {
+      frame::SAVE_ENDED_BY_ANSWER("Offline Files in Project!");
       return false;
+    }
     PT5_RENAME = true;
     audio::STEPS().CHECKPT5SHORTNAMES(MELD);
     PT5_RENAME = false;
-    return MELD.empty() || ui().ask(MsgKind::QuestionYesDefault, MELD + "Continue?", "Attention") != Answer::No;
+    if (MELD.empty() || ui().ask(MsgKind::QuestionYesDefault, MELD + "Continue?", "Attention") != Answer::No)
+      return true;
+    frame::SAVE_ENDED_BY_ANSWER("Attention");
+    return false;
   };
   p.before_options = [] {
     // What lies above 12 dB, within the bars' ranges (24 and 20 dB).

@@ -43,8 +43,10 @@ bool processing_question() {
     if (ui().ask(MsgKind::QuestionNoDefault,
                  "There are MXF files, oversized fades, phase-inverted or multitrack files in offline media. For "
                  "correct translation they should consolidate.\r\nDo you continue saving with offline files?",
-                 "Oversized Fades in Project!") == Answer::No)
+                 "Oversized Fades in Project!") == Answer::No) {
+      frame::SAVE_ENDED_BY_ANSWER("Oversized Fades in Project!");
       return false;
+    }
   } else if (fades) {
     ui().ask(MsgKind::Notice,
              "There are oversized fades, phase-inverted or multitrack files in media. For correct translation they "
