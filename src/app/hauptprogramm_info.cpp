@@ -239,13 +239,11 @@ void WIRE_INFO_PAGE(THauptprogramm& w) {
                    [&w] { on_window(w, [] { LookInSubFoldersTooClick(); }); });
 
   // The searches run as commands: one at a time, the window disabled
-  // meanwhile.
+  // meanwhile. The dispatch table's button rows connect the two buttons to
+  // these handlers; a second connection here would run a search again as
+  // soon as the first ended (its dialog shown twice when cancelled).
   w.set_handler("search_offline_files_folderClick", [](QObject*) { search_offline_files_folderClick(); });
   w.set_handler("show_offline_filesClick", [](QObject*) { show_offline_filesClick(); });
-  QObject::connect(w.search_offline_files_folder, &QPushButton::clicked, &w,
-                   [&w] { w.run_command("search_offline_files_folderClick", w.search_offline_files_folder); });
-  QObject::connect(w.show_offline_files, &QPushButton::clicked, &w,
-                   [&w] { w.run_command("show_offline_filesClick", w.show_offline_files); });
 }
 
 }  // namespace app

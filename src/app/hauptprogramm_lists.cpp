@@ -49,9 +49,17 @@ void show_step(const char* text) {
 
 // The bar is painted at once at most every 40 ms: a list of fifty
 // thousand rows moves it a hundred times, and each paint costs more than
-// the rows between two of them.
+// the rows between two of them. A fill outside a command (a click on a
+// track, a page shown) leaves the bar at 0, as it rests between commands;
+// inside one the command's end sets it back.
 class Progress {
  public:
+  Progress() = default;
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
+  ~Progress() {
+    if (last_ >= 0 && HAUPTPROGRAMM && !HAUPTPROGRAMM->command_running()) HAUPTPROGRAMM->set_progress(0);
+  }
   void set(int percent) {
     if (!HAUPTPROGRAMM || percent == last_) return;
     last_ = percent;
@@ -79,12 +87,12 @@ void replace_rows(QTreeWidget* list, QList<QTreeWidgetItem*> items) {
 
 // The same for a record list: its rows are the records, their texts are
 // made when shown.
-void replace_rows(RecordListView* list, std::vector<RecordRef> rows) {
+void replace_rows(RecordListView* list, std::vector<RecordRef> rows, const std::vector<int>& also_rows = {}) {
   const QSignalBlocker block(list);
   const QSignalBlocker block_selection(list->selectionModel());
   list->setUpdatesEnabled(false);
   list->records()->set_records(std::move(rows));
-  FIT_COLUMNS(list);
+  FIT_COLUMNS(list, also_rows);
   list->setUpdatesEnabled(true);
 }
 
@@ -164,7 +172,7 @@ class TextWidths {
 
 }  // namespace
 
-void FIT_COLUMNS(RecordListView* list) {
+void FIT_COLUMNS(RecordListView* list, const std::vector<int>& also_rows) {
   // The same rule, measured on the texts themselves: the first rows up to
   // the header's resizeContentsPrecision, each row made once for all its
   // columns (the delegate would be asked once per cell and column).
@@ -179,12 +187,15 @@ void FIT_COLUMNS(RecordListView* list) {
   // The item delegate's text margins on both sides, and one pixel more.
   const int margin = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1) + 1;
   const int measured = std::min(rows->size(), std::max(header->resizeContentsPrecision(), 1));
-  for (int r = 0; r < measured; ++r) {
+  const auto measure = [&](int r) {
     const ListRow& cells = rows->row(r);
     for (std::size_t c = 0; c < cells.size() && c < want.size(); ++c)
       if (!cells[c].empty())
         want[c] = std::max(want[c], widths.of(cells[c]) + margin);
-  }
+  };
+  for (int r = 0; r < measured; ++r) measure(r);
+  for (int r : also_rows)
+    if (r >= measured && r < rows->size()) measure(r);
   for (int c = 0; c < columns; ++c) list->setColumnWidth(c, std::min(want[static_cast<std::size_t>(c)], cap));
 }
 
@@ -250,11 +261,27 @@ void FILLAUDIOFILELIST() {
   std::vector<RecordRef> rows;
   const int width = INDEX_WIDTH();
   show_step("fill file site...");
+  // The rows of the longest file name and path, found by their lengths,
+  // are measured too: a long list has its longest names anywhere.
+  std::size_t longest_name = 0, longest_path = 0;
+  std::vector<int> longest(2, 0);
   for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a; a = a->NEXT) {
     progress.set(PROGRESS_PERCENT(a->ID, int64_t{ONLINE_FILES} + OFFLINE_FILES));
+    const std::size_t path = a->PFAD.size();
+    const std::size_t slash = a->PFAD.find_last_of("/\\");
+    const std::size_t name = slash == std::string::npos ? path : path - slash - 1;
+    const int row = static_cast<int>(rows.size());
+    if (name > longest_name) {
+      longest_name = name;
+      longest[0] = row;
+    }
+    if (path > longest_path) {
+      longest_path = path;
+      longest[1] = row;
+    }
     rows.push_back({a, width});
   }
-  replace_rows(HAUPTPROGRAMM->file_online, std::move(rows));
+  replace_rows(HAUPTPROGRAMM->file_online, std::move(rows), longest);
 }
 
 void GETFOCUSEDTRACK(int32_t number) {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "app/core/list_fill.h"
 #include "model/type_deklaration.h"
@@ -35,7 +36,9 @@ void WIRE_DETAIL_VIEW(THauptprogramm& w);
 // list's width (every filler does this after its fill; the user may still
 // drag a divider).
 void FIT_COLUMNS(QTreeView* list);
-void FIT_COLUMNS(RecordListView* list);
+// A record list measures its first rows and the rows in also_rows (rows
+// its filler found to hold the longest texts without making them).
+void FIT_COLUMNS(RecordListView* list, const std::vector<int>& also_rows = {});
 void FILLTRACKLIST();
 void FILLCLIPLIST(model::TRACKZEIGER track);
 void FILLAUTOMATIONLIST(model::TRACKZEIGER track);

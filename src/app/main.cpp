@@ -1,15 +1,17 @@
 // The program's entry: the windows in their order, INITIALISIERE_APP, the
 // log window, the event loop. "--screenshot FILE" saves a picture of the
-// windows after the start and ends; any other argument names a document
-// to open.
+// windows after the start and ends; "--help" prints the usage and ends
+// without a window; any other argument names a document to open.
 #include <QApplication>
 #include <QFileOpenEvent>
 #include <QTimer>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string>
 
 #include "app/app_start.h"
+#include "app/core/startup.h"
 #include "app/core/session_log.h"
 #include "app/qt_ui_port.h"
 #include "app/hauptprogramm.h"
@@ -50,6 +52,11 @@ class Application : public QApplication {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The usage is printed before Qt starts: no display is needed for it.
+  if (app::WANTS_USAGE(std::vector<std::string>(argv, argv + argc))) {
+    std::fputs(app::USAGE_TEXT().c_str(), stdout);
+    return 0;
+  }
   Application qapp(argc, argv);
   QCoreApplication::setApplicationName("Quarvelintor");
   // The close of the main window ends the program, whatever else is open.

@@ -200,11 +200,6 @@ QString QT_BAR_FILTER(const std::string& filter) {
 
 namespace {
 
-QWidget* dialog_parent() {
-  QWidget* parent = QApplication::activeModalWidget();
-  return parent ? parent : HAUPTPROGRAMM;
-}
-
 // Sets up one of the main window's shared file dialogs for a request.
 void prepare_file_dialog(QFileDialog& d, const model::FileDialogRequest& req) {
   d.setWindowTitle(QString::fromStdString(req.title));

@@ -1,6 +1,7 @@
 // The window-free steps of the program's start (see startup.h).
 #include "app/core/startup.h"
 
+#include "app/core/format_table.h"
 #include "app/core/options.h"
 #include "model/konstanten.h"
 #include "model/platform.h"
@@ -73,6 +74,44 @@ void START_OPTIONS_AND_FOLDERS() {
   TEMPDIR = LOG_DIR();
   INIPFAD = SETTINGS_DIR();
   READ_INIFILE_INI();
+}
+
+bool WANTS_USAGE(const std::vector<std::string>& args) {
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--screenshot") {
+      ++i;  // its picture file is no option
+      continue;
+    }
+    if (args[i] == "--help" || args[i] == "-h") return true;
+  }
+  return false;
+}
+
+std::string USAGE_TEXT() {
+  std::string t =
+      "Usage: quarvelintor [FILE...]\n"
+      "       quarvelintor --screenshot PICTURE.png\n"
+      "       quarvelintor --help\n"
+      "\n"
+      "Opens the main window. A FILE is opened as if it were dropped on the window,\n"
+      "by its extension:\n";
+  for (const FormatRow& f : FORMAT_TABLE()) {
+    if (*f.drop == 0) continue;
+    std::string ext = f.extension;
+    t += "  " + ext + std::string(ext.size() < 8 ? 8 - ext.size() : 1, ' ') + f.name + "\n";
+  }
+  t +=
+      "\n"
+      "Options:\n"
+      "  --screenshot PICTURE  saves a picture of the windows after the start and ends\n"
+      "  -h, --help            prints this text and ends\n"
+      "\n"
+      "Environment:\n"
+      "  XDG_CONFIG_HOME   folder of the settings, Quarvelintor.ini (default ~/.config)\n"
+      "  XDG_STATE_HOME    folder of the session logs, Quarvelintor/ (default ~/.local/state)\n"
+      "  HOME              the user's home folder, below which both defaults lie\n"
+      "  QT_QPA_PLATFORM   the Qt platform the window uses (offscreen: no display)\n";
+  return t;
 }
 
 }  // namespace app

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/web_address.h"
 
@@ -45,5 +46,14 @@ void READ_USER_COMPUTER();
 // system, the settings and log folders (made when missing), the settings
 // file.
 void START_OPTIONS_AND_FOLDERS();
+
+// Whether the program's arguments (args[0] the program) ask for the usage
+// ("--help" or "-h"): it is printed and the program ends without a window.
+bool WANTS_USAGE(const std::vector<std::string>& args);
+
+// How the program is called: its file arguments (a file opens as if dropped
+// on the main window, by its extension, after the table of formats), the
+// options and the environment it reads.
+std::string USAGE_TEXT();
 
 }  // namespace app
