@@ -186,7 +186,9 @@ TEST_F(OptionsLogic, CsvSeparatorRule) {
     CSV_SIGN = ';';
     const std::string message = pagesdlg::SeparateSignCSVChange(c.typed);
     EXPECT_EQ(message.empty(), !c.message);
-    if (c.message) EXPECT_EQ(message, "use only this signs: , ; # - _");
+    if (c.message) {
+      EXPECT_EQ(message, "use only this signs: , ; # - _");
+    }
     EXPECT_EQ(CSV_SIGN, c.stored_at_once);
     EXPECT_EQ(OPT_TEXT("SeparateSignCSV"), std::string(1, c.stored_at_once));
     pagesdlg::OKBtnClick();

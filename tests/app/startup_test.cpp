@@ -1,6 +1,9 @@
 // The window-free start-up steps: program path, version text, volumes.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "app/core/startup.h"
 #include "model/konstanten.h"
 #include "model/platform.h"
@@ -61,4 +64,24 @@ TEST(Startup, UserAndSystemForTheLogHeads) {
   EXPECT_FALSE(LOCAL_WINDOWS.empty());
   EXPECT_EQ(LOCAL_USER, USER_NAME());
   EXPECT_FALSE(LOCAL_USER.empty());
+}
+
+// "--help" or "-h" anywhere among the arguments asks for the usage; the
+// picture file of "--screenshot" and documents do not.
+TEST(Startup, HelpArgumentsAskForTheUsage) {
+  const std::vector<std::vector<std::string>> asking = {
+      {"quarvelintor", "--help"}, {"quarvelintor", "-h"}, {"quarvelintor", "a.edl", "--help"}};
+  for (const auto& args : asking) EXPECT_TRUE(WANTS_USAGE(args)) << args.back();
+  const std::vector<std::vector<std::string>> not_asking = {
+      {"quarvelintor"}, {"quarvelintor", "a.edl"}, {"quarvelintor", "--screenshot", "--help"}};
+  for (const auto& args : not_asking) EXPECT_FALSE(WANTS_USAGE(args)) << args.back();
+}
+
+// The usage names the file arguments by the extensions a drop opens, the
+// options and the environment the program reads.
+TEST(Startup, UsageNamesFilesOptionsAndEnvironment) {
+  const std::string usage = USAGE_TEXT();
+  for (const char* part : {"Usage: quarvelintor [FILE...]", "  .edl", "  .xml", "  .ptx", "--screenshot PICTURE",
+                           "--help", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "HOME", "QT_QPA_PLATFORM"})
+    EXPECT_NE(usage.find(part), std::string::npos) << part << "\n" << usage;
 }

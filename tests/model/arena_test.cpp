@@ -73,8 +73,9 @@ TEST(HugePageAllocator, GrowsThroughBothKindsOfBlock) {
   std::vector<uint64_t, model::HugePageAllocator<uint64_t>> v;
   for (uint64_t i = 0; i < 600000; ++i) {
     v.push_back(i * 7);
-    if (model::HugePageAllocator<uint64_t>::large(v.capacity()))
+    if (model::HugePageAllocator<uint64_t>::large(v.capacity())) {
       ASSERT_EQ(reinterpret_cast<uintptr_t>(v.data()) % model::kHugePage, 0u);
+    }
   }
   for (uint64_t i = 0; i < v.size(); ++i) ASSERT_EQ(v[i], i * 7);
   v.shrink_to_fit();

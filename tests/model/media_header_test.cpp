@@ -550,9 +550,12 @@ TEST_F(MediaHeader, ValuesOutsideTheFormatMakeABadHeaderNotAWrappedRecord) {
     EXPECT_EQ(r.CHANNELS, c.channels);
     EXPECT_EQ(r.RATE, c.rate);
     EXPECT_EQ(r.LENGTH, c.length);
-    if (c.message) EXPECT_TRUE(has_message(std::string(c.message) + c.path));
-    if (!c.message || std::string(c.message).rfind("Bad file format!", 0) != 0)
+    if (c.message) {
+      EXPECT_TRUE(has_message(std::string(c.message) + c.path));
+    }
+    if (!c.message || std::string(c.message).rfind("Bad file format!", 0) != 0) {
       EXPECT_FALSE(has_message("Bad file format! Rate"));
+    }
   }
 }
 

@@ -89,7 +89,7 @@ struct DumpFormat {
   std::function<bool(const std::string& out)> save;     // may be empty
   // Written after the dump when the format took part in the run (loaded
   // or saved); may be empty.
-  std::function<void(std::ostream& out)> extra_output;
+  std::function<void(std::ostream& out)> extra_output = {};
 };
 struct DumpExport {
   std::string kind;  // e.g. "markers-csv"

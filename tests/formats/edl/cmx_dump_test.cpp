@@ -62,7 +62,9 @@ TEST_F(CmxDump, RateChooserAnswersOnlyWithItsOwnValues) {
     args.insert(args.end(), c.extra.begin(), c.extra.end());
     const DumpRun r = dump(args);
     EXPECT_EQ(r.status, c.status) << r.err;
-    if (c.rates) EXPECT_NE(r.out.find(c.rates), std::string::npos) << r.out.substr(0, 80);
+    if (c.rates) {
+      EXPECT_NE(r.out.find(c.rates), std::string::npos) << r.out.substr(0, 80);
+    }
   }
 }
 

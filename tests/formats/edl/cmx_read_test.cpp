@@ -359,7 +359,9 @@ TEST_F(Cmx, ManyCycleMarkersOutOfOrderKeepTheWalksOrder) {
     ++count;
     if (m->PREV == nullptr) continue;
     ASSERT_LE(m->PREV->POSITION, m->POSITION);
-    if (m->PREV->POSITION == m->POSITION) EXPECT_LT(m->PREV->INDEX, m->INDEX);
+    if (m->PREV->POSITION == m->POSITION) {
+      EXPECT_LT(m->PREV->INDEX, m->INDEX);
+    }
   }
   EXPECT_EQ(count, kEdits);
 }

@@ -1282,7 +1282,9 @@ TEST_F(Frame, GuardTakesTheSceneAndMarkerTracksOut) {
     ui.save_files.push_back(dir.file(no ? "b.adl" : "a.adl"));
     WriterProbe probe;
     EXPECT_EQ(frame::RUN_SAVE(p, probe.writer()), no ? frame::Outcome::Refused : frame::Outcome::Done);
-    if (!no) EXPECT_EQ(probe.tracks, (std::vector<std::string>{"Dialog", "Music", "Cues", "A# Cues", "SCENES"}));
+    if (!no) {
+      EXPECT_EQ(probe.tracks, (std::vector<std::string>{"Dialog", "Music", "Cues", "A# Cues", "SCENES"}));
+    }
     const Snapshot after = Snapshot::take();
     EXPECT_EQ(after.tracks, before.tracks);
     EXPECT_EQ(after.clips, before.clips);

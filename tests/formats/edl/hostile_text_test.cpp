@@ -131,7 +131,9 @@ TEST_F(HostileText, LoneCrLineEndsAndByteOrderMarksReadAsTheListItself) {
   for (const Case& c : cases) {
     const DumpRun plain = dump({c.format, dir.write("plain", c.list)});
     ASSERT_EQ(plain.status, 0) << c.format << plain.err;
-    if (c.clips >= 0) EXPECT_EQ(count(plain.out, "\nclip "), c.clips) << c.format;
+    if (c.clips >= 0) {
+      EXPECT_EQ(count(plain.out, "\nclip "), c.clips) << c.format;
+    }
     EXPECT_GT(count(plain.out, "\nclip "), 0) << c.format;
     const std::string forms[][2] = {{"lone CR", to_cr(c.list)},
                                     {"LF", [&] {

@@ -138,7 +138,9 @@ TEST_F(NuendoEvents, GainFlagsNamesAndPriority) {
     EXPECT_EQ(c[0]->LOCK, r.lock) << r.members;
     EXPECT_EQ(c[0]->PHASEINVERT, r.invert) << r.members;
     EXPECT_EQ(c[0]->extra().PRIORITY, r.priority) << r.members;
-    if (!r.name.empty()) EXPECT_EQ(c[0]->NAME, r.name) << r.members;
+    if (!r.name.empty()) {
+      EXPECT_EQ(c[0]->NAME, r.name) << r.members;
+    }
   }
 }
 

@@ -136,7 +136,9 @@ TEST_F(NuendoPool, KindsByDosType) {
     // The registry counts a video file and numbers it by that count.
     const bool video = std::string(r.kind) == "VIDEO";
     EXPECT_EQ(VIDEODATEIANZAHL, video ? 1 : 0) << r.dos;
-    if (!video) EXPECT_EQ(files()[0]->TYP, r.kind) << r.dos;
+    if (!video) {
+      EXPECT_EQ(files()[0]->TYP, r.kind) << r.dos;
+    }
     EXPECT_EQ(files()[0]->ID, video ? 1 : 7) << r.dos;
   }
   for (const char* name : {"a.wav", "a.mov", "a.dat"}) {

@@ -198,7 +198,9 @@ TEST_F(NuendoRoundTrip, NamesInAnyBytesGiveAValidDocument) {
     const std::string doc = ReadFile(path);
     const XmlCheck check = CheckNuendoXml(doc);
     EXPECT_TRUE(check.ok) << check.error;
-    if (lint) EXPECT_EQ(std::system(("xmllint --noout '" + path + "' 2>/dev/null").c_str()), 0);
+    if (lint) {
+      EXPECT_EQ(std::system(("xmllint --noout '" + path + "' 2>/dev/null").c_str()), 0);
+    }
     RESET_VARIABLEN();
     ASSERT_TRUE(nuendo::READ_NUENDO_XML(doc));
     ASSERT_NE(ANFANGTRACKZEIGER, nullptr);

@@ -51,9 +51,10 @@ class NuendoSave : public ::testing::Test {
     MARKERTOCLIP = false;
     PROJENDE = 10 * kSec;
     QUELLDATEINAME = dir.file("Reel 1.ptx");
-    if (!std::filesystem::exists(dir.file("take.wav")))
+    if (!std::filesystem::exists(dir.file("take.wav"))) {
       ASSERT_TRUE(sox({"-n", "-r", "48000", "-b", "16", "-c", "1", dir.file("take.wav"), "trim", "0", "2"}))
           << "sox is needed";
+    }
   }
   void TearDown() override { EndNuendoSession(); }
 
@@ -432,7 +433,9 @@ TEST_F(NuendoSave, MediaStepsInTheirOrderAndTheProjectFolder) {
     EXPECT_EQ(std::filesystem::exists(dir.file("proj.xml")), !r.in_folder);
     if (r.in_folder) {
       for (const auto& c : s.calls) {
-        if (c.args.size() == 2) EXPECT_EQ(c.args, (std::vector<std::string>{dir.file("proj"), dir.file("proj.xml")}));
+        if (c.args.size() == 2) {
+          EXPECT_EQ(c.args, (std::vector<std::string>{dir.file("proj"), dir.file("proj.xml")}));
+        }
       }
     }
     std::filesystem::remove_all(dir.file("proj"));
