@@ -669,7 +669,7 @@ class FormatCommandsTest : public QObject {
       // Four tracks, one second of source per edit, edit after edit.
       list = "TITLE: Long\r\nFCM: NON-DROP FRAME\r\n\r\n";
       const auto tc = [](int s) {
-        char t[16];
+        char t[32];  // room for any int, as the compiler counts
         std::snprintf(t, sizeof t, "%02d:%02d:%02d:00", s / 3600, s / 60 % 60, s % 60);
         return std::string(t);
       };
@@ -739,7 +739,12 @@ class FormatCommandsTest : public QObject {
     QVERIFY(model::CLIPANZAHL < events);
     QCOMPARE(w()->panel_text(0), QString("Loading is breaking!"));
     QVERIFY(w()->panel_text(2) != QString("loaded!"));
-    QCOMPARE(w()->windowTitle(), caption);
+    // The reset had emptied the session: the window shows the empty one
+    // whole, neither the name of the list before nor its counts.
+    QCOMPARE(w()->windowTitle(), QString("Quarvelintor7"));
+    QCOMPARE(model::CLIPANZAHL, 0);
+    const QString memo = w()->InfoGUI->toPlainText();
+    QVERIFY2(memo.contains("Clips: 0") && memo.contains("Tracks: 0"), qPrintable(memo));
   }
 
   // Open > Nuendo XML track archive: the scripted dialogs, no format tab,

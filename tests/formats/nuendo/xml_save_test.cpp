@@ -546,12 +546,13 @@ TEST_F(NuendoSave, OnlyUsedFilesLeaveOfflineClipsOut) {
   };
   const Case cases[] = {
       {"an online and an offline clip", true, Outcome::Done,
-       "There are offline medias. 1 of 2 clips will be removed.\r\nYou can changed it by deselect Export option\r\n"
-       "\"Export only used files\"!",
+       "There are offline medias. 1 of 2 clips will be removed.\r\nYou can changed it by deselect the option\r\n"
+       "\"remove all offline media references\"!",
        1},
       {"only an offline clip", false, Outcome::Failed,
-       "There are offline medias. All 1 clips would be removed: nothing is saved.\r\nYou can changed it by deselect "
-       "Export option\r\n\"Export only used files\"!",
+       "There are offline medias. All 1 clips would be removed: nothing is saved.\r\nTo save the list as it is, "
+       "deselect the option \"remove all offline media references\" in the options dialog, or select \"use Dummy "
+       "audio for offline files\".",
        -1},
   };
   for (const Case& c : cases) {

@@ -253,8 +253,9 @@ INSTANTIATE_TEST_SUITE_P(
                COPYALL = true;
                u.answers.push_back(Answer::No);
              },
-             "original Audio source files will be renamed!\r\nOther software can`t find this files!\r\n\n"
-             "Do you wish to continue really?",
+             // Copy all: the copies are renamed, the source files keep their names.
+             "The copies of the audio files will be renamed!\r\nThe original audio source files keep their "
+             "names.\r\n\nDo you wish to continue really?",
              kNameCheck},
         Exit{"scene_digits_no_number", [](RecordingUi&, RecordingSteps&) { SCENEDIGITS = "x"; },
              "'x' is not a valid integer value", kNameCheck},
