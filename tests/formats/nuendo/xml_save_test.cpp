@@ -106,9 +106,10 @@ TEST_F(NuendoSave, ExitsLeaveNoDocumentAndRestoreTheClips) {
       {"nothing selected", [](RecordingUi&) { ANFANGTRACKZEIGER->SELECTED = 0; }, "No Track is selected!"},
       {"options cancelled", [](RecordingUi& u) { u.option_results.push_back(OPTION_CANCEL); }, ""},
       {"offline question answered No",
-       [](RecordingUi&) {
+       [](RecordingUi& u) {
          offline_clip();
          EXPORT_ONLY_USED_FILES = false;
+         u.answers.push_back(Answer::No);  // Yes is the default button
        },
        "There are offline medias. Do you continue saving with offline files?"},
       {"save dialog cancelled", [](RecordingUi& u) { u.save_files.push_back(std::nullopt); }, ""},
@@ -124,8 +125,9 @@ TEST_F(NuendoSave, ExitsLeaveNoDocumentAndRestoreTheClips) {
          COPYALL = true;
          u.answers.push_back(Answer::No);
        },
-       "Audio source files will be renamed!\r\nOther software can`t find this files!\r\n\nDo you wish to "
-       "continue really?"},
+       // Copy all: the copies are renamed, the source files keep their names.
+       "The copies of the audio files will be renamed!\r\nThe original audio source files keep their names.\r\n\n"
+       "Do you wish to continue really?"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
