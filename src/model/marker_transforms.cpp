@@ -11,10 +11,14 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 
+#include "model/arena.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
+#include "model/messages.h"
+#include "model/path_parts.h"
 #include "model/registry.h"
 #include "model/ui_port.h"
 
@@ -62,6 +66,17 @@ bool names_transition(const std::string& name) {
     if (name.find(k) != std::string::npos) return true;
   }
   return false;
+}
+
+// A scene number: the first characters of a scene marker's name, digits
+// (with blanks, "_", "-" or "." between them).
+bool scene_number(const std::string& prefix) {
+  bool digit = false;
+  for (char c : prefix) {
+    if (c >= '0' && c <= '9') digit = true;
+    else if (c != ' ' && c != '_' && c != '-' && c != '.') return false;
+  }
+  return digit;
 }
 
 }  // namespace
@@ -120,13 +135,15 @@ void MARKERTRACKSTOAUDIOTRACKS() {
   }
 }
 
+bool SCENEDIGITS_OK() {
+  if (strict_integer(SCENEDIGITS)) return true;
+  ui().ask(MsgKind::Error, "'" + SCENEDIGITS + "' is not a valid integer value", "Error");
+  return false;
+}
+
 bool MARKERTOSCENES() {
-  const std::optional<int64_t> digits = strict_integer(SCENEDIGITS);
-  if (!digits) {
-    ui().ask(MsgKind::Error, "'" + SCENEDIGITS + "' is not a valid integer value", "Error");
-    return false;
-  }
-  const std::size_t n = static_cast<uint8_t>(*digits);
+  if (!SCENEDIGITS_OK()) return false;
+  const std::size_t n = static_cast<uint8_t>(*strict_integer(SCENEDIGITS));
 
   ANF_SCENE_ZEIGER = nullptr;
   for (MARKERZEIGER m = ANF_MARK_ZEIGER; m != nullptr; m = m->NEXT) {
@@ -145,14 +162,27 @@ bool MARKERTOSCENES() {
 
   // Consecutive markers of one scene (same first n characters) and the
   // transition markers behind them collapse into one scene named by the
-  // prefix. The merged scene leaves the list with both links mended.
+  // prefix. The merged scene leaves the list with both links mended. A
+  // marker that repeats the one before it (same name, same place) is the
+  // same marker: it adds no length. The markers themselves stay as they
+  // are; only the scene list is built here.
   MARKERZEIGER m = ANF_SCENE_ZEIGER;
+  int32_t unmeant = 0;
+  std::string first_merge;
   while (m != nullptr) {
     MARKERZEIGER next = m->NEXT;
-    if (next != nullptr &&
-        (next->NAME.substr(0, n) == m->NAME.substr(0, n) || names_transition(next->NAME))) {
-      m->LENGTH += next->LENGTH;
-      m->NAME = m->NAME.substr(0, n);
+    const bool repeat = next != nullptr && next->NAME == m->NAME && next->POSITION == m->POSITION;
+    const bool same_scene = next != nullptr && next->NAME.substr(0, n) == m->NAME.substr(0, n);
+    if (repeat || (next != nullptr && (same_scene || names_transition(next->NAME)))) {
+      if (!repeat) {
+        // A scene is numbered: markers whose shared first characters are
+        // no number were merged by the rule, not by the user's naming.
+        if (same_scene && !names_transition(next->NAME) && !scene_number(next->NAME.substr(0, n))) {
+          if (unmeant++ == 0) first_merge = "\"" + m->NAME + "\" and \"" + next->NAME + "\"";
+        }
+        m->LENGTH += next->LENGTH;
+        m->NAME = m->NAME.substr(0, n);
+      }
       m->NEXT = next->NEXT;
       if (next->NEXT != nullptr) {
         next->NEXT->PREV = m;
@@ -163,6 +193,10 @@ bool MARKERTOSCENES() {
     }
     m = next;
   }
+  if (unmeant > 0)
+    FEHLERSAMMELN("Scenes: " + std::to_string(unmeant) + " marker(s) merged into scenes by their first " +
+                  std::to_string(n) + " characters, which are no scene number (" + first_merge +
+                  "); the markers themselves are kept");
   return true;
 }
 
@@ -170,6 +204,137 @@ void SWITCHTRACKSTOMONO() {
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     if (t->TYP == "AUDIO" && t->SELECTED != 0 && t->FORMAT != "mono") t->FORMAT = "mono";
   }
+}
+
+namespace {
+
+// The placeholder file the region clips of a save play, wherever the file
+// that was read names it.
+bool placeholder_file(AUDIOZEIGER f) {
+  return f != nullptr && FILE_NAME_PART(f->PFAD) == FILE_NAME_PART(DUMMYST.empty() ? "DUMMY.WAV" : DUMMYST);
+}
+
+AUDIOZEIGER file_of(int64_t id) {
+  for (AUDIOZEIGER f = ANFANG_DATEI_ZEIGER; f != nullptr; f = f->NEXT)
+    if (f->ID == id) return f;
+  return nullptr;
+}
+
+// Every clip of t is a region clip as the saves write them: on the
+// placeholder file, or (where the format keeps a region without a file) a
+// "REGION" clip that plays no file. A track the format kept without its
+// region clips (they play no media, and every event of the format plays
+// one) is the name alone: empty_ok says whether that counts.
+bool plays_placeholder(TRACKZEIGER t, bool empty_ok) {
+  if (t->CLIPLISTE == nullptr) return empty_ok;
+  for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
+    const AUDIOZEIGER f = file_of(c->DATEIID);
+    if (!placeholder_file(f) && !(f == nullptr && c->TYP == "REGION")) return false;
+  }
+  return true;
+}
+
+// A marker of the clip's place and name (a point marker for a clip of the
+// length a point marker gets), not linked yet.
+MARKERZEIGER marker_from(EVENTZEIGER c) {
+  MARKERZEIGER m = SESSION_ARENA().make<markerliste>();
+  m->POSITION = c->PLAYIN;
+  const int64_t length = c->PLAYOUT - c->PLAYIN;
+  m->LENGTH = length == MARKER_CLIP_LENGTH ? 0 : length;
+  m->TYP = length == MARKER_CLIP_LENGTH ? "Marker" : "Cycle Marker";
+  m->NAME = c->NAME;
+  return m;
+}
+
+// A marker of that name at the place, or as near as a format that moves
+// markers puts it (a Pro Tools 5 marker lies up to 64 samples off).
+bool has_marker(int64_t position, const std::string& name) {
+  constexpr int64_t kMoved = 64;
+  for (MARKERZEIGER m = ANF_MARK_ZEIGER; m != nullptr; m = m->NEXT)
+    if (m->NAME == name && m->POSITION >= position - kMoved && m->POSITION <= position + kMoved) return true;
+  return false;
+}
+
+// Takes t out of the track list with what it counted.
+void drop_track(TRACKZEIGER t) {
+  int32_t clips = 0;
+  for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) ++clips;
+  TRACKZEIGER tail = ANFANGTRACKZEIGER->LAST != nullptr ? ANFANGTRACKZEIGER->LAST : ANFANGTRACKZEIGER;
+  if (tail == t) tail = t->PREV;
+  if (t->PREV != nullptr) t->PREV->NEXT = t->NEXT;
+  else ANFANGTRACKZEIGER = t->NEXT;
+  if (t->NEXT != nullptr) t->NEXT->PREV = t->PREV;
+  if (ANFANGTRACKZEIGER != nullptr) {
+    ANFANGTRACKZEIGER->PREV = nullptr;
+    ANFANGTRACKZEIGER->LAST = tail;
+  }
+  for (TRACKZEIGER r = t->NEXT; r != nullptr; r = r->NEXT) {
+    --r->POSITION;
+    --r->INDEX;
+  }
+  t->NEXT = t->PREV = nullptr;
+  --TRACKANZAHL;
+  if (t->SELECTED != 0 && SELECTED_TRACKS > 0) --SELECTED_TRACKS;
+  CLIPANZAHL -= clips;
+}
+
+}  // namespace
+
+int32_t PLACEHOLDER_TRACKS_BACK() {
+  int32_t taken = 0;
+  TRACKZEIGER next = nullptr;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = next) {
+    next = t->NEXT;
+    const bool markers = t->NAME == "MARKER", scenes = t->NAME == "SCENES";
+    const bool copy = t->NAME.rfind("A# ", 0) == 0 && t->NAME.size() > 3;
+    if (t->TYP == "MARKER" || (!markers && !scenes && !copy) || !plays_placeholder(t, !copy)) continue;
+    ++taken;
+    if (copy) {
+      // The MARKER track it was copied from, with its region clips.
+      t->NAME.erase(0, 3);
+      t->TYP = "MARKER";
+      for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) c->TYP = "REGION";
+      continue;
+    }
+    // The clips are in time order as the save made them from the lists.
+    std::optional<MarkerSortedInsert> into;
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
+      if (!scenes && has_marker(c->PLAYIN, c->NAME)) continue;
+      if (!into) into.emplace(scenes ? ANF_SCENE_ZEIGER : ANF_MARK_ZEIGER);
+      MARKERZEIGER m = marker_from(c);
+      if (!scenes) {
+        ++MARKERANZAHL;
+        m->INDEX = MARKERANZAHL;
+      }
+      into->insert(m);
+    }
+    drop_track(t);
+  }
+  if (taken == 0) return 0;
+  // The placeholder goes with its tracks unless a clip still plays it.
+  std::set<int64_t> played;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) played.insert(c->DATEIID);
+  AUDIOZEIGER after = nullptr;
+  for (AUDIOZEIGER f = ANFANG_DATEI_ZEIGER; f != nullptr; f = after) {
+    after = f->NEXT;
+    if (!placeholder_file(f) || played.count(f->ID) != 0) continue;
+    AUDIOZEIGER tail = ANFANG_DATEI_ZEIGER->LAST != nullptr ? ANFANG_DATEI_ZEIGER->LAST : ANFANG_DATEI_ZEIGER;
+    if (tail == f) tail = f->PREV;
+    if (f->PREV != nullptr) f->PREV->NEXT = f->NEXT;
+    else ANFANG_DATEI_ZEIGER = f->NEXT;
+    if (f->NEXT != nullptr) f->NEXT->PREV = f->PREV;
+    if (ANFANG_DATEI_ZEIGER != nullptr) {
+      ANFANG_DATEI_ZEIGER->PREV = nullptr;
+      ANFANG_DATEI_ZEIGER->LAST = tail;
+    }
+    f->NEXT = f->PREV = nullptr;
+    if (AUDIODATEIANZAHL > 0) --AUDIODATEIANZAHL;
+    int32_t& kind = f->OFFLINE != 0 ? OFFLINE_FILES : ONLINE_FILES;
+    if (kind > 0) --kind;
+  }
+  FORGET_FILE_INDEX();
+  return taken;
 }
 
 }  // namespace model

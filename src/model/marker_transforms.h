@@ -32,7 +32,24 @@ void MARKERTRACKSTOAUDIOTRACKS();
 // asked ends there).
 bool MARKERTOSCENES();
 
+// Whether SCENEDIGITS is a number, as MARKERTOSCENES reads it; when it is
+// not, the same error as there is shown and the result is false.
+bool SCENEDIGITS_OK();
+
 // The selected AUDIO tracks become "mono".
 void SWITCHTRACKSTOMONO();
+
+// After a load: the region tracks this program's saves make from markers
+// and scenes, read back from its own file, become markers and scenes
+// again instead of audio tracks. Such a track plays the placeholder file
+// (named "DUMMY.WAV", in whatever folder the file names it) with every clip,
+// or holds "REGION" clips of no file (as the PTX reader reads them), or
+// none at all where the format left its region clips out, and is named "MARKER" (the markers as clips), "SCENES" (the scene list)
+// or "A# " + a name (a copy of a MARKER track). The MARKER track's clips
+// become the markers the file did not also hold as markers, the SCENES
+// track's the scene list; an "A# " track becomes its MARKER track again.
+// The tracks and the placeholder (when no other clip plays it) leave the
+// session with what they counted. The number of tracks taken back.
+int32_t PLACEHOLDER_TRACKS_BACK();
 
 }  // namespace model

@@ -275,14 +275,15 @@ TEST_F(Seams, ProToolsChannelTracksAreTheHeadClipsFurtherChannels) {
   }
 }
 
-// Clips a format has no place for: the region clips of a Pro Tools marker
-// track (they play no file) and a picture clip of a Vegas list. A format
-// that has none leaves them out and says how many in one notice, instead
-// of writing them as clips of the placeholder file; a format that has a
-// place for them writes them as what they are.
+// Clips a format has no place for: a picture clip of a Vegas list. A
+// format that has none leaves them out and says how many in one notice; a
+// format that has a place for them writes them as what they are. The
+// region tracks a PTX save wrote for its markers are no such clips: they
+// load back as the markers, which every format here writes as markers.
 TEST_F(Seams, ClipsAFormatHasNoPlaceForAreLeftOutAndTold) {
   // A Samplitude EDL with a mono clip and two markers, saved as PTX: the
-  // PTX session holds the markers and a marker track of two region clips.
+  // PTX session holds the markers and the region tracks made of them,
+  // which load back as the markers (not as region clips of a track).
   const std::string edl =
       dir.write("markers.edl", ReadFile(samplitude({"fx.wav"})) +
                                    "Markerlist:\n#Play-In     Type-ID CP EM ISRC           Name\n#---\n"
@@ -291,7 +292,9 @@ TEST_F(Seams, ClipsAFormatHasNoPlaceForAreLeftOutAndTold) {
   TempDir made;
   const DumpRun ptx = dump({"samplitude", edl, "--answer", "yes", "--save", "ptx", made.file("markers.ptx")});
   ASSERT_EQ(ptx.status, 0) << ptx.err;
-  ASSERT_EQ(COUNT_IN(dump({"ptx", made.file("markers.ptx")}).out, "TYP=REGION"), 2) << "the marker track's clips";
+  const DumpRun loaded = dump({"ptx", made.file("markers.ptx")});
+  ASSERT_EQ(COUNT_IN(loaded.out, "TYP=REGION"), 0) << loaded.out;
+  ASSERT_EQ(LINES_OF(loaded.out, "marker").size(), 2u) << loaded.out;
   // A Vegas list with a picture row and an audio row; the picture file is
   // there (a missing one is offline, and its clip is not written at all).
   ASSERT_TRUE(testing_support::ffmpeg({"-f", "lavfi", "-i", "testsrc=size=32x24:rate=25:duration=2", "-c:v",
@@ -310,19 +313,18 @@ TEST_F(Seams, ClipsAFormatHasNoPlaceForAreLeftOutAndTold) {
           "\"; 0;     0.0000;  1000.0000;     0.0000;     0.0000;  1.000000; 2; 0; 1; 0; 0; -1; -2; 1; 0.000000; "
           "FALSE; 0; 0\n");
   struct Case {
-    const char* source;  // "ptx" (the marker track) or "vegas" (the picture)
+    const char* source;  // "ptx" (the markers) or "vegas" (the picture)
     const char* format;
     const char* target;
     const char* told;       // the notice, or "" for none
     int clips;              // the clips the written file loads with
     const char* kept_kind;  // the kind of the clip kept besides the audio clip ("" for none)
   };
-  const char* const regions = "2 clip(s) of marker tracks will be left out";
   const char* const picture = "1 picture clip(s) will be left out";
   const Case cases[] = {
-      {"ptx", "aes31", "s.adl", regions, 1, ""},         {"ptx", "opentl", "s.tl", regions, 1, ""},
-      {"ptx", "pt5", "s.pt5", regions, 1, ""},           {"ptx", "samplitude", "s.edl", regions, 1, ""},
-      {"ptx", "nuendo", "s.xml", "", 3, "REGION"},       {"vegas", "aes31", "s.adl", picture, 1, ""},
+      {"ptx", "aes31", "s.adl", "", 1, ""},              {"ptx", "opentl", "s.tl", "", 1, ""},
+      {"ptx", "pt5", "s.pt5", "", 1, ""},                {"ptx", "samplitude", "s.edl", "", 1, ""},
+      {"ptx", "nuendo", "s.xml", "", 1, ""},             {"vegas", "aes31", "s.adl", picture, 1, ""},
       {"vegas", "opentl", "s.tl", picture, 1, ""},       {"vegas", "pt5", "s.pt5", picture, 1, ""},
       {"vegas", "samplitude", "s.edl", "", 2, "VIDEO"},  {"vegas", "nuendo", "s.xml", "", 2, "VIDEO"},
       {"vegas", "ptx", "s.ptx", picture, 1, ""},

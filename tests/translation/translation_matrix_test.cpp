@@ -14,6 +14,9 @@
 //
 // Differences that are known faults not yet mended are listed in
 // kKnownFaults; the test reports them and does not fail on them.
+//
+// Every cell runs once more with the program's default options, three
+// trips out and back, the second and third compared with the first.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -320,6 +323,7 @@ struct Snapshot {
   int status = 0;
   std::string err;
   std::string saved;  // the file a save wrote
+  int tracks = 0;     // every track, of any kind
   int clips = 0;
   std::vector<Voice> voices;
   std::vector<Point> automation;
@@ -359,6 +363,7 @@ Snapshot take_session() {
   ChannelTracks channel_tracks;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     const bool channel_track = channel_tracks.follows_head(*t);
+    ++s.tracks;
     if (t->TYP == "MARKER" || t->TYP == "VIDEO") continue;  // markers compare as markers; no picture
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
       if (c->TYP == "REGION" || c->TYP == "VIDEO") continue;
@@ -428,8 +433,9 @@ Snapshot run(const std::vector<std::string>& args) {
 // clips of the placeholder file (a reader takes them for clips).
 // A CMX list names its media on "SOURCE FILE:" lines, as picture editors
 // write them; the reader takes them with these options.
-std::vector<std::string> load_args(const std::string& format, const std::string& file) {
-  std::vector<std::string> a = {format, file, "--answer", "yes", "--set", "autofade=0", "--set", "markertoclip=0"};
+std::vector<std::string> load_args(const std::string& format, const std::string& file, bool defaults = false) {
+  std::vector<std::string> a = {format, file, "--answer", "yes"};
+  if (!defaults) a.insert(a.end(), {"--set", "autofade=0", "--set", "markertoclip=0"});
   if (format == "cmx")
     for (const char* s : {"cmx_set_useSourcetable=1", "cmx_useClipnamesAsFilenames=0"}) {
       a.push_back("--set");
@@ -439,8 +445,8 @@ std::vector<std::string> load_args(const std::string& format, const std::string&
 }
 
 std::vector<std::string> save_args(const std::string& format, const std::string& file, const Writer& w,
-                                   const std::string& out) {
-  std::vector<std::string> a = load_args(format, file);
+                                   const std::string& out, bool defaults = false) {
+  std::vector<std::string> a = load_args(format, file, defaults);
   for (const auto& s : w.sets) {
     a.push_back("--set");
     a.push_back(s);
@@ -964,5 +970,52 @@ std::vector<Cell> offline_cells() {
 }
 
 INSTANTIATE_TEST_SUITE_P(OfflineMedia, Translation, ::testing::ValuesIn(offline_cells()), cell_name);
+
+// Every cell again with the program's default options (automatic fades,
+// "Marker to clip", "save scenes"): three trips out and back through the
+// writer, the second and the third compared with the first. What a save
+// makes for its writer (region tracks of the markers and scenes, the
+// channel tracks of a split) must neither stay in the session nor come
+// back from the file as something else.
+class DefaultOptions : public ::testing::TestWithParam<Cell> {};
+
+TEST_P(DefaultOptions, TripsGiveTheFirstTripsSession) {
+  const Reader& r = *GetParam().reader;
+  const Writer& w = *GetParam().writer;
+  Sources& src = Sources::get();
+  ASSERT_TRUE(src.media_ok()) << "sox is needed to make the media";
+  const std::string source = src.source(r);
+  ASSERT_FALSE(source.empty()) << "the " << r.id << " source could not be made";
+  const std::string dir = src.cell_dir(std::string("defaults_") + r.id + "_" + w.id);
+  std::string format = r.format, file = source;
+  std::vector<Snapshot> trips;
+  for (int trip = 1; trip <= 3; ++trip) {
+    const std::string folder = dir + "/trip" + std::to_string(trip);
+    fs::create_directories(folder);
+    const std::string out = folder + "/trip" + std::to_string(trip) + w.ext;
+    const Snapshot saved = run(save_args(format, file, w, out, true));
+    file = written_file(saved, out);
+    ASSERT_TRUE(saved.status == 0 && fs::exists(file)) << "trip " << trip << ": the save failed: " << saved.err;
+    format = w.reads_as;
+    trips.push_back(run(load_args(format, file, true)));
+    ASSERT_EQ(trips.back().status, 0) << "trip " << trip << ": the saved file does not load: " << trips.back().err;
+  }
+  for (std::size_t i = 1; i < trips.size(); ++i) {
+    const Outcome o = compare(trips[0], trips[i], "");
+    for (const Difference& d : o.diffs)
+      ADD_FAILURE() << r.id << " -> " << w.id << " trip " << i + 1 << " " << kAspectName[d.aspect] << ": " << d.text;
+    // Known fault not yet mended: an AES31 trip adds empty tracks (the
+    // track list's further channel tracks of a multichannel clip).
+    if (std::string(w.id) == "aes31" && trips[i].tracks != trips[0].tracks)
+      std::printf("KNOWN FAULT %s -> aes31 defaults: tracks %d -> %d over trip %zu\n", r.id, trips[0].tracks,
+                  trips[i].tracks, i + 1);
+    else
+      EXPECT_EQ(trips[i].tracks, trips[0].tracks) << "trip " << i + 1;
+    EXPECT_EQ(trips[i].clips, trips[0].clips) << "trip " << i + 1;
+    EXPECT_EQ(trips[i].markers.size(), trips[0].markers.size()) << "trip " << i + 1;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryReaderEveryWriter, DefaultOptions, ::testing::ValuesIn(all_cells()), cell_name);
 
 }  // namespace

@@ -448,7 +448,9 @@ Outcome run_load(const LoadParams& p, const std::string& drop_file, const LoadRe
       return Outcome::Failed;
     }
 
-    // Load completion.
+    // Load completion. The region tracks a save of this program made from
+    // markers and scenes are markers and scenes again.
+    PLACEHOLDER_TRACKS_BACK();
     bytes = std::string();
     text.reset();
     source.close();
@@ -570,6 +572,7 @@ SaveGuard::~SaveGuard() {
   }
   for (TRACKZEIGER t : left_out_) t->SELECTED = 1;
   left_out_.clear();
+  session_.restore();
 }
 
 void SaveGuard::leave_out_channel_tracks() {

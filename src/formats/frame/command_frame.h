@@ -27,6 +27,7 @@
 #include "formats/frame/save_target.h"
 #include "formats/frame/writer_conventions.h"
 #include "model/byte_source.h"
+#include "model/session_snapshot.h"
 #include "model/type_deklaration.h"
 #include "model/ui_port.h"
 
@@ -240,15 +241,16 @@ bool EVERY_CLIP_LEFT_OUT(bool only_used);
 // say that nothing was saved, naming the question by its caption.
 void SAVE_ENDED_BY_ANSWER(const std::string& caption);
 
-// Undoes the save list, and takes what a save made for its writer out of
-// the session again, on every way out of a save: the tracks of the steps
-// run through made_tracks (the MARKER track of the region clips, the
-// "A# ..." copies of MARKER tracks, a SCENES track) with their clips, the
-// files those steps registered (the placeholder) and the counters they
-// raised; and the scene list a step run through rebuilt_scenes replaced,
-// with the marker count it raised. Everything else the steps did stays.
-// The frame hands it to the save's step sequence, which runs the steps
-// that make such tracks through it.
+// Gives the session back as the save found it, on every way out of a save
+// (done, refused, failed): it takes the session when the save begins
+// (model::SessionSnapshot) and writes it back at the end, so the save list,
+// the channel tracks of a split, the region tracks and scene list of the
+// marker steps, the clips the media steps relinked and whatever a writer
+// evened out are the save's own and never the user's. Before that it
+// takes out what the steps run through made_tracks appended and sets a
+// rebuilt scene list back (the same result, kept for the steps that name
+// it). The frame makes one for each save and hands it to the save's step
+// sequence.
 class SaveGuard {
  public:
   SaveGuard() = default;
@@ -309,6 +311,7 @@ class SaveGuard {
   bool step_open_ = false;
   std::optional<Scenes> scenes_;
   std::vector<model::TRACKZEIGER> left_out_;
+  model::SessionSnapshot session_;
 };
 
 // What a save's step sequence gets from the frame: the project folder P

@@ -330,14 +330,15 @@ void XmlReader::MARKER_LESEN_NUENDOXML() {
   static const Pattern point("<obj class=\"MMarkerEvent\"");
   static const Pattern range("<obj class=\"MRangeMarkerEvent\"");
   bool musical = false;
-  // The "Scenes" track holds the scenes a save made from the markers: they
-  // go to the scene list, not among the markers once more.
+  // The "Scenes" track this program's save makes from the markers holds
+  // scenes: they go to the scene list, not among the markers once more. A
+  // marker track of that name in another program's document holds markers.
   bool scenes = false;
   children("obj", [&](const Tag& c) {
     if (c.self_closing() && name.matches(c)) {
       const std::string track_name = c.value_of("value");
       ui().status(0, "load track: M# " + track_name);
-      scenes = track_name == "Scenes";
+      scenes = own_document_ && track_name == "Scenes";
       return true;
     }
     if (!c.self_closing() && domain_member.matches(c)) {

@@ -52,7 +52,7 @@ class TempoMap {
 
 class XmlReader {
  public:
-  explicit XmlReader(model::ByteSource& source) : s_(source) {}
+  explicit XmlReader(model::ByteSource& source) : own_document_(written_here(source)), s_(source) {}
   bool run();
 
  private:
@@ -126,6 +126,19 @@ class XmlReader {
   template <class F>
   void children(std::string_view element, F each_child);
 
+  // The document's head names this program as its writer: its "Scenes"
+  // marker track is the scene list a save of this program wrote.
+  static bool written_here(model::ByteSource& source) {
+    std::string head;
+    for (int i = 0; i < 512; ++i) {
+      const int c = source.get();
+      if (c < 0) break;
+      head += static_cast<char>(c);
+    }
+    source.seek(0);
+    return head.find("<!-- created by Quarvelintor") != std::string::npos;
+  }
+  bool own_document_;
   Scanner s_;
   bool told_nesting_ = false;
   // The cluster file records by NUENDOFILEID, the first of an id kept (the

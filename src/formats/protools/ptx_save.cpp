@@ -57,17 +57,8 @@ bool processing_question() {
   return true;
 }
 
-// A SCENEDIGITS that is no number ends the save before any media step:
-// the scenes are made once to see, and the session's scene list kept.
-bool scene_digits_ok() {
-  if (!SAVESCENES_) return true;
-  const MARKERZEIGER scenes = ANF_SCENE_ZEIGER;
-  const int32_t count = MARKERANZAHL;
-  const bool ok = MARKERTOSCENES();
-  ANF_SCENE_ZEIGER = scenes;
-  MARKERANZAHL = count;
-  return ok;
-}
+// A SCENEDIGITS that is no number ends the save before any media step.
+bool scene_digits_ok() { return !SAVESCENES_ || SCENEDIGITS_OK(); }
 
 // The steps between the save dialog and the writer. The markers become
 // their tracks before the save list for the writer is built, so that the
@@ -87,8 +78,22 @@ bool ptx_steps(const frame::SaveStepArgs& s) {
   if (PHASENINVERTED >= 1) audio::STEPS().CLIPSPHASEINVERTING(P, T);
   if (ui().option_box(OptionBox::SplitTracks)) SWITCHTRACKSTOMONO();
   // The tracks and the scene list made here are the writer's only: the
-  // save guard takes them back on the way out.
-  if (MARKERTOCLIP) s.guard.made_tracks(MARKERTRACKSTOAUDIOTRACKS);
+  // save guard takes them back on the way out. "Marker to clip": the
+  // MARKER tracks as region tracks, or, in a session that holds its
+  // markers in the marker list only (as every reader gives them), the
+  // markers as the MARKER region track.
+  if (MARKERTOCLIP)
+    s.guard.made_tracks([&] {
+      bool marker_tracks = false;
+      for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
+        marker_tracks = marker_tracks || (t->TYP == "MARKER" && t->SELECTED != 0);
+      if (marker_tracks) {
+        MARKERTRACKSTOAUDIOTRACKS();
+      } else if (ANF_MARK_ZEIGER != nullptr) {
+        CONVERTMARKERINCLIPS(ANF_MARK_ZEIGER, "MARKER");
+        s.guard.placeholder_own_id();
+      }
+    });
   if (SAVESCENES_ && !s.guard.rebuilt_scenes([&] {
         if (!MARKERTOSCENES()) return false;
         if (ANF_SCENE_ZEIGER != nullptr)
@@ -96,7 +101,7 @@ bool ptx_steps(const frame::SaveStepArgs& s) {
             CONVERTMARKERINCLIPS(ANF_SCENE_ZEIGER, "SCENES");
             s.guard.placeholder_own_id("SCENES");
           });
-        ANF_MARK_ZEIGER = ANF_SCENE_ZEIGER;
+        // The scenes go to the SCENES track; the markers stay markers.
         return true;
       }))
     return false;

@@ -229,10 +229,10 @@ TEST_F(Aes31Write, GoldenLinesOfTheWriterCases) {
       "</SOURCE_INDEX>", "<EVENT_LIST>", "</EVENT_LIST>", "<NUENDO_CUELIST>", "</NUENDO_CUELIST>", "<FADER_LIST>",
       "</FADER_LIST>", "<MUTE_LIST>", "</MUTE_LIST>", "<PAN_LIST>", "</PAN_LIST>", "</ADL>"};
   EXPECT_EQ(tags, want_tags);
-  // What the save leaves in the session: the filled gain and marker name,
-  // no crossfade partner.
-  EXPECT_EQ(two->GAIN, "0.00");
-  EXPECT_EQ(m->NAME, "Empty Marker");
+  // What the save leaves in the session: the session as it was (the filled
+  // gain and marker name are the written list's), no crossfade partner.
+  EXPECT_EQ(two->GAIN, "");
+  EXPECT_EQ(m->NAME, "");
   EXPECT_TRUE(two->extra().XFADEPARTNER.empty());
   EXPECT_TRUE(ui.logos.size() == 1 && ui.logos[0]);
 }

@@ -1162,11 +1162,11 @@ TEST_F(Frame, RedirectPredicateAndTheFormatsStepSequence) {
   EXPECT_TRUE(Snapshot::take() == before);
 }
 
-// The guard takes back exactly what the steps run through it made: the
-// MARKER track with its placeholder, the "A# ..." copy of a MARKER track,
-// and the rebuilt scene list with the marker count it raised. A track and
-// a file a step made outside it (the empty track, a channel file) stay,
-// and so do the counters they raised.
+// The guard takes back what the steps made: the MARKER track with its
+// placeholder, the "A# ..." copy of a MARKER track and the rebuilt scene
+// list with the marker count it raised, and a track and a file a step made
+// outside the guard's own steps (the empty track, a channel file) too, with
+// the counters they raised: the session is the one the save found.
 std::string last_file_path() {
   AUDIOZEIGER a = ANFANG_DATEI_ZEIGER;
   while (a != nullptr && a->NEXT != nullptr) a = a->NEXT;
@@ -1220,22 +1220,19 @@ TEST_F(Frame, GuardTakesBackExactlyWhatWasMadeThroughIt) {
   EXPECT_EQ(scene_seen, "cue");
 
   Snapshot after = Snapshot::take();
-  ASSERT_EQ(after.tracks.back(), "kept");
-  after.tracks.pop_back();
   EXPECT_EQ(after.tracks, before.tracks);
   EXPECT_EQ(after.clips, before.clips);
   EXPECT_EQ(after.clipanzahl, before.clipanzahl);
-  EXPECT_EQ(after.files, before.files + 1);
-  EXPECT_EQ(AUDIODATEIANZAHL, files + 1);
-  EXPECT_EQ(last_file_path(), "/nonexistent/a#1.wav");
+  EXPECT_EQ(after.files, before.files);
+  EXPECT_EQ(AUDIODATEIANZAHL, files);
+  EXPECT_NE(last_file_path(), "/nonexistent/a#1.wav");
   EXPECT_EQ(ANF_SCENE_ZEIGER, scenes);
   EXPECT_EQ(ANF_SCENE_ZEIGER->NAME, "old scene");
   EXPECT_EQ(ANF_MARK_ZEIGER, marks);
   EXPECT_EQ(MARKERANZAHL, markers);
   EXPECT_TRUE(testing_support::ListIntact(ANFANGTRACKZEIGER));
   EXPECT_TRUE(testing_support::ListIntact(ANFANG_DATEI_ZEIGER));
-  // The track behind the removed ones closed the gap.
-  EXPECT_EQ(ANFANGTRACKZEIGER->LAST->NAME, "kept");
+  EXPECT_EQ(ANFANGTRACKZEIGER->LAST->NAME, before.tracks.back());
 }
 
 // The guard takes out every track the marker steps made for the save (the

@@ -333,20 +333,13 @@ TEST(OpenTlWrite, MarkerClipsNameThePlaceholderAndGoAfterTheSave) {
     ++markers;
   EXPECT_EQ(markers, 1u);
 
+  // Read back, the MARKER track of region clips on the placeholder is the
+  // markers again, not a track of audio clips.
   MARKERTOCLIP = false;
   ASSERT_EQ(edl::LOAD_OPENTL(out + "/p1.tl"), frame::Outcome::Done);
-  TRACKZEIGER marker = ANFANGTRACKZEIGER;
-  while (marker && marker->NAME != "MARKER") marker = marker->NEXT;
-  ASSERT_NE(marker, nullptr);
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t; t = t->NEXT) EXPECT_NE(t->NAME, "MARKER");
   std::vector<std::string> names;
-  for (EVENTZEIGER c = marker->CLIPLISTE; c; c = c->NEXT) {
-    names.push_back(c->NAME);
-    EXPECT_EQ(c->PFAD, DUMMYST);
-    AUDIOZEIGER a = ANFANG_DATEI_ZEIGER;
-    while (a && a->ID != c->DATEIID) a = a->NEXT;
-    ASSERT_NE(a, nullptr);
-    EXPECT_EQ(a->OFFLINE, 0) << "the region clips' file is a file of the save";
-  }
+  for (MARKERZEIGER m = ANF_MARK_ZEIGER; m; m = m->NEXT) names.push_back(m->NAME);
   EXPECT_EQ(names, (std::vector<std::string>{"m one", "m two"}));
 }
 

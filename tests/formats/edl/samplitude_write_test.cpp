@@ -400,7 +400,7 @@ TEST_F(SampWrite, HeaderAutomationAndMarkers) {
   EXPECT_TRUE(has(lines, "         200      1       \"DEABC1234567\" \"Song\""));
   EXPECT_TRUE(has(lines, "         300      0" + std::string(22, ' ') + "\"Src\""));
   EXPECT_TRUE(has(lines, "         400      0                      \"Imp\""));
-  EXPECT_EQ(ANF_MARK_ZEIGER->NAME, "Empty Marker");
+  EXPECT_EQ(ANF_MARK_ZEIGER->NAME, "") << "the filled name is the list's; the session's marker is as it was";
 }
 
 TEST_F(SampWrite, MarkersWithNoTrackSelected) {

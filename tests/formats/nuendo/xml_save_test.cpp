@@ -252,9 +252,9 @@ TEST_F(NuendoSave, MarkersOnlyAndNoTrackAtAll) {
   // Ticked for the dialog, and the user's again after the save.
   EXPECT_TRUE(shown);
   EXPECT_FALSE(ui.boxes_checked[OptionBox::ExportLoadedMarker]);
-  // The empty track appended for the writer stays, uncounted and unnamed.
-  ASSERT_NE(ANFANGTRACKZEIGER, nullptr);
-  EXPECT_EQ(ANFANGTRACKZEIGER->NAME, "");
+  // The empty track appended for the writer is the save's: the session
+  // has no track after it, as loaded.
+  EXPECT_EQ(ANFANGTRACKZEIGER, nullptr);
   EXPECT_EQ(TRACKANZAHL, 0);
 
   // A track that is not selected is not written; the markers are.

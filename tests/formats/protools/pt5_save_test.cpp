@@ -406,12 +406,15 @@ TEST_F(Pt5Save, CrossfadesAndFadeClamps) {
     std::vector<EVENTZEIGER> v = clips(ANFANGTRACKZEIGER);
     ASSERT_EQ(v.size(), 2u);
     c.arrange(v[0], v[1]);
+    const int64_t loaded_playout = v[0]->PLAYOUT;
     std::filesystem::remove_all(dir.file("Mix"));
     ASSERT_EQ(save(), frame::Outcome::Done);
     const std::string f = written();
     EXPECT_EQ(fades_of(data(f, "XREg")), c.fades);
     EXPECT_EQ(entries_of(data(f, "APla")), c.entries);
-    EXPECT_EQ(v[0]->PLAYOUT, c.first_playout);
+    // The play list's cut is the file's (the entries above end the first
+    // clip at first_playout); the session keeps the clip as loaded.
+    EXPECT_EQ(v[0]->PLAYOUT, loaded_playout) << "written up to " << c.first_playout;
     EXPECT_EQ(v[0]->RECOUT - v[0]->RECIN, v[0]->PLAYOUT - v[0]->PLAYIN);
     EXPECT_GE(v[0]->FADEOUT, 0);
     EXPECT_GE(v[1]->FADEIN, 0);
@@ -641,7 +644,7 @@ TEST_F(Pt5Save, TargetNamesAndTheSessionFolder) {
   }
 }
 
-TEST_F(Pt5Save, MarkersWithoutASelectedTrackGetANewTrackThatStays) {
+TEST_F(Pt5Save, MarkersWithoutASelectedTrackGetANewTrackForTheSave) {
   Pt5Builder b = session(1);
   b.markers = {{1, "cue", 48000}};
   load(b);
@@ -652,8 +655,9 @@ TEST_F(Pt5Save, MarkersWithoutASelectedTrackGetANewTrackThatStays) {
   ASSERT_TRUE(map.read(f));
   ASSERT_EQ(map.of("TkIf").size(), 1u);
   EXPECT_EQ(data(f, "APla"), be16(0));
-  EXPECT_EQ(TRACKANZAHL, 2);
-  EXPECT_EQ(tracks().size(), 2u);
+  // The track is the save's: the session is the loaded one after it.
+  EXPECT_EQ(TRACKANZAHL, 1);
+  EXPECT_EQ(tracks().size(), 1u);
 }
 
 TEST_F(Pt5Save, NamesAreCutAtACharacterBoundary) {

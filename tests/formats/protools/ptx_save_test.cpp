@@ -474,7 +474,7 @@ TEST_F(PtxSave, TheFocusedRowIsSelectedAgain) {
 // The tracks and markers as read back from a written file.
 struct ReadBack {
   std::vector<std::string> tracks;
-  std::vector<std::pair<int64_t, std::string>> scene_clips;  // the SCENES track's clips
+  std::vector<std::pair<int64_t, std::string>> scene_clips;  // the SCENES track's clips, read as scenes
   std::vector<std::string> files;
   std::vector<std::pair<int64_t, std::string>> markers;
 };
@@ -484,11 +484,8 @@ ReadBack read_back(const std::string& path) {
   RESET_VARIABLEN();
   ReadBack r;
   EXPECT_EQ(protools::LOAD_PTX(path), Outcome::Done);
-  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
-    r.tracks.push_back(t->NAME);
-    if (t->NAME != "SCENES") continue;
-    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) r.scene_clips.push_back({c->PLAYIN, c->NAME});
-  }
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) r.tracks.push_back(t->NAME);
+  for (MARKERZEIGER m = ANF_SCENE_ZEIGER; m != nullptr; m = m->NEXT) r.scene_clips.push_back({m->POSITION, m->NAME});
   for (MARKERZEIGER m = ANF_MARK_ZEIGER; m != nullptr; m = m->NEXT) r.markers.push_back({m->POSITION, m->NAME});
   for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT) r.files.push_back(a->PFAD);
   return r;
@@ -545,11 +542,14 @@ TEST_F(PtxSave, ScenesTrackNamesThePlaceholderAndGoesAgain) {
 
   const ReadBack first = read_back(dir.file("First.ptx"));
   const ReadBack second = read_back(dir.file("Second.ptx"));
-  EXPECT_EQ(first.tracks, (std::vector<std::string>{"Dialog", "Music", "SCENES", "BUS"}));
+  // The SCENES track loads back as the scene list (its placeholder goes
+  // with it), and the markers are written as they are.
+  EXPECT_EQ(first.tracks, (std::vector<std::string>{"Dialog", "Music", "BUS"}));
   EXPECT_EQ(first.scene_clips, (std::vector<std::pair<int64_t, std::string>>{{kSec, "Sc1"}, {4 * kSec, "Sc2"}}));
-  EXPECT_EQ(first.files, (std::vector<std::string>{"/Volumes/Audio/S/a.wav", "/Volumes/Audio/S/b.wav", DUMMYST}));
-  EXPECT_EQ(first.markers, (std::vector<std::pair<int64_t, std::string>>{{kSec, "Sc1"}, {4 * kSec, "Sc2"}}));
-  EXPECT_EQ(second.markers, first.markers) << "the second save merges the same markers";
+  EXPECT_EQ(first.files, (std::vector<std::string>{"/Volumes/Audio/S/a.wav", "/Volumes/Audio/S/b.wav"}));
+  EXPECT_EQ(first.markers,
+            (std::vector<std::pair<int64_t, std::string>>{{kSec, "Sc1 a"}, {2 * kSec, "Sc1 b"}, {4 * kSec, "Sc2"}}));
+  EXPECT_EQ(second.markers, first.markers) << "the second save writes the same markers";
   EXPECT_EQ(second.scene_clips, first.scene_clips);
 }
 
@@ -567,8 +567,9 @@ TEST_F(PtxSave, MarkerTracksBecomeAudioTracksForTheSaveOnly) {
   EXPECT_EQ(SELECTED_TRACKS, selected);
   EXPECT_EQ(CLIPANZAHL, clips);
   const ReadBack back = read_back(dir.file("Mix.ptx"));
-    // The MARKER track itself is no audio track and is not written.
-  EXPECT_EQ(back.tracks, (std::vector<std::string>{"Dialog", "Music", "A# Cues", "BUS"}));
+  // The MARKER track itself is no audio track and is not written; its
+  // "A# Cues" copy loads back as the MARKER track "Cues".
+  EXPECT_EQ(back.tracks, (std::vector<std::string>{"Dialog", "Music", "Cues", "BUS"}));
 }
 
 }  // namespace
@@ -987,20 +988,21 @@ TEST_F(PtxSave, HandBuiltSessionSavedAndLoadedBack) {
     routed.push_back({"track", t, "OUTPUT", "1001", "every written track routes to the bus"});
     routed.push_back({"track", t, "OUTFORMAT", "stereo", "the bus is stereo"});
   }
-  // The records that a load gives besides: the drive table, the SCENES
-  // track of region clips for the markers, and the placeholder file.
+  // The records that a load gives besides: the drive table, and the
+  // scenes of the SCENES track of region clips the save wrote for the
+  // markers (it loads back as the scene list, not as a track).
   std::map<std::string, int> extra_kinds;
   std::map<std::string, std::vector<const Rec*>> of_before, of_after;
   for (const Rec& r : before)
     if (r.kind != "session" && r.kind != "message") of_before[r.kind].push_back(&r);
   for (const Rec& r : after)
     if (r.kind != "session" && r.kind != "message") of_after[r.kind].push_back(&r);
-  // The stereo track's second channel, the SCENES track and the bus.
-  EXPECT_EQ(of_after["track"].size(), of_before["track"].size() + 3);
-  ASSERT_GE(of_after["track"].size(), 6u);
+  // The stereo track's second channel and the bus.
+  EXPECT_EQ(of_after["track"].size(), of_before["track"].size() + 2);
+  ASSERT_GE(of_after["track"].size(), 5u);
   EXPECT_EQ(of_after["track"][3]->f.at("NAME"), "Stereo");
-  EXPECT_EQ(of_after["track"][4]->f.at("NAME"), "SCENES");
-  const auto& bus = of_after["track"][5]->f;
+  EXPECT_FALSE(of_after["scene"].empty()) << "the SCENES track's clips as scenes";
+  const auto& bus = of_after["track"][4]->f;
   EXPECT_EQ(bus.at("NAME"), "BUS");
   EXPECT_EQ(bus.at("TYP"), "GROUP");
   EXPECT_EQ(bus.at("FORMAT"), "stereo");
@@ -1008,8 +1010,7 @@ TEST_F(PtxSave, HandBuiltSessionSavedAndLoadedBack) {
   EXPECT_EQ(bus.at("INID"), "1001");
   ASSERT_GE(of_after["clip"].size(), 5u);
   EXPECT_EQ(of_after["clip"][4]->f.at("NAME"), "st.R");
-  EXPECT_EQ(of_after["file"].size(), of_before["file"].size() + 1) << "the placeholder of the region clips";
-  EXPECT_EQ(of_after["file"].back()->f.at("PFAD"), DUMMYST);
+  EXPECT_EQ(of_after["file"].size(), of_before["file"].size()) << "no placeholder: no region clips are left";
   for (const auto& [kind, list] : of_before) {
     SCOPED_TRACE(kind);
     ASSERT_LE(list.size(), of_after[kind].size());
@@ -1026,14 +1027,12 @@ TEST_F(PtxSave, HandBuiltSessionSavedAndLoadedBack) {
       }
     }
   }
-  // What the save keeps: the names made unique; nothing else of the
-  // session changed.
+  // What the save keeps: nothing; the names made unique are the written
+  // file's, the session keeps its own.
   ASSERT_EQ(saved.size(), before.size());
-  int tracks = 0;
   for (std::size_t n = 0; n < before.size(); ++n) {
     if (before[n].kind == "session" || before[n].kind == "message") continue;
     std::map<std::string, std::string> expected = before[n].f;
-    if (before[n].kind == "track" && tracks++ == 0) expected["NAME"] = "A1";
     for (const auto& [field, value] : expected)
       if (!bookkeeping(field)) EXPECT_EQ(saved[n].f.at(field), value) << before[n].kind << " " << field;
   }

@@ -1,0 +1,57 @@
+// The session as a save found it, and the same session given back.
+//
+// A save prepares the session for its writer: the save list renumbers the
+// clips and sets their channel, a split inserts channel tracks and links
+// clips to the channel files, the marker steps append region tracks and a
+// scene list, the media steps relink clips to the files they write, the PTX
+// writer evens out crossfades. None of that is the user's: after the save
+// the session is the one that was loaded, so a second save (in any format)
+// writes what a first save in a fresh run writes.
+//
+// SessionSnapshot copies the records of the session's lists (tracks with
+// their clips, media files, markers, scenes) by value, with the list heads
+// and the session's counters. restore() writes every record back in place
+// (links included, so records a step appended fall out of the lists and
+// records it unlinked come back) and sets the heads and counters back.
+// Records made in between stay in the session's arena, unlinked, until the
+// next reset. The tracks' selection is the user's choice made in the save
+// dialog and is kept.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "model/type_deklaration.h"
+
+namespace model {
+
+class SessionSnapshot {
+ public:
+  // Takes the session as it is now.
+  SessionSnapshot();
+  SessionSnapshot(const SessionSnapshot&) = delete;
+  SessionSnapshot& operator=(const SessionSnapshot&) = delete;
+
+  // Gives the session back as it was taken (once; a second call does
+  // nothing).
+  void restore();
+
+ private:
+  template <class T>
+  using Records = std::vector<std::pair<T*, T>>;
+
+  TRACKZEIGER tracks_head_ = nullptr;
+  AUDIOZEIGER files_head_ = nullptr;
+  MARKERZEIGER markers_head_ = nullptr, scenes_head_ = nullptr;
+  Records<trackliste> tracks_;
+  Records<eventliste> clips_;
+  Records<audioliste> files_;
+  Records<markerliste> markers_;
+  std::vector<int64_t> counters_;
+  std::vector<double> gains_;
+  std::vector<uint8_t> flags_;
+  bool restored_ = false;
+};
+
+}  // namespace model
