@@ -191,7 +191,8 @@ TEST_F(Frame, CancelDuringTheLoadLeavesAsCancelledWithTheWindowEnabled) {
   EXPECT_THROW(edl::LOAD_AES31(file), Cancelled);
   EXPECT_EQ(ui.window_enabled, (std::vector<bool>{false, true}));
   EXPECT_TRUE(ui.panel2.empty());
-  EXPECT_EQ(ui.fills, 0);
+  // The cancel came after the reset: the window shows the empty session whole.
+  EXPECT_EQ(ui.fills, 1);
 }
 
 // ---- the loads read from memory -----------------------------------------------------
@@ -447,7 +448,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {"check chosen", "name", "window off", "reset", "head first / Text", "read 13", "fill", "foot",
                   "window on", "caption Quarvelintor7 .. a.edl", "progress 0", "loaded!"}},
         TextLoad{"no_rates_end_the_load_before_the_window_is_disabled", true, 1, false, false, TextLoad::None,
-                 frame::Outcome::Refused, {"progress 0", "dialog several", "check chosen", "name", "reset", "after reset"}},
+                 frame::Outcome::Refused,
+                 {"progress 0", "dialog several", "check chosen", "name", "reset", "after reset", "reset", "fill",
+                  "caption Quarvelintor7"}},
         TextLoad{"a_token_too_long_in_the_check_keeps_the_session", true, 1, false, true, TextLoad::OverlongCheck,
                  frame::Outcome::Failed,
                  {"progress 0", "dialog several", "check chosen", "box Cannot read the file a.edl\r\nIO-Error Nr 27"}},
@@ -461,7 +464,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "import b.edl multiple", "box Cannot read the file a.edl\r\nIO-Error Nr 27"}},
         TextLoad{"a_cancel_writes_no_log_end", true, 1, false, true, TextLoad::Cancel, frame::Outcome::Done,
                  {"progress 0", "dialog several", "check chosen", "name", "reset", "after reset", "window off",
-                  "head first / Text", "read 13", "window on"}}),
+                  "head first / Text", "read 13", "reset", "fill", "caption Quarvelintor7", "window on"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Frame, ImportAppendsAndEndsWithTheImportText) {

@@ -262,7 +262,11 @@ TEST_F(HostileFiles, SavesAndExportsOntoWhatIsNoFileAreRefused) {
       EXPECT_EQ(run.status, 1) << run.err;
       EXPECT_EQ(count(run.err, " failed"), 1) << run.err;  // only the save step
       // "Cannot create the file", "Cannot write the file", "cannot write"
-      EXPECT_TRUE(run.err.find("annot write") != std::string::npos || run.err.find("Cannot create") != std::string::npos) << run.err;
+      // The list holds no cycle marker: that export stops before the target.
+      const bool no_cycles = step[1] == "cycle-cmx" && run.err.find("No cycle markers in Project!") != std::string::npos;
+      EXPECT_TRUE(no_cycles || run.err.find("annot write") != std::string::npos ||
+                  run.err.find("Cannot create") != std::string::npos)
+          << run.err;
       EXPECT_EQ(kind_of(target), kind);
     }
     // A failed OpenTL save takes its "Track Files" folder away again.
