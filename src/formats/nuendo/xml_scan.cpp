@@ -390,7 +390,9 @@ bool Scanner::balanced_to_close(std::string_view element) {
     // the tag that follows it: the tag is what begins at its "<".
     const std::size_t lt = read.text().find('<');
     if (lt == std::string::npos) continue;
-    const Tag t = lt == 0 ? std::move(read) : Tag(read.text().substr(lt));
+    Tag cut;
+    if (lt != 0) cut = Tag(read.text().substr(lt));
+    const Tag& t = lt == 0 ? read : cut;
     const std::string& text = t.text();
     // Declarations and comments open nothing.
     if (text.size() < 2 || text[1] == '?' || text[1] == '!' || t.self_closing()) continue;

@@ -209,7 +209,7 @@ TEST_F(Cmx, EveryChannelStringIsOneTrack) {
   const std::vector<std::string> channels = {"A", "A2", "A3", "A4", "A5", "A6", "A7", "A8", "A9", "A12", "AA", "AA/V", "A"};
   int n = 0;
   for (const auto& ch : channels) {
-    char num[8];
+    char num[12];
     std::snprintf(num, sizeof num, "%06d", ++n);  // six-digit event numbers
     lines.push_back(edit(num, "A_REEL_NAME_OF_THIRTY_TWO_CHARS_", ch, "C", "00:00:00:00", "00:00:01:00",
                          "01:00:00:00", "01:00:01:00"));
