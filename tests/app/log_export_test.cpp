@@ -331,7 +331,9 @@ TEST_F(LogExport, MenuCommandProposesTheHomeFolderAndTellsACancel) {
   EXPECT_EQ(ui.save_requests[0].file_name, "Mix.edl.log");
   EXPECT_TRUE(ui.save_requests[0].no_overwrite_prompt);
   const char* home = std::getenv("HOME");
-  if (home != nullptr && *home != '\0') EXPECT_EQ(ui.save_requests[0].initial_dir, std::string(home) + "/");
+  if (home != nullptr && *home != '\0') {
+    EXPECT_EQ(ui.save_requests[0].initial_dir, std::string(home) + "/");
+  }
   EXPECT_EQ(ui.panel0.back(), "canceled creating Log file!");
   EXPECT_EQ(read_file(path), "keep me");
   EDL_IS_LOADED = 0;

@@ -339,7 +339,9 @@ TEST_F(Seams, ClipsAFormatHasNoPlaceForAreLeftOutAndTold) {
                                out.file(c.target)});
     ASSERT_EQ(save.status, 0) << save.err;
     EXPECT_EQ(COUNT_IN(save.err, "Clips left out!"), *c.told == '\0' ? 0 : 1) << save.err;
-    if (*c.told != '\0') EXPECT_EQ(COUNT_IN(save.err, c.told), 1) << save.err;
+    if (*c.told != '\0') {
+      EXPECT_EQ(COUNT_IN(save.err, c.told), 1) << save.err;
+    }
     const std::string written = the_file(out.path(), c.target);
     ASSERT_FALSE(written.empty());
     const DumpRun back = dump({c.format, written});
@@ -364,9 +366,12 @@ TEST_F(Seams, ClipsAFormatHasNoPlaceForAreLeftOutAndTold) {
       const std::string path = files.count(field(line, "DATEIID")) ? files[field(line, "DATEIID")] : "";
       EXPECT_EQ(path, dir.file("fx.wav")) << "no clip but the one of fx.wav, none on the placeholder: " << line;
     }
-    if (*c.kept_kind != '\0') EXPECT_EQ(kept, c.clips - 1) << back.out;
-    if (std::string(c.source) == "ptx")
+    if (*c.kept_kind != '\0') {
+      EXPECT_EQ(kept, c.clips - 1) << back.out;
+    }
+    if (std::string(c.source) == "ptx") {
       EXPECT_EQ(LINES_OF(back.out, "marker").size(), 2u) << "the markers themselves are written\n" << back.out;
+    }
   }
 }
 

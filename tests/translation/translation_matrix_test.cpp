@@ -330,6 +330,13 @@ struct Snapshot {
   std::vector<Mark> markers;
 };
 
+// A run that did not take place: failed, with nothing read.
+Snapshot failed_run() {
+  Snapshot s;
+  s.status = 1;
+  return s;
+}
+
 std::string stem_of(const std::string& path, int& channel) {
   std::string name = path.substr(path.find_last_of("/\\") + 1);
   const std::size_t dot = name.rfind('.');
@@ -886,7 +893,9 @@ TEST_P(Translation, KeepsWhatTheFormatCarries) {
   const Snapshot before = run(load_args(r.format, source));
   ASSERT_EQ(before.status, 0) << before.err;
   ASSERT_GT(before.clips, 0) << "the source loads no clip";
-  if (r.sound_clips > 0) ASSERT_EQ(before.clips, r.sound_clips) << "the sound clips the " << r.id << " source loads";
+  if (r.sound_clips > 0) {
+    ASSERT_EQ(before.clips, r.sound_clips) << "the sound clips the " << r.id << " source loads";
+  }
 
   const std::string dir = src.cell_dir(std::string(r.id) + "_" + w.id);
   std::vector<Difference> diffs;
@@ -923,7 +932,7 @@ TEST_P(Translation, KeepsWhatTheFormatCarries) {
       const std::string out2 = dir2 + "/second" + w.ext;
       const Snapshot saved2 = run(save_args(w.reads_as, file1, w, out2));
       const std::string file2 = written_file(saved2, out2);
-      const Snapshot again = saved2.status == 0 && fs::exists(file2) ? run(load_args(w.reads_as, file2)) : Snapshot{1};
+      const Snapshot again = saved2.status == 0 && fs::exists(file2) ? run(load_args(w.reads_as, file2)) : failed_run();
       if (again.status != 0) {
         diffs.push_back({kSecondTrip, "the second trip failed: " + saved2.err + again.err});
       } else {

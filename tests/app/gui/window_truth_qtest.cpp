@@ -152,7 +152,7 @@ std::string adl_of(const std::vector<std::string>& wavs, bool cue = false) {
   for (std::size_t i = 0; i < wavs.size(); ++i) {
     const std::string& wav = wavs[i];
     const std::string name = wav.substr(wav.rfind('/') + 1);
-    char index[8];
+    char index[24];
     std::snprintf(index, sizeof index, "%04zu", i + 1);
     s += adl_line(2, std::string("(Index)  ") + index + "  (F)  \"URL:file://localhost/" + wav + "\"  _  ");
     s += adl_line(2, "  00.00.00.00/0000  _  \"" + name + "\"  N");

@@ -225,7 +225,9 @@ TEST(VegasTables, CurveCodesBothWays) {
     std::string kind;
     edl::VEGAS_APPLY_CURVE(in.code, true, s, kind);
     EXPECT_EQ(s, k.in_back);
-    if (k.in_back != 0) EXPECT_EQ(kind, k.kind);
+    if (k.in_back != 0) {
+      EXPECT_EQ(kind, k.kind);
+    }
     edl::VEGAS_APPLY_CURVE(out.code, false, s, kind);
     EXPECT_EQ(s, k.out_back);
   }

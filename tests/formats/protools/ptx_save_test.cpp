@@ -355,8 +355,11 @@ TEST_F(PtxSave, MediaStepsInTheirOrderAndTheProjectFolder) {
     EXPECT_EQ(std::filesystem::exists(dir.file("proj/Audio Files")), r.in_folder);
     ASSERT_EQ(u.save_requests.size(), 1u);
     EXPECT_EQ(u.save_requests[0].file_name, r.no_extension ? "Reel 1#1" : "Reel 1.ptx");
-    for (const auto& c : s.calls)
-      if (c.args.size() == 2) EXPECT_EQ(c.args, (std::vector<std::string>{dir.file("proj"), dir.file("proj.ptx")}));
+    for (const auto& c : s.calls) {
+      if (c.args.size() == 2) {
+        EXPECT_EQ(c.args, (std::vector<std::string>{dir.file("proj"), dir.file("proj.ptx")}));
+      }
+    }
     std::filesystem::remove_all(dir.file("proj"));
     std::filesystem::remove(dir.file("proj.ptx"));
   }
@@ -1033,8 +1036,11 @@ TEST_F(PtxSave, HandBuiltSessionSavedAndLoadedBack) {
   for (std::size_t n = 0; n < before.size(); ++n) {
     if (before[n].kind == "session" || before[n].kind == "message") continue;
     std::map<std::string, std::string> expected = before[n].f;
-    for (const auto& [field, value] : expected)
-      if (!bookkeeping(field)) EXPECT_EQ(saved[n].f.at(field), value) << before[n].kind << " " << field;
+    for (const auto& [field, value] : expected) {
+      if (!bookkeeping(field)) {
+        EXPECT_EQ(saved[n].f.at(field), value) << before[n].kind << " " << field;
+      }
+    }
   }
   // The session's name: the file read, in the folder the reader gives it.
   const std::string name = records(DUMP_SESSION()).front().f.at("SOURCEEDLNAME");
