@@ -105,6 +105,18 @@ void TELL_CLIP_KEPT_LENGTH(EVENTZEIGER c, EVENTZEIGER next, std::string_view rul
   FEHLERSAMMELN(text + ": the clip keeps its length");
 }
 
+bool APPLY_CROSSFADE(model::EVENTZEIGER c, model::EVENTZEIGER n, const CrossfadeCut& cut, bool tell) {
+  if (cut.playout <= c->PLAYIN && c->PLAYOUT > c->PLAYIN) {
+    if (tell) TELL_CLIP_KEPT_LENGTH(c, n, "the crossfade");
+    return false;
+  }
+  c->PLAYOUT = cut.playout;
+  c->RECOUT = cut.recout;
+  c->FADEOUT = cut.fade_out;
+  n->FADEIN = cut.next_fade_in;
+  return true;
+}
+
 SaveMedia::SaveMedia() {
   for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) by_id_.emplace(a->ID, a);
 }

@@ -101,6 +101,20 @@ std::vector<model::EVENTZEIGER> CLIPS_IN_TIME_ORDER(model::TRACKZEIGER t);
 // format (named in rule) would have cut it to nothing or less.
 void TELL_CLIP_KEPT_LENGTH(model::EVENTZEIGER c, model::EVENTZEIGER next, std::string_view rule);
 
+// A crossfade worked out on copies of two overlapping clips: the earlier
+// clip's new out, source out and fade-out, and the later clip's fade-in.
+struct CrossfadeCut {
+  int64_t playout;
+  int64_t recout;
+  int32_t fade_out;
+  int32_t next_fade_in;
+};
+
+// Gives the clips the crossfade unless it would leave the earlier clip no
+// length it had: then both stay as they are and, with tell, the log says
+// why. True when the crossfade was given.
+bool APPLY_CROSSFADE(model::EVENTZEIGER c, model::EVENTZEIGER n, const CrossfadeCut& cut, bool tell);
+
 // The save-list record of a clip's DATEIID, found without a walk per clip.
 // Build it after the save list is complete (the writers run then).
 class SaveMedia {

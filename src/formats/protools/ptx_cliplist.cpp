@@ -208,14 +208,7 @@ void NORMALISE_CROSSFADE(EVENTZEIGER c, EVENTZEIGER n, bool only_earlier, bool t
     recout -= d;
     next_fade_in = fade_out;
   }
-  if (playout <= c->PLAYIN && c->PLAYOUT > c->PLAYIN) {
-    if (tell) frame::TELL_CLIP_KEPT_LENGTH(c, n, "the crossfade");
-    return;
-  }
-  c->PLAYOUT = playout;
-  c->RECOUT = recout;
-  c->FADEOUT = fade_out;
-  n->FADEIN = next_fade_in;
+  frame::APPLY_CROSSFADE(c, n, {playout, recout, fade_out, next_fade_in}, tell);
 }
 
 bool PLACED_CLIP(EVENTZEIGER c) {
