@@ -937,60 +937,6 @@ void SAVE_ENDED_BY_ANSWER(const std::string& caption) {
   }
 }
 
-// ---- the step sequence
-
-void SAVE_LIST_FOR_WRITER(const SaveStepArgs& s) {
-  RESET_SAVELISTE();
-  s.guard.list_built = false;
-  if (OVERLOADEDFADES >= 1) audio::STEPS().XML_CLIPSCONSOLIDATE(s.P, s.T);
-  if (PHASENINVERTED >= 1) audio::STEPS().CLIPSPHASEINVERTING(s.P, s.T);
-  // The region clips of the markers are made before the save list is
-  // built again, so that the placeholder they name is listed like any used
-  // file and every writer writes a source the file also lists.
-  if (s.params.marker_to_clip && MARKERTOCLIP && ANF_MARK_ZEIGER != nullptr) {
-    s.guard.before_marker_track();
-    CONVERTMARKERINCLIPS(ANF_MARK_ZEIGER, "MARKER");
-    s.guard.placeholder_own_id();
-    s.guard.after_marker_track();
-  }
-  s.guard.leave_out_channel_tracks();
-  SORTONLYUSEDFILES(SAVEDAUDIODATEIEN);
-  s.guard.list_built = true;
-  CLIPGAINOFFSET = ui().gain_reduce(GainBar::ClipGainReduce);
-  AUTOMATIONGAINOFFSET = ui().gain_reduce(GainBar::AutomationGainReduce);
-  ui().set_gain_reduce(GainBar::ClipGainReduce, 0);
-}
-
-void SAVE_EMPTY_TRACK(const SaveStepArgs& s) {
-  if (ANFANGTRACKZEIGER != nullptr) return;
-  if (s.params.empty_track_by_append) {
-    // A bare record: not counted and without a name.
-    TRACKZEIGER t = nullptr;
-    APPENDTRACK(ANFANGTRACKZEIGER, t);
-  } else {
-    NEW_TRACK(nullptr);
-  }
-}
-
-bool FRAME_SAVE_STEPS(const SaveStepArgs& s) {
-  SAVE_LIST_FOR_WRITER(s);
-  PT5_RENAME = false;
-  audio::STEPS().CHECKPT5SHORTNAMES(MELD);
-  if (s.params.ask_short_names && !MELD.empty() &&
-      ui().ask(MsgKind::QuestionYesDefault, MELD + "Continue?", "Attention") == Answer::No)
-    return answer_ends("Attention");
-  if (SPLIT) {
-    audio::STEPS().SPLIT_STEREO_FILES(s.P, s.T);
-    EINFUEGEN_TRACKS_RECHTS(ANFANGTRACKZEIGER);
-  }
-  if (COPYALL || PT5_RENAME) audio::STEPS().COPY_ALL_FILES(s.P, s.T);
-  if (CONVERT) audio::STEPS().CONVERTFILES(s.P, s.T);
-  // The renaming question was answered Yes right after the save dialog.
-  if (FILES_UMNENNEN || EXT_CHANGE != 0) audio::STEPS().RENAME_FILES();
-  SAVE_EMPTY_TRACK(s);
-  return true;
-}
-
 namespace {
 
 // The ending's log foot: the collected messages appended to the log.

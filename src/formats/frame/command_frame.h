@@ -455,7 +455,8 @@ struct SaveParams {
   // AUDIO_STEPS_SELECTED()).
   std::function<bool()> redirect;
   // The audio and model steps before the writer (default:
-  // FRAME_SAVE_STEPS).
+  // FRAME_SAVE_STEPS); a format with an order of its own gives
+  // IN_ORDER(its table) (save_steps.h).
   SaveSteps steps;
   SaveEnding ending;
 };
@@ -476,15 +477,16 @@ Outcome RUN_SAVE(const SaveParams& p, const Writer& write);
 // redirected into whenever one of them is selected for this save.
 bool AUDIO_STEPS_SELECTED();
 
-// The frame's step sequence: SAVE_LIST_FOR_WRITER, the short-name report
-// (asked when ask_short_names is set), the split, copy, conversion and
-// renaming steps, and SAVE_EMPTY_TRACK.
+// The steps and their orders are in save_steps.h. The frame's step
+// sequence runs FRAME_SAVE_ORDER: SAVE_LIST_FOR_WRITER, the short-name
+// report (asked when ask_short_names is set), the split, copy, conversion
+// and renaming steps, and SAVE_EMPTY_TRACK.
 bool FRAME_SAVE_STEPS(const SaveStepArgs& s);
 
-// The pieces every step sequence shares. The save list undone for the
-// audio steps, the consolidation and phase inversion, the markers made
-// region clips (marker_to_clip, through the guard), the save list built
-// again for the writer, and the gain offsets read from the track bars.
+// The rows of WRITER_LIST_ORDER: the save list undone for the audio steps,
+// the consolidation and phase inversion, the markers made region clips
+// (marker_to_clip, through the guard), the save list built again for the
+// writer, and the gain offsets read from the track bars.
 void SAVE_LIST_FOR_WRITER(const SaveStepArgs& s);
 // The empty track of a session without tracks.
 void SAVE_EMPTY_TRACK(const SaveStepArgs& s);

@@ -12,6 +12,7 @@
 #include "formats/frame/format_names.h"
 #include "formats/frame/rates.h"
 #include "formats/frame/save_presets.h"
+#include "formats/frame/save_steps.h"
 #include "formats/nuendo/xml_vocabulary.h"
 #include "formats/nuendo/xml_write.h"
 #include "model/id_index.h"
@@ -155,52 +156,61 @@ void relink_split(AUDIOZEIGER f, EVENTZEIGER c, const FileIds& ids) {
   relink(c, id, path.empty() ? found->PFAD : path);
 }
 
-// The steps between the save dialog and the writer, in their order.
-bool NUENDO_SAVE_STEPS(const frame::SaveStepArgs& s) {
-  const std::string& P = s.P;
-  const std::string& T = s.T;
-  RESET_SAVELISTE();
-  s.guard.list_built = false;
-  CLIPGAINOFFSET = ui().gain_reduce(GainBar::ClipGainReduce);
-  AUTOMATIONGAINOFFSET = ui().gain_reduce(GainBar::AutomationGainReduce);
-  ui().set_gain_reduce(GainBar::ClipGainReduce, 0);
-  if (MXFFILESTOCONVERT && MXFTOWAV && ui().option_box(OptionBox::ConvertMXFs))
-    audio::STEPS().CONVERTMXFFILES(P, T);
-  if (OVERLOADEDFADES >= 1) audio::STEPS().XML_CLIPSCONSOLIDATE(P, T);
-  if (PHASENINVERTED >= 1) audio::STEPS().CLIPSPHASEINVERTING(P, T);
-  if (SPLITPTX && ui().option_box(OptionBox::SplitStereoFiles)) SPLITREPLACEEVENTSPTX(P, T);
-  if (COMBINEMULTIMONO >= 1) {
-    if (ui().option_box(OptionBox::CombineSplitFiles)) audio::STEPS().COMBINEMULTITRACKS(P, T);
-    else SPLITPTXMULTITRACKS();
-  }
-  if (ui().option_box(OptionBox::SplitTracks)) SWITCHTRACKSTOMONO();
-  s.guard.leave_out_channel_tracks();
-  SORTONLYUSEDFILES(SAVEDAUDIODATEIEN);
-  s.guard.list_built = true;
-  if (SPLIT) {
-    audio::STEPS().SPLIT_STEREO_FILES(P, T);
-    EINFUEGEN_TRACKS_RECHTS(ANFANGTRACKZEIGER);
-  }
-  PT5_RENAME = false;
-  audio::STEPS().CHECKPT5SHORTNAMES(MELD);
-  if (COPYALL || PT5_RENAME) audio::STEPS().COPY_ALL_FILES(P, T);
-  if (CONVERT) audio::STEPS().CONVERTFILES(P, T);
-  // The renaming question was answered Yes right after the save dialog.
-  if (FILES_UMNENNEN || EXT_CHANGE != 0) audio::STEPS().RENAME_FILES();
-  // The "A# ..." copies of the MARKER tracks and the scene list are the
-  // writer's; the save guard takes them back on the way out.
-  if (MARKERTOCLIP) s.guard.made_tracks(MARKERTRACKSTOAUDIOTRACKS);
-  if (SAVESCENES_ && !s.guard.rebuilt_scenes(MARKERTOSCENES)) return false;
-  frame::SAVE_EMPTY_TRACK(s);
+bool converts_mxf() { return MXFFILESTOCONVERT && MXFTOWAV && ui().option_box(OptionBox::ConvertMXFs); }
+bool splits_channels() { return SPLITPTX && ui().option_box(OptionBox::SplitStereoFiles); }
+bool combines_multimono() { return COMBINEMULTIMONO >= 1; }
+bool scenes_saved() { return SAVESCENES_; }
+
+// The clips of multichannel files relinked to mono channel files the split
+// makes (SPLITREPLACEEVENTSPTX).
+bool channel_files(const frame::SaveStepArgs& s) {
+  SPLITREPLACEEVENTSPTX(s.P, s.T);
   return true;
+}
+
+// The mono channel files of a split clip interleaved into one file, or the
+// multichannel tracks made mono.
+bool combine_or_split(const frame::SaveStepArgs& s) {
+  if (ui().option_box(OptionBox::CombineSplitFiles)) audio::STEPS().COMBINEMULTITRACKS(s.P, s.T);
+  else SPLITPTXMULTITRACKS();
+  return true;
+}
+
+// The scene list made from the markers, for the writer only (the guard
+// sets it back); a SCENEDIGITS that is no number ends the save.
+bool scene_list(const frame::SaveStepArgs& s) { return s.guard.rebuilt_scenes(MARKERTOSCENES); }
+
+// The steps between the save dialog and the writer, what runs when. The
+// "A# ..." copies of the MARKER tracks and the scene list are the writer's;
+// the save guard takes them back on the way out.
+const frame::SaveOrder& nuendo_order() {
+  static const frame::SaveOrder order = {
+      {frame::ALWAYS, frame::LIST_UNDONE},
+      {frame::ALWAYS, frame::GAIN_OFFSETS},
+      {converts_mxf, frame::CONVERT_MXF},
+      {frame::FADES_OVERSIZED, frame::CONSOLIDATE},
+      {frame::PHASE_INVERTED, frame::PHASE_INVERT},
+      {splits_channels, channel_files},
+      {combines_multimono, combine_or_split},
+      {frame::TRACKS_SPLIT, frame::TRACKS_TO_MONO},
+      {frame::ALWAYS, frame::CHANNEL_TRACKS_LEFT_OUT},
+      {frame::ALWAYS, frame::LIST_BUILT},
+      {frame::SPLITTING, frame::SPLIT_FILES},
+      {frame::ALWAYS, frame::SHORT_NAMES},
+      {frame::COPYING, frame::COPY_FILES},
+      {frame::CONVERTING, frame::CONVERT_FILES},
+      {frame::RENAMING, frame::RENAME_FILES},
+      {frame::MARKERS_TO_CLIPS, frame::MARKER_TRACKS},
+      {scenes_saved, scene_list},
+      {frame::ALWAYS, frame::EMPTY_TRACK},
+  };
+  return order;
 }
 
 // The media steps that make the project folder WORT; the document goes
 // into it when one of them runs.
 bool project_folder_made() {
-  return frame::AUDIO_STEPS_SELECTED() ||
-         (MXFFILESTOCONVERT && MXFTOWAV && ui().option_box(OptionBox::ConvertMXFs)) ||
-         (SPLITPTX && ui().option_box(OptionBox::SplitStereoFiles)) ||
+  return frame::AUDIO_STEPS_SELECTED() || converts_mxf() || splits_channels() ||
          (COMBINEMULTIMONO >= 1 && ui().option_box(OptionBox::CombineSplitFiles));
 }
 
@@ -312,7 +322,7 @@ frame::Outcome SAVE_NUENDO_XML() {
   p.forced_extension = ".xml";
   p.check = NUENDO_FRAME_CODE;
   p.redirect = project_folder_made;
-  p.steps = NUENDO_SAVE_STEPS;
+  p.steps = frame::IN_ORDER(nuendo_order());
   p.ending.log_foot_on_failure = true;
   return frame::RUN_SAVE(p, [](frame::SaveTarget& target) {
     WRITE_NUENDO_XML(target.out());

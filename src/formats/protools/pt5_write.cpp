@@ -10,6 +10,7 @@
 #include "audio/audio_steps.h"
 #include "formats/frame/format_names.h"
 #include "formats/frame/rates.h"
+#include "formats/frame/save_steps.h"
 #include "formats/frame/writer_conventions.h"
 #include "formats/protools/pt5_file.h"
 #include "model/dateinamen.h"
@@ -740,27 +741,48 @@ bool PT5_SCHREIBEN(std::string& image) {
 
 namespace {
 
-// Step sequence of the Pro Tools 5 save: the frame's list for the writer
-// (consolidation, phase inversion, markers as region clips), then the
-// split, the copy (also for names too long for the session and doubled
-// names), the conversion and the renaming, and a new track when none is
-// selected.
-bool pt5_steps(const frame::SaveStepArgs& s) {
-  frame::SAVE_LIST_FOR_WRITER(s);
+// The names cleaned for the session; the copy is made also for names too
+// long for it.
+bool session_names(const frame::SaveStepArgs&) {
   FORBIDDENUMLAUTE = true;
   UTF_DECODE = false;
   PT5_RENAME = TORENAME > 0;
   STATUS("creating ProTools 5 session ...");
-  if (SPLIT) {
-    audio::STEPS().SPLIT_STEREO_FILES(s.P, s.T);
-    EINFUEGEN_TRACKS_RECHTS(ANFANGTRACKZEIGER);
-  }
-  if (COPYALL || PT5_RENAME || DOUBLEFILES > 0) audio::STEPS().COPY_ALL_FILES(s.P, s.T);
-  if (CONVERT) audio::STEPS().CONVERTFILES(s.P, s.T);
-  if (FILES_UMNENNEN || EXT_CHANGE != 0) audio::STEPS().RENAME_FILES();
+  return true;
+}
+
+// The copy also for names too long for the session and for doubled names.
+bool copies_made() { return COPYALL || PT5_RENAME || DOUBLEFILES > 0; }
+
+// A new track when none is there or none is selected.
+bool track_for_writer(const frame::SaveStepArgs&) {
   if (ANFANGTRACKZEIGER == nullptr || SELECTED_TRACKS == 0) NEW_TRACK(ANFANGTRACKZEIGER);
   PT5_RENAME = false;
   return true;
+}
+
+// The steps of the Pro Tools 5 save between the save dialog and the
+// writer, what runs when: the frame's save list for the writer
+// (consolidation, phase inversion, markers as region clips), then the
+// split, the copy, the conversion and the renaming, and a new track when
+// none is selected.
+const frame::SaveOrder& pt5_order() {
+  static const frame::SaveOrder order = {
+      {frame::ALWAYS, frame::LIST_UNDONE},
+      {frame::FADES_OVERSIZED, frame::CONSOLIDATE},
+      {frame::PHASE_INVERTED, frame::PHASE_INVERT},
+      {frame::MARKERS_TO_CLIPS, frame::MARKER_REGIONS},
+      {frame::ALWAYS, frame::CHANNEL_TRACKS_LEFT_OUT},
+      {frame::ALWAYS, frame::LIST_BUILT},
+      {frame::ALWAYS, frame::GAIN_OFFSETS},
+      {frame::ALWAYS, session_names},
+      {frame::SPLITTING, frame::SPLIT_FILES},
+      {copies_made, frame::COPY_FILES},
+      {frame::CONVERTING, frame::CONVERT_FILES},
+      {frame::RENAMING, frame::RENAME_FILES},
+      {frame::ALWAYS, track_for_writer},
+  };
+  return order;
 }
 
 // The frame code of the session's frame rate; other rates are saved as 25
@@ -854,7 +876,7 @@ frame::Outcome SAVE_PT5_SESSION() {
   p.rename_when = [] { return (FILES_UMNENNEN || EXT_CHANGE != 0) && !COPYALL; };
   p.check_after_rename = [] { return PT5_LIMITS_OK() && frame_code_ok(); };
   p.redirect = [] { return true; };
-  p.steps = pt5_steps;
+  p.steps = frame::IN_ORDER(pt5_order());
   p.ending.saved_text = "saved.";
   p.ending.untick = OptionBox::ClipGainAsAutomation;
   return frame::RUN_SAVE(p, [](frame::SaveTarget& target) {

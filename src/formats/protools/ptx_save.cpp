@@ -13,6 +13,7 @@
 #include "formats/frame/format_names.h"
 #include "formats/frame/rates.h"
 #include "formats/frame/save_presets.h"
+#include "formats/frame/save_steps.h"
 #include "formats/protools/ptx_tracks.h"
 #include "formats/protools/ptx_write.h"
 #include "model/konstanten.h"
@@ -60,66 +61,87 @@ bool processing_question() {
 // A SCENEDIGITS that is no number ends the save before any media step.
 bool scene_digits_ok() { return !SAVESCENES_ || SCENEDIGITS_OK(); }
 
-// The steps between the save dialog and the writer. The markers become
-// their tracks before the save list for the writer is built, so that the
-// region clips get save ids like every other clip (the placeholder among
-// the listed files).
-bool ptx_steps(const frame::SaveStepArgs& s) {
-  const std::string& P = s.P;
-  const std::string& T = s.T;
-  RESET_SAVELISTE();
-  s.guard.list_built = false;
-  CLIPGAINOFFSET = ui().gain_reduce(GainBar::ClipGainReduce);
-  AUTOMATIONGAINOFFSET = ui().gain_reduce(GainBar::AutomationGainReduce);
-  ui().set_gain_reduce(GainBar::ClipGainReduce, 0);
+bool scenes_saved() { return SAVESCENES_; }
+bool doubled_names() { return DOUBLEFILES > 0; }
+
+// No copy for names too long: PT5_RENAME is cleared before any media step.
+bool long_names_kept(const frame::SaveStepArgs&) {
   PT5_RENAME = false;
-  if (converts_mxf()) audio::STEPS().CONVERTMXFFILES(P, T);
-  if (OVERLOADEDFADES >= 1) audio::STEPS().XML_CLIPSCONSOLIDATE(P, T);
-  if (PHASENINVERTED >= 1) audio::STEPS().CLIPSPHASEINVERTING(P, T);
-  if (ui().option_box(OptionBox::SplitTracks)) SWITCHTRACKSTOMONO();
-  // The tracks and the scene list made here are the writer's only: the
-  // save guard takes them back on the way out. "Marker to clip": the
-  // MARKER tracks as region tracks, or, in a session that holds its
-  // markers in the marker list only (as every reader gives them), the
-  // markers as the MARKER region track.
-  if (MARKERTOCLIP)
-    s.guard.made_tracks([&] {
-      bool marker_tracks = false;
-      for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
-        marker_tracks = marker_tracks || (t->TYP == "MARKER" && t->SELECTED != 0);
-      if (marker_tracks) {
-        MARKERTRACKSTOAUDIOTRACKS();
-      } else if (ANF_MARK_ZEIGER != nullptr) {
-        CONVERTMARKERINCLIPS(ANF_MARK_ZEIGER, "MARKER");
-        s.guard.placeholder_own_id();
-      }
-    });
-  if (SAVESCENES_ && !s.guard.rebuilt_scenes([&] {
-        if (!MARKERTOSCENES()) return false;
-        if (ANF_SCENE_ZEIGER != nullptr)
-          s.guard.made_tracks([&] {
-            CONVERTMARKERINCLIPS(ANF_SCENE_ZEIGER, "SCENES");
-            s.guard.placeholder_own_id("SCENES");
-          });
-        // The scenes go to the SCENES track; the markers stay markers.
-        return true;
-      }))
-    return false;
-  SORTONLYUSEDFILES(SAVEDAUDIODATEIEN);
-  s.guard.list_built = true;
-  if (SPLIT) {
-    audio::STEPS().SPLIT_STEREO_FILES(P, T);
-    EINFUEGEN_TRACKS_RECHTS(ANFANGTRACKZEIGER);
-  }
-  frame::SAVE_EMPTY_TRACK(s);
-  audio::STEPS().CHECKPT5SHORTNAMES(MELD);
-  if (DOUBLEFILES > 0) audio::STEPS().COPYDOUBLEFILES(P, T);
-  if (COPYALL) audio::STEPS().COPY_ALL_FILES(P, T);
-  if (CONVERT) audio::STEPS().CONVERTFILES(P, T);
-  PTX_REMOVE_UMIDS(P);
-  // The renaming question was answered Yes right after the save dialog.
-  if (FILES_UMNENNEN || EXT_CHANGE != 0) audio::STEPS().RENAME_FILES();
   return true;
+}
+
+// "Marker to clip": the MARKER tracks as region tracks, or, in a session
+// that holds its markers in the marker list only (as every reader gives
+// them), the markers as the MARKER region track. The tracks are the
+// writer's only: the save guard takes them back on the way out.
+bool marker_tracks(const frame::SaveStepArgs& s) {
+  s.guard.made_tracks([&] {
+    bool marker_tracks = false;
+    for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
+      marker_tracks = marker_tracks || (t->TYP == "MARKER" && t->SELECTED != 0);
+    if (marker_tracks) {
+      MARKERTRACKSTOAUDIOTRACKS();
+    } else if (ANF_MARK_ZEIGER != nullptr) {
+      CONVERTMARKERINCLIPS(ANF_MARK_ZEIGER, "MARKER");
+      s.guard.placeholder_own_id();
+    }
+  });
+  return true;
+}
+
+// The scene list made from the markers and its SCENES region track, for
+// the writer only (the guard takes both back); the markers stay markers.
+// A SCENEDIGITS that is no number ends the save.
+bool scene_track(const frame::SaveStepArgs& s) {
+  return s.guard.rebuilt_scenes([&] {
+    if (!MARKERTOSCENES()) return false;
+    if (ANF_SCENE_ZEIGER != nullptr)
+      s.guard.made_tracks([&] {
+        CONVERTMARKERINCLIPS(ANF_SCENE_ZEIGER, "SCENES");
+        s.guard.placeholder_own_id("SCENES");
+      });
+    return true;
+  });
+}
+
+// The media of doubled names copied under names of their own.
+bool copy_doubled(const frame::SaveStepArgs& s) {
+  audio::STEPS().COPYDOUBLEFILES(s.P, s.T);
+  return true;
+}
+
+// UMID chunks taken out of the media this save wrote.
+bool remove_umids(const frame::SaveStepArgs& s) {
+  PTX_REMOVE_UMIDS(s.P);
+  return true;
+}
+
+// The steps between the save dialog and the writer, what runs when. The
+// markers and scenes become their tracks before the save list for the
+// writer is built, so that the region clips get save ids like every other
+// clip (the placeholder among the listed files).
+const frame::SaveOrder& ptx_order() {
+  static const frame::SaveOrder order = {
+      {frame::ALWAYS, frame::LIST_UNDONE},
+      {frame::ALWAYS, frame::GAIN_OFFSETS},
+      {frame::ALWAYS, long_names_kept},
+      {converts_mxf, frame::CONVERT_MXF},
+      {frame::FADES_OVERSIZED, frame::CONSOLIDATE},
+      {frame::PHASE_INVERTED, frame::PHASE_INVERT},
+      {frame::TRACKS_SPLIT, frame::TRACKS_TO_MONO},
+      {frame::MARKERS_TO_CLIPS, marker_tracks},
+      {scenes_saved, scene_track},
+      {frame::ALWAYS, frame::LIST_BUILT},
+      {frame::SPLITTING, frame::SPLIT_FILES},
+      {frame::ALWAYS, frame::EMPTY_TRACK},
+      {frame::ALWAYS, frame::SHORT_NAMES},
+      {doubled_names, copy_doubled},
+      {frame::COPYING, frame::COPY_FILES},
+      {frame::CONVERTING, frame::CONVERT_FILES},
+      {frame::ALWAYS, remove_umids},
+      {frame::RENAMING, frame::RENAME_FILES},
+  };
+  return order;
 }
 
 // The presets of the options dialog: the gain bars from the loudest clip
@@ -188,7 +210,7 @@ frame::Outcome SAVE_PTX_SESSION() {
   p.rename_yes_default = true;
   p.check_after_rename = scene_digits_ok;
   p.redirect = project_folder_made;
-  p.steps = ptx_steps;
+  p.steps = frame::IN_ORDER(ptx_order());
   // Before any save list gives each clip a channel of its own; put back
   // however the save ends.
   struct EveryChannelNoted {

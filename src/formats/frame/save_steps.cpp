@@ -1,0 +1,180 @@
+// The steps between a save's dialog and its writer, and the frame's order.
+#include "formats/frame/save_steps.h"
+
+#include "audio/audio_steps.h"
+#include "model/konstanten.h"
+#include "model/listen.h"
+#include "model/marker_transforms.h"
+#include "model/saveliste.h"
+#include "model/ui_port.h"
+
+namespace frame {
+
+using namespace model;
+
+bool RUN_IN_ORDER(const SaveOrder& order, const SaveStepArgs& s) {
+  for (const SaveStep& step : order)
+    if (step.when() && !step.what(s)) return false;
+  return true;
+}
+
+SaveSteps IN_ORDER(const SaveOrder& order) {
+  return [&order](const SaveStepArgs& s) { return RUN_IN_ORDER(order, s); };
+}
+
+// ---- when
+
+bool ALWAYS() { return true; }
+bool FADES_OVERSIZED() { return OVERLOADEDFADES >= 1; }
+bool PHASE_INVERTED() { return PHASENINVERTED >= 1; }
+bool MARKERS_TO_CLIPS() { return MARKERTOCLIP; }
+bool TRACKS_SPLIT() { return ui().option_box(OptionBox::SplitTracks); }
+bool SPLITTING() { return SPLIT; }
+bool COPYING() { return COPYALL || PT5_RENAME; }
+bool CONVERTING() { return CONVERT; }
+bool RENAMING() { return FILES_UMNENNEN || EXT_CHANGE != 0; }
+
+// ---- what
+
+bool LIST_UNDONE(const SaveStepArgs& s) {
+  RESET_SAVELISTE();
+  s.guard.list_built = false;
+  return true;
+}
+
+bool CONSOLIDATE(const SaveStepArgs& s) {
+  audio::STEPS().XML_CLIPSCONSOLIDATE(s.P, s.T);
+  return true;
+}
+
+bool PHASE_INVERT(const SaveStepArgs& s) {
+  audio::STEPS().CLIPSPHASEINVERTING(s.P, s.T);
+  return true;
+}
+
+bool MARKER_REGIONS(const SaveStepArgs& s) {
+  if (!s.params.marker_to_clip || ANF_MARK_ZEIGER == nullptr) return true;
+  s.guard.before_marker_track();
+  CONVERTMARKERINCLIPS(ANF_MARK_ZEIGER, "MARKER");
+  s.guard.placeholder_own_id();
+  s.guard.after_marker_track();
+  return true;
+}
+
+bool MARKER_TRACKS(const SaveStepArgs& s) {
+  s.guard.made_tracks(MARKERTRACKSTOAUDIOTRACKS);
+  return true;
+}
+
+bool TRACKS_TO_MONO(const SaveStepArgs&) {
+  SWITCHTRACKSTOMONO();
+  return true;
+}
+
+bool CHANNEL_TRACKS_LEFT_OUT(const SaveStepArgs& s) {
+  s.guard.leave_out_channel_tracks();
+  return true;
+}
+
+bool LIST_BUILT(const SaveStepArgs& s) {
+  SORTONLYUSEDFILES(SAVEDAUDIODATEIEN);
+  s.guard.list_built = true;
+  return true;
+}
+
+bool GAIN_OFFSETS(const SaveStepArgs&) {
+  CLIPGAINOFFSET = ui().gain_reduce(GainBar::ClipGainReduce);
+  AUTOMATIONGAINOFFSET = ui().gain_reduce(GainBar::AutomationGainReduce);
+  ui().set_gain_reduce(GainBar::ClipGainReduce, 0);
+  return true;
+}
+
+bool CONVERT_MXF(const SaveStepArgs& s) {
+  audio::STEPS().CONVERTMXFFILES(s.P, s.T);
+  return true;
+}
+
+bool SHORT_NAMES(const SaveStepArgs& s) {
+  PT5_RENAME = false;
+  audio::STEPS().CHECKPT5SHORTNAMES(MELD);
+  if (!s.params.ask_short_names || MELD.empty() ||
+      ui().ask(MsgKind::QuestionYesDefault, MELD + "Continue?", "Attention") != Answer::No)
+    return true;
+  SAVE_ENDED_BY_ANSWER("Attention");
+  return false;
+}
+
+bool SPLIT_FILES(const SaveStepArgs& s) {
+  audio::STEPS().SPLIT_STEREO_FILES(s.P, s.T);
+  EINFUEGEN_TRACKS_RECHTS(ANFANGTRACKZEIGER);
+  return true;
+}
+
+bool COPY_FILES(const SaveStepArgs& s) {
+  audio::STEPS().COPY_ALL_FILES(s.P, s.T);
+  return true;
+}
+
+bool CONVERT_FILES(const SaveStepArgs& s) {
+  audio::STEPS().CONVERTFILES(s.P, s.T);
+  return true;
+}
+
+bool RENAME_FILES(const SaveStepArgs&) {
+  // The renaming question was answered Yes right after the save dialog.
+  audio::STEPS().RENAME_FILES();
+  return true;
+}
+
+bool EMPTY_TRACK(const SaveStepArgs& s) {
+  SAVE_EMPTY_TRACK(s);
+  return true;
+}
+
+void SAVE_EMPTY_TRACK(const SaveStepArgs& s) {
+  if (ANFANGTRACKZEIGER != nullptr) return;
+  if (s.params.empty_track_by_append) {
+    // A bare record: not counted and without a name.
+    TRACKZEIGER t = nullptr;
+    APPENDTRACK(ANFANGTRACKZEIGER, t);
+  } else {
+    NEW_TRACK(nullptr);
+  }
+}
+
+// ---- the frame's orders
+
+const SaveOrder& WRITER_LIST_ORDER() {
+  static const SaveOrder order = {
+      {ALWAYS, LIST_UNDONE},
+      {FADES_OVERSIZED, CONSOLIDATE},
+      {PHASE_INVERTED, PHASE_INVERT},
+      {MARKERS_TO_CLIPS, MARKER_REGIONS},
+      {ALWAYS, CHANNEL_TRACKS_LEFT_OUT},
+      {ALWAYS, LIST_BUILT},
+      {ALWAYS, GAIN_OFFSETS},
+  };
+  return order;
+}
+
+const SaveOrder& FRAME_SAVE_ORDER() {
+  static const SaveOrder order = [] {
+    SaveOrder o = WRITER_LIST_ORDER();
+    o.insert(o.end(), {
+                          {ALWAYS, SHORT_NAMES},
+                          {SPLITTING, SPLIT_FILES},
+                          {COPYING, COPY_FILES},
+                          {CONVERTING, CONVERT_FILES},
+                          {RENAMING, RENAME_FILES},
+                          {ALWAYS, EMPTY_TRACK},
+                      });
+    return o;
+  }();
+  return order;
+}
+
+void SAVE_LIST_FOR_WRITER(const SaveStepArgs& s) { RUN_IN_ORDER(WRITER_LIST_ORDER(), s); }
+
+bool FRAME_SAVE_STEPS(const SaveStepArgs& s) { return RUN_IN_ORDER(FRAME_SAVE_ORDER(), s); }
+
+}  // namespace frame

@@ -1,0 +1,109 @@
+// The steps a save runs between its save dialog and its writer, and the
+// ordered tables that put them in order. Each row of a table says when it
+// runs and what runs. The frame's order (FRAME_SAVE_ORDER) serves every
+// save that names no order of its own; a save whose steps go otherwise
+// (Pro Tools PTX and 5, Nuendo XML) writes its own table in its own file
+// from the same steps.
+//
+// Globals read and written: OVERLOADEDFADES, PHASENINVERTED, MARKERTOCLIP,
+// ANF_MARK_ZEIGER, SAVEDAUDIODATEIEN, CLIPGAINOFFSET, AUTOMATIONGAINOFFSET,
+// SPLIT, COPYALL, PT5_RENAME, CONVERT, FILES_UMNENNEN, EXT_CHANGE, MELD,
+// ANFANGTRACKZEIGER.
+#pragma once
+
+#include <vector>
+
+#include "formats/frame/command_frame.h"
+
+namespace frame {
+
+// When a row runs, read as the row is reached (after the rows above it
+// have run).
+using SaveWhen = bool (*)();
+// What a row runs; false ends the save (a question answered No, a check
+// that failed after telling the user).
+using SaveWhat = bool (*)(const SaveStepArgs& s);
+
+// One row of a save's order.
+struct SaveStep {
+  SaveWhen when;
+  SaveWhat what;
+};
+using SaveOrder = std::vector<SaveStep>;
+
+// Runs the rows of order from the top: each whose when holds, until one
+// returns false. False: the save ends.
+bool RUN_IN_ORDER(const SaveOrder& order, const SaveStepArgs& s);
+
+// The step sequence (SaveParams::steps) that runs order, a table that
+// outlives every save (a function's static).
+SaveSteps IN_ORDER(const SaveOrder& order);
+
+// ---- when
+
+bool ALWAYS();
+bool FADES_OVERSIZED();   // OVERLOADEDFADES: clips with fades as long as the clip
+bool PHASE_INVERTED();    // PHASENINVERTED: clips that play their file inverted
+bool MARKERS_TO_CLIPS();  // MARKERTOCLIP: the options' "marker to clip"
+bool TRACKS_SPLIT();      // the options' "split tracks" box
+bool SPLITTING();         // SPLIT: multichannel files split into mono files
+bool COPYING();           // COPYALL, or PT5_RENAME (names too long to keep)
+bool CONVERTING();        // CONVERT: files of another bit depth converted
+bool RENAMING();          // FILES_UMNENNEN or EXT_CHANGE (asked right after the save dialog)
+
+// ---- what
+
+// The summary's save list undone: the media steps work on the session.
+bool LIST_UNDONE(const SaveStepArgs& s);
+// The clips whose fades are as long as the clip rendered with their
+// neighbours into files of their own.
+bool CONSOLIDATE(const SaveStepArgs& s);
+// A negated copy of the file of each phase-inverted clip.
+bool PHASE_INVERT(const SaveStepArgs& s);
+// The markers made the region clips of a MARKER track, through the guard,
+// when the save writes markers as clips (SaveParams::marker_to_clip) and
+// the session has markers. They are made before the save list is built
+// again, so that the placeholder they name is listed like any used file.
+bool MARKER_REGIONS(const SaveStepArgs& s);
+// An "A# ..." audio track for each MARKER track, for the writer only
+// (through the guard).
+bool MARKER_TRACKS(const SaveStepArgs& s);
+// Every selected multichannel track made mono tracks.
+bool TRACKS_TO_MONO(const SaveStepArgs& s);
+// The channel tracks that play only further channels of their head's
+// clips left out of the selection until the save ends.
+bool CHANNEL_TRACKS_LEFT_OUT(const SaveStepArgs& s);
+// The save list built again, for the writer.
+bool LIST_BUILT(const SaveStepArgs& s);
+// The gain offsets read from the track bars; the clip gain bar set back.
+bool GAIN_OFFSETS(const SaveStepArgs& s);
+// MXF audio turned into broadcast-wave files.
+bool CONVERT_MXF(const SaveStepArgs& s);
+// The short-name report into MELD (PT5_RENAME cleared first: no copy for
+// names too long); put to the user when SaveParams::ask_short_names is
+// set, and No ends the save.
+bool SHORT_NAMES(const SaveStepArgs& s);
+// The multichannel files split into mono files, their channel tracks
+// inserted to the right of each track.
+bool SPLIT_FILES(const SaveStepArgs& s);
+// The used media copied into the project folder.
+bool COPY_FILES(const SaveStepArgs& s);
+// The used media of another bit depth converted.
+bool CONVERT_FILES(const SaveStepArgs& s);
+// The used media renamed.
+bool RENAME_FILES(const SaveStepArgs& s);
+// The empty track of a session without tracks (SAVE_EMPTY_TRACK).
+bool EMPTY_TRACK(const SaveStepArgs& s);
+
+// ---- the frame's orders
+
+// The save list for the writer (SAVE_LIST_FOR_WRITER): the list undone,
+// the consolidation and phase inversion, the markers as region clips, the
+// channel tracks left out, the list built again and the gain offsets.
+const SaveOrder& WRITER_LIST_ORDER();
+// The order of the saves that name none of their own (AES31, CMX,
+// Samplitude EDL, OpenTL, Vegas): the save list for the writer, the short
+// names, the split, copy, conversion and renaming, and the empty track.
+const SaveOrder& FRAME_SAVE_ORDER();
+
+}  // namespace frame

@@ -1,0 +1,91 @@
+// The ordered tables of the save steps: rows run from the top, each when
+// is read as its row is reached, and a step that returns false ends the
+// rest of the order.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "formats/frame/command_frame.h"
+#include "formats/frame/save_steps.h"
+#include "model/konstanten.h"
+#include "support/recording_ui.h"
+
+namespace {
+
+using namespace model;
+
+std::vector<std::string> ran;
+
+bool first(const frame::SaveStepArgs&) {
+  ran.push_back("first");
+  return true;
+}
+// A step that selects the split for the rows below it.
+bool selects_split(const frame::SaveStepArgs&) {
+  ran.push_back("selects split");
+  SPLIT = true;
+  return true;
+}
+bool split(const frame::SaveStepArgs&) {
+  ran.push_back("split");
+  return true;
+}
+bool refuses(const frame::SaveStepArgs&) {
+  ran.push_back("refuses");
+  return false;
+}
+bool last(const frame::SaveStepArgs&) {
+  ran.push_back("last");
+  return true;
+}
+
+struct Case {
+  const char* name;
+  frame::SaveOrder order;
+  bool result;
+  std::vector<std::string> ran;
+};
+
+TEST(SaveOrder, RowsRunFromTheTopUntilOneEndsTheSave) {
+  const std::vector<Case> cases = {
+      {"every row", {{frame::ALWAYS, first}, {frame::ALWAYS, last}}, true, {"first", "last"}},
+      {"a when that does not hold", {{frame::ALWAYS, first}, {frame::SPLITTING, split}, {frame::ALWAYS, last}},
+       true, {"first", "last"}},
+      {"a when read as its row is reached",
+       {{frame::SPLITTING, split}, {frame::ALWAYS, selects_split}, {frame::SPLITTING, split}},
+       true, {"selects split", "split"}},
+      {"a false row ends the order",
+       {{frame::ALWAYS, first}, {frame::ALWAYS, refuses}, {frame::ALWAYS, last}},
+       false, {"first", "refuses"}},
+  };
+  for (const Case& c : cases) {
+    testing_support::RecordingUi ui;
+    RESET_VARIABLEN();
+    SPLIT = false;
+    ran.clear();
+    const frame::SaveParams p;
+    frame::SaveGuard guard;
+    const std::string P = "/nowhere/project", T = "/nowhere/project.x";
+    const frame::SaveStepArgs args{p, P, T, guard};
+    EXPECT_EQ(frame::IN_ORDER(c.order)(args), c.result) << c.name;
+    EXPECT_EQ(ran, c.ran) << c.name;
+  }
+  SPLIT = false;
+}
+
+// The frame's order begins with the save list for the writer, which the
+// formats' own orders also take row by row.
+TEST(SaveOrder, FrameOrderBeginsWithTheWriterList) {
+  const frame::SaveOrder& list = frame::WRITER_LIST_ORDER();
+  const frame::SaveOrder& order = frame::FRAME_SAVE_ORDER();
+  ASSERT_GT(order.size(), list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    EXPECT_EQ(order[i].when, list[i].when) << i;
+    EXPECT_EQ(order[i].what, list[i].what) << i;
+  }
+  EXPECT_EQ(list.front().what, frame::LIST_UNDONE);
+  EXPECT_EQ(order.back().what, frame::EMPTY_TRACK);
+}
+
+}  // namespace
