@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "formats/edl/vip_builder.h"
+#include "formats/protools/ptx_lists_builder.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
 #include "model/zeile.h"
@@ -68,6 +69,7 @@ struct Reader {
 };
 
 std::string build_vip(const std::string& media);
+std::string build_ptx_dual_mono(const std::string& media);
 
 struct Writer {
   const char* id;
@@ -106,6 +108,10 @@ const Reader kReaders[] = {
     // A Samplitude 1.5 list (no kinds in its source table) whose tracks play
     // sound of .mov, .mp4, .wav and .aif files.
     {"samplitude15", "samplitude", "samplitude_15.edl", "", nullptr, false, "", false, 4},
+    // A Pro Tools session as Pro Tools writes a stereo track recorded as
+    // two mono files (one clip per channel, each on its own ".L"/".R"
+    // file), beside a mono track playing an AIFF clip.
+    {"ptx_dual_mono", "ptx", "", "", build_ptx_dual_mono, false, "", false, 5},
 };
 
 const Writer kWriters[] = {
@@ -127,7 +133,7 @@ const Writer kSplitWriters[] = {
     {"vegas_split", "vegas", ".txt", "vegas", {}, true},
     {"nuendo_split", "nuendo", ".xml", "nuendo", {}, true},
 };
-const char* const kSplitReaders[] = {"aes31", "samplitude", "ptx", "nuendo", "aes31_av", "ptx_av"};
+const char* const kSplitReaders[] = {"aes31", "samplitude", "ptx", "nuendo", "aes31_av", "ptx_av", "ptx_dual_mono"};
 
 // A Samplitude EDL whose media are offline, with "export only used files"
 // (the default): a save must either keep the clips or say that it leaves
@@ -253,6 +259,10 @@ const std::vector<KnownFault> kKnownFaults = {
                               "overlap by more than their fades (the reader puts a fade outside its edit) are cut back "
                               "to the crossfade"},
     {"opentl", "ptx", kExtra, "that clip, shorter"},
+    // Nuendo XML writer with "Split".
+    {"ptx_dual_mono", "nuendo_split", kExtra, "the channel track of a Pro Tools stereo track of two mono files is "
+                                              "written as a track of its own once the split has put the combined "
+                                              "file's right channel behind the head: the right channel plays twice"},
     {"nuendo", "ptx", kAutomation, "the third pan lane of a stereo track is not written (a stereo track on the "
                                    "stereo output reads two pan lanes)"},
 };
@@ -295,9 +305,18 @@ struct Voice {
   int clip = 0;      // the source clip it belongs to (its index)
   std::string track, name, gain;
   int32_t fadein = 0, fadeout = 0;
+  // A clip of a Pro Tools multichannel track of mono files: the file the
+  // group's channels are combined into ("_Cmb" after the head clip's file)
+  // and this channel's place in it.
+  std::string combined, combined_name;  // the file, the name its clip gets
+  int combined_channel = 0;
   std::string key() const {
     return std::to_string(at) + "/" + std::to_string(len) + "/" + std::to_string(src) + "/" + file + "#" +
            std::to_string(channel);
+  }
+  std::string combined_key() const {
+    return std::to_string(at) + "/" + std::to_string(len) + "/" + std::to_string(src) + "/" + combined + "#" +
+           std::to_string(combined_channel);
   }
 };
 
@@ -368,8 +387,10 @@ Snapshot take_session() {
   // A Pro Tools channel track carries a copy of its head's automation (the
   // reader copies it): the lanes are the head's, counted once.
   ChannelTracks channel_tracks;
+  TRACKZEIGER head = nullptr;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     const bool channel_track = channel_tracks.follows_head(*t);
+    if (!channel_track) head = t;
     ++s.tracks;
     if (t->TYP == "MARKER" || t->TYP == "VIDEO") continue;  // markers compare as markers; no picture
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
@@ -402,6 +423,20 @@ Snapshot take_session() {
         v.gain = gain_text(c->GAIN);
         v.fadein = c->FADEIN;
         v.fadeout = c->FADEOUT;
+        // The clip of the head at the same place gives the combined file.
+        if (head != nullptr && head->CHANNELINDEX > 0 && channels == 1 && split_channel == 0) {
+          EVENTZEIGER h = c;
+          if (channel_track)
+            for (h = head->CLIPLISTE; h != nullptr; h = h->NEXT)
+              if (h->PLAYIN == c->PLAYIN && h->PLAYOUT == c->PLAYOUT && h->RECIN == c->RECIN) break;
+          if (h != nullptr) {
+            auto hf = files.find(h->DATEIID);
+            int unused = 0;
+            v.combined = stem_of(hf != files.end() ? hf->second->PFAD : h->PFAD, unused) + "_Cmb";
+            v.combined_channel = channel_track ? t->CHANNELOFHEAD : 1;
+            v.combined_name = h->NAME + "_comb";
+          }
+        }
         s.voices.push_back(v);
       }
     }
@@ -552,6 +587,8 @@ class Sources {
     // editors hand them over: AAC in .mp4, PCM in .mov.
     media_ok_ = media_ok_ && testing_support::sox({"-n", "-r", "48000", "-c", "1", "-b", "24", media_ + "/fx.aif",
                                                    "synth", "5", "sine", "880"});
+    // The two mono files of a stereo recording, as Pro Tools names them.
+    media_ok_ = media_ok_ && tone("vox_01.L", 1, 8) && tone("vox_01.R", 1, 8);
     auto camera = [this](const std::string& name, int channels, int seconds, const std::string& codec) {
       const std::string t = std::to_string(seconds);
       return testing_support::ffmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=25:duration=" + t, "-f", "lavfi",
@@ -624,6 +661,38 @@ std::string build_vip(const std::string& media) {
   door.name = "Door";
   v.markers = std::vector<testing_support::VipBuilder::Marker>{start, door};
   return v.bytes();
+}
+
+// A Pro Tools session built from its chunks: a stereo track "Vox" whose
+// two channels play the mono files vox_01.L.wav and vox_01.R.wav (two
+// clips each, left and right at the same places), and a mono track "FX"
+// playing fx.aif.
+std::string build_ptx_dual_mono(const std::string& media) {
+  using namespace testing_support;
+  PtxBytes b;
+  b.raw(PtxSessionInfo().bytes()).raw(PtxFrameRate().bytes());
+  b.raw(PtxTrackConfig({{0, "Vox", 1}, {0, "FX", 0}}).bytes());
+  b.raw(PtxMediaList({{media + "/vox_01.L.wav", 48000, 1, 24, 384000},
+                      {media + "/vox_01.R.wav", 48000, 1, 24, 384000},
+                      {media + "/fx.aif", 48000, 1, 24, 240000}})
+            .bytes());
+  auto clip = [](const std::string& name, uint32_t file, uint64_t start, uint64_t length) {
+    PtxClipEntry e;
+    e.name = name;
+    e.file = file;
+    e.start = start;
+    e.length = length;
+    return PtxAudioClip(e);
+  };
+  b.raw(PtxListChunk(0x262a, {clip("vox_01.L", 0, 28800, 96000), clip("vox_01.R", 1, 28800, 96000),
+                              clip("vox_01-01.L", 0, 192000, 72000), clip("vox_01-01.R", 1, 192000, 72000),
+                              clip("fx", 2, 0, 144000)})
+            .bytes());
+  b.raw(PtxListChunk(0x1054, {PtxPlaylist("Vox", {{0, 48000}, {2, 240000}}), PtxPlaylist("Vox.1", {{1, 48000}, {3, 240000}}),
+                              PtxPlaylist("FX", {{4, 96000}})})
+            .bytes());
+  b.raw(PtxListChunk(0x1015, {PtxActive("Vox", 1, {0, 1}), PtxActive("FX", 0, {2})}).bytes());
+  return PtxFile(b);
 }
 
 // ---- the comparison -----------------------------------------------------------------
@@ -786,8 +855,16 @@ Outcome compare(const Snapshot& before, const Snapshot& after, const std::string
     v.fadein -= static_cast<int32_t>(v.fadein % fade_step);
     v.fadeout -= static_cast<int32_t>(v.fadeout % fade_step);
   }
+  // The Nuendo XML save combines the mono files of a Pro Tools
+  // multichannel track into one file of as many channels (answered Yes).
+  const bool combines = writer.rfind("nuendo", 0) == 0;
   for (const Voice& v : wanted) {
     auto it = found.find(v.key());
+    bool combined = false;
+    if (it == found.end() && combines && !v.combined.empty()) {
+      it = found.find(v.combined_key());
+      combined = it != found.end();
+    }
     if (it == found.end()) {
       ++missing[static_cast<std::size_t>(v.clip)];
       o.diffs.push_back({kClips, "voice " + v.key() + " on \"" + v.track + "\" lost"});
@@ -804,7 +881,7 @@ Outcome compare(const Snapshot& before, const Snapshot& after, const std::string
              std::to_string(w.fadein) + "/" + std::to_string(w.fadeout));
     if (gain && v.gain != w.gain) differ(kGain, "gain", v.gain, w.gain);
     // A clip without a name is named after its file in the written list.
-    const std::string want = expected_name(writer, without_channel(v.name));
+    const std::string want = expected_name(writer, combined ? v.combined_name : without_channel(v.name));
     const std::string got = without_channel(w.name);
     if (names && want != got && !(v.name.empty() && got == expected_name(writer, v.file))) differ(kName, "name", v.name, w.name);
     if (tracks && v.track != w.track) differ(kTrackName, "track", v.track, w.track);

@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <ctime>
 #include <random>
+#include <unordered_set>
 
 #include "formats/edl/aes31_read.h"
 #include "formats/frame/format_names.h"
@@ -31,6 +32,7 @@
 #include "model/clock.h"
 #include "model/konstanten.h"
 #include "model/lesen.h"
+#include "model/listen.h"
 #include "model/offline_search.h"
 #include "model/pruefen.h"
 #include "model/timecode.h"
@@ -100,11 +102,32 @@ int32_t clip_channels(EVENTZEIGER c, AUDIOZEIGER a) {
   return a->CHANNELS;
 }
 
+// The tracks of a Pro Tools multichannel track that are written one by
+// one: a head whose channel tracks are written too, and those channel
+// tracks. Each of them plays one channel of the group (a stereo track of
+// two mono files: the left file on the head, the right on its channel
+// track), so none of them is a pair of its own.
+std::unordered_set<const trackliste*> spread_channel_tracks() {
+  std::unordered_set<const trackliste*> spread;
+  ChannelTracks channel_tracks;
+  TRACKZEIGER head = nullptr;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
+    if (!channel_tracks.follows_head(*t)) {
+      head = t;
+      continue;
+    }
+    if (head == nullptr || !WRITES_TRACK(t)) continue;
+    spread.insert(head);
+    spread.insert(t);
+  }
+  return spread;
+}
+
 // The list tracks a track takes: as many as the widest clip it plays
 // (a 6-channel clip plays onto six tracks, as "1~6"), two for a track that
 // plays a pair of channels, else one.
-int32_t track_width(TRACKZEIGER t, const SaveMedia& media) {
-  int32_t w = t->STEREOSPLIT ? 2 : 1;
+int32_t track_width(TRACKZEIGER t, const SaveMedia& media, const std::unordered_set<const trackliste*>& spread) {
+  int32_t w = t->STEREOSPLIT && spread.count(t) == 0 ? 2 : 1;
   for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT)
     if (!SKIPS_CLIP(c)) w = std::max(w, clip_channels(c, media.find(c->DATEIID)));
   return w;
@@ -112,11 +135,12 @@ int32_t track_width(TRACKZEIGER t, const SaveMedia& media) {
 
 void TRACKLIST_SCHREIBEN_AES(OutFile& f) {
   const SaveMedia media;
+  const auto spread = spread_channel_tracks();
   int32_t n = 0;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     if (!WRITES_TRACK(t)) continue;
     ++n;
-    const int32_t width = track_width(t, media);
+    const int32_t width = track_width(t, media, spread);
     if (width == 2) {
       NEUEZEILE(f, EINRUECK, true, "(Track)   " + std::to_string(n) + "   " + quoted(t->NAME + "-L"));
       ++n;
@@ -160,10 +184,11 @@ void SOURCE_FILES_SCHREIBEN_AES(OutFile& f) {
 
 void EVENTS_SCHREIBEN_AES(OutFile& f, Run& run) {
   const SaveMedia media;
+  const auto spread = spread_channel_tracks();
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     if (!WRITES_TRACK(t)) continue;
     const int32_t first_track = run.adl_track + 1;
-    const int32_t width = track_width(t, media);
+    const int32_t width = track_width(t, media, spread);
     run.adl_track += width;
     STATUS("write track: " + std::to_string(t->POSITION));
     // A track of a pair of channels plays every clip on both; a wider one
@@ -248,12 +273,13 @@ void AUTOMATION_SCHREIBEN_AES(OutFile& f, Automation kind) {
   // loader finds the same track also behind a stereo track or an
   // unselected one.
   const SaveMedia media;
+  const auto spread = spread_channel_tracks();
   int32_t adl_track = 0;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     STATUS(kStatus[static_cast<int>(kind)] + std::to_string(t->POSITION) + "...");
     if (!WRITES_TRACK(t)) continue;
     const std::string num = std::to_string(++adl_track);
-    const int32_t width = track_width(t, media);
+    const int32_t width = track_width(t, media, spread);
     adl_track += width - 1;
     if (kind == Automation::Volume) {
       for (GAINZEIGER g = t->GAINLISTE; g != nullptr; g = g->NEXT)

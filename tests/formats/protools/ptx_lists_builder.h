@@ -177,3 +177,77 @@ inline PtxBytes PtxTrackConfig(const std::vector<PtxTrackRow>& rows) {
 }
 
 }  // namespace testing_support
+
+namespace testing_support {
+
+// The session info 0x1028: bit depth and sample rate, no I/O setup path.
+inline PtxBytes PtxSessionInfo(uint32_t rate = 48000, uint8_t bits = 24) {
+  PtxBytes b;
+  b.u8(0).u8(bits).u32(rate).u32(0).u16(0).u32(0);
+  PtxBytes c;
+  c.chunk(0x1028, b, 2);
+  return c;
+}
+
+// The frame rate 0x204d: code 2 (25 fps) by default, no offset.
+inline PtxBytes PtxFrameRate(uint8_t code = 2) {
+  PtxBytes b;
+  b.u8(code).zeros(4).u32(0).u32(0).u32(0).u32(2).u32(2).str("24:00:00:00");
+  PtxBytes c;
+  c.chunk(0x204d, b, 4);
+  return c;
+}
+
+// An audio file list 0x1004 as Pro Tools writes it for files with full
+// paths ("/a/b/c.wav"): a root volume of no name, a folder entry per
+// folder met, one file entry per file, and per file its 0x1003 entry with
+// a description (rate, channels, bits, length in samples).
+struct PtxMediaFile {
+  std::string path;
+  uint32_t rate = 48000;
+  uint8_t channels = 1, bits = 24;
+  uint64_t length = 0;
+};
+inline PtxBytes PtxMediaList(const std::vector<PtxMediaFile>& files) {
+  PtxBytes t;
+  std::vector<std::pair<std::string, uint32_t>> folders;  // folder path, entry index
+  uint32_t count = 0;
+  PtxBytes entries;
+  std::vector<uint32_t> file_entries;
+  auto folder_entry = [&](const std::string& folder, auto& self) -> uint32_t {
+    for (const auto& [f, i] : folders)
+      if (f == folder) return i;
+    uint32_t index = 0;
+    if (folder.empty()) {
+      entries.u8(0).u32(0xFFFFFFFFu).str("").u32(0);
+    } else {
+      const std::size_t slash = folder.rfind('/');
+      const uint32_t parent = self(folder.substr(0, slash), self);
+      entries.u8(1).u32(parent).str(folder.substr(slash + 1)).u32(0);
+    }
+    index = count++;
+    folders.emplace_back(folder, index);
+    return index;
+  };
+  for (const PtxMediaFile& f : files) {
+    const std::size_t slash = f.path.rfind('/');
+    const uint32_t parent = folder_entry(f.path.substr(0, slash), folder_entry);
+    entries.u8(2).u32(parent).str(f.path.substr(slash + 1)).u32(0);
+    file_entries.push_back(count++);
+  }
+  t.u32(count).raw(entries.bytes());
+  PtxBytes b;
+  b.u32(static_cast<uint32_t>(files.size())).chunk(0x103a, t);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    PtxBytes d;
+    d.u32(files[i].rate).u8(files[i].channels).u8(files[i].bits).u64(files[i].length).u8(2).zeros(16);
+    PtxBytes e;
+    e.u32(file_entries[i]).chunk(0x1001, d).zeros(4);
+    b.chunk(0x1003, e, 7);
+  }
+  PtxBytes c;
+  c.chunk(0x1004, b, 2);
+  return c;
+}
+
+}  // namespace testing_support
