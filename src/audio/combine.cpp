@@ -14,6 +14,7 @@
 #include "audio/wav_layout.h"
 #include "model/dateinamen.h"
 #include "model/konstanten.h"
+#include "model/listen.h"
 #include "model/messages.h"
 #include "model/path_parts.h"
 #include "model/platform.h"
@@ -250,7 +251,13 @@ void COMBINEMULTITRACKS(const std::string& P, const std::string& T) {
   PREPARE_TARGET_FOLDERS(P, T, false);
   const std::string folder = P + "/Audio Files/";
   int count = 0;
+  // The channel tracks of a multichannel track keep their clips: the head
+  // combines their files with its own (a channel track's own format would
+  // otherwise make it a head of one channel, and its file a second,
+  // one-channel copy).
+  model::ChannelTracks channel_tracks;
   for (TRACKZEIGER t = model::ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
+    if (channel_tracks.follows_head(*t)) continue;
     if (t->SELECTED == 0 || t->TYP != "AUDIO" || t->FORMAT.empty() || t->FORMAT == "mono" || t->FORMAT == "not" ||
         t->FORMAT == "0")
       continue;

@@ -134,6 +134,24 @@ TEST_F(Combine, StereoPairBecomesOneFile) {
   EXPECT_EQ(clips[1]->NAME, "Take 2");
 }
 
+// A Pro Tools stereo track as its reader loads it: the channel track
+// carries the head's name and format. It is no head of its own: one
+// combined file, and the right channel's clip keeps its file and name.
+TEST_F(Combine, ChannelTrackOfTheHeadsFormatStays) {
+  const std::string l = mono("vox.L.wav", 300), r = mono("vox.R.wav", 500);
+  const auto clips = group({l, r});
+  const TRACKZEIGER channel_track = ANFANGTRACKZEIGER->NEXT;
+  channel_track->NAME = "Poly";
+  channel_track->FORMAT = "stereo";
+  channel_track->CHANNELOFHEAD = 2;
+  COMBINEMULTITRACKS(P(), dir.file("out.xml"));
+  EXPECT_EQ(testing_support::FilesIn(P() + "/Audio Files"), (std::vector<std::string>{"vox.L_Cmb.wav"}));
+  EXPECT_EQ(clips[0]->NAME, "Take 1_comb");
+  EXPECT_EQ(clips[1]->PFAD, r);
+  EXPECT_EQ(clips[1]->NAME, "Take 2");
+  EXPECT_EQ(STEP_MESSAGES(), std::vector<std::string>{});
+}
+
 // Eight channels, and a later clip of the same group that reuses the
 // file; a clip with no partner on the next track gets a 1-channel file.
 TEST_F(Combine, EightChannelsReusedByALaterClip) {
