@@ -243,12 +243,19 @@ void each_track(Each each) {
 
 // The channel entries of an audio clip: one per channel of a multichannel
 // track that its (online) file has from the clip's own channel on, at
-// least one.
-int32_t entries_of(EVENTZEIGER c, const TrackGroup& g, AUDIOZEIGER file) {
-  if (!g.multichannel) return 1;
-  if (file == nullptr || file->OFFLINE != 0 || file->CHANNELS < 1) return g.channels;
-  const int32_t first = std::max<int32_t>(c->CHANNEL, 1) - 1;
-  return std::clamp<int32_t>(file->CHANNELS - first, 1, g.channels);
+// least one, placed from the track's channel of the clip's number on: a
+// clip of the right channel (a mono file's clip given channel 2, or one
+// that plays a stereo file's second channel) plays on the right.
+PtxPlacedClip entries_of(EVENTZEIGER c, const TrackGroup& g, AUDIOZEIGER file) {
+  const bool online = file != nullptr && file->OFFLINE == 0 && file->CHANNELS >= 1;
+  // The file's channel the first entry plays: a mono file has only its first.
+  int32_t first = std::max<int32_t>(c->CHANNEL, 1) - 1;
+  if (online) first = std::min<int32_t>(first, file->CHANNELS - 1);
+  if (!g.multichannel) return {0, 1, first};
+  const int32_t playlist = PLAYS_EVERY_CHANNEL(c) ? 0 : std::clamp<int32_t>(c->CHANNEL, 1, g.channels) - 1;
+  const int32_t room = g.channels - playlist;
+  if (!online) return {playlist, room, first};
+  return {playlist, std::clamp<int32_t>(file->CHANNELS - first, 1, room), first};
 }
 
 constexpr uint64_t kRegionOrigin = 1000000000000ULL;  // 10^12
@@ -409,13 +416,12 @@ void write_audio_clip_list(PtxSave& s) {
       // that receives a crossfade starts the carry later; one that gives
       // one ends in the middle of it.
       const int64_t length = c->PLAYOUT - c->PLAYIN - in - (overlap ? c->FADEOUT / 2 : 0);
-      const int32_t entries = entries_of(c, g, file);
-      s.clip_entries[c] = entries;
-      const int32_t first = std::max<int32_t>(c->CHANNEL, 1) - 1;
-      for (int32_t k = 0; k < entries; ++k) {
+      const PtxPlacedClip placed = entries_of(c, g, file);
+      s.clip_entries[c] = placed;
+      for (int32_t k = 0; k < placed.entries; ++k) {
         ++counter;
-        audio_entry(o, c, file_number, g.multichannel ? c->NAME + CHANNEL_SUFFIX(k) : c->NAME,
-                    non_negative(c->RECIN + in), non_negative(length), static_cast<uint16_t>(first + k));
+        audio_entry(o, c, file_number, g.multichannel ? c->NAME + CHANNEL_SUFFIX(placed.first_playlist + k) : c->NAME,
+                    non_negative(c->RECIN + in), non_negative(length), static_cast<uint16_t>(placed.first_channel + k));
       }
       carry = overlap ? c->FADEOUT / 2 : 0;
     }

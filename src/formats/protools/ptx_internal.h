@@ -152,6 +152,15 @@ void READ_AUTOMATION(PtxLoad& l, model::ByteCursor& c);     // 0x2624
 
 // ---- family writers, in chunk order ------------------------------------------------
 
+// Where an audio clip's entries go: the playlist (channel of its track) of
+// the first, how many follow in channel order, and the channel of its file
+// the first plays.
+struct PtxPlacedClip {
+  int32_t first_playlist = 0;
+  int32_t entries = 1;
+  int32_t first_channel = 0;
+};
+
 // Per save: the count of file entries written (the audio file list).
 struct PtxSave {
   PtxImage img;
@@ -166,8 +175,8 @@ struct PtxSave {
   std::unordered_map<int64_t, uint32_t> audio_numbers;
   // The audio clips written to 0x262a with the channel entries each has
   // there; once that list is written, the playlists place only these,
-  // channel l of a clip when l is below that count.
-  std::unordered_map<const model::eventliste*, int32_t> clip_entries;
+  // each on the playlists of its entries.
+  std::unordered_map<const model::eventliste*, PtxPlacedClip> clip_entries;
   bool clip_list_written = false;
 };
 

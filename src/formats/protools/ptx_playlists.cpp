@@ -425,16 +425,22 @@ uint32_t playlist_elements(const PtxSave& s, PtxImage& o, TRACKZEIGER t, uint32_
   for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
     if (!PLACED_CLIP(c)) continue;
     const bool region = c->TYP == "REGION";
+    // The playlist of the clip's first entry (its entries follow in
+    // channel order).
+    uint32_t entry = 0;
     if (!region && s.clip_list_written) {
       // Only what the audio clip list holds, channel l where it has one.
       const auto it = s.clip_entries.find(c);
-      if (it == s.clip_entries.end() || static_cast<int64_t>(l) >= it->second) continue;
+      if (it == s.clip_entries.end() || static_cast<int32_t>(l) < it->second.first_playlist ||
+          static_cast<int32_t>(l) >= it->second.first_playlist + it->second.entries)
+        continue;
+      entry = static_cast<uint32_t>(it->second.first_playlist);
     }
     if (c->FADEIN > 0 && !previous_overlap) {
       element(o, c, static_cast<uint32_t>(c->extra().FADEINID), c->PLAYIN, 1, false, 1);
       ++n;
     }
-    element(o, c, static_cast<uint32_t>(c->ORIGDATEIID + l), previous_overlap ? c->PLAYIN + c->FADEIN / 2 : c->PLAYIN,
+    element(o, c, static_cast<uint32_t>(c->ORIGDATEIID + l - entry), previous_overlap ? c->PLAYIN + c->FADEIN / 2 : c->PLAYIN,
             3, region, 0);
     ++n;
     const bool overlap = c->NEXT != nullptr && c->NEXT->PLAYIN < c->PLAYOUT;

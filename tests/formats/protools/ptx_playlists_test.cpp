@@ -719,6 +719,40 @@ TEST_F(PtxListRoundTrip, MultichannelTrackReadsBackAsTwoTracks) {
   EXPECT_EQ(list_size(ANFANGPLAYLISTZEIGER), 2);
 }
 
+// A stereo track held as one track (as the Nuendo XML and Samplitude
+// readers hold it) with online files: a clip of the stereo file plays
+// both channels; one that plays the stereo file's right channel only and
+// a mono file's clip given the right channel (as the PTX reader leaves the
+// clips of a channel track) play on the right: they come back on the
+// channel track, each naming its file's channel.
+TEST_F(PtxListRoundTrip, ClipOfOneChannelPlaysOnItsChannel) {
+  AUDIOZEIGER stereo = ANF_SAVE_ZEIGER, mono = ANF_SAVE_ZEIGER->NEXT;
+  stereo->OFFLINE = mono->OFFLINE = 0;
+  stereo->CHANNELS = 2;
+  mono->CHANNELS = 1;
+  TRACKZEIGER t = track("Music", "AUDIO", "stereo");
+  clip(t, "Both", S, S, 0)->CHANNEL = 0;
+  clip(t, "Right", 3 * S, S, S)->CHANNEL = 2;
+  clip(t, "Mono", 5 * S, S, 2 * S, 2)->CHANNEL = 2;
+  load(save());
+  const auto ts = tracks();
+  ASSERT_GE(ts.size(), 2u);
+  struct Placed {
+    std::string name;
+    int64_t playin;
+    int channel;
+    bool operator==(const Placed&) const = default;
+  };
+  auto placed = [](TRACKZEIGER u) {
+    std::vector<Placed> v;
+    for (EVENTZEIGER c : clips_of(u)) v.push_back({c->NAME, c->PLAYIN, c->CHANNEL});
+    return v;
+  };
+  EXPECT_EQ(placed(ts[0]), (std::vector<Placed>{{"Both.L", S, 1}}));
+  EXPECT_EQ(placed(ts[1]), (std::vector<Placed>{{"Both.R", S, 2}, {"Right.R", 3 * S, 2}, {"Mono.R", 5 * S, 1}}));
+  EXPECT_EQ(ts[1]->CHANNELOFHEAD, 2);
+}
+
 // A region of 2^25 samples comes back whole, as a region clip with no
 // file: DATEIID -1 and an empty path; its source start is the position
 // the region source holds (the clip's own start).
