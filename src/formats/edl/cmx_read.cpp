@@ -929,14 +929,6 @@ bool read_list(const std::string& path, model::WholeText& out) {
   return false;
 }
 
-OptionsRequest cmx_options() {
-  OptionsRequest r;
-  r.caption = "Set options to load EDL";
-  r.tabs = {OptionTab::CMX, OptionTab::Load};
-  r.front = OptionTab::Load;
-  return r;
-}
-
 bool ask_rates() {
   RateRequest req;
   req.caption = "Select samplerate and framerate:";
@@ -945,69 +937,6 @@ bool ask_rates() {
   SAMPLERATE = sr;
   FRAMERATE = fr;
   return SAMPLERATE != 0 && FRAMERATE != 0;
-}
-
-// Enables the main window again however the reading ends.
-class WindowOff {
- public:
-  WindowOff() { ui().enable_main_window(false); }
-  ~WindowOff() { ui().enable_main_window(true); }
-};
-
-// One import: the second and further files of a multiple load come without
-// dialogs.
-Outcome import_one(const std::string& given, bool multiload) {
-  std::string file = given;
-  if (!multiload && given.empty()) {
-    ui().status(0, "select a CMX EDL file to import...          ");
-    FileDialogRequest req{"import CMX EDLs", frame::CMX_EDL.open_filter, QUELLPFAD + "/", "", false};
-    std::vector<std::string> chosen;
-    if (!ui().open_dialog(req, chosen) || chosen.empty()) return Outcome::Refused;
-    if (ui().options_dialog(cmx_options()) == OPTION_CANCEL) return Outcome::Refused;
-    file = chosen.front();
-  }
-  ui().status(0, "import EDL ...");
-  {
-    WindowOff window;
-    // A file that is no CMX list is refused before it touches the session,
-    // the title or the log.
-    model::WholeText text;
-    if (!read_list(file, text)) return Outcome::Failed;
-    CmxText t(text);
-    Header h = Header::Missing;
-    try {
-      h = find_header(t, true);
-    } catch (const InputTooLong&) {
-      // The file is named before it becomes the session's source.
-      SOURCE_OPEN_ERROR(file, EFBIG);
-      return Outcome::Failed;
-    }
-    if (h != Header::Found) {
-      const char* text = h == Header::Samplitude ? "This is a Samplitude EDL!" : "force CMX EDL Header!";
-      HEADER_ERROR(text, text);
-      return Outcome::Failed;
-    }
-    ui().set_app_title("Quarvelintor " + FILE_NAME_PART(QUELLDATEINAME));
-    ui().create_log_head();
-    QUELLDATEINAME = file;
-    QUELLPFAD = FOLDER_PART(file);
-    t.rest();
-    IMPORT_SAMPLERATE = SAMPLERATE;
-    PREIMPORT_AUDIODATEIANZAHL = AUDIODATEIANZAHL;
-    PREIMPORT_TRACKANZAHL = TRACKANZAHL;
-    IMPORT = 1;
-    if ((SAMPLERATE == 0 || FRAMERATE == 0) && !ask_rates()) return Outcome::Refused;
-    CmxBody(t, true).run();
-    table_after_body(t, true);
-    SELECTED_TRACKS = TRACKANZAHL;
-    COPYALL = false;
-    STATUS("prepare EDL...");
-    ui().fill_window();
-    ui().status(0, "importing " + QUELLDATEINAME);
-    ui().show_info_page();
-  }
-  ui().set_caption("Quarvelintor7 .. " + FILE_NAME_PART(QUELLDATEINAME));
-  return Outcome::Done;
 }
 
 }  // namespace
@@ -1024,24 +953,72 @@ bool READ_CMX(std::string_view text, bool import) {
 
 namespace {
 
-// A line longer than any real list holds ends the command: the list is
-// reported as a file that cannot be read.
-template <typename Run>
-Outcome bounded_reading(const Run& run) {
-  model::MediaFolderMemo folders;
+// The Import of one list, or of a further list of a multiple Open (which
+// comes without dialogs, and whose token too long ends that Open).
+Outcome import_cmx(const std::string& given, bool further) {
+  LoadParams p;
+  p.select_text = "select a CMX EDL file to import...          ";
+  p.filter = frame::CMX_EDL.open_filter;
+  p.title = "import CMX EDLs";
+  p.options_caption = "Set options to load EDL";
+  p.format_tab = OptionTab::CMX;
+  p.working_text = "import EDL ...";
+  p.clear_copyall = true;
+  p.imported_prefix = "importing ";
+  p.imported_suffix = "";
+  frame::Import in(p, given, further);
+  if (!in.choose_file()) return Outcome::Refused;
+  in.disable_window();
+  // A file that is no CMX list is refused before it touches the session,
+  // the title or the log.
+  model::WholeText text;
+  if (!read_list(in.file(), text)) return Outcome::Failed;
+  CmxText t(text);
+  Header h = Header::Missing;
   try {
-    return run();
+    h = find_header(t, true);
   } catch (const InputTooLong&) {
-    SOURCE_OPEN_ERROR(QUELLDATEINAME, EFBIG);
+    // The file is named before it becomes the session's source.
+    SOURCE_OPEN_ERROR(in.file(), EFBIG);
     return Outcome::Failed;
   }
+  if (h != Header::Found) {
+    const char* refusal = h == Header::Samplitude ? "This is a Samplitude EDL!" : "force CMX EDL Header!";
+    HEADER_ERROR(refusal, refusal);
+    return Outcome::Failed;
+  }
+  in.app_title();
+  ui().create_log_head();
+  in.take_names();
+  // The title line is passed over under the bound of the reading.
+  if (!in.body([&t] {
+        t.rest();
+        return true;
+      }))
+    return Outcome::Failed;
+  IMPORT_SAMPLERATE = SAMPLERATE;
+  in.start();
+  if ((SAMPLERATE == 0 || FRAMERATE == 0) && !ask_rates()) return Outcome::Refused;
+  if (!in.body([&t] {
+        CmxBody(t, true).run();
+        table_after_body(t, true);
+        return true;
+      }))
+    return Outcome::Failed;
+  in.complete();
+  in.show_imported();
+  in.info_page();
+  in.enable_window();
+  in.caption();
+  return Outcome::Done;
 }
 
 }  // namespace
 
-// The load runs on the frame with several files: the first is loaded, the
-// others are imported behind it. The rates are asked after the reset, and
-// the log gets the collected messages once all files are read.
+// The Open takes several files: the first is loaded, the others are
+// imported behind it. The drop flag stays for the header check (a dropped
+// Samplitude EDL is refused without a box), the rates are asked after the
+// reset, and the log gets the collected messages once all files are read.
 Outcome LOAD_CMX(const std::string& drop_file) {
   LoadParams p;
   p.select_text = "select a CMX EDL file...          ";
@@ -1053,10 +1030,6 @@ Outcome LOAD_CMX(const std::string& drop_file) {
   // The head's version; the body tells the exact one.
   p.format_name = "CMX EDL";
   p.clear_copyall = true;
-  p.progress_first = true;
-  p.drop_flag_kept = true;
-  p.caption_inside = true;
-  p.log_appended_at_end = true;
   p.whole_check = [](std::string_view text) {
     CmxText t(text);
     const Header h = find_header(t, false);
@@ -1069,23 +1042,37 @@ Outcome LOAD_CMX(const std::string& drop_file) {
     if (h == Header::Missing) HEADER_ERROR("force CMX EDL Header!", "force CMX EDL Header!");
     return h == Header::Found;
   };
-  p.whole_name = [](std::string_view text) {
+  // The session log's head names the list's title.
+  const auto title = [](std::string_view text) {
     CmxText t(text);
     find_header(t, false);
     return t.rest();
   };
-  p.after_reset = [] {
-    SAMPLERATE = 0;
-    FRAMERATE = 0;
-    return ask_rates();
-  };
-  p.import_further = [](const std::string& file) { import_one(file, true); };
   const TextReader read = [](std::string_view text) { return READ_CMX(text, false); };
-  return RUN_LOAD(p, drop_file, read);
+
+  frame::Load load(p, drop_file, read);
+  if (!load.ask_replace()) return Outcome::Refused;
+  ui().progress(0);
+  if (!load.choose_files(true) || !load.options(true)) return Outcome::Refused;
+  if (!load.read_and_check(title)) return Outcome::Failed;
+  load.reset();
+  SAMPLERATE = 0;
+  FRAMERATE = 0;
+  if (!ask_rates()) return Outcome::Refused;
+  load.disable_window();
+  load.log_head(frame::LogFoot::Appended);
+  if (!load.body()) return Outcome::Failed;
+  load.complete();
+  load.fill();
+  load.info_page();
+  load.show_loaded();
+  load.end_protected();
+  if (!load.import_further([](const std::string& file) { import_cmx(file, true); })) return Outcome::Failed;
+  ui().append_log_messages();
+  load.loaded();
+  return Outcome::Done;
 }
 
-Outcome IMPORT_CMX(const std::string& file) {
-  return bounded_reading([&file] { return import_one(file, false); });
-}
+Outcome IMPORT_CMX(const std::string& file) { return import_cmx(file, false); }
 
 }  // namespace edl

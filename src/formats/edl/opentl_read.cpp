@@ -580,10 +580,24 @@ Outcome LOAD_OPENTL(const std::string& drop_file) {
   p.options_caption = "Set options to load EDL";
   p.format_tab = OptionTab::OpenTL;
   p.working_text = "loading OpenTL ...";
-  p.show_info_page = false;
   p.before_reset = opentl_header;
   p.header_test = [](ByteSource& s) { return OPENTL_HEADER_TEST(s, false); };
-  return RUN_LOAD(p, drop_file, [](ByteSource& s) { return READ_OPENTL(s, false); });
+  const Reader read = [](ByteSource& s) { return READ_OPENTL(s, false); };
+
+  // The usual order, without the Info page.
+  Load load(p, drop_file, read);
+  if (!load.ask_replace() || !load.choose_files() || !load.options()) return Outcome::Refused;
+  if (!load.read_and_check()) return Outcome::Failed;
+  load.disable_window();
+  load.reset();
+  load.log_head(LogFoot::Frame);
+  if (!load.body()) return Outcome::Failed;
+  load.complete();
+  load.fill();
+  load.end_protected();
+  load.show_loaded();
+  load.loaded();
+  return Outcome::Done;
 }
 
 Outcome IMPORT_OPENTL(const std::string& file) {

@@ -514,7 +514,6 @@ LoadParams vip_params(bool import) {
   p.filter = frame::SAMPLITUDE_VIP.open_filter;
   p.format_tab = OptionTab::Samplitude;
   p.clear_copyall = true;
-  p.close_session_log = !import;
   if (!import) {
     p.select_text = "select a Samplitude/Sequoia VIP...     ";
     p.title = "Open Samplitude/Sequoia VIP";
@@ -553,11 +552,28 @@ Outcome LOAD_VIP(const std::string& drop_file) {
     SOURCEEDLNAME = FILE_NAME_PART(QUELLDATEINAME);
     return true;
   };
-  return RUN_LOAD(p, drop_file, [](std::string& bytes) {
+  const WholeReader read = [](std::string& bytes) {
     SOURCEEDLNAME = FILE_NAME_PART(QUELLDATEINAME);
     EDL_VERSION.clear();
     return READ_VIP(bytes, false);
-  });
+  };
+
+  // The usual order; the session log file is closed before "loaded!".
+  Load load(p, drop_file, read);
+  if (!load.ask_replace() || !load.choose_files() || !load.options()) return Outcome::Refused;
+  if (!load.read_and_check()) return Outcome::Failed;
+  load.disable_window();
+  load.reset();
+  load.log_head(LogFoot::Frame);
+  if (!load.body()) return Outcome::Failed;
+  load.complete();
+  load.fill();
+  load.info_page();
+  load.end_protected();
+  load.show_loaded();
+  ui().close_session_log();
+  load.loaded();
+  return Outcome::Done;
 }
 
 Outcome IMPORT_VIP(const std::string& file) {

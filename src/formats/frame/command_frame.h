@@ -1,21 +1,17 @@
-// The frame of every format's Open, Import and Save commands: question,
-// dialogs, options dialog, reset, log head, status
-// texts, the checks before a save, the audio steps before the session file
-// is written and the endings that show the result. Each format's command
-// hands its texts and its reader or writer to one of the runners below; the
-// window is reached only through the UI port.
+// The frame of every format's Open, Import and Save commands: the steps
+// of the Open and Import (load_steps.h) and the Save: the checks before a
+// save, the options and save dialogs, the audio steps before the session
+// file is written and the endings that show the result. Each format's
+// command hands its texts and its reader or writer to one of the runners;
+// the window is reached only through the UI port.
 //
-// Globals read and written: EDL_IS_LOADED, DRAGNDROP, MULTILOAD, QUELLPFAD,
-// QUELLDATEINAME, CODE, IMPORT and the PREIMPORT counters, SELECTED_TRACKS,
-// TRACKANZAHL, OFFLINE_FILES, ONLINE_FILES, SAVEDAUDIODATEIEN,
-// MARKERANZAHL, SAMPLERATE, FRAMERATE, OVERLOADEDFADES, PHASENINVERTED,
-// SETDUMMY, EXPORT_ONLY_USED_FILES, MULTITRACK, SPLIT, COPYALL, PT5_RENAME,
-// CONVERT, FILES_UMNENNEN, EXT_CHANGE, MARKERTOCLIP, CLIPGAINOFFSET,
-// AUTOMATIONGAINOFFSET, WORT, ZIELDATEINAME, MELD, SPLIT_DAKTIVIERT.
-//
-// A cancel requested through the UI port leaves a load or import as the
-// Cancelled exception once the main window is enabled again; the command
-// runner at the UI boundary catches it.
+// Globals read and written by the Save: QUELLPFAD, QUELLDATEINAME,
+// SELECTED_TRACKS, TRACKANZAHL, OFFLINE_FILES, ONLINE_FILES,
+// SAVEDAUDIODATEIEN, MARKERANZAHL, SAMPLERATE, FRAMERATE, OVERLOADEDFADES,
+// PHASENINVERTED, SETDUMMY, EXPORT_ONLY_USED_FILES, MULTITRACK, SPLIT,
+// COPYALL, PT5_RENAME, CONVERT, FILES_UMNENNEN, EXT_CHANGE, MARKERTOCLIP,
+// CLIPGAINOFFSET, AUTOMATIONGAINOFFSET, WORT, ZIELDATEINAME, MELD,
+// SPLIT_DAKTIVIERT.
 #pragma once
 
 #include <functional>
@@ -24,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/frame/load_steps.h"
 #include "formats/frame/save_target.h"
 #include "formats/frame/writer_conventions.h"
 #include "model/byte_source.h"
@@ -32,193 +29,6 @@
 #include "model/ui_port.h"
 
 namespace frame {
-
-// Disables the main window for the protected part of a command and enables
-// it again however that part ends.
-class WindowGuard {
- public:
-  WindowGuard() { model::ui().enable_main_window(false); }
-  ~WindowGuard() { release(); }
-  WindowGuard(const WindowGuard&) = delete;
-  WindowGuard& operator=(const WindowGuard&) = delete;
-  void release() {
-    if (!released_) {
-      released_ = true;
-      model::ui().enable_main_window(true);
-    }
-  }
-
- private:
-  bool released_ = false;
-};
-
-// ---- load and import ---------------------------------------------------------
-
-struct LoadParams {
-  std::string select_text;       // status panel 0 while the open dialog is up
-  std::string filter;            // "Name (*.ext)|*.ext|All files (*.*)|*.*"
-  std::string title;             // open dialog title
-  std::string options_caption;   // options dialog caption
-  std::optional<model::OptionTab> format_tab;
-  std::string working_text;      // status panel 0 while reading
-  // Import completion: status panel 0 shows prefix + QUELLDATEINAME + suffix.
-  std::string imported_prefix = "... ";
-  std::string imported_suffix = " is imported";
-  // The format's checks of the opened source before the session is reset
-  // (open result, header): false ends the load with the session untouched.
-  // An import runs them before it changes anything either. A check that
-  // reads leaves the source where it found it.
-  std::function<bool(model::ByteSource& source)> before_reset;
-  // The format's header reading alone, run on the source before the session
-  // is reset (a load) or anything is imported: its questions get their
-  // default answers unseen and its boxes are held back. A file it refuses
-  // gives one box, the first it met, and leaves the session, the source
-  // name, caption and title as they were; the header's globals are set back
-  // either way and the reader reads the source again from its start.
-  std::function<bool(model::ByteSource& source)> header_test;
-  // EDL_VERSION of the session log's head for a format whose version only
-  // its body tells.
-  std::string format_name;
-  // What the load completion does beside the window fill. The OpenTL Open
-  // shows no Info page; the xls load offers no offline-media search (its
-  // one entry "*" names no file), and sets neither "loaded!" nor the
-  // progress bar back.
-  bool show_info_page = true;
-  bool offer_offline_search = true;
-  bool loaded_state = true;
-  // The VIP completions: COPYALL is cleared before the window fill (Open
-  // and Import), and the Open closes the session log file at its end.
-  bool clear_copyall = false;
-  bool close_session_log = false;
-  // The format's own end of a load that ran through, after the main window
-  // is enabled again and before the caption (the Nuendo XML load's notices,
-  // offline search and log foot).
-  std::function<void()> after_load;
-
-  // The formats read from memory (RUN_LOAD with a WholeReader or a
-  // TextReader): the file is read whole before the session is reset, and
-  // whole_check runs on its bytes with its box held back as before_reset's
-  // is; false ends the load with the session untouched. A token longer than
-  // any real file holds ends the check as a file that cannot be read, also
-  // with the session untouched.
-  std::function<bool(std::string_view bytes)> whole_check;
-  // The name the session log's head gives, read from the whole file's
-  // bytes once whole_check has passed (the CMX title line), under the same
-  // held box and the same bound.
-  std::function<std::string(std::string_view bytes)> whole_name;
-  // The format's own whole-file reading in place of the frame's open and
-  // read (PTX): run right after the options dialog, before "reseting ..."
-  // and before the source names change. False ends the load after it has
-  // told the user; the session is untouched.
-  std::function<bool(const std::string& file, std::string& bytes)> whole_read;
-  // The source is opened for a reader that holds only the block it reads
-  // (RUN_LOAD with a Reader): no size limit applies to the file.
-  bool streamed = false;
-  // The session log's head names the file (its name without the folder)
-  // instead of what a header test found.
-  bool name_from_file = false;
-  // Run after the reading and the offline-media search, before the window
-  // is filled (the PTX load's cleared events).
-  std::function<void()> before_fill;
-  // The session log's foot is the one of the loads that write their log
-  // line by line (create_log_foot) rather than the foot of a load without
-  // one of its own.
-  bool line_log_foot = false;
-  // A reader that fails writes the log foot and then shows this notice
-  // (PTX). Empty: no notice, and the foot comes when the protected part
-  // ends.
-  std::string failure_notice;
-  // No foot when the protected part ends: the command ends with
-  // append_log_messages (the collected messages and the foot) after the
-  // further files, before "loaded!" (CMX). A cancel writes neither.
-  bool log_appended_at_end = false;
-
-  // The CMX load's own order. progress_first: the progress bar goes to 0
-  // before the open dialog (also for a dropped file). drop_flag_kept:
-  // DRAGNDROP stays set until the command ends, so the checks before the
-  // reset see whether the file was dropped. after_reset: run right after
-  // the session is reset and before the main window is disabled (the rate
-  // chooser); false ends the load as refused, with the session empty.
-  // caption_inside: the caption and the "is loaded" text come before the
-  // main window is enabled again (and before after_load).
-  bool progress_first = false;
-  bool drop_flag_kept = false;
-  std::function<bool()> after_reset;
-  bool caption_inside = false;
-  // Several files: the open dialog allows several to be chosen; the first
-  // is loaded and, once its caption is set, each further one is handed to
-  // import_further with MULTILOAD set, until it clears MULTILOAD (a
-  // cancel) or the files end. MULTILOAD is clear again when the command
-  // ends. A token too long in a further file ends the command as that
-  // file's read error.
-  std::function<void(const std::string& file)> import_further;
-};
-
-// How a command ended.
-enum class Outcome {
-  Refused,  // ended before anything changed (No, Cancel, a check)
-  Failed,   // a header or file error was reported
-  Done,     // loaded, imported or saved
-};
-
-// The format's reading: header and sections from the source bytes. Returns
-// false after a header error it has reported (the completion is skipped).
-using Reader = std::function<bool(model::ByteSource& source)>;
-
-// The reading of a format read from memory: the whole file's bytes, which
-// it may change in place (and which are dropped after it).
-using WholeReader = std::function<bool(std::string& bytes)>;
-
-// The reading of a text format held whole in memory (CMX): the file's
-// bytes as read into huge pages, read only.
-using TextReader = std::function<bool(std::string_view text)>;
-
-// Open: load preamble, the reader, load completion. A non-empty drop_file
-// is a file dropped on the main window (no open dialog, no select text).
-Outcome RUN_LOAD(const LoadParams& p, const std::string& drop_file, const Reader& read);
-// The same for a format read from memory (see LoadParams::whole_check).
-Outcome RUN_LOAD(const LoadParams& p, const std::string& drop_file, const WholeReader& read);
-// The same for a text format held in memory. A string_view lambda also
-// converts to a WholeReader: pass it as a TextReader.
-Outcome RUN_LOAD(const LoadParams& p, const std::string& drop_file, const TextReader& read);
-
-// Import: import preamble, the reader, import completion. A non-empty file
-// is imported without the open dialog (the further files of a multiple
-// load, the session dump).
-Outcome RUN_IMPORT(const LoadParams& p, const Reader& read, const std::string& file = "");
-
-// The whole source as bytes, for the formats read from memory (VIP, Pro
-// Tools 5). A source that did not open gives no bytes.
-std::string READ_SOURCE_BYTES(model::ByteSource& source);
-
-// The sample-rate question of the Samplitude EDL, OpenTL and VIP imports:
-// true to go on (no question when the rates agree).
-bool ASK_DIFFERENT_SAMPLERATE();
-
-// The marker merge question of the marker readers during an import: true
-// to read the imported markers.
-bool ASK_MARKER_MERGE();
-
-// A session file, list or export source that cannot be read: status panel
-// 0 and FEHLER's box give "file is offline: " + path (missing, a folder, a
-// FIFO, a device, a link loop), "file is in use: " + path (no permission,
-// busy) or "Cannot read the file " + path (EFBIG: too large, or a token
-// longer than model::kMaxToken; EIO: a read error), with error as the
-// error number.
-void SOURCE_OPEN_ERROR(const std::string& path, int error);
-
-// A header error of a load or import: status panel 0 shows status_text and
-// FEHLER shows box_text in its error box.
-void HEADER_ERROR(const std::string& status_text, const std::string& box_text);
-
-// A file that was read but is not of the format: status panel 0 and an
-// error box say text, with no I/O result (there was no I/O error).
-void FORMAT_REFUSAL(const std::string& text);
-
-// The status text of a session file that did not open, with error as the
-// open's error number: "file is in use: " (no permission, busy) or "file is
-// offline: " (anything else), followed by QUELLDATEINAME.
-std::string OPEN_FAILURE_TEXT(int error);
 
 // ---- save ----------------------------------------------------------------------
 

@@ -148,31 +148,47 @@ frame::Outcome LOAD_NUENDO_XML(const std::string& drop_file) {
   p.working_text = "loading Nuendo XML ...";
   // The offline search comes after the notices, with the window enabled.
   p.offer_offline_search = false;
-  // Read a block at a time, never whole: no size limit applies. Checked
-  // before the session is reset: a file that cannot be opened, or that is
-  // no track archive, leaves the loaded session as it was.
-  p.streamed = true;
+  // Read a block at a time, never whole (stream_source below): no size
+  // limit applies. Checked before the session is reset: a file that cannot
+  // be opened, or that is no track archive, leaves the loaded session as it
+  // was.
   p.before_reset = [](ByteSource& source) { return XML_TRACKLIST_OK(source); };
   p.header_test = [](ByteSource&) {
     SOURCEEDLNAME = FILE_NAME_PART(QUELLDATEINAME);
     return true;
   };
-  p.after_load = [] {
-    if (PROJSTART < 0)
-      ui().ask(MsgKind::Notice, "Attention!\r\nProject offset is bigger when the first clip!", "Please Check!");
-    if (ANFANG_CLEARED_EDITS != nullptr)
-      ui().ask(MsgKind::Notice,
-               "Several clips removed!\r\nSave the Log file to check this clips! (see Program/Logfile)",
-               "Please Check!");
-    if (OFFLINE_FILES > 0) ui().search_offline_files(true);  // after the load's own fill
-    ui().create_log_foot();
-  };
-  return frame::RUN_LOAD(p, drop_file, frame::Reader([](ByteSource& source) {
+  const frame::Reader read = [](ByteSource& source) {
     SOURCEEDLNAME = FILE_NAME_PART(QUELLDATEINAME);
     EDL_VERSION.clear();
     source.seek(0);
     return READ_NUENDO_XML(source);
-  }));
+  };
+
+  frame::Load load(p, drop_file, read);
+  if (!load.ask_replace() || !load.choose_files() || !load.options()) return frame::Outcome::Refused;
+  load.stream_source();
+  if (!load.read_and_check()) return frame::Outcome::Failed;
+  load.disable_window();
+  load.reset();
+  load.log_head(frame::LogFoot::Frame);
+  if (!load.body()) return frame::Outcome::Failed;
+  load.complete();
+  load.fill();
+  load.info_page();
+  load.end_protected();
+  // The notices, the offline search after the load's own fill, and the
+  // log's foot, with the window enabled.
+  if (PROJSTART < 0)
+    ui().ask(MsgKind::Notice, "Attention!\r\nProject offset is bigger when the first clip!", "Please Check!");
+  if (ANFANG_CLEARED_EDITS != nullptr)
+    ui().ask(MsgKind::Notice,
+             "Several clips removed!\r\nSave the Log file to check this clips! (see Program/Logfile)",
+             "Please Check!");
+  if (OFFLINE_FILES > 0) ui().search_offline_files(true);
+  ui().create_log_foot();
+  load.show_loaded();
+  load.loaded();
+  return frame::Outcome::Done;
 }
 
 }  // namespace nuendo

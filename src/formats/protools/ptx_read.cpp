@@ -14,6 +14,7 @@
 #include "model/konstanten.h"
 #include "model/media_files.h"
 #include "model/messages.h"
+#include "model/path_parts.h"
 #include "model/pruefen.h"
 #include "model/ui_port.h"
 
@@ -305,6 +306,9 @@ bool READ_PTX(std::string_view file_bytes) {
   return LOADPTXSESSION(image);
 }
 
+// The Open reads and checks the file itself before anything of the session
+// changes, names the log after the file, writes its log line by line, and
+// clears the events the reading left before the window is filled.
 frame::Outcome LOAD_PTX(const std::string& drop_file) {
   frame::LoadParams p;
   p.select_text = "select a ProTools PTX Session...          ";
@@ -313,31 +317,46 @@ frame::Outcome LOAD_PTX(const std::string& drop_file) {
   p.options_caption = "Set options to load Session";
   p.working_text = "loading ProTools PTX Session ...";
   p.format_name = "...see below...";
-  p.name_from_file = true;
-  // The file is read and checked before anything of the session changes.
-  p.whole_read = [](const std::string& file, std::string& image) {
-    if (const int code = READ_WHOLE_FILE(file, image); code != 0) {
-      frame::SOURCE_OPEN_ERROR(file, code);
-      return false;
-    }
-    const std::string refusal = PTX_REFUSAL(image);
-    if (refusal.empty()) return true;
-    frame::FORMAT_REFUSAL("Not a readable PTX session: " + refusal);
-    return false;
-  };
-  // The file access error: what was read stays, the window is not filled
-  // again.
-  p.line_log_foot = true;
-  p.failure_notice = "upps... File access error. Check it please!";
-  p.before_fill = CLEAR_EVENTS;
-  return frame::RUN_LOAD(p, drop_file, [](std::string& image) {
+  const frame::WholeReader read = [](std::string& image) {
     CHGROESSE = 0;
     if (!LOADPTXSESSION(image)) return false;
     image = std::string();
     CHECK_EVENTS();
     SORTIERE_EVENTS();
     return true;
-  });
+  };
+
+  frame::Load load(p, drop_file, read);
+  if (!load.ask_replace() || !load.choose_files() || !load.options()) return frame::Outcome::Refused;
+  std::string image;
+  if (const int code = READ_WHOLE_FILE(load.file(), image); code != 0) {
+    frame::SOURCE_OPEN_ERROR(load.file(), code);
+    return frame::Outcome::Failed;
+  }
+  if (const std::string refusal = PTX_REFUSAL(image); !refusal.empty()) {
+    frame::FORMAT_REFUSAL("Not a readable PTX session: " + refusal);
+    return frame::Outcome::Failed;
+  }
+  load.take_read(std::move(image));
+  load.log_name(FILE_NAME_PART(QUELLDATEINAME));
+  load.disable_window();
+  load.reset();
+  load.log_head(frame::LogFoot::Line);
+  if (!load.body()) {
+    // The file access error: what was read stays, the window is not filled
+    // again.
+    load.log_foot();
+    ui().ask(MsgKind::Notice, "upps... File access error. Check it please!", "");
+    return frame::Outcome::Failed;
+  }
+  load.complete();
+  CLEAR_EVENTS();
+  load.fill();
+  load.info_page();
+  load.end_protected();
+  load.show_loaded();
+  load.loaded();
+  return frame::Outcome::Done;
 }
 
 }  // namespace protools

@@ -737,6 +737,82 @@ TEST_F(Cmx, OpenWithSeveralFilesLoadsTheFirstAndImportsTheRest) {
   EXPECT_TRUE(ui.window_enabled.back());
 }
 
+// The port with the steps of a CMX Open and Import in the order they came.
+class CmxOrderUi : public RecordingUi {
+ public:
+  std::vector<std::string> steps;
+  // The progress bar as the command sets it back (the reading moves it on).
+  void progress(int percent) override {
+    if (percent == 0) steps.push_back("progress 0");
+  }
+  bool open_dialog(const FileDialogRequest& req, std::vector<std::string>& chosen) override {
+    steps.push_back(req.multiple ? "dialog several" : "dialog one");
+    return RecordingUi::open_dialog(req, chosen);
+  }
+  int options_dialog(const OptionsRequest& req) override {
+    steps.push_back("options");
+    return RecordingUi::options_dialog(req);
+  }
+  bool choose_rates(const RateRequest& req, int& samplerate, int& framerate) override {
+    steps.push_back("rates");
+    return RecordingUi::choose_rates(req, samplerate, framerate);
+  }
+  void session_reset() override { steps.push_back("reset"); }
+  void enable_main_window(bool enabled) override { steps.push_back(enabled ? "window on" : "window off"); }
+  void create_log_head() override { steps.push_back("head " + SOURCEEDLNAME); }
+  void create_log_food() override { steps.push_back("foot"); }
+  void fill_window() override { steps.push_back("fill"); }
+  void show_info_page() override { steps.push_back("info"); }
+  void set_caption(const std::string& caption) override { steps.push_back("caption " + caption); }
+  void set_app_title(const std::string& title) override { steps.push_back("title " + title); }
+  void append_log_messages() override { steps.push_back("append log"); }
+  void status(int panel, const std::string& text) override {
+    if (panel == 2 || text.rfind("importing ", 0) == 0) steps.push_back(text);
+    RecordingUi::status(panel, text);
+  }
+  Answer ask(MsgKind kind, const std::string& text, const std::string& caption) override {
+    steps.push_back("box " + text.substr(0, text.find('\r')));
+    return RecordingUi::ask(kind, text, caption);
+  }
+};
+
+TEST_F(Cmx, OpenAndImportRunTheirStepsInTheirOrder) {
+  const std::string a = dir.write("a.edl", CmxLines({"TITLE: A", edit("001", "RA", "A", "C", "00:00:00:00", "00:00:01:00", "01:00:00:00", "01:00:01:00")}));
+  const std::string b = dir.write("b.edl", CmxLines({"TITLE: B", edit("001", "RB", "A", "C", "00:00:00:00", "00:00:01:00", "01:00:05:00", "01:00:06:00")}));
+  const std::string c = dir.write("c.edl", "no header here\n");
+  CmxOrderUi order;
+  order.open_files.push_back(std::vector<std::string>{a, c, b});
+  // The Open: the progress bar first, the rates after the reset and before
+  // the window is disabled, the caption inside the protected part, each
+  // further file imported behind it (one that is no list refused with its
+  // box) and the collected messages appended once all are read.
+  EXPECT_EQ(edl::LOAD_CMX(), frame::Outcome::Done);
+  const std::vector<std::string> open = {
+      "progress 0", "dialog several", "options", "reset", "rates", "window off", "head A", "title Quarvelintor a.edl",
+      "fill", "info", "caption Quarvelintor7 .. a.edl", "window on",
+      // c.edl
+      "window off", "box force CMX EDL Header!", "window on",
+      // b.edl
+      "window off", "title Quarvelintor a.edl", "head A", "fill", "importing " + b, "info", "window on",
+      "caption Quarvelintor7 .. b.edl",
+      "append log", "progress 0", "loaded!"};
+  EXPECT_EQ(order.steps, open);
+  EXPECT_EQ(TRACKANZAHL, 2);
+  EXPECT_FALSE(DRAGNDROP);
+  EXPECT_EQ(MULTILOAD, 0);
+
+  // The Import through its dialogs: no rates asked when the session has
+  // them.
+  order.steps.clear();
+  order.open_files.push_back(std::vector<std::string>{a});
+  EXPECT_EQ(edl::IMPORT_CMX(), frame::Outcome::Done);
+  const std::vector<std::string> import = {
+      "dialog one", "options", "window off", "title Quarvelintor b.edl", "head A", "fill", "importing " + a, "info",
+      "window on", "caption Quarvelintor7 .. a.edl"};
+  EXPECT_EQ(order.steps, import);
+  EXPECT_EQ(TRACKANZAHL, 3);
+}
+
 TEST_F(Cmx, HeaderErrorsLeaveTheSession) {
   struct Case {
     const char* text;

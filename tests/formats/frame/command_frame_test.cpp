@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "adl_text.h"
+#include "formats/edl/adl_text.h"
 #include "formats/edl/aes31_read.h"
 #include "formats/edl/aes31_write.h"
 #include "formats/edl/opentl_write.h"
@@ -224,15 +224,16 @@ class StepUi : public RecordingUi {
   }
 };
 
-// A whole-file load through each of the frame's members for it, over a
-// session already loaded: what ran in which order, and what stayed.
+// A whole-file load through the steps a format that reads the file itself
+// puts in its order, over a session already loaded: what ran in which
+// order, and what stayed.
 struct WholeLoad {
   const char* name;
   bool check_passes;   // whole_check's verdict (a box when it refuses)
-  bool own_read;       // whole_read instead of the frame's open and read
+  bool own_read;       // the load reads the file itself instead of read_and_check
   bool own_read_passes;
   bool reader_passes;  // the reader's verdict
-  bool notice;         // failure_notice and line_log_foot
+  bool notice;         // a line-by-line log, and a notice after a failed reading
   frame::Outcome outcome;
   std::vector<std::string> steps;
 };
@@ -250,31 +251,57 @@ TEST_P(FrameWholeLoad, StepsAndWhatStays) {
   frame::LoadParams p;
   p.format_name = "Whole";
   p.working_text = "loading whole ...";
-  p.name_from_file = true;
   p.whole_check = [&](std::string_view bytes) {
     steps.steps.push_back("check " + std::to_string(bytes.size()));
     if (!c.check_passes) model::ui().ask(MsgKind::Error, "not whole", "ERROR");
     return c.check_passes;
   };
-  if (c.own_read)
-    p.whole_read = [&](const std::string& path, std::string& bytes) {
-      steps.steps.push_back("own read " + FILE_NAME_PART(path));
-      if (!c.own_read_passes) {
-        model::ui().ask(MsgKind::Error, "cannot read", "ERROR");
-        return false;
-      }
-      bytes = "own";
-      return true;
-    };
-  p.before_fill = [&] { steps.steps.push_back("before fill"); };
-  if (c.notice) {
-    p.line_log_foot = true;
-    p.failure_notice = "access error";
-  }
-  const frame::Outcome out = frame::RUN_LOAD(p, file, [&](std::string& bytes) {
+  const auto own_read = [&](const std::string& path, std::string& bytes) {
+    steps.steps.push_back("own read " + FILE_NAME_PART(path));
+    if (!c.own_read_passes) {
+      model::ui().ask(MsgKind::Error, "cannot read", "ERROR");
+      return false;
+    }
+    bytes = "own";
+    return true;
+  };
+  const frame::WholeReader read = [&](std::string& bytes) {
     steps.steps.push_back("read " + std::to_string(bytes.size()));
     return c.reader_passes;
-  });
+  };
+  // The steps in the order of a load that may read the file itself, names
+  // its log after the file, runs a step before the fill and may end a failed
+  // reading with a notice.
+  const frame::Outcome out = [&] {
+    frame::Load load(p, file, read);
+    if (!load.ask_replace() || !load.choose_files() || !load.options()) return frame::Outcome::Refused;
+    if (c.own_read) {
+      std::string bytes;
+      if (!own_read(load.file(), bytes)) return frame::Outcome::Failed;
+      load.take_read(std::move(bytes));
+    } else if (!load.read_and_check()) {
+      return frame::Outcome::Failed;
+    }
+    load.log_name(FILE_NAME_PART(QUELLDATEINAME));
+    load.disable_window();
+    load.reset();
+    load.log_head(c.notice ? frame::LogFoot::Line : frame::LogFoot::Frame);
+    if (!load.body()) {
+      if (c.notice) {
+        load.log_foot();
+        model::ui().ask(MsgKind::Notice, "access error", "");
+      }
+      return frame::Outcome::Failed;
+    }
+    load.complete();
+    steps.steps.push_back("before fill");
+    load.fill();
+    load.info_page();
+    load.end_protected();
+    load.show_loaded();
+    load.loaded();
+    return frame::Outcome::Done;
+  }();
   EXPECT_EQ(out, c.outcome);
   EXPECT_EQ(steps.steps, c.steps);
   const bool reset = std::find(c.steps.begin(), c.steps.end(), "reset") != c.steps.end();
@@ -341,14 +368,15 @@ class OrderUi : public StepUi {
   }
 };
 
-// A text load through the members of the several-file order, alone and
-// together: what ran in which order, and what the command leaves behind.
+// A text load through the steps of the several-file order, in the frame's
+// usual order and in the CMX Open's: what ran in which order, and what the
+// command leaves behind.
 struct TextLoad {
   const char* name;
-  bool cmx_order;     // progress_first, drop_flag_kept, after_reset, caption_inside, log_appended_at_end
-  int further;        // files chosen beside the first (import_further set when > 0)
+  bool cmx_order;     // the steps in the CMX Open's order
+  int further;        // files chosen beside the first (the dialog allows several when > 0)
   bool dropped;       // the file comes dropped, not through the dialog
-  bool rates_chosen;  // after_reset's verdict
+  bool rates_chosen;  // the answer to the rates asked after the reset
   enum Fault { None, OverlongCheck, OverlongName, OverlongFurther, StopFurther, Cancel } fault;
   frame::Outcome outcome;  // none: the load left as Cancelled
   std::vector<std::string> steps;
@@ -375,33 +403,61 @@ TEST_P(FrameTextLoad, StepsAndWhatStays) {
     if (c.fault == TextLoad::OverlongCheck) throw model::InputTooLong();
     return text.substr(0, 6) == "TITLE:";
   };
-  p.whole_name = [&](std::string_view text) {
+  const auto name = [&](std::string_view text) {
     order.steps.push_back("name");
     if (c.fault == TextLoad::OverlongName) throw model::InputTooLong();
     return std::string(text.substr(7, 5));
   };
-  if (c.cmx_order) {
-    p.progress_first = p.drop_flag_kept = p.caption_inside = p.log_appended_at_end = true;
-    p.after_reset = [&] {
-      order.steps.push_back("after reset");
-      return c.rates_chosen;
-    };
-  }
-  if (c.further > 0)
-    p.import_further = [&](const std::string& file) {
-      order.steps.push_back("import " + FILE_NAME_PART(file) + (MULTILOAD != 0 ? " multiple" : ""));
-      if (c.fault == TextLoad::OverlongFurther) throw model::InputTooLong();
-      if (c.fault == TextLoad::StopFurther) MULTILOAD = 0;
-    };
+  const auto further = [&](const std::string& file) {
+    order.steps.push_back("import " + FILE_NAME_PART(file) + (MULTILOAD != 0 ? " multiple" : ""));
+    if (c.fault == TextLoad::OverlongFurther) throw model::InputTooLong();
+    if (c.fault == TextLoad::StopFurther) MULTILOAD = 0;
+  };
   const frame::TextReader read = [&](std::string_view text) {
     order.steps.push_back("read " + std::to_string(text.size()));
     if (c.fault == TextLoad::Cancel) throw model::Cancelled();
     return true;
   };
+  // The steps in the frame's usual order, or in the order of the CMX Open
+  // (the progress bar first, the drop flag kept for the check, the rates
+  // asked after the reset, the caption inside the protected part and the
+  // log appended after the further files).
+  const auto run = [&] {
+    frame::Load load(p, c.dropped ? files.front() : std::string(), read);
+    if (!load.ask_replace()) return frame::Outcome::Refused;
+    if (c.cmx_order) model::ui().progress(0);
+    if (!load.choose_files(c.further > 0) || !load.options(c.cmx_order)) return frame::Outcome::Refused;
+    if (!load.read_and_check(name)) return frame::Outcome::Failed;
+    if (c.cmx_order) {
+      load.reset();
+      order.steps.push_back("after reset");
+      if (!c.rates_chosen) return frame::Outcome::Refused;
+      load.disable_window();
+    } else {
+      load.disable_window();
+      load.reset();
+    }
+    load.log_head(c.cmx_order ? frame::LogFoot::Appended : frame::LogFoot::Frame);
+    if (!load.body()) return frame::Outcome::Failed;
+    load.complete();
+    load.fill();
+    load.info_page();
+    if (c.cmx_order) {
+      load.show_loaded();
+      load.end_protected();
+    } else {
+      load.end_protected();
+      load.show_loaded();
+    }
+    if (!load.import_further(further)) return frame::Outcome::Failed;
+    if (c.cmx_order) model::ui().append_log_messages();
+    load.loaded();
+    return frame::Outcome::Done;
+  };
 
   std::optional<frame::Outcome> out;
   try {
-    out = frame::RUN_LOAD(p, c.dropped ? files.front() : std::string(), read);
+    out = run();
   } catch (const model::Cancelled&) {
   }
   if (c.fault == TextLoad::Cancel) EXPECT_FALSE(out.has_value());
@@ -461,7 +517,7 @@ INSTANTIATE_TEST_SUITE_P(
                  TextLoad::OverlongFurther, frame::Outcome::Failed,
                  {"progress 0", "dialog several", "check chosen", "name", "reset", "after reset", "window off",
                   "head first / Text", "read 13", "fill", "caption Quarvelintor7 .. a.edl", "window on",
-                  "import b.edl multiple", "box Cannot read the file a.edl\r\nIO-Error Nr 27"}},
+                  "import b.edl multiple", "box Cannot read the file b.edl\r\nIO-Error Nr 27"}},
         TextLoad{"a_cancel_writes_no_log_end", true, 1, false, true, TextLoad::Cancel, frame::Outcome::Done,
                  {"progress 0", "dialog several", "check chosen", "name", "reset", "after reset", "window off",
                   "head first / Text", "read 13", "reset", "fill", "caption Quarvelintor7", "window on"}}),
