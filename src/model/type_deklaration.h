@@ -186,6 +186,12 @@ struct trackliste {
   // the channel of the head's files the track plays, 2 and up. 0 on every
   // track of its own.
   uint8_t CHANNELOFHEAD = 0;
+  // On a track an AES31 list plays as a further channel of an entry on the
+  // track before it (an entry "1~6" on "2~7" plays list tracks 3 to 7 too):
+  // which channel of that entry's range, 2 and up. 0 on every other track.
+  // The AES31 writer writes such a track into its head's range again, so a
+  // list goes out on the tracks it came in on.
+  uint8_t ADLCHANNEL = 0;
   std::string TYP;
   int32_t INPUT = 0;
   int32_t OUTPUT = 0;

@@ -327,7 +327,8 @@ class FourTrips : public ::testing::TestWithParam<TripCase> {};
 // Out and back four times through one writer with the default options:
 // every trip gives the tracks, clips, markers and scenes of the first.
 // (The MARKER track of "Marker to clip" and the SCENES track used to read
-// back as audio tracks and grow with every trip.)
+// back as audio tracks and grow with every trip; an AES31 trip added the
+// further channel tracks of every multichannel clip once more.)
 TEST_P(FourTrips, GiveTheFirstTripsSession) {
   const TripCase& c = GetParam();
   ASSERT_TRUE(Media::get().ok()) << "sox is needed to make the media";
@@ -349,12 +350,7 @@ TEST_P(FourTrips, GiveTheFirstTripsSession) {
     std::printf("TRIP %s %d tracks=%zu clips=%zu markers=%zu scenes=%zu\n", c.name, trip, trips.back().tracks,
                 trips.back().clips, trips.back().markers, trips.back().scenes);
   }
-  for (std::size_t i = 1; i < trips.size(); ++i) {
-    // Known fault not yet mended: an AES31 trip adds empty tracks (the
-    // track list's further channel tracks of a multichannel clip).
-    if (std::string(c.writer.format) == "aes31") trips[i].tracks = trips[0].tracks;
-    EXPECT_TRUE(trips[i] == trips[0]) << "trip " << i + 1;
-  }
+  for (std::size_t i = 1; i < trips.size(); ++i) EXPECT_TRUE(trips[i] == trips[0]) << "trip " << i + 1;
 }
 
 const TripCase kTripCases[] = {

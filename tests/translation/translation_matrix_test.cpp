@@ -3,7 +3,7 @@
 // through one writer, loaded back and compared clip by clip with what it
 // was, within what the written format can carry (the table kCarries, each
 // line with its reason). A second trip through the same writer must give
-// the same session as the first.
+// the same session as the first, on as many tracks.
 //
 // A clip is compared per channel it plays ("voice"): a stereo clip is two
 // voices whether it plays a stereo file or two split channel files, so a
@@ -1015,6 +1015,8 @@ TEST_P(Translation, KeepsWhatTheFormatCarries) {
       } else {
         const Outcome o2 = compare(after, again, "");
         for (const Difference& d : o2.diffs) diffs.push_back({kSecondTrip, kAspectName[d.aspect] + (": " + d.text)});
+        if (again.tracks != after.tracks)
+          diffs.push_back({kSecondTrip, "tracks " + std::to_string(after.tracks) + " -> " + std::to_string(again.tracks)});
       }
     }
   }
@@ -1090,13 +1092,7 @@ TEST_P(DefaultOptions, TripsGiveTheFirstTripsSession) {
     const Outcome o = compare(trips[0], trips[i], "");
     for (const Difference& d : o.diffs)
       ADD_FAILURE() << r.id << " -> " << w.id << " trip " << i + 1 << " " << kAspectName[d.aspect] << ": " << d.text;
-    // Known fault not yet mended: an AES31 trip adds empty tracks (the
-    // track list's further channel tracks of a multichannel clip).
-    if (std::string(w.id) == "aes31" && trips[i].tracks != trips[0].tracks)
-      std::printf("KNOWN FAULT %s -> aes31 defaults: tracks %d -> %d over trip %zu\n", r.id, trips[0].tracks,
-                  trips[i].tracks, i + 1);
-    else
-      EXPECT_EQ(trips[i].tracks, trips[0].tracks) << "trip " << i + 1;
+    EXPECT_EQ(trips[i].tracks, trips[0].tracks) << "trip " << i + 1;
     EXPECT_EQ(trips[i].clips, trips[0].clips) << "trip " << i + 1;
     EXPECT_EQ(trips[i].markers.size(), trips[0].markers.size()) << "trip " << i + 1;
   }

@@ -278,6 +278,9 @@ class Aes31Reader {
 
   // The track with this POSITION, the last one found tested first.
   TRACKZEIGER track_at(int64_t pos);
+  // Marks the tracks after the first of an entry's destination range as
+  // the range's further channels (ADLCHANNEL).
+  void mark_range(TRACKZEIGER head, int64_t first, int64_t last);
   void index_tracks();
   void fade(bool in, EVENTZEIGER c);
 
@@ -481,6 +484,21 @@ TRACKZEIGER Aes31Reader::track_at(int64_t pos) {
   index_tracks();
   auto it = by_position_.find(pos);
   return it == by_position_.end() ? nullptr : it->second;
+}
+
+// A range wider than this many tracks marks none beyond it: no file plays
+// more channels.
+constexpr int64_t kMaxRangeChannels = 64;
+
+void Aes31Reader::mark_range(TRACKZEIGER head, int64_t first, int64_t last) {
+  if (last <= first) return;
+  const int64_t end = std::min(last, first + kMaxRangeChannels - 1);
+  for (int64_t n = first + 1; n <= end; ++n) {
+    TRACKZEIGER t = track_at(n + PREIMPORT_TRACKANZAHL);
+    if (t == nullptr || t == head) continue;
+    // The first entry to cover a track names its channel.
+    if (t->ADLCHANNEL == 0) t->ADLCHANNEL = static_cast<uint8_t>(n - first + 1);
+  }
 }
 
 // ---- source index -------------------------------------------------------------------
@@ -788,6 +806,9 @@ void Aes31Reader::LESE_EDITS_AES() {
     next();
     const int64_t number = clamp_number(STRTOVAL(INHALT));
     const bool pair = channels == "1~2" && INHALT == std::to_string(number) + "~" + std::to_string(number + 1);
+    // The last track of a destination range ("2~7"), the first for one track.
+    const std::size_t tilde = INHALT.find('~');
+    const int64_t last_number = tilde == std::string::npos ? number : clamp_number(STRTOVAL(INHALT.substr(tilde + 1)));
     const int64_t dest = number + PREIMPORT_TRACKANZAHL;
     if (number == 0) {
       SET_IORESULT(0);
@@ -819,6 +840,7 @@ void Aes31Reader::LESE_EDITS_AES() {
       continue;
     }
     last_track_ = track;
+    mark_range(track, number, last_number);
     auto [form, first] = pair_events_.try_emplace(track, pair);
     if (!first && !pair) form->second = false;
 

@@ -23,7 +23,9 @@
 #include <cstdio>
 #include <ctime>
 #include <random>
+#include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "formats/edl/aes31_read.h"
 #include "formats/frame/format_names.h"
@@ -91,8 +93,7 @@ uint32_t clock_seed() {
 
 // Running state of one save.
 struct Run {
-  int32_t adl_track = 0;  // counted over the selected tracks, each as wide as it plays
-  int32_t entry = 0;      // counted over all written clips
+  int32_t entry = 0;  // counted over all written clips
 };
 
 // The channels a written clip plays: every channel of its online
@@ -133,29 +134,65 @@ int32_t track_width(TRACKZEIGER t, const SaveMedia& media, const std::unordered_
   return w;
 }
 
-void TRACKLIST_SCHREIBEN_AES(OutFile& f) {
-  const SaveMedia media;
+// A written track's place in the list: its first list track and the list
+// tracks its clips play on from there.
+struct Placed {
+  TRACKZEIGER t;
+  int32_t first;
+  int32_t width;
+};
+
+// The list's tracks (list track n is names[n - 1]) and where each written
+// track goes. A track plays its clips from its first list track on, over
+// as many list tracks as it is wide. The further list tracks of that range
+// are the tracks an AES31 list gave these channels (ADLCHANNEL), where they
+// follow the track and play no more than one channel: they keep their
+// names and their own clips there, so a list read in is written out on the
+// same tracks. A further list track no such track fills is named after the
+// track ("-L" and "-R" for a pair, else the channel number).
+struct Layout {
+  std::vector<std::string> names;
+  std::vector<Placed> placed;
+};
+
+Layout LIST_LAYOUT(const SaveMedia& media) {
+  Layout l;
   const auto spread = spread_channel_tracks();
-  int32_t n = 0;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     if (!WRITES_TRACK(t)) continue;
-    ++n;
     const int32_t width = track_width(t, media, spread);
-    if (width == 2) {
-      NEUEZEILE(f, EINRUECK, true, "(Track)   " + std::to_string(n) + "   " + quoted(t->NAME + "-L"));
-      ++n;
-      NEUEZEILE(f, EINRUECK, true, "(Track)   " + std::to_string(n) + "   " + quoted(t->NAME + "-R"));
+    const int32_t first = static_cast<int32_t>(l.names.size()) + 1;
+    l.placed.push_back({t, first, width});
+    // The channel tracks behind t, by channel.
+    std::vector<TRACKZEIGER> channel(static_cast<std::size_t>(width) + 1, nullptr);
+    int32_t filled = 1;
+    TRACKZEIGER last = t;
+    for (TRACKZEIGER u = t->NEXT; u != nullptr && width > 1; u = u->NEXT) {
+      if (!WRITES_TRACK(u)) continue;
+      if (u->ADLCHANNEL <= filled || u->ADLCHANNEL > width || track_width(u, media, spread) != 1) break;
+      filled = u->ADLCHANNEL;
+      channel[static_cast<std::size_t>(filled)] = u;
+      last = u;
+    }
+    if (width == 2 && channel[2] == nullptr) {
+      l.names.push_back(t->NAME + "-L");
+      l.names.push_back(t->NAME + "-R");
     } else {
-      // The first list track carries the track's name and its clips; the
-      // further channels are numbered after it.
-      NEUEZEILE(f, EINRUECK, true, "(Track)   " + std::to_string(n) + "   " + quoted(t->NAME));
+      l.names.push_back(t->NAME);
       for (int32_t k = 2; k <= width; ++k) {
-        ++n;
-        NEUEZEILE(f, EINRUECK, true,
-                  "(Track)   " + std::to_string(n) + "   " + quoted(t->NAME + " " + std::to_string(k)));
+        const TRACKZEIGER u = channel[static_cast<std::size_t>(k)];
+        if (u != nullptr) l.placed.push_back({u, first + k - 1, 1});
+        l.names.push_back(u != nullptr ? u->NAME : t->NAME + " " + std::to_string(k));
       }
     }
+    t = last;
   }
+  return l;
+}
+
+void TRACKLIST_SCHREIBEN_AES(OutFile& f, const Layout& layout) {
+  for (std::size_t i = 0; i < layout.names.size(); ++i)
+    NEUEZEILE(f, EINRUECK, true, "(Track)   " + std::to_string(i + 1) + "   " + quoted(layout.names[i]));
 }
 
 void SOURCE_FILES_SCHREIBEN_AES(OutFile& f) {
@@ -182,14 +219,12 @@ void SOURCE_FILES_SCHREIBEN_AES(OutFile& f) {
   }
 }
 
-void EVENTS_SCHREIBEN_AES(OutFile& f, Run& run) {
+void EVENTS_SCHREIBEN_AES(OutFile& f, Run& run, const Layout& layout) {
   const SaveMedia media;
-  const auto spread = spread_channel_tracks();
-  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
-    if (!WRITES_TRACK(t)) continue;
-    const int32_t first_track = run.adl_track + 1;
-    const int32_t width = track_width(t, media, spread);
-    run.adl_track += width;
+  for (const Placed& place : layout.placed) {
+    const TRACKZEIGER t = place.t;
+    const int32_t first_track = place.first;
+    const int32_t width = place.width;
     STATUS("write track: " + std::to_string(t->POSITION));
     // A track of a pair of channels plays every clip on both; a wider one
     // plays each clip on as many tracks as the clip has channels, from its
@@ -263,7 +298,7 @@ std::string pan_text(const std::string& value) {
   return (r > 0 ? "+" : "") + std::to_string(r);
 }
 
-void AUTOMATION_SCHREIBEN_AES(OutFile& f, Automation kind) {
+void AUTOMATION_SCHREIBEN_AES(OutFile& f, Automation kind, const Layout& layout) {
   if (!SAVE_AUTOMATION_DATA) return;
   static const char* const kStatus[] = {"write volume automation track ", "write mute automation track ",
                                         "write panning automation track "};
@@ -272,15 +307,11 @@ void AUTOMATION_SCHREIBEN_AES(OutFile& f, Automation kind) {
   // stereo track's "-L" number, its second pan lane the "-R" number), so a
   // loader finds the same track also behind a stereo track or an
   // unselected one.
-  const SaveMedia media;
-  const auto spread = spread_channel_tracks();
-  int32_t adl_track = 0;
-  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
+  for (const Placed& place : layout.placed) {
+    const TRACKZEIGER t = place.t;
     STATUS(kStatus[static_cast<int>(kind)] + std::to_string(t->POSITION) + "...");
-    if (!WRITES_TRACK(t)) continue;
-    const std::string num = std::to_string(++adl_track);
-    const int32_t width = track_width(t, media, spread);
-    adl_track += width - 1;
+    const std::string num = std::to_string(place.first);
+    const int32_t width = place.width;
     if (kind == Automation::Volume) {
       for (GAINZEIGER g = t->GAINLISTE; g != nullptr; g = g->NEXT)
         NEUEZEILE(f, EINRUECK, true,
@@ -291,7 +322,7 @@ void AUTOMATION_SCHREIBEN_AES(OutFile& f, Automation kind) {
       // The second lane of a track that plays a pair of channels pans the
       // right channel: the "-R" track's pan.
       if (width >= 2) {
-        const std::string right = std::to_string(adl_track - width + 2);
+        const std::string right = std::to_string(place.first + 1);
         for (PANZEIGER p = t->PANLISTE2; p != nullptr; p = p->NEXT)
           NEUEZEILE(f, EINRUECK, true, "(PP)  " + right + "  " + tc(p->POSITION) + "  " + pan_text(p->VALUE));
       }
@@ -303,9 +334,9 @@ void AUTOMATION_SCHREIBEN_AES(OutFile& f, Automation kind) {
 }
 
 // The three automation lists, one writer behind them.
-void VOLUME_SCHREIBEN_AES(OutFile& f) { AUTOMATION_SCHREIBEN_AES(f, Automation::Volume); }
-void MUTE_SCHREIBEN_AES(OutFile& f) { AUTOMATION_SCHREIBEN_AES(f, Automation::Mute); }
-void PAN_SCHREIBEN_AES(OutFile& f) { AUTOMATION_SCHREIBEN_AES(f, Automation::Pan); }
+void VOLUME_SCHREIBEN_AES(OutFile& f, const Layout& l) { AUTOMATION_SCHREIBEN_AES(f, Automation::Volume, l); }
+void MUTE_SCHREIBEN_AES(OutFile& f, const Layout& l) { AUTOMATION_SCHREIBEN_AES(f, Automation::Mute, l); }
+void PAN_SCHREIBEN_AES(OutFile& f, const Layout& l) { AUTOMATION_SCHREIBEN_AES(f, Automation::Pan, l); }
 
 // A section: its tag at level 1, its lines at level 2.
 template <class F>
@@ -437,14 +468,16 @@ void WRITE_AES31(OutFile& f) {
   tag(f, "</SYSTEM>");
 
   Run run;
-  section(f, "<TRACKLIST>", "</TRACKLIST>", [&] { TRACKLIST_SCHREIBEN_AES(f); });
+  const SaveMedia media;
+  const Layout layout = LIST_LAYOUT(media);
+  section(f, "<TRACKLIST>", "</TRACKLIST>", [&] { TRACKLIST_SCHREIBEN_AES(f, layout); });
   section(f, "<SOURCE_INDEX>", "</SOURCE_INDEX>", [&] { SOURCE_FILES_SCHREIBEN_AES(f); });
-  section(f, "<EVENT_LIST>", "</EVENT_LIST>", [&] { EVENTS_SCHREIBEN_AES(f, run); });
+  section(f, "<EVENT_LIST>", "</EVENT_LIST>", [&] { EVENTS_SCHREIBEN_AES(f, run, layout); });
   if (SET_NUENDO_MARKER) section(f, "<NUENDO_CUELIST>", "</NUENDO_CUELIST>", [&] { NUENDOMARKER_SCHREIBEN_AES(f); });
   if (WRITESADIEAUTOMATION) {
-    section(f, "<FADER_LIST>", "</FADER_LIST>", [&] { VOLUME_SCHREIBEN_AES(f); });
-    section(f, "<MUTE_LIST>", "</MUTE_LIST>", [&] { MUTE_SCHREIBEN_AES(f); });
-    section(f, "<PAN_LIST>", "</PAN_LIST>", [&] { PAN_SCHREIBEN_AES(f); });
+    section(f, "<FADER_LIST>", "</FADER_LIST>", [&] { VOLUME_SCHREIBEN_AES(f, layout); });
+    section(f, "<MUTE_LIST>", "</MUTE_LIST>", [&] { MUTE_SCHREIBEN_AES(f, layout); });
+    section(f, "<PAN_LIST>", "</PAN_LIST>", [&] { PAN_SCHREIBEN_AES(f, layout); });
   }
   EINRUECK = 0;
   tag(f, "</ADL>");

@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "adl_text.h"
 #include "formats/edl/aes31_read.h"
 #include "formats/edl/aes31_write.h"
 #include "model/byte_source.h"
@@ -26,6 +27,7 @@
 #include "support/temp_dir.h"
 
 using namespace model;
+using testing_support::Adl;
 using testing_support::BuildClip;
 using testing_support::BuildTrack;
 using testing_support::RecordingUi;
@@ -551,6 +553,83 @@ TEST_F(Aes31Write, TrackThatPlaysAPairComesBackUnderItsNameTripAfterTrip) {
       if (trip == 1) second = save("b" + std::to_string(n) + ".adl");
     }
     EXPECT_EQ(second, first);
+  }
+}
+
+
+// A list as another program writes it goes out on the tracks it came in
+// on, trip after trip: a clip of six channels on six list tracks and a
+// pair on two stay on them, the tracks their ranges cover keep their
+// names, their own clips (a mono clip on the right track of the pair) and
+// their automation, and a track the list leaves empty stays. (Each trip
+// used to add the further channel tracks of the range once more: five
+// empty tracks for the six-channel clip, one for the pair.)
+TEST_F(Aes31Write, ListOfAnotherProgramGoesOutOnTheTracksItCameInOn) {
+  for (const auto& [name, channels] : {std::pair{"mono.wav", "1"}, {"stereo.wav", "2"}, {"six.wav", "6"}})
+    ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "16", "-c", channels, dir.file(name), "synth", "8",
+                                      "sine", "440"}))
+        << "sox is needed";
+  Adl a;
+  a.creator = "Audio Station";
+  const std::vector<std::string> tracks = {"Dialog", "Cam L", "Cam R", "Spare", "Amb 1", "Amb 2",
+                                           "Amb 3",  "Amb 4", "Amb 5", "Amb 6", "FX"};
+  a.tracks = tracks;
+  a.sources = {Adl::source(1, "URL:file://localhost" + dir.file("mono.wav")),
+               Adl::source(2, "URL:file://localhost" + dir.file("stereo.wav")),
+               Adl::source(3, "URL:file://localhost" + dir.file("six.wav"))};
+  a.events = {
+      Adl::event(1, 1, "1", "00.00.00.00/0000", "00.00.01.00/0000", "00.00.02.00/0000", {"(Rem)  NAME  \"line\""}),
+      Adl::event(2, 2, "2~3", "00.00.00.00/0000", "00.00.00.00/0000", "00.00.02.00/0000", {"(Rem)  NAME  \"cam\""}),
+      Adl::event(3, 1, "3", "00.00.03.00/0000", "00.00.03.00/0000", "00.00.04.00/0000", {"(Rem)  NAME  \"wild\""}),
+      Adl::line(2, "(Entry)  4  (Cut)  I  3  1~6  5~10  00.00.00.00/0000  00.00.01.00/0000  00.00.05.00/0000  _") +
+          Adl::line(3, "(Rem)  NAME  \"room\""),
+      Adl::event(5, 1, "11", "00.00.01.00/0000", "00.00.02.00/0000", "00.00.03.00/0000", {"(Rem)  NAME  \"door\""}),
+  };
+  a.fader = {"(FP)  3  00.00.01.00/0000  -6.00", "(FP)  11  00.00.01.00/0000  -3.00"};
+  const std::string text = a.text();
+  MemorySource src(text);
+  ASSERT_TRUE(edl::READ_AES31(src, false));
+
+  // The track lines and the source channels and destination tracks of the
+  // entries, in the list's order.
+  const auto layout = [](const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const std::string& l : lines) {
+      std::istringstream f(l);
+      std::string key, n, name, cut, i, index, channels, dest;
+      f >> key;
+      if (key == "(Track)" && f >> n) {
+        std::getline(f, name);
+        out.push_back("track " + n + name.substr(name.find('"')));
+      } else if (key == "(Entry)" && f >> n >> cut >> i >> index >> channels >> dest) {
+        out.push_back("entry " + index + " " + channels + " on " + dest);
+      } else if (key == "(FP)" && f >> n) {
+        out.push_back("fader on " + n);
+      }
+    }
+    return out;
+  };
+  std::vector<std::string> want;
+  for (std::size_t k = 0; k < tracks.size(); ++k) want.push_back("track " + std::to_string(k + 1) + "\"" + tracks[k] + "\"");
+  for (const char* e : {"entry 1 1 on 1", "entry 2 1~2 on 2~3", "entry 1 1 on 3", "entry 3 1~6 on 5~10",
+                        "entry 1 1 on 11", "fader on 3", "fader on 11"})
+    want.push_back(e);
+
+  std::vector<std::string> first;
+  for (int trip = 1; trip <= 3; ++trip) {
+    SCOPED_TRACE("trip " + std::to_string(trip));
+    const std::string file = "trip" + std::to_string(trip) + ".adl";
+    const std::vector<std::string> lines = save(file);
+    EXPECT_EQ(layout(lines), want);
+    if (trip == 1) first = lines;
+    else EXPECT_EQ(lines, first);
+    RESET_VARIABLEN();
+    SetUp();
+    FileSource back(dir.file(file));
+    ASSERT_TRUE(edl::READ_AES31(back, false));
+    std::vector<std::string> names;
+    for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) names.push_back(t->NAME);
+    EXPECT_EQ(names, tracks);
   }
 }
 
