@@ -537,6 +537,65 @@ TEST_F(Seams, ASaveThatWritesNoSoundClipFails) {
   }
 }
 
+// One camera file (made by ffmpeg, picture and sound) serves a picture
+// clip and a sound clip of a Vegas list. The Nuendo XML archive reads back
+// what it wrote, trip after trip: the picture event is a picture clip on
+// the camera file, the sound event a sound clip on it, at their places.
+// (The picture event came back as a sound clip on the placeholder.)
+TEST_F(Seams, NuendoArchiveReadsBackPictureAndSoundOfOneFile) {
+  ASSERT_TRUE(testing_support::ffmpeg({"-f", "lavfi", "-i", "testsrc=size=32x24:rate=25:duration=3", "-f", "lavfi",
+                                       "-i", "sine=frequency=440:sample_rate=48000:duration=3", "-c:v", "mpeg4",
+                                       "-c:a", "pcm_s24le", "-shortest", dir.file("cam.mov")}))
+      << "ffmpeg is needed";
+  const std::string row_head = "; FALSE; FALSE; 0; FALSE; FALSE; ";
+  const std::string row_tail = "; 0;     0.0000;     0.0000;  1.000000; 2; 0; 1; 0; 0; -1; -2; 1; 0.000000; FALSE; 0; 1\n";
+  const std::string list = dir.write(
+      "rows.txt",
+      "\"ID\";\"Track\";\"StartTime\";\"Length\";\"PlayRate\";\"Locked\";\"Normalized\";\"StretchMethod\";\"Looped\";"
+      "\"OnRuler\";\"MediaType\";\"FileName\";\"Stream\";\"StreamStart\";\"StreamLength\";\"FadeTimeIn\";"
+      "\"FadeTimeOut\";\"SustainGain\";\"CurveIn\";\"GainIn\";\"CurveOut\";\"GainOut\";\"Layer\";\"Color\";"
+      "\"CurveInR\";\"CurveOutR\";\"PlayPitch\";\"LockPitch\";\"FirstChannel\";\"Channels\"\n"
+      "1; 0;  1000.0000;  1500.0000; 1.0000" + row_head + "VIDEO; \"" + dir.file("cam.mov") + "\"; 0;   500.0000;  1500.0000" +
+      row_tail + "2; 1;  1000.0000;  1500.0000; 1.0000" + row_head + "AUDIO; \"" + dir.file("cam.mov") +
+      "\"; 0;   500.0000;  1500.0000" + row_tail);
+  // The clips of a dump: kind, file (through the clip's file record, whose
+  // kind must be the clip's) and times.
+  const auto clips = [](const DumpRun& run) {
+    std::map<std::string, std::string> files;  // kind and id -> path
+    for (const std::string& f : LINES_OF(run.out, "file")) files.emplace(field(f, "TYP") + field(f, "ID"), field(f, "PFAD"));
+    std::vector<std::string> out;
+    for (const std::string& c : LINES_OF(run.out, "clip")) {
+      const std::string kind = field(c, "TYP");
+      const auto file = files.find(kind + field(c, "DATEIID"));
+      out.push_back(kind + " " + (file == files.end() ? "no " + kind + " file record" : file->second) + " clip " +
+                    field(c, "PFAD") + " " + field(c, "PLAYIN") + "-" + field(c, "PLAYOUT") + " from " + field(c, "RECIN"));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const DumpRun source = dump({"vegas", list});
+  ASSERT_EQ(source.status, 0) << source.err;
+  const std::string cam = dir.file("cam.mov");
+  const std::vector<std::string> want = {"AUDIO " + cam + " clip " + cam + " 48000-120000 from 24000",
+                                         "VIDEO " + cam + " clip " + cam + " 48000-120000 from 24000"};
+  ASSERT_EQ(clips(source), want) << source.out;
+  TempDir out;
+  std::string from = list, format = "vegas";
+  for (const char* target : {"one.xml", "two.xml"}) {
+    SCOPED_TRACE(target);
+    // Without the automatic fades, which lengthen the clips.
+    const DumpRun save =
+        dump({format, from, "--answer", "yes", "--set", "autofade=0", "--save", "nuendo", out.file(target)});
+    ASSERT_EQ(save.status, 0) << save.err;
+    from = the_file(out.path(), target);
+    ASSERT_FALSE(from.empty());
+    format = "nuendo";
+    const DumpRun back = dump({"nuendo", from});
+    ASSERT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(clips(back), want) << back.out;
+  }
+}
+
 // The Nuendo XML archive read back the way the writer wrote it: its marker
 // and scene tracks come back as markers and scenes (no track and no marker
 // more per trip), and a second pan lane stays.

@@ -97,6 +97,7 @@ bool XmlReader::run() {
   DESTINATION_OFFSET = OFFSET;
   s_.seek(after_root);
   LOAD_XML_TRACKS(0);
+  picture_events();
   drop_placeholders();
 
   // The post-load checks, without the CMX option that a CMX load leaves
@@ -112,6 +113,7 @@ bool XmlReader::run() {
   }
   SORTIERE_EVENTS();
   XML_CHECK_EVENTS();
+  count_picture_events();
   SELECTED_TRACKS = TRACKANZAHL;
   return true;
 }

@@ -250,6 +250,7 @@ void XmlReader::XML_EVENT_DATENLESEN(EVENTZEIGER e, Units units, bool is_new) {
       e->TYP = "AUDIO";
       e->DATEIID = e->ORIGDATEIID = pool_file(e->extra().CLIPID);
     } else if (content && video_clip.matches(t)) {
+      e->set_extra().CLIPID = t.number_of("ID");
       e->DATEIID = e->ORIGDATEIID = t.number_of("ID");
       if (units == Units::Seconds) e->TYP = "VIDEO";
       int64_t file_id = 0;

@@ -81,6 +81,13 @@ class XmlReader {
   void LESE_FNPATH(int64_t file_id, int64_t second_id, const char* kind = "");
   // video: the pool clip is a video clip (PVideoClip).
   void LESE_PAUDIOCLIP(int64_t clip_id, int64_t& file_id, std::string& name, bool video = false);
+  // The events that play a video clip of the pool become picture clips of
+  // its file (read after the whole document: a pool clip may follow its
+  // events).
+  void picture_events();
+  // Their files count them as used (after the load's checks, which count
+  // the sound clips' files afresh): a save lists the files.
+  void count_picture_events();
   void LESE_AUDIOCLUSTER(model::XMLCLIPZEIGER clip, bool segments, bool own_record);
   void audio_file(int64_t file_id);
   void segments(model::XMLCLIPZEIGER clip);
@@ -150,6 +157,13 @@ class XmlReader {
   std::unordered_map<int64_t, model::EVENTZEIGER> events_;
   // The pool records by CLIPID, the first of an id kept.
   std::unordered_map<int64_t, model::XMLCLIPZEIGER> pool_clips_;
+  // The video clips of the pool (PVideoClip) by CLIPID: the id of the path
+  // object that names their file; and the picture file records the path
+  // objects of video clips registered, by path id.
+  std::unordered_map<int64_t, int64_t> video_clips_;
+  std::unordered_map<int64_t, model::AUDIOZEIGER> picture_files_;
+  // The picture clips picture_events made, with their files.
+  std::vector<std::pair<model::EVENTZEIGER, model::AUDIOZEIGER>> picture_clips_;
   // The linked clips by FADEINID and FADEOUTID, the first of an id kept.
   std::unordered_map<int64_t, model::EVENTZEIGER> fade_ins_, fade_outs_;
   // The starts of the clips linked into each chain (by its first clip):

@@ -117,7 +117,15 @@ void XmlReader::LESE_FNPATH(int64_t file_id, int64_t second_id, const char* obje
   CODE = 0;
   int64_t id = file_id;
   uint8_t multichannel = 0;
+  AUDIOZEIGER tail = ANFANG_DATEI_ZEIGER == nullptr ? nullptr
+                     : ANFANG_DATEI_ZEIGER->LAST != nullptr ? ANFANG_DATEI_ZEIGER->LAST : ANFANG_DATEI_ZEIGER;
   AUDIODATEI_NEU(ANFANG_DATEI_ZEIGER, path, id, multichannel, 0, "", kind, second_id);
+  // A picture file's record (numbered apart by the registry) for the
+  // events of its video clip.
+  if (kind == "VIDEO" && ANFANG_DATEI_ZEIGER != nullptr) {
+    const AUDIOZEIGER made = ANFANG_DATEI_ZEIGER->LAST != nullptr ? ANFANG_DATEI_ZEIGER->LAST : ANFANG_DATEI_ZEIGER;
+    if (made != tail) picture_files_.emplace(file_id, made);
+  }
 }
 
 void XmlReader::LESE_PAUDIOCLIP(int64_t clip_id, int64_t& file_id, std::string& name, bool video) {
@@ -132,6 +140,14 @@ void XmlReader::LESE_PAUDIOCLIP(int64_t clip_id, int64_t& file_id, std::string& 
   static const Pattern name_p("<string name=\"Name\"");
   static const Pattern events("<list name=\"Events\"");
   XMLCLIPZEIGER clip = new_pool_clip(clip_id);
+  struct NoteVideo {
+    XmlReader& r;
+    XMLCLIPZEIGER clip;
+    bool video;
+    ~NoteVideo() {
+      if (video) r.video_clips_.emplace(clip->CLIPID, clip->DATEIID);
+    }
+  } note{*this, clip, video};
   children("obj", [&](const Tag& t) {
     const bool content = !t.self_closing();
     if (content && path_object.matches(t)) {
@@ -278,6 +294,31 @@ void XmlReader::segments(XMLCLIPZEIGER clip) {
     });
     return true;
   });
+}
+
+void XmlReader::picture_events() {
+  if (video_clips_.empty()) return;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
+      if (!c->has_extra() || c->TYP == "REGION") continue;
+      const auto clip = video_clips_.find(c->extra().CLIPID);
+      if (clip == video_clips_.end()) continue;
+      const auto file = picture_files_.find(clip->second);
+      if (file == picture_files_.end()) continue;
+      c->TYP = "VIDEO";
+      c->DATEIID = c->ORIGDATEIID = file->second->ID;
+      c->PFAD = file->second->PFAD;
+      picture_clips_.emplace_back(c, file->second);
+    }
+}
+
+void XmlReader::count_picture_events() {
+  for (const auto& [c, f] : picture_clips_) {
+    std::string path = f->PFAD;
+    int64_t id = f->ID, source_offset = 0;
+    uint8_t multichannel = 0;
+    PROOF_RECORD(f, path, id, multichannel, source_offset, c->RECIN, c->RECOUT);
+  }
 }
 
 }  // namespace nuendo

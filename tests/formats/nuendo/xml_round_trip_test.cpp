@@ -442,9 +442,9 @@ TEST_F(NuendoRoundTrip, ClipsAndMarkersDifferentByDesign) {
           "Dialog AUDIO: AUDIO late at 480000 priority=3 file=/nonexistent/b.wav recin=0"};
   for (const Fade &f : fades)
     want.push_back(std::to_string(f.strength) + " " + f.back + " " + std::to_string(f.strength) + " " + f.back);
-  // A video event comes back an audio clip playing the placeholder (video
-  // records are numbered apart from the path ids the events name).
-  want.push_back("Picture VIDEO: AUDIO picture at 0 priority=1 file=" + DUMMYST + " recin=0");
+  // A video event comes back a picture clip playing its file (it once came
+  // back an audio clip playing the placeholder).
+  want.push_back("Picture VIDEO: VIDEO picture at 0 priority=1 file=/nonexistent/p.mov recin=0");
   // The marker track written as an audio track (Cues, without clips) comes
   // back an audio track; the markers come back as markers only.
   EXPECT_EQ(got, want);
