@@ -199,6 +199,21 @@ struct EditWriter {
     const std::string reel = PAD_LEFT(std::to_string(c->DATEIID), 8, ' ');
     AUTOFADECHECK(c);
     EVENTZEIGER s = lane.after(i);
+    // A fade to black lasts the whole frames of its fade-out and ends on
+    // the clip's last frame line. Where the fade's start lies in an earlier
+    // frame than that (the clip's end is off the grid by less than its
+    // fade), the fade and the main edit's end move up to that frame line:
+    // else a reader, which ends the clip where the dissolve from the fade's
+    // start ends, takes the clip a frame short.
+    const bool to_black = c->FADEOUT > 0 && (s == nullptr || c->PLAYOUT <= s->PLAYIN);
+    int64_t fade_shift = 0;
+    if (to_black) {
+      const int64_t end = c->PLAYIN + c->RECOUT - c->RECIN + OFFSET;
+      const int64_t start = end - c->FADEOUT;
+      const int64_t end_frame = end >= 0 ? end / fl : -((-end + fl - 1) / fl);
+      const int64_t on_grid = (end_frame - c->FADEOUT / fl) * fl;
+      if (on_grid > start) fade_shift = on_grid - start;
+    }
 
     // The main edit, unless the dissolve of the clip before already wrote
     // this one as its incoming side.
@@ -210,13 +225,13 @@ struct EditWriter {
                 tc(c->PLAYIN + OFFSET), " ", tc(c->PLAYIN + OFFSET));
       }
       const int64_t cut = overlap(c, s, lane.t);
-      int64_t rec_out = c->PLAYIN + c->RECOUT - c->RECIN - c->FADEOUT - cut;
+      int64_t rec_out = c->PLAYIN + c->RECOUT - c->RECIN - c->FADEOUT - cut + fade_shift;
       // A gap of a frame at most is closed; a clip with a fade-out ends
       // with its fade's lines, its main edit where the fade begins.
       if (CMX_SAVE_REMOVE_OVERLAPS && c->FADEOUT == 0 && s != nullptr && s->PLAYIN - c->PLAYOUT <= fl &&
           s->PLAYIN >= c->PLAYIN)
         rec_out = s->PLAYIN;
-      line_of(num, reel, " ", ch, tr, src(c->RECIN, a), " ", src(c->RECOUT - c->FADEOUT - cut, a), " ",
+      line_of(num, reel, " ", ch, tr, src(c->RECIN, a), " ", src(c->RECOUT - c->FADEOUT - cut + fade_shift, a), " ",
               tc(c->PLAYIN + OFFSET), " ", tc(rec_out + OFFSET));
       audio_line(lane);
       line_of("* FROM CLIP NAME: ", FIELD_NAME(c->NAME, false));
@@ -226,13 +241,13 @@ struct EditWriter {
 
     if (c->FADEOUT > 0) {
       const std::string tr = " D    " + PAD_LEFT(std::to_string(c->FADEOUT / fl), 3, '0') + " ";
-      const int64_t out_src = c->RECOUT - c->FADEOUT;
-      const int64_t out_rec = c->PLAYOUT - c->FADEOUT + OFFSET;
+      const int64_t out_src = c->RECOUT - c->FADEOUT + fade_shift;
+      const int64_t out_rec = c->PLAYOUT - c->FADEOUT + fade_shift + OFFSET;
       line_of(num, reel, " ", ch, " C        ", src(out_src, a), " ", src(out_src, a), " ", tc(out_rec), " ",
               tc(out_rec));
-      if (s == nullptr || c->PLAYOUT <= s->PLAYIN) {
+      if (to_black) {
         line_of(num, "      BL", " ", ch, tr, src(out_src, a), " ", src(c->RECOUT, a), " ",
-                tc(c->PLAYIN + c->RECOUT - c->RECIN - c->FADEOUT + OFFSET), " ",
+                tc(c->PLAYIN + c->RECOUT - c->RECIN - c->FADEOUT + fade_shift + OFFSET), " ",
                 tc(c->PLAYIN + c->RECOUT - c->RECIN + OFFSET));
         audio_line(lane);
         line_of("* FROM CLIP NAME: ", FIELD_NAME(c->NAME, false));

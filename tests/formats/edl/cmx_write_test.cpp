@@ -168,17 +168,61 @@ TEST_F(CmxWrite, FadeOutToBlackAndFileNamesAndOffset) {
   c->FADEOUT = static_cast<int32_t>(kSec / 2);  // 12 frames and a half: 12
   CMX_SAVE_USE_FILENAMES = true;
   OFFSET = 3600 * kSec;
+  // The 12 frames of the dissolve end on the clip's last frame line: they
+  // start at 03:13, not in the frame before.
   const std::vector<std::string> want = {
       "TITLE: Reel 7",
-      "001       1 A C        00:00:01:00 00:00:02:12 01:00:02:00 01:00:03:12",
+      "001       1 A C        00:00:01:00 00:00:02:13 01:00:02:00 01:00:03:13",
       "* FROM CLIP NAME: x",
       "* SOURCE FILE: " + dir.file("x.wav"),
-      "001       1 A C        00:00:02:12 00:00:02:12 01:00:03:12 01:00:03:12",
-      "001      BL A D    012 00:00:02:12 00:00:03:00 01:00:03:12 01:00:04:00",
+      "001       1 A C        00:00:02:13 00:00:02:13 01:00:03:13 01:00:03:13",
+      "001      BL A D    012 00:00:02:13 00:00:03:00 01:00:03:13 01:00:04:00",
       "* FROM CLIP NAME: x",
       "* SOURCE FILE: " + dir.file("x.wav"),
   };
   EXPECT_EQ(save("black.edl"), want);
+}
+
+// A clip that fades to black loads back from the list as long as the
+// frame grid allows (it ends on the frame line at or before its end) with
+// its fade's whole frames, also where the fade's start lies a frame
+// earlier on the grid than the fade's whole frames before that end. (The
+// list started the dissolve in that earlier frame, and the clip came back
+// a frame short.)
+TEST_F(CmxWrite, FadeToBlackOffTheGridKeepsTheClipsLastFrame) {
+  constexpr int64_t kFrame = kSec / 25;
+  struct Case {
+    const char* what;
+    int64_t end;      // of the clip, from one second on
+    int32_t fadeout;
+  };
+  const Case cases[] = {
+      {"end a fifth of a frame off, fade of two frames and a half", 10 * kFrame + kFrame / 5, 5 * kFrame / 2},
+      {"end on the grid, fade of twelve frames and a half", 50 * kFrame, 25 * kFrame / 2},
+      {"end off by more than the fade's part frame", 10 * kFrame + 7 * kFrame / 10, 5 * kFrame / 2},
+      {"fade on the grid, end off", 10 * kFrame + kFrame / 2, 3 * kFrame},
+  };
+  int k = 0;
+  for (const Case& x : cases) {
+    SCOPED_TRACE(x.what);
+    FreshSession();
+    TRACKZEIGER t = BuildTrack("Dialog");
+    EVENTZEIGER a = BuildClip(t, dir.file("a.wav"), kSec, kSec + x.end, 0, "a");
+    a->FADEOUT = x.fadeout;
+    const std::string name = "black" + std::to_string(k++) + ".edl";
+    save(name);
+    FreshSession();
+    ASSERT_TRUE(edl::READ_CMX(testing_support::ReadFile(dir.file(name)), false));
+    ASSERT_NE(ANFANGTRACKZEIGER, nullptr);
+    EVENTZEIGER c = ANFANGTRACKZEIGER->CLIPLISTE;
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->PLAYIN, kSec);
+    EXPECT_EQ(c->PLAYOUT, kSec + x.end / kFrame * kFrame);
+    EXPECT_EQ(c->RECIN, 0);
+    EXPECT_EQ(c->RECOUT, x.end / kFrame * kFrame);
+    EXPECT_EQ(c->FADEOUT, x.fadeout / kFrame * kFrame);
+    EXPECT_EQ(c->NEXT, nullptr);
+  }
 }
 
 TEST_F(CmxWrite, RemoveOverlapsClosesOnlyGapsOfOneFrame) {
