@@ -11,6 +11,7 @@
 // a stale tail would make it link behind the wrong record and drop clips.
 #include "model/listen.h"
 
+#include <map>
 #include <set>
 #include <tuple>
 #include <unordered_map>
@@ -547,10 +548,20 @@ void MarkerSortedInsert::insert(MARKERZEIGER m) {
 std::vector<TRACKZEIGER> CHANNEL_TRACKS_PLAYED_BY_HEAD() {
   using Place = std::tuple<int64_t, int64_t, int64_t, int64_t>;  // file, in, out, source in
   auto place = [](const eventliste& c) { return Place{c.DATEIID, c.PLAYIN, c.PLAYOUT, c.RECIN}; };
+  // The files the combination of split files made, with their channels:
+  // a head clip that plays one plays its channel tracks' clips at the same
+  // place (the files of mono channel tracks interleaved into one).
+  std::unordered_map<int64_t, int32_t> combined;
+  for (AUDIOZEIGER f = ANFANG_DATEI_ZEIGER; f != nullptr; f = f->NEXT)
+    if (f->has_extra() && f->extra().COMBINEDID != 0) combined.emplace(f->extra().COMBINEDID, 0);
+  for (AUDIOZEIGER f = ANFANG_DATEI_ZEIGER; f != nullptr && !combined.empty(); f = f->NEXT)
+    if (auto it = combined.find(f->ID); it != combined.end()) it->second = f->CHANNELS;
   std::vector<TRACKZEIGER> out;
   ChannelTracks channel_tracks;
   TRACKZEIGER head = nullptr;
   std::set<Place> head_clips;  // the multichannel audio clips of head, built when a channel track needs them
+  // The places (file 0) of head's clips on combined files, with their channels.
+  std::map<Place, int32_t> head_combined;
   bool head_indexed = false;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     if (!channel_tracks.follows_head(*t)) {
@@ -561,13 +572,22 @@ std::vector<TRACKZEIGER> CHANNEL_TRACKS_PLAYED_BY_HEAD() {
     if (head == nullptr || head->SELECTED == 0 || t->SELECTED == 0) continue;
     if (!head_indexed) {
       head_clips.clear();
-      for (EVENTZEIGER h = head->CLIPLISTE; h != nullptr; h = h->NEXT)
-        if (h->MULTICHANNEL != 0 && h->TYP != "REGION" && h->TYP != "VIDEO") head_clips.insert(place(*h));
+      head_combined.clear();
+      for (EVENTZEIGER h = head->CLIPLISTE; h != nullptr; h = h->NEXT) {
+        if (h->TYP == "REGION" || h->TYP == "VIDEO") continue;
+        if (h->MULTICHANNEL != 0) head_clips.insert(place(*h));
+        if (auto it = combined.find(h->DATEIID); it != combined.end())
+          head_combined.emplace(Place{0, h->PLAYIN, h->PLAYOUT, h->RECIN}, it->second);
+      }
       head_indexed = true;
     }
+    auto in_combined = [&](const eventliste& c) {
+      auto it = head_combined.find(Place{0, c.PLAYIN, c.PLAYOUT, c.RECIN});
+      return it != head_combined.end() && it->second >= t->CHANNELOFHEAD;
+    };
     bool played = true;
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr && played; c = c->NEXT)
-      played = c->MULTICHANNEL != 0 && head_clips.count(place(*c)) != 0;
+      played = (c->MULTICHANNEL != 0 && head_clips.count(place(*c)) != 0) || in_combined(*c);
     if (played) out.push_back(t);
   }
   return out;

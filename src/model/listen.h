@@ -72,7 +72,9 @@ class ChannelTracks {
 // of the same multichannel file at the same place and source offset. A
 // writer that writes a clip with every channel of its file writes the head
 // only; channel tracks of mono files (a stereo track of two mono files) are
-// not among them. Takes the clips' loaded file ids (before the save list).
+// not among them until the combination of split files has interleaved
+// them into the file the head's clip at the same place plays. Takes the
+// clips' loaded file ids (before the save list).
 std::vector<TRACKZEIGER> CHANNEL_TRACKS_PLAYED_BY_HEAD();
 
 void NEWAUDIOFILE(AUDIOZEIGER& p);

@@ -515,6 +515,14 @@ struct PlayedByHeadCase {
   };
   std::vector<Track> tracks;
   const char* left_out;  // names, each followed by ';'
+  // File records: id, channels, and the id of the combined file made for
+  // its split group (COMBINEDID; 0 none).
+  struct File {
+    int64_t id;
+    int channels;
+    int64_t combined;
+  };
+  std::vector<File> files = {};
 };
 
 TEST_F(Lists, ChannelTracksPlayedByTheirHeadAreOnlyThoseOfItsClips) {
@@ -543,6 +551,18 @@ TEST_F(Lists, ChannelTracksPlayedByTheirHeadAreOnlyThoseOfItsClips) {
       {"a head that is not selected",
        {{"St", 1, 0, false, {"4/0/100/0"}}, {"St.R", 0, 2, true, {"4/0/100/0"}}},
        ""},
+      {"a stereo track of two mono files after the combination: the head plays both files interleaved",
+       {{"St", 1, 0, true, {"m9/0/100/0", "m9/200/300/50"}}, {"St.R", 0, 2, true, {"m2/0/100/0", "m2/200/300/50"}}},
+       "St.R;",
+       {{1, 1, 9}, {2, 1, 0}, {9, 2, 0}}},
+      {"a combined file of one channel (no partner at the place) plays no channel track",
+       {{"St", 1, 0, true, {"m9/0/100/0"}}, {"St.R", 0, 2, true, {"m2/0/100/0"}}},
+       "",
+       {{1, 1, 9}, {2, 1, 0}, {9, 1, 0}}},
+      {"a channel track clip where the head plays no combined file",
+       {{"St", 1, 0, true, {"m9/0/100/0"}}, {"St.R", 0, 2, true, {"m2/0/100/0", "m2/400/500/0"}}},
+       "",
+       {{1, 1, 9}, {2, 1, 0}, {9, 2, 0}}},
       {"a channel track that is not selected is no concern",
        {{"St", 1, 0, true, {"4/0/100/0"}}, {"St.R", 0, 2, false, {"4/0/100/0"}}},
        ""},
@@ -552,6 +572,13 @@ TEST_F(Lists, ChannelTracksPlayedByTheirHeadAreOnlyThoseOfItsClips) {
   };
   for (const PlayedByHeadCase& c : cases) {
     RESET_VARIABLEN();
+    for (const auto& file : c.files) {
+      AUDIOZEIGER f = nullptr;
+      APPENDAUDIOFILE(ANFANG_DATEI_ZEIGER, f);
+      f->ID = file.id;
+      f->CHANNELS = static_cast<uint8_t>(file.channels);
+      if (file.combined != 0) f->set_extra().COMBINEDID = file.combined;
+    }
     for (const auto& tr : c.tracks) {
       TRACKZEIGER t = nullptr;
       APPENDTRACK(ANFANGTRACKZEIGER, t);

@@ -259,10 +259,6 @@ const std::vector<KnownFault> kKnownFaults = {
                               "overlap by more than their fades (the reader puts a fade outside its edit) are cut back "
                               "to the crossfade"},
     {"opentl", "ptx", kExtra, "that clip, shorter"},
-    // Nuendo XML writer with "Split".
-    {"ptx_dual_mono", "nuendo_split", kExtra, "the channel track of a Pro Tools stereo track of two mono files is "
-                                              "written as a track of its own once the split has put the combined "
-                                              "file's right channel behind the head: the right channel plays twice"},
     {"nuendo", "ptx", kAutomation, "the third pan lane of a stereo track is not written (a stereo track on the "
                                    "stereo output reads two pan lanes)"},
 };
