@@ -129,8 +129,7 @@ std::unordered_set<const trackliste*> spread_channel_tracks() {
 // plays a pair of channels, else one.
 int32_t track_width(TRACKZEIGER t, const SaveMedia& media, const std::unordered_set<const trackliste*>& spread) {
   int32_t w = t->STEREOSPLIT && spread.count(t) == 0 ? 2 : 1;
-  for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT)
-    if (!SKIPS_CLIP(c)) w = std::max(w, clip_channels(c, media.find(c->DATEIID)));
+  for (EVENTZEIGER c : WRITTEN_CLIPS(t)) w = std::max(w, clip_channels(c, media.find(c->DATEIID)));
   return w;
 }
 
@@ -239,8 +238,8 @@ void EVENTS_SCHREIBEN_AES(OutFile& f, Run& run, const Layout& layout) {
     // and that clip's entry number.
     EVENTZEIGER partner_of = nullptr;
     int32_t partner_entry = 0;
-    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
-      if (SKIPS_CLIP(c) || EDIT_CLEAR_DROPS(c, EditEnds::SamePlayout)) continue;
+    for (EVENTZEIGER c : WRITTEN_CLIPS(t)) {
+      if (EDIT_CLEAR_DROPS(c, EditEnds::SamePlayout)) continue;
       AUTOFADECHECK(c);
       const AUDIOZEIGER a = media.find(c->DATEIID);
       ++run.entry;

@@ -109,8 +109,8 @@ void write_track_file(OutFile& f, TRACKZEIGER track, const SaveMedia& media) {
   line(f, t, item("STTM", ABSOLUTE_TIME(PROJSTART)));
   line(f, t, "EDLS");
   line(f, t, "{");
-  for (EVENTZEIGER c = track->CLIPLISTE; c != nullptr; c = c->NEXT) {
-    if (SKIPS_CLIP(c) || EDIT_CLEAR_DROPS(c, EditEnds::LaterEnds)) continue;
+  for (EVENTZEIGER c : WRITTEN_CLIPS(track)) {
+    if (EDIT_CLEAR_DROPS(c, EditEnds::LaterEnds)) continue;
     AUTOFADECHECK(c);
     AUDIOZEIGER a = media.find(c->DATEIID);
     // A clip whose file is not in the save list names no file.
@@ -163,8 +163,7 @@ bool TRACKSCHREIBEN_TL(OutFile& project, const std::string& folder, const std::s
   TRKEXT = OPENTL_USETRACKEXTENSION ? ".trk" : "";
   TRACK_EINRUECK = 0;
   const std::string base = folder + FILE_NAME_PART(WITHOUT_EXTENSION(target_path)) + "_Track";
-  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
-    if (!WRITES_TRACK(t)) continue;
+  for (TRACKZEIGER t : WRITTEN_TRACKS()) {
     std::string name = base + TRKEXT;
     FINDEDATEINAMEN(name, TRKEXT);
     SaveTarget file;

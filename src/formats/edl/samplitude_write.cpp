@@ -113,11 +113,8 @@ constexpr const char* kRule =
 // Empty where every file has clips of one kind only.
 std::unordered_map<int64_t, int64_t> video_entries(TRACKZEIGER first, int64_t count) {
   std::unordered_map<int64_t, uint8_t> kinds;  // save id -> 1 audio, 2 video
-  for (TRACKZEIGER t = first; t != nullptr; t = t->NEXT) {
-    if (!WRITES_TRACK(t)) continue;
-    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT)
-      if (!SKIPS_CLIP(c)) kinds[c->DATEIID] |= c->TYP == "VIDEO" ? 2 : 1;
-  }
+  for (TRACKZEIGER t : WRITTEN_TRACKS(first))
+    for (EVENTZEIGER c : WRITTEN_CLIPS(t)) kinds[c->DATEIID] |= c->TYP == "VIDEO" ? 2 : 1;
   std::unordered_map<int64_t, int64_t> video;
   for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) {
     const auto it = kinds.find(a->ID);
@@ -137,8 +134,7 @@ void SCHREIBE_EVENTS_SAMP(OutFile& f, TRACKZEIGER first, const std::unordered_ma
   int32_t n = 0;
   std::vector<EVENTZEIGER> clips;
   std::string row;
-  for (TRACKZEIGER t = first; t != nullptr; t = t->NEXT) {
-    if (!WRITES_TRACK(t)) continue;
+  for (TRACKZEIGER t : WRITTEN_TRACKS(first)) {
     ++n;
     ui().status(0, "write track: " + std::to_string(n));
     ui().progress(TRACKANZAHL > 0 ? static_cast<int>(static_cast<int64_t>(n) * 100 / TRACKANZAHL) : 0);

@@ -165,16 +165,16 @@ std::unordered_map<TRACKZEIGER, int64_t> TRACK_NUMBERS() {
   std::unordered_map<TRACKZEIGER, int64_t> numbers;
   std::unordered_map<std::string, bool> claimed;
   std::unordered_map<int64_t, bool> taken;
-  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
-    if (!WRITES_TRACK(t)) continue;
+  const std::vector<TRACKZEIGER> written = WRITTEN_TRACKS();
+  for (TRACKZEIGER t : written) {
     std::string kind;
     const int64_t k = named_track_number(t, kind);
     if (k < 0 || !claimed.emplace(std::to_string(k) + " " + kind, true).second) continue;
     numbers[t] = k;
     taken[k] = true;
   }
-  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
-    if (!WRITES_TRACK(t) || numbers.count(t) != 0) continue;
+  for (TRACKZEIGER t : written) {
+    if (numbers.count(t) != 0) continue;
     int64_t k = t->POSITION > 0 ? t->POSITION - 1 : 0;
     while (taken.count(k) != 0) ++k;
     taken[k] = true;
@@ -400,12 +400,10 @@ std::vector<std::string> EDITS_SCHREIBEN_VEGAS(OutFile& f) {
   auto ms = [rate](int64_t v) { return WANDEL_SAMPLESTO_MS(v, rate); };
   int64_t n = 0;
   const std::unordered_map<TRACKZEIGER, int64_t> numbers = TRACK_NUMBERS();
-  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
-    if (!WRITES_TRACK(t)) continue;
+  for (TRACKZEIGER t : WRITTEN_TRACKS()) {
     const std::string track_no = std::to_string(numbers.at(t));
     ui().status(0, "write Track: " + std::to_string(t->POSITION));
-    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
-      if (SKIPS_CLIP(c)) continue;
+    for (EVENTZEIGER c : WRITTEN_CLIPS(t)) {
       ++n;
       const AUDIOZEIGER a = file_of(c);
       if (a == nullptr) {

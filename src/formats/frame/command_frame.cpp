@@ -330,13 +330,11 @@ void tell_left_out_kinds() {
 // box instead of being reported as done, whatever else it would hold.
 bool writes_some_sound_clip() {
   int32_t clips = 0;
-  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
-    if (!WRITES_TRACK(t)) continue;
-    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
-      if (c->TYP == "REGION" && c->DATEIID <= 0) continue;  // a marker track's region plays nothing
-      ++clips;
-      if (c->TYP != "VIDEO" && c->DATEIID != 0 && !SKIPS_CLIP(c)) return true;
-    }
+  for (TRACKZEIGER t : WRITTEN_TRACKS()) {
+    for (EVENTZEIGER c : WRITTEN_CLIPS(t))
+      if (c->TYP != "VIDEO" && c->DATEIID != 0) return true;
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT)
+      if (c->TYP != "REGION" || c->DATEIID > 0) ++clips;  // a marker track's region plays nothing
   }
   if (clips == 0) return true;
   ui().ask(MsgKind::Error,

@@ -25,6 +25,22 @@ LeftOutKinds g_left_out;
 
 bool SKIPS_CLIP(EVENTZEIGER c) { return (EXPORT_ONLY_USED_FILES && c->USED == 0) || LEFT_OUT_KIND(c); }
 
+std::vector<TRACKZEIGER> WRITTEN_TRACKS() { return WRITTEN_TRACKS(ANFANGTRACKZEIGER); }
+
+std::vector<TRACKZEIGER> WRITTEN_TRACKS(TRACKZEIGER first) {
+  std::vector<TRACKZEIGER> v;
+  for (TRACKZEIGER t = first; t != nullptr; t = t->NEXT)
+    if (WRITES_TRACK(t)) v.push_back(t);
+  return v;
+}
+
+std::vector<EVENTZEIGER> WRITTEN_CLIPS(const trackliste* t) {
+  std::vector<EVENTZEIGER> v;
+  for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT)
+    if (!SKIPS_CLIP(c)) v.push_back(c);
+  return v;
+}
+
 bool LEFT_OUT_KIND(EVENTZEIGER c) {
   // Before the save list a clip without media carries -1, after it 0.
   const bool pictures =
@@ -39,8 +55,7 @@ LeftOutKindsForSave::~LeftOutKindsForSave() { g_left_out = LeftOutKinds{}; }
 
 LeftOutCounts LEFT_OUT_COUNTS() {
   LeftOutCounts n;
-  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
-    if (!WRITES_TRACK(t)) continue;
+  for (TRACKZEIGER t : WRITTEN_TRACKS()) {
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
       if (!LEFT_OUT_KIND(c)) continue;
       if (c->TYP == "VIDEO") ++n.pictures;
@@ -174,10 +189,8 @@ bool PATHS_FIT(const std::string& format, bool (*unwritable)(std::string_view pa
   for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT)
     if (unwritable(a->PFAD) && bad.emplace(a->ID, std::vector<std::string>()).second) order.push_back(a);
   if (order.empty()) return true;
-  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
-    if (!WRITES_TRACK(t)) continue;
-    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
-      if (SKIPS_CLIP(c)) continue;
+  for (TRACKZEIGER t : WRITTEN_TRACKS()) {
+    for (EVENTZEIGER c : WRITTEN_CLIPS(t)) {
       const auto it = bad.find(c->DATEIID);
       if (it != bad.end()) it->second.push_back(FIELD_NAME(t->NAME, false) + ", " + FIELD_NAME(c->NAME, false));
     }

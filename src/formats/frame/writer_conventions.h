@@ -28,6 +28,17 @@ bool WRITES_TRACK(model::TRACKZEIGER t);
 // so are the clips of a kind the running save leaves out (LEFT_OUT_KIND).
 bool SKIPS_CLIP(model::EVENTZEIGER c);
 
+// What a save writes, as the save list marks it (the USED flags it sets)
+// and the running save's left-out kinds: the written tracks from first on
+// in list order (WRITES_TRACK), and a track's written clips in the order
+// of its clip list as it stands (those SKIPS_CLIP does not skip). The
+// writers take their tracks and clips from these instead of asking about
+// each one; a loop reads them where it begins. A written clip's neighbours
+// are still its list's (NEXT, LAST), written or not.
+std::vector<model::TRACKZEIGER> WRITTEN_TRACKS();
+std::vector<model::TRACKZEIGER> WRITTEN_TRACKS(model::TRACKZEIGER first);
+std::vector<model::EVENTZEIGER> WRITTEN_CLIPS(const model::trackliste* t);
+
 // The clips a format has no place for: picture clips (kind "VIDEO") in a
 // format without picture tracks, and region clips that play no file (kind
 // "REGION" without media: the clips of a Pro Tools marker or scene track)

@@ -333,8 +333,8 @@ bool only_pictures(const trackliste& t) {
 // stereo and 6-channel files; a clip plays every channel of its file).
 std::string written_format(const trackliste& t, const frame::SaveMedia& media) {
   std::size_t widest = ARRANGEMENT(t.FORMAT).size();
-  for (EVENTZEIGER c = t.CLIPLISTE; c != nullptr; c = c->NEXT) {
-    if (c->TYP == "VIDEO" || c->TYP == "REGION" || frame::SKIPS_CLIP(c)) continue;
+  for (EVENTZEIGER c : frame::WRITTEN_CLIPS(&t)) {
+    if (c->TYP == "VIDEO" || c->TYP == "REGION") continue;
     const AUDIOZEIGER a = media.find(c->DATEIID);
     if (a != nullptr && a->OFFLINE == 0) widest = std::max<std::size_t>(widest, a->CHANNELS);
   }
@@ -353,8 +353,8 @@ void write_track(XmlLines& w, trackliste& t, const frame::SaveMedia& media, int6
   w.string_member("Name", t.NAME);
   w.domain();
   w.list("Events", "obj");
-  for (EVENTZEIGER c = t.CLIPLISTE; c != nullptr; c = c->NEXT) {
-    if (frame::SKIPS_CLIP(c) || frame::EDIT_CLEAR_DROPS(c, frame::EditEnds::LaterEnds)) continue;
+  for (EVENTZEIGER c : frame::WRITTEN_CLIPS(&t)) {
+    if (frame::EDIT_CLEAR_DROPS(c, frame::EditEnds::LaterEnds)) continue;
     AUTOFADECHECK(c);
     write_event(w, t, *c, media, clip_no);
   }

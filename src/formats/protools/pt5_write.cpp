@@ -102,15 +102,18 @@ struct Track {
 
 std::vector<Track> written_tracks() {
   std::vector<Track> v;
-  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
-    if (frame::WRITES_TRACK(t)) v.push_back({t, static_cast<int>(v.size()) + 1});
+  for (TRACKZEIGER t : frame::WRITTEN_TRACKS()) v.push_back({t, static_cast<int>(v.size()) + 1});
   return v;
 }
 
-// A clip goes into the regions, fades and play list unless the save
-// leaves it out, or its file has no save record (DATEIID 0 would name the
-// file before the first).
-bool exported(EVENTZEIGER c) { return !frame::SKIPS_CLIP(c) && c->DATEIID > 0; }
+// A track's clips that go into the regions, fades and play list: those the
+// save writes whose file has a save record (DATEIID 0 would name the file
+// before the first).
+std::vector<EVENTZEIGER> exported_clips(TRACKZEIGER t) {
+  std::vector<EVENTZEIGER> v = frame::WRITTEN_CLIPS(t);
+  v.erase(std::remove_if(v.begin(), v.end(), [](EVENTZEIGER c) { return c->DATEIID <= 0; }), v.end());
+  return v;
+}
 
 bool overlaps(EVENTZEIGER c, EVENTZEIGER n) { return n != nullptr && n->PLAYIN < c->PLAYOUT; }
 
@@ -264,11 +267,9 @@ bool PT5_SAMPLERATE_OK() {
 
 bool PT5_LIMITS_OK() {
   int64_t tracks = 0, regions = 0;
-  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
-    if (!frame::WRITES_TRACK(t)) continue;
+  for (TRACKZEIGER t : frame::WRITTEN_TRACKS()) {
     ++tracks;
-    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT)
-      if (!frame::SKIPS_CLIP(c)) ++regions;
+    regions += static_cast<int64_t>(frame::WRITTEN_CLIPS(t).size());
   }
   if (tracks > kMaxTracks) return too_many("tracks", tracks);
   if (regions > kMaxCount) return too_many("regions", regions);
@@ -480,8 +481,7 @@ bool Pt5Session::regions() {
   w_.u16(0);
   int64_t regions = 0;
   for (const Track& tr : tracks_) {
-    for (EVENTZEIGER c = tr.t->CLIPLISTE; c != nullptr; c = c->NEXT) {
-      if (!exported(c)) continue;
+    for (EVENTZEIGER c : exported_clips(tr.t)) {
       EVENTZEIGER n = c->NEXT;
       if (EDIT_CLEAR && n != nullptr && n->DATEIID == c->DATEIID && n->PLAYIN == c->PLAYIN && n->RECIN == c->RECIN &&
           n->PLAYOUT >= c->PLAYOUT)
@@ -509,8 +509,7 @@ bool Pt5Session::fades() {
   int64_t fades = 0;
   for (const Track& tr : tracks_) {
     bool f = false;
-    for (EVENTZEIGER c = tr.t->CLIPLISTE; c != nullptr; c = c->NEXT) {
-      if (!exported(c)) continue;
+    for (EVENTZEIGER c : exported_clips(tr.t)) {
       EVENTZEIGER n = c->NEXT;
       if (c->FADEIN > 0 && !f) {
         clamp_fade_in(c, n);
@@ -547,8 +546,7 @@ bool Pt5Session::play_lists() {
     w_.u16(0);
     int64_t entries = 0;
     bool f = false;
-    for (EVENTZEIGER c = tr.t->CLIPLISTE; c != nullptr; c = c->NEXT) {
-      if (!exported(c)) continue;
+    for (EVENTZEIGER c : exported_clips(tr.t)) {
       EVENTZEIGER n = c->NEXT;
       if (c->FADEIN > 0 && !f) {
         ++fade;
@@ -591,8 +589,7 @@ bool Pt5Session::volume() {
     };
     if (SAVE_AUTOMATION_DATA && CLIPGAIN_ASAUTOMATION) {
       EVENTZEIGER prev = nullptr;
-      for (EVENTZEIGER c = tr.t->CLIPLISTE; c != nullptr; c = c->NEXT) {
-        if (!exported(c)) continue;
+      for (EVENTZEIGER c : exported_clips(tr.t)) {
         int32_t code = 0;
         const double gain = VAL_REAL(c->GAIN, code);
         if (code != 0) {

@@ -391,8 +391,8 @@ void write_audio_clip_list(PtxSave& s) {
   const frame::SaveMedia media;
   each_track([&](TRACKZEIGER t, const TrackGroup& g) {
     int64_t carry = 0;
-    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
-      if (c->TYP == "REGION" || c->TYP == "VIDEO" || frame::SKIPS_CLIP(c)) continue;
+    for (EVENTZEIGER c : frame::WRITTEN_CLIPS(t)) {
+      if (c->TYP == "REGION" || c->TYP == "VIDEO") continue;
       const AUDIOZEIGER file = media.find(c->DATEIID);
       if (c->DATEIID == 0 || (file != nullptr && (file->TYP == "VIDEO" || file->TYP == "REGION"))) {
         // No save record (SORTONLYUSEDFILES has told it already), or a

@@ -2,6 +2,8 @@
 // save's reductions, marker filter and names.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "formats/frame/writer_conventions.h"
 #include "model/konstanten.h"
 
@@ -114,6 +116,64 @@ TEST(WriterConventions, ClipsOfAKindTheSaveLeavesOut) {
     }
     EXPECT_FALSE(frame::SKIPS_CLIP(&e)) << "after the save: " << c.typ;
   }
+}
+
+// What a save writes, as the writers take it: the selected tracks from the
+// one given on, in list order, and of a track the clips the save does not
+// skip (unused with "only used files", of a kind it leaves out), in list
+// order, written or not around them.
+TEST(WriterConventions, WrittenTracksAndClipsInListOrder) {
+  trackliste a, b, c;
+  a.NAME = "a";
+  b.NAME = "b";
+  c.NAME = "c";
+  a.SELECTED = 1;
+  b.SELECTED = 0;
+  c.SELECTED = 1;
+  a.NEXT = &b;
+  b.NEXT = &c;
+  eventliste used, unused, picture, other;
+  used.TYP = "AUDIO";
+  used.DATEIID = 1;
+  used.USED = 1;
+  unused.TYP = "AUDIO";
+  unused.DATEIID = 2;
+  unused.USED = 0;
+  picture.TYP = "VIDEO";
+  picture.DATEIID = 3;
+  picture.USED = 1;
+  other.TYP = "AUDIO";
+  other.DATEIID = 4;
+  other.USED = 1;
+  a.CLIPLISTE = &unused;
+  unused.NEXT = &used;
+  used.NEXT = &picture;
+  picture.NEXT = &other;
+
+  TRACKZEIGER const head = ANFANGTRACKZEIGER;
+  ANFANGTRACKZEIGER = &a;
+  EXPECT_EQ(frame::WRITTEN_TRACKS(), (std::vector<TRACKZEIGER>{&a, &c}));
+  EXPECT_EQ(frame::WRITTEN_TRACKS(&b), (std::vector<TRACKZEIGER>{&c}));
+  EXPECT_TRUE(frame::WRITTEN_CLIPS(&c).empty());
+  ANFANGTRACKZEIGER = head;
+
+  struct Case {
+    bool only_used;
+    frame::LeftOutKinds kinds;
+    std::vector<EVENTZEIGER> written;
+  };
+  const Case cases[] = {
+      {false, {}, {&unused, &used, &picture, &other}},
+      {true, {}, {&used, &picture, &other}},
+      {true, {true, false}, {&used, &other}},
+      {false, {true, true}, {&unused, &used, &other}},
+  };
+  for (const Case& k : cases) {
+    EXPORT_ONLY_USED_FILES = k.only_used;
+    const frame::LeftOutKindsForSave save(k.kinds);
+    EXPECT_EQ(frame::WRITTEN_CLIPS(&a), k.written) << k.only_used << k.kinds.pictures;
+  }
+  EXPORT_ONLY_USED_FILES = false;
 }
 
 TEST(WriterConventions, SaveMediaFindsTheSaveRecordById) {
