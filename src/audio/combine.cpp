@@ -283,7 +283,11 @@ void COMBINEMULTITRACKS(const std::string& P, const std::string& T) {
       int64_t id = 0;
       uint8_t multichannel = 0;
       int64_t sourceoffset = 0;
-      if (f->extra().COMBINEDID == 0 || f->extra().PARTNERID == 0) {
+      // The group's file serves a later clip that has the same channels; a
+      // clip without partners (a channel track plays nothing at its place)
+      // gets a file of its own and leaves the group's file to the others.
+      const AUDIOZEIGER group_file = f->extra().COMBINEDID != 0 ? file_by_id(f->extra().COMBINEDID) : nullptr;
+      if (group_file == nullptr || f->extra().PARTNERID == 0 || group_file->CHANNELS != n) {
         if (!COMBINEAUDIO(f, name, n)) {
           FEHLERSAMMELN("Error CmbMul-02 File not combined: " + c->PFAD);
           continue;
@@ -291,7 +295,7 @@ void COMBINEMULTITRACKS(const std::string& P, const std::string& T) {
         path = model::EXCHANGE_PATH(name);
         model::PROOF_EXIST(model::ANFANG_DATEI_ZEIGER, path, id, multichannel, sourceoffset, c->RECIN, c->RECOUT,
                            "AUDIO", 0);
-        f->set_extra().COMBINEDID = id;
+        if (n > 1 || group_file == nullptr) f->set_extra().COMBINEDID = id;
         if (!f->PFAD.empty()) {
           std::string drive(1, f->PFAD[0]);
           model::SETZLAUFWERK(drive, *f);

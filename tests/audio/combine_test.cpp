@@ -152,6 +152,31 @@ TEST_F(Combine, ChannelTrackOfTheHeadsFormatStays) {
   EXPECT_EQ(STEP_MESSAGES(), std::vector<std::string>{});
 }
 
+// A left clip whose right channel plays elsewhere (an edit on one
+// channel) between two clips of the pair: it gets its own one-channel
+// file, and the later pair still plays the two-channel file.
+TEST_F(Combine, ALoneClipBetweenPairsLeavesTheGroupsFileToThem) {
+  const std::string l = mono("vox.L.wav", 300, "1"), r = mono("vox.R.wav", 500, "1");
+  const auto pair = group({l, r});
+  const TRACKZEIGER head = ANFANGTRACKZEIGER, right = head->NEXT;
+  const AUDIOZEIGER left_file = FIND_FILE(ANFANG_DATEI_ZEIGER, std::string(), pair[0]->DATEIID, std::string());
+  const AUDIOZEIGER right_file = FIND_FILE(ANFANG_DATEI_ZEIGER, std::string(), pair[1]->DATEIID, std::string());
+  const EVENTZEIGER lone = MAKE_CLIP(head, left_file, 96000, 4800, 9600, "Lone");
+  MAKE_CLIP(right, right_file, 120000, 4800, 9600, "Right elsewhere");
+  const EVENTZEIGER later = MAKE_CLIP(head, left_file, 192000, 4800, 100, "Later");
+  MAKE_CLIP(right, right_file, 192000, 4800, 100, "Later right");
+  COMBINEMULTITRACKS(P(), dir.file("out.xml"));
+  const AUDIOZEIGER first = FIND_FILE(ANFANG_DATEI_ZEIGER, std::string(), pair[0]->DATEIID, std::string());
+  const AUDIOZEIGER alone = FIND_FILE(ANFANG_DATEI_ZEIGER, std::string(), lone->DATEIID, std::string());
+  const AUDIOZEIGER again = FIND_FILE(ANFANG_DATEI_ZEIGER, std::string(), later->DATEIID, std::string());
+  ASSERT_TRUE(first != nullptr && alone != nullptr && again != nullptr);
+  EXPECT_EQ(first->CHANNELS, 2);
+  EXPECT_EQ(alone->CHANNELS, 1);
+  EXPECT_NE(alone->ID, first->ID);
+  EXPECT_EQ(again->ID, first->ID) << "the later pair plays " << again->PFAD;
+  EXPECT_EQ(again->CHANNELS, 2);
+}
+
 // Eight channels, and a later clip of the same group that reuses the
 // file; a clip with no partner on the next track gets a 1-channel file.
 TEST_F(Combine, EightChannelsReusedByALaterClip) {
