@@ -545,7 +545,12 @@ void MarkerSortedInsert::insert(MARKERZEIGER m) {
   before->PREV = m;
 }
 
-std::vector<TRACKZEIGER> CHANNEL_TRACKS_PLAYED_BY_HEAD() {
+namespace {
+
+// Walks the selected channel tracks of selected heads and tells each with
+// its clips the head plays (in list order) and whether it plays every one.
+template <class Each>
+void each_channel_track_played(Each each) {
   using Place = std::tuple<int64_t, int64_t, int64_t, int64_t>;  // file, in, out, source in
   auto place = [](const eventliste& c) { return Place{c.DATEIID, c.PLAYIN, c.PLAYOUT, c.RECIN}; };
   // The files the combination of split files made, with their channels:
@@ -556,7 +561,6 @@ std::vector<TRACKZEIGER> CHANNEL_TRACKS_PLAYED_BY_HEAD() {
     if (f->has_extra() && f->extra().COMBINEDID != 0) combined.emplace(f->extra().COMBINEDID, 0);
   for (AUDIOZEIGER f = ANFANG_DATEI_ZEIGER; f != nullptr && !combined.empty(); f = f->NEXT)
     if (auto it = combined.find(f->ID); it != combined.end()) it->second = f->CHANNELS;
-  std::vector<TRACKZEIGER> out;
   ChannelTracks channel_tracks;
   TRACKZEIGER head = nullptr;
   std::set<Place> head_clips;  // the multichannel audio clips of head, built when a channel track needs them
@@ -585,11 +589,32 @@ std::vector<TRACKZEIGER> CHANNEL_TRACKS_PLAYED_BY_HEAD() {
       auto it = head_combined.find(Place{0, c.PLAYIN, c.PLAYOUT, c.RECIN});
       return it != head_combined.end() && it->second >= t->CHANNELOFHEAD;
     };
-    bool played = true;
-    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr && played; c = c->NEXT)
-      played = (c->MULTICHANNEL != 0 && head_clips.count(place(*c)) != 0) || in_combined(*c);
-    if (played) out.push_back(t);
+    std::vector<EVENTZEIGER> played;
+    bool whole = true;
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
+      if ((c->MULTICHANNEL != 0 && head_clips.count(place(*c)) != 0) || in_combined(*c)) played.push_back(c);
+      else whole = false;
+    }
+    each(t, played, whole);
   }
+}
+
+}  // namespace
+
+std::vector<TRACKZEIGER> CHANNEL_TRACKS_PLAYED_BY_HEAD() {
+  std::vector<TRACKZEIGER> out;
+  each_channel_track_played([&](TRACKZEIGER t, const std::vector<EVENTZEIGER>&, bool whole) {
+    if (whole) out.push_back(t);
+  });
+  return out;
+}
+
+std::vector<std::pair<TRACKZEIGER, EVENTZEIGER>> CHANNEL_CLIPS_PLAYED_BY_HEAD() {
+  std::vector<std::pair<TRACKZEIGER, EVENTZEIGER>> out;
+  each_channel_track_played([&](TRACKZEIGER t, const std::vector<EVENTZEIGER>& played, bool whole) {
+    if (!whole)
+      for (EVENTZEIGER c : played) out.emplace_back(t, c);
+  });
   return out;
 }
 

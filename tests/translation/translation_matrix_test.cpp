@@ -70,6 +70,7 @@ struct Reader {
 
 std::string build_vip(const std::string& media);
 std::string build_ptx_dual_mono(const std::string& media);
+std::string build_ptx_dual_mono_apart(const std::string& media);
 
 struct Writer {
   const char* id;
@@ -112,6 +113,9 @@ const Reader kReaders[] = {
     // two mono files (one clip per channel, each on its own ".L"/".R"
     // file), beside a mono track playing an AIFF clip.
     {"ptx_dual_mono", "ptx", "", "", build_ptx_dual_mono, false, "", false, 5},
+    // The same with the second right clip at another place than its left
+    // one.
+    {"ptx_dual_mono_apart", "ptx", "", "", build_ptx_dual_mono_apart, false, "", false, 5},
 };
 
 const Writer kWriters[] = {
@@ -661,9 +665,9 @@ std::string build_vip(const std::string& media) {
 
 // A Pro Tools session built from its chunks: a stereo track "Vox" whose
 // two channels play the mono files vox_01.L.wav and vox_01.R.wav (two
-// clips each, left and right at the same places), and a mono track "FX"
-// playing fx.aif.
-std::string build_ptx_dual_mono(const std::string& media) {
+// clips each, the second right clip placed at right_second), and a mono
+// track "FX" playing fx.aif.
+std::string build_ptx_dual_mono_at(const std::string& media, uint64_t right_second) {
   using namespace testing_support;
   PtxBytes b;
   b.raw(PtxSessionInfo().bytes()).raw(PtxFrameRate().bytes());
@@ -684,12 +688,19 @@ std::string build_ptx_dual_mono(const std::string& media) {
                               clip("vox_01-01.L", 0, 192000, 72000), clip("vox_01-01.R", 1, 192000, 72000),
                               clip("fx", 2, 0, 144000)})
             .bytes());
-  b.raw(PtxListChunk(0x1054, {PtxPlaylist("Vox", {{0, 48000}, {2, 240000}}), PtxPlaylist("Vox.1", {{1, 48000}, {3, 240000}}),
+  b.raw(PtxListChunk(0x1054, {PtxPlaylist("Vox", {{0, 48000}, {2, 240000}}), PtxPlaylist("Vox.1", {{1, 48000}, {3, right_second}}),
                               PtxPlaylist("FX", {{4, 96000}})})
             .bytes());
   b.raw(PtxListChunk(0x1015, {PtxActive("Vox", 1, {0, 1}), PtxActive("FX", 0, {2})}).bytes());
   return PtxFile(b);
 }
+
+// Left and right at the same places.
+std::string build_ptx_dual_mono(const std::string& media) { return build_ptx_dual_mono_at(media, 240000); }
+
+// The second right clip 0.6 s after its left one, as after an edit on one
+// channel: the head plays no clip of the right file at its place.
+std::string build_ptx_dual_mono_apart(const std::string& media) { return build_ptx_dual_mono_at(media, 268800); }
 
 // ---- the comparison -----------------------------------------------------------------
 

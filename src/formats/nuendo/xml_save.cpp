@@ -176,6 +176,23 @@ bool combine_or_split(const frame::SaveStepArgs& s) {
   return true;
 }
 
+// The channel tracks the save still writes after the head has taken the
+// ones it plays whole (frame::CHANNEL_TRACKS_LEFT_OUT) hold clips of their
+// own: a right channel's clip at a place where the left plays another file,
+// or mono files the combination did not interleave. Each becomes a track of
+// its own in the layout of its files, for the writer only (the save guard
+// gives the session back), so none of its clips is passed over with the
+// head's channels.
+bool own_channel_tracks(const frame::SaveStepArgs&) {
+  ChannelTracks channel_tracks;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
+    if (!channel_tracks.follows_head(*t) || t->SELECTED == 0 || t->CLIPLISTE == nullptr) continue;
+    t->CHANNELOFHEAD = 0;
+    t->FORMAT = "mono";
+  }
+  return true;
+}
+
 // The scene list made from the markers, for the writer only (the guard
 // sets it back); a SCENEDIGITS that is no number ends the save.
 bool scene_list(const frame::SaveStepArgs& s) { return s.guard.rebuilt_scenes(MARKERTOSCENES); }
@@ -194,6 +211,7 @@ const frame::SaveOrder& nuendo_order() {
       {combines_multimono, combine_or_split},
       {frame::TRACKS_SPLIT, frame::TRACKS_TO_MONO},
       {frame::ALWAYS, frame::CHANNEL_TRACKS_LEFT_OUT},
+      {frame::ALWAYS, own_channel_tracks},
       {frame::ALWAYS, frame::LIST_BUILT},
       {frame::SPLITTING, frame::SPLIT_FILES},
       {frame::ALWAYS, frame::SHORT_NAMES},
