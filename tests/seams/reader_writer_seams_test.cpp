@@ -19,6 +19,7 @@
 
 using testing_support::Adl;
 using testing_support::COUNT_IN;
+using testing_support::DUMP_FIELD;
 using testing_support::dump;
 using testing_support::DumpRun;
 using testing_support::LINES_OF;
@@ -26,19 +27,6 @@ using testing_support::ReadFile;
 using testing_support::TempDir;
 
 namespace {
-
-// The value of FIELD in a dump line ("" when it has none).
-std::string field(const std::string& line, const std::string& name) {
-  const std::string key = " " + name + "=";
-  const std::size_t at = line.find(key);
-  if (at == std::string::npos) return "";
-  const std::size_t from = at + key.size();
-  if (from < line.size() && line[from] == '"') {
-    const std::size_t end = line.find('"', from + 1);
-    return line.substr(from + 1, end - from - 1);
-  }
-  return line.substr(from, line.find(' ', from) - from);
-}
 
 // Every file below folder whose name is name.
 std::vector<std::string> found(const std::string& folder, const std::string& name) {
@@ -139,10 +127,10 @@ TEST_F(Seams, TracksWithoutKindOnStereoFilesReachTheNuendoArchive) {
   const DumpRun back = dump({"nuendo", out.file("s.xml")});
   ASSERT_EQ(back.status, 0) << back.err;
   std::vector<std::string> names;
-  for (const std::string& c : LINES_OF(back.out, "clip")) names.push_back(field(c, "NAME"));
+  for (const std::string& c : LINES_OF(back.out, "clip")) names.push_back(DUMP_FIELD(c, "NAME"));
   EXPECT_EQ(names, (std::vector<std::string>{"dia", "mus"})) << back.out;
   int audio_tracks = 0;
-  for (const std::string& t : LINES_OF(back.out, "track")) audio_tracks += field(t, "TYP") == "AUDIO";
+  for (const std::string& t : LINES_OF(back.out, "track")) audio_tracks += DUMP_FIELD(t, "TYP") == "AUDIO";
   EXPECT_EQ(audio_tracks, 4) << back.out;
 }
 
@@ -206,12 +194,12 @@ TEST_F(Seams, ProToolsStereoTrackIsOneTrackOfTheNuendoArchive) {
   ASSERT_EQ(back.status, 0) << back.err;
   std::vector<std::string> audio;
   for (const std::string& t : LINES_OF(back.out, "track"))
-    if (field(t, "TYP") == "AUDIO") audio.push_back(field(t, "NAME") + " " + field(t, "FORMAT"));
+    if (DUMP_FIELD(t, "TYP") == "AUDIO") audio.push_back(DUMP_FIELD(t, "NAME") + " " + DUMP_FIELD(t, "FORMAT"));
   EXPECT_EQ(audio, (std::vector<std::string>{"Stereo stereo", "Mono mono"})) << back.out;
   const std::vector<std::string> clips = LINES_OF(back.out, "clip");
   ASSERT_EQ(clips.size(), 2u) << back.out;
   std::vector<std::string> paths;
-  for (const std::string& f : LINES_OF(back.out, "file")) paths.push_back(field(f, "PFAD"));
+  for (const std::string& f : LINES_OF(back.out, "file")) paths.push_back(DUMP_FIELD(f, "PFAD"));
   EXPECT_EQ(paths, (std::vector<std::string>{dir.file("dia.wav"), dir.file("fx.wav")})) << back.out;
 }
 
@@ -259,13 +247,13 @@ TEST_F(Seams, ProToolsChannelTracksAreTheHeadClipsFurtherChannels) {
     ASSERT_EQ(back.status, 0) << back.err;
     std::map<std::string, std::string> files;  // id -> file name
     for (const std::string& f : LINES_OF(back.out, "file")) {
-      const std::string path = field(f, "PFAD");
-      files.emplace(field(f, "ID"), path.substr(path.rfind('/') + 1));
+      const std::string path = DUMP_FIELD(f, "PFAD");
+      files.emplace(DUMP_FIELD(f, "ID"), path.substr(path.rfind('/') + 1));
     }
     std::vector<std::string> dia;
     int fx = 0;
     for (const std::string& clip : LINES_OF(back.out, "clip")) {
-      const std::string name = files.count(field(clip, "DATEIID")) ? files[field(clip, "DATEIID")] : "";
+      const std::string name = files.count(DUMP_FIELD(clip, "DATEIID")) ? files[DUMP_FIELD(clip, "DATEIID")] : "";
       if (name.rfind("dia", 0) == 0) dia.push_back(name);
       if (name == "fx.wav") ++fx;
     }
@@ -348,7 +336,7 @@ TEST_F(Seams, ClipsAFormatHasNoPlaceForAreLeftOutAndTold) {
     ASSERT_EQ(back.status, 0) << back.err;
     EXPECT_EQ(static_cast<int>(LINES_OF(back.out, "clip").size()), c.clips) << back.out;
     std::map<std::string, std::string> files;  // id -> path
-    for (const std::string& f : LINES_OF(back.out, "file")) files.emplace(field(f, "ID"), field(f, "PFAD"));
+    for (const std::string& f : LINES_OF(back.out, "file")) files.emplace(DUMP_FIELD(f, "ID"), DUMP_FIELD(f, "PFAD"));
     // The clips in track order, each with its track's kind: a kept clip is
     // of that kind or on a track of that kind (the Nuendo XML reader takes a
     // video event that names its pool clip by reference as a clip of its
@@ -357,13 +345,13 @@ TEST_F(Seams, ClipsAFormatHasNoPlaceForAreLeftOutAndTold) {
     std::string track_kind;
     std::istringstream lines(back.out);
     for (std::string line; std::getline(lines, line);) {
-      if (line.rfind("track ", 0) == 0) track_kind = field(line, "TYP");
+      if (line.rfind("track ", 0) == 0) track_kind = DUMP_FIELD(line, "TYP");
       if (line.rfind("clip ", 0) != 0) continue;
-      if (*c.kept_kind != '\0' && (field(line, "TYP") == c.kept_kind || track_kind == c.kept_kind)) {
+      if (*c.kept_kind != '\0' && (DUMP_FIELD(line, "TYP") == c.kept_kind || track_kind == c.kept_kind)) {
         ++kept;
         continue;
       }
-      const std::string path = files.count(field(line, "DATEIID")) ? files[field(line, "DATEIID")] : "";
+      const std::string path = files.count(DUMP_FIELD(line, "DATEIID")) ? files[DUMP_FIELD(line, "DATEIID")] : "";
       EXPECT_EQ(path, dir.file("fx.wav")) << "no clip but the one of fx.wav, none on the placeholder: " << line;
     }
     if (*c.kept_kind != '\0') {
@@ -419,12 +407,12 @@ TEST_F(Seams, EverySaveRoundsTheGainBarPresetTheSameWay) {
     ASSERT_EQ(back.status, 0) << back.err;
     const std::vector<std::string> clips = LINES_OF(back.out, "clip");
     ASSERT_EQ(clips.size(), 1u) << back.out;
-    const std::string gain = field(clips[0], "GAIN");
+    const std::string gain = DUMP_FIELD(clips[0], "GAIN");
     EXPECT_NEAR(gain.empty() ? 0.0 : std::stod(gain), c.clip_back, 0.006) << back.out;
     if (*c.fader != '\0') {
       const std::vector<std::string> points = LINES_OF(back.out, "gain");
       ASSERT_FALSE(points.empty()) << back.out;
-      for (const std::string& p : points) EXPECT_NEAR(std::stod(field(p, "VALUE")), c.fader_back, 0.006) << p;
+      for (const std::string& p : points) EXPECT_NEAR(std::stod(DUMP_FIELD(p, "VALUE")), c.fader_back, 0.006) << p;
     }
   }
 }
@@ -446,8 +434,8 @@ TEST_F(Seams, FailedSplitLeavesTheClipOnItsFile) {
   ASSERT_EQ(clips.size(), 1u) << back.out;
   const std::vector<std::string> files = LINES_OF(back.out, "file");
   ASSERT_EQ(files.size(), 1u) << back.out;
-  EXPECT_EQ(field(files[0], "PFAD"), dir.file("dia.aif"));
-  EXPECT_EQ(field(clips[0], "DATEIID"), field(files[0], "ID"));
+  EXPECT_EQ(DUMP_FIELD(files[0], "PFAD"), dir.file("dia.aif"));
+  EXPECT_EQ(DUMP_FIELD(clips[0], "DATEIID"), DUMP_FIELD(files[0], "ID"));
 }
 
 // With "export only used files", a save that leaves out the clips of
@@ -562,13 +550,13 @@ TEST_F(Seams, NuendoArchiveReadsBackPictureAndSoundOfOneFile) {
   // kind must be the clip's) and times.
   const auto clips = [](const DumpRun& run) {
     std::map<std::string, std::string> files;  // kind and id -> path
-    for (const std::string& f : LINES_OF(run.out, "file")) files.emplace(field(f, "TYP") + field(f, "ID"), field(f, "PFAD"));
+    for (const std::string& f : LINES_OF(run.out, "file")) files.emplace(DUMP_FIELD(f, "TYP") + DUMP_FIELD(f, "ID"), DUMP_FIELD(f, "PFAD"));
     std::vector<std::string> out;
     for (const std::string& c : LINES_OF(run.out, "clip")) {
-      const std::string kind = field(c, "TYP");
-      const auto file = files.find(kind + field(c, "DATEIID"));
+      const std::string kind = DUMP_FIELD(c, "TYP");
+      const auto file = files.find(kind + DUMP_FIELD(c, "DATEIID"));
       out.push_back(kind + " " + (file == files.end() ? "no " + kind + " file record" : file->second) + " clip " +
-                    field(c, "PFAD") + " " + field(c, "PLAYIN") + "-" + field(c, "PLAYOUT") + " from " + field(c, "RECIN"));
+                    DUMP_FIELD(c, "PFAD") + " " + DUMP_FIELD(c, "PLAYIN") + "-" + DUMP_FIELD(c, "PLAYOUT") + " from " + DUMP_FIELD(c, "RECIN"));
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -617,13 +605,13 @@ TEST_F(Seams, NuendoArchiveTripsDoNotGrow) {
       for (const char* kind : {"track", "clip", "marker", "scene", "gain", "pan", "mute"})
         kinds += std::string(kind) + "=" + std::to_string(LINES_OF(back.out, kind).size()) + " ";
       std::string lanes;
-      for (const std::string& p : LINES_OF(back.out, "pan")) lanes += field(p, "LANE") + ":" + field(p, "VALUE") + " ";
+      for (const std::string& p : LINES_OF(back.out, "pan")) lanes += DUMP_FIELD(p, "LANE") + ":" + DUMP_FIELD(p, "VALUE") + " ";
       kept.push_back(kinds + lanes);
     }
     const DumpRun loaded = dump({"nuendo", source});
     ASSERT_EQ(loaded.status, 0) << loaded.err;
     std::string lanes;
-    for (const std::string& p : LINES_OF(loaded.out, "pan")) lanes += field(p, "LANE") + ":" + field(p, "VALUE") + " ";
+    for (const std::string& p : LINES_OF(loaded.out, "pan")) lanes += DUMP_FIELD(p, "LANE") + ":" + DUMP_FIELD(p, "VALUE") + " ";
     EXPECT_NE(kept[0].find(lanes), std::string::npos) << kept[0] << "\n" << lanes;
     EXPECT_EQ(kept[0], kept[1]);
     const std::string markers = "marker=" + std::to_string(LINES_OF(loaded.out, "marker").size()) + " ";
@@ -654,8 +642,8 @@ TEST_F(Seams, NuendoArchiveFindsFilesNamedInLatin1) {
     ASSERT_EQ(back.status, 0) << back.err;
     const std::vector<std::string> files = LINES_OF(back.out, "file");
     ASSERT_EQ(files.size(), 1u) << back.out;
-    EXPECT_EQ(field(files[0], "PFAD"), dir.file(c.file));
-    EXPECT_EQ(field(files[0], "OFFLINE"), "0");
+    EXPECT_EQ(DUMP_FIELD(files[0], "PFAD"), dir.file(c.file));
+    EXPECT_EQ(DUMP_FIELD(files[0], "OFFLINE"), "0");
     EXPECT_EQ(LINES_OF(back.out, "clip").size(), 1u) << back.out;
   }
 }

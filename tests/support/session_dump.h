@@ -65,6 +65,25 @@ inline std::vector<std::string> LINES_OF(const std::string& text, const std::str
 // One value as the dump writes it.
 std::string DumpValue(std::string_view text);
 
+// The value of the field name in a dump line, its quotes taken off and each
+// escaped character as it stands after its backslash ("" when the line has
+// no such field).
+inline std::string DUMP_FIELD(const std::string& line, const std::string& name) {
+  const std::string key = " " + name + "=";
+  const std::size_t at = line.find(key);
+  if (at == std::string::npos) return "";
+  std::size_t from = at + key.size();
+  if (from < line.size() && line[from] == '"') {
+    std::string v;
+    for (++from; from < line.size() && line[from] != '"'; ++from) {
+      if (line[from] == '\\' && from + 1 < line.size()) ++from;
+      v += line[from];
+    }
+    return v;
+  }
+  return line.substr(from, line.find(' ', from) - from);
+}
+
 // Sets every option to its default, as at program start before the
 // settings file is read. The options come from the built-in table below,
 // never from the user's settings file.

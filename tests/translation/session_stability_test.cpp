@@ -22,25 +22,13 @@
 
 namespace fs = std::filesystem;
 using testing_support::COUNT_IN;
+using testing_support::DUMP_FIELD;
 using testing_support::dump;
 using testing_support::DumpRun;
 using testing_support::LINES_OF;
 using testing_support::TempDir;
 
 namespace {
-
-std::string field(const std::string& line, const std::string& name) {
-  const std::string key = " " + name + "=";
-  const std::size_t at = line.find(key);
-  if (at == std::string::npos) return "";
-  const std::size_t from = at + key.size();
-  if (from < line.size() && line[from] == '"') {
-    std::string v;
-    for (std::size_t i = from + 1; i < line.size() && line[i] != '"'; ++i) v += line[i] == '\\' ? line[++i] : line[i];
-    return v;
-  }
-  return line.substr(from, line.find(' ', from) - from);
-}
 
 std::string read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -255,7 +243,7 @@ struct Mark {
 
 std::set<Mark> markers_of(const DumpRun& r) {
   std::set<Mark> s;
-  for (const std::string& l : LINES_OF(r.out, "marker")) s.insert({std::stoll(field(l, "POSITION")), field(l, "NAME")});
+  for (const std::string& l : LINES_OF(r.out, "marker")) s.insert({std::stoll(DUMP_FIELD(l, "POSITION")), DUMP_FIELD(l, "NAME")});
   return s;
 }
 
@@ -292,7 +280,7 @@ TEST(Markers, EveryMarkerIsKeptThroughEveryWriter) {
     }
     int region_tracks = 0;
     for (const std::string& t : LINES_OF(back.out, "track")) {
-      const std::string n = field(t, "NAME");
+      const std::string n = DUMP_FIELD(t, "NAME");
       region_tracks += n.rfind("MARKER", 0) == 0 || n.rfind("SCENES", 0) == 0 || n.rfind("A# ", 0) == 0;
     }
     EXPECT_EQ(region_tracks, 0) << "a region track read back as an audio track\n" << back.out;

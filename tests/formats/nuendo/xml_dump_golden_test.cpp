@@ -26,6 +26,7 @@
 
 namespace {
 
+using testing_support::DUMP_FIELD;
 using testing_support::DumpRun;
 using testing_support::TempDir;
 
@@ -96,23 +97,6 @@ INSTANTIATE_TEST_SUITE_P(Commands, NuendoDumpGolden, ::testing::ValuesIn(kCases)
 
 // ---- the cross-format trip ------------------------------------------------------------
 
-// One field of a dump line ("" when the line has none).
-std::string field(const std::string& line, const std::string& name) {
-  const std::string key = " " + name + "=";
-  const std::size_t at = line.find(key);
-  if (at == std::string::npos) return "";
-  std::size_t from = at + key.size();
-  if (from < line.size() && line[from] == '"') {
-    std::string v;
-    for (++from; from < line.size() && line[from] != '"'; ++from) {
-      if (line[from] == '\\' && from + 1 < line.size()) ++from;
-      v += line[from];
-    }
-    return v;
-  }
-  return line.substr(from, line.find(' ', from) - from);
-}
-
 // "track: PLAYIN-PLAYOUT from RECIN-RECOUT fades FADEIN/FADEOUT gain GAIN
 // mute MUTE PFAD" for every audio clip, by track name.
 std::vector<std::string> clips_of(const std::string& dump) {
@@ -120,17 +104,17 @@ std::vector<std::string> clips_of(const std::string& dump) {
   std::istringstream in(dump);
   std::string track;
   for (std::string line; std::getline(in, line);) {
-    if (line.rfind("track ", 0) == 0) track = field(line, "NAME");
+    if (line.rfind("track ", 0) == 0) track = DUMP_FIELD(line, "NAME");
     // The ADL load leaves the clips' kind empty, the Nuendo load makes it
     // "AUDIO".
-    if (line.rfind("clip ", 0) != 0 || field(line, "TYP") == "REGION") continue;
+    if (line.rfind("clip ", 0) != 0 || DUMP_FIELD(line, "TYP") == "REGION") continue;
     // Gains in hundredths, whatever the text's own form.
-    const std::string gain = field(line, "GAIN");
+    const std::string gain = DUMP_FIELD(line, "GAIN");
     char g[32];
     std::snprintf(g, sizeof g, "%.2f", gain.empty() ? 0.0 : std::strtod(gain.c_str(), nullptr));
-    v.push_back(track + ": " + field(line, "PLAYIN") + "-" + field(line, "PLAYOUT") + " from " +
-                field(line, "RECIN") + "-" + field(line, "RECOUT") + " fades " + field(line, "FADEIN") + "/" +
-                field(line, "FADEOUT") + " gain " + g + " mute " + field(line, "MUTE") + " " + field(line, "PFAD"));
+    v.push_back(track + ": " + DUMP_FIELD(line, "PLAYIN") + "-" + DUMP_FIELD(line, "PLAYOUT") + " from " +
+                DUMP_FIELD(line, "RECIN") + "-" + DUMP_FIELD(line, "RECOUT") + " fades " + DUMP_FIELD(line, "FADEIN") + "/" +
+                DUMP_FIELD(line, "FADEOUT") + " gain " + g + " mute " + DUMP_FIELD(line, "MUTE") + " " + DUMP_FIELD(line, "PFAD"));
   }
   return v;
 }
