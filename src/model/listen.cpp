@@ -601,21 +601,16 @@ void each_channel_track_played(Each each) {
 
 }  // namespace
 
-std::vector<TRACKZEIGER> CHANNEL_TRACKS_PLAYED_BY_HEAD() {
-  std::vector<TRACKZEIGER> out;
-  each_channel_track_played([&](TRACKZEIGER t, const std::vector<EVENTZEIGER>&, bool whole) {
-    if (whole) out.push_back(t);
+PlayedByHead PLAYED_BY_HEAD() {
+  PlayedByHead out;
+  each_channel_track_played([&](TRACKZEIGER t, const std::vector<EVENTZEIGER>& played, bool whole) {
+    if (whole) out.tracks.push_back(t);
+    else
+      for (EVENTZEIGER c : played) out.clips.emplace_back(t, c);
   });
   return out;
 }
 
-std::vector<std::pair<TRACKZEIGER, EVENTZEIGER>> CHANNEL_CLIPS_PLAYED_BY_HEAD() {
-  std::vector<std::pair<TRACKZEIGER, EVENTZEIGER>> out;
-  each_channel_track_played([&](TRACKZEIGER t, const std::vector<EVENTZEIGER>& played, bool whole) {
-    if (!whole)
-      for (EVENTZEIGER c : played) out.emplace_back(t, c);
-  });
-  return out;
-}
+std::vector<TRACKZEIGER> CHANNEL_TRACKS_PLAYED_BY_HEAD() { return PLAYED_BY_HEAD().tracks; }
 
 }  // namespace model

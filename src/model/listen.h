@@ -77,12 +77,17 @@ class ChannelTracks {
 // them into the file the head's clip at the same place plays. Takes the
 // clips' loaded file ids (before the save list).
 std::vector<TRACKZEIGER> CHANNEL_TRACKS_PLAYED_BY_HEAD();
-// The clips of the other selected channel tracks that their head plays so
-// (a channel track that also plays clips of its own, such as a right
-// channel's clip at a place where the left plays another file): a writer
-// that writes the head with those clips writes the channel track with the
-// rest only. Each clip with its track, in list order.
-std::vector<std::pair<TRACKZEIGER, EVENTZEIGER>> CHANNEL_CLIPS_PLAYED_BY_HEAD();
+// Those tracks, and the clips of the other selected channel tracks that
+// their head plays so (a channel track that also plays clips of its own,
+// such as a right channel's clip at a place where the left plays another
+// file): a writer that writes the head with those clips writes the channel
+// track with the rest only. Each clip with its track, in list order; one
+// walk of the session.
+struct PlayedByHead {
+  std::vector<TRACKZEIGER> tracks;
+  std::vector<std::pair<TRACKZEIGER, EVENTZEIGER>> clips;
+};
+PlayedByHead PLAYED_BY_HEAD();
 
 void NEWAUDIOFILE(AUDIOZEIGER& p);
 void APPENDAUDIOFILE(AUDIOZEIGER& head, AUDIOZEIGER& p);

@@ -61,13 +61,14 @@ SaveGuard::~SaveGuard() {
 void SaveGuard::leave_out_channel_tracks() {
   // The played clips of a channel track that plays clips of its own too
   // leave its clip list; the session snapshot links them in again.
-  for (auto [t, c] : CHANNEL_CLIPS_PLAYED_BY_HEAD()) {
+  const PlayedByHead played = PLAYED_BY_HEAD();
+  for (auto [t, c] : played.clips) {
     const bool first = t->CLIPLISTE == c;
     EVENTZEIGER at = c;
     DELETECLIP(at);
     if (first) t->CLIPLISTE = at;
   }
-  for (TRACKZEIGER t : CHANNEL_TRACKS_PLAYED_BY_HEAD()) {
+  for (TRACKZEIGER t : played.tracks) {
     t->SELECTED = 0;
     left_out_.push_back(t);
   }

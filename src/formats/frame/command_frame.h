@@ -92,7 +92,7 @@ class SaveGuard {
   // the selection until the save ends: the writers that write a clip with
   // every channel of its file write the head's clip once, and a split
   // inserts the channel tracks behind the head. A channel track that plays
-  // clips of its own too keeps only those (model::CHANNEL_CLIPS_PLAYED_BY_HEAD).
+  // clips of its own too keeps only those (model::PLAYED_BY_HEAD).
   // Run before the save list is built; the tracks are selected again and
   // the clips linked in again on the way out.
   void leave_out_channel_tracks();
