@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -120,57 +121,75 @@ class ClipFileIndex {
   SortedIds<Key> by_id_;
 };
 
-// The save records built so far, found by the loaded record they were
-// made for and by the loaded path, each with its place in the list so that
-// the first record matching either way wins, as a walk of the list would
-// find it.
+// The save records built so far: one per file, whatever kinds of clips it
+// serves (a camera file with picture and sound is one file of the output,
+// listed, named, checked and copied once). A record is found by the loaded
+// record it was made for, else by the loaded path, which every loaded
+// record of the same file shares: a list that registered a file once for
+// its picture clips and once for its sound clips (audio and video files
+// are numbered apart) gives it one save record. Offline files linked to
+// the placeholder share one record by the placeholder's path.
 class SaveList {
  public:
-  SaveList(int32_t& count, const ClipFileIndex& loaded)
-      : count_(count), by_loaded_(loaded.size()), by_loaded_video_(loaded.size()) {}
+  SaveList(int32_t& count, const ClipFileIndex& loaded) : count_(count), by_loaded_(loaded.size(), nullptr) {
+    by_path_.reserve(loaded.size());
+  }
 
-  // The save id of the loaded record f (number index of the loaded list)
-  // for a clip of picture (video) or of sound, adding a record for it when
-  // none matches. Offline files linked to the placeholder share one record
-  // (matched by path). A loaded record has one save record per kind of
-  // clip that uses it: a file that serves a picture clip and a sound clip
-  // is written as a picture file for the one and as a sound file for the
-  // other, whatever its extension or the kind it was loaded with; two
-  // loaded records that share an id (an audio and a video file, which are
-  // numbered apart) keep a save record each, so no clip takes the other
-  // file's path.
+  // The save id of the file of the loaded record f (number index of the
+  // loaded list) for a clip of picture (video) or of sound, adding a
+  // record for it when there is none yet. The record is of kind "VIDEO"
+  // while it serves picture clips only; a sound clip makes it a sound file
+  // with the fields of its sound record, since the steps and the writers
+  // treat it as sound from then on.
   int64_t proof_saveaudio(AUDIOZEIGER f, std::size_t index, bool video) {
-    const bool by_path = f->OFFLINE != 0 && SETDUMMY;
-    std::vector<Entry, HugePageAllocator<Entry>>& loaded = video ? by_loaded_video_ : by_loaded_;
-    const Entry* hit = loaded[index].rec != nullptr ? &loaded[index] : nullptr;
-    if (by_path) {
-      if (auto it = by_path_.find(path_key(f->PFAD, video)); it != by_path_.end()) {
-        if (hit == nullptr || it->second.place < hit->place) hit = &it->second;
-      }
+    AUDIOZEIGER& rec = by_loaded_[index];
+    if (rec == nullptr) {
+      // The loaded records live through the routine: their paths are keys.
+      auto [it, fresh] = by_path_.try_emplace(std::string_view(f->PFAD), nullptr);
+      if (fresh) it->second = add(f, video);
+      rec = it->second;
     }
-    if (hit != nullptr) return hit->rec->ID;
-    return add(f, index, video);
+    if (!video && rec->TYP == "VIDEO") take_sound_file(rec, f);
+    return rec->ID;
   }
 
  private:
-  struct Entry {
-    AUDIOZEIGER rec = nullptr;
-    std::size_t place = 0;
-  };
-
-  static std::string path_key(const std::string& path, bool video) { return (video ? "V" : "A") + path; }
-
-  int64_t add(AUDIOZEIGER f, std::size_t index, bool video) {
+  AUDIOZEIGER add(AUDIOZEIGER f, bool video) {
     AUDIOZEIGER rec = nullptr;
     if (reused_ < g_save_records.size()) {
       rec = g_save_records[reused_++];
-      *rec = *f;
     } else {
-      rec = SESSION_ARENA().make<audioliste>(*f);
+      rec = SESSION_ARENA().make<audioliste>();
       g_save_records.push_back(rec);
       ++reused_;
     }
-    rec->ID = count_ + 1;
+    fill(rec, f, count_ + 1, video);
+    LINK_AT_TAIL(ANF_SAVE_ZEIGER, rec);
+
+    if (f->OFFLINE != 0 && SETDUMMY && f->PFAD == DUMMYST) place_placeholder(rec);
+    SAVEDFILESPACE += rec->FILESIZE;
+    if (ENDS_WITH_NOCASE(rec->PFAD, ".mxf")) MXFFILESTOCONVERT = 1;
+    ++count_;
+    return rec;
+  }
+
+  // A record made for picture clips takes the fields of the file's sound
+  // record (its source offset, tape and used range, its loaded id); it
+  // keeps its number, its place in the list and the path it was given.
+  static void take_sound_file(AUDIOZEIGER rec, AUDIOZEIGER f) {
+    const AUDIOZEIGER next = rec->NEXT, prev = rec->PREV, last = rec->LAST;
+    const std::string path = rec->PFAD;
+    fill(rec, f, rec->ID, false);
+    rec->PFAD = path;
+    rec->NEXT = next;
+    rec->PREV = prev;
+    rec->LAST = last;
+  }
+
+  // The record as a copy of the loaded record f with the save's own fields.
+  static void fill(AUDIOZEIGER rec, AUDIOZEIGER f, int64_t id, bool video) {
+    *rec = *f;
+    rec->ID = id;
     rec->ORIGPFAD = f->PFAD;
     rec->USED = 0;
     // The kind of the clips it serves.
@@ -191,18 +210,6 @@ class SaveList {
       x.NEXTCHANNELID = 0;
       x.NUENDOFILEID = 0;
     }
-    LINK_AT_TAIL(ANF_SAVE_ZEIGER, rec);
-
-    const std::size_t place = static_cast<std::size_t>(count_);
-    (video ? by_loaded_video_ : by_loaded_)[index] = Entry{rec, place};
-    // Only files linked to the placeholder are matched by path.
-    if (SETDUMMY) by_path_.emplace(path_key(rec->ORIGPFAD, video), Entry{rec, place});
-
-    if (f->OFFLINE != 0 && SETDUMMY && f->PFAD == DUMMYST) place_placeholder(rec);
-    SAVEDFILESPACE += rec->FILESIZE;
-    if (ENDS_WITH_NOCASE(rec->PFAD, ".mxf")) MXFFILESTOCONVERT = 1;
-    ++count_;
-    return rec->ID;
   }
 
   // The output refers to a copy of the placeholder beside the target file.
@@ -221,11 +228,10 @@ class SaveList {
 
   int32_t& count_;
   std::size_t reused_ = 0;
-  // By the number of the loaded record: the records of sound clips and
-  // those of picture clips.
-  std::vector<Entry, HugePageAllocator<Entry>> by_loaded_;
-  std::vector<Entry, HugePageAllocator<Entry>> by_loaded_video_;
-  std::unordered_map<std::string, Entry> by_path_;
+  // The save record of each loaded record (by its number), and of each
+  // loaded path.
+  std::vector<AUDIOZEIGER, HugePageAllocator<AUDIOZEIGER>> by_loaded_;
+  std::unordered_map<std::string_view, AUDIOZEIGER> by_path_;
 };
 
 }  // namespace
@@ -263,12 +269,18 @@ void SORTONLYUSEDFILES(int32_t& count) {
       const std::size_t index = loaded.find(c);
       AUDIOZEIGER f = loaded.record(index);
 
-      const bool excluded = f != nullptr && EXPORT_ONLY_USED_FILES && f->OFFLINE != 0 && !SETDUMMY;
+      // Only sound media are left out for being offline: a picture file
+      // usually lives on the picture editor's machine, and its clips keep
+      // their references.
+      const bool video = c->TYP == "VIDEO";
+      const bool offline = f != nullptr && f->OFFLINE != 0 && !SETDUMMY;
+      const bool excluded = offline && EXPORT_ONLY_USED_FILES && !video;
       ++g_counts.clips;
       if (excluded) ++g_counts.left_out;
+      if (offline && video && f->REFCOUNT != 0) ++g_counts.offline_pictures;
       if (f != nullptr && f->REFCOUNT != 0 && !excluded) {
         if (f->OFFLINE != 0 && SETDUMMY) c->PHASEINVERT = 0;
-        c->DATEIID = save.proof_saveaudio(f, index, c->TYP == "VIDEO");
+        c->DATEIID = save.proof_saveaudio(f, index, video);
       } else {
         // No save record has id 0, so no writer takes another file's path
         // for this clip.
@@ -336,6 +348,13 @@ SavedFilesByOrigId::SavedFilesByOrigId()
     : by_id_(ANF_SAVE_ZEIGER, &audioliste::ORIGID), by_save_id_(ANF_SAVE_ZEIGER, &audioliste::ID) {}
 
 AUDIOZEIGER SavedFilesByOrigId::find(EVENTZEIGER clip) const {
+  // The save id of a loaded clip names its file: a file that serves
+  // picture and sound clips is one record, found from the loaded ids of
+  // either kind. A clip the save made itself (a marker's region clip) has
+  // no loaded file (ORIGDATEIID 0) and no file here.
+  if (clip->ORIGDATEIID != 0 && clip->DATEIID != 0) {
+    if (const AUDIOZEIGER r = by_save_id_.find(clip->DATEIID)) return r;
+  }
   const bool video = clip->TYP == "VIDEO";
   AUDIOZEIGER first = nullptr, of_kind = nullptr;
   by_id_.each(clip->ORIGDATEIID, [&](AUDIOZEIGER r) {

@@ -26,11 +26,14 @@ namespace model {
 void SORTONLYUSEDFILES(int32_t& count);
 
 // What the last SORTONLYUSEDFILES found: the clips of the selected tracks,
-// and those of them left out of the save (with EXPORT_ONLY_USED_FILES and
-// without SETDUMMY, the clips of offline files: writers pass over them).
+// those of them left out of the save (with EXPORT_ONLY_USED_FILES and
+// without SETDUMMY, the sound clips of offline files: writers pass over
+// them), and the picture clips of offline files, which keep their
+// references whatever the option says.
 struct SaveListCounts {
   int32_t clips = 0;
   int32_t left_out = 0;
+  int32_t offline_pictures = 0;
 };
 const SaveListCounts& SAVE_LIST_COUNTS();
 
@@ -42,11 +45,12 @@ void RESET_SAVELISTE();
 // (the session reset calls it; the records are gone then).
 void FORGET_SAVELISTE();
 
-// The save list's files by their id before the renumbering (ORIGID), which
+// The save list's file of a loaded clip: the record of its save id
+// (DATEIID); for a clip without one, by the id before the renumbering
+// (ORIGID), which
 // every clip still carries as ORIGDATEIID. Audio and video files are
 // numbered apart, so an id may name one of each: the clip's own kind
-// decides, else the first file of the id in list order. A clip that a split
-// moved to a further channel's file gets that file (by its save id).
+// decides, else the first file of the id in list order.
 class SavedFilesByOrigId {
  public:
   SavedFilesByOrigId();

@@ -600,37 +600,99 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ClipFileCase>& i) { return case_name(i.param.name); });
 
 // One file that serves a picture clip and a sound clip (a camera file with
-// picture and sound) is saved as a picture file for the one and as a sound
-// file for the other: neither clip takes the other's kind, and the loaded
-// file keeps its own.
-TEST_F(SaveList, AFileOfAPictureClipAndASoundClipIsSavedForEachKind) {
-  file(3, "/Volumes/A/cam.mov")->TYP = "AUDIO";
+// picture and sound) is one file of the output: one save record, a sound
+// file, that both clips name, whether the list registered the file once
+// (a CMX list) or once for each kind under ids of their own (a Vegas list,
+// which numbers picture files apart). The record takes the sound record's
+// fields; the loaded files keep their kinds.
+TEST_F(SaveList, AFileOfAPictureClipAndASoundClipIsOneSaveRecord) {
+  struct Case {
+    const char* what;
+    bool registered_per_kind;
+    bool picture_first;
+  };
+  for (const Case& k : {Case{"registered once, picture clip first", false, true},
+                        Case{"registered once, sound clip first", false, false},
+                        Case{"registered per kind, picture clip first", true, true},
+                        Case{"registered per kind, sound clip first", true, false}}) {
+    SCOPED_TRACE(k.what);
+    RESET_VARIABLEN();
+    AUDIOZEIGER sound = file(3, "/Volumes/A/cam.mov");
+    sound->TYP = "AUDIO";
+    sound->set_meta().AESTAPE = "T12";
+    AUDIOZEIGER picture = sound;
+    if (k.registered_per_kind) {
+      picture = file(1, "/Volumes/A/cam.mov");
+      picture->TYP = "VIDEO";
+      picture->FILESIZE = sound->FILESIZE;
+    }
+    file(2, "/Volumes/A/b.wav");
+    TRACKZEIGER v = track("V");
+    TRACKZEIGER a = track("A");
+    EVENTZEIGER pic = clip(k.picture_first ? v : a, picture->ID, "pic");
+    pic->TYP = "VIDEO";
+    pic->PFAD = "/Volumes/A/cam.mov";
+    EVENTZEIGER snd = clip(k.picture_first ? a : v, 3, "snd");
+    snd->PFAD = "/Volumes/A/cam.mov";
+    EVENTZEIGER other = clip(a, 2, "other");
+
+    int32_t count = 0;
+    SORTONLYUSEDFILES(count);
+    EXPECT_EQ(count, 2);
+    const auto recs = save_records();
+    ASSERT_EQ(recs.size(), 2u);
+    EXPECT_EQ(recs[0]->PFAD, "/Volumes/A/cam.mov");
+    EXPECT_EQ(recs[0]->TYP, "AUDIO");
+    EXPECT_EQ(recs[0]->ORIGID, 3);
+    EXPECT_EQ(recs[0]->meta().AESTAPE, "T12");
+    EXPECT_EQ(pic->DATEIID, 1);
+    EXPECT_EQ(snd->DATEIID, 1);
+    EXPECT_EQ(other->DATEIID, 2);
+    EXPECT_EQ(SAVEDFILESPACE, 3000 + 2000) << "the file counted once";
+    const SavedFilesByOrigId files;
+    EXPECT_EQ(files.find(pic), recs[0]);
+    EXPECT_EQ(files.find(snd), recs[0]);
+    EXPECT_EQ(picture->TYP, k.registered_per_kind ? "VIDEO" : "AUDIO");
+    EXPECT_EQ(sound->TYP, "AUDIO");
+    RESET_SAVELISTE();
+    EXPECT_EQ(pic->DATEIID, picture->ID);
+    EXPECT_EQ(snd->DATEIID, 3);
+  }
+}
+
+// A picture file usually lives on the picture editor's machine: with "remove
+// all offline media references" its clips keep their references (and are
+// counted for the question), only the sound clips of offline files are
+// left out.
+TEST_F(SaveList, PictureClipsOfOfflineFilesKeepTheirReferences) {
+  EXPORT_ONLY_USED_FILES = true;
+  file(1, "/Volumes/A/on.wav");
+  file(2, "/Volumes/A/off.wav")->OFFLINE = 1;
+  AUDIOZEIGER mov = file(1, "/Volumes/Cut/pic.mov");
+  mov->TYP = "VIDEO";
+  mov->OFFLINE = 1;
   TRACKZEIGER t = track("T");
-  EVENTZEIGER v = clip(t, 3, "v");
-  v->TYP = "VIDEO";
-  file(3, "/Volumes/A/b.wav");
-  EVENTZEIGER a = clip(t, 3, "a");
-  EVENTZEIGER v2 = clip(t, 3, "v2");
-  v2->TYP = "VIDEO";
+  TRACKZEIGER v = track("V");
+  EVENTZEIGER on = clip(t, 1, "on");
+  on->PFAD = "/Volumes/A/on.wav";
+  EVENTZEIGER off = clip(t, 2, "off");
+  EVENTZEIGER pic = clip(v, 1, "pic");
+  pic->TYP = "VIDEO";
+  pic->PFAD = "/Volumes/Cut/pic.mov";
+
   int32_t count = 0;
   SORTONLYUSEDFILES(count);
   EXPECT_EQ(count, 2);
-  const auto recs = save_records();
-  ASSERT_EQ(recs.size(), 2u);
-  EXPECT_EQ(recs[0]->TYP, "VIDEO");
-  EXPECT_EQ(recs[1]->TYP, "AUDIO");
-  EXPECT_EQ(v->DATEIID, 1);
-  EXPECT_EQ(v2->DATEIID, 1);
-  EXPECT_EQ(a->DATEIID, 2);
-  EXPECT_EQ(v->PFAD, "/Volumes/A/cam.mov");
-  EXPECT_EQ(a->PFAD, "/Volumes/A/cam.mov");
-  EXPECT_EQ(ANFANG_DATEI_ZEIGER->TYP, "AUDIO");
-  // A loaded picture file that a sound clip plays is saved as sound.
-  RESET_SAVELISTE();
-  ANFANG_DATEI_ZEIGER->TYP = "VIDEO";
-  SORTONLYUSEDFILES(count);
-  EXPECT_EQ(save_records()[1]->TYP, "AUDIO");
-  EXPECT_EQ(ANFANG_DATEI_ZEIGER->TYP, "VIDEO");
+  EXPECT_EQ(on->DATEIID, 1);
+  EXPECT_EQ(off->USED, 0);
+  EXPECT_EQ(off->DATEIID, 0);
+  EXPECT_EQ(pic->USED, 1);
+  EXPECT_EQ(pic->DATEIID, 2);
+  EXPECT_EQ(save_records()[1]->PFAD, "/Volumes/Cut/pic.mov");
+  EXPECT_EQ(save_records()[1]->OFFLINE, 1);
+  EXPECT_EQ(SAVE_LIST_COUNTS().clips, 3);
+  EXPECT_EQ(SAVE_LIST_COUNTS().left_out, 1);
+  EXPECT_EQ(SAVE_LIST_COUNTS().offline_pictures, 1);
   RESET_SAVELISTE();
 }
 

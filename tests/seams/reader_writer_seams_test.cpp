@@ -476,8 +476,10 @@ TEST_F(Seams, SavesTellTheClipsOfOfflineMediaTheyLeaveOut) {
 // fails with a box and writes nothing, whatever else it would hold: a
 // Vegas list whose sound file is offline and whose picture row plays a
 // picture file (made by ffmpeg) once wrote the picture, or nothing at all,
-// and said "Saved.". A missing picture file is offline like a missing
-// sound file, so a list of both is one whose every clip is left out.
+// and said "Saved.". A missing picture file keeps its reference (only
+// sound media are removed for being offline), so a list of both fails as
+// one without a sound clip, and the removal notice of a format with
+// picture says that the picture clip stays.
 TEST_F(Seams, ASaveThatWritesNoSoundClipFails) {
   ASSERT_TRUE(testing_support::ffmpeg({"-f", "lavfi", "-i", "testsrc=size=32x24:rate=25:duration=1", "-c:v", "mpeg4",
                                        dir.file("pic.mov")}))
@@ -498,12 +500,13 @@ TEST_F(Seams, ASaveThatWritesNoSoundClipFails) {
         row_tail);
   };
   const char* const no_sound = "None of the 2 clips of the selected tracks is a sound clip this format writes";
-  const char* const nothing = "All 2 clips would be removed: nothing is saved";
+  const char* const stays = "1 picture clip(s) of offline picture files stay as references";
   struct Case {
     const char* format;
     const char* target;
     bool picture_online;
     const char* told;
+    int picture_stays = 0;  // times the removal notice says the picture clip stays
   };
   // (A CMX list names reels, not files: it writes the offline sound clip.)
   const Case cases[] = {
@@ -511,8 +514,8 @@ TEST_F(Seams, ASaveThatWritesNoSoundClipFails) {
       {"vegas", "s.txt", true, no_sound},      {"samplitude", "s.edl", true, no_sound},
       {"nuendo", "s.xml", true, no_sound},     {"ptx", "s.ptx", true, no_sound},
       {"opentl", "s.tl", true, no_sound},      {"pt5", "s.pt5", true, no_sound},
-      {"aes31", "s.adl", false, nothing},      {"vegas", "s.txt", false, nothing},
-      {"ptx", "s.ptx", false, nothing},
+      {"aes31", "s.adl", false, no_sound},     {"vegas", "s.txt", false, no_sound, 1},
+      {"ptx", "s.ptx", false, no_sound},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.format) + (c.picture_online ? ", picture online" : ", picture offline"));
@@ -521,6 +524,7 @@ TEST_F(Seams, ASaveThatWritesNoSoundClipFails) {
     const DumpRun save = dump({"vegas", list, "--answer", "yes", "--save", c.format, out.file(c.target)});
     EXPECT_NE(save.status, 0) << save.err;
     EXPECT_EQ(COUNT_IN(save.err, c.told), 1) << save.err;
+    EXPECT_EQ(COUNT_IN(save.err, stays), c.picture_stays) << save.err;
     EXPECT_EQ(found(out.path(), c.target).size(), 0u);
   }
 }

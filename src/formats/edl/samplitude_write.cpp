@@ -106,23 +106,6 @@ constexpr const char* kRule =
     "#------ ----- ----------- ----------- ----------- ----------- -------- -- -- ------------ ----- "
     "---------------------------------- ------------ ----- ---------------------------------- -----";
 
-// The save list types a file VIDEO as soon as one video clip uses it. A
-// file used by audio and video clips alike gets a second source entry, so
-// that each clip keeps its kind: the file's own entry is AUDIO, the second
-// one (numbered after the save list) VIDEO and taken by the video clips.
-// Empty where every file has clips of one kind only.
-std::unordered_map<int64_t, int64_t> video_entries(TRACKZEIGER first, int64_t count) {
-  std::unordered_map<int64_t, uint8_t> kinds;  // save id -> 1 audio, 2 video
-  for (TRACKZEIGER t : WRITTEN_TRACKS(first))
-    for (EVENTZEIGER c : WRITTEN_CLIPS(t)) kinds[c->DATEIID] |= c->TYP == "VIDEO" ? 2 : 1;
-  std::unordered_map<int64_t, int64_t> video;
-  for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) {
-    const auto it = kinds.find(a->ID);
-    if (it != kinds.end() && it->second == 3 && video.find(a->ID) == video.end()) video.emplace(a->ID, ++count);
-  }
-  return video;
-}
-
 bool same_edit_longer(EVENTZEIGER c, EVENTZEIGER n) {
   return EDIT_CLEAR && n != nullptr && c->DATEIID == n->DATEIID && c->PLAYIN == n->PLAYIN && c->RECIN == n->RECIN &&
          n->PLAYOUT > c->PLAYOUT;
@@ -278,7 +261,7 @@ void WRITE_SAMPLITUDE_EDL(OutFile& f) {
   line(f, "");
   // Version 1.5 names no kinds: one entry per file.
   const auto video = v15 ? std::unordered_map<int64_t, int64_t>()
-                         : video_entries(ANFANGTRACKZEIGER, SAVEDAUDIODATEIEN);
+                         : PICTURE_ENTRIES(ANFANGTRACKZEIGER, SAVEDAUDIODATEIEN);
   line(f, "Source Table Entries: " + std::to_string(SAVEDAUDIODATEIEN + static_cast<int64_t>(video.size())));
   for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) {
     const auto both = video.find(a->ID);

@@ -278,6 +278,15 @@ bool writes_some_clip(CountsAfterOptions& after_options) {
   return false;
 }
 
+// The removal notices' word on the picture clips of offline picture files,
+// which stay as references in a format that carries picture (only sound
+// media are removed): "" when there are none or the format leaves picture
+// clips out anyway.
+std::string pictures_kept(const SaveParams& p, int32_t pictures) {
+  if (pictures == 0 || p.leaves_out.pictures) return {};
+  return "\r\n" + std::to_string(pictures) + " picture clip(s) of offline picture files stay as references.";
+}
+
 // The offline-media check; `after_options` (null before the dialog) also
 // selects the default buttons used after the options dialog. False ends
 // the command. Before the dialog, the removal notice is left to the
@@ -301,15 +310,17 @@ bool offline_check(const SaveParams& p, CountsAfterOptions* after_options) {
                     "There are offline medias. " + std::to_string(counts.left_out) + " of " +
                         std::to_string(counts.clips) +
                         " clips will be removed.\r\nYou can changed it by deselect the option\r\n"
-                        "\"remove all offline media references\"!",
+                        "\"remove all offline media references\"!" +
+                        pictures_kept(p, counts.offline_pictures),
                     caption) != Answer::Cancel ||
            answer_ends(caption);
   }
   if (OFFLINE_FILES < 1 || SETDUMMY) return true;
   if (EXPORT_ONLY_USED_FILES) {
     if (!after && EVERY_CLIP_LEFT_OUT(true)) return true;
-    return ui().ask(after ? MsgKind::OkCancelOkDefault : MsgKind::OkCancelCancelDefault, OFFLINE_REMOVAL_NOTICE,
-                    caption) != Answer::Cancel ||
+    const int32_t pictures = after ? after_options->get().offline_pictures : OFFLINE_PICTURE_CLIPS();
+    return ui().ask(after ? MsgKind::OkCancelOkDefault : MsgKind::OkCancelCancelDefault,
+                    OFFLINE_REMOVAL_NOTICE + pictures_kept(p, pictures), caption) != Answer::Cancel ||
            answer_ends(caption);
   }
   return ui().ask(after ? MsgKind::QuestionYesDefault : MsgKind::QuestionNoDefault,
@@ -406,8 +417,11 @@ const char* const OFFLINE_REMOVAL_NOTICE =
     "There are offline medias. They will be removed.\r\nYou can changed it by deselect the option\r\n"
     "\"remove all offline media references\"!";
 
-bool EVERY_CLIP_LEFT_OUT(bool only_used) {
-  if (SETDUMMY || OFFLINE_FILES < 1) return false;
+namespace {
+
+// The counts of a save list built now with EXPORT_ONLY_USED_FILES as
+// only_used; the list is undone again.
+SaveListCounts counts_of_a_list(bool only_used) {
   const bool before = EXPORT_ONLY_USED_FILES;
   EXPORT_ONLY_USED_FILES = only_used;
   RESET_SAVELISTE();
@@ -415,8 +429,18 @@ bool EVERY_CLIP_LEFT_OUT(bool only_used) {
   const SaveListCounts counts = SAVE_LIST_COUNTS();
   RESET_SAVELISTE();
   EXPORT_ONLY_USED_FILES = before;
+  return counts;
+}
+
+}  // namespace
+
+bool EVERY_CLIP_LEFT_OUT(bool only_used) {
+  if (SETDUMMY || OFFLINE_FILES < 1) return false;
+  const SaveListCounts counts = counts_of_a_list(only_used);
   return counts.clips > 0 && counts.left_out >= counts.clips;
 }
+
+int32_t OFFLINE_PICTURE_CLIPS() { return SETDUMMY ? 0 : counts_of_a_list(EXPORT_ONLY_USED_FILES).offline_pictures; }
 
 void SAVE_ENDED_BY_ANSWER(const std::string& caption) {
   ended_by_answer = caption;

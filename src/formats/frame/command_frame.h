@@ -47,6 +47,11 @@ extern const char* const COPIES_RENAMED_TEXT;
 // media). The list is undone again.
 bool EVERY_CLIP_LEFT_OUT(bool only_used);
 
+// The picture clips of offline picture files among the clips a save list
+// built now would write: they keep their references (only sound media
+// are removed for being offline). The list is undone again.
+int32_t OFFLINE_PICTURE_CLIPS();
+
 // A save that a question's No (or Cancel) ends: status panel 0 and the log
 // say that nothing was saved, naming the question by its caption.
 void SAVE_ENDED_BY_ANSWER(const std::string& caption);

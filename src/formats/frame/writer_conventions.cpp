@@ -141,6 +141,19 @@ AUDIOZEIGER SaveMedia::find(int64_t id) const {
   return it == by_id_.end() ? nullptr : it->second;
 }
 
+std::unordered_map<int64_t, int64_t> PICTURE_ENTRIES(TRACKZEIGER first, int64_t count) {
+  std::unordered_map<int64_t, uint8_t> kinds;  // save id -> 1 sound, 2 picture
+  for (TRACKZEIGER t : WRITTEN_TRACKS(first))
+    for (EVENTZEIGER c : WRITTEN_CLIPS(t)) kinds[c->DATEIID] |= c->TYP == "VIDEO" ? 2 : 1;
+  std::unordered_map<int64_t, int64_t> pictures;
+  for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) {
+    const auto it = kinds.find(a->ID);
+    if (it != kinds.end() && it->second == 3 && pictures.find(a->ID) == pictures.end())
+      pictures.emplace(a->ID, ++count);
+  }
+  return pictures;
+}
+
 namespace {
 
 double reduced(std::string_view gain, double reduction) {

@@ -138,6 +138,14 @@ class SaveMedia {
   std::unordered_map<int64_t, model::AUDIOZEIGER> by_id_;
 };
 
+// The files of the save list that serve written picture clips and written
+// sound clips alike: one record, a sound file, for the camera file with
+// picture and sound. A format that lists its picture files apart from its
+// sound files gives each such file a second entry, which its picture
+// clips take: numbered after the save list (count + 1, count + 2, ...),
+// by the file's save id. Empty where every file serves clips of one kind.
+std::unordered_map<int64_t, int64_t> PICTURE_ENTRIES(model::TRACKZEIGER first, int64_t count);
+
 // The dB value of a gain text ("." or "," as decimal point; a text that is
 // no number counts 0 and leaves its error position in CODE) minus the
 // save's reduction, rounded to hundredths.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <string_view>
 
 #include "formats/nuendo/xml_vocabulary.h"
@@ -119,7 +120,9 @@ inline int64_t WHOLE_SECONDS(int64_t samples) {
   return model::SAMPLERATE != 0 ? samples / model::SAMPLERATE : 0;
 }
 
-// The track list's track objects (xml_write_tracks.cpp).
-void SCHREIBESTEINBERGXMLTRACKS(XmlLines& w);
+// The track list's track objects (xml_write_tracks.cpp). pictures gives
+// the pool clip (less POOL_CLIP_ID_BASE) that the picture clips of a file
+// serving sound clips too take (frame::PICTURE_ENTRIES).
+void SCHREIBESTEINBERGXMLTRACKS(XmlLines& w, const std::unordered_map<int64_t, int64_t>& pictures);
 
 }  // namespace nuendo

@@ -94,37 +94,45 @@ void write_video_file(XmlLines& w, int32_t path_id) {
   w.end_obj();
 }
 
-void SCHREIBESTEINBERGXMLAUDIOFILES(XmlLines& w) {
+// One pool clip of the save record a: a picture clip (PVideoClip) or a
+// sound clip (PAudioClip) of its file, under the id given.
+void write_pool_clip(XmlLines& w, audioliste& a, int64_t id, bool video) {
+  const std::string file_name = frame::FILE_NAME_PART(a.PFAD);
+  const std::string ext = extension_type(file_name);
+  w.obj_with_id(video ? "PVideoClip" : "PAudioClip", {}, id);
+  w.string_member("Name", frame::WITHOUT_EXTENSION(file_name));
+  w.domain();
+  const int32_t path_id = w.obj("FNPath", "Path");
+  w.string_member("Name", file_name);
+  w.string_member("Path", frame::FOLDER_PART(a.PFAD));
+  w.string_member("VolumeName", a.volume().LWNAME);
+  w.member("FileType");
+  w.put("<int name=\"MacType\" value=\"1299148630\"/>");
+  w.string_member("DosType", ext);
+  w.string_member("UnixType", ext);
+  w.string_member("Name", !video && a.TYP == "AUDIO" ? "Broadcast-Wave-Datei" : "QuickTime-Videodatei");
+  w.end_member();
+  w.put("<int name=\"PathType\" value=\"2\"/>");
+  w.end_obj();
+  if (video) {
+    write_video_file(w, path_id);
+  } else {
+    if (a.TYP == "AUDIO" && a.TIMESTAMP != 0) w.float_fixed("Origin Time", SECONDS(a.TIMESTAMP), 15, 18);
+    if (a.TYP == "AUDIO" || a.TYP.empty()) write_audio_cluster(w, a, path_id);
+  }
+  w.end_obj();
+}
+
+void SCHREIBESTEINBERGXMLAUDIOFILES(XmlLines& w, const std::unordered_map<int64_t, int64_t>& pictures) {
   for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) {
     if (a->USED == 0 && EXPORT_ONLY_USED_FILES && a->REFCOUNT < 1) continue;
     ui().progress(PROGRESS_PERCENT(a->ID, SAVEDAUDIODATEIEN));
     STATUS("write audio list " + frame::FILE_NAME_PART(a->PFAD));
     if (a->PFAD.empty()) a->PFAD = "dummy.wav";
-
-    const bool video = a->TYP == "VIDEO";
-    const std::string file_name = frame::FILE_NAME_PART(a->PFAD);
-    const std::string ext = extension_type(file_name);
-    w.obj_with_id(video ? "PVideoClip" : "PAudioClip", {}, a->ID + POOL_CLIP_ID_BASE);
-    w.string_member("Name", frame::WITHOUT_EXTENSION(file_name));
-    w.domain();
-    const int32_t path_id = w.obj("FNPath", "Path");
-    w.string_member("Name", file_name);
-    w.string_member("Path", frame::FOLDER_PART(a->PFAD));
-    w.string_member("VolumeName", a->volume().LWNAME);
-    w.member("FileType");
-    w.put("<int name=\"MacType\" value=\"1299148630\"/>");
-    w.string_member("DosType", ext);
-    w.string_member("UnixType", ext);
-    w.string_member("Name", a->TYP == "AUDIO" ? "Broadcast-Wave-Datei" : "QuickTime-Videodatei");
-    w.end_member();
-    w.put("<int name=\"PathType\" value=\"2\"/>");
-    w.end_obj();
-    if (a->TYP == "AUDIO" && a->TIMESTAMP != 0) w.float_fixed("Origin Time", SECONDS(a->TIMESTAMP), 15, 18);
-    if (a->TYP == "AUDIO" || a->TYP.empty())
-      write_audio_cluster(w, *a, path_id);
-    else if (video)
-      write_video_file(w, path_id);
-    w.end_obj();
+    write_pool_clip(w, *a, a->ID + POOL_CLIP_ID_BASE, a->TYP == "VIDEO");
+    // A camera file whose picture is played too: its picture clip.
+    if (const auto it = pictures.find(a->ID); it != pictures.end())
+      write_pool_clip(w, *a, it->second + POOL_CLIP_ID_BASE, true);
   }
 }
 
@@ -204,9 +212,11 @@ void WRITE_NUENDO_XML(OutFile& f) {
   w.put(" convert source: " + COMMENT_TEXT(QUELLDATEINAME) + " -->");
   w.open("<tracklist>");
   write_setup(w);
-  SCHREIBESTEINBERGXMLAUDIOFILES(w);
+  // The picture clips of files that serve sound clips too.
+  const auto pictures = frame::PICTURE_ENTRIES(ANFANGTRACKZEIGER, SAVEDAUDIODATEIEN);
+  SCHREIBESTEINBERGXMLAUDIOFILES(w, pictures);
   w.list("track", "obj");
-  SCHREIBESTEINBERGXMLTRACKS(w);
+  SCHREIBESTEINBERGXMLTRACKS(w, pictures);
   if (ANF_MARK_ZEIGER != nullptr) SCHREIBESTEINBERGXMLMARKER(w, ANF_MARK_ZEIGER, false);
   if (SAVESCENES_ && ANF_SCENE_ZEIGER != nullptr) SCHREIBESTEINBERGXMLMARKER(w, ANF_SCENE_ZEIGER, true);
   w.end_list();

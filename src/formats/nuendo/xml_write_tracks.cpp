@@ -123,7 +123,8 @@ int32_t priority(const trackliste& t, const eventliste& c) {
   return 1;
 }
 
-void write_event(XmlLines& w, const trackliste& t, eventliste& c, const frame::SaveMedia& media, int64_t& clip_no) {
+void write_event(XmlLines& w, const trackliste& t, eventliste& c, const frame::SaveMedia& media,
+                 const std::unordered_map<int64_t, int64_t>& pictures, int64_t& clip_no) {
   const bool video = t.TYP == "VIDEO";
   const bool region = c.TYP == "REGION";
   const char* cls = video ? "MVideoEvent" : region && t.TYP == "AUDIO" ? "MAudioPartEvent" : "MAudioEvent";
@@ -152,8 +153,10 @@ void write_event(XmlLines& w, const trackliste& t, eventliste& c, const frame::S
   w.int_member("Priority", priority(t, c));
   w.float_fixed("Volume", EVENT_VOLUME(c.GAIN), 15);
   w.string_member("Description", c.NAME);
-  if (video)
-    w.reference("Node", c.DATEIID + POOL_CLIP_ID_BASE);
+  if (video) {
+    const auto picture = pictures.find(c.DATEIID);
+    w.reference("Node", (picture != pictures.end() ? picture->second : c.DATEIID) + POOL_CLIP_ID_BASE);
+  }
   else if (!region)
     w.reference("AudioClip", c.DATEIID + POOL_CLIP_ID_BASE);
   w.int_member("Flags", (c.MUTE == "1" ? 2 : 0) + (c.LOCK == "1" ? 16456 : 0));
@@ -343,7 +346,8 @@ std::string written_format(const trackliste& t, const frame::SaveMedia& media) {
   return kLayouts[std::min<std::size_t>(widest, 8) - 1];
 }
 
-void write_track(XmlLines& w, trackliste& t, const frame::SaveMedia& media, int64_t& clip_no) {
+void write_track(XmlLines& w, trackliste& t, const frame::SaveMedia& media,
+                 const std::unordered_map<int64_t, int64_t>& pictures, int64_t& clip_no) {
   const TrackKind& k = TRACK_KIND(t.TYP);
   w.obj(k.event_class);
   w.put("<int name=\"Flags\" value=\"1\"/>");
@@ -356,7 +360,7 @@ void write_track(XmlLines& w, trackliste& t, const frame::SaveMedia& media, int6
   for (EVENTZEIGER c : frame::WRITTEN_CLIPS(&t)) {
     if (frame::EDIT_CLEAR_DROPS(c, frame::EditEnds::LaterEnds)) continue;
     AUTOFADECHECK(c);
-    write_event(w, t, *c, media, clip_no);
+    write_event(w, t, *c, media, pictures, clip_no);
   }
   w.end_list();
   w.end_obj();
@@ -375,7 +379,7 @@ void write_track(XmlLines& w, trackliste& t, const frame::SaveMedia& media, int6
 
 }  // namespace
 
-void SCHREIBESTEINBERGXMLTRACKS(XmlLines& w) {
+void SCHREIBESTEINBERGXMLTRACKS(XmlLines& w, const std::unordered_map<int64_t, int64_t>& pictures) {
   const frame::SaveMedia media;
   int32_t track_no = 0;
   int64_t clip_no = 0;
@@ -395,7 +399,7 @@ void SCHREIBESTEINBERGXMLTRACKS(XmlLines& w) {
     if (t->TYP.empty() && only_pictures(*t)) {
       trackliste video = *t;
       video.TYP = "VIDEO";
-      write_track(w, video, media, clip_no);
+      write_track(w, video, media, pictures, clip_no);
       continue;
     }
     if (t->TYP != "VIDEO" && t->TYP != "MARKER") {
@@ -403,11 +407,11 @@ void SCHREIBESTEINBERGXMLTRACKS(XmlLines& w) {
       if (format != t->FORMAT) {
         trackliste wide = *t;
         wide.FORMAT = format;
-        write_track(w, wide, media, clip_no);
+        write_track(w, wide, media, pictures, clip_no);
         continue;
       }
     }
-    write_track(w, *t, media, clip_no);
+    write_track(w, *t, media, pictures, clip_no);
   }
 }
 

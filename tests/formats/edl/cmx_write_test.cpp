@@ -532,7 +532,10 @@ TEST_F(CmxWrite, ClipsWithoutMediaAreLeftOutWithoutHolding) {
   BuildClip(t, dir.file("x.wav"), 2 * kSec, 3 * kSec, 0, "last");
   int32_t count = 0;
   SORTONLYUSEDFILES(count);
-  lost->ORIGDATEIID = 999;  // a file the save list does not hold
+  // A file the save list does not hold: no save id, as the save list
+  // leaves such a clip.
+  lost->ORIGDATEIID = 999;
+  lost->DATEIID = 0;
   OutFile f;
   ASSERT_TRUE(f.create(dir.file("lost.edl")));
   edl::EDITS_SCHREIBEN_CMX(f, 48000, 25);

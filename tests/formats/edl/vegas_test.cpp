@@ -265,7 +265,7 @@ TEST_F(Vegas, ClipsWithoutMediaAreNamedAndTheRestIsWritten) {
   BuildClip(t, dir.file("a.wav"), 0, kSec, 0, "first");
   EVENTZEIGER lost = BuildClip(t, dir.file("a.wav"), kSec, 2 * kSec, 0, "lost");
   BuildClip(t, dir.file("a.wav"), 2 * kSec, 3 * kSec, 0, "third");
-  lost->ORIGDATEIID = 999;
+  lost->DATEIID = lost->ORIGDATEIID = 999;  // a file the session does not hold
   ui.answers = {Answer::Yes};
   const std::string text = save("lost.txt");
   MemorySource s(text);

@@ -1,0 +1,157 @@
+// Media where users keep them, through whole saves with media made at test
+// time: a camera file with picture and sound, a picture file that lives on
+// another machine.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/media_tools.h"
+#include "support/session_dump.h"
+#include "support/temp_dir.h"
+
+using testing_support::COUNT_IN;
+using testing_support::DUMP_FIELD;
+using testing_support::dump;
+using testing_support::DumpRun;
+using testing_support::LINES_OF;
+using testing_support::ReadFile;
+using testing_support::TempDir;
+
+namespace {
+
+// Every path below folder whose name is name.
+std::vector<std::string> found(const std::string& folder, const std::string& name) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+    if (e.path().filename() == name) out.push_back(e.path().string());
+  return out;
+}
+
+// A Vegas list: one row per (kind, file), each two seconds from the start.
+std::string vegas_rows(const TempDir& dir, const std::vector<std::pair<std::string, std::string>>& rows) {
+  std::string text =
+      "\"ID\";\"Track\";\"StartTime\";\"Length\";\"PlayRate\";\"Locked\";\"Normalized\";\"StretchMethod\";\"Looped\";"
+      "\"OnRuler\";\"MediaType\";\"FileName\";\"Stream\";\"StreamStart\";\"StreamLength\";\"FadeTimeIn\";"
+      "\"FadeTimeOut\";\"SustainGain\";\"CurveIn\";\"GainIn\";\"CurveOut\";\"GainOut\";\"Layer\";\"Color\";"
+      "\"CurveInR\";\"CurveOutR\";\"PlayPitch\";\"LockPitch\";\"FirstChannel\";\"Channels\"\n";
+  int n = 0;
+  for (const auto& [kind, file] : rows) {
+    text += std::to_string(n + 1) + "; " + std::to_string(n) +
+            ";     0.0000;  2000.0000; 1.0000; FALSE; FALSE; 0; FALSE; FALSE; " + kind + "; \"" + file +
+            "\"; 0;     0.0000;  2000.0000;     0.0000;     0.0000;  1.000000; 2; 0; 1; 0; 0; -1; -2; 1; 0.000000; "
+            "FALSE; 0; 0\n";
+    ++n;
+  }
+  return dir.write("rows.txt", text);
+}
+
+class MediaPlaces : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "24", "-c", "1", dir.file("fx.wav"), "synth", "3",
+                                      "sine", "700"}))
+        << "sox is needed";
+  }
+  // A camera file: picture and two channels of sound.
+  std::string camera(const std::string& name) {
+    const std::string path = dir.file(name);
+    EXPECT_TRUE(testing_support::ffmpeg({"-f", "lavfi", "-i", "testsrc=size=32x24:rate=25:duration=3", "-f", "lavfi",
+                                         "-i", "sine=frequency=440:sample_rate=48000:duration=3", "-ac", "2", "-c:v",
+                                         "mpeg4", "-c:a", "pcm_s24le", "-shortest", path}))
+        << "ffmpeg is needed";
+    return path;
+  }
+  TempDir dir;
+};
+
+// A picture editor's CMX list cuts a camera file's picture ("V") and its
+// sound ("AA"): the camera file is one file of every save. The AES31 list
+// names it once in its source index, no save asks about doubled file
+// names, the Pro Tools 5 save does not try to copy it, and the PTX save
+// (which then copies nothing) makes no "Audio Files" folder. (Each kind of
+// clip once had a save record of its own.)
+TEST_F(MediaPlaces, ACameraFileIsOneFileOfTheSave) {
+  const std::string cam = camera("cam.mov");
+  const std::string list = dir.write(
+      "cut.edl", "TITLE: REEL 4\nFCM: NON-DROP FRAME\n\n"
+                 "001  CAM      V     C        00:00:00:00 00:00:02:00 01:00:00:00 01:00:02:00\n"
+                 "* FROM CLIP NAME:  CLOSE UP\n* SOURCE FILE: " + cam + "\n"
+                 "002  CAM      AA    C        00:00:00:00 00:00:02:00 01:00:00:00 01:00:02:00\n"
+                 "* FROM CLIP NAME:  cam.mov\n* SOURCE FILE: " + cam + "\n"
+                 "003  FX       A3    C        00:00:00:00 00:00:01:00 01:00:00:00 01:00:01:00\n"
+                 "* FROM CLIP NAME:  fx.wav\n* SOURCE FILE: " + dir.file("fx.wav") + "\n");
+  struct Case {
+    const char* format;
+    const char* target;
+  };
+  for (const Case& c : {Case{"aes31", "s.adl"}, Case{"pt5", "s.pt5"}, Case{"ptx", "s.ptx"},
+                        Case{"samplitude", "s.edl"}, Case{"nuendo", "s.xml"}}) {
+    SCOPED_TRACE(c.format);
+    TempDir out;
+    const DumpRun save = dump({"cmx", list, "--rate", "48000", "--fps", "25", "--answer", "yes", "--set",
+                               "cmx_set_useSourcetable=1", "--set", "cmx_useClipnamesAsFilenames=0", "--save",
+                               c.format, out.file(c.target)});
+    ASSERT_EQ(save.status, 0) << save.err;
+    EXPECT_EQ(COUNT_IN(save.err, "doubled file names"), 0) << save.err;
+    EXPECT_EQ(COUNT_IN(save.out, "Not a media file"), 0) << save.out;
+    const std::vector<std::string> written = found(out.path(), c.target);
+    ASSERT_EQ(written.size(), 1u);
+    const std::string text = ReadFile(written[0]);
+    if (std::string(c.format) == "aes31")
+      EXPECT_EQ(COUNT_IN(text, "(F)  \"URL:file://localhost" + cam + "\""), 1) << text;
+    if (std::string(c.format) == "ptx") {
+      EXPECT_EQ(written[0], out.file(c.target)) << "no project folder";
+      EXPECT_TRUE(found(out.path(), "Audio Files").empty());
+    }
+  }
+}
+
+// A picture file usually lives on the picture editor's machine: a list of
+// a sound row and a picture row on a missing picture file keeps both rows
+// in every format with picture, with the default options ("remove all
+// offline media references" on), and the picture clip reads back naming
+// the missing file.
+TEST_F(MediaPlaces, APictureFileOnAnotherMachineKeepsItsClip) {
+  const std::string picture = "/nonexistent/cutting room/reel 1.mov";
+  const std::string list = vegas_rows(dir, {{"VIDEO", picture}, {"AUDIO", dir.file("fx.wav")}});
+  const DumpRun loaded = dump({"vegas", list});
+  ASSERT_EQ(loaded.status, 0) << loaded.err;
+  bool shown_offline = false;
+  for (const std::string& f : LINES_OF(loaded.out, "file"))
+    shown_offline = shown_offline || (DUMP_FIELD(f, "PFAD") == picture && DUMP_FIELD(f, "OFFLINE") == "1");
+  EXPECT_TRUE(shown_offline) << loaded.out;
+  struct Case {
+    const char* format;
+    const char* target;
+    std::vector<std::string> reread;  // the reader's further options
+  };
+  const Case cases[] = {{"vegas", "s.txt", {}},
+                        {"samplitude", "s.edl", {}},
+                        {"nuendo", "s.xml", {}},
+                        {"cmx", "s.edl", {"--rate", "48000", "--fps", "25"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    TempDir out;
+    const DumpRun save = dump({"vegas", list, "--answer", "yes", "--save", c.format, out.file(c.target)});
+    ASSERT_EQ(save.status, 0) << save.err;
+    const std::vector<std::string> written = found(out.path(), c.target);
+    ASSERT_EQ(written.size(), 1u);
+    std::vector<std::string> args = {c.format, written[0]};
+    args.insert(args.end(), c.reread.begin(), c.reread.end());
+    const DumpRun back = dump(args);
+    ASSERT_EQ(back.status, 0) << back.err;
+    std::vector<std::string> kinds;
+    for (const std::string& clip : LINES_OF(back.out, "clip")) {
+      kinds.push_back(DUMP_FIELD(clip, "TYP"));
+      if (DUMP_FIELD(clip, "TYP") == "VIDEO")
+        EXPECT_EQ(std::filesystem::path(DUMP_FIELD(clip, "PFAD")).filename(), "reel 1.mov") << back.out;
+    }
+    std::sort(kinds.begin(), kinds.end());
+    EXPECT_EQ(kinds, (std::vector<std::string>{"AUDIO", "VIDEO"})) << back.out;
+  }
+}
+
+}  // namespace
