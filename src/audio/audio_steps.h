@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "model/type_deklaration.h"
 
@@ -47,6 +48,11 @@ void CLIPSPHASEINVERTING(const std::string& P, const std::string& T);
 void CHECKPT5SHORTNAMES(std::string& report);
 void SPLIT_STEREO_FILES(const std::string& P, const std::string& T);
 void COPY_ALL_FILES(const std::string& P, const std::string& T);
+// The used sound files that the last COPY_ALL_FILES left where they are and
+// that the output refers to there (offline, no media file, or a path that
+// leads to no regular media file), each once, in the order of the list.
+const std::vector<std::string>& FILES_NOT_COPIED();
+void FORGET_FILES_NOT_COPIED();
 // Gives the second and later files of a doubled file name a numbered copy
 // in P/Audio Files (the PTX save, before COPY_ALL_FILES).
 void COPYDOUBLEFILES(const std::string& P, const std::string& T);

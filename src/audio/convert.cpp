@@ -29,6 +29,7 @@
 #include "model/media_files.h"
 #include "model/messages.h"
 #include "model/path_parts.h"
+#include "model/placeholder.h"
 #include "model/platform.h"
 #include "model/registry.h"
 #include "model/save_target.h"
@@ -198,8 +199,10 @@ void CONVERTFILES(const std::string& P, const std::string& T) {
   int32_t count = 0;
   // The save list holds the files the writers write, each once; a
   // converted record carries the project depth, so it is never taken again.
+  // The placeholder is the program's own file, played as it is.
+  const model::Placeholder placeholder;
   for (AUDIOZEIGER r = model::ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT) {
-    if (r->OFFLINE != 0 || r->BITS == target || r->TYP != "AUDIO") continue;
+    if (r->OFFLINE != 0 || r->BITS == target || r->TYP != "AUDIO" || placeholder.is(*r)) continue;
     ++count;
     model::ui().status(0, "...convert file " + r->PFAD);
     if (model::BITWEITE > 0) model::ui().progress(model::PROGRESS_PERCENT(count, model::BITWEITE));

@@ -21,6 +21,7 @@
 #include "model/messages.h"
 #include "model/numbers.h"
 #include "model/path_parts.h"
+#include "model/placeholder.h"
 #include "model/platform.h"
 #include "model/registry.h"
 #include "model/save_target.h"
@@ -74,10 +75,21 @@ SourceCheck still_media(const audioliste& r) {
   };
 }
 
-// Copies a media record's file, checked on the descriptor it reads (which
-// is never a link put in the file's place).
-bool copy_media(const audioliste& r, const std::string& from, const std::string& to) {
-  return copy_placeholder(from, to, still_media(r));
+// Copies a media record's file, following its links and checked on the
+// descriptor it reads.
+CopyOutcome copy_media(const audioliste& r, const std::string& from, const std::string& to) {
+  return COPY_CHECKED(from, to, still_media(r));
+}
+
+// The sound files of the save that the last copy into the project left
+// where they are, each once.
+std::vector<std::string> g_not_copied;
+
+// A file that stays where it is: named in the messages (why) and kept for
+// the save's end.
+void not_copied(const std::string& why, const std::string& path) {
+  FEHLERSAMMELN(why + path);
+  if (std::find(g_not_copied.begin(), g_not_copied.end(), path) == g_not_copied.end()) g_not_copied.push_back(path);
 }
 
 // The save records by their id (the first of an id wins).
@@ -200,9 +212,11 @@ void CHECKPT5SHORTNAMES(std::string& report) {
 void COPYDOUBLEFILES(const std::string& P, const std::string& T) {
   PREPARE_TARGET_FOLDERS(P, T, false);
   const std::string out = P + "/Audio Files/";
+  // The placeholder is the program's own file: never copied or renamed.
+  const Placeholder placeholder;
   std::unordered_set<std::string> paths, names;
   for (AUDIOZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) {
-    if (f->TYP != "AUDIO") continue;
+    if (f->TYP != "AUDIO" || placeholder.is(*f)) continue;
     if (names.insert(FILE_NAME_PART(f->PFAD)).second) paths.insert(f->PFAD);
   }
   const auto by_id = records_by_id();
@@ -214,6 +228,10 @@ void COPYDOUBLEFILES(const std::string& P, const std::string& T) {
       if (it == by_id.end()) break;
       AUDIOZEIGER r = it->second;
       if (paths.count(r->PFAD) != 0 || failed.count(r) != 0) continue;
+      if (placeholder.is(*r)) {
+        failed.insert(r);
+        continue;
+      }
       const std::string old = r->PFAD;
       if (!media_file(*r)) {
         FEHLERSAMMELN("Not a media file, not copied: " + old);
@@ -229,7 +247,7 @@ void COPYDOUBLEFILES(const std::string& P, const std::string& T) {
       paths.insert(candidate);
       const std::string local = LOCAL_PATH(old);
       const bool ok = FOLDER_PART(local) == out ? RENAME_NO_REPLACE(local, candidate) == 0
-                                                  : copy_media(*r, local, candidate);
+                                                  : copy_media(*r, local, candidate) == CopyOutcome::Copied;
       if (!ok) {
         FEHLERSAMMELN("Rename Error at " + old);
         failed.insert(r);
@@ -244,7 +262,11 @@ void COPYDOUBLEFILES(const std::string& P, const std::string& T) {
 
 // ---- the copy into the project
 
+const std::vector<std::string>& FILES_NOT_COPIED() { return g_not_copied; }
+void FORGET_FILES_NOT_COPIED() { g_not_copied.clear(); }
+
 void COPY_ALL_FILES(const std::string& P, const std::string& T) {
+  g_not_copied.clear();
   if ((PT5_RENAME || BITWEITE > 0 || COPYALL) && !HAS_ROOM(P, static_cast<uint64_t>(std::max<int64_t>(0, SAVEDFILESPACE))))
     FEHLERSAMMELN("Not enouth HD space on the current drive " + FOLDER_PART(P));
   PREPARE_TARGET_FOLDERS(P, T, true);
@@ -260,19 +282,29 @@ void COPY_ALL_FILES(const std::string& P, const std::string& T) {
     return false;
   };
   const bool pt5_target = media::UPPER(extension_of(ZIELDATEINAME)) == ".PT5";
+  const Placeholder placeholder;
   const int32_t divisor = (PT5_RENAME && !COPYALL) ? TORENAME : SAVEDAUDIODATEIEN;
   int32_t done = 0, begun = 0;
   for (AUDIOZEIGER r = ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT) {
     const std::string old = r->PFAD;
     const std::string name = FILE_NAME_PART(old);
     const bool special = doubled(r, name) || (PT5_RENAME && name.size() > 31);
+    if (!special && (!COPYALL || r->REFCOUNT == 0 || (CONVERT && r->BITS != PROJECT_BITRATE) ||
+                     FOLDER_PART(old) == out))
+      continue;
+    // The placeholder is the program's own file: the list names it where
+    // it is, and the marker regions and offline media on it stay known.
+    if (placeholder.is(*r)) continue;
     if (!special) {
-      if (!COPYALL || r->OFFLINE != 0 || r->REFCOUNT == 0 || (CONVERT && r->BITS != PROJECT_BITRATE) ||
-          FOLDER_PART(old) == out)
+      if (r->OFFLINE != 0) {
+        // A sound file that is not there stays referenced where the list
+        // names it.
+        if (r->TYP != "VIDEO") not_copied("Offline, not copied: ", old);
         continue;
+      }
     } else if (r->OFFLINE != 0) {
       // Nothing to copy; the later files are still copied.
-      FEHLERSAMMELN("Cannot copy this file " + old);
+      not_copied("Cannot copy this file ", old);
       continue;
     }
     std::string clean = name;
@@ -292,7 +324,7 @@ void COPY_ALL_FILES(const std::string& P, const std::string& T) {
     if (r->TYP == "VIDEO") continue;
     if (!media_file(*r)) {
       // Passed over with its path; the other files are still copied.
-      FEHLERSAMMELN("Not a media file, not copied: " + old);
+      not_copied("Not a media file, not copied: ", old);
       continue;
     }
 
@@ -303,7 +335,15 @@ void COPY_ALL_FILES(const std::string& P, const std::string& T) {
         return;
       }
     } else if (target != local) {
-      if (!copy_media(*r, local, target)) {
+      const CopyOutcome copied = copy_media(*r, local, target);
+      if (copied == CopyOutcome::NotCopyable) {
+        // What the path leads to is no media file (a folder, a device, a
+        // FIFO, another kind of file): it stays referenced where it is,
+        // and the other files are still copied.
+        not_copied("Not a media file, not copied: ", old);
+        continue;
+      }
+      if (copied != CopyOutcome::Copied) {
         ui().ask(MsgKind::Notice, "Cannot copy this file " + old, "Attention");
         return;
       }
@@ -358,7 +398,7 @@ void rename_sub(AUDIOZEIGER r, std::string new_name) {
   FINDEDATEINAMEN(target, ext);
   STATUS("rename file: " + FILE_NAME_PART(old));
   const bool made = !inside && make_rename_folder(folder);
-  const bool ok = inside ? RENAME_NO_REPLACE(local, target) == 0 : copy_media(*r, local, target);
+  const bool ok = inside ? RENAME_NO_REPLACE(local, target) == 0 : copy_media(*r, local, target) == CopyOutcome::Copied;
   if (!ok) {
     // A folder made for this file alone goes again: a failed rename
     // leaves nothing behind.
@@ -429,8 +469,11 @@ void RENAME_FILES() {
   std::unordered_set<int64_t> partners;
   for (AUDIOZEIGER r = ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT)
     if (r->has_extra() && r->extra().PARTNERID != 0) partners.insert(r->extra().PARTNERID);
+  // The placeholder keeps its name: the marker regions and offline media
+  // on it stay known as such.
+  const Placeholder placeholder;
   for (AUDIOZEIGER r = ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT) {
-    if (r->OFFLINE != 0) continue;
+    if (r->OFFLINE != 0 || placeholder.is(*r)) continue;
     if (FILES_UMNENNEN || (PT5_RENAME && FILE_NAME_PART(r->PFAD).size() > 31)) umnennen(r, partners);
     if (EXT_CHANGE != 0) rename_ext(r);
   }

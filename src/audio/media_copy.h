@@ -6,7 +6,10 @@
 //
 // Originals are never renamed or replaced: a file outside the session's
 // "Audio Files" folder is copied there under its new name, and no copy or
-// rename takes the name of a file that exists.
+// rename takes the name of a file that exists. A copy follows the file's
+// symbolic links and copies only a regular media file; a file that is not
+// one stays where it is, referenced there, and is named
+// (FILES_NOT_COPIED).
 //
 // Globals written: the counters TORENAME, ALLE, BITWEITE, STEREO_EXP,
 // MULTITRACK, VIDEO, MXF_FILE, DOUBLEFILES, SECHSDB, ZWOELFDB, ALLEEVENTS,

@@ -52,29 +52,11 @@ int64_t copy_bytes(int in, int out) {
 
 }  // namespace
 
-bool copy_placeholder(const std::string& from, const std::string& to, const SourceCheck& check) {
-  // The readers' check: a FIFO or a device never blocks the copy.
-  int err = 0;
-  uint64_t size = 0;
-  int in = -1;
-  if (!check) {
-    in = OPEN_READABLE_FILE(from, err, size);
-  } else {
-    // A checked source is taken as it stands: a link put in its place is
-    // not followed, and the tests run on the descriptor that is read.
-    in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
-  }
-  if (in < 0) return false;
-  struct stat st {};
-  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode) || (check && !check(in))) {
-    ::close(in);
-    return false;
-  }
-  if (check) {
-    const int flags = ::fcntl(in, F_GETFL);
-    if (flags >= 0) (void)::fcntl(in, F_SETFL, flags & ~O_NONBLOCK);
-    size = static_cast<uint64_t>(st.st_size);
-  }
+namespace {
+
+// The copy of an opened source into to (see copy_placeholder); in is
+// closed.
+bool copy_opened(int in, const struct stat& st, uint64_t size, const std::string& to) {
   std::string tmpl = FOLDER_PART(to) + ".new.tmp-XXXXXX";
   const int out = ::mkostemp(tmpl.data(), O_CLOEXEC);
   if (out < 0) {
@@ -96,6 +78,50 @@ bool copy_placeholder(const std::string& from, const std::string& to, const Sour
   ok = ok && RENAME_NO_REPLACE(tmpl, to) == 0;
   if (!ok) ::unlink(tmpl.c_str());
   return ok;
+}
+
+}  // namespace
+
+bool copy_placeholder(const std::string& from, const std::string& to, const SourceCheck& check) {
+  if (check) return COPY_CHECKED(from, to, check) == CopyOutcome::Copied;
+  // The readers' check: a FIFO or a device never blocks the copy.
+  int err = 0;
+  uint64_t size = 0;
+  const int in = OPEN_READABLE_FILE(from, err, size);
+  if (in < 0) return false;
+  struct stat st {};
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(in);
+    return false;
+  }
+  return copy_opened(in, st, size, to);
+}
+
+CopyOutcome COPY_CHECKED(const std::string& from, const std::string& to, const SourceCheck& check) {
+  // What the path leads to is looked at before it is opened: a device is
+  // never opened (opening some does something), a folder or a FIFO never
+  // read.
+  struct stat seen {};
+  if (::stat(from.c_str(), &seen) != 0) return errno == ELOOP ? CopyOutcome::NotCopyable : CopyOutcome::Failed;
+  if (!S_ISREG(seen.st_mode)) return CopyOutcome::NotCopyable;
+  // Opened without waiting: a FIFO put under the name since is found out
+  // by its kind, not by a read that waits for a writer.
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (in < 0) return errno == ELOOP ? CopyOutcome::NotCopyable : CopyOutcome::Failed;
+  // Everything below is tested on the file that was opened, wherever the
+  // links led and whatever was put under the name since.
+  struct stat st {};
+  if (::fstat(in, &st) != 0) {
+    ::close(in);
+    return CopyOutcome::Failed;
+  }
+  if (!S_ISREG(st.st_mode) || (check && !check(in))) {
+    ::close(in);
+    return CopyOutcome::NotCopyable;
+  }
+  const int flags = ::fcntl(in, F_GETFL);
+  if (flags >= 0) (void)::fcntl(in, F_SETFL, flags & ~O_NONBLOCK);
+  return copy_opened(in, st, static_cast<uint64_t>(st.st_size), to) ? CopyOutcome::Copied : CopyOutcome::Failed;
 }
 
 }  // namespace model

@@ -21,8 +21,25 @@ using SourceCheck = std::function<bool(int fd)>;
 // False when any of it failed or to exists; nothing is left behind then.
 // The copy is not synced (as cp does not): it replaces nothing, so a crash
 // can cost the copy but never a file that was there.
-// With check given, a source that is a symbolic link or fails the check
-// is not copied either.
+// With check given, a source that fails the check is not copied either.
 bool copy_placeholder(const std::string& from, const std::string& to, const SourceCheck& check = nullptr);
+
+// What a checked copy did with its source.
+enum class CopyOutcome {
+  Copied,
+  // The source is no file to copy: what its path leads to (through any
+  // symbolic links) is no regular file (a folder, a FIFO, a device, a link
+  // loop), or the opened file fails the check. Nothing was read from it.
+  NotCopyable,
+  // Opening, reading, writing or naming the copy failed (a missing
+  // source, a full disk, a target that exists).
+  Failed,
+};
+
+// copy_placeholder with the check: the source path is followed through its
+// symbolic links (media are kept on linked volumes and folders), and the
+// file it leads to is tested on the descriptor that is read, so what is
+// copied is the regular file that passed the check.
+CopyOutcome COPY_CHECKED(const std::string& from, const std::string& to, const SourceCheck& check);
 
 }  // namespace model

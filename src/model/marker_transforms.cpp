@@ -13,12 +13,14 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 #include "model/arena.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
 #include "model/messages.h"
 #include "model/path_parts.h"
+#include "model/placeholder.h"
 #include "model/registry.h"
 #include "model/ui_port.h"
 
@@ -209,10 +211,21 @@ void SWITCHTRACKSTOMONO() {
 namespace {
 
 // The placeholder file the region clips of a save play, wherever the file
-// that was read names it.
-bool placeholder_file(AUDIOZEIGER f) {
-  return f != nullptr && FILE_NAME_PART(f->PFAD) == FILE_NAME_PART(DUMMYST.empty() ? "DUMMY.WAV" : DUMMYST);
-}
+// that was read names it: known by what it is (Placeholder), each file
+// looked at once.
+class PlaceholderFiles {
+ public:
+  bool is(AUDIOZEIGER f) {
+    if (f == nullptr) return false;
+    const auto [it, fresh] = seen_.try_emplace(f, false);
+    if (fresh) it->second = placeholder_.is(*f);
+    return it->second;
+  }
+
+ private:
+  const Placeholder placeholder_;
+  std::unordered_map<AUDIOZEIGER, bool> seen_;
+};
 
 AUDIOZEIGER file_of(int64_t id) {
   for (AUDIOZEIGER f = ANFANG_DATEI_ZEIGER; f != nullptr; f = f->NEXT)
@@ -225,11 +238,11 @@ AUDIOZEIGER file_of(int64_t id) {
 // "REGION" clip that plays no file. A track the format kept without its
 // region clips (they play no media, and every event of the format plays
 // one) is the name alone: empty_ok says whether that counts.
-bool plays_placeholder(TRACKZEIGER t, bool empty_ok) {
+bool plays_placeholder(TRACKZEIGER t, bool empty_ok, PlaceholderFiles& placeholder) {
   if (t->CLIPLISTE == nullptr) return empty_ok;
   for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
     const AUDIOZEIGER f = file_of(c->DATEIID);
-    if (!placeholder_file(f) && !(f == nullptr && c->TYP == "REGION")) return false;
+    if (!placeholder.is(f) && !(f == nullptr && c->TYP == "REGION")) return false;
   }
   return true;
 }
@@ -281,13 +294,14 @@ void drop_track(TRACKZEIGER t) {
 }  // namespace
 
 int32_t PLACEHOLDER_TRACKS_BACK() {
+  PlaceholderFiles placeholder;
   int32_t taken = 0;
   TRACKZEIGER next = nullptr;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = next) {
     next = t->NEXT;
     const bool markers = t->NAME == "MARKER", scenes = t->NAME == "SCENES";
     const bool copy = t->NAME.rfind("A# ", 0) == 0 && t->NAME.size() > 3;
-    if (t->TYP == "MARKER" || (!markers && !scenes && !copy) || !plays_placeholder(t, !copy)) continue;
+    if (t->TYP == "MARKER" || (!markers && !scenes && !copy) || !plays_placeholder(t, !copy, placeholder)) continue;
     ++taken;
     if (copy) {
       // The MARKER track it was copied from, with its region clips.
@@ -318,7 +332,7 @@ int32_t PLACEHOLDER_TRACKS_BACK() {
   AUDIOZEIGER after = nullptr;
   for (AUDIOZEIGER f = ANFANG_DATEI_ZEIGER; f != nullptr; f = after) {
     after = f->NEXT;
-    if (!placeholder_file(f) || played.count(f->ID) != 0) continue;
+    if (!placeholder.is(f) || played.count(f->ID) != 0) continue;
     AUDIOZEIGER tail = ANFANG_DATEI_ZEIGER->LAST != nullptr ? ANFANG_DATEI_ZEIGER->LAST : ANFANG_DATEI_ZEIGER;
     if (tail == f) tail = f->PREV;
     if (f->PREV != nullptr) f->PREV->NEXT = f->NEXT;

@@ -374,10 +374,13 @@ TEST_F(Media, OnlyRecognisedMediaAreCopied) {
   COPYALL = FILES_UMNENNEN = false;
 }
 
-// A WAV file recognised at the load and replaced afterwards (by a link to
-// another file, or by a file of another kind under its name) is not
-// copied: the copy checks the file it opens, on the descriptor it reads.
-// A rename by copy that fails leaves no "Audio Files" folder it made.
+// A WAV file recognised at the load and replaced afterwards is copied only
+// when what its path leads to now still begins as a WAV file: a link to
+// another WAV file is followed (media are kept behind links); a link to a
+// file of another kind, or such a file put under the name, is not copied,
+// checked on the descriptor the copy reads. "Copy all" leaves it where it
+// is, names it and goes on; a rename by copy that fails leaves no "Audio
+// Files" folder it made.
 TEST_F(Media, ACopyChecksTheFileItOpensNotTheOneSeenAtTheLoad) {
   const std::string riff = testing_support::RiffBuilder()
                                .chunk("fmt ", testing_support::fmt_body(1, 1, 48000, 16))
@@ -387,31 +390,36 @@ TEST_F(Media, ACopyChecksTheFileItOpensNotTheOneSeenAtTheLoad) {
   struct Replace {
     const char* what;
     std::function<void(const std::string& media)> run;
+    bool copied;
   };
   const std::vector<Replace> replacements = {
       {"a link to another file",
        [&](const std::string& media) {
          std::filesystem::remove(media);
          std::filesystem::create_symlink(secret, media);
-       }},
+       },
+       false},
       {"a link to another WAV file",
        [&](const std::string& media) {
          const std::string other = wav(dir.file("other/take.wav"), riff);
          std::filesystem::remove(media);
          std::filesystem::create_symlink(other, media);
-       }},
-      {"a file of another kind", [&](const std::string& media) { wav(media, "root:$6$salt$hash:19000:0\n"); }},
+       },
+       true},
+      {"a file of another kind", [&](const std::string& media) { wav(media, "root:$6$salt$hash:19000:0\n"); }, false},
   };
   struct Step {
     const char* what;
     std::function<void()> run;
+    const char* name;  // the copy's name
   };
   const std::vector<Step> steps = {
       {"copy all",
        [&] {
          COPYALL = true;
          COPY_ALL_FILES(P(), "out.adl");
-       }},
+       },
+       "take.wav"},
       {"renamed by copy",
        [&] {
          FILES_UMNENNEN = true;
@@ -419,8 +427,10 @@ TEST_F(Media, ACopyChecksTheFileItOpensNotTheOneSeenAtTheLoad) {
          ZIELDATEINAME = P() + "/out.adl";
          std::filesystem::create_directories(P());
          RENAME_FILES();
-       }},
+       },
+       "Show_1.wav"},
   };
+  ui.new_file_name = "Show";
   for (const Replace& r : replacements) {
     for (const Step& step : steps) {
       SCOPED_TRACE(std::string(r.what) + ", " + step.what);
@@ -428,6 +438,7 @@ TEST_F(Media, ACopyChecksTheFileItOpensNotTheOneSeenAtTheLoad) {
       COPYALL = FILES_UMNENNEN = false;
       std::filesystem::remove_all(P());
       std::filesystem::remove_all(dir.file("src"));
+      std::filesystem::remove_all(dir.file("other"));
       const std::string media = wav(dir.file("src/take.wav"), riff);
       AUDIOZEIGER m = add_read(media, 1);
       ASSERT_EQ(m->FORMAT, 1);
@@ -436,19 +447,84 @@ TEST_F(Media, ACopyChecksTheFileItOpensNotTheOneSeenAtTheLoad) {
       r.run(media);
       ui.boxes.clear();
       step.run();
+      EXPECT_TRUE(ui.boxes.empty());
+      const auto msgs = COLLECTED_MESSAGES();
+      if (r.copied) {
+        const std::string copy = P() + "/Audio Files/" + step.name;
+        EXPECT_EQ(m->PFAD, copy);
+        EXPECT_EQ(testing_support::ReadFile(copy), riff);
+        EXPECT_TRUE(std::filesystem::is_symlink(media)) << "the link stays as it was";
+        continue;
+      }
       EXPECT_EQ(m->PFAD, media);
       EXPECT_TRUE(testing_support::FilesIn(P() + "/Audio Files").empty());
       if (std::string(step.what) == "renamed by copy") {
         EXPECT_FALSE(std::filesystem::exists(P() + "/Audio Files"));
-        const auto msgs = COLLECTED_MESSAGES();
         EXPECT_NE(std::find(msgs.begin(), msgs.end(), "Rename Error at " + media), msgs.end());
       } else {
-        ASSERT_EQ(ui.boxes.size(), 1u);
-        EXPECT_EQ(ui.boxes[0].text, "Cannot copy this file " + media);
+        EXPECT_NE(std::find(msgs.begin(), msgs.end(), "Not a media file, not copied: " + media), msgs.end());
+        EXPECT_EQ(FILES_NOT_COPIED(), std::vector<std::string>{media});
       }
     }
   }
   COPYALL = FILES_UMNENNEN = false;
+}
+
+// Media are kept behind symbolic links (linked volumes and folders): "Copy
+// all" follows a link to a regular media file and copies the file, and a
+// link that leads to no regular file (a folder, a FIFO, a device, a link
+// loop) is never read: that file is named, left where it is (the save list
+// keeps its path) and the files after it are still copied. The step asks
+// nothing.
+TEST_F(Media, CopyAllFollowsLinksToMediaAndLeavesTheRestWhereItIs) {
+  COPYALL = true;
+  std::filesystem::create_directories(dir.file("volume/folder"));
+  std::filesystem::create_directories(dir.file("src"));
+  const std::string real = dir.file("volume/real.wav");
+  const std::string other = dir.file("src/other.wav");
+  for (const std::string& f : {real, other})
+    ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "24", "-c", "1", f, "synth", "0.2", "sine", "440"}))
+        << "sox is needed";
+  ASSERT_EQ(::mkfifo(dir.file("volume/pipe").c_str(), 0644), 0);
+  struct Entry {
+    const char* name;        // the link in src/
+    std::string leads_to;    // "" for a link to itself
+    bool copied;
+  };
+  const std::vector<Entry> entries = {
+      {"link.wav", real, true},
+      {"folder.wav", dir.file("volume/folder"), false},
+      {"pipe.wav", dir.file("volume/pipe"), false},
+      {"zero.wav", "/dev/zero", false},
+      {"loop.wav", "", false},
+  };
+  int64_t id = 0;
+  std::vector<std::string> left;
+  std::vector<AUDIOZEIGER> records;
+  for (const Entry& e : entries) {
+    const std::string link = dir.file(std::string("src/") + e.name);
+    std::filesystem::create_symlink(e.leads_to.empty() ? link : e.leads_to, link);
+    // Each was a WAV file the media reader measured at the load.
+    AUDIOZEIGER r = add(link, ++id);
+    r->FILESIZE = 1000;
+    records.push_back(r);
+    if (!e.copied) left.push_back(link);
+  }
+  AUDIOZEIGER last = add_read(other, ++id);
+  SAVEDAUDIODATEIEN = static_cast<int32_t>(id);
+  COPY_ALL_FILES(P(), "out.adl");
+
+  EXPECT_TRUE(ui.boxes.empty());
+  EXPECT_EQ(testing_support::FilesIn(P() + "/Audio Files"), (std::vector<std::string>{"link.wav", "other.wav"}));
+  EXPECT_EQ(testing_support::ReadFile(P() + "/Audio Files/link.wav"), testing_support::ReadFile(real));
+  EXPECT_EQ(records[0]->PFAD, P() + "/Audio Files/link.wav");
+  EXPECT_EQ(last->PFAD, P() + "/Audio Files/other.wav");
+  for (std::size_t i = 1; i < records.size(); ++i) EXPECT_EQ(records[i]->PFAD, left[i - 1]);
+  EXPECT_EQ(FILES_NOT_COPIED(), left);
+  const auto msgs = COLLECTED_MESSAGES();
+  for (const std::string& l : left)
+    EXPECT_NE(std::find(msgs.begin(), msgs.end(), "Not a media file, not copied: " + l), msgs.end()) << l;
+  COPYALL = false;
 }
 
 // A copy gives the group and the others no permission its source denies

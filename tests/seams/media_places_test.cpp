@@ -154,4 +154,101 @@ TEST_F(MediaPlaces, APictureFileOnAnotherMachineKeepsItsClip) {
   }
 }
 
+// "Copy all" with media kept behind a symbolic link: a Vegas list of a
+// link to a WAV file on another volume, a text file named like a WAV file
+// and a WAV file after them, saved as AES31. The linked file and the file
+// after it are copied into the project and the list names the copies; the
+// text file is left where it is, the list names it there, and the save's
+// end names it instead of reporting a self-contained project. (The link
+// once stopped the copy with a box: nothing was copied and the save said
+// it was done.)
+TEST_F(MediaPlaces, CopyAllFollowsALinkAndNamesWhatItLeaves) {
+  TempDir volume;
+  const std::string real = volume.file("take 1.wav");
+  ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "24", "-c", "1", real, "synth", "3", "sine", "300"}));
+  const std::string link = dir.file("link.wav");
+  std::filesystem::create_symlink(real, link);
+  const std::string notes = dir.write("notes.wav", "not a sound file\n");
+  const std::string list =
+      vegas_rows(dir, {{"AUDIO", link}, {"AUDIO", notes}, {"AUDIO", dir.file("fx.wav")}});
+  TempDir out;
+  const DumpRun save =
+      dump({"vegas", list, "--answer", "yes", "--set", "COPYALL=1", "--save", "aes31", out.file("s.adl")});
+  ASSERT_EQ(save.status, 0) << save.err;
+  EXPECT_EQ(COUNT_IN(save.err, "Cannot copy this file"), 0) << save.err;
+  const std::vector<std::string> written = found(dir.path(), "s.adl");
+  ASSERT_EQ(written.size(), 1u) << "the list goes into the project folder";
+  const std::string project = std::filesystem::path(written[0]).parent_path().string();
+  EXPECT_EQ(testing_support::FilesIn(project + "/Audio Files"), (std::vector<std::string>{"fx.wav", "link.wav"}));
+  EXPECT_EQ(ReadFile(project + "/Audio Files/link.wav"), ReadFile(real));
+  EXPECT_TRUE(std::filesystem::is_symlink(link)) << "the link stays as it was";
+  const DumpRun back = dump({"aes31", written[0]});
+  ASSERT_EQ(back.status, 0) << back.err;
+  std::vector<std::string> files;
+  for (const std::string& f : LINES_OF(back.out, "file")) files.push_back(DUMP_FIELD(f, "PFAD"));
+  std::sort(files.begin(), files.end());
+  std::vector<std::string> want = {project + "/Audio Files/fx.wav", project + "/Audio Files/link.wav", notes};
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(files, want) << back.out;
+  EXPECT_EQ(COUNT_IN(save.err, "1 media file(s) not copied into the project, used where they are:\\r\\n" + notes), 1)
+      << save.err;
+}
+
+// "Copy all" with "Rename files" (by clip name) of a list with markers,
+// which the save writes as region clips of the placeholder: the
+// placeholder is neither copied nor renamed (it was copied as
+// "Start.WAV", the first region's name), the list names it where it is,
+// and the regions read back as the markers. Read back, the placeholder is
+// known by what it is: a copy of it under another name still holds
+// markers; a recording that only bears its name is a sound file.
+TEST_F(MediaPlaces, ThePlaceholderIsNeverCopiedOrRenamed) {
+  const std::string edl = dir.write(
+      "markers.edl",
+      "Samplitude EDL File Format Version 1.5\nTitle: \"Reel 1\"\nSample Rate: 48000\nOutput Channels: 2\n\n"
+      "Source Table Entries: 1\n   1 \"" + dir.file("fx.wav") + "\" \n\n"
+      "Track 1: \"Mono\" Solo: 0 Mute: 0\n#Source Track Play-In     Play-Out    Record-In   Record-Out  Vol(dB)  MT LK "
+      "FadeIn       %     CurveType                          FadeOut      %     CurveType                          Name\n"
+      "#------\n"
+      "      1     1           0       48000           0       48000     0.00  0  0            0     0 \"*default\"   "
+      "         0     0 \"*default\"  \"line one\"\n\n"
+      "Markerlist:\n#Play-In     Type-ID CP EM ISRC           Name\n#---\n"
+      "       24000      1       \"\"             \"Start\"\n"
+      "       72000      1       \"\"             \"Door\"\n\n");
+  TempDir out;
+  const DumpRun save = dump({"samplitude", edl, "--answer", "yes", "--set", "COPYALL=1", "--set", "FILES_UMNENNEN=1",
+                             "--save", "aes31", out.file("s.adl")});
+  ASSERT_EQ(save.status, 0) << save.err;
+  const std::vector<std::string> written = found(dir.path(), "s.adl");
+  ASSERT_EQ(written.size(), 1u);
+  const std::string project = std::filesystem::path(written[0]).parent_path().string();
+  EXPECT_EQ(testing_support::FilesIn(project + "/Audio Files"), std::vector<std::string>{"line one.wav"});
+  const std::string placeholder = std::string(QV_SUPPORT_DIR) + "/DUMMY.WAV";
+  const std::string adl = ReadFile(written[0]);
+  EXPECT_EQ(COUNT_IN(adl, "URL:file://localhost" + placeholder + "\""), 1) << adl;
+
+  // The list as saved, and as lists that name another file for it.
+  const std::string copy = project + "/Audio Files/Start.WAV";
+  const std::string recording = project + "/Audio Files/DUMMY.WAV";
+  std::filesystem::copy_file(placeholder, copy);
+  ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "24", "-c", "1", recording, "synth", "1", "sine", "500"}));
+  struct Case {
+    const char* what;
+    std::string file;  // the placeholder's place in the list
+    size_t clips;      // the region clips come back as the markers, or stay clips
+  };
+  const Case cases[] = {{"the placeholder", placeholder, 1},
+                        {"a copy of it under another name", copy, 1},
+                        {"a recording of its name", recording, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = adl;
+    const std::string from = "localhost" + placeholder;
+    text.replace(text.find(from), from.size(), "localhost" + c.file);
+    const DumpRun back = dump({"aes31", out.write("back.adl", text)});
+    ASSERT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(LINES_OF(back.out, "marker").size(), 2u) << back.out;
+    EXPECT_EQ(LINES_OF(back.out, "clip").size(), c.clips) << back.out;
+  }
+}
+
 }  // namespace

@@ -434,6 +434,16 @@ SaveListCounts counts_of_a_list(bool only_used) {
 
 }  // namespace
 
+std::string NOT_COPIED_TEXT(const std::vector<std::string>& files) {
+  // A long list is cut in the box; the log names every file.
+  constexpr std::size_t kNamed = 20;
+  std::string text = std::to_string(files.size()) +
+                     " media file(s) not copied into the project, used where they are:";
+  for (std::size_t i = 0; i < files.size() && i < kNamed; ++i) text += "\r\n" + files[i];
+  if (files.size() > kNamed) text += "\r\n... and " + std::to_string(files.size() - kNamed) + " more (see the log)";
+  return text;
+}
+
 bool EVERY_CLIP_LEFT_OUT(bool only_used) {
   if (SETDUMMY || OFFLINE_FILES < 1) return false;
   const SaveListCounts counts = counts_of_a_list(only_used);
@@ -513,6 +523,7 @@ Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
   const FormatCountsKept format_counts;
   DialogPresets presets;
   SaveGuard guard;
+  audio::FORGET_FILES_NOT_COPIED();
   const LeftOutKindsForSave left_out_kinds(p.leaves_out);
 
   // ---- save preamble
@@ -655,15 +666,24 @@ Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
   RESET_SAVELISTE();
   guard.list_built = false;
   ui().status(0, "... " + ZIELDATEINAME + " is created ! ");
+  // A project that was to hold its media but does not hold them all is no
+  // plain success: the end names what it still uses where it is.
+  const std::vector<std::string>& not_copied = audio::FILES_NOT_COPIED();
   const std::string& saved = ANFANG_FEHLERLISTE != nullptr && !p.ending.saved_with_messages_text.empty()
                                  ? p.ending.saved_with_messages_text
                                  : p.ending.saved_text;
-  if (!saved.empty()) ui().status(2, saved);
+  if (!not_copied.empty())
+    ui().status(2, "Saved, " + std::to_string(not_copied.size()) + " media file(s) not copied!");
+  else if (!saved.empty())
+    ui().status(2, saved);
   if (p.progress_full) ui().progress(100);
   if (p.ending.untick) ui().set_option_box(*p.ending.untick, false);
   if (SPLIT) SPLIT_DAKTIVIERT = 1;
+  std::string notice;
   if (!p.project_notice.empty() && (PT5_RENAME || COPYALL || CONVERT || SPLIT))
-    ui().ask(MsgKind::Notice, p.project_notice + FOLDER_PART(ZIELDATEINAME), "Attention");
+    notice = p.project_notice + FOLDER_PART(ZIELDATEINAME);
+  if (!not_copied.empty()) notice += (notice.empty() ? "" : "\r\n\n") + NOT_COPIED_TEXT(not_copied);
+  if (!notice.empty()) ui().ask(MsgKind::Notice, notice, "Attention");
   log_foot(p.ending, true);
   ui().checked_logo(true);
   return Outcome::Done;

@@ -52,6 +52,11 @@ bool EVERY_CLIP_LEFT_OUT(bool only_used);
 // are removed for being offline). The list is undone again.
 int32_t OFFLINE_PICTURE_CLIPS();
 
+// The end's word on the sound files a save that gathers its media in its
+// project left where they are (audio::FILES_NOT_COPIED): how many, and
+// their paths (the first twenty).
+std::string NOT_COPIED_TEXT(const std::vector<std::string>& files);
+
 // A save that a question's No (or Cancel) ends: status panel 0 and the log
 // say that nothing was saved, naming the question by its caption.
 void SAVE_ENDED_BY_ANSWER(const std::string& caption);

@@ -871,7 +871,11 @@ TEST_F(Frame, SelectedAudioStepRedirectsIntoTheProjectFolder) {
   EXPECT_TRUE(std::filesystem::is_directory(dir.file("reel#1/Audio Files")));
   EXPECT_FALSE(std::filesystem::exists(dir.file("out.adl")));
   ASSERT_FALSE(ui.boxes.empty());
-  EXPECT_EQ(ui.boxes.back().text, "Create project in the directory " + dir.file("reel#1/"));
+  // The session's media are not there: the project does not hold them,
+  // and the end says so.
+  EXPECT_EQ(ui.boxes.back().text, "Create project in the directory " + dir.file("reel#1/") +
+                                      "\r\n\n2 media file(s) not copied into the project, used where they are:\r\n"
+                                      "/nonexistent/a.wav\r\n/nonexistent/b.wav");
 }
 
 TEST_F(Frame, MarkersAloneAreEnoughAndAnEmptySessionGetsOneTrack) {
