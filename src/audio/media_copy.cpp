@@ -25,6 +25,7 @@
 #include "model/platform.h"
 #include "model/registry.h"
 #include "model/save_target.h"
+#include "model/session_snapshot.h"
 #include "model/ui_port.h"
 #include "model/zeile.h"
 
@@ -246,14 +247,16 @@ void COPYDOUBLEFILES(const std::string& P, const std::string& T) {
       }
       paths.insert(candidate);
       const std::string local = LOCAL_PATH(old);
-      const bool ok = FOLDER_PART(local) == out ? RENAME_NO_REPLACE(local, candidate) == 0
-                                                  : copy_media(*r, local, candidate) == CopyOutcome::Copied;
+      const bool in_place = FOLDER_PART(local) == out;
+      const bool ok = in_place ? RENAME_NO_REPLACE(local, candidate) == 0
+                               : copy_media(*r, local, candidate) == CopyOutcome::Copied;
       if (!ok) {
         FEHLERSAMMELN("Rename Error at " + old);
         failed.insert(r);
         continue;
       }
       FEHLERSAMMELN("Double Filename: " + old);
+      if (in_place) FILE_MOVED(old, candidate);
       r->PFAD = candidate;
       c->PFAD = candidate;
     }
@@ -334,6 +337,7 @@ void COPY_ALL_FILES(const std::string& P, const std::string& T) {
         ui().ask(MsgKind::Notice, "Cannot copy this file " + old, "Attention");
         return;
       }
+      FILE_MOVED(old, EXCHANGE_PATH(target));
     } else if (target != local) {
       const CopyOutcome copied = copy_media(*r, local, target);
       if (copied == CopyOutcome::NotCopyable) {
@@ -408,6 +412,8 @@ void rename_sub(AUDIOZEIGER r, std::string new_name) {
   }
   r->PFAD = EXCHANGE_PATH(target);
   VOLUME_OF(r);
+  // The session's file itself has its new name now.
+  if (inside) FILE_MOVED(old, r->PFAD);
 }
 
 // The first clip of the selected tracks that plays the record.

@@ -1,10 +1,18 @@
 // SessionSnapshot: the session's lists and counters copied before a save
 // and written back after it. Reads and writes ANFANGTRACKZEIGER (with every
 // track's clips), ANFANG_DATEI_ZEIGER, ANF_MARK_ZEIGER, ANF_SCENE_ZEIGER
-// and the session counters of konstanten.h.
+// and the session counters of konstanten.h; moves the session's files
+// that a save step moved on disk (FILE_MOVED).
 #include "model/session_snapshot.h"
 
 #include <array>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "model/konstanten.h"
 #include "model/registry.h"
@@ -27,6 +35,38 @@ const std::array<int32_t*, 41> kCounters32 = {
 const std::array<int64_t*, 4> kCounters64 = {&ALLFILESPACE, &STEREOFILESPACE, &PROJSTART, &PROJENDE};
 const std::array<double*, 2> kGains = {&MAXCLIPGAIN, &MAXAUTOMATIONGAIN};
 
+// The files moved on disk since the last snapshot was taken.
+std::vector<std::pair<std::string, std::string>> g_moved;
+
+// Each record copy whose path (or loaded path) is a moved file's gets the
+// file's new path, the moves taken in their order. The fields are found
+// through their paths, so a save that renamed many files costs one pass
+// over the records.
+template <class T>
+void follow_moves(std::vector<std::pair<T*, T>>& copies) {
+  if (g_moved.empty()) return;
+  std::unordered_set<std::string_view> moved_from;
+  for (const auto& m : g_moved) moved_from.insert(m.first);
+  // The path fields that hold each path a move starts from.
+  std::unordered_map<std::string, std::vector<std::string*>> at;
+  const auto note = [&](std::string& field) {
+    if (moved_from.count(field) != 0) at[field].push_back(&field);
+  };
+  for (auto& entry : copies) {
+    note(entry.second.PFAD);
+    if constexpr (std::is_same_v<T, audioliste>) note(entry.second.ORIGPFAD);
+  }
+  for (const auto& [from, to] : g_moved) {
+    const auto it = at.find(from);
+    if (it == at.end()) continue;
+    std::vector<std::string*> fields = std::move(it->second);
+    at.erase(it);
+    for (std::string* f : fields) *f = to;
+    std::vector<std::string*>& now = at[to];
+    now.insert(now.end(), fields.begin(), fields.end());
+  }
+}
+
 template <class T>
 void take(std::vector<std::pair<T*, T>>& into, T* head) {
   for (T* r = head; r != nullptr; r = r->NEXT) into.emplace_back(r, *r);
@@ -39,6 +79,10 @@ void put_back(std::vector<std::pair<T*, T>>& from) {
 }
 
 }  // namespace
+
+void FILE_MOVED(const std::string& from, const std::string& to) {
+  if (from != to) g_moved.emplace_back(from, to);
+}
 
 SessionSnapshot::SessionSnapshot()
     : tracks_head_(ANFANGTRACKZEIGER),
@@ -54,6 +98,7 @@ SessionSnapshot::SessionSnapshot()
   for (int64_t* c : kCounters64) counters_.push_back(*c);
   for (double* g : kGains) gains_.push_back(*g);
   flags_ = {MXFFILESTOCONVERT, static_cast<uint8_t>(SPLITPTX)};
+  g_moved.clear();
 }
 
 void SessionSnapshot::restore() {
@@ -61,6 +106,10 @@ void SessionSnapshot::restore() {
   restored_ = true;
   // The selection is what the user left in the save dialog.
   for (auto& [t, copy] : tracks_) copy.SELECTED = t->SELECTED;
+  // The files a step moved on disk are where it put them.
+  follow_moves(clips_);
+  follow_moves(files_);
+  g_moved.clear();
   put_back(tracks_);
   put_back(clips_);
   put_back(files_);

@@ -16,15 +16,28 @@
 // Records made in between stay in the session's arena, unlinked, until the
 // next reset. The tracks' selection is the user's choice made in the save
 // dialog and is kept.
+//
+// The one change a save leaves in the session is where its files are: a
+// step that moved a file of the session on disk (renamed it in place)
+// tells it through FILE_MOVED, and restore() gives the session back with
+// that file at its new path, so the next save names a file that exists.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "model/type_deklaration.h"
 
 namespace model {
+
+// A file at path from (as the records hold paths) now lies at to: the
+// session snapshot taken before (the running save's) moves the session's
+// files and clips of that path there when it gives the session back.
+// Moves are applied in the order they were told, so a file moved twice
+// ends where the second move put it.
+void FILE_MOVED(const std::string& from, const std::string& to);
 
 class SessionSnapshot {
  public:

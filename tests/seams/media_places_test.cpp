@@ -194,6 +194,42 @@ TEST_F(MediaPlaces, CopyAllFollowsALinkAndNamesWhatItLeaves) {
       << save.err;
 }
 
+// A save that renames the session's own files (they lie in the "Audio
+// Files" folder beside the target, so they are renamed in place) gives the
+// session back with the files where they now are: the next save of the
+// same session names the renamed file, renames nothing and logs no error.
+// (The session kept the old path: the second list named a file that was
+// gone, after a "Rename Error".)
+TEST_F(MediaPlaces, ASecondSaveAfterARenameNamesTheFilesWhereTheyAre) {
+  TempDir project;
+  const std::string take = project.file("Audio Files/take1.wav");
+  std::filesystem::create_directories(project.file("Audio Files"));
+  ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "24", "-c", "1", take, "synth", "2", "sine", "700"}));
+  const std::string list = project.write(
+      "list.edl",
+      "Samplitude EDL File Format Version 1.5\nTitle: \"Reel 1\"\nSample Rate: 48000\nOutput Channels: 2\n\n"
+      "Source Table Entries: 1\n   1 \"" + take + "\" \n\n"
+      "Track 1: \"Mono\" Solo: 0 Mute: 0\n#Source Track Play-In     Play-Out    Record-In   Record-Out  Vol(dB)  MT LK "
+      "FadeIn       %     CurveType                          FadeOut      %     CurveType                          Name\n"
+      "#------\n"
+      "      1     1           0       48000           0       48000     0.00  0  0            0     0 \"*default\"   "
+      "         0     0 \"*default\"  \"line one\"\n\n");
+  const DumpRun run = dump({"samplitude", list, "--answer", "yes", "--set", "FILES_UMNENNEN=1", "--save", "aes31",
+                            project.file("one.adl"), "--save", "aes31", project.file("two.adl")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string renamed = project.file("Audio Files/line one.wav");
+  EXPECT_EQ(testing_support::FilesIn(project.file("Audio Files")), std::vector<std::string>{"line one.wav"});
+  for (const char* saved : {"one.adl", "two.adl"}) {
+    const std::string text = ReadFile(project.file(saved));
+    EXPECT_EQ(COUNT_IN(text, "URL:file://localhost" + renamed + "\""), 1) << saved << "\n" << text;
+  }
+  EXPECT_EQ(COUNT_IN(run.out, "Rename Error"), 0) << run.out;
+  const std::vector<std::string> files = LINES_OF(run.out, "file");
+  ASSERT_EQ(files.size(), 1u) << run.out;
+  EXPECT_EQ(DUMP_FIELD(files[0], "PFAD"), renamed);
+  EXPECT_EQ(DUMP_FIELD(files[0], "OFFLINE"), "0");
+}
+
 // "Copy all" with "Rename files" (by clip name) of a list with markers,
 // which the save writes as region clips of the placeholder: the
 // placeholder is neither copied nor renamed (it was copied as
