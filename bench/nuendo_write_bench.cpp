@@ -1,7 +1,8 @@
 // Writing a large session as a Nuendo XML track archive: 20,000 events on
 // 64 tracks with fades on every clip and a clip envelope on every fourth,
 // 5,000 pool files and 300 volume points per track; then ten times the
-// events and files, which should cost about ten times the time. Timed: the
+// events and files, which should cost about ten times the time, and 500,000
+// events on 125,000 files into /dev/null. Timed: the
 // writing alone into a file, and into /dev/null (the save list is built
 // once). Media are registered offline, as after a load whose media are
 // missing.
@@ -57,6 +58,7 @@ BENCHMARK(BM_WriteNuendoXml)
     ->Args({10, 0})
     ->Args({1, 1})
     ->Args({10, 1})
+    ->Args({25, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -3,7 +3,9 @@
 //         (goal: under 50 ms each);
 //   save list: SORTONLYUSEDFILES + RESET_SAVELISTE over 200,000 clips on
 //         20,000 files (goal: under 0.2 s), on a freshly loaded session
-//         and repeated on one session.
+//         and repeated on one session; and at scale, 500,000 clips on
+//         50,000 camera files, each file serving picture clips and sound
+//         clips (goal: linear, about 2.5 times the 200,000 clips).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -57,41 +59,49 @@ void sort_track(benchmark::State& state, bool shuffled) {
 void BM_SortRandomOrder(benchmark::State& state) { sort_track(state, true); }
 void BM_SortSortedOrder(benchmark::State& state) { sort_track(state, false); }
 
-// 20 tracks of 10,000 clips each; clip i plays file i mod 20,000, so every
-// file is used by ten clips spread over the tracks.
-void build_session() {
+// A session of tracks x clips_per_track clips on files files (stem, number,
+// extension), each clip on a file chosen at random; with picture_every
+// set, every so many tracks (from the first) is a picture track playing
+// the same files, so that the files serve picture and sound clips alike
+// (camera files).
+void build_session(int files, int tracks, int clips_per_track, const std::string& stem, const std::string& ext,
+                   int picture_every) {
   RESET_VARIABLEN();
-  constexpr int kFiles = 20000;
-  constexpr int kTracks = 20;
-  constexpr int kClipsPerTrack = 10000;
-  for (int f = 1; f <= kFiles; ++f) {
+  const auto path = [&](int64_t f) { return stem + std::to_string(f) + ext; };
+  for (int f = 1; f <= files; ++f) {
     AUDIOZEIGER a = nullptr;
     APPENDAUDIOFILE(ANFANG_DATEI_ZEIGER, a);
     a->ID = f;
     a->ORIGID = f;
-    a->PFAD = "/Volumes/Media/Show/Audio Files/take_" + std::to_string(f) + ".wav";
+    a->PFAD = path(f);
     a->ORIGPFAD = a->PFAD;
     a->REFCOUNT = 10;
     a->FILESIZE = 1 << 20;
   }
-  std::mt19937 rng(11);
-  for (int t = 0; t < kTracks; ++t) {
+  std::mt19937 rng(picture_every != 0 ? 13 : 11);
+  for (int t = 0; t < tracks; ++t) {
     TRACKZEIGER tr = nullptr;
     APPENDTRACK(ANFANGTRACKZEIGER, tr);
-    tr->TYP = "AUDIO";
+    const bool picture = picture_every != 0 && t % picture_every == 0;
+    tr->TYP = picture ? "VIDEO" : "AUDIO";
     tr->NAME = "Track " + std::to_string(t + 1);
-    for (int i = 0; i < kClipsPerTrack; ++i) {
+    for (int i = 0; i < clips_per_track; ++i) {
       EVENTZEIGER c = nullptr;
       APPENDCLIP(tr->CLIPLISTE, c);
-      const int64_t id = 1 + static_cast<int64_t>(rng() % kFiles);
+      const int64_t id = 1 + static_cast<int64_t>(rng() % files);
       c->DATEIID = id;
       c->ORIGDATEIID = id;
-      c->PFAD = "/Volumes/Media/Show/Audio Files/take_" + std::to_string(id) + ".wav";
+      if (picture) c->TYP = "VIDEO";
+      c->PFAD = path(id);
       c->NAME = "clip " + std::to_string(i);
       c->ORIGNAME = c->NAME;
     }
   }
 }
+
+// 20 tracks of 10,000 clips each on 20,000 files, so every file is used
+// by ten clips spread over the tracks.
+void build_session() { build_session(20000, 20, 10000, "/Volumes/Media/Show/Audio Files/take_", ".wav", 0); }
 
 void BM_SaveList(benchmark::State& state) {
   int32_t count = 0;
@@ -123,9 +133,30 @@ void BM_SaveListSameSession(benchmark::State& state) {
   RESET_VARIABLEN();
 }
 
+// 25 tracks of 20,000 clips each on 50,000 camera files: every fifth track
+// a picture track (a cut's "V" channel), the others sound tracks, all
+// playing the same files.
+void build_camera_session() { build_session(50000, 25, 20000, "/Volumes/Media/Show/Camera/A", ".mov", 5); }
+
+void BM_SaveListCameraFiles500k(benchmark::State& state) {
+  int32_t count = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    build_camera_session();
+    state.ResumeTiming();
+    SaveListGuard guard;
+    count = guard.count();
+    guard.reset();
+  }
+  state.counters["files"] = count;
+  state.SetItemsProcessed(state.iterations() * 500000);
+  RESET_VARIABLEN();
+}
+
 }  // namespace
 
 BENCHMARK(BM_SortRandomOrder)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortSortedOrder)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveList)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_SaveListSameSession)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SaveListCameraFiles500k)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -16,19 +16,12 @@ using testing_support::COUNT_IN;
 using testing_support::DUMP_FIELD;
 using testing_support::dump;
 using testing_support::DumpRun;
+using testing_support::FilesNamedBelow;
 using testing_support::LINES_OF;
 using testing_support::ReadFile;
 using testing_support::TempDir;
 
 namespace {
-
-// Every path below folder whose name is name.
-std::vector<std::string> found(const std::string& folder, const std::string& name) {
-  std::vector<std::string> out;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
-    if (e.path().filename() == name) out.push_back(e.path().string());
-  return out;
-}
 
 // A Vegas list: one row per (kind, file), each two seconds from the start.
 std::string vegas_rows(const TempDir& dir, const std::vector<std::pair<std::string, std::string>>& rows) {
@@ -97,14 +90,14 @@ TEST_F(MediaPlaces, ACameraFileIsOneFileOfTheSave) {
     ASSERT_EQ(save.status, 0) << save.err;
     EXPECT_EQ(COUNT_IN(save.err, "doubled file names"), 0) << save.err;
     EXPECT_EQ(COUNT_IN(save.out, "Not a media file"), 0) << save.out;
-    const std::vector<std::string> written = found(out.path(), c.target);
+    const std::vector<std::string> written = FilesNamedBelow(out.path(), c.target);
     ASSERT_EQ(written.size(), 1u);
     const std::string text = ReadFile(written[0]);
     if (std::string(c.format) == "aes31")
       EXPECT_EQ(COUNT_IN(text, "(F)  \"URL:file://localhost" + cam + "\""), 1) << text;
     if (std::string(c.format) == "ptx") {
       EXPECT_EQ(written[0], out.file(c.target)) << "no project folder";
-      EXPECT_TRUE(found(out.path(), "Audio Files").empty());
+      EXPECT_TRUE(FilesNamedBelow(out.path(), "Audio Files").empty());
     }
   }
 }
@@ -137,7 +130,7 @@ TEST_F(MediaPlaces, APictureFileOnAnotherMachineKeepsItsClip) {
     TempDir out;
     const DumpRun save = dump({"vegas", list, "--answer", "yes", "--save", c.format, out.file(c.target)});
     ASSERT_EQ(save.status, 0) << save.err;
-    const std::vector<std::string> written = found(out.path(), c.target);
+    const std::vector<std::string> written = FilesNamedBelow(out.path(), c.target);
     ASSERT_EQ(written.size(), 1u);
     std::vector<std::string> args = {c.format, written[0]};
     args.insert(args.end(), c.reread.begin(), c.reread.end());
@@ -176,7 +169,7 @@ TEST_F(MediaPlaces, CopyAllFollowsALinkAndNamesWhatItLeaves) {
       dump({"vegas", list, "--answer", "yes", "--set", "COPYALL=1", "--save", "aes31", out.file("s.adl")});
   ASSERT_EQ(save.status, 0) << save.err;
   EXPECT_EQ(COUNT_IN(save.err, "Cannot copy this file"), 0) << save.err;
-  const std::vector<std::string> written = found(dir.path(), "s.adl");
+  const std::vector<std::string> written = FilesNamedBelow(dir.path(), "s.adl");
   ASSERT_EQ(written.size(), 1u) << "the list goes into the project folder";
   const std::string project = std::filesystem::path(written[0]).parent_path().string();
   EXPECT_EQ(testing_support::FilesIn(project + "/Audio Files"), (std::vector<std::string>{"fx.wav", "link.wav"}));
@@ -254,7 +247,7 @@ TEST_F(MediaPlaces, ThePlaceholderIsNeverCopiedOrRenamed) {
   const DumpRun save = dump({"samplitude", edl, "--answer", "yes", "--set", "COPYALL=1", "--set", "FILES_UMNENNEN=1",
                              "--save", "aes31", out.file("s.adl")});
   ASSERT_EQ(save.status, 0) << save.err;
-  const std::vector<std::string> written = found(dir.path(), "s.adl");
+  const std::vector<std::string> written = FilesNamedBelow(dir.path(), "s.adl");
   ASSERT_EQ(written.size(), 1u);
   const std::string project = std::filesystem::path(written[0]).parent_path().string();
   EXPECT_EQ(testing_support::FilesIn(project + "/Audio Files"), std::vector<std::string>{"line one.wav"});

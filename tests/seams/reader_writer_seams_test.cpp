@@ -23,22 +23,15 @@ using testing_support::DUMP_FIELD;
 using testing_support::dump;
 using testing_support::DumpRun;
 using testing_support::LINES_OF;
+using testing_support::FilesNamedBelow;
 using testing_support::ReadFile;
 using testing_support::TempDir;
 
 namespace {
 
-// Every file below folder whose name is name.
-std::vector<std::string> found(const std::string& folder, const std::string& name) {
-  std::vector<std::string> out;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
-    if (e.path().filename() == name) out.push_back(e.path().string());
-  return out;
-}
-
 // The one file of that name below folder, "" when there is none or several.
 std::string the_file(const std::string& folder, const std::string& name) {
-  const std::vector<std::string> all = found(folder, name);
+  const std::vector<std::string> all = FilesNamedBelow(folder, name);
   return all.size() == 1 ? all.front() : "";
 }
 
@@ -157,7 +150,7 @@ TEST_F(Seams, SplitOfAListWithoutKindsPlaysEveryChannelFile) {
     for (int k = 1; k <= 6; ++k) {
       const std::string name = "poly#" + std::to_string(k) + ".wav";
       EXPECT_GE(COUNT_IN(text, name), 1) << name << "\n" << text;
-      EXPECT_EQ(found(project, name).size(), 1u) << name;
+      EXPECT_EQ(FilesNamedBelow(project, name).size(), 1u) << name;
     }
     if (std::string(c.format) == "cmx") {
       EXPECT_EQ(COUNT_IN(text, " A0 "), 0) << text;
@@ -186,8 +179,8 @@ TEST_F(Seams, ProToolsStereoTrackIsOneTrackOfTheNuendoArchive) {
   ASSERT_EQ(LINES_OF(loaded.out, "clip").size(), 3u) << "a clip on the track, on its channel track and on the mono track";
   const DumpRun save = dump({"ptx", out.file("s.ptx"), "--answer", "yes", "--save", "nuendo", out.file("s.xml")});
   ASSERT_EQ(save.status, 0) << save.err;
-  EXPECT_TRUE(found(out.path(), "dia#1.wav").empty()) << "a stereo file on a stereo track is not split";
-  EXPECT_TRUE(found(out.path(), "dia#2.wav").empty());
+  EXPECT_TRUE(FilesNamedBelow(out.path(), "dia#1.wav").empty()) << "a stereo file on a stereo track is not split";
+  EXPECT_TRUE(FilesNamedBelow(out.path(), "dia#2.wav").empty());
   const std::string xml = the_file(out.path(), "s.xml");
   ASSERT_FALSE(xml.empty());
   const DumpRun back = dump({"nuendo", xml});
@@ -238,7 +231,7 @@ TEST_F(Seams, ProToolsChannelTracksAreTheHeadClipsFurtherChannels) {
     args.insert(args.end(), {"--save", c.format, out.file(c.target)});
     const DumpRun save = dump(args);
     ASSERT_EQ(save.status, 0) << save.err;
-    const std::vector<std::string> written = found(out.path(), c.target);
+    const std::vector<std::string> written = FilesNamedBelow(out.path(), c.target);
     ASSERT_EQ(written.size(), 1u);
     std::vector<std::string> back_args = {c.format, written.front()};
     if (std::string(c.format) == "cmx")
@@ -468,7 +461,7 @@ TEST_F(Seams, SavesTellTheClipsOfOfflineMediaTheyLeaveOut) {
         dump({"samplitude", samplitude(c.files), "--answer", "yes", "--save", c.format, out.file(c.target)});
     EXPECT_EQ(save.status == 0, c.written) << save.err;
     EXPECT_EQ(COUNT_IN(save.err, c.told), 1) << save.err;
-    EXPECT_EQ(found(out.path(), c.target).size(), c.written ? 1u : 0u);
+    EXPECT_EQ(FilesNamedBelow(out.path(), c.target).size(), c.written ? 1u : 0u);
   }
 }
 
@@ -525,7 +518,7 @@ TEST_F(Seams, ASaveThatWritesNoSoundClipFails) {
     EXPECT_NE(save.status, 0) << save.err;
     EXPECT_EQ(COUNT_IN(save.err, c.told), 1) << save.err;
     EXPECT_EQ(COUNT_IN(save.err, stays), c.picture_stays) << save.err;
-    EXPECT_EQ(found(out.path(), c.target).size(), 0u);
+    EXPECT_EQ(FilesNamedBelow(out.path(), c.target).size(), 0u);
   }
 }
 

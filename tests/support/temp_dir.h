@@ -66,4 +66,15 @@ inline std::vector<std::string> FilesIn(const std::string& folder) {
   return v;
 }
 
+// Every path below folder whose file name is name, in the order the folder
+// walk meets them.
+inline std::vector<std::string> FilesNamedBelow(const std::string& folder, const std::string& name) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+    if (it->path().filename() == name) out.push_back(it->path().string());
+  return out;
+}
+
 }  // namespace testing_support
