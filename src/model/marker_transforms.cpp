@@ -8,12 +8,16 @@
 // DUMMYST and SCENEDIGITS.
 #include "model/marker_transforms.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "model/arena.h"
 #include "model/konstanten.h"
@@ -227,25 +231,58 @@ class PlaceholderFiles {
   std::unordered_map<AUDIOZEIGER, bool> seen_;
 };
 
-AUDIOZEIGER file_of(int64_t id) {
-  for (AUDIOZEIGER f = ANFANG_DATEI_ZEIGER; f != nullptr; f = f->NEXT)
-    if (f->ID == id) return f;
-  return nullptr;
-}
+// What a clip's file id names, looked up as a walk of the file list would
+// find it (the first record of the id): whether that is the placeholder,
+// or, where no file has the id, whether the clip is a "REGION" clip. The
+// records are taken from one walk of the list.
+class PlaceholderIds {
+ public:
+  explicit PlaceholderIds(PlaceholderFiles& placeholder) : placeholder_(placeholder) {
+    for (AUDIOZEIGER f = ANFANG_DATEI_ZEIGER; f != nullptr; f = f->NEXT) first_.emplace(f->ID, f);
+  }
+  bool region_clip(const eventliste& c) const {
+    const auto it = first_.find(c.DATEIID);
+    return it != first_.end() ? placeholder_.is(it->second) : c.TYP == "REGION";
+  }
+
+ private:
+  PlaceholderFiles& placeholder_;
+  std::unordered_map<int64_t, AUDIOZEIGER> first_;
+};
 
 // Every clip of t is a region clip as the saves write them: on the
 // placeholder file, or (where the format keeps a region without a file) a
 // "REGION" clip that plays no file. A track the format kept without its
 // region clips (they play no media, and every event of the format plays
 // one) is the name alone: empty_ok says whether that counts.
-bool plays_placeholder(TRACKZEIGER t, bool empty_ok, PlaceholderFiles& placeholder) {
+bool plays_placeholder(TRACKZEIGER t, bool empty_ok, const PlaceholderIds& ids) {
   if (t->CLIPLISTE == nullptr) return empty_ok;
-  for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
-    const AUDIOZEIGER f = file_of(c->DATEIID);
-    if (!placeholder.is(f) && !(f == nullptr && c->TYP == "REGION")) return false;
-  }
+  for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT)
+    if (!ids.region_clip(*c)) return false;
   return true;
 }
+
+// The session's markers by name and place, for the question whether a
+// region clip's marker is there already; a marker made from a clip joins
+// them.
+class MarkerPlaces {
+ public:
+  MarkerPlaces() {
+    for (MARKERZEIGER m = ANF_MARK_ZEIGER; m != nullptr; m = m->NEXT) add(m);
+  }
+  void add(MARKERZEIGER m) { places_.emplace(m->NAME, m->POSITION); }
+  // A marker of that name at the place, or as near as a format that moves
+  // markers puts it (a Pro Tools 5 marker lies up to 64 samples off).
+  bool has(int64_t position, const std::string& name) const {
+    constexpr int64_t kMoved = 64;
+    const auto it = places_.lower_bound({name, position - kMoved});
+    return it != places_.end() && it->first == name && it->second <= position + kMoved;
+  }
+
+ private:
+  // The names are those of the marker records, which outlive the lookup.
+  std::set<std::pair<std::string_view, int64_t>> places_;
+};
 
 // A marker of the clip's place and name (a point marker for a clip of the
 // length a point marker gets), not linked yet.
@@ -257,15 +294,6 @@ MARKERZEIGER marker_from(EVENTZEIGER c) {
   m->TYP = length == MARKER_CLIP_LENGTH ? "Marker" : "Cycle Marker";
   m->NAME = c->NAME;
   return m;
-}
-
-// A marker of that name at the place, or as near as a format that moves
-// markers puts it (a Pro Tools 5 marker lies up to 64 samples off).
-bool has_marker(int64_t position, const std::string& name) {
-  constexpr int64_t kMoved = 64;
-  for (MARKERZEIGER m = ANF_MARK_ZEIGER; m != nullptr; m = m->NEXT)
-    if (m->NAME == name && m->POSITION >= position - kMoved && m->POSITION <= position + kMoved) return true;
-  return false;
 }
 
 // Takes t out of the track list with what it counted.
@@ -296,12 +324,17 @@ void drop_track(TRACKZEIGER t) {
 int32_t PLACEHOLDER_TRACKS_BACK() {
   PlaceholderFiles placeholder;
   int32_t taken = 0;
+  // Made at the first track named as a region track.
+  std::optional<PlaceholderIds> ids;
+  std::optional<MarkerPlaces> places;
   TRACKZEIGER next = nullptr;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = next) {
     next = t->NEXT;
     const bool markers = t->NAME == "MARKER", scenes = t->NAME == "SCENES";
     const bool copy = t->NAME.rfind("A# ", 0) == 0 && t->NAME.size() > 3;
-    if (t->TYP == "MARKER" || (!markers && !scenes && !copy) || !plays_placeholder(t, !copy, placeholder)) continue;
+    if (t->TYP == "MARKER" || (!markers && !scenes && !copy)) continue;
+    if (!ids) ids.emplace(placeholder);
+    if (!plays_placeholder(t, !copy, *ids)) continue;
     ++taken;
     if (copy) {
       // The MARKER track it was copied from, with its region clips.
@@ -312,13 +345,15 @@ int32_t PLACEHOLDER_TRACKS_BACK() {
     }
     // The clips are in time order as the save made them from the lists.
     std::optional<MarkerSortedInsert> into;
+    if (!scenes && !places) places.emplace();
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
-      if (!scenes && has_marker(c->PLAYIN, c->NAME)) continue;
+      if (!scenes && places->has(c->PLAYIN, c->NAME)) continue;
       if (!into) into.emplace(scenes ? ANF_SCENE_ZEIGER : ANF_MARK_ZEIGER);
       MARKERZEIGER m = marker_from(c);
       if (!scenes) {
         ++MARKERANZAHL;
         m->INDEX = MARKERANZAHL;
+        places->add(m);
       }
       into->insert(m);
     }
@@ -326,9 +361,15 @@ int32_t PLACEHOLDER_TRACKS_BACK() {
   }
   if (taken == 0) return 0;
   // The placeholder goes with its tracks unless a clip still plays it.
+  std::vector<int64_t> placeholders;
+  for (AUDIOZEIGER f = ANFANG_DATEI_ZEIGER; f != nullptr; f = f->NEXT)
+    if (placeholder.is(f)) placeholders.push_back(f->ID);
   std::set<int64_t> played;
-  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
-    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) played.insert(c->DATEIID);
+  if (!placeholders.empty())
+    for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
+      for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT)
+        if (std::find(placeholders.begin(), placeholders.end(), c->DATEIID) != placeholders.end())
+          played.insert(c->DATEIID);
   AUDIOZEIGER after = nullptr;
   for (AUDIOZEIGER f = ANFANG_DATEI_ZEIGER; f != nullptr; f = after) {
     after = f->NEXT;
