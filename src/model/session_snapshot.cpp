@@ -1,11 +1,18 @@
-// SessionSnapshot: the session's lists and counters copied before a save
+// SessionSnapshot: the session's lists and counters kept before a save
 // and written back after it. Reads and writes ANFANGTRACKZEIGER (with every
 // track's clips), ANFANG_DATEI_ZEIGER, ANF_MARK_ZEIGER, ANF_SCENE_ZEIGER
 // and the session counters of konstanten.h; moves the session's files
 // that a save step moved on disk (FILE_MOVED).
+//
+// The records are visited field by field through one list of fields per
+// record kind (visit below), which three passes share: the first measures
+// the block, the second packs the fields into it, the third gives them
+// back. A field left out of a list would not come back: the sizes below
+// stop the build when a record kind changes, so its list is looked at.
 #include "model/session_snapshot.h"
 
 #include <array>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -14,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/huge_pages.h"
 #include "model/konstanten.h"
 #include "model/registry.h"
 
@@ -38,12 +46,11 @@ const std::array<double*, 2> kGains = {&MAXCLIPGAIN, &MAXAUTOMATIONGAIN};
 // The files moved on disk since the last snapshot was taken.
 std::vector<std::pair<std::string, std::string>> g_moved;
 
-// Each record copy whose path (or loaded path) is a moved file's gets the
-// file's new path, the moves taken in their order. The fields are found
-// through their paths, so a save that renamed many files costs one pass
-// over the records.
-template <class T>
-void follow_moves(std::vector<std::pair<T*, T>>& copies) {
+// Each clip and file of the session given back whose path (or loaded
+// path) is a moved file's gets the file's new path, the moves taken in
+// their order. The fields are found through their paths, so a save that
+// renamed many files costs one pass over the records.
+void follow_moves() {
   if (g_moved.empty()) return;
   std::unordered_set<std::string_view> moved_from;
   for (const auto& m : g_moved) moved_from.insert(m.first);
@@ -52,9 +59,11 @@ void follow_moves(std::vector<std::pair<T*, T>>& copies) {
   const auto note = [&](std::string& field) {
     if (moved_from.count(field) != 0) at[field].push_back(&field);
   };
-  for (auto& entry : copies) {
-    note(entry.second.PFAD);
-    if constexpr (std::is_same_v<T, audioliste>) note(entry.second.ORIGPFAD);
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) note(c->PFAD);
+  for (AUDIOZEIGER f = ANFANG_DATEI_ZEIGER; f != nullptr; f = f->NEXT) {
+    note(f->PFAD);
+    note(f->ORIGPFAD);
   }
   for (const auto& [from, to] : g_moved) {
     const auto it = at.find(from);
@@ -67,15 +76,380 @@ void follow_moves(std::vector<std::pair<T*, T>>& copies) {
   }
 }
 
-template <class T>
-void take(std::vector<std::pair<T*, T>>& into, T* head) {
-  for (T* r = head; r != nullptr; r = r->NEXT) into.emplace_back(r, *r);
+// The record kinds as visit() knows them (numbers, flags and links of
+// them as whole numbers and pointers, texts as std::string). A new field changes the size:
+// add it to visit() and then the size here.
+static_assert(sizeof(std::string) == 32, "the record sizes below are those of this string layout");
+static_assert(sizeof(trackliste) == 368, "a field of trackliste is not in visit(trackliste)");
+static_assert(sizeof(eventliste) == 432, "a field of eventliste is not in visit(eventliste)");
+static_assert(sizeof(clip_extra) == 152, "a field of clip_extra is not in visit(eventliste)");
+static_assert(sizeof(clip_volume) == 32, "a field of clip_volume is not in visit(eventliste)");
+static_assert(sizeof(audioliste) == 240, "a field of audioliste is not in visit(audioliste)");
+static_assert(sizeof(audio_meta) == 592, "a field of audio_meta is not in visit(audioliste)");
+static_assert(sizeof(audio_extra) == 72, "a field of audio_extra is not in visit(audioliste)");
+static_assert(sizeof(audio_volume) == 96, "a field of audio_volume is not in visit(audioliste)");
+static_assert(sizeof(markerliste) == 248, "a field of markerliste is not in visit(markerliste)");
+
+// The first text slot of each record kind: a text is packed as a mark
+// when it equals the text of the same slot in the record before.
+enum Slots : std::size_t { kTrackTexts = 0, kClipTexts = 8, kFileTexts = 24, kMarkerTexts = 52, kSlots = 64 };
+
+// One pass over the records. Measure counts the bytes, Pack writes them,
+// GiveBack reads them into the records.
+//
+// Every value goes out as a variable-length number of 7 bits a byte: a
+// whole number zigzagged (small numbers of either sign take a byte or
+// two), a record's address as its distance from the address before it
+// (records lie side by side in the arena), a link as its distance from
+// its own record (0 for none). A text goes out as 0 when it repeats its
+// field in the record before, 1 when it repeats the text before it in its
+// own record, else its length + 2 and its bytes.
+enum class Mode { Measure, Pack, GiveBack };
+
+template <Mode M>
+class Pass {
+ public:
+  explicit Pass(unsigned char* at = nullptr) : at_(at) {}
+
+  std::size_t bytes() const { return n_; }
+
+  // The address of the next record of a list, nullptr at its end; the
+  // record's texts start at slot.
+  template <class T>
+  void record(T*& r, std::size_t first_slot) {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(r);
+    if constexpr (M == Mode::GiveBack) {
+      const uint64_t v = number();
+      r = v == 0 ? nullptr : reinterpret_cast<T*>(last_record_ + static_cast<uintptr_t>(unzigzag(v - 1)));
+    } else {
+      put(r == nullptr ? 0 : zigzag(static_cast<int64_t>(at - last_record_)) + 1);
+    }
+    if (r != nullptr) last_record_ = base_ = reinterpret_cast<uintptr_t>(r);
+    slot_ = first_slot;
+    previous_text_ = nullptr;
+  }
+
+  // A number, flag or link.
+  template <class T>
+  void plain(T& v) {
+    if constexpr (std::is_pointer_v<T>) {
+      if constexpr (M == Mode::GiveBack) {
+        const uint64_t n = number();
+        v = n == 0 ? nullptr : reinterpret_cast<T>(base_ + static_cast<uintptr_t>(unzigzag(n - 1)));
+      } else {
+        put(v == nullptr ? 0 : zigzag(static_cast<int64_t>(reinterpret_cast<uintptr_t>(v) - base_)) + 1);
+      }
+    } else {
+      static_assert(std::is_integral_v<T>);
+      if constexpr (M == Mode::GiveBack) {
+        v = static_cast<T>(unzigzag(number()));
+      } else {
+        put(zigzag(static_cast<int64_t>(v)));
+      }
+    }
+  }
+
+  // A field packed like any other but never given back.
+  template <class T>
+  void kept(T& v) {
+    T scratch = v;
+    plain(scratch);
+  }
+
+  void text(std::string& s) {
+    // A kind with more texts than its slots shares the last one: the
+    // repeat mark is then rarer, never wrong.
+    const std::size_t slot = slot_ < kSlots ? slot_ : kSlots - 1;
+    ++slot_;
+    std::string_view& last = last_[slot];
+    const std::string_view* before = previous_text_;
+    if constexpr (M == Mode::GiveBack) {
+      const uint64_t mark = number();
+      std::string_view v = last;
+      if (mark == 1) {
+        v = *before;
+      } else if (mark != 0) {
+        v = std::string_view(reinterpret_cast<const char*>(at_), static_cast<std::size_t>(mark - 2));
+        at_ += mark - 2;
+      }
+      last = v;
+      if (s != v) s.assign(v);
+    } else {
+      const bool repeat = seen_[slot] && s == last;
+      const bool same = !repeat && before != nullptr && s == *before;
+      seen_[slot] = true;
+      last = s;
+      if (repeat) {
+        put(0);
+      } else if (same) {
+        put(1);
+      } else {
+        put(s.size() + 2);
+        if constexpr (M == Mode::Measure) {
+          n_ += s.size();
+        } else {
+          std::memcpy(at_, s.data(), s.size());
+          at_ += s.size();
+        }
+      }
+    }
+    previous_text_ = &last;
+  }
+
+  // A side record: whether it is made, then its fields.
+  template <class T, class F>
+  void side(SideRecord<T>& r, F fields) {
+    uint8_t made = r.made() ? 1 : 0;
+    plain(made);
+    if constexpr (M == Mode::GiveBack) {
+      if (made == 0) {
+        if (r.made()) r = SideRecord<T>();
+        return;
+      }
+    } else if (made == 0) {
+      return;
+    }
+    fields(r.edit());
+  }
+
+ private:
+  static uint64_t zigzag(int64_t v) { return (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63); }
+  static int64_t unzigzag(uint64_t v) { return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1); }
+
+  void put(uint64_t v) {
+    do {
+      const unsigned char b = static_cast<unsigned char>(v & 0x7F) | (v > 0x7F ? 0x80 : 0);
+      if constexpr (M == Mode::Measure) ++n_;
+      else *at_++ = b;
+      v >>= 7;
+    } while (v != 0);
+  }
+  uint64_t number() {
+    uint64_t v = 0;
+    for (int shift = 0;; shift += 7) {
+      const unsigned char b = *at_++;
+      v |= static_cast<uint64_t>(b & 0x7F) << shift;
+      if ((b & 0x80) == 0) return v;
+    }
+  }
+
+  unsigned char* at_;
+  std::size_t n_ = 0;
+  uintptr_t last_record_ = 0, base_ = 0;
+  std::size_t slot_ = 0;
+  std::array<std::string_view, kSlots> last_{};
+  std::array<bool, kSlots> seen_{};
+  const std::string_view* previous_text_ = nullptr;
+};
+
+template <class P>
+void visit(P& p, trackliste& r) {
+  p.plain(r.NEXT);
+  p.plain(r.PREV);
+  p.plain(r.LAST);
+  p.plain(r.CHANNELINDEX);
+  p.plain(r.CHANNELOFHEAD);
+  p.plain(r.ADLCHANNEL);
+  p.text(r.TYP);
+  p.plain(r.INPUT);
+  p.plain(r.OUTPUT);
+  p.plain(r.OUTID);
+  p.plain(r.INID);
+  p.plain(r.PTXTRACKID);
+  p.plain(r.CLIPLISTE);
+  p.plain(r.GAINLISTE);
+  p.plain(r.MUTELISTE);
+  p.plain(r.PANLISTE);
+  p.plain(r.PANLISTE2);
+  p.plain(r.PANLISTE3);
+  p.plain(r.PANLISTE4);
+  p.plain(r.VOLPOINTS);
+  p.plain(r.INDEX);
+  p.plain(r.POSITION);
+  p.plain(r.OUTNUMMER);
+  p.text(r.NAME);
+  p.text(r.LWNAME);
+  p.text(r.TRACKDATEI);
+  p.text(r.FORMAT);
+  p.plain(r.PLAYLISTCLIPS);
+  p.plain(r.STEREOSPLIT);
+  // The selection is what the user left in the save dialog.
+  p.kept(r.SELECTED);
+  p.plain(r.CMXPOS);
+  p.plain(r.CMXEND);
+  p.plain(r.MUTE);
+  p.plain(r.INACTIVE);
+  p.plain(r.SOLO);
+  p.plain(r.TRACKTAG);
+  p.text(r.OUTFORMAT);
 }
 
+template <class P>
+void visit(P& p, eventliste& r) {
+  p.plain(r.NEXT);
+  p.plain(r.LAST);
+  p.plain(r.PREV);
+  p.plain(r.DATEIID);
+  p.plain(r.ORIGDATEIID);
+  p.plain(r.CLIPINDEX);
+  p.plain(r.MULTICHANNEL);
+  p.plain(r.USED);
+  p.plain(r.PHASEINVERT);
+  p.plain(r.PARTFLAG);
+  p.plain(r.CHANNEL);
+  p.text(r.NAME);
+  p.text(r.ORIGNAME);
+  p.text(r.FADEINKURVE);
+  p.text(r.FADEOUTKURVE);
+  p.text(r.GAIN);
+  p.plain(r.ENVELOPEID);
+  p.plain(r.ENVELOPEANZAHL);
+  p.plain(r.ENVELOPE);
+  p.text(r.MUTE);
+  p.text(r.LOCK);
+  p.plain(r.FADEIN);
+  p.plain(r.FADEOUT);
+  p.plain(r.FADEINSTAERKE);
+  p.plain(r.FADEOUTSTAERKE);
+  p.plain(r.PLAYIN);
+  p.plain(r.PLAYOUT);
+  p.plain(r.RECIN);
+  p.plain(r.RECOUT);
+  p.text(r.TYP);
+  p.text(r.PFAD);
+  p.plain(r.PARTOFFSET);
+  p.side(r.EXTRA, [&p](clip_extra& x) {
+    p.text(x.XFADEPARTNER);
+    p.text(x.LWTYP);
+    p.text(x.ORIGSOURCE);
+    p.plain(x.FADEINID);
+    p.plain(x.FADEOUTID);
+    p.plain(x.EVENTID);
+    p.plain(x.CLIPID);
+    p.plain(x.CURVEID);
+    p.plain(x.ENVANCHOR);
+    p.plain(x.PRIORITY);
+    p.plain(x.PTXMODE);
+  });
+  p.side(r.VOLUME, [&p](clip_volume& v) { p.text(v.LWNAME); });
+}
+
+template <class P>
+void visit(P& p, audioliste& r) {
+  p.plain(r.NEXT);
+  p.plain(r.PREV);
+  p.plain(r.LAST);
+  p.text(r.PFAD);
+  p.text(r.ORIGPFAD);
+  p.plain(r.ID);
+  p.plain(r.ORIGID);
+  p.plain(r.FILESIZE);
+  p.plain(r.OFFLINE);
+  p.plain(r.MULTICHANNEL);
+  p.plain(r.CHANNELS);
+  p.plain(r.USED);
+  p.plain(r.HASIXML);
+  p.plain(r.FORMAT);
+  p.plain(r.RATE);
+  p.plain(r.FORMATTAG);
+  p.plain(r.BITS);
+  p.plain(r.REFCOUNT);
+  p.plain(r.LENGTH);
+  p.plain(r.SOURCEOFFSET);
+  p.plain(r.TIMESTAMP);
+  p.plain(r.MINRECIN);
+  p.plain(r.MAXRECOUT);
+  p.plain(r.DATAOFFSET);
+  p.text(r.TYP);
+  p.side(r.VOLUME, [&p](audio_volume& v) {
+    p.text(v.LWID);
+    p.text(v.LWTYP);
+    p.text(v.LWNAME);
+  });
+  p.side(r.META, [&p](audio_meta& m) {
+    for (std::string* t : {&m.UBITS, &m.SCENE, &m.TAKE, &m.TAPE, &m.SPEED, &m.TAG, &m.NOTE, &m.TRACKNAMES,
+                           &m.ORIGINATOR, &m.ORIGINATORREF, &m.BWFDATE, &m.BWFTIME, &m.AESTAPE, &m.ORIGTRACK,
+                           &m.ORIGTAKE, &m.TAKEID, &m.DESCRIPTOR, &m.IXMLREFERENCE})
+      p.text(*t);
+    p.plain(m.UMID1);
+    p.plain(m.UMID2);
+  });
+  p.side(r.EXTRA, [&p](audio_extra& x) {
+    p.text(x.NUENDOID);
+    p.plain(x.NUENDOPATHID);
+    p.plain(x.NUENDOFILEID);
+    p.plain(x.PARTNERID);
+    p.plain(x.COMBINEDID);
+    p.plain(x.NEXTCHANNELID);
+  });
+}
+
+template <class P>
+void visit(P& p, markerliste& r) {
+  p.plain(r.NEXT);
+  p.plain(r.PREV);
+  p.plain(r.LAST);
+  p.plain(r.POSITION);
+  p.plain(r.LENGTH);
+  p.text(r.NAME);
+  p.text(r.COMMENT);
+  p.text(r.DIALOG);
+  p.text(r.SCENE);
+  p.text(r.TYP);
+  p.text(r.ISRC);
+  p.plain(r.INDEX);
+  p.plain(r.MARKERID);
+  p.plain(r.IMPORTED);
+}
+
+// The first text slot of a record kind.
+constexpr std::size_t first_slot(const trackliste*) { return kTrackTexts; }
+constexpr std::size_t first_slot(const eventliste*) { return kClipTexts; }
+constexpr std::size_t first_slot(const audioliste*) { return kFileTexts; }
+constexpr std::size_t first_slot(const markerliste*) { return kMarkerTexts; }
+
+// Each record of the list at head, after its address; the list ends with
+// no address.
+template <class P, class T>
+void each(P& p, T* head) {
+  for (T* r = head; r != nullptr; r = r->NEXT) {
+    T* at = r;
+    p.record(at, first_slot(at));
+    visit(p, *r);
+  }
+  T* end = nullptr;
+  p.record(end, 0);
+}
+
+// Every record kept, in the order taken: tracks, the clips of each, files,
+// markers, scenes.
+template <class P>
+void take(P& p) {
+  each(p, ANFANGTRACKZEIGER);
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
+      EVENTZEIGER at = c;
+      p.record(at, kClipTexts);
+      visit(p, *c);
+    }
+  }
+  EVENTZEIGER end = nullptr;
+  p.record(end, 0);
+  each(p, ANFANG_DATEI_ZEIGER);
+  each(p, ANF_MARK_ZEIGER);
+  MARKERZEIGER scenes = ANF_SCENE_ZEIGER != ANF_MARK_ZEIGER ? ANF_SCENE_ZEIGER : nullptr;
+  each(p, scenes);
+}
+
+// The records of one list given back, up to its end.
 template <class T>
-void put_back(std::vector<std::pair<T*, T>>& from) {
-  for (auto& [record, copy] : from) *record = std::move(copy);
-  from.clear();
+void give_back(Pass<Mode::GiveBack>& p) {
+  for (;;) {
+    T* r = nullptr;
+    p.record(r, first_slot(r));
+    if (r == nullptr) return;
+    visit(p, *r);
+  }
 }
 
 }  // namespace
@@ -89,11 +463,13 @@ SessionSnapshot::SessionSnapshot()
       files_head_(ANFANG_DATEI_ZEIGER),
       markers_head_(ANF_MARK_ZEIGER),
       scenes_head_(ANF_SCENE_ZEIGER) {
-  take(tracks_, ANFANGTRACKZEIGER);
-  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) take(clips_, t->CLIPLISTE);
-  take(files_, ANFANG_DATEI_ZEIGER);
-  take(markers_, ANF_MARK_ZEIGER);
-  if (ANF_SCENE_ZEIGER != ANF_MARK_ZEIGER) take(markers_, ANF_SCENE_ZEIGER);
+  Pass<Mode::Measure> measure;
+  take(measure);
+  size_ = measure.bytes();
+  image_ = HugePageAllocator<unsigned char>().allocate(size_);
+  Pass<Mode::Pack> pack(image_);
+  take(pack);
+  counters_.reserve(kCounters32.size() + kCounters64.size());
   for (int32_t* c : kCounters32) counters_.push_back(*c);
   for (int64_t* c : kCounters64) counters_.push_back(*c);
   for (double* g : kGains) gains_.push_back(*g);
@@ -101,23 +477,30 @@ SessionSnapshot::SessionSnapshot()
   g_moved.clear();
 }
 
+SessionSnapshot::~SessionSnapshot() {
+  if (image_ != nullptr) HugePageAllocator<unsigned char>().deallocate(image_, size_);
+}
+
 void SessionSnapshot::restore() {
   if (restored_) return;
   restored_ = true;
-  // The selection is what the user left in the save dialog.
-  for (auto& [t, copy] : tracks_) copy.SELECTED = t->SELECTED;
-  // The files a step moved on disk are where it put them.
-  follow_moves(clips_);
-  follow_moves(files_);
-  g_moved.clear();
-  put_back(tracks_);
-  put_back(clips_);
-  put_back(files_);
-  put_back(markers_);
+  {
+    Pass<Mode::GiveBack> p(image_);
+    give_back<trackliste>(p);
+    give_back<eventliste>(p);
+    give_back<audioliste>(p);
+    give_back<markerliste>(p);
+    give_back<markerliste>(p);
+  }
+  HugePageAllocator<unsigned char>().deallocate(image_, size_);
+  image_ = nullptr;
   ANFANGTRACKZEIGER = tracks_head_;
   ANFANG_DATEI_ZEIGER = files_head_;
   ANF_MARK_ZEIGER = markers_head_;
   ANF_SCENE_ZEIGER = scenes_head_;
+  // The files a step moved on disk are where it put them.
+  follow_moves();
+  g_moved.clear();
   std::size_t i = 0;
   for (int32_t* c : kCounters32) *c = static_cast<int32_t>(counters_[i++]);
   for (int64_t* c : kCounters64) *c = counters_[i++];

@@ -8,14 +8,20 @@
 // the session is the one that was loaded, so a second save (in any format)
 // writes what a first save in a fresh run writes.
 //
-// SessionSnapshot copies the records of the session's lists (tracks with
-// their clips, media files, markers, scenes) by value, with the list heads
-// and the session's counters. restore() writes every record back in place
-// (links included, so records a step appended fall out of the lists and
-// records it unlinked come back) and sets the heads and counters back.
-// Records made in between stay in the session's arena, unlinked, until the
-// next reset. The tracks' selection is the user's choice made in the save
-// dialog and is kept.
+// SessionSnapshot keeps every field of the records of the session's lists
+// (tracks with their clips, media files, markers, scenes; links and side
+// records included) with the list heads and the session's counters, packed
+// into one block measured ahead: numbers in as few bytes as they need,
+// links as distances from their record, texts as their bytes, a text that
+// repeats its field of the record before (or the text before it in its
+// record) as a mark only. No record is copied as a record and no text as a
+// string: a clip takes about a hundred bytes. restore()
+// writes every record back in place (links included, so records a step
+// appended fall out of the lists and records it unlinked come back),
+// assigning only the texts that differ, and sets the heads and counters
+// back. Records made in between stay in the session's arena, unlinked,
+// until the next reset. The tracks' selection is the user's choice made in
+// the save dialog and is kept.
 //
 // The one change a save leaves in the session is where its files are: a
 // step that moved a file of the session on disk (renamed it in place)
@@ -23,9 +29,9 @@
 // that file at its new path, so the next save names a file that exists.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "model/type_deklaration.h"
@@ -43,6 +49,7 @@ class SessionSnapshot {
  public:
   // Takes the session as it is now.
   SessionSnapshot();
+  ~SessionSnapshot();
   SessionSnapshot(const SessionSnapshot&) = delete;
   SessionSnapshot& operator=(const SessionSnapshot&) = delete;
 
@@ -50,17 +57,15 @@ class SessionSnapshot {
   // nothing).
   void restore();
 
- private:
-  template <class T>
-  using Records = std::vector<std::pair<T*, T>>;
+  // The bytes the snapshot holds.
+  std::size_t bytes() const { return size_; }
 
+ private:
   TRACKZEIGER tracks_head_ = nullptr;
   AUDIOZEIGER files_head_ = nullptr;
   MARKERZEIGER markers_head_ = nullptr, scenes_head_ = nullptr;
-  Records<trackliste> tracks_;
-  Records<eventliste> clips_;
-  Records<audioliste> files_;
-  Records<markerliste> markers_;
+  unsigned char* image_ = nullptr;
+  std::size_t size_ = 0;
   std::vector<int64_t> counters_;
   std::vector<double> gains_;
   std::vector<uint8_t> flags_;
