@@ -97,7 +97,7 @@ EVENTZEIGER cleared_copy(const eventliste& c) {
 
 }  // namespace
 
-void CLEAR_EVENTS() {
+void CLEAR_EVENTS(bool keep_covered) {
   STATUS("clearing events...");
   ui().log_text("\r\n------------------------------\r\n");
 
@@ -114,7 +114,7 @@ void CLEAR_EVENTS() {
       // A clip lying under its predecessor (not just its fade-in) or an
       // empty clip is dropped with EDIT_CLEAR, but never the last clip of
       // the track; a part event always goes.
-      const bool hidden = prev != nullptr && prev->PLAYOUT >= c->PLAYOUT &&
+      const bool hidden = !keep_covered && prev != nullptr && prev->PLAYOUT >= c->PLAYOUT &&
                           c->PLAYOUT - c->PLAYIN > c->FADEIN;
       const bool remove =
           c->PARTFLAG != 0 || (next != nullptr && EDIT_CLEAR && (hidden || is_empty_clip(*c)));

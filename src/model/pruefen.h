@@ -28,8 +28,10 @@ void SORTIERE_EVENTS();
 // Unlinks part events and, with EDIT_CLEAR, clips lying under their
 // predecessor and empty clips (never the last clip of a track). Each
 // removal is collected as "Loading: Edit cleared: Track ..." and a copy of
-// the clip goes to ANFANG_CLEARED_EDITS.
-void CLEAR_EVENTS();
+// the clip goes to ANFANG_CLEARED_EDITS. With keep_covered (a file this
+// program wrote, which holds the session it saved) clips lying under their
+// predecessor stay.
+void CLEAR_EVENTS(bool keep_covered = false);
 
 // With AUTOFADE: gives a clip without fade-in / fade-out a fade of
 // AUTOFADETIME milliseconds centred on its cut, widening the clip by half

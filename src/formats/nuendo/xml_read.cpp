@@ -97,6 +97,7 @@ bool XmlReader::run() {
   DESTINATION_OFFSET = OFFSET;
   s_.seek(after_root);
   LOAD_XML_TRACKS(0);
+  tell_cleared();
   picture_events();
   drop_placeholders();
 

@@ -121,18 +121,23 @@ void XmlReader::link(EVENTZEIGER& head, EVENTZEIGER c) {
       const auto it = starts.upper_bound(c->PLAYIN);
       before = it == starts.begin() ? nullptr : std::prev(it)->second;
     }
-    if (in_own_part || before == nullptr) {
+    // A document this program wrote holds the clips of the session it
+    // saved as they were, stacked ones included (a list whose record
+    // timecode passes midnight lays its later edits over its first ones):
+    // the rule cuts and drops none of them.
+    const bool measured = !in_own_part && before != nullptr && !own_document_;
+    if (!measured) {
     } else if (before->PLAYOUT < c->PLAYOUT && before->PLAYIN >= c->PLAYIN) {
       // The new clip covers the one before: it starts where that one ends.
       c->RECIN += before->PLAYOUT - c->PLAYIN;
       c->PLAYIN = before->PLAYOUT;
     }
     const bool empty = c->PLAYIN == 0 && c->PLAYOUT == 0;
-    if (!in_own_part && before != nullptr &&
-        !((before->PLAYOUT < c->PLAYOUT && before->PLAYIN < c->PLAYIN) || empty || !EDIT_CLEAR ||
-          before->extra().PRIORITY < c->extra().PRIORITY)) {
+    if (measured && !((before->PLAYOUT < c->PLAYOUT && before->PLAYIN < c->PLAYIN) || empty || !EDIT_CLEAR ||
+                      before->extra().PRIORITY < c->extra().PRIORITY)) {
       // Ends within the clip before with no higher priority: dropped with
-      // what it brought, and not counted as clips.
+      // what it brought, and not counted as clips; the load tells it.
+      cleared(c->PLAYIN);
       forget(c, sub_tail);
       return;
     }
@@ -150,6 +155,19 @@ void XmlReader::link(EVENTZEIGER& head, EVENTZEIGER c) {
   if (head != sub_tail) head->LAST = sub_tail;
   events_.emplace(c->extra().EVENTID, c);
   index_fades(c);
+}
+
+void XmlReader::cleared(int64_t playin) {
+  if (cleared_.empty() || cleared_.back().track != events_track_)
+    cleared_.push_back(Cleared{events_track_, 0, playin});
+  ++cleared_.back().clips;
+}
+
+void XmlReader::tell_cleared() const {
+  for (const Cleared& k : cleared_)
+    FEHLERSAMMELN("Loading: Edit cleared: Track " + (k.track != nullptr ? k.track->NAME : std::string()) + ": " +
+                  std::to_string(k.clips) + " clip(s) within the clip before them left out, the first at " +
+                  WANDEL_SAMPLESTOTC(false, k.first + OFFSET, SAMPLERATE));
 }
 
 void XmlReader::forget(EVENTZEIGER first, EVENTZEIGER last) {

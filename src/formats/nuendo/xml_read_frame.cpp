@@ -465,7 +465,10 @@ void XmlReader::TRACK_LESEN_NUENDOXML(TRACKZEIGER t) {
       return true;
     }
     if (events.matches(c) && !c.self_closing()) {
+      TRACKZEIGER outer = events_track_;
+      events_track_ = t;
       LESE_EDITS_NUENDOXML(t->CLIPLISTE, false);
+      events_track_ = outer;
       return true;
     }
     return false;

@@ -105,6 +105,11 @@ class XmlReader {
   void add_point(model::EVENTZEIGER e, double x, double factor);
   void link(model::EVENTZEIGER& head, model::EVENTZEIGER c);
   void forget(model::EVENTZEIGER first, model::EVENTZEIGER last);
+  // A clip the cover rule left out at playin, counted for the track whose
+  // events are read; told_cleared() tells each track's count and first
+  // place once the tracks are read.
+  void cleared(int64_t playin);
+  void tell_cleared() const;
   void top_level_event(const Tag& t, bool part);
   void fade(model::EVENTZEIGER e, bool in, bool definition = false);
   void index_fades(model::EVENTZEIGER e);
@@ -172,6 +177,15 @@ class XmlReader {
   std::unordered_map<model::EVENTZEIGER, std::multimap<int64_t, model::EVENTZEIGER>> starts_;
   // The clips by CURVEID (their envelope's definition may come later).
   std::unordered_map<int64_t, model::EVENTZEIGER> curves_;
+  // The track whose event list is read, and the clips the cover rule left
+  // out: per track (in the order met) how many and the first one's start.
+  model::TRACKZEIGER events_track_ = nullptr;
+  struct Cleared {
+    model::TRACKZEIGER track;
+    int64_t clips;
+    int64_t first;
+  };
+  std::vector<Cleared> cleared_;
   // Events read within events (parts, nested events) at this moment.
   int event_depth_ = 0;
   bool told_range_ = false;

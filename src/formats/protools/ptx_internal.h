@@ -130,6 +130,10 @@ class PtxFirstBy {
 // ---- family readers: each gets the payload after the content type, bounded
 // by its top-level chunk --------------------------------------------------
 
+// The product this program's sessions name in their version chunk, at the
+// start of EDL_VERSION after a load.
+inline constexpr const char* kOwnProduct = "Quarvelintor v";
+
 void READ_VERSION(PtxLoad& l, model::ByteCursor& c);        // 0x0003
 void READ_INFO(PtxLoad& l, model::ByteCursor& c);           // 0x2067
 void READ_TRACK_CONFIG(PtxLoad& l, model::ByteCursor& c);   // 0x2519

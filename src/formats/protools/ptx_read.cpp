@@ -350,7 +350,10 @@ frame::Outcome LOAD_PTX(const std::string& drop_file) {
     return frame::Outcome::Failed;
   }
   load.complete();
-  CLEAR_EVENTS();
+  // A session this program wrote holds the session it saved: its stacked
+  // clips (a list whose record timecode passes midnight lays its later
+  // edits over its first ones) stay.
+  CLEAR_EVENTS(EDL_VERSION.rfind(kOwnProduct, 0) == 0);
   load.fill();
   load.info_page();
   load.end_protected();

@@ -427,7 +427,7 @@ void WRITE_VERSION(PtxSave& s) {
   const std::size_t at = o.begin_chunk(4, 0x0003);
   registered(s, at, 0x0003);
   o.u8(1);
-  o.str("Quarvelintor v" + std::to_string(V1) + "." + std::to_string(V2) + "." + std::to_string(V3) +
+  o.str(kOwnProduct + std::to_string(V1) + "." + std::to_string(V2) + "." + std::to_string(V3) +
         " Protools Session");
   o.u32(3);
   o.u32(11);

@@ -237,6 +237,49 @@ TEST_F(NuendoEvents, CoverRuleTakesTheEventsInTimeOrder) {
   EDIT_CLEAR = false;
 }
 
+// The cover rule leaves out the events within the event before them in
+// another program's document and tells, per track, how many and where the
+// first was; a document this program wrote holds the clips of the session
+// it saved, stacked ones included, and loses none.
+TEST_F(NuendoEvents, CoverRuleTellsWhatItLeavesOutAndSparesOwnDocuments) {
+  const std::string events = event("10", f("Start", "1") + f("Length", "96000")) +
+                             event("11", f("Start", "1") + f("Length", "96000")) +
+                             event("12", f("Start", "1.5") + f("Length", "1000")) +
+                             event("13", f("Start", "4") + f("Length", "48000"));
+  const std::string other = doc(events);
+  std::string own = other;
+  own.insert(own.find("<tracklist>"), "<!-- created by Quarvelintor, x\r\n convert source: y -->\r\n");
+  struct Case {
+    const char* what;
+    std::string document;
+    std::vector<std::pair<int64_t, int64_t>> spans;
+    std::vector<std::string> told;
+  };
+  const Case cases[] = {
+      {"another program's document", other, {{48000, 144000}, {192000, 240000}},
+       {"Loading: Edit cleared: Track T: 2 clip(s) within the clip before them left out, the first at 00:00:01:00"}},
+      {"a document of this program", own,
+       {{48000, 144000}, {48000, 144000}, {72000, 73000}, {192000, 240000}}, {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    RESET_VARIABLEN();
+    LOGMESSAGES.clear();
+    EDIT_CLEAR = true;
+    ASSERT_TRUE(READ_NUENDO_XML(k.document));
+    std::vector<std::pair<int64_t, int64_t>> got;
+    for (EVENTZEIGER c : clips()) got.push_back({c->PLAYIN, c->PLAYOUT});
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, k.spans);
+    EXPECT_EQ(CLIPANZAHL, static_cast<int32_t>(k.spans.size()));
+    std::vector<std::string> told;
+    for (MARKERZEIGER m = ANFANG_FEHLERLISTE; m != nullptr; m = m->NEXT)
+      if (m->NAME.find("Edit cleared") != std::string::npos) told.push_back(m->NAME);
+    EXPECT_EQ(told, k.told);
+  }
+  EDIT_CLEAR = false;
+}
+
 TEST_F(NuendoEvents, PoolReferencesAndRepeatedIds) {
   // The path is defined at the top level: the clip keeps its file after the
   // load's cutting, which gives every clip the id of its path's record.

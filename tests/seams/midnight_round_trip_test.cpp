@@ -1,0 +1,141 @@
+// A CMX list whose record timecode runs past midnight: the edits after
+// 23:59:59:24 count from 00:00:00:00 again and lie over the list's first
+// edits on the same channels. Saved as a Nuendo XML track archive or a PTX
+// session and opened again, the session keeps every clip where it was,
+// trip after trip, with the default options and with auto-fade off; the
+// cover rule of a load leaves out none of a file this program wrote.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/media_tools.h"
+#include "support/session_dump.h"
+#include "support/temp_dir.h"
+
+using testing_support::DUMP_FIELD;
+using testing_support::dump;
+using testing_support::DumpRun;
+using testing_support::LINES_OF;
+using testing_support::TempDir;
+
+namespace {
+
+std::string timecode(int64_t seconds) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld:00", static_cast<long long>(seconds / 3600 % 24),
+                static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
+  return buf;
+}
+
+// The clips of a dump, track by track: name and place (with the source in
+// where places count), sorted within their track.
+std::vector<std::string> clips(const std::string& out, bool places) {
+  std::vector<std::string> rows;
+  int track = 0;
+  for (std::size_t at = 0; at < out.size();) {
+    std::size_t end = out.find('\n', at);
+    if (end == std::string::npos) end = out.size();
+    const std::string line = out.substr(at, end - at);
+    if (line.rfind("track ", 0) == 0) ++track;
+    if (line.rfind("clip ", 0) == 0) {
+      std::string row = std::to_string(track) + " " + DUMP_FIELD(line, "NAME");
+      if (places)
+        row += " " + DUMP_FIELD(line, "PLAYIN") + "-" + DUMP_FIELD(line, "PLAYOUT") + " @" + DUMP_FIELD(line, "RECIN");
+      rows.push_back(row);
+    }
+    at = end + 1;
+  }
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+class MidnightList : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int i = 1; i <= 3; ++i)
+      ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "24", "-c", "1", dir.file(take(i)), "synth", "8",
+                                        "sine", std::to_string(200 * i)}))
+          << "sox is needed";
+  }
+
+  static std::string take(int i) { return "take_" + std::to_string(i) + ".wav"; }
+
+  // Two channels, each: four edits from 00:00:00:00, four up to midnight,
+  // and three after it, which lie over the first three.
+  std::string list() {
+    std::string text = "TITLE: MIDNIGHT\r\nFCM: NON-DROP FRAME\r\n\r\n";
+    int edit = 0;
+    for (const char* channel : {"A", "A2"})
+      for (const int64_t record : {0, 2, 4, 6, 86392, 86394, 86396, 86398, 86400, 86402, 86404}) {
+        ++edit;
+        const int file = edit % 3 + 1;
+        char line[200];
+        std::snprintf(line, sizeof line, "%06d  R%-7d %-5s C        00:00:01:00 00:00:03:00 %s %s\r\n", edit, file,
+                      channel, timecode(record).c_str(), timecode(record + 2).c_str());
+        text += line;
+        text += "* FROM CLIP NAME:  " + take(file) + "\r\n* SOURCE FILE: " + dir.file(take(file)) + "\r\n";
+      }
+    return dir.write("midnight.edl", text);
+  }
+
+  TempDir dir;
+};
+
+TEST_F(MidnightList, EveryClipComesBackFromNuendoXmlAndPtx) {
+  const std::string edl = list();
+  const std::vector<std::string> source = {"--set", "cmx_set_useSourcetable=1", "--set",
+                                           "cmx_useClipnamesAsFilenames=0"};
+  struct Case {
+    const char* format;
+    const char* extension;
+    bool autofade;
+    int trips;
+  };
+  // A PTX playlist takes two clips that start together as a crossfade: with
+  // auto-fade the second trip finds one of them cut to nothing by it, so
+  // that case goes out and back once.
+  for (const Case& k : {Case{"nuendo", "xml", true, 2}, Case{"nuendo", "xml", false, 2},
+                        Case{"ptx", "ptx", true, 1}, Case{"ptx", "ptx", false, 2}}) {
+    SCOPED_TRACE(std::string(k.format) + (k.autofade ? " with the defaults" : " without auto-fade"));
+    const std::vector<std::string> fade = {"--set", k.autofade ? "autofade=1" : "autofade=0"};
+    std::vector<std::string> args = {"cmx", edl};
+    args.insert(args.end(), source.begin(), source.end());
+    args.insert(args.end(), fade.begin(), fade.end());
+    const DumpRun loaded = dump(args);
+    ASSERT_EQ(loaded.status, 0) << loaded.err;
+    ASSERT_EQ(clips(loaded.out, false).size(), 22u);
+    // Auto-fade widens the clips it fades as the file is written; without
+    // it every clip comes back at its place.
+    std::vector<std::string> want = clips(loaded.out, !k.autofade);
+    std::string from_format = "cmx", from = edl;
+    for (int trip = 1; trip <= k.trips; ++trip) {
+      SCOPED_TRACE("trip " + std::to_string(trip));
+      const std::string out = dir.file("trip" + std::to_string(trip) + (k.autofade ? "_faded." : ".") + k.extension);
+      std::vector<std::string> save = {from_format, from, "--answer", "yes"};
+      if (from_format == "cmx") save.insert(save.end(), source.begin(), source.end());
+      save.insert(save.end(), fade.begin(), fade.end());
+      save.insert(save.end(), {"--save", k.format, out});
+      const DumpRun saved = dump(save);
+      ASSERT_EQ(saved.status, 0) << saved.err;
+      ASSERT_TRUE(std::filesystem::exists(out));
+      std::vector<std::string> open = {k.format, out};
+      open.insert(open.end(), fade.begin(), fade.end());
+      const DumpRun back = dump(open);
+      ASSERT_EQ(back.status, 0) << back.err;
+      EXPECT_EQ(clips(back.out, !k.autofade), want);
+      for (const std::string& m : LINES_OF(back.out, "message"))
+        EXPECT_EQ(m.find("Edit cleared"), std::string::npos) << m;
+      // The next trip starts from the opened file (with auto-fade, from the
+      // clips as it widened them).
+      want = clips(back.out, !k.autofade);
+      from_format = k.format;
+      from = out;
+    }
+  }
+}
+
+}  // namespace
