@@ -52,11 +52,12 @@ std::string gain_text(double v) { return hundredths(gain_db(v)); }
 
 // ---- frame -------------------------------------------------------------------------
 
-// Whether the element whose opening tag the scanner read last closes, with
-// every element inside it closed in order: a document cut before its root
-// closes, or with an element left open inside it, is no whole track
-// archive, and reading it would lose records without a word.
-static bool root_closed(Scanner& scan, std::string_view root) { return scan.balanced_to_close(root); }
+namespace {
+
+// The box of a document that is no whole track archive, saying why.
+void refuse(const std::string& why) { FEHLER(true, "force line content! " + why); }
+
+}  // namespace
 
 bool XML_TRACKLIST_OK(ByteSource& source) {
   // The root is found as the reader finds it; its closing tag is looked
@@ -67,9 +68,11 @@ bool XML_TRACKLIST_OK(ByteSource& source) {
   Scanner scan(source);
   Tag t = scan.next();
   while (!t.empty() && t.element().substr(0, 9) != "tracklist") t = scan.next();
-  const bool ok = !t.empty() && scan.occurs_from("</" + std::string(t.element()), scan.pos());
+  const bool root = !t.empty();
+  const bool ok = root && scan.occurs_from("</" + std::string(t.element()), scan.pos());
   source.seek(from);
-  if (!ok) FEHLER(true, "force line content! ");
+  if (!root) refuse("The document holds no <tracklist> element.");
+  else if (!ok) refuse("The document is cut: its <" + std::string(t.element()) + "> never closes.");
   return ok;
 }
 
@@ -79,16 +82,19 @@ bool XML_TRACKLIST_OK(std::string_view bytes) {
 }
 
 bool XmlReader::run() {
-  // The tags up to the track list's root (any root beginning so). A
-  // document that ends before its root closes, or leaves an element open
-  // inside it, is refused as one without.
+  // The tags up to the track list's root (any root beginning so).
   Tag t = s_.next();
   while (!t.empty() && t.element().substr(0, 9) != "tracklist") t = s_.next();
-  const uint64_t after_root = s_.pos();
-  if (t.empty() || t.self_closing() || !root_closed(s_, t.element())) {
-    FEHLER(true, "force line content! ");
+  if (t.empty()) {
+    refuse("The document holds no <tracklist> element.");
     return false;
   }
+  if (t.self_closing()) {
+    refuse("The document's <" + std::string(t.element()) + "> is empty.");
+    return false;
+  }
+  const std::string root(t.element());
+  const uint64_t after_root = s_.pos();
   // The clip numbering is this load's own (no earlier load's count goes on
   // into the events a first event brings).
   EVENTINDEX = 0;
@@ -96,7 +102,18 @@ bool XmlReader::run() {
   read_setup();
   DESTINATION_OFFSET = OFFSET;
   s_.seek(after_root);
+  // The track list is read once: the scanner holds every tag against the
+  // elements open in the root as it goes.
+  s_.watch_balance(root);
   LOAD_XML_TRACKS(0);
+  s_.read_to_close();
+  if (!s_.closed()) {
+    // A document that ends before its root closes, or leaves an element
+    // open inside it, or closes one out of order, is no whole track
+    // archive (what was read of it goes again, READ_NUENDO_XML).
+    refuse("The track list is not whole: " + s_.why_not_closed() + ".");
+    return false;
+  }
   tell_cleared();
   picture_events();
   drop_placeholders();
@@ -120,20 +137,31 @@ bool XmlReader::run() {
 }
 
 bool READ_NUENDO_XML(ByteSource& source) {
+  // A document refused half-way leaves the session as the reset before it
+  // did, and the log without the lines its reading collected.
+  const std::size_t log_lines = LOGMESSAGES.size();
+  const auto forget_read = [log_lines] {
+    RESET_VARIABLEN();
+    if (LOGMESSAGES.size() > log_lines) LOGMESSAGES.resize(log_lines);
+  };
   XmlReader r(source);
   bool ok = false;
   try {
     ok = r.run();
   } catch (const InputTooLong&) {
     // A tag longer than any real document holds: the file cannot be read.
+    forget_read();
     frame::SOURCE_OPEN_ERROR(QUELLDATEINAME, EFBIG);
     return false;
   }
   if (source.failed()) {
     // A read failed on the way: what came before it is no whole document.
-    frame::SOURCE_OPEN_ERROR(QUELLDATEINAME, IORESULT());
+    const int code = IORESULT();
+    forget_read();
+    frame::SOURCE_OPEN_ERROR(QUELLDATEINAME, code);
     return false;
   }
+  if (!ok) forget_read();
   return ok;
 }
 

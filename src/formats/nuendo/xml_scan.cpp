@@ -239,6 +239,15 @@ bool Scanner::window(std::string_view& v) {
 }
 
 Tag Scanner::next() {
+  Tag t = read_tag();
+  if (balance_.watching) {
+    if (t.empty()) hold_against_stack(t, src_.pos());
+    else hold_against_stack(t, tag_start_);
+  }
+  return t;
+}
+
+Tag Scanner::read_tag() {
   progress();
   std::string_view v;
   // Leading blanks and line ends, a window at a time.
@@ -252,6 +261,7 @@ Tag Scanner::next() {
     src_.advance(i);
     if (i < v.size()) break;
   }
+  tag_start_ = src_.pos();
   v = src_.ahead();  // from the tag's first byte
   // Nearly every tag stands whole in the window without a byte left out:
   // found first, then taken in one piece (one allocation of its size).
@@ -384,27 +394,64 @@ void Scanner::skip(std::string_view element) {
 }
 
 bool Scanner::balanced_to_close(std::string_view element) {
-  std::vector<std::string> open{std::string(element)};
-  for (Tag read = next(); !read.empty(); read = next()) {
-    // Text before a tag (the hex digits of a <bin> element) is read with
-    // the tag that follows it: the tag is what begins at its "<".
-    const std::size_t lt = read.text().find('<');
-    if (lt == std::string::npos) continue;
-    Tag cut;
-    if (lt != 0) cut = Tag(read.text().substr(lt));
-    const Tag& t = lt == 0 ? read : cut;
-    const std::string& text = t.text();
-    // Declarations and comments open nothing.
-    if (text.size() < 2 || text[1] == '?' || text[1] == '!' || t.self_closing()) continue;
-    if (t.closing()) {
-      if (t.element().substr(1) != open.back()) return false;
-      open.pop_back();
-      if (open.empty()) return true;
-    } else {
-      open.emplace_back(t.element());
-    }
+  watch_balance(element);
+  read_to_close();
+  balance_.watching = false;
+  return closed();
+}
+
+void Scanner::watch_balance(std::string_view element) {
+  balance_ = Balance{};
+  balance_.watching = true;
+  balance_.open.emplace_back(element);
+  balance_.held_to = src_.pos();
+}
+
+void Scanner::read_to_close() {
+  while (balance_.watching && !balance_.closed && balance_.fault.empty())
+    if (next().empty()) break;
+}
+
+void Scanner::hold_against_stack(const Tag& read, uint64_t at) {
+  Balance& b = balance_;
+  if (b.closed || !b.fault.empty()) return;
+  if (read.empty()) {
+    // The input ends with the innermost element open.
+    b.fault = "the document is cut: it ends inside <" + b.open.back() + ">" +
+              (b.open.size() > 1 ? ", in <" + b.open.front() + ">" : std::string());
+    return;
   }
-  return false;
+  if (at < b.held_to) return;  // read again after a seek back
+  b.held_to = src_.pos();
+  // Text before a tag (the hex digits of a <bin> element) is read with the
+  // tag that follows it: the tag is what begins at its "<".
+  const std::size_t lt = read.text().find('<');
+  if (lt == std::string::npos) return;
+  Tag cut;
+  if (lt != 0) cut = Tag(read.text().substr(lt));
+  const Tag& t = lt == 0 ? read : cut;
+  const std::string& text = t.text();
+  // Declarations and comments open nothing.
+  if (text.size() < 2 || text[1] == '?' || text[1] == '!' || t.self_closing()) return;
+  if (t.closing()) {
+    const std::string_view name = t.element().substr(1);
+    if (name != b.open.back()) {
+      b.fault = "the document is unbalanced: </" + std::string(name) + "> at byte " + std::to_string(at + lt) +
+                " closes <" + b.open.back() + ">";
+      return;
+    }
+    b.open.pop_back();
+    if (b.open.empty()) b.closed = true;
+  } else {
+    b.open.emplace_back(t.element());
+  }
+}
+
+std::string Scanner::why_not_closed() const {
+  if (!balance_.fault.empty()) return balance_.fault;
+  if (balance_.closed) return {};
+  return "the document is cut: it ends inside <" +
+         (balance_.open.empty() ? std::string() : balance_.open.back()) + ">";
 }
 
 void Scanner::skip_unless_self_closing(const Tag& tag) {

@@ -99,6 +99,22 @@ class Scanner {
   // unbalanced, and what a reader would take from it is not all it holds.
   bool balanced_to_close(std::string_view element);
 
+  // From the element whose opening tag was just read on, every tag that
+  // next() returns is held against the stack of the elements open inside
+  // it, up to the element's own closing tag: the balance check of a
+  // reader that reads the element through once. A stretch read again
+  // after a seek back counts once.
+  void watch_balance(std::string_view element);
+  // Reads on until the watched element closes or its balance fails (a
+  // reader that stopped before the element's end).
+  void read_to_close();
+  // Whether the watched element closed with every element inside it
+  // closed in order; else why not, in words: the document is cut (the
+  // input ends with an element open) or unbalanced (a closing tag names
+  // another element than the innermost open one), and which element.
+  bool closed() const { return balance_.closed && balance_.fault.empty(); }
+  std::string why_not_closed() const;
+
   // Finds the first occurrence of text (which holds no "<") at or after
   // the current position, a block at a time: the offset of the last "<"
   // before it (the tag that holds it), the scanner left behind it.
@@ -116,13 +132,26 @@ class Scanner {
 
  private:
   void progress();
+  // The next tag as it stands (next() without the balance).
+  Tag read_tag();
+  uint64_t tag_start_ = 0;  // where the tag read last begins
   // The bytes the source holds ahead, refilled when none are left; false
   // at the end of the input.
   bool window(std::string_view& v);
 
+  // The tag just read, starting at offset at, against the watched stack.
+  void hold_against_stack(const Tag& read, uint64_t at);
+
   model::ByteSource& src_;
   bool end_ = false;
   uint64_t next_pump_ = 0;
+  struct Balance {
+    bool watching = false;
+    bool closed = false;
+    std::string fault;  // empty while the balance holds
+    std::vector<std::string> open;
+    uint64_t held_to = 0;  // tags starting before this were held already
+  } balance_;
 };
 
 }  // namespace nuendo

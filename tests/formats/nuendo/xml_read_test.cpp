@@ -190,6 +190,57 @@ TEST_F(NuendoRead, UnbalancedOrCutDocumentIsRefused) {
   EXPECT_FALSE(XML_TRACKLIST_OK(bad.back()));
 }
 
+// The refusal says why the document is no whole track archive: cut
+// (which element the input ends in), unbalanced (which closing tag meets
+// which open element), or without its root; what was read of the list
+// before is gone, the log included.
+TEST_F(NuendoRead, RefusalSaysWhyAndWhichElement) {
+  const std::string whole = kHead + tracks(track("A", 1, {1, 2}) + track("B", 2, {0})) + kTail;
+  const std::size_t open = whole.find('>', whole.find("<tracklist")) + 1;
+  const std::size_t second = whole.find("<obj class=\"MAudioTrackEvent\"", whole.find("MAudioTrackEvent") + 1);
+  struct Case {
+    const char* what;
+    std::string document;
+    const char* why;  // the text behind "force line content! "
+  };
+  const Case cases[] = {
+      {"an element left open", whole.substr(0, open) + "<member name=\"x\">" + whole.substr(open),
+       "The track list is not whole: the document is unbalanced: </tracklist> at byte "},
+      {"a closing tag out of order", whole.substr(0, second) + "</member>" + whole.substr(second),
+       "The track list is not whole: the document is unbalanced: </member> at byte "},
+      {"cut inside the second track", whole.substr(0, second + 40),
+       "The track list is not whole: the document is cut: it ends inside <obj>, in <tracklist>"},
+      {"no track list", "<?xml version=\"1.0\"?>\r\n<root>\r\n</root>\r\n",
+       "The document holds no <tracklist> element."},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    RESET_VARIABLEN();
+    ui.boxes.clear();
+    LOGMESSAGES.clear();
+    EXPECT_FALSE(READ_NUENDO_XML(k.document));
+    EXPECT_EQ(TRACKANZAHL, 0);
+    EXPECT_EQ(ANFANGTRACKZEIGER, nullptr);
+    EXPECT_TRUE(LOGMESSAGES.empty());
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text.rfind(std::string("force line content! ") + k.why, 0), 0u) << ui.boxes[0].text;
+  }
+  // Which element: the open one and the closing tag that met it.
+  RESET_VARIABLEN();
+  ui.boxes.clear();
+  EXPECT_FALSE(READ_NUENDO_XML(cases[1].document));
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_NE(ui.boxes[0].text.find("</member> at byte " + std::to_string(second) + " closes <list>"), std::string::npos)
+      << ui.boxes[0].text;
+  // The check before the reset says it of a document cut before its root
+  // closes.
+  ui.boxes.clear();
+  EXPECT_FALSE(XML_TRACKLIST_OK(whole.substr(0, whole.size() / 2)));
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text.rfind("force line content! The document is cut: its <tracklist> never closes.", 0), 0u)
+      << ui.boxes[0].text;
+}
+
 // ---- head and setup ----------------------------------------------------------------
 
 TEST_F(NuendoRead, NoTracklistIsRefused) {
