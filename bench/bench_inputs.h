@@ -52,6 +52,29 @@ inline std::string make_cmx(int edits, bool own_files) {
   return s;
 }
 
+// A CMX list of `audio` sound edits on eight audio channels and `markers`
+// picture edits, each on a file of its own; the reader makes a marker of
+// each picture edit's clip name. Edits follow each other a second apart on
+// the record side, so no two lie on one another.
+inline std::string make_cmx_markers(int audio, int markers) {
+  static const char* const kAudio[] = {"A", "A2", "A3", "A4", "A5", "A6", "A7", "A8"};
+  const int total = audio + markers;
+  std::string s = "TITLE: Bench markers\r\nFCM: NON-DROP FRAME\r\n\r\n";
+  s.reserve(static_cast<std::size_t>(total) * 115);
+  char line[200];
+  for (int e = 1; e <= total; ++e) {
+    // Picture edits spread evenly among the sound edits.
+    const bool picture = static_cast<int64_t>(e) * markers / total > static_cast<int64_t>(e - 1) * markers / total;
+    const char* ch = picture ? "V" : kAudio[e % 8];
+    const int64_t rec = 90000 + static_cast<int64_t>(e) * 25;
+    std::snprintf(line, sizeof line, "%06d  R%-7d %-5s C        %s %s %s %s\r\n", e, e % 5000, ch,
+                  cmx_tc(100).c_str(), cmx_tc(125).c_str(), cmx_tc(rec).c_str(), cmx_tc(rec + 25).c_str());
+    s += line;
+    s += "* FROM CLIP NAME:  take_" + std::to_string(e) + ".wav\r\n";
+  }
+  return s;
+}
+
 // An AES31 ADL of `events` events spread over 64 tracks and `files` source
 // files; every eighth event fades in, every eighth has a gain, every eighth
 // a clip name.

@@ -5,6 +5,7 @@
 // reported apart from the later ones. The list is a real file in a temporary
 // folder; its media files do not exist, as in a list from another room.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <stdlib.h>
 
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include "app/hauptprogramm.h"
 #include "app/qt_ui_port.h"
 #include "bench_inputs.h"
+#include "model/huge_pages.h"
 #include "model/konstanten.h"
 
 namespace {
@@ -95,6 +97,11 @@ int opens = 0;
 // process, "window_rss_MiB" is the resident set after the open,
 // "peak_rss_MiB" the process's peak so far and "shown_rss_MiB" the
 // resident set of the shown, empty window before the first open.
+// "heap_used_MiB" is what the allocator has given out and not got back,
+// "heap_free_MiB" what it holds free, "kept_huge_MiB" the released
+// huge-page blocks kept for the next save or load: a peak that grows over
+// opens while the memory in use and the kept blocks stay is free memory of
+// the allocator whose pages the later opens touch.
 void drop_cmx(benchmark::State& state) {
   qt_app();
   const BenchList& list = bench_list(static_cast<int>(state.range(0)));
@@ -126,6 +133,12 @@ void drop_cmx(benchmark::State& state) {
   state.counters["shown_rss_MiB"] = shown;
   state.counters["window_rss_MiB"] = status_mib("VmRSS:");
   state.counters["peak_rss_MiB"] = status_mib("VmHWM:");
+  {
+    const struct mallinfo2 m = mallinfo2();
+    state.counters["heap_used_MiB"] = static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+    state.counters["heap_free_MiB"] = static_cast<double>(m.fordblks) / (1024.0 * 1024.0);
+  }
+  state.counters["kept_huge_MiB"] = static_cast<double>(model::KEPT_HUGE_BYTES()) / (1024.0 * 1024.0);
   app::DESTROY_WINDOWS();
   model::RESET_VARIABLEN();
 }
