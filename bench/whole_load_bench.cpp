@@ -9,22 +9,18 @@
 // files, VIP 100,000 clips; scale 10 makes ten times as much of each, to
 // show that time and memory grow with the input and no faster.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "bench_inputs.h"
+#include "bench_process.h"
 
-extern char** environ;
 
 namespace {
 
@@ -66,37 +62,13 @@ Inputs& inputs() {
   return in;
 }
 
-struct RunResult {
-  bool ok = false;
-  double wall_s = 0, cpu_s = 0, peak_mb = 0;
-};
+using bench_process::RunResult;
 
 // Runs session_dump with args, its output thrown away.
 RunResult run_dump(const std::vector<std::string>& args) {
   std::vector<std::string> all = {QV_SESSION_DUMP};
   all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  RunResult r;
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return r;
-  int status = 0;
-  rusage use{};
-  if (wait4(pid, &status, 0, &use) != pid) return r;
-  r.wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  r.cpu_s = static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
-            static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
-  r.peak_mb = static_cast<double>(use.ru_maxrss) / 1024.0;
-  r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  return r;
+  return bench_process::run(all);
 }
 
 void measure(benchmark::State& state, const std::vector<std::string>& args) {
