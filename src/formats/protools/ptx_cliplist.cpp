@@ -8,7 +8,8 @@
 // ANFANGCLIPPTXVIDEOZEIGER (filled by the reader; the region list is
 // rebuilt by the writer), SAMPLERATE and FRAMERATE (video entries), the
 // clips of the written tracks (ORIGDATEIID and the normalised fades set by
-// the writer), EXPORT_ONLY_USED_FILES, EDIT_CLEAR, OFFSET.
+// the writer), EXPORT_ONLY_USED_FILES, AUTOFADE (the automatic fades of
+// the listed clips, given before the crossfades are measured).
 #include <algorithm>
 #include <limits>
 #include <string>
@@ -331,12 +332,12 @@ void audio_entry(PtxImage& o, EVENTZEIGER c, uint32_t file, const std::string& n
   o.end_chunk(e);
 }
 
-void edit_cleared(EVENTZEIGER c) {
-  EVENTZEIGER n = c->NEXT;
-  if (EDIT_CLEAR == 0 || n == nullptr) return;
-  if (n->DATEIID == c->DATEIID && n->PLAYIN == c->PLAYIN && n->RECIN == c->RECIN && n->PLAYOUT >= c->PLAYOUT)
-    FEHLERSAMMELN("Saving: Edit cleared: " + std::to_string(c->DATEIID) + " " + c->PFAD + " " +
-                  WANDEL_SAMPLESTOTC(false, c->PLAYIN + OFFSET, SAMPLERATE));
+// A sound clip the audio clip list holds: one with a record of the save
+// list that is a sound file.
+bool listed_sound(EVENTZEIGER c, const frame::SaveMedia& media) {
+  if (c->TYP == "REGION" || c->TYP == "VIDEO" || c->DATEIID == 0) return false;
+  const AUDIOZEIGER file = media.find(c->DATEIID);
+  return file == nullptr || (file->TYP != "VIDEO" && file->TYP != "REGION");
 }
 
 void write_region_list(PtxSave& s) {
@@ -389,26 +390,32 @@ void write_audio_clip_list(PtxSave& s) {
   s.clip_entries.clear();
   s.clip_list_written = true;
   const frame::SaveMedia media;
+  // The automatic fades first, on every clip the list holds in the order
+  // of its track: a crossfade is measured on the clips as they are
+  // written, so a cut that the fades turn into one gives its incoming
+  // clip the same source start as its place on the playlist.
+  each_track([&](TRACKZEIGER t, const TrackGroup&) {
+    for (EVENTZEIGER c : frame::WRITTEN_CLIPS(t))
+      if (listed_sound(c, media)) AUTOFADECHECK(c);
+  });
   each_track([&](TRACKZEIGER t, const TrackGroup& g) {
     int64_t carry = 0;
     for (EVENTZEIGER c : frame::WRITTEN_CLIPS(t)) {
       if (c->TYP == "REGION" || c->TYP == "VIDEO") continue;
-      const AUDIOZEIGER file = media.find(c->DATEIID);
-      if (c->DATEIID == 0 || (file != nullptr && (file->TYP == "VIDEO" || file->TYP == "REGION"))) {
+      if (!listed_sound(c, media)) {
         // No save record (SORTONLYUSEDFILES has told it already), or a
         // record that is no sound file (the audio file list has it not).
         carry = 0;
         continue;
       }
+      const AUDIOZEIGER file = media.find(c->DATEIID);
       // The file's number in the audio file list; without a written list
       // (a family written on its own) the save id counts from 1.
       const auto number = s.audio_numbers.find(c->DATEIID);
       const uint32_t file_number =
           number != s.audio_numbers.end() ? number->second : static_cast<uint32_t>(c->DATEIID - 1);
-      edit_cleared(c);
       const bool overlap = overlaps_next(c);
       if (overlap) NORMALISE_CROSSFADE(c, c->NEXT, false, true);
-      AUTOFADECHECK(c);
       c->ORIGDATEIID = counter;
       const int64_t in = carry;
       // The clip is as long on the timeline as it plays (a source range of

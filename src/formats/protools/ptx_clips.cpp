@@ -14,7 +14,6 @@
 #include "model/listen.h"
 #include "model/messages.h"
 #include "model/numbers.h"
-#include "model/pruefen.h"
 #include "model/ui_port.h"
 
 namespace protools {
@@ -111,7 +110,6 @@ bool WRITE_CLIP_GAINS(PtxSave& s, std::string& reason) {
         c->ENVELOPEID = -1;
         continue;
       }
-      AUTOFADECHECK(c);
       o.raw(std::string_view("\x01\x46\x01\x00", 4));
       const std::size_t length_at = o.size();
       o.u32(0);
