@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "formats/frame/writer_conventions.h"
@@ -186,15 +187,31 @@ std::string CHANNEL_SUFFIX(int k) {
 }
 
 void MAKE_TRACK_NAMES_UNIQUE() {
+  // Every track's name, counted: a name another track has is taken.
+  std::unordered_map<std::string, int32_t> names;
+  for (TRACKZEIGER u = ANFANGTRACKZEIGER; u != nullptr; u = u->NEXT) ++names[u->NAME];
   for (const TrackGroup& g : WRITTEN_TRACK_GROUPS()) {
     TRACKZEIGER t = g.head;
     const std::string was = t->NAME;
     // The group's own channel tracks carry its name and are no other
     // track; they take the name the head gets.
-    for (TRACKZEIGER u = ANFANGTRACKZEIGER; u != nullptr; u = u->NEXT)
-      if (std::find(g.members.begin(), g.members.end(), u) == g.members.end() && u->NAME == t->NAME) t->NAME += "1";
+    int32_t own = 0;
+    for (TRACKZEIGER m : g.members) own += m->NAME == was ? 1 : 0;
+    if (names[was] <= own) continue;
+    // Another track has the name: the name with the first number after it
+    // that no track has, given before any other track is looked at. The
+    // reader finds a track's playlists by its name; a name written twice
+    // would give the second track's playlists to the first.
+    std::string name;
+    for (int64_t k = 1;; ++k) {
+      name = was + std::to_string(k);
+      const auto it = names.find(name);
+      if (it == names.end() || it->second == 0) break;
+    }
+    names[was] -= own;
+    names[name] += own;
     for (TRACKZEIGER m : g.members)
-      if (m->NAME == was) m->NAME = t->NAME;
+      if (m->NAME == was) m->NAME = name;
   }
 }
 

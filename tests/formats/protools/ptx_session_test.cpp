@@ -330,7 +330,8 @@ TEST_F(PtxSession, NamesMadeUniqueAndTheWrittenTracks) {
 }
 
 // A multichannel track's channel tracks carry its name: they do not make
-// it grow; another track of the name does.
+// it grow; another track of the name does, and every written name is
+// another than the rest, so a second save changes nothing more.
 TEST_F(PtxSession, ChannelTracksDoNotMakeTheNameGrow) {
   struct Row {
     const char* name;
@@ -347,6 +348,16 @@ TEST_F(PtxSession, ChannelTracksDoNotMakeTheNameGrow) {
         {"Surround", "mono", 0}, {"Surround", "mono", 0}},
        {"Surround", "Surround", "Surround", "Surround", "Surround", "Surround"}},
       {{{"Stereo", "stereo", 1}, {"Stereo", "mono", 0}, {"Stereo", "mono", 0}}, {"Stereo1", "Stereo1", "Stereo"}},
+      // Three tracks of one name: three names.
+      {{{"A", "mono", 0}, {"A", "mono", 0}, {"A", "mono", 0}}, {"A1", "A2", "A"}},
+      // A six-channel clip's track and five more of its name, as a list
+      // that plays the clip on six tracks of one name reads.
+      {{{"Amb", "5.1", 5}, {"Amb", "mono", 0}, {"Amb", "mono", 0}, {"Amb", "mono", 0}, {"Amb", "mono", 0},
+        {"Amb", "mono", 0}, {"Amb", "mono", 0}, {"Amb", "mono", 0}, {"Amb", "mono", 0}, {"Amb", "mono", 0},
+        {"Amb", "mono", 0}},
+       {"Amb1", "Amb1", "Amb1", "Amb1", "Amb1", "Amb1", "Amb2", "Amb3", "Amb4", "Amb5", "Amb"}},
+      // A name with the number already taken.
+      {{{"B", "mono", 0}, {"B1", "mono", 0}, {"B", "mono", 0}}, {"B2", "B1", "B"}},
   };
   for (const Case& c : cases) {
     RESET_VARIABLEN();
