@@ -501,48 +501,29 @@ void MarkerSortedInsert::insert(MARKERZEIGER m) {
     first_[m->POSITION] = m;
     return;
   }
-  if (m->POSITION > tail_->POSITION) {
-    // Behind the last marker: the list read in order.
+  // Before the first record of the next later position, or at the tail.
+  const auto later = m->POSITION >= tail_->POSITION ? first_.end() : first_.upper_bound(m->POSITION);
+  first_.emplace(m->POSITION, m);  // only the first record of a position
+  if (later == first_.end()) {
     m->PREV = tail_;
     m->NEXT = nullptr;
     tail_->NEXT = m;
     tail_ = m;
     head_->LAST = m;
-    first_.emplace_hint(first_.end(), m->POSITION, m);
     return;
   }
-  auto it = first_.lower_bound(m->POSITION);
-  MARKERZEIGER before = it == first_.end() ? nullptr : it->second;
-  if (before == head_) {
-    if (head_->POSITION > m->POSITION) {
-      // A new head takes over the tail link.
-      m->PREV = nullptr;
-      m->NEXT = head_;
-      head_->PREV = m;
-      m->LAST = tail_;
-      head_->LAST = head_;
-      head_ = m;
-      first_[m->POSITION] = m;
-      return;
-    }
-    // Never before a head of equal position: right behind it.
-    before = head_->NEXT;
-  } else if (before != nullptr) {
-    first_[m->POSITION] = m;
-  }
-  if (before == nullptr) {
-    m->PREV = tail_;
-    m->NEXT = nullptr;
-    tail_->NEXT = m;
-    tail_ = m;
-    head_->LAST = m;
-    first_.emplace(m->POSITION, m);
-    return;
-  }
+  MARKERZEIGER before = later->second;
   m->NEXT = before;
   m->PREV = before->PREV;
-  before->PREV->NEXT = m;
   before->PREV = m;
+  if (m->PREV != nullptr) {
+    m->PREV->NEXT = m;
+    return;
+  }
+  // A new head takes over the tail link.
+  m->LAST = tail_;
+  before->LAST = before;
+  head_ = m;
 }
 
 namespace {

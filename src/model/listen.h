@@ -118,10 +118,11 @@ void LINK_AT_TAIL(T*& head, T* p) {
 // The one sorted insert of the marker readers: links marker records (made
 // by the caller, position set, counted in MARKERANZAHL by the caller as
 // APPENDMARKER counts) into a list kept in POSITION order. A new record
-// goes before the records of its position, but never before a head of
-// equal position, which stays first; lengths stay as they are, and NEXT,
-// PREV and the head's LAST (the tail, as APPENDMARKER leaves it) stay
-// right after each insert.
+// goes after the records of its position, so markers that share a place
+// keep the order they are read in (and a writer writes them in) from one
+// trip to the next; lengths stay as they are, and NEXT, PREV and the
+// head's LAST (the tail, as APPENDMARKER leaves it) stay right after each
+// insert.
 //
 // The index of the first record of each position is built once over the
 // list as it stands, so n inserts cost O(n log n), and a position behind

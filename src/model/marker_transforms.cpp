@@ -151,8 +151,18 @@ bool MARKERTOSCENES() {
   if (!SCENEDIGITS_OK()) return false;
   const std::size_t n = static_cast<uint8_t>(*strict_integer(SCENEDIGITS));
 
+  // The scenes follow the markers in time; markers that share a place are
+  // taken by name, so the same markers give the same scenes in whatever
+  // order a file lists them.
+  std::vector<MARKERZEIGER> markers;
+  for (MARKERZEIGER m = ANF_MARK_ZEIGER; m != nullptr; m = m->NEXT) markers.push_back(m);
+  const auto in_order = [](MARKERZEIGER a, MARKERZEIGER b) {
+    return a->POSITION != b->POSITION ? a->POSITION < b->POSITION : a->NAME < b->NAME;
+  };
+  if (!std::is_sorted(markers.begin(), markers.end(), in_order))
+    std::stable_sort(markers.begin(), markers.end(), in_order);
   ANF_SCENE_ZEIGER = nullptr;
-  for (MARKERZEIGER m = ANF_MARK_ZEIGER; m != nullptr; m = m->NEXT) {
+  for (MARKERZEIGER m : markers) {
     MARKERZEIGER s = nullptr;
     APPENDMARKER(ANF_SCENE_ZEIGER, s);
     s->POSITION = m->POSITION;

@@ -624,14 +624,11 @@ MARKERZEIGER Marker(int64_t position, int id) {
 }
 
 // The order the tie rule gives, worked out on an array: before the first
-// record of a position not lower, but never before a first record of the
-// same position.
+// record of a later position, so records of one position keep the order
+// they came in.
 void ExpectedInsert(std::vector<std::pair<int64_t, int>>& v, int64_t position, int id) {
   std::size_t at = 0;
-  if (!v.empty() && v.front().first <= position) {
-    at = 1;
-    while (at < v.size() && v[at].first < position) ++at;
-  }
+  while (at < v.size() && v[at].first <= position) ++at;
   v.insert(v.begin() + static_cast<std::ptrdiff_t>(at), {position, id});
 }
 
@@ -710,7 +707,7 @@ TEST_F(Lists, SortedMarkerInsertOverALoadedListAndBeyond32Bits) {
   sorted.insert(Marker(100, 4));
   std::vector<int64_t> ids;
   for (MARKERZEIGER m = ANF_MARK_ZEIGER; m != nullptr; m = m->NEXT) ids.push_back(m->INDEX);
-  EXPECT_EQ(ids, (std::vector<int64_t>{3, 4, 100, 2, 200, 300, 1}));
+  EXPECT_EQ(ids, (std::vector<int64_t>{3, 100, 4, 200, 2, 300, 1}));
   EXPECT_TRUE(ListIntact(ANF_MARK_ZEIGER, 7));
   EXPECT_EQ(ANF_MARK_ZEIGER->LAST->POSITION, thirty_hours);
 }

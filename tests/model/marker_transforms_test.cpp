@@ -2,6 +2,8 @@
 // and forced mono tracks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -216,6 +218,29 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return n;
     });
+
+// Two markers at one place ("Chapter 2" and "Scene 2 Night", as a reader
+// may give them in either order) and markers out of time order: the same
+// markers give the same scenes in whatever order they come, in time order.
+TEST_F(Transforms, ScenesDoNotDependOnTheOrderOfTheMarkers) {
+  SCENEDIGITS = "4";
+  const std::vector<std::pair<std::string, int64_t>> marks = {
+      {"Start", 48000}, {"Chapter 2", 192000}, {"Scene 2 Night", 192000}, {"Scene 3", 288000}};
+  std::vector<std::size_t> order = {0, 1, 2, 3};
+  std::vector<std::string> first;
+  do {
+    RESET_VARIABLEN();
+    SCENEDIGITS = "4";
+    for (std::size_t i : order) marker(ANF_MARK_ZEIGER, marks[i].first, marks[i].second, 0);
+    ASSERT_TRUE(MARKERTOSCENES());
+    std::vector<std::string> got;
+    for (MARKERZEIGER m = ANF_SCENE_ZEIGER; m != nullptr; m = m->NEXT)
+      got.push_back(std::to_string(m->POSITION) + " " + m->NAME);
+    if (first.empty()) first = got;
+    EXPECT_EQ(got, first) << "markers in the order " << order[0] << order[1] << order[2] << order[3];
+  } while (std::next_permutation(order.begin(), order.end()));
+  EXPECT_EQ(first, (std::vector<std::string>{"48000 Start", "192000 Chapter 2", "192000 Scen"}));
+}
 
 TEST_F(Transforms, SceneDigitsThatAreNoNumberEndTheSaveAndKeepTheScenes) {
   marker(ANF_MARK_ZEIGER, "0012_a", 0, 10);
