@@ -80,6 +80,10 @@ class PtxLoad {
 
 // ---- playlist elements, shared by the playlists and the region groups ---------
 
+// A position of musical time: bit 62 set, 10^12 + ticks below it (a
+// playlist element of a tick-based track, a marker of such a session).
+inline bool TICK_BASED(uint64_t position) { return (position >> 62 & 1) != 0; }
+
 struct PtxPlacement {
   uint8_t mute = 0, lock = 0, mode = 0;
   uint32_t number = 0, region = 0;

@@ -8,7 +8,10 @@
 // Globals: ANF_MARK_ZEIGER, MARKERANZAHL, PROJSTART, PROJENDE (reader);
 // the options EXPORT_LOAD_MARKER and EXPORT_IMPORT_MARKER and the written
 // tracks (writer).
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "formats/frame/writer_conventions.h"
 #include "formats/protools/ptx_internal.h"
@@ -16,7 +19,9 @@
 #include "model/arena.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
+#include "model/messages.h"
 #include "model/numbers.h"
+#include "model/time_limit.h"
 #include "model/ui_port.h"
 #include "model/zeile.h"
 
@@ -49,6 +54,8 @@ void READ_MARKERS(PtxLoad& l, ByteCursor& c) {
   l.log("Markeranzahl: " + std::to_string(count));
   if (count == 0) return;
   MarkerSortedInsert sorted(ANF_MARK_ZEIGER);
+  // Markers of musical time, with their tick counts, placed after the walk.
+  std::vector<std::pair<uint64_t, MARKERZEIGER>> ticked;
   for (bool first = true; first || NEXT_IS_CHUNK(c); first = false) {
     const ChunkHead h = READ_CHUNK_HEAD(c);
     if (!h.complete) break;
@@ -65,10 +72,10 @@ void READ_MARKERS(PtxLoad& l, ByteCursor& c) {
     const uint16_t number = r.u16le();
     r.skip(4);
     std::string name = clean(PTX_STRING(r));
-    const uint32_t start = r.u32le();
-    r.u32le();
-    const uint32_t end = r.u32le();
-    r.skip(4 + 4 + 2 + 44);
+    // Start and end in all their 64 bits, as a playlist places its clips.
+    const uint64_t start = r.u64le();
+    const uint64_t end = r.u64le();
+    r.skip(4 + 2 + 44);
     skip_signed(r, r.i32le());
     skip_signed(r, r.i32le());
     const std::string comment = clean(PTX_STRING(r));
@@ -77,16 +84,33 @@ void READ_MARKERS(PtxLoad& l, ByteCursor& c) {
     ++MARKERANZAHL;
     MARKERZEIGER m = SESSION_ARENA().make<markerliste>();
     m->INDEX = number;
-    m->POSITION = start;
-    m->LENGTH = int64_t{end} - int64_t{start};
     m->NAME = name;
-    m->TYP = end == start ? "Marker" : "Cycle Marker";
     m->DIALOG = comment;
-    if (MARKERANZAHL == 1) PROJSTART = start;
-    if (start < PROJSTART) PROJSTART = start;
-    if (start + m->LENGTH > PROJENDE) PROJENDE = start + m->LENGTH;
+    if (TICK_BASED(start)) {
+      // A musical position only the session's tempo turns into time, and
+      // the file gives none: the marker goes where the clips of a
+      // tick-based track begin, in the order of its ticks, without a length.
+      m->TYP = "Marker";
+      ticked.emplace_back(start, m);
+      continue;
+    }
+    m->POSITION = clamp_time(static_cast<__int128>(start));
+    m->LENGTH = clamp_time(static_cast<__int128>(end) - start);
+    m->TYP = end == start ? "Marker" : "Cycle Marker";
+    if (MARKERANZAHL == 1) PROJSTART = m->POSITION;
+    if (m->POSITION < PROJSTART) PROJSTART = m->POSITION;
+    if (m->POSITION + m->LENGTH > PROJENDE) PROJENDE = m->POSITION + m->LENGTH;
     sorted.insert(m);
   }
+  if (ticked.empty()) return;
+  std::stable_sort(ticked.begin(), ticked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string names;
+  for (std::size_t i = 0; i < ticked.size(); ++i) {
+    sorted.insert(ticked[i].second);
+    if (i < 20) names += (i == 0 ? "" : ", ") + ticked[i].second->NAME;
+  }
+  if (ticked.size() > 20) names += " and " + std::to_string(ticked.size() - 20) + " more";
+  FEHLERSAMMELN("These markers are based on ticks: " + names + " (kept in their order at the start, without lengths)");
 }
 
 // ---- writing ---------------------------------------------------------------------------
@@ -132,6 +156,9 @@ std::string cut(const std::string& s, std::size_t n) {
   return s.substr(0, end);
 }
 
+// A time before 0 is written as 0, and told.
+uint64_t u64_time(int64_t v, const std::string& what) { return v < 0 ? CLAMP_U32(v, what) : static_cast<uint64_t>(v); }
+
 // One marker list 0x2030; in the container the comment carries COMMENT
 // too and field 11 holds its first 31 bytes.
 void marker_list(PtxImage& o, bool in_container) {
@@ -151,10 +178,10 @@ void marker_list(PtxImage& o, bool in_container) {
     o.u16(n);
     o.raw(range ? std::string_view("\x03\x02\x00\x00", 4) : std::string_view("\x03\x01\x00\x00", 4));
     o.str(cut(m->NAME, 31));
-    o.u32(CLAMP_U32(m->POSITION, "marker position of " + m->NAME));
-    o.u32(0);
-    o.u32(CLAMP_U32(m->POSITION + m->LENGTH, "marker end of " + m->NAME));
-    o.zeros(10);
+    // Start and end in 64 bits, as the reader takes them.
+    o.u64(u64_time(m->POSITION, "marker position of " + m->NAME));
+    o.u64(u64_time(m->POSITION + m->LENGTH, "marker end of " + m->NAME));
+    o.zeros(6);
     std::string fragment(bytes_of(kMarker01));
     if (range) {
       fragment[48] = '\xE3';

@@ -242,7 +242,7 @@ bool READ_ELEMENT(PtxLoad& l, ByteCursor& pb, bool audio, PtxPlacement& r, uint8
   r.number = p.u32le();
   p.u8();
   r.position = p.u64le();
-  r.ticks = audio && (r.position >> 62 & 1) != 0;
+  r.ticks = audio && TICK_BASED(r.position);
   r.mode = p.u8();
   p.u16le();
   r.region = p.u32le();

@@ -15,6 +15,7 @@
 #include "model/arena.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
+#include "support/collected_messages.h"
 #include "support/list_check.h"
 #include "ptx_builder.h"
 #include "ptx_fixture.h"
@@ -33,10 +34,12 @@ std::vector<MARKERZEIGER> markers() {
 }
 
 // A record as the reader takes it.
-PtxBytes record(uint16_t number, const std::string& name, uint32_t start, uint32_t end,
+PtxBytes record(uint16_t number, const std::string& name, uint64_t start, uint64_t end,
                 const std::string& comment = "", int32_t l1 = 2, int32_t l2 = 1) {
   PtxBytes b;
-  b.u16(number).u32(0x0203).str(name).u32(start).u32(0).u32(end).zeros(10).zeros(44);
+  b.u16(number).u32(0x0203).str(name);
+  b.u32(static_cast<uint32_t>(start)).u32(static_cast<uint32_t>(start >> 32));
+  b.u32(static_cast<uint32_t>(end)).u32(static_cast<uint32_t>(end >> 32)).zeros(6).zeros(44);
   // The skipped bytes as the count says, at most 8 of them.
   b.u32(static_cast<uint32_t>(l1)).zeros(l1 > 0 ? static_cast<std::size_t>(std::min(l1, 8)) : 0);
   b.u32(static_cast<uint32_t>(l2)).zeros(l2 > 0 ? static_cast<std::size_t>(std::min(l2, 8)) : 0);
@@ -55,19 +58,56 @@ TEST_F(PtxMarkers, RecordsInPositionOrder) {
   const auto m = markers();
   ASSERT_EQ(m.size(), 5u);
   EXPECT_TRUE(ListIntact(ANF_MARK_ZEIGER, 5));
-  const std::vector<std::string> names = {"One", "Two b", "Two", "Three", "Q'uote "};
+  // Two markers at one place keep the order of the file.
+  const std::vector<std::string> names = {"One", "Two", "Two b", "Three", "Q'uote "};
   for (std::size_t i = 0; i < m.size(); ++i) EXPECT_EQ(m[i]->NAME, names[i]) << i;
-  EXPECT_EQ(m[1]->TYP, "Cycle Marker");
-  EXPECT_EQ(m[1]->LENGTH, 200);
-  EXPECT_EQ(m[1]->DIALOG, "a 'quoted'  note");
-  EXPECT_EQ(m[2]->TYP, "Marker");
-  EXPECT_EQ(m[2]->LENGTH, 0);
+  EXPECT_EQ(m[2]->TYP, "Cycle Marker");
+  EXPECT_EQ(m[2]->LENGTH, 200);
+  EXPECT_EQ(m[2]->DIALOG, "a 'quoted'  note");
+  EXPECT_EQ(m[1]->TYP, "Marker");
+  EXPECT_EQ(m[1]->LENGTH, 0);
   EXPECT_EQ(m[4]->TYP, "Cycle Marker");
   EXPECT_EQ(m[4]->LENGTH, 48000);
   EXPECT_EQ(m[4]->INDEX, 5);
   EXPECT_EQ(MARKERANZAHL, 5);
   EXPECT_EQ(PROJSTART, 100);
   EXPECT_EQ(PROJENDE, 96000);
+}
+
+// Markers of a session in musical time hold bit 62 and 10^12 + ticks
+// below it, which only the session's tempo turns into time: like the
+// clips of a tick-based track they go to the start, in the order of their
+// ticks and without lengths, the session's end stays where the other
+// markers put it, and one message names them. A marker in samples is read
+// in all 64 bits.
+TEST_F(PtxMarkers, TickBasedMarkersGoToTheStartInTheirOrderAndAreNamed) {
+  constexpr uint64_t kTicks = (uint64_t{1} << 62) + 1000000000000ull;
+  const uint64_t late = (uint64_t{1} << 32) + 48000;  // past 24 hours at 48 kHz
+  ASSERT_TRUE(READ_PTX(PtxFile(PtxListChunk(
+      0x2030, {record(1, "Bridge", kTicks + 3840000, kTicks + 3840000), record(2, "Late", late, late),
+               record(3, "Intro", kTicks + 960000, kTicks + 1920000), record(4, "Sample", 96000, 144000)}))));
+  struct Want {
+    const char* name;
+    int64_t position, length;
+    const char* type;
+  };
+  const std::vector<Want> want = {{"Intro", 0, 0, "Marker"},
+                                  {"Bridge", 0, 0, "Marker"},
+                                  {"Sample", 96000, 48000, "Cycle Marker"},
+                                  {"Late", static_cast<int64_t>(late), 0, "Marker"}};
+  const auto m = markers();
+  ASSERT_EQ(m.size(), want.size());
+  EXPECT_TRUE(ListIntact(ANF_MARK_ZEIGER, 4));
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(m[i]->NAME, want[i].name) << i;
+    EXPECT_EQ(m[i]->POSITION, want[i].position) << want[i].name;
+    EXPECT_EQ(m[i]->LENGTH, want[i].length) << want[i].name;
+    EXPECT_EQ(m[i]->TYP, want[i].type) << want[i].name;
+  }
+  EXPECT_EQ(MARKERANZAHL, 4);
+  EXPECT_EQ(PROJENDE, static_cast<int64_t>(late));
+  EXPECT_EQ(COLLECTED_MESSAGES(), std::vector<std::string>{"These markers are based on ticks: Intro, Bridge (kept in "
+                                                           "their order at the start, without lengths)"});
 }
 
 TEST_F(PtxMarkers, AFirstMarkerSetsTheProjectStart) {
@@ -106,9 +146,9 @@ TEST(MarkerSortedInsert, TieRuleAndTail) {
   {
     MarkerSortedInsert s(head);
     s.insert(make(200, "a"));
-    s.insert(make(200, "b"));  // not before a head of equal position
+    s.insert(make(200, "b"));  // after the head of equal position
     s.insert(make(100, "c"));  // a new head
-    s.insert(make(200, "d"));  // before the records of equal position
+    s.insert(make(200, "d"));  // after the records of equal position
     s.insert(make(900, "e"));  // at the tail
   }
   MarkerSortedInsert again(head);  // built over an existing list
@@ -116,7 +156,7 @@ TEST(MarkerSortedInsert, TieRuleAndTail) {
   again.insert(make(50, "g"));
   std::string order;
   for (MARKERZEIGER m = head; m != nullptr; m = m->NEXT) order += m->NAME;
-  EXPECT_EQ(order, "gcfdabe");
+  EXPECT_EQ(order, "gcabdfe");
   EXPECT_TRUE(ListIntact(head, 7));
   RESET_VARIABLEN();
 }
@@ -240,18 +280,26 @@ TEST_F(PtxMarkerWriter, OnlyImportedOnes) {
   EXPECT_EQ(markers()[0]->NAME, "Imported");
 }
 
-TEST_F(PtxMarkerWriter, CutAndClampOfLongOnes) {
-  // 32 bytes whose 31st is inside a two-byte sequence.
+TEST_F(PtxMarkerWriter, CutOfLongNamesAndTimesIn64Bits) {
+  // 32 bytes whose 31st is inside a two-byte sequence, at 49.7 hours; a
+  // marker before 0.
   marker(std::string(30, 'y') + "\xC3\xA4", int64_t{1} << 33, 0);
+  marker("early", -100, 0);
   PtxSave s;
   WRITE_MARKERS(s);
   const std::string& img = s.img.bytes;
   const std::string name(30, 'y');
-  EXPECT_NE(img.find(std::string("\x1E\x00\x00\x00", 4) + name + std::string("\xFF\xFF\xFF\xFF", 4)), std::string::npos)
-      << "cut before the sequence, the position clamped";
-  bool told = false;
-  for (MARKERZEIGER m = ANFANG_FEHLERLISTE; m != nullptr; m = m->NEXT) told = told || m->NAME.find("marker position") != std::string::npos;
-  EXPECT_TRUE(told);
+  EXPECT_NE(img.find(std::string("\x1E\x00\x00\x00", 4) + name + std::string("\x00\x00\x00\x00\x02\x00\x00\x00", 8)),
+            std::string::npos)
+      << "cut before the sequence, the position in 64 bits";
+  EXPECT_NE(img.find(std::string("\x05\x00\x00\x00", 4) + "early" + std::string(8, '\0')), std::string::npos);
+  bool early = false, long_one = false;
+  for (MARKERZEIGER m = ANFANG_FEHLERLISTE; m != nullptr; m = m->NEXT) {
+    early = early || m->NAME.find("marker position of early") != std::string::npos;
+    long_one = long_one || m->NAME.find("yyy") != std::string::npos;
+  }
+  EXPECT_TRUE(early);
+  EXPECT_FALSE(long_one) << "only the time before 0 is clamped";
 }
 
 TEST_F(PtxMarkerWriter, Groups) {
