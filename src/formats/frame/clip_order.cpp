@@ -16,12 +16,12 @@ ClipOrder::Pos ClipOrder::TrackIndex::prev(Pos p) const {
   return {p.b - 1, blocks[p.b - 1].size() - 1};
 }
 
-ClipOrder::Pos ClipOrder::TrackIndex::lower_bound(int64_t k) const {
-  const auto lb = std::lower_bound(block_last.begin(), block_last.end(), k);
-  const auto b = static_cast<std::size_t>(lb - block_last.begin());
+ClipOrder::Pos ClipOrder::TrackIndex::upper_bound(int64_t k) const {
+  const auto ub = std::upper_bound(block_last.begin(), block_last.end(), k);
+  const auto b = static_cast<std::size_t>(ub - block_last.begin());
   if (b == blocks.size()) return end();
   const auto& v = blocks[b];
-  const auto it = std::lower_bound(v.begin(), v.end(), k, [](const Run& r, int64_t key) { return r.key < key; });
+  const auto it = std::upper_bound(v.begin(), v.end(), k, [](int64_t key, const Run& r) { return key < r.key; });
   return {b, static_cast<std::size_t>(it - v.begin())};
 }
 
@@ -145,36 +145,31 @@ void EINFUEGEN_CLIP_SORTIERT(ClipOrder& order, TRACKZEIGER track, EVENTZEIGER cl
       return;
     }
     EVENTZEIGER p = head;
-    while (p->NEXT != nullptr && p->NEXT->PLAYIN < k) p = p->NEXT;
+    while (p->NEXT != nullptr && p->NEXT->PLAYIN <= k) p = p->NEXT;
     link_after(track, p, clip);
     return;
   }
 
   // Files mostly list their clips in time order: behind the last run.
-  if (k > idx.block_last.back()) {
+  if (k >= idx.block_last.back()) {
     link_after(track, tail_of(head), clip);
-    idx.insert(idx.end(), ClipOrder::Run{k, clip, clip});
+    ClipOrder::Run& last = idx.blocks.back().back();
+    if (last.key == k) last.last = clip;
+    else idx.insert(idx.end(), ClipOrder::Run{k, clip, clip});
     return;
   }
 
-  const ClipOrder::Pos it = idx.lower_bound(k);
-  if (idx.at_begin(it)) {
-    ClipOrder::Run& first = idx.at(it);
-    // No clip starts earlier: the first run starts at k or later.
-    if (first.key > k) {
-      link_before_head(track, clip);
-      idx.insert(it, ClipOrder::Run{k, clip, clip});
-    } else {
-      // Same start as the first clip: right behind it.
-      link_after(track, head, clip);
-      if (first.last == head) first.last = clip;
-    }
+  // Behind the run of its start, or before the first later run.
+  const ClipOrder::Pos later = idx.upper_bound(k);
+  if (idx.at_begin(later)) {
+    link_before_head(track, clip);
+    idx.insert(later, ClipOrder::Run{k, clip, clip});
     return;
   }
-  EVENTZEIGER p = idx.at(idx.prev(it)).last;
-  link_after(track, p, clip);
-  if (!idx.at_end(it) && idx.at(it).key == k) idx.at(it).first = clip;
-  else idx.insert(it, ClipOrder::Run{k, clip, clip});
+  ClipOrder::Run& before = idx.at(idx.prev(later));
+  link_after(track, before.last, clip);
+  if (before.key == k) before.last = clip;
+  else idx.insert(later, ClipOrder::Run{k, clip, clip});
 }
 
 }  // namespace frame

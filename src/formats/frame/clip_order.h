@@ -41,8 +41,8 @@ class ClipOrder {
     bool at_begin(Pos p) const { return p.b == 0 && p.i == 0; }
     Run& at(Pos p) { return blocks[p.b][p.i]; }
     Pos prev(Pos p) const;
-    // The first run whose key is not smaller than k.
-    Pos lower_bound(int64_t k) const;
+    // The first run whose key is greater than k.
+    Pos upper_bound(int64_t k) const;
     // Inserts r before p (the end: behind the last run).
     void insert(Pos p, const Run& r);
     void clear();
@@ -59,10 +59,10 @@ class ClipOrder {
 
 // Links clip into track's clip list by eventliste.PLAYIN: before the first
 // clip when it starts earlier than that clip, otherwise after the last clip
-// that starts earlier than it. So a clip whose start equals the first
-// clip's start goes after that first clip, and one whose start equals a
-// later clip's start goes before that clip. The list keeps its tail in the
-// first record's LAST, as the list routines keep it.
+// that starts no later than it. So clips that start together keep the
+// order the file lists them in (and a writer writes them in), from one
+// trip to the next. The list keeps its tail in the first record's LAST, as
+// the list routines keep it.
 void EINFUEGEN_CLIP_SORTIERT(ClipOrder& order, model::TRACKZEIGER track, model::EVENTZEIGER clip);
 
 }  // namespace frame

@@ -322,7 +322,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CurveCase{"middle_between", "CURVE -0012.0 -0006.0 -0003.0", 0, "\"*default\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Aes31Read, ClipsWithTheSameStartFollowTheTieRule) {
+// Clips that start together keep the order of the list, so a list saved
+// and read again is in the same order.
+TEST_F(Aes31Read, ClipsWithTheSameStartKeepTheirOrder) {
   Adl a;
   a.tracks = {"A"};
   a.sources = {Adl::source(1, "URL:file://localhost//nonexistent/a.wav")};
@@ -334,7 +336,7 @@ TEST_F(Aes31Read, ClipsWithTheSameStartFollowTheTieRule) {
   ASSERT_TRUE(load(a.text()));
   std::string order;
   for (EVENTZEIGER c : clips(ANFANGTRACKZEIGER)) order += c->NAME;
-  EXPECT_EQ(order, "bcda");
+  EXPECT_EQ(order, "bcad");
   EXPECT_TRUE(ListIntact(ANFANGTRACKZEIGER->CLIPLISTE, 4));
 }
 

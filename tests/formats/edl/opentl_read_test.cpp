@@ -213,13 +213,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"numbers that are no numbers", kHead, {one_event("EDPT(abc)EDLN(1x)INGN(zz)")}, {},
                    frame::Outcome::Done,
                    {clip(0, "PLAYIN", 0), clip(0, "PLAYOUT", 1), clip(0, "GAIN", "-160.00")}},
-        // An equal start goes after the first clip, but before a later clip
-        // of that start (the walk goes on while the next clip starts earlier).
+        // An equal start goes after the clips of that start: clips that
+        // start together keep the order of the file.
         ReaderCase{"clips in play-in order, the tie rule", kHead,
                    {track("One", {"EDNM(\"b\")EDPT(20)EDLN(5)", "EDNM(\"a\")EDPT(10)EDLN(5)",
                                       "EDNM(\"c\")EDPT(20)EDLN(5)"})},
                    {}, frame::Outcome::Done,
-                   {clip(0, "NAME", "a"), clip(1, "NAME", "c"), clip(2, "NAME", "b"), clip(0, "CLIPINDEX", 1)}},
+                   {clip(0, "NAME", "a"), clip(1, "NAME", "b"), clip(2, "NAME", "c"), clip(0, "CLIPINDEX", 1)}},
         // ---- names, paths, volumes
         with_media(ReaderCase{"a quoted \")\" stays in a name; doubled slashes collapse", kHead,
                               {one_event("EDNM(\"a)b\")EDPT(0)EDLN(10)")}, {}, frame::Outcome::Done,

@@ -109,10 +109,11 @@ TEST_F(SampRead, Cases) {
        [] {
          auto v = clips(track(1));
          ASSERT_EQ(v.size(), 3u);
+         // Equal starts keep the order of the file.
          EXPECT_EQ(v[0]->NAME, "second");
-         EXPECT_EQ(v[1]->NAME, "third");
-         EXPECT_EQ(v[2]->NAME, "first");
-         EXPECT_EQ(v[2]->CLIPINDEX, 0);
+         EXPECT_EQ(v[1]->NAME, "first");
+         EXPECT_EQ(v[2]->NAME, "third");
+         EXPECT_EQ(v[1]->CLIPINDEX, 0);
          EXPECT_EQ(PROJSTART, 50);
          EXPECT_EQ(PROJENDE, 200);
        }},

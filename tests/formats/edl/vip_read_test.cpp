@@ -334,11 +334,12 @@ TEST_F(VipRead, LengthRounding) {
   }
 }
 
-TEST_F(VipRead, EqualStartsSortAsTheEditorDoes) {
+// Clips that start together keep the order of the project.
+TEST_F(VipRead, EqualStartsKeepTheirOrder) {
   struct Case {
     std::vector<uint32_t> starts;
     std::vector<std::string> order;
-  } cases[] = {{{500, 100, 100}, {"b", "c", "a"}}, {{100, 100, 100}, {"a", "c", "b"}},
+  } cases[] = {{{500, 100, 100}, {"b", "c", "a"}}, {{100, 100, 100}, {"a", "b", "c"}},
                {{300, 200, 100}, {"c", "b", "a"}}, {{100, 200, 300}, {"a", "b", "c"}}};
   for (const Case& c : cases) {
     RESET_VARIABLEN();

@@ -20,7 +20,7 @@ void reference_insert(std::vector<std::pair<int64_t, int>>& list, int64_t playin
     return;
   }
   std::size_t p = 0;
-  while (p + 1 < list.size() && list[p + 1].first < playin) ++p;
+  while (p + 1 < list.size() && list[p + 1].first <= playin) ++p;
   list.insert(list.begin() + static_cast<long>(p) + 1, {playin, label});
 }
 
@@ -82,8 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OrderCase{"ascending", {0, 10, 20, 30}},
         OrderCase{"descending", {30, 20, 10, 0}},
-        // Same start as the first clip: behind it; same start as a later
-        // clip: before that clip.
+        // Same start as clips already there: behind them, so clips that
+        // start together keep the order they came in.
         OrderCase{"tie_with_first", {100, 100, 100}},
         OrderCase{"tie_with_later", {0, 50, 50, 50, 20}},
         OrderCase{"tie_after_new_head", {50, 10, 10, 50}},
