@@ -110,7 +110,7 @@ void write_track_file(OutFile& f, TRACKZEIGER track, const SaveMedia& media) {
   line(f, t, "EDLS");
   line(f, t, "{");
   for (EVENTZEIGER c : WRITTEN_CLIPS(track)) {
-    if (EDIT_CLEAR_DROPS(c, EditEnds::LaterEnds)) continue;
+    if (EDIT_CLEAR_DROPS(c, EditEnds::NoEarlier)) continue;
     AUTOFADECHECK(c);
     AUDIOZEIGER a = media.find(c->DATEIID);
     // A clip whose file is not in the save list names no file.

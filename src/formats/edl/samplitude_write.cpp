@@ -106,16 +106,13 @@ constexpr const char* kRule =
     "#------ ----- ----------- ----------- ----------- ----------- -------- -- -- ------------ ----- "
     "---------------------------------- ------------ ----- ---------------------------------- -----";
 
-bool same_edit_longer(EVENTZEIGER c, EVENTZEIGER n) {
-  return EDIT_CLEAR && n != nullptr && c->DATEIID == n->DATEIID && c->PLAYIN == n->PLAYIN && c->RECIN == n->RECIN &&
-         n->PLAYOUT > c->PLAYOUT;
-}
-
 }  // namespace
 
 void SCHREIBE_EVENTS_SAMP(OutFile& f, TRACKZEIGER first, const std::unordered_map<int64_t, int64_t>& video) {
   int32_t n = 0;
   std::vector<EVENTZEIGER> clips;
+  std::vector<bool> dropped;
+  std::vector<std::pair<EVENTZEIGER, EVENTZEIGER>> rows;  // a written clip, the clip after it in time
   std::string row;
   for (TRACKZEIGER t : WRITTEN_TRACKS(first)) {
     ++n;
@@ -131,13 +128,25 @@ void SCHREIBE_EVENTS_SAMP(OutFile& f, TRACKZEIGER first, const std::unordered_ma
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) clips.push_back(c);
     std::stable_sort(clips.begin(), clips.end(),
                      [](EVENTZEIGER a, EVENTZEIGER b) { return a->PLAYIN < b->PLAYIN; });
-    for (size_t i = 0; i < clips.size(); ++i) {
-      EVENTZEIGER c = clips[i];
-      EVENTZEIGER next = i + 1 < clips.size() ? clips[i + 1] : nullptr;
-      if (SKIPS_CLIP(c)) continue;
-      // The same edit once more and longer: the longer one is written in
-      // its own row.
-      if (same_edit_longer(c, next)) continue;
+    dropped.assign(clips.size(), false);
+    for (size_t i = 0; i + 1 < clips.size(); ++i)
+      // The same edit once more and no shorter: that one is written in its
+      // own row.
+      dropped[i] = !SKIPS_CLIP(clips[i]) && EDIT_CLEAR_DROPS(clips[i], clips[i + 1], EditEnds::NoEarlier);
+    // A written clip's next is the clip after it that is not dropped.
+    rows.clear();
+    EVENTZEIGER after = nullptr;
+    for (size_t i = clips.size(); i-- > 0;) {
+      if (dropped[i]) continue;
+      if (!SKIPS_CLIP(clips[i])) rows.emplace_back(clips[i], after);
+      after = clips[i];
+    }
+    std::reverse(rows.begin(), rows.end());
+    // The automatic fades first, on every clip of the track: the repairs
+    // of overlaps and crossfades below see the clips as they are written,
+    // so a list saved again is written as it was.
+    for (const auto& [c, next] : rows) AUTOFADECHECK(c);
+    for (const auto& [c, next] : rows) {
       if (next != nullptr && next->PLAYIN < c->PLAYOUT && next->FADEIN == 0) {
         c->RECOUT -= c->PLAYOUT - next->PLAYIN;
         c->PLAYOUT = next->PLAYIN;
@@ -151,7 +160,6 @@ void SCHREIBE_EVENTS_SAMP(OutFile& f, TRACKZEIGER first, const std::unordered_ma
         c->PLAYOUT = next->PLAYIN + c->FADEOUT;
         c->RECOUT = c->PLAYOUT - c->PLAYIN + c->RECIN;
       }
-      AUTOFADECHECK(c);
       if (c->GAIN.empty()) c->GAIN = "0.00";
       if (c->MUTE.empty()) c->MUTE = "0";
       if (c->LOCK.empty()) c->LOCK = "0";

@@ -65,11 +65,50 @@ LeftOutCounts LEFT_OUT_COUNTS() {
   return n;
 }
 
-bool EDIT_CLEAR_DROPS(EVENTZEIGER c, EditEnds ends) {
-  if (!EDIT_CLEAR || c == nullptr || c->NEXT == nullptr) return false;
-  const EVENTZEIGER n = c->NEXT;
+bool EDIT_CLEAR_DROPS(EVENTZEIGER c, EditEnds ends) { return c != nullptr && EDIT_CLEAR_DROPS(c, c->NEXT, ends); }
+
+bool EDIT_CLEAR_DROPS(EVENTZEIGER c, EVENTZEIGER n, EditEnds ends) {
+  if (!EDIT_CLEAR || c == nullptr || n == nullptr || c->TYP == "REGION") return false;
   if (c->DATEIID != n->DATEIID || c->PLAYIN != n->PLAYIN || c->RECIN != n->RECIN) return false;
-  return ends == EditEnds::SamePlayout ? c->PLAYOUT == n->PLAYOUT : n->PLAYOUT > c->PLAYOUT;
+  if (ends == EditEnds::SamePlayout ? c->PLAYOUT != n->PLAYOUT : n->PLAYOUT < c->PLAYOUT) return false;
+  FEHLERSAMMELN("Saving: Edit cleared: " + std::to_string(c->DATEIID) + " " + c->PFAD + " " +
+                WANDEL_SAMPLESTOTC(false, c->PLAYIN + OFFSET, SAMPLERATE));
+  return true;
+}
+
+EditClearedLeftOut::EditClearedLeftOut() {
+  for (TRACKZEIGER t : WRITTEN_TRACKS()) {
+    EVENTZEIGER next = nullptr;
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = next) {
+      next = c->NEXT;
+      if (SKIPS_CLIP(c) || !EDIT_CLEAR_DROPS(c, EditEnds::NoEarlier)) continue;
+      // c has a next clip: it is never the tail.
+      taken_.push_back({t, c, c->PREV, next});
+      if (c->PREV != nullptr) {
+        c->PREV->NEXT = next;
+      } else {
+        next->LAST = c->LAST;
+        t->CLIPLISTE = next;
+      }
+      next->PREV = c->PREV;
+    }
+  }
+}
+
+EditClearedLeftOut::~EditClearedLeftOut() {
+  for (auto it = taken_.rbegin(); it != taken_.rend(); ++it) {
+    EVENTZEIGER c = it->clip;
+    c->PREV = it->prev;
+    c->NEXT = it->next;
+    if (it->prev != nullptr) {
+      it->prev->NEXT = c;
+    } else {
+      c->LAST = it->next->LAST;
+      it->next->LAST = it->next;
+      it->track->CLIPLISTE = c;
+    }
+    it->next->PREV = c;
+  }
 }
 
 std::vector<EVENTZEIGER> CLIPS_IN_TIME_ORDER(TRACKZEIGER t) {

@@ -74,13 +74,40 @@ LeftOutCounts LEFT_OUT_COUNTS();
 // How a writer tells that two doubled edits end alike.
 enum class EditEnds {
   SamePlayout,  // AES31: the same PLAYOUT
-  LaterEnds,    // Samplitude EDL, OpenTL: the later clip ends later
+  NoEarlier,    // the others: the later clip ends with it or later
 };
 
-// With EDIT_CLEAR: c is dropped in favour of the clip after it on the same
-// track when both have the same file, start and source start and their
-// ends meet the writer's test.
+// With EDIT_CLEAR: c is dropped in favour of next, the clip after it on the
+// same track (its list's NEXT in the first form), when both have the same
+// file, start and source start and their ends meet the writer's test. A
+// region clip (a marker or scene the save made a clip of) is no edit and
+// stays. Each drop is told in the log as "Saving: Edit cleared: " with the
+// file id, the path and the timecode of the start; a writer asks once per
+// clip it writes.
 bool EDIT_CLEAR_DROPS(model::EVENTZEIGER c, EditEnds ends);
+bool EDIT_CLEAR_DROPS(model::EVENTZEIGER c, model::EVENTZEIGER next, EditEnds ends);
+
+// For the writers that walk a track's clips more than once (the Pro Tools
+// sessions: clip list, fades, playlists): the clips EDIT_CLEAR drops
+// (EditEnds::NoEarlier) leave the written tracks' lists for as long as the
+// object lives, each told once, so that every walk sees the same
+// neighbours; the lists are given back as they were afterwards.
+class EditClearedLeftOut {
+ public:
+  EditClearedLeftOut();
+  ~EditClearedLeftOut();
+  EditClearedLeftOut(const EditClearedLeftOut&) = delete;
+  EditClearedLeftOut& operator=(const EditClearedLeftOut&) = delete;
+
+ private:
+  struct Taken {
+    model::TRACKZEIGER track;
+    model::EVENTZEIGER clip;
+    model::EVENTZEIGER prev;
+    model::EVENTZEIGER next;
+  };
+  std::vector<Taken> taken_;
+};
 
 // Every track's clips in order of start for as long as a writer runs, and
 // the list order they had given back afterwards. The writers take the clip

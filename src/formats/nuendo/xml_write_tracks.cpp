@@ -358,7 +358,7 @@ void write_track(XmlLines& w, trackliste& t, const frame::SaveMedia& media,
   w.domain();
   w.list("Events", "obj");
   for (EVENTZEIGER c : frame::WRITTEN_CLIPS(&t)) {
-    if (frame::EDIT_CLEAR_DROPS(c, frame::EditEnds::LaterEnds)) continue;
+    if (frame::EDIT_CLEAR_DROPS(c, frame::EditEnds::NoEarlier)) continue;
     AUTOFADECHECK(c);
     write_event(w, t, *c, media, pictures, clip_no);
   }

@@ -481,14 +481,12 @@ bool Pt5Session::regions() {
   w_.u16(0);
   int64_t regions = 0;
   for (const Track& tr : tracks_) {
-    for (EVENTZEIGER c : exported_clips(tr.t)) {
-      EVENTZEIGER n = c->NEXT;
-      if (EDIT_CLEAR && n != nullptr && n->DATEIID == c->DATEIID && n->PLAYIN == c->PLAYIN && n->RECIN == c->RECIN &&
-          n->PLAYOUT >= c->PLAYOUT)
-        FEHLERSAMMELN("Saving: Edit cleared: " + std::to_string(c->DATEIID) + " " + c->PFAD + " " +
-                      WANDEL_SAMPLESTOTC(true, c->PLAYIN + OFFSET, SAMPLERATE));
-      normalise(c, n, true);
-      AUTOFADECHECK(c);
+    // The automatic fades first, on the whole track: a crossfade is made
+    // of the clips as they are written, once.
+    const std::vector<EVENTZEIGER> clips = exported_clips(tr.t);
+    for (EVENTZEIGER c : clips) AUTOFADECHECK(c);
+    for (EVENTZEIGER c : clips) {
+      normalise(c, c->NEXT, true);
       if (++regions > kMaxCount) return too_many("regions", regions);
       PT5_REGION_RECORD(w_, static_cast<uint16_t>(c->DATEIID - 1), clean_name(c->NAME), pos32(c->RECIN),
                         pos32(c->RECOUT));
@@ -716,6 +714,8 @@ bool Pt5Session::finish(std::string& image) {
 bool PT5_SCHREIBEN(std::string& image) {
   const std::vector<Track> tracks = written_tracks();
   if (static_cast<int64_t>(tracks.size()) > kMaxTracks) return too_many("tracks", static_cast<int64_t>(tracks.size()));
+  // A clip that "edit clear" drops is neither a region nor played.
+  const frame::EditClearedLeftOut edit_cleared;
   // A session without a written track still writes one of everything per
   // track: the command gives it a new track first.
   Pt5Session s(tracks);

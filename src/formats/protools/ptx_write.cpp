@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "formats/frame/writer_conventions.h"
 #include "formats/protools/ptx_internal.h"
 #include "model/clock.h"
 #include "model/konstanten.h"
@@ -59,6 +60,8 @@ uint8_t PTX_KEY_BYTE() {
 
 PtxWriteResult SAVE_PTX() {
   const LoadedIdsKept loaded_ids;
+  // A clip that "edit clear" drops is neither listed nor placed.
+  const frame::EditClearedLeftOut edit_cleared;
   PtxSave s;
   PtxImage& o = s.img;
   // One allocation for the usual image: a file entry takes about 300

@@ -2,6 +2,7 @@
 // save's reductions, marker filter and names.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "formats/frame/writer_conventions.h"
@@ -34,27 +35,103 @@ INSTANTIATE_TEST_SUITE_P(Table, GainField,
                                            GainCase{"-0.004", 0, "      0.00"}, GainCase{"12345678.5", 0, "12345678.50"}),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
 
-TEST(WriterConventions, DoubledEditsAreDroppedByTheWritersEndTest) {
-  eventliste a, b;
-  a.NEXT = &b;
-  a.DATEIID = b.DATEIID = 4;
-  a.PLAYIN = b.PLAYIN = 100;
-  a.RECIN = b.RECIN = 7;
-  a.PLAYOUT = 200;
-  b.PLAYOUT = 200;
+// A doubled edit (same file, start and source start as the clip after it)
+// gives way when the ends meet the writer's test: AES31 the same end, the
+// others an end no earlier (the same edit twice is cleared too). A region
+// clip, a marker the save made a clip of, is no edit. Each drop is told
+// once in the log.
+TEST(WriterConventions, DoubledEditsAreDroppedByTheWritersEndTestAndTold) {
+  struct Case {
+    const char* what;
+    int64_t next_playout, next_recin;
+    const char* typ;
+    bool edit_clear;
+    bool same_playout, no_earlier;  // dropped by each test
+  };
+  const Case cases[] = {
+      {"the same edit twice", 200, 7, "AUDIO", true, true, true},
+      {"the later one longer", 250, 7, "AUDIO", true, false, true},
+      {"the later one shorter", 150, 7, "AUDIO", true, false, false},
+      {"another source start", 250, 8, "AUDIO", true, false, false},
+      {"a marker's region clip", 200, 7, "REGION", true, false, false},
+      {"edit clear off", 200, 7, "AUDIO", false, false, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    for (const frame::EditEnds ends : {frame::EditEnds::SamePlayout, frame::EditEnds::NoEarlier}) {
+      RESET_VARIABLEN();
+      SAMPLERATE = 48000;
+      eventliste a, b;
+      a.NEXT = &b;
+      a.TYP = b.TYP = k.typ;
+      a.DATEIID = b.DATEIID = 4;
+      a.PFAD = b.PFAD = "/m/a.wav";
+      a.PLAYIN = b.PLAYIN = 48000;
+      a.RECIN = 7;
+      b.RECIN = k.next_recin;
+      a.PLAYOUT = 200;
+      b.PLAYOUT = k.next_playout;
+      EDIT_CLEAR = k.edit_clear;
+      const bool want = ends == frame::EditEnds::SamePlayout ? k.same_playout : k.no_earlier;
+      EXPECT_EQ(frame::EDIT_CLEAR_DROPS(&a, ends), want);
+      EXPECT_FALSE(frame::EDIT_CLEAR_DROPS(&b, ends)) << "no next clip";
+      std::vector<std::string> told;
+      for (MARKERZEIGER m = ANFANG_FEHLERLISTE; m != nullptr; m = m->NEXT) told.push_back(m->NAME);
+      EXPECT_EQ(told, want ? std::vector<std::string>{"Saving: Edit cleared: 4 /m/a.wav 00:00:01:00"}
+                           : std::vector<std::string>{});
+    }
+  }
   EDIT_CLEAR = true;
-  EXPECT_TRUE(frame::EDIT_CLEAR_DROPS(&a, frame::EditEnds::SamePlayout));
-  EXPECT_FALSE(frame::EDIT_CLEAR_DROPS(&a, frame::EditEnds::LaterEnds));
-  b.PLAYOUT = 250;
-  EXPECT_FALSE(frame::EDIT_CLEAR_DROPS(&a, frame::EditEnds::SamePlayout));
-  EXPECT_TRUE(frame::EDIT_CLEAR_DROPS(&a, frame::EditEnds::LaterEnds));
-  b.RECIN = 8;
-  EXPECT_FALSE(frame::EDIT_CLEAR_DROPS(&a, frame::EditEnds::LaterEnds));
-  EXPECT_FALSE(frame::EDIT_CLEAR_DROPS(&b, frame::EditEnds::LaterEnds));  // no next clip
-  EDIT_CLEAR = false;
-  b.RECIN = 7;
-  EXPECT_FALSE(frame::EDIT_CLEAR_DROPS(&a, frame::EditEnds::LaterEnds));
+  RESET_VARIABLEN();
+}
+
+// The clips "edit clear" drops leave the written tracks' lists for as long
+// as a Pro Tools writer runs, first clip and middle ones alike, and the
+// lists are whole again afterwards.
+TEST(WriterConventions, EditClearedClipsLeaveTheListsWhileAWriterRuns) {
+  RESET_VARIABLEN();
+  trackliste t;
+  t.SELECTED = 1;
+  t.NAME = "T";
+  std::vector<eventliste> c(6);
+  // 0 and 1 the same edit at the start, 2 alone, 3 and 4 the same edit,
+  // the second one longer, and 5 at the end.
+  const int64_t starts[] = {0, 0, 1000, 2000, 2000, 3000};
+  const int64_t ends[] = {500, 500, 1500, 2400, 2600, 3500};
+  for (std::size_t i = 0; i < c.size(); ++i) {
+    c[i].DATEIID = 1;
+    c[i].PLAYIN = starts[i];
+    c[i].PLAYOUT = ends[i];
+    c[i].NAME = std::to_string(i);
+    c[i].USED = 1;
+    c[i].PREV = i > 0 ? &c[i - 1] : nullptr;
+    c[i].NEXT = i + 1 < c.size() ? &c[i + 1] : nullptr;
+    c[i].LAST = &c[i];
+  }
+  c[0].LAST = &c[5];
+  t.CLIPLISTE = &c[0];
+  ANFANGTRACKZEIGER = &t;
+  auto names = [&t] {
+    std::string s;
+    EVENTZEIGER prev = nullptr;
+    for (EVENTZEIGER e = t.CLIPLISTE; e != nullptr; prev = e, e = e->NEXT) {
+      EXPECT_EQ(e->PREV, prev);
+      s += e->NAME;
+    }
+    EXPECT_EQ(t.CLIPLISTE->LAST, prev) << "the tail kept in the first clip";
+    return s;
+  };
   EDIT_CLEAR = true;
+  {
+    const frame::EditClearedLeftOut left_out;
+    EXPECT_EQ(names(), "1245");
+    int told = 0;
+    for (MARKERZEIGER m = ANFANG_FEHLERLISTE; m != nullptr; m = m->NEXT) ++told;
+    EXPECT_EQ(told, 2);
+  }
+  EXPECT_EQ(names(), "012345");
+  ANFANGTRACKZEIGER = nullptr;
+  RESET_VARIABLEN();
 }
 
 TEST(WriterConventions, UnusedClipsMarkersAndTracks) {
