@@ -1,9 +1,11 @@
-// A save leaves the session as it was loaded, and trips out and back with
-// the program's default options are stable. The sources are the AES31 list
-// and the Nuendo XML archive of the translation fixtures (a stereo and a
-// six-channel file among their media, markers in both), with media made
-// by sox; every run starts from the option defaults ("Marker to clip",
-// auto fades, "save scenes" on) and answers Yes.
+// A save leaves the session as it was loaded, trips out and back with the
+// program's default options are stable, and a doubled edit that "edit
+// clear" drops is told. The sources are the AES31 lists and the Nuendo XML
+// archive of the translation fixtures (a stereo and a six-channel file
+// among their media, tracks of one name, markers in all, two of them at
+// one place), with media made by sox; every run starts from the option
+// defaults ("Marker to clip", auto fades, "save scenes", "edit clear" on)
+// and answers Yes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,6 +64,8 @@ class Media {
     return m;
   }
   bool ok() const { return ok_; }
+  // A media file's path.
+  std::string path(const std::string& name) const { return media_ + "/" + name; }
   // A copy of the fixture in a folder of its own under into, its
   // placeholders filled (extra is put before the text's last line).
   std::string source(const std::string& fixture, const std::string& into, const std::string& before = "",
@@ -89,7 +93,8 @@ class Media {
                                    media_ + "/" + name + ".wav", "synth", std::to_string(seconds), "sine", "440"});
     };
     ok_ = tone("dlg.take.1", 1, 8) && tone("mus_st", 2, 6) && tone("poly6", 6, 5) && tone(kLatin1Name, 1, 8) &&
-          tone(kUtf8Name, 1, 8);
+          tone(kUtf8Name, 1, 8) &&
+          testing_support::sox({"-n", "-r", "48000", "-c", "1", "-b", "24", media_ + "/fx.aif", "synth", "5", "sine", "880"});
   }
   TempDir dir_;
   std::string media_;
@@ -123,7 +128,8 @@ struct Source {
   const char* format;
   const char* fixture;
 };
-const Source kAes31Source{"aes31", "aes31_stereo.adl"}, kNuendoSource{"nuendo", "nuendo_tracks.xml"};
+const Source kAes31Source{"aes31", "aes31_stereo.adl"}, kNuendoSource{"nuendo", "nuendo_tracks.xml"},
+    kCutsSource{"aes31", "aes31_cuts.adl"};
 
 struct SavesCase {
   const char* name;
@@ -291,17 +297,44 @@ TEST(Markers, EveryMarkerIsKeptThroughEveryWriter) {
   }
 }
 
-// ---- four trips -------------------------------------------------------------------------
+// ---- edit clear -------------------------------------------------------------------------
 
-struct Counts {
-  size_t tracks = 0, clips = 0, markers = 0, scenes = 0;
-  bool operator==(const Counts& o) const = default;
-};
+// The AES31 list with "line 1" twice, as a picture editor's list gives an
+// edit laid twice; another copy of "theme" on its own track keeps the
+// first.
+const char* const kDoubledEdit = R"(      (Entry)  6  (Cut)  I  1  1  1  00.00.01.00/0000  00.00.01.00/0000  00.00.03.00/0000  _
+         (Rem)  NAME  "line 1 again"
+)";
 
-Counts counts_of(const DumpRun& r) {
-  return {LINES_OF(r.out, "track").size(), LINES_OF(r.out, "clip").size(), LINES_OF(r.out, "marker").size(),
-          LINES_OF(r.out, "scene").size()};
+// Every writer that drops a doubled edit with "edit clear" (on by
+// default) says so once in the log, and the list it wrote holds the edit
+// once, whole.
+TEST(EditClear, EveryWriterTellsTheEditItDropsOnce) {
+  ASSERT_TRUE(Media::get().ok()) << "sox is needed to make the media";
+  TempDir dir;
+  const std::string src =
+      Media::get().source("aes31_stereo.adl", dir.file("src"), "   </EVENT_LIST>", kDoubledEdit);
+  const Writer kSamplitude{"samplitude", ".edl"}, kOpenTl{"opentl", ".tl"};
+  for (const Writer& w : {kAes31, kSamplitude, kOpenTl, kNuendo, kPt5, kPtx}) {
+    SCOPED_TRACE(w.format);
+    const std::string folder = dir.file(std::string("out_") + w.format);
+    fs::create_directories(folder);
+    const DumpRun save = dump({"aes31", src, "--answer", "yes", "--save", w.format, folder + "/e" + w.ext});
+    ASSERT_EQ(save.status, 0) << save.err;
+    EXPECT_EQ(COUNT_IN(save.out, "Saving: Edit cleared: "), 1) << save.out;
+    EXPECT_EQ(COUNT_IN(save.out, "Saving: Edit cleared: 1 " + Media::get().path("dlg.take.1.wav") + " 00:00:01:00"), 1);
+    const std::string file = written(folder, "e" + std::string(w.ext));
+    ASSERT_FALSE(file.empty());
+    const DumpRun back = dump(load_args(w.format, file));
+    ASSERT_EQ(back.status, 0) << back.err;
+    int copies = 0;
+    for (const std::string& l : LINES_OF(back.out, "clip"))
+      copies += DUMP_FIELD(l, "PFAD").find("dlg.take.1") != std::string::npos;
+    EXPECT_EQ(copies, 1) << back.out;
+  }
 }
+
+// ---- four trips -------------------------------------------------------------------------
 
 struct TripCase {
   const char* name;
@@ -313,16 +346,19 @@ void PrintTo(const TripCase& c, std::ostream* os) { *os << c.name; }
 class FourTrips : public ::testing::TestWithParam<TripCase> {};
 
 // Out and back four times through one writer with the default options:
-// every trip gives the tracks, clips, markers and scenes of the first.
-// (The MARKER track of "Marker to clip" and the SCENES track used to read
-// back as audio tracks and grow with every trip; an AES31 trip added the
-// further channel tracks of every multichannel clip once more.)
+// every trip gives the first trip's session record by record, every field
+// of the tracks (names included), clips, envelopes, files, markers (in
+// their order) and scenes. (The MARKER track of "Marker to clip" and the
+// SCENES track used to read back as audio tracks and grow with every trip;
+// an AES31 trip added the further channel tracks of every multichannel
+// clip once more; a PTX trip renamed tracks of one name again and made
+// more of them; markers at one place swapped places and scenes with them.)
 TEST_P(FourTrips, GiveTheFirstTripsSession) {
   const TripCase& c = GetParam();
   ASSERT_TRUE(Media::get().ok()) << "sox is needed to make the media";
   TempDir dir;
   std::string format = c.source.format, file = Media::get().source(c.source.fixture, dir.file("src"));
-  std::vector<Counts> trips;
+  std::vector<std::string> trips;
   for (int trip = 1; trip <= 4; ++trip) {
     const std::string folder = dir.file("trip" + std::to_string(trip));
     fs::create_directories(folder);
@@ -334,11 +370,19 @@ TEST_P(FourTrips, GiveTheFirstTripsSession) {
     format = c.writer.format;
     const DumpRun back = dump(load_args(format, file));
     ASSERT_EQ(back.status, 0) << back.err;
-    trips.push_back(counts_of(back));
-    std::printf("TRIP %s %d tracks=%zu clips=%zu markers=%zu scenes=%zu\n", c.name, trip, trips.back().tracks,
-                trips.back().clips, trips.back().markers, trips.back().scenes);
+    // A written file names the folder it was written to. A clip's number
+    // in a PTX file's clip-gain list is the file's own cross-reference: the
+    // channels of a multichannel clip share one entry as written, and have
+    // one each once read back as channel tracks.
+    std::string text = records(back, {{fs::path(file).parent_path().string(), "<T>"}, {folder, "<T>"}});
+    for (std::size_t p = text.find(" ENVELOPEID="); p != std::string::npos; p = text.find(" ENVELOPEID=", p))
+      text.erase(p, text.find(' ', p + 1) - p);
+    trips.push_back(text);
+    std::printf("TRIP %s %d tracks=%zu clips=%zu markers=%zu scenes=%zu\n", c.name, trip,
+                LINES_OF(back.out, "track").size(), LINES_OF(back.out, "clip").size(),
+                LINES_OF(back.out, "marker").size(), LINES_OF(back.out, "scene").size());
   }
-  for (std::size_t i = 1; i < trips.size(); ++i) EXPECT_TRUE(trips[i] == trips[0]) << "trip " << i + 1;
+  for (std::size_t i = 1; i < trips.size(); ++i) EXPECT_EQ(trips[i], trips[0]) << "trip " << i + 1;
 }
 
 const TripCase kTripCases[] = {
@@ -347,6 +391,11 @@ const TripCase kTripCases[] = {
     {"nuendo_to_ptx", kNuendoSource, kPtx},
     {"nuendo_to_nuendo", kNuendoSource, kNuendo},
     {"aes31_to_pt5", kAes31Source, kPt5},
+    // Stereo and six-channel clips on tracks of one name, markers at one
+    // place.
+    {"cuts_to_ptx", kCutsSource, kPtx},
+    {"cuts_to_nuendo", kCutsSource, kNuendo},
+    {"cuts_to_aes31", kCutsSource, kAes31},
 };
 
 INSTANTIATE_TEST_SUITE_P(DefaultOptions, FourTrips, ::testing::ValuesIn(kTripCases),

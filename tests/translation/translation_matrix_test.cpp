@@ -16,7 +16,10 @@
 // kKnownFaults; the test reports them and does not fail on them.
 //
 // Every cell runs once more with the program's default options, three
-// trips out and back, the second and third compared with the first.
+// trips out and back: the first keeps every clip's sound where it was
+// against its file (position minus source offset), and the second and
+// third give the first trip's session field by field, the tracks and their
+// names, the markers in their order and the scenes included.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -109,6 +112,12 @@ const Reader kReaders[] = {
     // A Samplitude 1.5 list (no kinds in its source table) whose tracks play
     // sound of .mov, .mp4, .wav and .aif files.
     {"samplitude15", "samplitude", "samplitude_15.edl", "", nullptr, false, "", false, 4},
+    // A conform's list: hard cuts between clips with handles (the
+    // automatic fades make crossfades of them), a crossfade, a cut to a
+    // clip without a handle, an overlap without fades, a stereo clip on two
+    // tracks named alike and a six-channel clip on six, and two markers at
+    // one place.
+    {"aes31_cuts", "aes31", "aes31_cuts.adl", "", nullptr},
     // A Pro Tools session as Pro Tools writes a stereo track recorded as
     // two mono files (one clip per channel, each on its own ".L"/".R"
     // file), beside a mono track playing an AIFF clip.
@@ -183,7 +192,7 @@ struct Carries {
   // times on a grid of n samples (kClips: a clip's start and end, kFades:
   // fade lengths, each cut to the grid line at or before it); the first n
   // pan lanes kept (kPanAutomation); marker positions moved by at most n
-  // samples (kMarkers).
+  // samples (kMarkers); n > 0 for kTrackName: a number may follow the name.
   int limit;
   const char* why;
   // kName: each letter outside ASCII (a UTF-8 sequence or another byte
@@ -230,6 +239,8 @@ const Carries kCarries[] = {
     {"pt5", kPanAutomation, 1, "a Pro Tools 5 track has one pan lane (\"Left Pan\")"},
     {"pt5", kMarkers, 64, "a Pro Tools 5 marker is written at a position with bit 7 clear, the nearer one (at most 64 "
                           "samples away)"},
+    {"ptx", kTrackName, 1, "a Pro Tools session names each track once: a track whose name another track has gets "
+                           "the first number after it that no track has"},
     {"aes31_split", kTrackName, 0, "a split puts each channel on a track of its own"},
     {"nuendo_split", kTrackName, 0, "a split puts each channel on a track of its own"},
 };
@@ -265,6 +276,19 @@ const std::vector<KnownFault> kKnownFaults = {
     {"opentl", "ptx", kExtra, "that clip, shorter"},
     {"nuendo", "ptx", kAutomation, "the third pan lane of a stereo track is not written (a stereo track on the "
                                    "stereo output reads two pan lanes)"},
+    // The plain overlap of the conform's list (a clip laid over the end of
+    // the one before, no fades): these formats play one clip at a time, the
+    // earlier clip ends where the later one begins.
+    {"aes31_cuts", "cmx", kClips, "an overlap without fades: the earlier clip is cut back to the later one"},
+    {"aes31_cuts", "cmx", kExtra, "that clip, shorter"},
+    {"aes31_cuts", "samplitude17", kClips, "an overlap without fades: the earlier clip is cut back to the later one"},
+    {"aes31_cuts", "samplitude17", kExtra, "that clip, shorter"},
+    {"aes31_cuts", "samplitude15", kClips, "an overlap without fades: the earlier clip is cut back to the later one"},
+    {"aes31_cuts", "samplitude15", kExtra, "that clip, shorter"},
+    {"aes31_cuts", "pt5", kClips, "an overlap without fades: the earlier clip is cut back to the later one"},
+    {"aes31_cuts", "pt5", kExtra, "that clip, shorter"},
+    {"aes31_cuts", "ptx", kClips, "an overlap without fades: the earlier clip is cut back to the later one"},
+    {"aes31_cuts", "ptx", kExtra, "that clip, shorter"},
 };
 
 // The entries a difference of this run matched.
@@ -347,6 +371,10 @@ struct Snapshot {
   std::vector<Voice> voices;
   std::vector<Point> automation;
   std::vector<Mark> markers;
+  // In list order: every track (kind, name, channel format, its clips'
+  // count), the markers and the scenes.
+  std::vector<std::string> track_list;
+  std::vector<Mark> markers_in_order, scenes;
 };
 
 // A run that did not take place: failed, with nothing read.
@@ -392,6 +420,9 @@ Snapshot take_session() {
     const bool channel_track = channel_tracks.follows_head(*t);
     if (!channel_track) head = t;
     ++s.tracks;
+    int32_t on_track = 0;
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) ++on_track;
+    s.track_list.push_back(t->TYP + " \"" + t->NAME + "\" " + t->FORMAT + " " + std::to_string(on_track) + " clips");
     if (t->TYP == "MARKER" || t->TYP == "VIDEO") continue;  // markers compare as markers; no picture
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
       if (c->TYP == "REGION" || c->TYP == "VIDEO") continue;
@@ -451,6 +482,8 @@ Snapshot take_session() {
         s.automation.push_back({t->NAME, "pan", l + 1, p->POSITION, gain_text(p->VALUE)});
   }
   for (MARKERZEIGER m = ANF_MARK_ZEIGER; m != nullptr; m = m->NEXT) s.markers.push_back({m->POSITION, m->LENGTH, m->NAME});
+  s.markers_in_order = s.markers;
+  for (MARKERZEIGER m = ANF_SCENE_ZEIGER; m != nullptr; m = m->NEXT) s.scenes.push_back({m->POSITION, m->LENGTH, m->NAME});
   std::sort(s.automation.begin(), s.automation.end());
   std::sort(s.markers.begin(), s.markers.end());
   return s;
@@ -798,7 +831,7 @@ void compare_automation(std::vector<Point> before, const std::vector<Point>& aft
   // plays with its track's automation), so a lane that several tracks
   // hold alike counts once.
   std::vector<Point> now = after;
-  if (carries(writer, kTrackName) != nullptr) {
+  if (const Carries* c = carries(writer, kTrackName); c != nullptr && c->limit == 0) {
     const auto nameless = [](std::vector<Point>& points) {
       std::map<std::string, std::vector<Point>> by_lane;
       for (const Point& p : points)
@@ -844,7 +877,15 @@ Outcome compare(const Snapshot& before, const Snapshot& after, const std::string
   const Carries* fade_grid = carries(writer, kFades);
   const bool fades = fade_grid == nullptr || fade_grid->limit > 0;
   const int64_t fade_step = fade_grid != nullptr && fade_grid->limit > 0 ? fade_grid->limit : 1;
-  const bool tracks = carries(writer, kTrackName) == nullptr;
+  const Carries* track_names = carries(writer, kTrackName);
+  const bool tracks = track_names == nullptr || track_names->limit > 0;
+  // The name, or the name with a number after it where the format numbers
+  // tracks of one name.
+  auto same_track = [track_names](const std::string& was, const std::string& is) {
+    if (was == is) return true;
+    return track_names != nullptr && track_names->limit > 0 && is.size() > was.size() && is.compare(0, was.size(), was) == 0 &&
+           is.find_first_not_of("0123456789", was.size()) == std::string::npos;
+  };
   std::multimap<std::string, const Voice*> found;
   for (const Voice& v : after.voices) found.emplace(v.key(), &v);
   std::vector<int> missing(static_cast<std::size_t>(before.clips), 0), differs(static_cast<std::size_t>(before.clips), 0);
@@ -891,7 +932,7 @@ Outcome compare(const Snapshot& before, const Snapshot& after, const std::string
     const std::string want = expected_name(writer, combined ? v.combined_name : without_channel(v.name));
     const std::string got = without_channel(w.name);
     if (names && want != got && !(v.name.empty() && got == expected_name(writer, v.file))) differ(kName, "name", v.name, w.name);
-    if (tracks && v.track != w.track) differ(kTrackName, "track", v.track, w.track);
+    if (tracks && !same_track(v.track, w.track)) differ(kTrackName, "track", v.track, w.track);
   }
   for (const auto& [key, v] : found) o.diffs.push_back({kExtra, "voice " + key + " on \"" + v->track + "\" made"});
   // No format carries a clip that ends at or before its start: a trip that
@@ -1066,10 +1107,41 @@ std::vector<Cell> offline_cells() {
 
 INSTANTIATE_TEST_SUITE_P(OfflineMedia, Translation, ::testing::ValuesIn(offline_cells()), cell_name);
 
+// The voices of before whose sound a trip moved against its file: a voice
+// of after that plays the same file's channel within the voice's time
+// plays it from another place (position minus source offset). A crossfade
+// the automatic fades make widens both clips of a cut by the same amount
+// on the timeline and in the file, and a format that times its clips in
+// frames moves both alike, so neither counts.
+std::vector<std::string> moved_against_their_files(const Snapshot& before, const Snapshot& after) {
+  std::vector<std::string> moved;
+  for (const Voice& v : before.voices) {
+    std::set<int64_t> places;
+    for (const Voice& w : after.voices)
+      if (w.file == v.file && w.channel == v.channel && w.at < v.at + v.len && w.at + w.len > v.at)
+        places.insert(w.at - w.src);
+    if (places.empty() || places.count(v.at - v.src) != 0) continue;
+    std::string text = "voice " + v.key() + " \"" + v.name + "\" on \"" + v.track + "\" plays its file at " +
+                       std::to_string(v.at - v.src) + ", after the trip at";
+    for (int64_t p : places) text += " " + std::to_string(p);
+    moved.push_back(text);
+  }
+  return moved;
+}
+
+std::string marks_text(const std::vector<Mark>& marks) {
+  std::string t;
+  for (const Mark& m : marks) t += " " + std::to_string(m.at) + "+" + std::to_string(m.len) + " \"" + m.name + "\"";
+  return t;
+}
+
 // Every cell again with the program's default options (automatic fades,
-// "Marker to clip", "save scenes"): three trips out and back through the
-// writer, the second and the third compared with the first. What a save
-// makes for its writer (region tracks of the markers and scenes, the
+// "Marker to clip", "save scenes", "edit clear"): three trips out and back
+// through the writer. The first keeps every clip's sound where it was
+// against its file; the second and the third give the first trip's
+// session: every clip's fields, the tracks with their names, kinds and
+// formats in their order, the markers in their order, the scenes. What a
+// save makes for its writer (region tracks of the markers and scenes, the
 // channel tracks of a split) must neither stay in the session nor come
 // back from the file as something else.
 class DefaultOptions : public ::testing::TestWithParam<Cell> {};
@@ -1082,6 +1154,12 @@ TEST_P(DefaultOptions, TripsGiveTheFirstTripsSession) {
   const std::string source = src.source(r);
   ASSERT_FALSE(source.empty()) << "the " << r.id << " source could not be made";
   const std::string dir = src.cell_dir(std::string("defaults_") + r.id + "_" + w.id);
+  // The source as the default options load it, once per source.
+  static std::map<std::string, Snapshot> loads;
+  auto found = loads.find(r.id);
+  if (found == loads.end()) found = loads.emplace(r.id, run(load_args(r.format, source, true))).first;
+  const Snapshot& loaded = found->second;
+  ASSERT_EQ(loaded.status, 0) << loaded.err;
   std::string format = r.format, file = source;
   std::vector<Snapshot> trips;
   for (int trip = 1; trip <= 3; ++trip) {
@@ -1095,13 +1173,19 @@ TEST_P(DefaultOptions, TripsGiveTheFirstTripsSession) {
     trips.push_back(run(load_args(format, file, true)));
     ASSERT_EQ(trips.back().status, 0) << "trip " << trip << ": the saved file does not load: " << trips.back().err;
   }
+  for (const std::string& m : moved_against_their_files(loaded, trips[0]))
+    ADD_FAILURE() << r.id << " -> " << w.id << " trip 1 moved the sound: " << m;
   for (std::size_t i = 1; i < trips.size(); ++i) {
     const Outcome o = compare(trips[0], trips[i], "");
     for (const Difference& d : o.diffs)
       ADD_FAILURE() << r.id << " -> " << w.id << " trip " << i + 1 << " " << kAspectName[d.aspect] << ": " << d.text;
     EXPECT_EQ(trips[i].tracks, trips[0].tracks) << "trip " << i + 1;
     EXPECT_EQ(trips[i].clips, trips[0].clips) << "trip " << i + 1;
-    EXPECT_EQ(trips[i].markers.size(), trips[0].markers.size()) << "trip " << i + 1;
+    EXPECT_EQ(trips[i].track_list, trips[0].track_list) << "trip " << i + 1;
+    EXPECT_EQ(trips[i].markers_in_order, trips[0].markers_in_order)
+        << "trip " << i + 1 << ":" << marks_text(trips[i].markers_in_order) << " for" << marks_text(trips[0].markers_in_order);
+    EXPECT_EQ(trips[i].scenes, trips[0].scenes)
+        << "trip " << i + 1 << ":" << marks_text(trips[i].scenes) << " for" << marks_text(trips[0].scenes);
   }
 }
 
