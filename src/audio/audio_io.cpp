@@ -13,6 +13,7 @@
 #include "model/konstanten.h"
 #include "model/path_parts.h"
 #include "model/platform.h"
+#include "model/save_ledger.h"
 #include "model/save_target.h"
 #include "model/timecode.h"
 
@@ -65,14 +66,75 @@ std::string WITH_ERROR(const std::string& text, int err) {
   return err != 0 ? text + ": " + std::strerror(err) : text;
 }
 
-bool HAS_ROOM(const std::string& folder, uint64_t bytes) {
+namespace {
+
+// The free bytes of the volume of folder (asked through the folder above
+// it when it is not made yet); -1 when they cannot be told.
+int64_t free_bytes(const std::string& folder) {
   int64_t free = model::SaveTarget::FREE_SPACE(folder);
   if (free < 0) {
     std::string above = folder;
     while (above.size() > 1 && above.back() == '/') above.pop_back();
     free = model::SaveTarget::FREE_SPACE(model::FOLDER_PART(above));
   }
+  return free;
+}
+
+}  // namespace
+
+bool HAS_ROOM(const std::string& folder, uint64_t bytes) {
+  const int64_t free = free_bytes(folder);
   return free < 0 || bytes <= static_cast<uint64_t>(free);
+}
+
+std::string NO_ROOM(const std::string& folder, uint64_t bytes) {
+  const int64_t free = free_bytes(folder);
+  if (free < 0 || bytes <= static_cast<uint64_t>(free)) return {};
+  return "not enough space on the drive: " + std::to_string(bytes) + " bytes to write, " + std::to_string(free) +
+         " free";
+}
+
+bool FITS_BEFORE_ANY_FILE(const std::vector<model::AUDIOZEIGER>& files,
+                          const std::function<StepResult(const model::audioliste&, uint64_t&)>& bytes_of,
+                          const std::string& folder, const std::string& text, const std::string& room_text,
+                          const std::string& what) {
+  uint64_t needed = 0;
+  int32_t written = 0;
+  bool fits = true;
+  for (model::AUDIOZEIGER r : files) {
+    uint64_t bytes = 0;
+    const StepResult counted = bytes_of(*r, bytes);
+    if (counted.broken) {
+      model::MEDIA_FAULT(counted.told(text + r->PFAD));
+      fits = false;
+    }
+    needed += bytes;
+    if (bytes > 0) ++written;
+  }
+  if (!fits) return false;
+  if (std::string why = NO_ROOM(folder, needed); !why.empty()) {
+    model::MEDIA_FAULT(room_text + ": " + std::to_string(written) + " files " + what + ", " + why);
+    return false;
+  }
+  return true;
+}
+
+std::string SOURCE_CUT(const model::audioliste& rec, uint64_t size) {
+  if (rec.OFFLINE != 0 || rec.FILESIZE <= 0 || size >= static_cast<uint64_t>(rec.FILESIZE)) return {};
+  return "the file is shorter than when the session was loaded (" + std::to_string(size) + " of " +
+         std::to_string(rec.FILESIZE) + " bytes)";
+}
+
+StepResult OPEN_AS_LOADED(const model::audioliste& rec, std::unique_ptr<model::MediaSource>& src) {
+  switch (model::media_files().open(rec.PFAD, src)) {
+    case model::OpenResult::Ok: break;
+    case model::OpenResult::Missing:
+      return rec.OFFLINE == 0 ? StepResult::broke("the file is missing") : StepResult::failed("the file is missing");
+    case model::OpenResult::Denied: return StepResult::broke("no access to the file");
+    case model::OpenResult::Failed: return StepResult::broke("the file cannot be opened");
+  }
+  if (std::string why = SOURCE_CUT(rec, src->size()); !why.empty()) return StepResult::broke(why);
+  return StepResult::done(1);
 }
 
 bool PLACE_NEW_FILE(model::SaveTarget& t, std::string& name) {

@@ -6,9 +6,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "audio/audio_steps.h"
 #include "model/media_files.h"
+#include "model/type_deklaration.h"
 
 namespace model {
 class SaveTarget;
@@ -56,6 +61,31 @@ bool PLACE_NEW_FILE(model::SaveTarget& t, std::string& name);
 // the steps. A folder not made yet is asked through the folder above it;
 // true when the free space cannot be told.
 bool HAS_ROOM(const std::string& folder, uint64_t bytes);
+
+// Why a step cannot take the file of a record that the load found, opened
+// with size bytes now ("" when it can): it is shorter than the load
+// measured it (FILESIZE). A record the load found offline, or whose size
+// the load did not measure, is never changed.
+std::string SOURCE_CUT(const model::audioliste& rec, uint64_t size);
+
+// Opens the record's file for a step that reads it whole; why not
+// otherwise (broken when the file system is why: a file the load found is
+// gone, cannot be opened, or is shorter than the load measured it).
+StepResult OPEN_AS_LOADED(const model::audioliste& rec, std::unique_ptr<model::MediaSource>& src);
+
+// Why bytes do not fit on the volume of folder ("" when they do): the
+// bytes needed and those free, for the message of a step that gives up.
+std::string NO_ROOM(const std::string& folder, uint64_t bytes);
+
+// What a step counts before it writes any file: for each record the bytes
+// it will write (bytes_of; a broken result is a fault of the save, told as
+// text, the record's path, ": " and the reason), then room for them all on
+// the volume of folder (else one fault: room_text, ": ", the number of
+// files, what and why). False after a fault: the step writes nothing.
+bool FITS_BEFORE_ANY_FILE(const std::vector<model::AUDIOZEIGER>& files,
+                          const std::function<StepResult(const model::audioliste&, uint64_t&)>& bytes_of,
+                          const std::string& folder, const std::string& text, const std::string& room_text,
+                          const std::string& what);
 
 // text, and ": " and the system's words for err when err is not 0.
 std::string WITH_ERROR(const std::string& text, int err);

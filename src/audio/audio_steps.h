@@ -27,13 +27,25 @@ namespace audio {
 
 // What a step did with one file: the files it wrote, or why it wrote none.
 // The caller puts the reason into its own message (told()), so that the
-// user reads why, not only that, a file was not made.
+// user reads why, not only that, a file was not made. A failure the file
+// system caused (the file gone or shorter than when the session was
+// loaded, a read or a write that failed, no room on the drive) is broken:
+// a save cannot go on without the file (model::MEDIA_FAULT); one of what
+// the file holds (no WAV file, no samples) leaves the file as it is.
 struct StepResult {
   uint8_t files = 0;   // files written (a split: one per channel)
   std::string reason;  // empty when the step succeeded
+  bool broken = false;
 
-  static StepResult done(uint8_t files) { return {files, std::string()}; }
-  static StepResult failed(std::string why) { return {0, why.empty() ? std::string("failed") : std::move(why)}; }
+  static StepResult done(uint8_t files) { return {files, std::string(), false}; }
+  static StepResult failed(std::string why) {
+    return {0, why.empty() ? std::string("failed") : std::move(why), false};
+  }
+  static StepResult broke(std::string why) {
+    StepResult r = failed(std::move(why));
+    r.broken = true;
+    return r;
+  }
   bool ok() const { return reason.empty(); }
   // text, and after a failure ": " and the reason.
   std::string told(const std::string& text) const { return ok() ? text : text + ": " + reason; }

@@ -32,6 +32,7 @@
 #include "model/placeholder.h"
 #include "model/platform.h"
 #include "model/registry.h"
+#include "model/save_ledger.h"
 #include "model/save_target.h"
 #include "model/ui_port.h"
 
@@ -89,47 +90,87 @@ bool NAME_NEW_FILE(SaveTarget& file, std::string& name) {
   return true;
 }
 
+namespace {
+
+// A conversion made ready: the source open, its converter and the plan of
+// the copy.
+struct Prepared {
+  std::unique_ptr<model::MediaSource> src;
+  WavWalk walk;
+  SampleConverter convert = nullptr;
+  FmtValues out_fmt;
+  CopyPlan plan;
+};
+
+// Opens the record's file and plans its copy at bits; why not otherwise
+// (broken when the file system is why: the file gone or shorter than at
+// the load).
+StepResult prepare(const model::audioliste& rec, int32_t bits, Prepared& p) {
+  if (StepResult opened = OPEN_AS_LOADED(rec, p.src); !opened.ok()) return opened;
+  if (!WALK_WAV(*p.src, p.walk)) return StepResult::failed("no RIFF or RF64 WAVE file");
+  if (!p.walk.has_fmt) return StepResult::failed("no fmt chunk");
+  const FmtValues& f = p.walk.fmt;
+  if (f.channels == 0 || f.align == 0 || f.align % f.channels != 0) return StepResult::failed("a bad fmt chunk");
+  const std::size_t width = f.align / f.channels;
+  p.convert = FIND_CONVERTER({p.walk.sample_tag, static_cast<uint16_t>(width), f.bits}, bits);
+  if (p.convert == nullptr) return StepResult::failed("samples of a format that is not converted");
+  const std::size_t target = static_cast<std::size_t>(bits) / 8;
+  p.out_fmt.tag = 1;
+  p.out_fmt.channels = f.channels;
+  p.out_fmt.rate = f.rate;
+  p.out_fmt.bits = static_cast<uint16_t>(bits);
+  p.out_fmt.align = static_cast<uint16_t>(target * f.channels);
+  p.out_fmt.byte_rate = static_cast<uint32_t>(uint64_t{f.rate} * target * f.channels);
+  if (!plan_copy(p.walk, f.align, p.out_fmt.align, p.plan))
+    return StepResult::failed("no data chunk, or a copy larger than a RIFF file can be (4 GB)");
+  return StepResult::done(1);
+}
+
+}  // namespace
+
+StepResult CONVERT_BYTES(const model::audioliste& rec, int32_t bits, uint64_t& bytes) {
+  bytes = 0;
+  Prepared p;
+  StepResult r = prepare(rec, bits, p);
+  if (r.ok()) bytes = p.plan.riff_size + 8;
+  return r;
+}
+
 bool CONVERTFILE(AUDIOZEIGER file, std::string& name, int32_t bits) {
   if (file == nullptr) return false;
   const std::string path = file->PFAD;
-  std::unique_ptr<model::MediaSource> src;
-  if (model::media_files().open(path, src) != model::OpenResult::Ok) return false;
+  // A failure of the file system ends the save: the copy cannot be made.
+  // The step's own message names the source; the save's end says why.
+  auto broke = [&path](const std::string& why) {
+    model::NOTE_MEDIA_FAULT("Cannot convert this file " + path + ": " + why);
+    return false;
+  };
+  Prepared prepared;
+  if (const StepResult r = prepare(*file, bits, prepared); !r.ok()) {
+    if (r.broken) model::FEHLERSAMMELN("Cannot convert this file " + path + ": " + r.reason);
+    return r.broken ? broke(r.reason) : false;
+  }
+  model::MediaSource* src = prepared.src.get();
+  const WavWalk& walk = prepared.walk;
+  const FmtValues& f = walk.fmt;
+  const FmtValues& out_fmt = prepared.out_fmt;
+  const CopyPlan& plan = prepared.plan;
+  const SampleConverter convert = prepared.convert;
   name = model::LOCAL_PATH(name);
   const std::string folder = model::FOLDER_PART(name);
-  if (!HAS_ROOM(folder, src->size())) {
+  if (std::string why = NO_ROOM(folder, plan.riff_size + 8); !why.empty()) {
     model::FEHLERSAMMELN("Not enouth HD space on the current drive for this file: " + path);
-    return false;
+    return broke(why);
   }
   model::ui().status(0, "convert file: " + path);
-
-  // ---- the source's format and the converter for it
-  WavWalk walk;
-  if (!WALK_WAV(*src, walk)) return false;
   if (walk.form == WavForm::Rf64) model::FEHLERSAMMELN("Wav64/RF64 format in " + path);
-  if (!walk.has_fmt) return false;
-  const FmtValues& f = walk.fmt;
-  if (f.channels == 0 || f.align == 0 || f.align % f.channels != 0) return false;
-  const std::size_t width = f.align / f.channels;
-  const SampleConverter convert =
-      FIND_CONVERTER({walk.sample_tag, static_cast<uint16_t>(width), f.bits}, bits);
-  if (convert == nullptr) return false;
-  const std::size_t target = static_cast<std::size_t>(bits) / 8;
-  FmtValues out_fmt;
-  out_fmt.tag = 1;
-  out_fmt.channels = f.channels;
-  out_fmt.rate = f.rate;
-  out_fmt.bits = static_cast<uint16_t>(bits);
-  out_fmt.align = static_cast<uint16_t>(target * f.channels);
-  out_fmt.byte_rate = static_cast<uint32_t>(uint64_t{f.rate} * target * f.channels);
-  CopyPlan plan;
-  if (!plan_copy(walk, f.align, out_fmt.align, plan)) return false;
 
   // ---- the copy, under a temporary name
   model::FINDEDATEINAMEN(name, ".wav");
   SaveTarget out;
   if (!out.open_new(folder) || !out.write(FILE_HEADER(out_fmt, static_cast<uint32_t>(plan.riff_size)))) {
     model::FEHLERSAMMELN("cannot write " + name);
-    return false;
+    return broke(WITH_ERROR("cannot write " + name, out.error()));
   }
   static const char kPad = '\0';
   std::string in, conv;
@@ -146,7 +187,7 @@ bool CONVERTFILE(AUDIOZEIGER file, std::string& name, int32_t bits) {
         if (src->read_at(offset, in.data(), in.size()) != static_cast<int64_t>(in.size())) {
           model::FEHLERSAMMELN("Error while converting 0 " + path + " " + std::to_string(out.out().bytes_written()) +
                                " " + std::to_string(ch->size + 8));
-          return false;
+          return broke("the file could not be read to its end");
         }
         convert(reinterpret_cast<const unsigned char*>(in.data()), reinterpret_cast<unsigned char*>(conv.data()),
                 frames * f.channels);
@@ -170,7 +211,7 @@ bool CONVERTFILE(AUDIOZEIGER file, std::string& name, int32_t bits) {
       if (src->read_at(offset, in.data(), take) != static_cast<int64_t>(take)) {
         model::FEHLERSAMMELN("Error while converting 0 " + path + " " + std::to_string(out.out().bytes_written()) +
                              " " + std::to_string(ch->size + 8));
-        return false;
+        return broke("the file could not be read to its end");
       }
       if (!out.write(in)) break;
       offset += take;
@@ -180,13 +221,13 @@ bool CONVERTFILE(AUDIOZEIGER file, std::string& name, int32_t bits) {
   }
   if (out.out().failed()) {
     model::FEHLERSAMMELN("cannot write " + name);
-    return false;
+    return broke(WITH_ERROR("cannot write " + name, out.error()));
   }
 
   // ---- complete: its name, never replacing a file
   if (!NAME_NEW_FILE(out, name)) {
     model::FEHLERSAMMELN("cannot write " + name);
-    return false;
+    return broke(WITH_ERROR("cannot write " + name, out.error()));
   }
   file->FILESIZE = static_cast<int64_t>(plan.riff_size + 8);
   file->BITS = bits;
@@ -194,15 +235,28 @@ bool CONVERTFILE(AUDIOZEIGER file, std::string& name, int32_t bits) {
 }  // CONVERTFILE
 
 void CONVERTFILES(const std::string& P, const std::string& T) {
-  PREPARE_TARGET_FOLDERS(P, T, false);
   const int32_t target = model::PROJECT_BITRATE & 0xFF;
+  // The placeholder is the program's own file, played as it is.
+  const model::Placeholder placeholder;
+  auto converts = [target, &placeholder](AUDIOZEIGER r) {
+    return r->OFFLINE == 0 && r->BITS != target && r->TYP == "AUDIO" && !placeholder.is(*r);
+  };
+  // Before any file is written: every file to convert is still there as
+  // the load saw it, and the drive holds all the copies. Otherwise nothing
+  // is converted and the save fails.
+  std::vector<AUDIOZEIGER> taken;
+  for (AUDIOZEIGER r = model::ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT)
+    if (converts(r)) taken.push_back(r);
+  const auto bytes_of = [target](const model::audioliste& r, uint64_t& bytes) { return CONVERT_BYTES(r, target, bytes); };
+  if (!FITS_BEFORE_ANY_FILE(taken, bytes_of, P, "Cannot convert this file ",
+                            "Not enouth HD space on the current drive for this file: " + P, "to convert"))
+    return;
+  PREPARE_TARGET_FOLDERS(P, T, false);
   int32_t count = 0;
   // The save list holds the files the writers write, each once; a
   // converted record carries the project depth, so it is never taken again.
-  // The placeholder is the program's own file, played as it is.
-  const model::Placeholder placeholder;
   for (AUDIOZEIGER r = model::ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT) {
-    if (r->OFFLINE != 0 || r->BITS == target || r->TYP != "AUDIO" || placeholder.is(*r)) continue;
+    if (!converts(r)) continue;
     ++count;
     model::ui().status(0, "...convert file " + r->PFAD);
     if (model::BITWEITE > 0) model::ui().progress(model::PROGRESS_PERCENT(count, model::BITWEITE));

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "audio/audio_steps.h"
 #include "model/save_target.h"
 #include "model/type_deklaration.h"
 
@@ -15,6 +17,11 @@ namespace audio {
 
 // The bytes of source data read and converted at a time (whole frames).
 inline constexpr std::size_t kConvertBlock = 4u << 20;
+
+// The bytes of the copy of the record's file at bits, counted without
+// writing; 0 with the reason when no copy would be made (broken when the
+// file is gone or shorter than when the session was loaded).
+StepResult CONVERT_BYTES(const model::audioliste& rec, int32_t bits, uint64_t& bytes);
 
 // Gives a complete new file its name, never replacing a file: a name taken
 // meanwhile gives way to the next free one (name comes back as the one

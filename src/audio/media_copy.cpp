@@ -1,10 +1,12 @@
 // CHECKPT5SHORTNAMES, COPYDOUBLEFILES, COPY_ALL_FILES and RENAME_FILES.
 #include "audio/media_copy.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -24,6 +26,7 @@
 #include "model/placeholder.h"
 #include "model/platform.h"
 #include "model/registry.h"
+#include "model/save_ledger.h"
 #include "model/save_target.h"
 #include "model/session_snapshot.h"
 #include "model/ui_port.h"
@@ -77,9 +80,60 @@ SourceCheck still_media(const audioliste& r) {
 }
 
 // Copies a media record's file, following its links and checked on the
-// descriptor it reads.
-CopyOutcome copy_media(const audioliste& r, const std::string& from, const std::string& to) {
-  return COPY_CHECKED(from, to, still_media(r));
+// descriptor it reads; a failure puts what went wrong into why.
+CopyOutcome copy_media(const audioliste& r, const std::string& from, const std::string& to,
+                       std::string* why = nullptr) {
+  return COPY_CHECKED(from, to, still_media(r), why);
+}
+
+// Renames a session's file in place (local paths from and to; old and
+// moved as the records hold them): the session follows it (FILE_MOVED),
+// and the running save gives it its name back when it does not end as
+// done. 0 or the errno.
+int rename_for_save(const std::string& from, const std::string& to, const std::string& old,
+                    const std::string& moved) {
+  const int err = RENAME_NO_REPLACE(from, to);
+  if (err != 0) return err;
+  FILE_MOVED(old, moved);
+  NOTE_RENAMED(from, to, old, moved);
+  return 0;
+}
+
+// Why the file of a record that a step is about to copy cannot be copied
+// whole ("" when it can, or when the copy will leave it where it is as no
+// media file): it is gone since the load, or it is still the media file
+// the load saw but shorter than then.
+std::string copy_source_changed(const audioliste& r) {
+  if (r.OFFLINE != 0) return {};
+  const std::string local = LOCAL_PATH(r.PFAD);
+  struct stat st {};
+  if (::stat(local.c_str(), &st) != 0) {
+    const int err = errno;
+    if (err == ELOOP) return {};
+    return err == ENOENT ? "the file is missing" : WITH_ERROR("the file cannot be read", err);
+  }
+  if (!S_ISREG(st.st_mode)) return {};
+  const int fd = ::open(local.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return {};
+  const bool media = still_media(r)(fd);
+  ::close(fd);
+  return media ? SOURCE_CUT(r, static_cast<uint64_t>(st.st_size)) : std::string();
+}
+
+// The files a step is about to copy, each still there as the load saw it
+// (a file gone or cut short since is a fault of the save, named with text
+// and why), and room for them all on the drive of folder. False after a
+// fault: nothing is copied then.
+bool copies_fit(const std::vector<AUDIOZEIGER>& copies, const std::string& folder, const std::string& text,
+                const std::string& no_room_text) {
+  const auto bytes_of = [](const audioliste& r, uint64_t& bytes) {
+    bytes = 0;
+    if (std::string why = copy_source_changed(r); !why.empty()) return StepResult::broke(why);
+    struct stat st {};
+    if (::stat(LOCAL_PATH(r.PFAD).c_str(), &st) == 0 && S_ISREG(st.st_mode)) bytes = static_cast<uint64_t>(st.st_size);
+    return StepResult::done(1);
+  };
+  return FITS_BEFORE_ANY_FILE(copies, bytes_of, folder, text, no_room_text, "to copy");
 }
 
 // The sound files of the save that the last copy into the project left
@@ -211,7 +265,6 @@ void CHECKPT5SHORTNAMES(std::string& report) {
 // ---- doubled names
 
 void COPYDOUBLEFILES(const std::string& P, const std::string& T) {
-  PREPARE_TARGET_FOLDERS(P, T, false);
   const std::string out = P + "/Audio Files/";
   // The placeholder is the program's own file: never copied or renamed.
   const Placeholder placeholder;
@@ -221,45 +274,66 @@ void COPYDOUBLEFILES(const std::string& P, const std::string& T) {
     if (names.insert(FILE_NAME_PART(f->PFAD)).second) paths.insert(f->PFAD);
   }
   const auto by_id = records_by_id();
-  std::unordered_set<AUDIOZEIGER> failed;
-  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
-    if (t->SELECTED == 0) continue;
-    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
-      const auto it = by_id.find(c->DATEIID);
-      if (it == by_id.end()) break;
-      AUDIOZEIGER r = it->second;
-      if (paths.count(r->PFAD) != 0 || failed.count(r) != 0) continue;
-      if (placeholder.is(*r)) {
-        failed.insert(r);
-        continue;
+  // The records of the doubled names, each once with the first clip that
+  // plays it: their copies are counted against the drive before any is
+  // made.
+  std::vector<std::pair<EVENTZEIGER, AUDIOZEIGER>> doubled;
+  std::vector<AUDIOZEIGER> copies;
+  {
+    std::unordered_set<AUDIOZEIGER> seen;
+    for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
+      if (t->SELECTED == 0) continue;
+      for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
+        const auto it = by_id.find(c->DATEIID);
+        if (it == by_id.end()) break;
+        AUDIOZEIGER r = it->second;
+        if (paths.count(r->PFAD) != 0 || placeholder.is(*r) || !seen.insert(r).second) continue;
+        doubled.emplace_back(c, r);
+        if (r->OFFLINE == 0 && media_file(*r) && FOLDER_PART(LOCAL_PATH(r->PFAD)) != out) copies.push_back(r);
       }
-      const std::string old = r->PFAD;
-      if (!media_file(*r)) {
-        FEHLERSAMMELN("Not a media file, not copied: " + old);
-        failed.insert(r);
-        continue;
-      }
-      const std::string name = FILE_NAME_PART(old);
-      std::string candidate;
-      for (int64_t k = 1;; ++k) {
-        candidate = out + stem_of(name) + "#" + std::to_string(k) + extension_of(name);
-        if (paths.count(candidate) == 0 && !exists(candidate)) break;
-      }
-      paths.insert(candidate);
-      const std::string local = LOCAL_PATH(old);
-      const bool in_place = FOLDER_PART(local) == out;
-      const bool ok = in_place ? RENAME_NO_REPLACE(local, candidate) == 0
-                               : copy_media(*r, local, candidate) == CopyOutcome::Copied;
-      if (!ok) {
-        FEHLERSAMMELN("Rename Error at " + old);
-        failed.insert(r);
-        continue;
-      }
-      FEHLERSAMMELN("Double Filename: " + old);
-      if (in_place) FILE_MOVED(old, candidate);
-      r->PFAD = candidate;
-      c->PFAD = candidate;
     }
+  }
+  if (!copies_fit(copies, P, "Rename Error at ", "Not enouth HD space on the current drive " + FOLDER_PART(P)))
+    return;
+  PREPARE_TARGET_FOLDERS(P, T, false);
+  for (auto [c, r] : doubled) {
+    const std::string old = r->PFAD;
+    if (!media_file(*r)) {
+      FEHLERSAMMELN("Not a media file, not copied: " + old);
+      continue;
+    }
+    const std::string name = FILE_NAME_PART(old);
+    std::string candidate;
+    for (int64_t k = 1;; ++k) {
+      candidate = out + stem_of(name) + "#" + std::to_string(k) + extension_of(name);
+      if (paths.count(candidate) == 0 && !exists(candidate)) break;
+    }
+    paths.insert(candidate);
+    const std::string local = LOCAL_PATH(old);
+    const bool in_place = FOLDER_PART(local) == out;
+    std::string why;
+    CopyOutcome done = CopyOutcome::Failed;
+    if (in_place) {
+      const int err = rename_for_save(local, candidate, old, candidate);
+      if (err == 0) done = CopyOutcome::Copied;
+      else why = std::strerror(err);
+    } else if (r->OFFLINE == 0) {
+      done = copy_media(*r, local, candidate, &why);
+    }
+    if (done == CopyOutcome::Failed && r->OFFLINE == 0) {
+      // Without its copy the doubled name stays: the save cannot go on.
+      MEDIA_FAULT("Rename Error at " + old + ": " + why);
+      return;
+    }
+    if (done != CopyOutcome::Copied) {
+      // Offline since the load, or no media file where the path leads: the
+      // record keeps its path.
+      FEHLERSAMMELN("Rename Error at " + old);
+      continue;
+    }
+    FEHLERSAMMELN("Double Filename: " + old);
+    r->PFAD = candidate;
+    c->PFAD = candidate;
   }
 }  // COPYDOUBLEFILES
 
@@ -270,9 +344,6 @@ void FORGET_FILES_NOT_COPIED() { g_not_copied.clear(); }
 
 void COPY_ALL_FILES(const std::string& P, const std::string& T) {
   g_not_copied.clear();
-  if ((PT5_RENAME || BITWEITE > 0 || COPYALL) && !HAS_ROOM(P, static_cast<uint64_t>(std::max<int64_t>(0, SAVEDFILESPACE))))
-    FEHLERSAMMELN("Not enouth HD space on the current drive " + FOLDER_PART(P));
-  PREPARE_TARGET_FOLDERS(P, T, true);
   const std::string out = P + "/Audio Files/";
 
   // A record is doubled when a record of the same file name with an id not
@@ -284,21 +355,45 @@ void COPY_ALL_FILES(const std::string& P, const std::string& T) {
       if (o != r && o->ID <= r->ID) return true;
     return false;
   };
-  const bool pt5_target = media::UPPER(extension_of(ZIELDATEINAME)) == ".PT5";
   const Placeholder placeholder;
+  // Whether the step takes the record: doubled and long names always, the
+  // others when "Copy all" copies them.
+  auto special = [&](AUDIOZEIGER r) {
+    const std::string name = FILE_NAME_PART(r->PFAD);
+    return doubled(r, name) || (PT5_RENAME && name.size() > 31);
+  };
+  auto taken = [&](AUDIOZEIGER r, bool is_special) {
+    return is_special || !(!COPYALL || r->REFCOUNT == 0 || (CONVERT && r->BITS != PROJECT_BITRATE) ||
+                           FOLDER_PART(r->PFAD) == out);
+  };
+  // Every file the step copies is still there as the load saw it, and the
+  // drive holds them all, before any is copied.
+  {
+    std::vector<AUDIOZEIGER> copies;
+    for (AUDIOZEIGER r = ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT) {
+      const bool is_special = special(r);
+      const std::string local = LOCAL_PATH(r->PFAD);
+      const bool in_place = PT5_RENAME && FILE_NAME_PART(r->PFAD).size() >= 32 && FOLDER_PART(local) == out;
+      if (taken(r, is_special) && !placeholder.is(*r) && r->OFFLINE == 0 && r->TYP != "VIDEO" && media_file(*r) &&
+          !in_place)
+        copies.push_back(r);
+    }
+    if (!copies_fit(copies, P, "Cannot copy this file ", "Not enouth HD space on the current drive " + FOLDER_PART(P)))
+      return;
+  }
+  PREPARE_TARGET_FOLDERS(P, T, true);
+  const bool pt5_target = media::UPPER(extension_of(ZIELDATEINAME)) == ".PT5";
   const int32_t divisor = (PT5_RENAME && !COPYALL) ? TORENAME : SAVEDAUDIODATEIEN;
   int32_t done = 0, begun = 0;
   for (AUDIOZEIGER r = ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT) {
     const std::string old = r->PFAD;
     const std::string name = FILE_NAME_PART(old);
-    const bool special = doubled(r, name) || (PT5_RENAME && name.size() > 31);
-    if (!special && (!COPYALL || r->REFCOUNT == 0 || (CONVERT && r->BITS != PROJECT_BITRATE) ||
-                     FOLDER_PART(old) == out))
-      continue;
+    const bool is_special = special(r);
+    if (!taken(r, is_special)) continue;
     // The placeholder is the program's own file: the list names it where
     // it is, and the marker regions and offline media on it stay known.
     if (placeholder.is(*r)) continue;
-    if (!special) {
+    if (!is_special) {
       if (r->OFFLINE != 0) {
         // A sound file that is not there stays referenced where the list
         // names it.
@@ -333,13 +428,14 @@ void COPY_ALL_FILES(const std::string& P, const std::string& T) {
 
     const std::string local = LOCAL_PATH(old);
     if (PT5_RENAME && name.size() >= 32 && FOLDER_PART(target) == FOLDER_PART(local)) {
-      if (RENAME_NO_REPLACE(local, target) != 0) {
-        ui().ask(MsgKind::Notice, "Cannot copy this file " + old, "Attention");
+      if (const int err = rename_for_save(local, target, old, EXCHANGE_PATH(target)); err != 0) {
+        // The save cannot go on without the file's short name.
+        MEDIA_FAULT("Cannot copy this file " + old + ": " + std::strerror(err));
         return;
       }
-      FILE_MOVED(old, EXCHANGE_PATH(target));
     } else if (target != local) {
-      const CopyOutcome copied = copy_media(*r, local, target);
+      std::string why;
+      const CopyOutcome copied = copy_media(*r, local, target, &why);
       if (copied == CopyOutcome::NotCopyable) {
         // What the path leads to is no media file (a folder, a device, a
         // FIFO, another kind of file): it stays referenced where it is,
@@ -348,7 +444,8 @@ void COPY_ALL_FILES(const std::string& P, const std::string& T) {
         continue;
       }
       if (copied != CopyOutcome::Copied) {
-        ui().ask(MsgKind::Notice, "Cannot copy this file " + old, "Attention");
+        // The save cannot go on without the copy.
+        MEDIA_FAULT("Cannot copy this file " + old + ": " + why);
         return;
       }
       FEHLERSAMMELN("Checked! File copied: " + target);
@@ -376,44 +473,75 @@ std::string cut_utf8(const std::string& s, std::size_t max) {
 // "Audio Files" beside the session file. It is made when a file is about
 // to go into it.
 std::string rename_folder() { return FOLDER_PART(ZIELDATEINAME) + "Audio Files/"; }
-bool make_rename_folder(const std::string& dir) { return ::mkdir(dir.c_str(), 0777) == 0; }
 
-// Renames the record's file to new_name (a file name with its extension):
-// in place inside the session's folder, as a copy under the new name from
-// anywhere else. A name equal to the old one is no rename.
-void rename_sub(AUDIOZEIGER r, std::string new_name) {
+bool is_folder(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The file name a rename gives for the wanted name: cut to what a file
+// name holds, "" for a name no file may have.
+std::string fitted_name(const std::string& wanted) {
+  const std::string ext = extension_of(wanted);
+  const std::string name = cut_utf8(stem_of(wanted), 255 - std::min<std::size_t>(ext.size(), 255)) + ext;
+  const std::string stem = stem_of(name);
+  if (stem.empty() || stem == "." || stem == ".." || name == "." || name == "..") return {};
+  return name;
+}
+
+// Whether the record's file lies in the folder of the renamed files (it
+// is renamed there, not copied).
+bool inside_rename_folder(const audioliste& r) { return FOLDER_PART(LOCAL_PATH(r.PFAD)) == rename_folder(); }
+
+// Renames the record's file to the wanted name (a file name with its
+// extension): in place inside the session's folder, as a copy under the
+// new name from anywhere else. A name equal to the old one is no rename.
+// False when the file system failed it (a fault of the save).
+bool rename_sub(AUDIOZEIGER r, const std::string& wanted) {
   const std::string old = r->PFAD;
-  const std::string ext = extension_of(new_name);
-  new_name = cut_utf8(stem_of(new_name), 255 - std::min<std::size_t>(ext.size(), 255)) + ext;
-  const std::string stem = stem_of(new_name);
-  if (stem.empty() || stem == "." || stem == ".." || new_name == "." || new_name == "..") {
+  const std::string new_name = fitted_name(wanted);
+  if (new_name.empty()) {
     FEHLERSAMMELN("Rename Error at " + old);
-    return;
+    return true;
   }
-  if (new_name == FILE_NAME_PART(old)) return;
+  if (new_name == FILE_NAME_PART(old)) return true;
   const std::string local = LOCAL_PATH(old);
   const std::string folder = rename_folder();
-  const bool inside = FOLDER_PART(local) == folder;
+  const bool inside = inside_rename_folder(*r);
   if (!inside && !media_file(*r)) {
     FEHLERSAMMELN("Not a media file, not copied: " + old);
-    return;
+    return true;
   }
+  // The folder is there before a free name is looked for in it.
+  const bool was_there = is_folder(folder);
+  if (!inside) MAKE_SAVE_FOLDER(folder);
   std::string target = folder + new_name;
-  FINDEDATEINAMEN(target, ext);
+  FINDEDATEINAMEN(target, extension_of(new_name));
   STATUS("rename file: " + FILE_NAME_PART(old));
-  const bool made = !inside && make_rename_folder(folder);
-  const bool ok = inside ? RENAME_NO_REPLACE(local, target) == 0 : copy_media(*r, local, target) == CopyOutcome::Copied;
-  if (!ok) {
+  std::string why;
+  CopyOutcome done = CopyOutcome::Failed;
+  if (inside) {
+    const int err = rename_for_save(local, target, old, EXCHANGE_PATH(target));
+    if (err == 0) done = CopyOutcome::Copied;
+    else why = std::strerror(err);
+  } else {
+    done = copy_media(*r, local, target, &why);
+  }
+  if (done != CopyOutcome::Copied) {
     // A folder made for this file alone goes again: a failed rename
     // leaves nothing behind.
-    if (made) ::rmdir(folder.c_str());
-    FEHLERSAMMELN("Rename Error at " + old);
-    return;
+    if (!was_there) ::rmdir(folder.c_str());
+    if (done == CopyOutcome::NotCopyable) {
+      // No media file where the path leads: it keeps its name.
+      FEHLERSAMMELN("Rename Error at " + old);
+      return true;
+    }
+    MEDIA_FAULT("Rename Error at " + old + ": " + why);
+    return false;
   }
   r->PFAD = EXCHANGE_PATH(target);
   VOLUME_OF(r);
-  // The session's file itself has its new name now.
-  if (inside) FILE_MOVED(old, r->PFAD);
+  return true;
 }
 
 // The first clip of the selected tracks that plays the record.
@@ -439,10 +567,11 @@ std::string channel_suffix(AUDIOZEIGER r, const std::string& stem,
   return stem.substr(hash);
 }
 
-void umnennen(AUDIOZEIGER r, const std::unordered_set<int64_t>& partners) {
+// The new file name of the naming option for the record ("" for none).
+std::string umnennen_name(AUDIOZEIGER r, const std::unordered_set<int64_t>& partners) {
   NEUER_NAME = ui().new_file_name_text();
   const EVENTZEIGER c = first_clip_of(r);
-  if (c == nullptr) return;
+  if (c == nullptr) return {};
   const std::string name = FILE_NAME_PART(r->PFAD);
   const std::string ext = extension_of(name);
   // A clip named after its file brings the extension along: the new name
@@ -453,19 +582,41 @@ void umnennen(AUDIOZEIGER r, const std::unordered_set<int64_t>& partners) {
   const std::string channel = channel_suffix(r, stem_of(name), partners);
   const std::string stem = stem_of(name).substr(0, stem_of(name).size() - channel.size());
   switch (FILES_UMNENNEN_ART) {
-    case 1: return rename_sub(r, clip + channel + ext);
-    case 2: return rename_sub(r, clip + "_" + stem + channel + ext);
-    case 3: return rename_sub(r, stem + "_" + clip + channel + ext);
-    case 4: return rename_sub(r, NEUER_NAME + "_" + std::to_string(r->ID) + channel + ext);
-    default: return;  // mode 0 keeps the name
+    case 1: return clip + channel + ext;
+    case 2: return clip + "_" + stem + channel + ext;
+    case 3: return stem + "_" + clip + channel + ext;
+    case 4: return NEUER_NAME + "_" + std::to_string(r->ID) + channel + ext;
+    default: return {};  // mode 0 keeps the name
   }
 }
 
-void rename_ext(AUDIOZEIGER r) {
-  const std::string name = FILE_NAME_PART(r->PFAD);
+// The new file name of the extension option for a file name ("" for none).
+std::string ext_name(const std::string& name) {
   const std::string up = media::UPPER(extension_of(name));
-  if (EXT_CHANGE == 1 && up == ".WAV") rename_sub(r, stem_of(name) + ".bwf");
-  else if (EXT_CHANGE == 2 && up == ".BWF") rename_sub(r, stem_of(name) + ".wav");
+  if (EXT_CHANGE == 1 && up == ".WAV") return stem_of(name) + ".bwf";
+  if (EXT_CHANGE == 2 && up == ".BWF") return stem_of(name) + ".wav";
+  return {};
+}
+
+bool renames_by_name(const audioliste& r) {
+  return FILES_UMNENNEN || (PT5_RENAME && FILE_NAME_PART(r.PFAD).size() > 31);
+}
+
+// Whether renaming the record copies its file (from outside the session's
+// folder, under a new name).
+bool rename_copies(AUDIOZEIGER r, const std::unordered_set<int64_t>& partners) {
+  if (inside_rename_folder(*r) || !media_file(*r)) return false;
+  std::string name = FILE_NAME_PART(r->PFAD);
+  bool renamed = false;
+  if (renames_by_name(*r)) {
+    const std::string n = fitted_name(umnennen_name(r, partners));
+    if (!n.empty() && n != name) {
+      renamed = true;
+      name = n;
+    }
+  }
+  if (EXT_CHANGE != 0 && !fitted_name(ext_name(name)).empty()) renamed = true;
+  return renamed;
 }
 
 }  // namespace
@@ -478,10 +629,23 @@ void RENAME_FILES() {
   // The placeholder keeps its name: the marker regions and offline media
   // on it stay known as such.
   const Placeholder placeholder;
-  for (AUDIOZEIGER r = ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT) {
+  // Every file a rename copies is still there as the load saw it, and the
+  // drive holds the copies, before any file is renamed.
+  std::vector<AUDIOZEIGER> copies;
+  for (AUDIOZEIGER r = ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT)
+    if (r->OFFLINE == 0 && !placeholder.is(*r) && rename_copies(r, partners)) copies.push_back(r);
+  const bool fit = copies_fit(copies, FOLDER_PART(ZIELDATEINAME), "Rename Error at ",
+                              "Not enouth HD space on the current drive " + FOLDER_PART(ZIELDATEINAME));
+  for (AUDIOZEIGER r = ANF_SAVE_ZEIGER; fit && r != nullptr; r = r->NEXT) {
     if (r->OFFLINE != 0 || placeholder.is(*r)) continue;
-    if (FILES_UMNENNEN || (PT5_RENAME && FILE_NAME_PART(r->PFAD).size() > 31)) umnennen(r, partners);
-    if (EXT_CHANGE != 0) rename_ext(r);
+    if (renames_by_name(*r)) {
+      const std::string n = umnennen_name(r, partners);
+      if (!n.empty() && !rename_sub(r, n)) break;
+    }
+    if (EXT_CHANGE != 0) {
+      const std::string n = ext_name(FILE_NAME_PART(r->PFAD));
+      if (!n.empty() && !rename_sub(r, n)) break;
+    }
   }
   ui().refill_lists();
 }  // RENAME_FILES

@@ -21,6 +21,7 @@
 #include "model/path_parts.h"
 #include "model/platform.h"
 #include "model/registry.h"
+#include "model/save_ledger.h"
 #include "model/save_target.h"
 #include "model/ui_port.h"
 #include "model/zeile.h"
@@ -32,11 +33,10 @@ using model::SaveTarget;
 using model::media::Chunk;
 
 void PREPARE_TARGET_FOLDERS(const std::string& P, const std::string& T, bool report) {
+  // A folder the save makes here goes again when the save does not end
+  // as done, or ends with it empty.
   auto make = [&](const std::string& folder, const std::string& name) {
-    struct stat st {};
-    if (::mkdir(folder.c_str(), 0777) == 0) return;
-    if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
-    if (report) model::FEHLERSAMMELN("Cannot create the directory " + name);
+    if (!model::MAKE_SAVE_FOLDER(folder) && report) model::FEHLERSAMMELN("Cannot create the directory " + name);
   };
   make(P + "/", model::FILE_NAME_PART(P));
   make(P + "/Audio Files/", "Audio Files");
@@ -60,8 +60,13 @@ struct Plan {
   const Chunk* data = nullptr;
   uint64_t frames = 0;
   std::vector<Piece> pieces;
-  std::string bext;          // the source's bext payload
+  const Chunk* bext = nullptr;  // the source's bext chunk
+  std::string bext_head;        // its payload up to the time reference
 };
+
+// The bytes of a bext payload that the channel files' iXML looks at (up to
+// the end of the time reference).
+constexpr std::size_t kBextHead = 346;
 
 // Whether the chunks of the walk make a split, and how: empty, or why they
 // do not. The walk takes the chunks in order: the fmt is replaced by the
@@ -106,8 +111,10 @@ std::string make_plan(model::MediaSource& src, const WavWalk& w, Plan& plan) {
     if (up == "BEXT") {
       if (seen_bext) continue;
       seen_bext = true;
-      plan.bext.resize(static_cast<std::size_t>(ch.size));
-      if (src.read_at(ch.body, plan.bext.data(), plan.bext.size()) != static_cast<int64_t>(plan.bext.size()))
+      plan.bext = &ch;
+      plan.bext_head.resize(static_cast<std::size_t>(std::min<uint64_t>(ch.size, kBextHead)));
+      if (src.read_at(ch.body, plan.bext_head.data(), plan.bext_head.size()) !=
+          static_cast<int64_t>(plan.bext_head.size()))
         return "read error in the bext chunk";
       plan.pieces.push_back({Piece::Kind::Bext, &ch});
       continue;
@@ -119,11 +126,40 @@ std::string make_plan(model::MediaSource& src, const WavWalk& w, Plan& plan) {
   return plan.data != nullptr ? std::string() : "no data chunk with samples";
 }
 
-// The channel files' metadata chunks (bext and iXML) of channel k.
-std::string metadata_of(const model::audioliste& rec, const Plan& plan, int k) {
-  const std::string name = CHANNEL_NAME(rec.meta().TRACKNAMES, k);
-  return GENERATED_BEXT(rec, k, name, plan.bext) +
-         IXML_CHUNK(IXML_DOCUMENT(rec, IXML_STAMP(rec, plan.bext), k, name));
+// The iXML chunk of channel k.
+std::string ixml_of(const model::audioliste& rec, const Plan& plan, int k) {
+  return IXML_CHUNK(IXML_DOCUMENT(rec, IXML_STAMP(rec, plan.bext_head), k, CHANNEL_NAME(rec.meta().TRACKNAMES, k)));
+}
+
+// The channel files' metadata chunks (bext and iXML) of channel k, from
+// the source's whole bext payload.
+std::string metadata_of(const model::audioliste& rec, const Plan& plan, const std::string& bext, int k) {
+  return GENERATED_BEXT(rec, k, CHANNEL_NAME(rec.meta().TRACKNAMES, k), bext) + ixml_of(rec, plan, k);
+}
+
+// The RIFF sizes of the channel files and the bytes of them all, counted
+// without making their metadata (a large bext times many channels is
+// counted in no time); why not when a file would pass what RIFF holds.
+std::string channel_sizes(const model::audioliste& rec, const Plan& plan, std::vector<uint64_t>& riff_sizes,
+                          uint64_t& all) {
+  const uint64_t data_size = plan.frames * plan.width;
+  riff_sizes.assign(plan.channels, 0);
+  all = 0;
+  for (int k = 1; k <= plan.channels; ++k) {
+    uint64_t total = 36;
+    for (const Piece& p : plan.pieces) {
+      switch (p.kind) {
+        case Piece::Kind::Data: total += 8 + data_size + (data_size & 1); break;
+        case Piece::Kind::Bext: total += GENERATED_BEXT_SIZE(p.chunk->size) + ixml_of(rec, plan, k).size(); break;
+        case Piece::Kind::Copy: total += 8 + p.chunk->size + (p.chunk->size & 1); break;
+      }
+    }
+    if (data_size > 0xFFFFFFFFu || total - 8 > 0xFFFFFFFFu)
+      return "a channel file would be larger than a RIFF file can be (4 GB)";
+    riff_sizes[static_cast<std::size_t>(k - 1)] = total - 8;
+    all += total;
+  }
+  return {};
 }
 
 // A free name from wanted (a path with its extension) that none of the
@@ -216,9 +252,9 @@ namespace {
 
 // The channel files given up: their temporary files removed, and those
 // that could not be removed (a folder made read-only meanwhile) named in
-// the reason.
+// the reason. broken: the file system failed the split.
 StepResult give_up(std::vector<std::unique_ptr<SaveTarget>>& out, const std::vector<std::string>& placed,
-                   std::string reason) {
+                   std::string reason, bool broken) {
   std::vector<std::string> left;
   for (auto& t : out) {
     t->discard();
@@ -230,61 +266,61 @@ StepResult give_up(std::vector<std::unique_ptr<SaveTarget>>& out, const std::vec
     reason += "; files that could not be removed:";
     for (const std::string& p : left) reason += " " + p;
   }
-  return StepResult::failed(std::move(reason));
+  return broken ? StepResult::broke(std::move(reason)) : StepResult::failed(std::move(reason));
 }
 
 }  // namespace
 
+namespace {
+
+// A split made ready: the source open, its plan, the channel files' sizes.
+struct Prepared {
+  std::unique_ptr<model::MediaSource> src;
+  WavWalk walk;
+  Plan plan;
+  std::vector<uint64_t> riff_sizes;
+  uint64_t all = 0;  // bytes of every channel file
+};
+
+// Opens the record's file and plans its split; why not otherwise (broken
+// when the file system is why: the file gone or shorter than at the load).
+StepResult prepare(const model::audioliste& rec, Prepared& p) {
+  if (StepResult opened = OPEN_AS_LOADED(rec, p.src); !opened.ok()) return opened;
+  if (!WALK_WAV(*p.src, p.walk)) return StepResult::failed("no RIFF or RF64 WAVE file");
+  if (std::string why = make_plan(*p.src, p.walk, p.plan); !why.empty()) return StepResult::failed(why);
+  if (std::string why = channel_sizes(rec, p.plan, p.riff_sizes, p.all); !why.empty())
+    return StepResult::failed(why);
+  return StepResult::done(static_cast<uint8_t>(p.plan.channels));
+}
+
+}  // namespace
+
+StepResult SPLIT_BYTES(const model::audioliste& rec, uint64_t& bytes) {
+  bytes = 0;
+  Prepared p;
+  StepResult r = prepare(rec, p);
+  if (r.ok()) bytes = p.all;
+  return r;
+}
+
 StepResult SPLITAUDIO_WAV(AUDIOZEIGER file, const std::string& base_in) {
   if (file == nullptr) return StepResult::failed("no file");
   const std::string path = file->PFAD;
-  std::unique_ptr<model::MediaSource> src;
-  switch (model::media_files().open(path, src)) {
-    case model::OpenResult::Ok: break;
-    case model::OpenResult::Missing: return StepResult::failed("the file is missing");
-    case model::OpenResult::Denied: return StepResult::failed("no access to the file");
-    case model::OpenResult::Failed: return StepResult::failed("the file cannot be opened");
-  }
-  const std::string folder = model::FOLDER_PART(model::LOCAL_PATH(base_in));
-
-  // A first bound before the walk: the channel files hold at least the
-  // source's samples. The exact count of every file follows the plan.
-  if (!HAS_ROOM(folder, src->size())) {
-    model::FEHLERSAMMELN("Not enouth HD space on the current drive for this file: " + path);
-    return StepResult::failed("not enough space on the drive");
-  }
-  WavWalk walk;
-  if (!WALK_WAV(*src, walk)) return StepResult::failed("no RIFF or RF64 WAVE file");
-  if (walk.form == WavForm::Rf64) model::FEHLERSAMMELN("Wav64/RF64 format in " + path);
-  Plan plan;
-  if (std::string why = make_plan(*src, walk, plan); !why.empty()) return StepResult::failed(why);
+  Prepared prepared;
+  if (StepResult r = prepare(*file, prepared); !r.ok()) return r;
+  model::MediaSource* src = prepared.src.get();
+  const Plan& plan = prepared.plan;
+  const std::vector<uint64_t>& riff_sizes = prepared.riff_sizes;
+  if (prepared.walk.form == WavForm::Rf64) model::FEHLERSAMMELN("Wav64/RF64 format in " + path);
   const int n = plan.channels;
-
-  // ---- sizes: every file is a RIFF file, so none may pass 32 bits. The
-  // metadata chunks of a channel are made when its size is counted and
-  // again when they are written, so only one channel's are held at a time
-  // (a large bext times many channels would not fit in memory).
   const uint64_t data_size = plan.frames * plan.width;
-  std::vector<uint64_t> riff_sizes(static_cast<std::size_t>(n));
-  uint64_t all_files = 0;
-  for (int k = 1; k <= n; ++k) {
-    uint64_t total = 36;
-    for (const Piece& p : plan.pieces) {
-      switch (p.kind) {
-        case Piece::Kind::Data: total += 8 + data_size + (data_size & 1); break;
-        case Piece::Kind::Bext: total += metadata_of(*file, plan, k).size(); break;
-        case Piece::Kind::Copy: total += 8 + p.chunk->size + (p.chunk->size & 1); break;
-      }
-    }
-    if (data_size > 0xFFFFFFFFu || total - 8 > 0xFFFFFFFFu)
-      return StepResult::failed("a channel file would be larger than a RIFF file can be (4 GB)");
-    riff_sizes[static_cast<std::size_t>(k - 1)] = total - 8;
-    all_files += total;
-  }
-  // Every channel file counts against the free space, not the source alone.
-  if (!HAS_ROOM(folder, all_files)) {
+
+  // Every channel file counts against the free space, each with its own
+  // metadata, not the source alone.
+  const std::string folder = model::FOLDER_PART(model::LOCAL_PATH(base_in));
+  if (std::string why = NO_ROOM(folder, prepared.all); !why.empty()) {
     model::FEHLERSAMMELN("Not enouth HD space on the current drive for this file: " + path);
-    return StepResult::failed("not enough space on the drive");
+    return StepResult::broke(why);
   }
 
   // ---- names, in channel order; a name chosen counts as taken. The base
@@ -308,10 +344,10 @@ StepResult SPLITAUDIO_WAV(AUDIOZEIGER file, const std::string& base_in) {
   for (int k = 0; k < n; ++k) {
     out.push_back(std::make_unique<SaveTarget>());
     if (!out.back()->open_new(folder)) {
-      return give_up(out, none, WITH_ERROR("cannot create a file in " + folder, out.back()->error()));
+      return give_up(out, none, WITH_ERROR("cannot create a file in " + folder, out.back()->error()), true);
     }
     if (!out.back()->write(FILE_HEADER(plan.fmt, static_cast<uint32_t>(riff_sizes[static_cast<std::size_t>(k)]))))
-      return give_up(out, none, write_error(out, folder));
+      return give_up(out, none, write_error(out, folder), true);
   }
   model::ui().status(0, "split 0 " + model::FILE_NAME_PART(path));
   std::string buf;
@@ -330,10 +366,16 @@ StepResult SPLITAUDIO_WAV(AUDIOZEIGER file, const std::string& base_in) {
         if (fault == Fault::None) fault = split_data(*src, plan, out);
         if (fault == Fault::None && (data_size & 1)) fault = write_all(std::string_view(&kPad, 1));
         break;
-      case Piece::Kind::Bext:
+      case Piece::Kind::Bext: {
+        std::string bext(static_cast<std::size_t>(p.chunk->size), '\0');
+        if (src->read_at(p.chunk->body, bext.data(), bext.size()) != static_cast<int64_t>(bext.size())) {
+          fault = Fault::Read;
+          break;
+        }
         for (int k = 0; k < n && fault == Fault::None; ++k)
-          if (!out[static_cast<std::size_t>(k)]->write(metadata_of(*file, plan, k + 1))) fault = Fault::Write;
+          if (!out[static_cast<std::size_t>(k)]->write(metadata_of(*file, plan, bext, k + 1))) fault = Fault::Write;
         break;
+      }
       case Piece::Kind::Copy: {
         const Chunk& ch = *p.chunk;
         fault = write_all(CHUNK_HEADER(ch.id, static_cast<uint32_t>(ch.size)));
@@ -343,8 +385,8 @@ StepResult SPLITAUDIO_WAV(AUDIOZEIGER file, const std::string& base_in) {
       }
     }
   }
-  if (fault == Fault::Read) return give_up(out, none, "read error in the file");
-  if (fault == Fault::Write) return give_up(out, none, write_error(out, folder));
+  if (fault == Fault::Read) return give_up(out, none, "read error in the file", true);
+  if (fault == Fault::Write) return give_up(out, none, write_error(out, folder), true);
 
   // ---- all complete: the final names, none replacing a file
   std::vector<std::string> placed;
@@ -355,8 +397,8 @@ StepResult SPLITAUDIO_WAV(AUDIOZEIGER file, const std::string& base_in) {
     while (!t.commit_new(name)) {
       const int err = t.error();
       if (err != EEXIST || ++tries > 1000) {
-        if (err == EEXIST) return give_up(out, placed, "no free name for channel " + std::to_string(k + 1));
-        return give_up(out, placed, WITH_ERROR("cannot write " + name, err));
+        if (err == EEXIST) return give_up(out, placed, "no free name for channel " + std::to_string(k + 1), false);
+        return give_up(out, placed, WITH_ERROR("cannot write " + name, err), true);
       }
       // The name was taken after all: the next free number.
       name = free_name(name, ext, chosen);
@@ -371,17 +413,18 @@ StepResult SPLITAUDIO_WAV(AUDIOZEIGER file, const std::string& base_in) {
 
 void SPLIT_STEREO_FILES(const std::string& P, const std::string& T) {
   using model::ANF_SAVE_ZEIGER;
-  // The channel files of all the save's multichannel files together hold
-  // at least their sources' bytes: a drive without that room is told so
-  // at once, before any file is written, and nothing is split (file by
-  // file, the drive would fill up only after many files were written).
-  uint64_t needed = 0;
+  auto splits = [](AUDIOZEIGER f) { return f->MULTICHANNEL != 0 && f->TYP == "AUDIO"; };
+  // Before any file is written: every file to split is still there as the
+  // load saw it, and the drive holds all the channel files together, each
+  // counted with its headers, bext and iXML. Otherwise nothing is split and
+  // the save fails; file by file, the drive would fill up only after many
+  // files were written.
+  std::vector<AUDIOZEIGER> taken;
   for (AUDIOZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT)
-    if (f->MULTICHANNEL != 0 && f->TYP == "AUDIO") needed += static_cast<uint64_t>(std::max<int64_t>(0, f->FILESIZE));
-  if (!HAS_ROOM(P, std::max<uint64_t>(needed, static_cast<uint64_t>(std::max<int64_t>(0, model::STEREOFILESPACE))))) {
-    model::FEHLERSAMMELN("Not enouth HD space on the current drive for this file: " + P);
-    if (!HAS_ROOM(P, needed)) return;
-  }
+    if (splits(f)) taken.push_back(f);
+  if (!FITS_BEFORE_ANY_FILE(taken, SPLIT_BYTES, P, "Cannot split stereo file ",
+                            "Not enouth HD space on the current drive for this file: " + P, "to split"))
+    return;
   PREPARE_TARGET_FOLDERS(P, T, true);
 
   if (ANF_SAVE_ZEIGER == nullptr) return;
@@ -402,13 +445,20 @@ void SPLIT_STEREO_FILES(const std::string& P, const std::string& T) {
       if (model::BreakFlag) return;
       if (r.ok() && (r.files == 0 || model::NAMENARRAY.size() < r.files)) r = StepResult::failed("no channel files");
       const uint8_t n = r.files;
+      if (r.broken) {
+        // The save cannot go on without the file: the split ends here.
+        model::MEDIA_FAULT(r.told("Cannot split stereo file " + f->PFAD));
+        return;
+      }
       if (!r.ok()) {
         model::FEHLERSAMMELN(r.told("Cannot split stereo file " + f->PFAD));
       } else {
         // The record stands for channel 1 now; each further channel gets
-        // a record of its own, chained through PARTNERID.
+        // a record of its own, chained through PARTNERID. It measures its
+        // new file, so that a later step finds it as long as it is.
         f->PFAD = model::EXCHANGE_PATH(model::NAMENARRAY[0]);
         f->CHANNELS = 1;
+        if (struct stat st {}; ::stat(model::NAMENARRAY[0].c_str(), &st) == 0) f->FILESIZE = st.st_size;
         AUDIOZEIGER prev = f;
         for (int k = 2; k <= n; ++k) {
           ++model::SAVEDAUDIODATEIEN;

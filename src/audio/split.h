@@ -14,7 +14,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+
+#include "audio/audio_steps.h"
 
 namespace audio {
 
@@ -23,6 +26,12 @@ namespace audio {
 // report, a folder that can be neither made nor found collects "Cannot
 // create the directory " + its name.
 void PREPARE_TARGET_FOLDERS(const std::string& P, const std::string& T, bool report);
+
+// The bytes the split of the record's file writes, its channel files
+// whole (headers, bext and iXML included), counted without writing; 0
+// with the reason when it would write none (broken when the file is gone
+// or shorter than when the session was loaded).
+StepResult SPLIT_BYTES(const model::audioliste& rec, uint64_t& bytes);
 
 // The bytes of source data read and split at a time (whole frames).
 inline constexpr std::size_t kSplitBlock = 8u << 20;

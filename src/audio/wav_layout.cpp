@@ -90,10 +90,14 @@ constexpr std::size_t kOriginatorAt = 256;
 constexpr std::size_t kDateAt = 320;
 }  // namespace
 
-std::string GENERATED_BEXT(const audioliste& rec, int k, const std::string& name, std::string_view source) {
+uint64_t GENERATED_BEXT_SIZE(uint64_t source_size) {
   // A source too short for the fields the split sets gets the whole fixed
   // part, so that the size field and the bytes written agree.
-  std::size_t size = source.size() < kDateAt ? kBextFixed : source.size() + (source.size() & 1);
+  return 8 + (source_size < kDateAt ? kBextFixed : source_size + (source_size & 1));
+}
+
+std::string GENERATED_BEXT(const audioliste& rec, int k, const std::string& name, std::string_view source) {
+  const std::size_t size = static_cast<std::size_t>(GENERATED_BEXT_SIZE(source.size()) - 8);
   std::string payload = DESCRIPTION_FIELD(rec, k, name);
   std::string originator(source.size() > kOriginatorAt ? source.substr(kOriginatorAt, 32) : std::string_view());
   originator.resize(32, '\0');

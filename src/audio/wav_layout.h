@@ -65,6 +65,9 @@ std::string DESCRIPTION_FIELD(const model::audioliste& rec, int k, const std::st
 // bytes gives the full 602 bytes, zero-filled past what the source has.
 std::string GENERATED_BEXT(const model::audioliste& rec, int k, const std::string& name,
                            std::string_view source_payload);
+// The bytes of that chunk (header included) for a source payload of
+// source_size bytes, without making it.
+uint64_t GENERATED_BEXT_SIZE(uint64_t source_size);
 
 // "&", "<" and ">" as entities, for values inside the iXML document.
 std::string XML_TEXT(std::string_view s);

@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "model/byte_source.h"
 #include "model/path_parts.h"
+#include "model/save_ledger.h"
 #include "model/save_target.h"
 
 namespace model {
@@ -55,29 +57,42 @@ int64_t copy_bytes(int in, int out) {
 namespace {
 
 // The copy of an opened source into to (see copy_placeholder); in is
-// closed.
-bool copy_opened(int in, const struct stat& st, uint64_t size, const std::string& to) {
+// closed. A failure puts what went wrong into why (when given).
+bool copy_opened(int in, const struct stat& st, uint64_t size, const std::string& to, std::string* why = nullptr) {
+  auto failed = [why](const std::string& text) {
+    if (why != nullptr) *why = text;
+    return false;
+  };
   std::string tmpl = FOLDER_PART(to) + ".new.tmp-XXXXXX";
   const int out = ::mkostemp(tmpl.data(), O_CLOEXEC);
   if (out < 0) {
+    const int err = errno;
     ::close(in);
-    return false;
+    return failed(std::strerror(err));
   }
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  bool ok = copy_bytes(in, out) == static_cast<int64_t>(size);
+  const int64_t copied = copy_bytes(in, out);
+  std::string reason;
+  if (copied < 0) reason = std::strerror(errno != 0 ? errno : EIO);
+  else if (copied != static_cast<int64_t>(size)) reason = "the file changed while it was copied";
   // The copy keeps the file date of its source.
   const struct timespec times[2] = {st.st_atim, st.st_mtim};
   // A copy is never open to more people than its source: the group and
   // the others get none of the bits the source denies them (the owner,
   // who makes the copy, may read and write it).
   const mode_t mode = (0666 & ~mask) & (0600 | (st.st_mode & 077));
-  ok = ok && ::fchmod(out, mode) == 0 && ::futimens(out, times) == 0;
-  ok = ::close(out) == 0 && ok;
+  if (reason.empty() && (::fchmod(out, mode) != 0 || ::futimens(out, times) != 0)) reason = std::strerror(errno);
+  if (::close(out) != 0 && reason.empty()) reason = std::strerror(errno);
   ::close(in);
-  ok = ok && RENAME_NO_REPLACE(tmpl, to) == 0;
-  if (!ok) ::unlink(tmpl.c_str());
-  return ok;
+  if (reason.empty())
+    if (const int err = RENAME_NO_REPLACE(tmpl, to); err != 0) reason = std::strerror(err);
+  if (!reason.empty()) {
+    ::unlink(tmpl.c_str());
+    return failed(reason);
+  }
+  NOTE_MADE_FILE(to);
+  return true;
 }
 
 }  // namespace
@@ -97,23 +112,29 @@ bool copy_placeholder(const std::string& from, const std::string& to, const Sour
   return copy_opened(in, st, size, to);
 }
 
-CopyOutcome COPY_CHECKED(const std::string& from, const std::string& to, const SourceCheck& check) {
+CopyOutcome COPY_CHECKED(const std::string& from, const std::string& to, const SourceCheck& check,
+                         std::string* why) {
+  auto failed = [why](int err) {
+    if (why != nullptr) *why = std::strerror(err != 0 ? err : EIO);
+    return CopyOutcome::Failed;
+  };
   // What the path leads to is looked at before it is opened: a device is
   // never opened (opening some does something), a folder or a FIFO never
   // read.
   struct stat seen {};
-  if (::stat(from.c_str(), &seen) != 0) return errno == ELOOP ? CopyOutcome::NotCopyable : CopyOutcome::Failed;
+  if (::stat(from.c_str(), &seen) != 0) return errno == ELOOP ? CopyOutcome::NotCopyable : failed(errno);
   if (!S_ISREG(seen.st_mode)) return CopyOutcome::NotCopyable;
   // Opened without waiting: a FIFO put under the name since is found out
   // by its kind, not by a read that waits for a writer.
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (in < 0) return errno == ELOOP ? CopyOutcome::NotCopyable : CopyOutcome::Failed;
+  if (in < 0) return errno == ELOOP ? CopyOutcome::NotCopyable : failed(errno);
   // Everything below is tested on the file that was opened, wherever the
   // links led and whatever was put under the name since.
   struct stat st {};
   if (::fstat(in, &st) != 0) {
+    const int err = errno;
     ::close(in);
-    return CopyOutcome::Failed;
+    return failed(err);
   }
   if (!S_ISREG(st.st_mode) || (check && !check(in))) {
     ::close(in);
@@ -121,7 +142,8 @@ CopyOutcome COPY_CHECKED(const std::string& from, const std::string& to, const S
   }
   const int flags = ::fcntl(in, F_GETFL);
   if (flags >= 0) (void)::fcntl(in, F_SETFL, flags & ~O_NONBLOCK);
-  return copy_opened(in, st, static_cast<uint64_t>(st.st_size), to) ? CopyOutcome::Copied : CopyOutcome::Failed;
+  return copy_opened(in, st, static_cast<uint64_t>(st.st_size), to, why) ? CopyOutcome::Copied
+                                                                          : CopyOutcome::Failed;
 }
 
 }  // namespace model

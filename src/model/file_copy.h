@@ -39,7 +39,10 @@ enum class CopyOutcome {
 // copy_placeholder with the check: the source path is followed through its
 // symbolic links (media are kept on linked volumes and folders), and the
 // file it leads to is tested on the descriptor that is read, so what is
-// copied is the regular file that passed the check.
-CopyOutcome COPY_CHECKED(const std::string& from, const std::string& to, const SourceCheck& check);
+// copied is the regular file that passed the check. A failure puts the
+// system's words for it (or that the file changed while it was copied)
+// into why, when given.
+CopyOutcome COPY_CHECKED(const std::string& from, const std::string& to, const SourceCheck& check,
+                         std::string* why = nullptr);
 
 }  // namespace model

@@ -239,12 +239,17 @@ bool OutFile::close() {
     temp_path_.clear();
   }
   if (failed_ && !failure_told) {
-    FEHLERSAMMELN("Filename namespace problem with: " + last_line);
+    FEHLERSAMMELN(failure_text());
     failure_told = true;
   }
   buf_.clear();
   buf_.shrink_to_fit();
   return !failed_;
+}
+
+std::string OutFile::failure_text() const {
+  return "Cannot write the file " + (shown_name.empty() ? path_ : shown_name) + ": " +
+         std::strerror(error_ != 0 ? error_ : EIO);
 }
 
 void OutFile::discard() {

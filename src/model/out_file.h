@@ -46,7 +46,7 @@ class OutFile {
   bool flush();
   // Flushes, closes and (for create_replacing) renames. Returns whether the
   // whole file was written. A failure not yet told collects
-  // "Filename namespace problem with: " and the last line written.
+  // failure_text().
   bool close();
   // Drops a replacing file's temporary without touching the target.
   void discard();
@@ -58,10 +58,16 @@ class OutFile {
   const std::string& path() const { return path_; }
   uint64_t bytes_written() const { return written_ + pos_; }
 
+  // What a failure of this file says: "Cannot write the file ", the file's
+  // name (shown_name, else its path) and the system's words for the error.
+  std::string failure_text() const;
+
   // The line writer's bookkeeping: the last line written and whether the
   // failure has been told in the message list.
   std::string last_line;
   bool failure_told = false;
+  // The name the user knows the file by (a temporary file's target).
+  std::string shown_name;
 
  private:
   bool open_fd(const std::string& path, int flags);

@@ -15,6 +15,7 @@
 #include "model/path_parts.h"
 #include "model/io_result.h"
 #include "model/out_file.h"
+#include "model/save_ledger.h"
 
 namespace model {
 
@@ -76,6 +77,8 @@ bool SaveTarget::make_temp(const std::string& tmpl) {
   }
   close(fd);
   temp_ = buf.data();
+  // A failure names the file the user chose, not the temporary one.
+  out_.shown_name = destination_;
   if (!out_.create(temp_)) {
     error_ = errno != 0 ? errno : EIO;
     unlink(temp_.c_str());
@@ -255,6 +258,7 @@ bool SaveTarget::commit_new(const std::string& path) {
     remove_temp();
   } else {
     destination_ = path;
+    NOTE_MADE_FILE(path);
   }
   temp_.clear();
   remove_temp_dir();

@@ -42,6 +42,16 @@ const std::array<int32_t*, 41> kCounters32 = {
     &SECHSDB,       &ZWOELFDB,     &VIDEO,         &ALLE,            &ALLEEVENTS};
 const std::array<int64_t*, 4> kCounters64 = {&ALLFILESPACE, &STEREOFILESPACE, &PROJSTART, &PROJENDE};
 const std::array<double*, 2> kGains = {&MAXCLIPGAIN, &MAXAUTOMATIONGAIN};
+// What the writers set for the file they write (the Samplitude EDL its
+// version, the Nuendo XML its length, fader scale and id count, AES31 its
+// rate indicators, Pro Tools 5 its frame code and a frame rate it writes
+// as 25, OpenTL its track file extension), failed saves included: the
+// session's own values come back.
+const std::array<int32_t*, 7> kWritten32 = {&FRAMERATE,     &FRAME_SAMPLES,        &PT5_FRAMERATE,
+                                            &XML_ID_COUNTER, &AUTOMATION_PARAMETER, &AUTOMATION_PARAMETER_2,
+                                            &SAMPLERATE};
+const std::array<int64_t*, 1> kWritten64 = {&PROJECTLENGTH};
+const std::array<std::string*, 2> kWrittenTexts = {&EDL_VERSION, &TRKEXT};
 
 // The files moved on disk since the last snapshot was taken.
 std::vector<std::pair<std::string, std::string>> g_moved;
@@ -475,6 +485,10 @@ SessionSnapshot::SessionSnapshot()
   for (double* g : kGains) gains_.push_back(*g);
   flags_ = {MXFFILESTOCONVERT, static_cast<uint8_t>(SPLITPTX)};
   g_moved.clear();
+  for (int32_t* c : kWritten32) written_.push_back(*c);
+  for (int64_t* c : kWritten64) written_.push_back(*c);
+  for (std::string* t : kWrittenTexts) written_texts_.push_back(*t);
+  written_marks_ = {static_cast<char>(XML_VOLUMEMAX ? 1 : 0), FRAMERATE_INDICATOR, SAMPLERATE_INDICATOR};
 }
 
 SessionSnapshot::~SessionSnapshot() {
@@ -508,6 +522,14 @@ void SessionSnapshot::restore() {
   for (double* g : kGains) *g = gains_[i++];
   MXFFILESTOCONVERT = flags_[0];
   SPLITPTX = flags_[1] != 0;
+  i = 0;
+  for (int32_t* c : kWritten32) *c = static_cast<int32_t>(written_[i++]);
+  for (int64_t* c : kWritten64) *c = written_[i++];
+  i = 0;
+  for (std::string* t : kWrittenTexts) *t = std::move(written_texts_[i++]);
+  XML_VOLUMEMAX = written_marks_[0] != 0;
+  FRAMERATE_INDICATOR = written_marks_[1];
+  SAMPLERATE_INDICATOR = written_marks_[2];
   SELECTED_TRACKS = 0;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
     if (t->SELECTED != 0) ++SELECTED_TRACKS;

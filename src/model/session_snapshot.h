@@ -69,6 +69,10 @@ class SessionSnapshot {
   std::vector<int64_t> counters_;
   std::vector<double> gains_;
   std::vector<uint8_t> flags_;
+  // The globals the writers set (see kWritten32 in the .cpp).
+  std::vector<int64_t> written_;
+  std::vector<std::string> written_texts_;
+  std::vector<char> written_marks_;
   bool restored_ = false;
 };
 

@@ -179,8 +179,9 @@ void NEUEZEILE(OutFile& f, uint8_t indent, bool newline, std::string_view text) 
   // One message per line, however many bytes it holds: a long line of
   // foreign bytes must not fill the log with copies of itself.
   if (unmapped) FEHLERSAMMELN("Filename namespace problem with: " + std::string(text));
+  // A write that failed is told once, as what it is.
   if (f.failed() && !f.failure_told) {
-    FEHLERSAMMELN("Filename namespace problem with: " + std::string(text));
+    FEHLERSAMMELN(f.failure_text());
     f.failure_told = true;
   }
 }

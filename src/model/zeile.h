@@ -18,8 +18,9 @@
 namespace model {
 
 // Writes indent x 3 blanks and text to f, then CR LF when newline is set.
-// A non-ASCII byte that cannot be written as it is, or a failed write,
-// collects "Filename namespace problem with: " + text (once per line).
+// A non-ASCII byte that cannot be written as it is collects "Filename
+// namespace problem with: " + text (once per line); a failed write
+// collects the file's failure text once (OutFile::failure_text).
 void NEUEZEILE(OutFile& f, uint8_t indent, bool newline, std::string_view text);
 
 // The bytes NEUEZEILE writes for text (no indent, no line end), with the

@@ -22,6 +22,7 @@
 #include "model/file_copy.h"
 #include "model/listen.h"
 #include "model/media_header.h"
+#include "model/save_ledger.h"
 #include "support/collected_messages.h"
 #include "support/file_size_limit.h"
 #include "support/media_tools.h"
@@ -301,15 +302,30 @@ TEST_F(Media, FailedCopyEndsTheStepButAnOfflineDoubleDoesNot) {
   const std::string later = wav(dir.file("a/later.wav"));
   add(later, 3);
   const std::string gone = dir.file("a/gone.wav");
-  add(gone, 4);
+  AUDIOZEIGER vanished = add(gone, 4);
   const std::string last = wav(dir.file("a/last.wav"));
   add(last, 5);
+  {
+    // A file gone since the load is found before any copy: nothing is
+    // copied, and the save's end tells the fault in its one box.
+    SaveLedger ledger;
+    COPY_ALL_FILES(P(), "out.adl");
+    EXPECT_TRUE(testing_support::FilesIn(P() + "/Audio Files").empty());
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(ledger.faults(), (std::vector<std::string>{"Cannot copy this file " + gone + ": the file is missing"}));
+  }
+  // Offline at the load, it is no fault: the offline double does not end
+  // the step either, and the other files are copied.
+  vanished->OFFLINE = 1;
+  SaveLedger ledger;
   COPY_ALL_FILES(P(), "out.adl");
-  EXPECT_EQ(testing_support::FilesIn(P() + "/Audio Files"), (std::vector<std::string>{"later.wav", "take1.wav"}));
-  ASSERT_FALSE(ui.boxes.empty());
-  EXPECT_EQ(ui.boxes.back().text, "Cannot copy this file " + gone);
+  EXPECT_EQ(testing_support::FilesIn(P() + "/Audio Files"),
+            (std::vector<std::string>{"last.wav", "later.wav", "take1.wav"}));
+  EXPECT_TRUE(ledger.faults().empty());
+  EXPECT_TRUE(ui.boxes.empty());
   const auto msgs = COLLECTED_MESSAGES();
   EXPECT_NE(std::find(msgs.begin(), msgs.end(), "Cannot copy this file " + off->PFAD), msgs.end());
+  ledger.done();
 }
 
 // A list may name any file as its medium: only files the media reader
@@ -525,6 +541,26 @@ TEST_F(Media, CopyAllFollowsLinksToMediaAndLeavesTheRestWhereItIs) {
   for (const std::string& l : left)
     EXPECT_NE(std::find(msgs.begin(), msgs.end(), "Not a media file, not copied: " + l), msgs.end()) << l;
   COPYALL = false;
+}
+
+// A rename by copy into the "Audio Files" that the rename makes beside the
+// session file: the free name is looked for in that folder once it is
+// there, and nothing says a file or the drive is missing.
+TEST_F(Media, ARenamedCopyIntoTheFolderItMakesIsNoMissingFile) {
+  const std::string media = dir.file("src/take.wav");
+  std::filesystem::create_directories(dir.file("src"));
+  ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "24", "-c", "1", media, "synth", "0.1", "sine", "440"}));
+  add_read(media, 1);
+  track({{1, "one"}});
+  std::filesystem::create_directories(P());
+  ZIELDATEINAME = P() + "/out.adl";
+  FILES_UMNENNEN = true;
+  FILES_UMNENNEN_ART = 4;
+  ui.new_file_name = "Show";
+  RENAME_FILES();
+  EXPECT_EQ(ANF_SAVE_ZEIGER->PFAD, P() + "/Audio Files/Show_1.wav");
+  EXPECT_TRUE(std::filesystem::exists(P() + "/Audio Files/Show_1.wav"));
+  for (const std::string& m : COLLECTED_MESSAGES()) EXPECT_EQ(m.find("File not found"), std::string::npos) << m;
 }
 
 // A copy gives the group and the others no permission its source denies

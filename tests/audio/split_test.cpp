@@ -453,13 +453,16 @@ TEST_F(Split, SizeCausesAreSaid) {
     EXPECT_EQ(SPLITAUDIO_WAV(&rec, out.file("big#1")).reason,
               "a channel file would be larger than a RIFF file can be (4 GB)");
   }
-  // Larger than the drive has free.
-  const std::string huge = dir.write("huge.wav", RiffBuilder().chunk("fmt ", fmt16(2)).chunk("data", "abcd").bytes());
-  std::filesystem::resize_file(huge, static_cast<uint64_t>(free) + (1ull << 30));
+  // Channel files larger than the drive has free (a small drive): each
+  // file of 2044 bytes, headers included.
+  const std::string huge = dir.write("huge.wav", RiffBuilder().chunk("fmt ", fmt16(2)).chunk("data", std::string(4000, 'd')).bytes());
   audioliste hrec = record(huge);
   RESET_VARIABLEN();
+  SaveTarget::set_free_space_hook([](const std::string&) { return int64_t{3000}; });
   const StepResult r = SPLITAUDIO_WAV(&hrec, out.file("huge#1"));
-  EXPECT_EQ(r.reason, "not enough space on the drive");
+  SaveTarget::set_free_space_hook(nullptr);
+  EXPECT_EQ(r.reason, "not enough space on the drive: 4088 bytes to write, 3000 free");
+  EXPECT_TRUE(r.broken);
   EXPECT_EQ(COLLECTED_MESSAGES(),
             (std::vector<std::string>{"Not enouth HD space on the current drive for this file: " + huge}));
   EXPECT_TRUE(testing_support::FilesIn(out.path()).empty());
@@ -545,7 +548,9 @@ TEST_F(SplitStep, TooLittleSpaceForAllFilesIsToldBeforeAnyIsWritten) {
   EXPECT_EQ(r[0]->PFAD, a);
   EXPECT_EQ(r[1]->PFAD, b);
   EXPECT_EQ(COLLECTED_MESSAGES(),
-            (std::vector<std::string>{"Not enouth HD space on the current drive for this file: " + P()}));
+            (std::vector<std::string>{"Not enouth HD space on the current drive for this file: " + P() +
+                                      ": 2 files to split, not enough space on the drive: 8176 bytes to write, " +
+                                      std::to_string(one + one / 2) + " free"}));
 }
 
 // A failure anywhere in a source leaves no file of it, the record as it

@@ -124,7 +124,8 @@ TEST_F(Writer, AFullDiskIsReportedAtClose) {
   EXPECT_FALSE(f.close());
   EXPECT_TRUE(f.failed());
   ASSERT_EQ(MESSAGE_COUNT(), 1);
-  EXPECT_EQ(ANFANG_FEHLERLISTE->NAME, "Filename namespace problem with: last");
+  // The message says what happened to which file.
+  EXPECT_EQ(ANFANG_FEHLERLISTE->NAME, "Cannot write the file /dev/full: No space left on device");
   // The command's file check sees the failure.
   EXPECT_TRUE(FEHLER(false, "write"));
   EXPECT_EQ(CODE, ENOSPC);

@@ -23,6 +23,7 @@
 #include "model/messages.h"
 #include "model/path_parts.h"
 #include "model/registry.h"
+#include "model/save_ledger.h"
 #include "model/saveliste.h"
 #include "model/ui_port.h"
 #include "model/zeile.h"
@@ -377,33 +378,30 @@ std::string save_summary(const SaveParams& p) {
   return head + " Media Files online. " + std::to_string(SAVEDAUDIODATEIEN) + " are used.";
 }
 
-// The folders a save made: a save that fails takes away those it left
-// empty (a folder with files in it stays), so a failed save leaves no
-// empty project folder behind. A folder that was there stays in any case.
-class MadeFolders {
- public:
-  MadeFolders() = default;
-  MadeFolders(const MadeFolders&) = delete;
-  MadeFolders& operator=(const MadeFolders&) = delete;
-  ~MadeFolders() {
-    if (kept_) return;
-    for (auto it = made_.rbegin(); it != made_.rend(); ++it) ::rmdir(it->c_str());
-  }
-  // Creates a folder that may already exist.
-  bool make(const std::string& path) {
-    if (mkdir(path.c_str(), 0777) == 0) {
-      made_.push_back(path);
-      return true;
-    }
-    struct stat st {};
-    return errno == EEXIST && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-  }
-  void keep() { kept_ = true; }
-
- private:
-  std::vector<std::string> made_;
-  bool kept_ = false;
-};
+// A save whose media steps met faults (files gone or cut short since the
+// load, reads or writes that failed, no room): the target's temporary file
+// goes, what the save made on disk is taken back, and one box names the
+// faults and what became of the files and of the target.
+void tell_media_faults(SaveLedger& ledger, SaveTarget& target) {
+  target.discard();
+  const std::vector<std::string> faults = ledger.faults();
+  const std::size_t made = ledger.files_made();
+  const std::size_t renamed = ledger.files_renamed();
+  const std::vector<std::string> left = ledger.take_back();
+  constexpr std::size_t kShown = 10;
+  std::string text = "The media of this save could not all be written: nothing is saved.\r\n";
+  for (std::size_t i = 0; i < faults.size() && i < kShown; ++i) text += faults[i] + "\r\n";
+  if (faults.size() > kShown) text += "and " + std::to_string(faults.size() - kShown) + " more (see the log)\r\n";
+  if (made > 0) text += "The " + std::to_string(made) + " files this save had made are removed again.\r\n";
+  if (renamed > 0) text += "The " + std::to_string(renamed) + " files this save had renamed have their names back.\r\n";
+  for (std::size_t i = 0; i < left.size() && i < kShown; ++i) text += "Left behind: " + left[i] + "\r\n";
+  if (left.size() > kShown) text += "and " + std::to_string(left.size() - kShown) + " more left behind\r\n";
+  struct stat st {};
+  text += ZIELDATEINAME + (::stat(ZIELDATEINAME.c_str(), &st) == 0 ? " is left as it was." : " is not written.");
+  FEHLERSAMMELN("nothing saved: the media could not all be written");
+  ui().ask(MsgKind::Error, text, "ERROR");
+  ui().status(0, "nothing saved: the media could not all be written");
+}
 
 }  // namespace
 
@@ -614,12 +612,14 @@ Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
   }
   if (p.check_after_rename && !p.check_after_rename()) return Outcome::Refused;
 
-  MadeFolders folders;
+  // What the save makes on disk from here on is taken back unless it ends
+  // as done; a folder it made and left empty goes in any case.
+  SaveLedger ledger;
   // The session file goes into the project folder when an audio step that
   // writes media is selected; the folder is made here so that a folder that
   // cannot be made is reported before anything is processed.
   if (p.redirect ? p.redirect() : AUDIO_STEPS_SELECTED()) {
-    if (!folders.make(P) || !folders.make(P + "/Audio Files")) {
+    if (!MAKE_SAVE_FOLDER(P) || !MAKE_SAVE_FOLDER(P + "/Audio Files")) {
       SET_IORESULT(errno);
       FEHLER(true, "Cannot create the directory " + P);
       log_foot(p.ending, false);
@@ -637,7 +637,13 @@ Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
 
   // ---- audio preparation
   const SaveStepArgs args{p, P, T, guard};
-  if (!(p.steps ? p.steps(args) : FRAME_SAVE_STEPS(args))) return Outcome::Refused;
+  const bool steps_ran = p.steps ? p.steps(args) : FRAME_SAVE_STEPS(args);
+  if (MEDIA_FAULTED()) {
+    tell_media_faults(ledger, target);
+    log_foot(p.ending, false);
+    return Outcome::Failed;
+  }
+  if (!steps_ran) return Outcome::Refused;
 
   // ---- the format's header and writers
   if (!writes_some_sound_clip()) {
@@ -662,7 +668,7 @@ Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
     log_foot(p.ending, false);
     return Outcome::Failed;
   }
-  folders.keep();
+  ledger.done();
   RESET_SAVELISTE();
   guard.list_built = false;
   ui().status(0, "... " + ZIELDATEINAME + " is created ! ");

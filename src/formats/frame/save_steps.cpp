@@ -5,6 +5,7 @@
 #include "model/konstanten.h"
 #include "model/listen.h"
 #include "model/marker_transforms.h"
+#include "model/save_ledger.h"
 #include "model/saveliste.h"
 #include "model/ui_port.h"
 
@@ -13,8 +14,11 @@ namespace frame {
 using namespace model;
 
 bool RUN_IN_ORDER(const SaveOrder& order, const SaveStepArgs& s) {
-  for (const SaveStep& step : order)
+  for (const SaveStep& step : order) {
     if (step.when() && !step.what(s)) return false;
+    // A media fault (a file the step could not make) ends the save.
+    if (MEDIA_FAULTED()) return false;
+  }
   return true;
 }
 

@@ -22,6 +22,7 @@
 #include "model/messages.h"
 #include "model/path_parts.h"
 #include "model/registry.h"
+#include "model/save_ledger.h"
 #include "model/saveliste.h"
 #include "model/timecode.h"
 #include "model/ui_port.h"
@@ -108,6 +109,11 @@ void split_file(AUDIOZEIGER f, EVENTZEIGER c, const std::string& folder, int& sp
   ui().status(2, std::to_string(splits) + "/" + std::to_string(total));
   ui().pump();
   const audio::StepResult r = audio::STEPS().SPLITAUDIO_WAV(f, base);
+  if (r.broken) {
+    // The save cannot go on without the file.
+    MEDIA_FAULT(r.told("Cannot split stereo file " + f->PFAD));
+    return;
+  }
   if (!r.ok()) FEHLERSAMMELN(r.told("Cannot split stereo file " + f->PFAD));
   const uint8_t n = r.files;
   AUDIOZEIGER before = nullptr;
@@ -274,7 +280,10 @@ void SPLITREPLACEEVENTSPTX(const std::string& P, const std::string& T) {
       AUDIOZEIGER f = ids.find(c->DATEIID);
       if (f == nullptr) continue;
       if (f->TYP == "AUDIO" && f->OFFLINE == 0 && f->CHANNELS != channels) {
-        if (f->MULTICHANNEL != 0 && f->extra().NEXTCHANNELID == 0) split_file(f, c, folder, splits, total, ids);
+        if (f->MULTICHANNEL != 0 && f->extra().NEXTCHANNELID == 0) {
+          split_file(f, c, folder, splits, total, ids);
+          if (MEDIA_FAULTED()) return;
+        }
         else if (f->extra().NEXTCHANNELID != 0 && f->CHANNELS > channels) relink_split(f, c, ids);
       } else if (!(t->TYP == "AUDIO" && f->CHANNELS < channels)) {
         f->USED = 1;

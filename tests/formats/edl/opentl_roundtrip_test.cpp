@@ -299,9 +299,9 @@ TEST_P(OpenTlConvert, FiftyFps) {
   if (c.yes) {
     const std::string project = c.split ? out + "/p/p.tl" : out + "/p.tl";
     EXPECT_NE(slurp(project).find("FRRT(2)\r\n"), std::string::npos);
-    EXPECT_EQ(entries(c.split ? out + "/p" : out),
-              c.split ? (std::vector<std::string>{"Audio Files", "Track Files", "p.tl"})
-                      : (std::vector<std::string>{"Track Files", "p.tl"}));
+    // The session's files are mono: the split writes nothing, and leaves
+    // no empty "Audio Files".
+    EXPECT_EQ(entries(c.split ? out + "/p" : out), (std::vector<std::string>{"Track Files", "p.tl"}));
   }
 }
 

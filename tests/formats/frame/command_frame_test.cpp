@@ -868,7 +868,9 @@ TEST_F(Frame, SelectedAudioStepRedirectsIntoTheProjectFolder) {
   EXPECT_EQ(WORT, dir.file("reel#1"));
   EXPECT_EQ(ZIELDATEINAME, dir.file("reel#1/out.adl"));
   EXPECT_EQ(testing_support::ReadFile(dir.file("reel#1/out.adl")), "new session\r\n");
-  EXPECT_TRUE(std::filesystem::is_directory(dir.file("reel#1/Audio Files")));
+  // Nothing was copied into the project's "Audio Files": no empty folder
+  // is left behind.
+  EXPECT_FALSE(std::filesystem::exists(dir.file("reel#1/Audio Files")));
   EXPECT_FALSE(std::filesystem::exists(dir.file("out.adl")));
   ASSERT_FALSE(ui.boxes.empty());
   // The session's media are not there: the project does not hold them,

@@ -567,13 +567,14 @@ TEST_F(Pt5Save, SessionStartInFrames) {
 }
 
 TEST_F(Pt5Save, FrameRateQuestionAndTheRateList) {
-  // 29 fps: Yes writes the code of 25 fps, and the session keeps 25.
+  // 29 fps: Yes writes the code of 25 fps; the session keeps its own rate
+  // (the save's 25 is its file's, like every global a writer sets).
   load(session(1));
   FRAMERATE = 29;
   ui.answers.push_back(Answer::Yes);
   ASSERT_EQ(save(), frame::Outcome::Done);
   EXPECT_EQ(u16_of(data(written(), "PMsc"), 70), 1);
-  EXPECT_EQ(FRAMERATE, 25);
+  EXPECT_EQ(FRAMERATE, 29);
   // No: nothing written, the target as it was.
   ASSERT_TRUE(put_file(dir.file("Mix/Mix.pt5"), "old"));
   FRAMERATE = 29;

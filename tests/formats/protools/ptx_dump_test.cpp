@@ -119,7 +119,9 @@ TEST_F(PtxDump, SaveRunsTheCommandIntoTheProjectFolder) {
   const auto chunks = testing_support::LINES_OF(r.out, "chunk");
   ASSERT_FALSE(chunks.empty());
   EXPECT_NE(chunks.back().find(" TYPE=0002"), std::string::npos);
-  EXPECT_TRUE(std::filesystem::is_directory(dir.file("proj/Audio Files")));
+  // Nothing was copied (the session's media are not there): no empty
+  // "Audio Files" is left.
+  EXPECT_FALSE(std::filesystem::exists(dir.file("proj/Audio Files")));
 }
 
 // --lists prints the definition lists the reader filled, each under its

@@ -352,7 +352,9 @@ TEST_F(PtxSave, MediaStepsInTheirOrderAndTheProjectFolder) {
     const std::string where = r.in_folder ? "proj/proj.ptx" : "proj.ptx";
     EXPECT_EQ(ZIELDATEINAME, dir.file(where));
     EXPECT_TRUE(std::filesystem::exists(dir.file(where)));
-    EXPECT_EQ(std::filesystem::exists(dir.file("proj/Audio Files")), r.in_folder);
+    EXPECT_EQ(std::filesystem::is_directory(dir.file("proj")), r.in_folder);
+    // The recorded steps write no file: no empty "Audio Files" is left.
+    EXPECT_FALSE(std::filesystem::exists(dir.file("proj/Audio Files")));
     ASSERT_EQ(u.save_requests.size(), 1u);
     EXPECT_EQ(u.save_requests[0].file_name, r.no_extension ? "Reel 1#1" : "Reel 1.ptx");
     for (const auto& c : s.calls) {

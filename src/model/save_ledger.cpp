@@ -1,0 +1,91 @@
+// SaveLedger: what the running save made on disk, and its media faults.
+#include "model/save_ledger.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "model/messages.h"
+#include "model/save_target.h"
+#include "model/session_snapshot.h"
+
+namespace model {
+
+namespace {
+SaveLedger* g_running = nullptr;
+}  // namespace
+
+void NOTE_MADE_FILE(const std::string& path) {
+  if (g_running == nullptr) return;
+  g_running->steps_.push_back({SaveLedger::Step::Kind::File, path, {}, {}, {}});
+  ++g_running->files_made_;
+}
+
+void NOTE_RENAMED(const std::string& from, const std::string& to, const std::string& old, const std::string& moved) {
+  if (g_running == nullptr) return;
+  g_running->steps_.push_back({SaveLedger::Step::Kind::Rename, to, from, old, moved});
+  ++g_running->files_renamed_;
+}
+
+void NOTE_MEDIA_FAULT(const std::string& text) {
+  if (g_running != nullptr) g_running->faults_.push_back(text);
+}
+
+void MEDIA_FAULT(const std::string& text) {
+  FEHLERSAMMELN(text);
+  NOTE_MEDIA_FAULT(text);
+}
+
+bool MEDIA_FAULTED() { return g_running != nullptr && !g_running->faults_.empty(); }
+
+bool MAKE_SAVE_FOLDER(const std::string& path) {
+  if (::mkdir(path.c_str(), 0777) == 0) {
+    if (g_running != nullptr) g_running->steps_.push_back({SaveLedger::Step::Kind::Folder, path, {}, {}, {}});
+    return true;
+  }
+  const int err = errno;
+  struct stat st {};
+  if (err == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+  errno = err == EEXIST ? ENOTDIR : err;
+  return false;
+}
+
+SaveLedger::SaveLedger() : before_(g_running) { g_running = this; }
+
+SaveLedger::~SaveLedger() {
+  if (!ended_) take_back();
+  if (g_running == this) g_running = before_;
+}
+
+void SaveLedger::done() {
+  if (ended_) return;
+  ended_ = true;
+  for (auto s = steps_.rbegin(); s != steps_.rend(); ++s)
+    if (s->kind == Step::Kind::Folder) ::rmdir(s->path.c_str());  // only an empty one goes
+}
+
+std::vector<std::string> SaveLedger::take_back() {
+  std::vector<std::string> left;
+  if (ended_) return left;
+  ended_ = true;
+  for (auto s = steps_.rbegin(); s != steps_.rend(); ++s) {
+    switch (s->kind) {
+      case Step::Kind::File:
+        if (::unlink(s->path.c_str()) != 0 && errno != ENOENT) left.push_back(s->path);
+        break;
+      case Step::Kind::Rename:
+        // The session follows the file back to its name.
+        if (RENAME_NO_REPLACE(s->path, s->from) != 0) left.push_back(s->path);
+        else FILE_MOVED(s->moved, s->old);
+        break;
+      case Step::Kind::Folder:
+        // A folder that holds what the save did not make stays.
+        ::rmdir(s->path.c_str());
+        break;
+    }
+  }
+  return left;
+}
+
+}  // namespace model

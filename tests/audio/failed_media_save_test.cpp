@@ -1,0 +1,278 @@
+// Saves whose media steps cannot make their files: the split, the bit-depth
+// conversion, "Copy all" and the renaming by copy, each with its source gone
+// or cut short since the load, a drive too small for what the step writes,
+// and a write that fails half-way (a file size limit, as on a full disk).
+// Each such save fails: one error box names the file and what became of it,
+// the old target stays, nothing the save made is left (no file, no "Audio
+// Files", no project folder), and the session is the one that was loaded.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "adl_text.h"
+#include "formats/edl/aes31_read.h"
+#include "formats/edl/aes31_write.h"
+#include "model/konstanten.h"
+#include "model/save_target.h"
+#include "session_build.h"
+#include "support/file_size_limit.h"
+#include "support/media_tools.h"
+#include "support/recording_ui.h"
+#include "support/temp_dir.h"
+
+using namespace model;
+using testing_support::Adl;
+using testing_support::RecordingUi;
+using testing_support::TempDir;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every path below root, relative, folders marked with a "/".
+std::vector<std::string> tree(const std::string& root) {
+  std::vector<std::string> v;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    v.push_back(fs::relative(e.path(), root).string() + (e.is_directory() ? "/" : ""));
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+// What the save may have touched in the session: the clips' files and names.
+std::vector<std::string> clips_and_files() {
+  std::vector<std::string> v;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) v.push_back(c->PFAD + " " + c->NAME);
+  for (AUDIOZEIGER f = ANFANG_DATEI_ZEIGER; f != nullptr; f = f->NEXT)
+    v.push_back(f->PFAD + " " + std::to_string(f->CHANNELS) + " " + std::to_string(f->BITS));
+  return v;
+}
+
+enum class Fault { Gone, Cut, SmallDrive, WriteFails };
+
+struct Row {
+  const char* name;
+  std::function<void()> options;  // the options of the save
+  const char* file;               // the file the fault hits
+  Fault fault;
+  const char* said;               // what the box says of it
+};
+
+class FailedMediaSave : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RESET_VARIABLEN();
+    EXPORT_ONLY_USED_FILES = false;
+    MARKERTOCLIP = false;
+    PROJECT_BITRATE = 24;
+  }
+  void TearDown() override {
+    SaveTarget::set_free_space_hook(nullptr);
+    RESET_VARIABLEN();
+    SPLIT = CONVERT = COPYALL = FILES_UMNENNEN = false;
+    FILES_UMNENNEN_ART = 1;
+    PROJECT_BITRATE = 24;
+    MARKERTOCLIP = true;
+  }
+
+  // A list of three files: a 4-channel file (split), a 16-bit file
+  // (converted to 24 bits) and a mono file, one clip each.
+  std::string make_list(const TempDir& dir) {
+    for (const auto& [name, args] :
+         std::vector<std::pair<std::string, std::vector<std::string>>>{
+             {"poly.wav", {"-c", "4", "-b", "24"}}, {"low.wav", {"-c", "1", "-b", "16"}}, {"take.wav", {"-c", "1", "-b", "24"}}}) {
+      std::vector<std::string> a{"-n", "-r", "48000"};
+      a.insert(a.end(), args.begin(), args.end());
+      a.push_back(dir.file(name));
+      for (const char* s : {"synth", "1", "sine", "300", "vol", "0.5"}) a.push_back(s);
+      EXPECT_TRUE(testing_support::sox(a)) << "sox is needed";
+    }
+    Adl adl;
+    adl.bit_depth = "24";
+    adl.tracks = {"Poly", "Low", "Take"};
+    adl.sources = {Adl::source(1, "URL:file://localhost/" + dir.file("poly.wav")),
+                   Adl::source(2, "URL:file://localhost/" + dir.file("low.wav")),
+                   Adl::source(3, "URL:file://localhost/" + dir.file("take.wav"))};
+    adl.events = {Adl::event(1, 1, "1", "00.00.00.00/0000", "00.00.00.00/0000", "00.00.01.00/0000"),
+                  Adl::event(2, 2, "2", "00.00.00.00/0000", "00.00.00.00/0000", "00.00.01.00/0000"),
+                  Adl::event(3, 3, "3", "00.00.00.00/0000", "00.00.00.00/0000", "00.00.01.00/0000")};
+    return dir.write("reel.adl", adl.text());
+  }
+};
+
+TEST_F(FailedMediaSave, EachStepFailsAsAWholeAndLeavesNothing) {
+  const auto split = [] { SPLIT = true; };
+  const auto convert = [] { CONVERT = true; };
+  const auto copy = [] { COPYALL = true; };
+  const auto rename = [] {
+    FILES_UMNENNEN = true;
+    FILES_UMNENNEN_ART = 4;
+  };
+  const char* gone = "the file is missing";
+  const char* cut = "the file is shorter than when the session was loaded";
+  const char* room = "not enough space on the drive";
+  const std::vector<Row> rows = {
+      {"split, gone", split, "poly.wav", Fault::Gone, gone},
+      {"split, cut short", split, "poly.wav", Fault::Cut, cut},
+      {"split, small drive", split, "poly.wav", Fault::SmallDrive, room},
+      {"split, write fails", split, "poly.wav", Fault::WriteFails, "File too large"},
+      {"convert, gone", convert, "low.wav", Fault::Gone, gone},
+      {"convert, cut short", convert, "low.wav", Fault::Cut, cut},
+      {"convert, small drive", convert, "low.wav", Fault::SmallDrive, room},
+      {"convert, write fails", convert, "low.wav", Fault::WriteFails, "File too large"},
+      {"copy all, gone", copy, "take.wav", Fault::Gone, gone},
+      {"copy all, cut short", copy, "take.wav", Fault::Cut, cut},
+      {"copy all, small drive", copy, "take.wav", Fault::SmallDrive, room},
+      {"copy all, write fails", copy, "poly.wav", Fault::WriteFails, "File too large"},
+      {"renamed by copy, gone", rename, "take.wav", Fault::Gone, gone},
+      {"renamed by copy, cut short", rename, "take.wav", Fault::Cut, cut},
+      {"renamed by copy, small drive", rename, "take.wav", Fault::SmallDrive, room},
+      {"renamed by copy, write fails", rename, "poly.wav", Fault::WriteFails, "File too large"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TearDown();
+    SetUp();
+    TempDir dir;
+    const std::string list = make_list(dir);
+    const std::string target = dir.write("out.adl", "old");
+    RecordingUi ui;
+    ui.new_file_name = "Show";
+    ui.open_files.push_back(std::vector<std::string>{list});
+    ASSERT_EQ(edl::LOAD_AES31(), frame::Outcome::Done);
+    const std::vector<std::string> loaded = clips_and_files();
+    row.options();
+    const std::string hit = dir.file(row.file);
+    switch (row.fault) {
+      case Fault::Gone: fs::remove(hit); break;
+      case Fault::Cut: fs::resize_file(hit, fs::file_size(hit) / 2); break;
+      case Fault::SmallDrive:
+        SaveTarget::set_free_space_hook([](const std::string&) { return int64_t{100000}; });
+        break;
+      case Fault::WriteFails: break;
+    }
+    const std::vector<std::string> before = tree(dir.path());
+    ui.save_files.push_back(target);
+    auto save_fails = [&] {
+      const frame::Outcome outcome = edl::SAVE_AES31();
+      EXPECT_EQ(outcome, frame::Outcome::Failed);
+      std::vector<RecordingUi::Box> errors;
+      for (const auto& b : ui.boxes)
+        if (b.kind == MsgKind::Error) errors.push_back(b);
+      EXPECT_EQ(errors.size(), 1u);
+      if (errors.size() != 1) return false;
+      const std::string& text = errors[0].text;
+      EXPECT_NE(text.find("nothing is saved"), std::string::npos) << text;
+      EXPECT_NE(text.find(row.said), std::string::npos) << text;
+      if (row.fault != Fault::SmallDrive) {
+        EXPECT_NE(text.find(hit), std::string::npos) << text;
+      }
+      EXPECT_EQ(testing_support::ReadFile(target), "old");
+      EXPECT_EQ(tree(dir.path()), before);
+      EXPECT_EQ(clips_and_files(), loaded);
+      return outcome == frame::Outcome::Failed && tree(dir.path()) == before && clips_and_files() == loaded &&
+             !::testing::Test::HasFailure();
+    };
+    if (row.fault == Fault::WriteFails) {
+      // Each channel file, copy or conversion is larger than this; the
+      // list and the target are not.
+      EXPECT_TRUE(testing_support::RUN_WITH_FILE_SIZE_LIMIT(60000, save_fails));
+    } else {
+      save_fails();
+    }
+  }
+}
+
+// The renaming renames the files that lie in the "Audio Files" beside the
+// target in place and copies the others under their new names: when a
+// copy fails after files were renamed in place, the save fails and those
+// files get their names back, so the session (as loaded) names files that
+// are there.
+TEST_F(FailedMediaSave, FilesRenamedInPlaceGetTheirNamesBack) {
+  TempDir dir;
+  const std::string here = dir.file("Audio Files");
+  fs::create_directories(here);
+  std::vector<std::string> media = {here + "/a.wav", here + "/b.wav", dir.file("take.wav")};
+  for (const std::string& m : media)
+    ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "24", "-c", "1", m, "synth", "1", "sine", "300"}))
+        << "sox is needed";
+  Adl adl;
+  adl.bit_depth = "24";
+  adl.tracks = {"A", "B", "Take"};
+  for (int i = 0; i < 3; ++i) {
+    adl.sources.push_back(Adl::source(i + 1, "URL:file://localhost/" + media[static_cast<std::size_t>(i)]));
+    adl.events.push_back(Adl::event(i + 1, i + 1, std::to_string(i + 1), "00.00.00.00/0000", "00.00.00.00/0000",
+                                    "00.00.01.00/0000"));
+  }
+  const std::string list = dir.write("reel.adl", adl.text());
+  const std::string target = dir.write("out.adl", "old");
+  RecordingUi ui;
+  ui.new_file_name = "Show";
+  ui.open_files.push_back(std::vector<std::string>{list});
+  ASSERT_EQ(edl::LOAD_AES31(), frame::Outcome::Done);
+  const std::vector<std::string> loaded = clips_and_files();
+  FILES_UMNENNEN = true;
+  FILES_UMNENNEN_ART = 4;
+  const std::vector<std::string> before = tree(dir.path());
+  ui.save_files.push_back(target);
+  EXPECT_TRUE(testing_support::RUN_WITH_FILE_SIZE_LIMIT(60000, [&] {
+    EXPECT_EQ(edl::SAVE_AES31(), frame::Outcome::Failed);
+    EXPECT_EQ(tree(dir.path()), before);
+    EXPECT_EQ(clips_and_files(), loaded);
+    EXPECT_EQ(testing_support::ReadFile(target), "old");
+    bool told = false;
+    for (const auto& b : ui.boxes)
+      told = told || (b.kind == MsgKind::Error &&
+                      b.text.find("The 2 files this save had renamed have their names back.") != std::string::npos &&
+                      b.text.find("Rename Error at " + media[2] + ": File too large") != std::string::npos);
+    EXPECT_TRUE(told);
+    return told && !::testing::Test::HasFailure();
+  }));
+}
+
+// A split counts every channel file with its own bext and iXML before it
+// writes any: 255 channels of a file with a large bext need far more room
+// than the file itself, and a drive with room for the file alone gets no
+// file at all; the save fails with its box.
+TEST_F(FailedMediaSave, ASplitCountsEveryChannelsBextBeforeAnyFile) {
+  TempDir dir;
+  testing_support::BextFields bf;
+  bf.history = std::string(1 << 20, 'h');
+  std::string data(255 * 2 * 48, '\0');
+  const std::string poly = dir.write("poly.wav", testing_support::RiffBuilder()
+                                                     .chunk("fmt ", testing_support::fmt_body(1, 255, 48000, 16))
+                                                     .chunk("bext", testing_support::bext_body(bf))
+                                                     .chunk("data", data)
+                                                     .bytes());
+  Adl adl;
+  adl.tracks = {"Poly"};
+  adl.sources = {Adl::source(1, "URL:file://localhost/" + poly)};
+  adl.events = {Adl::event(1, 1, "1", "00.00.00.00/0000", "00.00.00.00/0000", "00.00.00.01/0000")};
+  const std::string list = dir.write("reel.adl", adl.text());
+  RecordingUi ui;
+  ui.open_files.push_back(std::vector<std::string>{list});
+  ASSERT_EQ(edl::LOAD_AES31(), frame::Outcome::Done);
+  SPLIT = true;
+  const int64_t source = static_cast<int64_t>(fs::file_size(poly));
+  SaveTarget::set_free_space_hook([source](const std::string&) { return 4 * source; });
+  int files = 0;
+  SaveTarget::set_new_file_hook([&](SaveTarget::NewFileStep, const std::string&) {
+    ++files;
+    return 0;
+  });
+  const std::vector<std::string> before = tree(dir.path());
+  ui.save_files.push_back(dir.file("out.adl"));
+  EXPECT_EQ(edl::SAVE_AES31(), frame::Outcome::Failed);
+  SaveTarget::set_new_file_hook(nullptr);
+  EXPECT_EQ(files, 0);
+  EXPECT_EQ(tree(dir.path()), before);
+  ASSERT_FALSE(ui.boxes.empty());
+  EXPECT_EQ(ui.boxes.back().kind, MsgKind::Error);
+  EXPECT_NE(ui.boxes.back().text.find("not enough space on the drive"), std::string::npos) << ui.boxes.back().text;
+}
+
+}  // namespace
