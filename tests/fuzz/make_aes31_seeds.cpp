@@ -48,6 +48,24 @@ int main(int argc, char** argv) {
   other.dest_start = "10.00.00.00/0000";
   put(other);
 
+  // Entries of other edit and source types than "(Cut) I", and entries on
+  // track 0, alone and many of one kind: the reader tells each kind once.
+  const std::string cut_type = "(Cut)  I";
+  for (const char* type : {"(Fade)  I", "(Cut)  T", "(Mix)  B", "(Cut)", "(CUT)  i"}) {
+    Adl other_types = plain;
+    for (std::string& e : other_types.events) e.replace(e.find(cut_type), cut_type.size(), type);
+    put(other_types);
+  }
+  Adl many = plain;
+  many.events.clear();
+  for (int i = 1; i <= 200; ++i) {
+    std::string e = Adl::event(i, 1 + i % 2, i % 3 == 0 ? "0" : "1", "00.00.10.00/0000", "00.00.01.00/0000",
+                               "00.00.03.00/0000");
+    if (i % 2 == 0) e.replace(e.find(cut_type), cut_type.size(), "(Fade)  I");
+    many.events.push_back(e);
+  }
+  put(many);
+
   // Lists cut inside their sections: the reader keeps what it read and
   // says the file ended early.
   const std::string whole = plain.text();

@@ -313,6 +313,20 @@ class Aes31Reader {
   // Per track that events land on: whether every one of them plays a pair
   // of channels ("1~2") on that track and the next one.
   std::unordered_map<TRACKZEIGER, bool> pair_events_;
+
+  // Entries of a form the reader does not take (an edit or source type
+  // other than "(Cut) I", a destination track 0): counted with the first
+  // entry's number, and told in one box each once the list is read (a
+  // list of many such entries gives one box, not one per entry).
+  struct Repeated {
+    int64_t count = 0;
+    std::string first;
+    void note(const std::string& entry) {
+      if (count++ == 0) first = entry;
+    }
+  };
+  Repeated not_cut_, track_zero_;
+  void tell(const Repeated& r, const std::string& words, const std::string& what) const;
 };
 
 // ---- header ------------------------------------------------------------------
@@ -788,13 +802,13 @@ void Aes31Reader::LESE_EDITS_AES() {
     EVENTZEIGER c = SESSION_ARENA().make<eventliste>();
 
     next();
-    ui().status(0, "read edit " + INHALT);
+    const std::string entry = INHALT;
+    ui().status(0, "read edit " + entry);
     const bool cut_ok = next() && ieq(INHALT, "(cut)");
     const bool i_ok = cut_ok && next() && INHALT == "I";
     if (!cut_ok || !i_ok) {
       if (is_keyword(INHALT) && !ieq(INHALT, "(cut)")) put_back();
-      SET_IORESULT(0);
-      FEHLER(true, "force line content! ");
+      not_cut_.note(entry);
     }
     next();
     c->DATEIID = clamp_number(STRTOVAL(INHALT));
@@ -810,10 +824,7 @@ void Aes31Reader::LESE_EDITS_AES() {
     const std::size_t tilde = INHALT.find('~');
     const int64_t last_number = tilde == std::string::npos ? number : clamp_number(STRTOVAL(INHALT.substr(tilde + 1)));
     const int64_t dest = number + PREIMPORT_TRACKANZAHL;
-    if (number == 0) {
-      SET_IORESULT(0);
-      FEHLER(true, "force line content at source track! ");
-    }
+    if (number == 0) track_zero_.note(entry);
     TRACKZEIGER track = track_at(dest);
 
     // The time fields are longer than a short string holds: their strings
@@ -1053,9 +1064,19 @@ void Aes31Reader::JOIN_CHANNEL_PAIRS() {
   }
 }
 
+void Aes31Reader::tell(const Repeated& r, const std::string& words, const std::string& what) const {
+  if (r.count == 0) return;
+  const std::string said = std::to_string(r.count) + (r.count == 1 ? " entry " : " entries ") + what +
+                           (r.count == 1 ? ": entry " : "; the first is entry ") + r.first + ".";
+  FEHLERSAMMELN(words + said);
+  ui().ask(MsgKind::Error, words + "\r\n" + said, "Error");
+}
+
 bool Aes31Reader::run() {
   if (!header()) return false;
   section_loop();
+  tell(not_cut_, "force line content! ", "of another edit or source type than \"(Cut) I\" read as cuts");
+  tell(track_zero_, "force line content at source track! ", "with the destination track 0");
   // A list that ends before "</ADL>" was cut short: what it held up to
   // there is kept, and the loss is said once.
   if (!closed_)

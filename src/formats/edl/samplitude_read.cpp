@@ -197,6 +197,10 @@ class SamplitudeReader {
   bool kept_ = false;
   bool eof_ = false;
   bool header_refused_ = false;
+  // The source table's entries as its header counts them, and those read:
+  // fewer read than counted are a table cut short.
+  int64_t sources_declared_ = 0;
+  int64_t sources_read_ = 0;
   // Clip rows read without all their columns, and the first of them.
   int64_t cut_rows_ = 0;
   std::string first_cut_row_;
@@ -241,6 +245,7 @@ bool SamplitudeReader::header() {
   while (next_line()) {
     if (begins(INHALT, import_ ? "Source Table Entries:" : "Source Table Entries: ")) {
       found = true;
+      sources_declared_ = std::max<int64_t>(0, STRTOVAL(INHALT.substr(21)));
       break;
     }
     if (begins(INHALT, "Title: ") && !import_) {
@@ -287,6 +292,7 @@ void SamplitudeReader::HDP_LESEN() {
     int64_t id = number(line);
     const size_t first = line.find('"');
     const size_t last = line.rfind('"');
+    ++sources_read_;
     if (first == std::string::npos || last == first) {
       FEHLERSAMMELN("Loading: bad source line: " + line);
     } else {
@@ -590,6 +596,12 @@ bool SamplitudeReader::run() {
          !begins(INHALT, "Markerlist") && !BreakFlag) {
     if (!next_line()) break;
   }
+  // The file ends with fewer sources than its header counts and nothing
+  // after them: it was cut inside the source table, and the sources and
+  // everything after them are lost.
+  if (at_end() && sources_read_ < sources_declared_)
+    FEHLERSAMMELN(frame::CUT_FILE_TEXT(std::to_string(sources_read_) + " of " + std::to_string(sources_declared_) +
+                                       " source table entries"));
   while (!at_end() && !BreakFlag) {
     if (begins(INHALT, "#Volume/Pan curves") || begins(INHALT, "Volume for Track") || begins(INHALT, "Markerlist"))
       break;

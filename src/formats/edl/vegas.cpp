@@ -49,6 +49,16 @@ namespace {
 
 const char* const kHeaderStart = "\"ID\";\"Track\";\"StartTime\";\"Length\";";
 
+// The column titles the reader takes its fields by, in their order: every
+// one of them up to CurveOut stands in the header row. The columns after
+// them (GainOut to Channels, which lists of older and newer versions hold
+// or lack) are passed over.
+const char* const kReadColumns[] = {"ID",          "Track",       "StartTime",  "Length",       "PlayRate",
+                                    "Locked",      "Normalized",  "StretchMethod", "Looped",    "OnRuler",
+                                    "MediaType",   "FileName",    "Stream",     "StreamStart",  "StreamLength",
+                                    "FadeTimeIn",  "FadeTimeOut", "SustainGain", "CurveIn",     "GainIn",
+                                    "CurveOut"};
+
 
 // The FileName field: the text between its double quotes, where a doubled
 // double quote stands for one; the rest of the field up to ";" is passed
@@ -231,20 +241,52 @@ std::string VEGAS_GAIN_FACTOR(const std::string& db) {
 
 namespace {
 
-// The header line; only its first 34 bytes are looked at. False after the
-// refusal is reported. A UTF-8 byte order mark in front of it is passed
-// over.
+// Why a header row that begins as a Vegas list's does not hold the
+// columns the reader takes ("" when it does): a row cut short (a list cut
+// inside its header) or a column in another place.
+std::string header_fault(const std::string& row) {
+  std::size_t at = 0;
+  std::string last;
+  for (std::size_t i = 0; i < std::size(kReadColumns); ++i) {
+    const std::string want = std::string("\"") + kReadColumns[i] + "\"";
+    if (at > row.size() || (at == row.size() && i > 0)) {
+      return "The header row ends after " + last + ": the columns from \"" + kReadColumns[i] +
+             "\" to \"CurveOut\" are missing, the list is cut.";
+    }
+    std::size_t end = row.find(';', at);
+    if (end == std::string::npos) end = row.size();
+    std::string title = row.substr(at, end - at);
+    const std::size_t first = title.find_first_not_of(" \t");
+    title = first == std::string::npos ? std::string() : title.substr(first, title.find_last_not_of(" \t") - first + 1);
+    if (title != want) {
+      // A row that ends inside the title it should hold is cut there.
+      if (end == row.size() && want.compare(0, title.size(), title) == 0)
+        return "The header row ends after " + last + ": the columns from " + want +
+               " to \"CurveOut\" are missing, the list is cut.";
+      return "Column " + std::to_string(i + 1) + " is " + title + " where " + want + " belongs.";
+    }
+    last = want;
+    at = end + 1;
+  }
+  return {};
+}
+
+// The header row: the four titles the list begins with, then the other
+// columns the reader takes, in their places. False after the refusal is
+// reported. A UTF-8 byte order mark in front of it is passed over.
 bool VEGAS_HEADER(ByteSource& s) {
   s.skip_bom();
-  std::string head;
-  uint64_t line = 0;
+  std::string row;
   for (int ch = s.get(); ch != -1 && ch != '\n' && ch != '\r'; ch = s.get()) {
-    if (head.size() < 34) head.push_back(static_cast<char>(ch));
-    if (++line > kMaxToken) s.stop_overlong();
+    if (row.size() >= kMaxToken) s.stop_overlong();
+    row.push_back(static_cast<char>(ch));
   }
-  if (head != kHeaderStart) {
+  std::string why;
+  if (row.compare(0, 34, kHeaderStart) != 0) why = "force Vegas EDL Header!";
+  else if (const std::string fault = header_fault(row); !fault.empty()) why = "force Vegas EDL Header!\r\n" + fault;
+  if (!why.empty()) {
     SET_IORESULT(0);
-    FEHLER(true, "force Vegas EDL Header!");
+    FEHLER(true, why);
     return false;
   }
   EDL_VERSION = "Vegas EDL";

@@ -713,3 +713,57 @@ TEST_F(Aes31Read, HugeNumbersInAnImportAreReadWithoutOverflow) {
 }
 
 }  // namespace
+
+namespace {
+
+// Entries the reader does not take as they stand (another edit or source
+// type than "(Cut) I", a destination track 0) are counted: one box for
+// each kind, with the number of entries and the first one, however many
+// there are; each entry is still read as a clip.
+TEST_F(Aes31Read, RepeatedEntryFaultsAreOneBoxOfEachKind) {
+  struct Case {
+    const char* name;
+    int n;                          // entries written
+    std::string type;               // in place of "(Cut)  I"
+    bool track_zero;
+    std::vector<std::string> said;  // the boxes, in order
+  };
+  const std::vector<Case> cases = {
+      {"plain cuts", 3, "(Cut)  I", false, {}},
+      {"one of another source type", 1, "(Cut)  T", false,
+       {"force line content! \r\n1 entry of another edit or source type than \"(Cut) I\" read as cuts: entry 1."}},
+      {"many fades", 2000, "(Fade)  I", false,
+       {"force line content! \r\n2000 entries of another edit or source type than \"(Cut) I\" read as cuts; the first "
+        "is entry 1."}},
+      {"another edit type", 5, "(Mix)  I", false,
+       {"force line content! \r\n5 entries of another edit or source type than \"(Cut) I\" read as cuts; the first is "
+        "entry 1."}},
+      {"track 0", 4, "(Cut)  I", true,
+       {"force line content at source track! \r\n4 entries with the destination track 0; the first is entry 1."}},
+      {"track 0 and another source type", 3, "(Cut)  T", true,
+       {"force line content! \r\n3 entries of another edit or source type than \"(Cut) I\" read as cuts; the first is "
+        "entry 1.",
+        "force line content at source track! \r\n3 entries with the destination track 0; the first is entry 1."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RESET_VARIABLEN();
+    testing_support::RecordingUi ui;
+    Adl a;
+    a.tracks = {"Dialog"};
+    a.sources = {Adl::source(1, "URL:file:///nonexistent/a.wav")};
+    for (int i = 1; i <= c.n; ++i) {
+      std::string e = Adl::event(i, 1, c.track_zero ? "0" : "1", "00.00.00.00/0000", "00.00.01.00/0000",
+                                 "00.00.02.00/0000");
+      e.replace(e.find("(Cut)  I"), 8, c.type);
+      a.events.push_back(e);
+    }
+    ASSERT_TRUE(load(a.text()));
+    std::vector<std::string> boxes;
+    for (const auto& b : ui.boxes) boxes.push_back(b.text);
+    EXPECT_EQ(boxes, c.said);
+    EXPECT_EQ(CLIPANZAHL, c.n);
+  }
+}
+
+}  // namespace

@@ -361,4 +361,37 @@ TEST_F(SampRead, CutAtEveryByte) {
   EXPECT_EQ(clips(track(1)).size(), 1u);
 }
 
+// The header counts the source table's entries: a file that ends before
+// the table holds them all (a list cut in its source table) loads what it
+// holds and says once that it ends early; a whole table says nothing.
+TEST_F(SampRead, ASourceTableCutShortIsTold) {
+  const std::string table = "Source Table Entries: 3\r\n" + SampSource(1, "/nonexistent/a.wav") +
+                            SampSource(2, "/nonexistent/b.wav") + SampSource(3, "/nonexistent/c.wav");
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* said;  // the message, "" for none
+  };
+  const std::size_t second = table.find(SampSource(2, "/nonexistent/b.wav"));
+  const std::vector<Case> cases = {
+      {"whole", SampHeader() + table + "\r\n" + SampTrack(1, "A"), ""},
+      {"no entry", SampHeader() + table.substr(0, table.find("\r\n") + 2),
+       "Loading: the file ends early (0 of 3 source table entries); what followed there is lost"},
+      {"one entry", SampHeader() + table.substr(0, second),
+       "Loading: the file ends early (1 of 3 source table entries); what followed there is lost"},
+      {"inside the second", SampHeader() + table.substr(0, second + 5),
+       "Loading: the file ends early (2 of 3 source table entries); what followed there is lost"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RESET_VARIABLEN();
+    LOGMESSAGES.clear();
+    ASSERT_TRUE(load(c.text));
+    std::vector<std::string> ends;
+    for (const auto& l : LOGMESSAGES)
+      if (l.find("ends early") != std::string::npos) ends.push_back(l);
+    EXPECT_EQ(ends, *c.said ? std::vector<std::string>{c.said} : std::vector<std::string>{});
+  }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 // rates made by sox.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -122,7 +123,8 @@ TEST_F(Vegas, HeaderCheck) {
     bool ok;
   };
   const Case cases[] = {
-      {"\"ID\";\"Track\";\"StartTime\";\"Length\";whatever follows", true},
+      // The columns after the first four are read by their places too.
+      {"\"ID\";\"Track\";\"StartTime\";\"Length\";whatever follows", false},
       {kHeader, true},
       {"ID;Track;StartTime;Length;\"PlayRate\";\"Locked\"", false},
       {"\"ID\"; \"Track\"; \"StartTime\"; \"Length\";", false},
@@ -133,6 +135,67 @@ TEST_F(Vegas, HeaderCheck) {
     SAMPLERATE = 48000;
     EXPECT_EQ(read(k.head + "\r\n"), k.ok) << k.head;
     EXPECT_EQ(ANFANGTRACKZEIGER, nullptr);
+  }
+}
+
+// A header row is taken only whole: every column the reader takes by its
+// place stands there in its order. A list cut inside its header row (as a
+// copy that broke off) is refused with the box, which says where it ends,
+// and the loaded session stays as it was; the columns after CurveOut may be
+// missing (lists of other versions), and blanks may follow a ";".
+TEST_F(Vegas, HeaderRowIsTakenOnlyWhole) {
+  const std::string row =
+      "1; 0; 1000.0000; 500.0000; 1.0000; FALSE; FALSE; 0; FALSE; FALSE; AUDIO; \"/x/a.wav\"; 0; 0.0000; "
+      "500.0000; 0.0000; 0.0000; 1.000000; 1; 0; 1; 0; 0; -1; 1; 1; 0.000000; FALSE; 0; 0\r\n";
+  const std::size_t curve_out = kHeader.find("\"GainOut\"");
+  struct Case {
+    const char* name;
+    std::string text;
+    int clips;          // -1: refused
+    std::string words;  // the box after "force Vegas EDL Header!\r\n"
+  };
+  const std::string cut_after_length = "The header row ends after \"Length\": the columns from \"PlayRate\" to "
+                                       "\"CurveOut\" are missing, the list is cut.";
+  const std::vector<Case> cases = {
+      {"whole", kHeader + "\r\n" + row, 1, ""},
+      {"whole without rows or a line end", kHeader, 0, ""},
+      {"up to CurveOut", kHeader.substr(0, curve_out - 1) + "\r\n" + row, 1, ""},
+      {"blanks after the semicolons", [&] {
+         std::string h = kHeader;
+         for (std::size_t at = h.find(';', 40); at != std::string::npos; at = h.find(';', at + 2)) h.insert(at + 1, " ");
+         return h + "\r\n" + row;
+       }(),
+       1, ""},
+      {"cut after Length", kHeader.substr(0, 34), -1, cut_after_length},
+      {"cut after Length, a line end", kHeader.substr(0, 34) + "\r\n", -1, cut_after_length},
+      {"cut inside PlayRate", kHeader.substr(0, 39), -1, cut_after_length},
+      {"cut after MediaType", kHeader.substr(0, kHeader.find("\"FileName\"")), -1,
+       "The header row ends after \"MediaType\": the columns from \"FileName\" to \"CurveOut\" are missing, the list "
+       "is cut."},
+      {"a column in another place", [&] {
+         std::string h = kHeader;
+         h.replace(h.find("\"Locked\""), 8, "\"Muted\"");
+         return h + "\r\n" + row;
+       }(),
+       -1, "Column 6 is \"Muted\" where \"Locked\" belongs."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EDL_IS_LOADED = 0;
+    ui.boxes.clear();
+    ui.open_files = {std::vector<std::string>{dir.write("list.txt", c.text)}};
+    ui.rate_answers = {std::make_pair(48000, 25)};
+    const int before = static_cast<int>(clips().size());
+    const frame::Outcome o = edl::LOAD_VEGAS("");
+    EXPECT_EQ(o, c.clips < 0 ? frame::Outcome::Failed : frame::Outcome::Done);
+    // A refused list leaves the session as it was.
+    EXPECT_EQ(static_cast<int>(clips().size()), c.clips < 0 ? before : c.clips);
+    if (c.clips < 0) {
+      ASSERT_EQ(ui.boxes.size(), 1u);
+      EXPECT_EQ(ui.boxes[0].text, "force Vegas EDL Header!\r\n" + c.words + "\r\nIO-Error Nr 0");
+    } else {
+      EXPECT_TRUE(ui.boxes.empty());
+    }
   }
 }
 
