@@ -133,6 +133,13 @@ bool XmlReader::run() {
   XML_CHECK_EVENTS();
   count_picture_events();
   SELECTED_TRACKS = TRACKANZAHL;
+  // Tags damaged in their names or structure are passed over like the
+  // elements the reader does not want: what they held is lost, and said
+  // once.
+  if (s_.damaged() > 0)
+    FEHLERSAMMELN("Loading: " + std::to_string(s_.damaged()) +
+                  " damaged tag(s) passed over, what they held is lost; the first at byte " +
+                  std::to_string(s_.first_damaged_at()) + ": " + s_.first_damaged());
   return true;
 }
 

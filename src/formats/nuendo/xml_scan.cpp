@@ -23,6 +23,69 @@ constexpr uint64_t kPumpStep = 256 * 1024;
 
 // ---- tags ------------------------------------------------------------------------
 
+namespace {
+
+bool name_byte(char ch) {
+  const auto u = static_cast<unsigned char>(ch);
+  return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == ':' ||
+         u == '.' || u == '-' || u >= 0x80;
+}
+
+// The end of the name from at on (at when there is none).
+std::size_t name_end(std::string_view t, std::size_t at) {
+  while (at < t.size() && name_byte(t[at])) ++at;
+  return at;
+}
+
+}  // namespace
+
+bool TAG_DAMAGED(std::string_view text) {
+  const std::size_t lt = text.find('<');
+  if (lt == std::string_view::npos) return true;
+  for (std::size_t k = 0; k < lt; ++k) {
+    const auto u = static_cast<unsigned char>(text[k]);
+    if (u < 0x20 || u == 0x7F) return true;
+  }
+  const std::string_view t = text.substr(lt);
+  if (t.size() < 3 || t.back() != '>') return true;
+  if (t[1] == '?' || t[1] == '!') return false;
+  std::size_t i = t[1] == '/' ? 2 : 1;
+  const bool closing = i == 2;
+  std::size_t end = name_end(t, i);
+  if (end == i) return true;
+  const std::string_view element = t.substr(i, end - i);
+  const bool number = element == "int" || element == "float";
+  i = end;
+  for (;;) {
+    const std::size_t before = i;
+    while (i < t.size() && t[i] == ' ') ++i;
+    if (i + 1 == t.size()) return false;  // the ">"
+    if (!closing && t[i] == '/') return i + 2 != t.size();
+    if (closing || i == before) return true;  // an attribute follows a blank
+    end = name_end(t, i);
+    if (end == i || end >= t.size() || t[end] != '=' || end + 1 >= t.size() || t[end + 1] != '"') return true;
+    const std::string_view attr = t.substr(i, end - i);
+    const std::size_t value = end + 2;
+    const std::size_t close = t.find('"', value);
+    if (close == std::string_view::npos) return true;
+    // A class is a name of words ("External Routing"); an ID, and the
+    // value of a number element, a number (one written as "nan" or "inf"
+    // is read and told as one). Other values may hold any byte.
+    const std::string_view v = t.substr(value, close - value);
+    if (attr == "class") {
+      for (char ch : v)
+        if (ch != ' ' && !name_byte(ch)) return true;
+    } else if (attr == "ID") {
+      for (char ch : v)
+        if (ch < '0' || ch > '9') return true;
+    } else if (number && attr == "value") {
+      for (char ch : v)
+        if (ch != ' ' && ch != '+' && !name_byte(ch)) return true;
+    }
+    i = close + 1;
+  }
+}
+
 std::string_view Tag::element() const {
   std::string_view t(text_);
   if (t.empty()) return {};
@@ -274,7 +337,7 @@ Tag Scanner::read_tag() {
       if (i == most || kStops.kind[static_cast<uint8_t>(v[i])] == kLeftOut) break;
       if (v[i] == '>' && !in_value) {
         src_.advance(i + 1);
-        return Tag(std::string(v.substr(0, i + 1)));
+        return noted(Tag(std::string(v.substr(0, i + 1))), tag_start_);
       }
       in_value = in_value ? false : i > 0 && v[i - 1] == '=';
       ++i;
@@ -306,7 +369,7 @@ Tag Scanner::read_tag() {
         text += c;
         if (text.size() > model::kMaxToken) src_.stop_overlong();
         src_.advance(i);
-        return Tag(std::move(text));
+        return noted(Tag(std::move(text)), tag_start_);
       }
       if (text.size() > model::kMaxToken) src_.stop_overlong();
     }
@@ -315,6 +378,19 @@ Tag Scanner::read_tag() {
   // The input ended inside the tag.
   end_ = true;
   return {};
+}
+
+Tag Scanner::noted(Tag tag, uint64_t start) {
+  if (start >= checked_to_) {
+    checked_to_ = src_.pos();
+    if (TAG_DAMAGED(tag.text()) && damaged_++ == 0) {
+      first_damaged_at_ = start;
+      first_damaged_ = tag.text().substr(0, 60);
+      for (char& ch : first_damaged_)
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = '?';
+    }
+  }
+  return tag;
 }
 
 bool Scanner::seek(uint64_t pos) {

@@ -69,6 +69,16 @@ class Pattern {
   std::vector<Attr> attrs_;
 };
 
+// Whether a tag's text is damaged so that the reader cannot take it as it
+// stands: no "<" in it, a control byte in the text before it, or an
+// element name, an attribute name or a class that holds a byte no name
+// holds (a class may hold blanks between its words), an ID or the value
+// of a number element (int, float) that is no number, or an attribute
+// without its quoted value. Declarations,
+// comments and processing instructions are never damaged; a value other
+// than the class may hold any byte.
+bool TAG_DAMAGED(std::string_view text);
+
 // Decodes "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" and numeric
 // references (as UTF-8); anything else stays as it stands.
 std::string DECODE_XML(std::string_view text);
@@ -125,6 +135,13 @@ class Scanner {
   // document). Leaves the position somewhere: seek before reading on.
   bool occurs_from(std::string_view text, uint64_t from);
 
+  // The damaged tags (TAG_DAMAGED) read, each counted once however often
+  // the reader reads its part of the document again; the first one's
+  // offset and its beginning.
+  int64_t damaged() const { return damaged_; }
+  uint64_t first_damaged_at() const { return first_damaged_at_; }
+  const std::string& first_damaged() const { return first_damaged_; }
+
   bool at_end() const { return end_; }
   uint64_t size() const { return src_.size(); }
   uint64_t pos() const { return src_.pos(); }
@@ -141,6 +158,8 @@ class Scanner {
 
   // The tag just read, starting at offset at, against the watched stack.
   void hold_against_stack(const Tag& read, uint64_t at);
+  // The tag read from start on, its damage counted (see damaged()).
+  Tag noted(Tag tag, uint64_t start);
 
   model::ByteSource& src_;
   bool end_ = false;
@@ -152,6 +171,10 @@ class Scanner {
     std::vector<std::string> open;
     uint64_t held_to = 0;  // tags starting before this were held already
   } balance_;
+  int64_t damaged_ = 0;
+  uint64_t checked_to_ = 0;  // the tags before this offset are counted already
+  uint64_t first_damaged_at_ = 0;
+  std::string first_damaged_;
 };
 
 }  // namespace nuendo

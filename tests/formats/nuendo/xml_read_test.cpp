@@ -243,6 +243,63 @@ TEST_F(NuendoRead, RefusalSaysWhyAndWhichElement) {
 
 // ---- head and setup ----------------------------------------------------------------
 
+// A document with a byte no tag of its kind holds (set to 0x7F, as on a
+// damaged copy) in an element's name, its class, an attribute's name, an
+// ID or a number: the reader passes over what it cannot read and says once
+// how many such tags there are and where the first is. A byte in a text
+// value is read as it stands and says nothing. (An element left open by a
+// damaged name refuses the whole document.)
+TEST_F(NuendoRead, DamagedTagsAreToldOnceWithACount) {
+  const std::string whole = ReadFile(std::string(QV_NUENDO_GOLDEN_DIR) + "/media_files.xml");
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::size_t>> hits;  // in the n-th occurrence of text, its k-th byte
+    int damaged;                                            // tags told, 0: no word
+  };
+  auto at = [](const std::string& text, int n, std::size_t k) { return std::make_pair(text + "#" + std::to_string(n), k); };
+  const std::vector<Case> cases = {
+      {"whole", {}, 0},
+      {"a class", {at("<obj class=\"MAudioEvent\"", 1, 14)}, 1},
+      {"an element name", {at("<float name=\"Length\"", 2, 2)}, 1},
+      {"an attribute name", {at("<float name=\"Start\"", 3, 8)}, 1},
+      {"a number", {at("<float name=\"Start\" value=\" 2.0", 1, 29)}, 1},
+      {"an ID", {at("<obj name=\"AudioClip\" ID=\"1000", 4, 26)}, 1},
+      {"four places", {at("<obj class=\"MAudioEvent\"", 1, 14), at("<float name=\"Length\"", 2, 2),
+                       at("<float name=\"Start\"", 3, 8), at("<obj name=\"AudioClip\" ID=\"1000", 4, 26)}, 4},
+      {"a text value", {at("<string name=\"Description\" value=\"plain", 1, 36)}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string doc = whole;
+    std::size_t first = std::string::npos;
+    for (const auto& [key, k] : c.hits) {
+      const std::string text = key.substr(0, key.rfind('#'));
+      const int n = std::stoi(key.substr(key.rfind('#') + 1));
+      std::size_t pos = std::string::npos;
+      for (int i = 0; i < n; ++i) pos = doc.find(text, pos == std::string::npos ? 0 : pos + 1);
+      ASSERT_NE(pos, std::string::npos) << key;
+      doc[pos + k] = '\x7F';
+      first = std::min(first, doc.rfind('<', pos + k));
+    }
+    RESET_VARIABLEN();
+    LOGMESSAGES.clear();
+    ASSERT_TRUE(READ_NUENDO_XML(doc));
+    std::vector<std::string> told;
+    for (const std::string& m : LOGMESSAGES)
+      if (m.find("damaged tag") != std::string::npos) told.push_back(m);
+    if (c.damaged == 0) {
+      EXPECT_TRUE(told.empty());
+      continue;
+    }
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].rfind("Loading: " + std::to_string(c.damaged) + " damaged tag(s) passed over, what they held is "
+                            "lost; the first at byte " + std::to_string(first) + ": <",
+                            0),
+              0u)
+        << told[0];
+  }
+}
+
 TEST_F(NuendoRead, NoTracklistIsRefused) {
   EXPECT_FALSE(READ_NUENDO_XML("<?xml version=\"1.0\"?>\r\n<root>\r\n</root>\r\n"));
   ASSERT_EQ(ui.boxes.size(), 1u);
