@@ -69,6 +69,9 @@ struct Reader {
   // checked): a reader that takes a sound clip for picture loses it before
   // any writer runs.
   int sound_clips = 0;
+  // Options of the program (settings keys) for every load and save of the
+  // cells of this source.
+  std::vector<std::string> sets = {};
 };
 
 std::string build_vip(const std::string& media);
@@ -98,9 +101,11 @@ const Reader kReaders[] = {
     {"pt5", "pt5", "", "pt5", nullptr},
     {"nuendo", "nuendo", "nuendo_tracks.xml", "", nullptr},
     // Sound in picture files (.mp4 and .mov with picture and sound, made by
-    // ffmpeg): one file serves a picture clip and a sound clip.
+    // ffmpeg): one file serves a picture clip and a sound clip. (With "set
+    // dummy audioclip to cut point", on by default, a CMX picture edit gives
+    // a sound clip at its cut point instead.)
     {"vegas_av", "vegas", "vegas_av.txt", "", nullptr, false, "", false, 3},
-    {"cmx_av", "cmx", "cmx_av.edl", "", nullptr, false, "", false, 3},
+    {"cmx_av", "cmx", "cmx_av.edl", "", nullptr, false, "", false, 3, {"cmx_set_audioclip=0"}},
     // Clips of many channels: a "1~6" clip on a 6-channel .mov, a stereo
     // .mp4 and .wav, a mono AIFF.
     {"aes31_av", "aes31", "aes31_av.adl", "", nullptr, false, "", false, 4},
@@ -214,6 +219,8 @@ const Carries kCarries[] = {
     {"cmx", kClips, 1920, "a CMX list times its edits in whole frames (1920 samples at 48000 Hz and 25 fps, the rates "
                           "of every source): a clip off the frame grid starts and ends on the frame before"},
     {"cmx", kFades, 1920, "a CMX dissolve lasts whole frames: a fade is cut to whole frames"},
+    {"cmx", kExtra, 0, "a CMX list carries picture clips as edits on \"V\", which read back as sound clips at their "
+                       "cut points (\"set dummy audioclip to cut point\", on by default): on the picture track only"},
     {"vegas", kMarkers, 0, "a Vegas EDL has no markers"},
     {"vegas", kAutomation, 0, "a Vegas EDL has no automation"},
     {"vegas", kTrackName, 0, "a Vegas EDL numbers its tracks"},
@@ -329,6 +336,7 @@ struct Voice {
   int clip = 0;      // the source clip it belongs to (its index)
   std::string track, name, gain;
   int32_t fadein = 0, fadeout = 0;
+  bool picture_track = false;  // on a track of picture (a CMX list's "V")
   // A clip of a Pro Tools multichannel track of mono files: the file the
   // group's channels are combined into ("_Cmb" after the head clip's file)
   // and this channel's place in it.
@@ -423,7 +431,9 @@ Snapshot take_session() {
     int32_t on_track = 0;
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) ++on_track;
     s.track_list.push_back(t->TYP + " \"" + t->NAME + "\" " + t->FORMAT + " " + std::to_string(on_track) + " clips");
-    if (t->TYP == "MARKER" || t->TYP == "VIDEO") continue;  // markers compare as markers; no picture
+    // Markers compare as markers; picture clips not at all. The sound clips
+    // a CMX list gives its picture cuts lie on its picture track.
+    if (t->TYP == "MARKER") continue;
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
       if (c->TYP == "REGION" || c->TYP == "VIDEO") continue;
       const int clip = s.clips++;
@@ -450,6 +460,7 @@ Snapshot take_session() {
         v.channel = ch;
         v.clip = clip;
         v.track = t->NAME;
+        v.picture_track = t->TYP == "VIDEO";
         v.name = c->NAME;
         v.gain = gain_text(c->GAIN);
         v.fadein = c->FADEIN;
@@ -508,9 +519,11 @@ Snapshot run(const std::vector<std::string>& args) {
 // clips of the placeholder file (a reader takes them for clips).
 // A CMX list names its media on "SOURCE FILE:" lines, as picture editors
 // write them; the reader takes them with these options.
-std::vector<std::string> load_args(const std::string& format, const std::string& file, bool defaults = false) {
+std::vector<std::string> load_args(const std::string& format, const std::string& file, bool defaults = false,
+                                   const std::vector<std::string>& sets = {}) {
   std::vector<std::string> a = {format, file, "--answer", "yes"};
   if (!defaults) a.insert(a.end(), {"--set", "autofade=0", "--set", "markertoclip=0"});
+  for (const std::string& s : sets) a.insert(a.end(), {"--set", s});
   if (format == "cmx")
     for (const char* s : {"cmx_set_useSourcetable=1", "cmx_useClipnamesAsFilenames=0"}) {
       a.push_back("--set");
@@ -520,8 +533,9 @@ std::vector<std::string> load_args(const std::string& format, const std::string&
 }
 
 std::vector<std::string> save_args(const std::string& format, const std::string& file, const Writer& w,
-                                   const std::string& out, bool defaults = false) {
-  std::vector<std::string> a = load_args(format, file, defaults);
+                                   const std::string& out, bool defaults = false,
+                                   const std::vector<std::string>& sets = {}) {
+  std::vector<std::string> a = load_args(format, file, defaults, sets);
   for (const auto& s : w.sets) {
     a.push_back("--set");
     a.push_back(s);
@@ -591,7 +605,7 @@ class Sources {
       const std::string made_from = source(*from);
       const std::string out = dir_.path() + "/made_" + r.id + "/session" + w.ext;
       fs::create_directories(fs::path(out).parent_path());
-      Snapshot s = run(save_args(from->format, made_from, w, out));
+      Snapshot s = run(save_args(from->format, made_from, w, out, false, from->sets));
       path = s.status == 0 ? written_file(s, out) : std::string();
     }
     made_[r.id] = path;
@@ -886,8 +900,13 @@ Outcome compare(const Snapshot& before, const Snapshot& after, const std::string
     return track_names != nullptr && track_names->limit > 0 && is.size() > was.size() && is.compare(0, was.size(), was) == 0 &&
            is.find_first_not_of("0123456789", was.size()) == std::string::npos;
   };
+  // A voice is found on a track of sound before one of picture: a CMX
+  // picture edit of a file with sound reads back as a sound clip of it.
   std::multimap<std::string, const Voice*> found;
-  for (const Voice& v : after.voices) found.emplace(v.key(), &v);
+  for (const bool picture : {false, true})
+    for (const Voice& v : after.voices)
+      if (v.picture_track == picture) found.emplace(v.key(), &v);
+  const bool cut_points = carries(writer, kExtra) != nullptr;
   std::vector<int> missing(static_cast<std::size_t>(before.clips), 0), differs(static_cast<std::size_t>(before.clips), 0);
   // Where the format times clips on a grid, a voice is looked for where
   // the grid puts it.
@@ -903,6 +922,8 @@ Outcome compare(const Snapshot& before, const Snapshot& after, const std::string
     v.fadein -= static_cast<int32_t>(v.fadein % fade_step);
     v.fadeout -= static_cast<int32_t>(v.fadeout % fade_step);
   }
+  // The voices of sound tracks look first, as they are found first.
+  std::stable_partition(wanted.begin(), wanted.end(), [](const Voice& v) { return !v.picture_track; });
   // The Nuendo XML save combines the mono files of a Pro Tools
   // multichannel track into one file of as many channels (answered Yes).
   const bool combines = writer.rfind("nuendo", 0) == 0;
@@ -934,7 +955,8 @@ Outcome compare(const Snapshot& before, const Snapshot& after, const std::string
     if (names && want != got && !(v.name.empty() && got == expected_name(writer, v.file))) differ(kName, "name", v.name, w.name);
     if (tracks && !same_track(v.track, w.track)) differ(kTrackName, "track", v.track, w.track);
   }
-  for (const auto& [key, v] : found) o.diffs.push_back({kExtra, "voice " + key + " on \"" + v->track + "\" made"});
+  for (const auto& [key, v] : found)
+    if (!(cut_points && v->picture_track)) o.diffs.push_back({kExtra, "voice " + key + " on \"" + v->track + "\" made"});
   // No format carries a clip that ends at or before its start: a trip that
   // makes one has cut a clip to nothing.
   const bool had_no_length =
@@ -1015,7 +1037,7 @@ TEST_P(Translation, KeepsWhatTheFormatCarries) {
   const std::string source = src.source(r);
   ASSERT_FALSE(source.empty()) << "the " << r.id << " source could not be made";
 
-  const Snapshot before = run(load_args(r.format, source));
+  const Snapshot before = run(load_args(r.format, source, false, r.sets));
   ASSERT_EQ(before.status, 0) << before.err;
   ASSERT_GT(before.clips, 0) << "the source loads no clip";
   if (r.sound_clips > 0) {
@@ -1027,7 +1049,7 @@ TEST_P(Translation, KeepsWhatTheFormatCarries) {
   Outcome o;
   o.clips = before.clips;
   const std::string out1 = dir + "/first" + w.ext;
-  const Snapshot saved = run(save_args(r.format, source, w, out1));
+  const Snapshot saved = run(save_args(r.format, source, w, out1, false, r.sets));
   const std::string file1 = written_file(saved, out1);
   // With offline media a save may leave clips out, or refuse, once it has
   // said so in a box that names the offline media.
@@ -1039,7 +1061,7 @@ TEST_P(Translation, KeepsWhatTheFormatCarries) {
   } else if (saved.status != 0 || !fs::exists(file1)) {
     diffs.push_back({kSave, "the save failed: " + saved.err});
   } else {
-    const Snapshot after = run(load_args(w.reads_as, file1));
+    const Snapshot after = run(load_args(w.reads_as, file1, false, r.sets));
     if (after.status != 0) {
       diffs.push_back({kReload, "the saved file does not load: " + after.err});
     } else {
@@ -1055,9 +1077,9 @@ TEST_P(Translation, KeepsWhatTheFormatCarries) {
       const std::string dir2 = dir + "/second";
       fs::create_directories(dir2);
       const std::string out2 = dir2 + "/second" + w.ext;
-      const Snapshot saved2 = run(save_args(w.reads_as, file1, w, out2));
+      const Snapshot saved2 = run(save_args(w.reads_as, file1, w, out2, false, r.sets));
       const std::string file2 = written_file(saved2, out2);
-      const Snapshot again = saved2.status == 0 && fs::exists(file2) ? run(load_args(w.reads_as, file2)) : failed_run();
+      const Snapshot again = saved2.status == 0 && fs::exists(file2) ? run(load_args(w.reads_as, file2, false, r.sets)) : failed_run();
       if (again.status != 0) {
         diffs.push_back({kSecondTrip, "the second trip failed: " + saved2.err + again.err});
       } else {
@@ -1157,7 +1179,7 @@ TEST_P(DefaultOptions, TripsGiveTheFirstTripsSession) {
   // The source as the default options load it, once per source.
   static std::map<std::string, Snapshot> loads;
   auto found = loads.find(r.id);
-  if (found == loads.end()) found = loads.emplace(r.id, run(load_args(r.format, source, true))).first;
+  if (found == loads.end()) found = loads.emplace(r.id, run(load_args(r.format, source, true, r.sets))).first;
   const Snapshot& loaded = found->second;
   ASSERT_EQ(loaded.status, 0) << loaded.err;
   std::string format = r.format, file = source;
@@ -1166,11 +1188,11 @@ TEST_P(DefaultOptions, TripsGiveTheFirstTripsSession) {
     const std::string folder = dir + "/trip" + std::to_string(trip);
     fs::create_directories(folder);
     const std::string out = folder + "/trip" + std::to_string(trip) + w.ext;
-    const Snapshot saved = run(save_args(format, file, w, out, true));
+    const Snapshot saved = run(save_args(format, file, w, out, true, r.sets));
     file = written_file(saved, out);
     ASSERT_TRUE(saved.status == 0 && fs::exists(file)) << "trip " << trip << ": the save failed: " << saved.err;
     format = w.reads_as;
-    trips.push_back(run(load_args(format, file, true)));
+    trips.push_back(run(load_args(format, file, true, r.sets)));
     ASSERT_EQ(trips.back().status, 0) << "trip " << trip << ": the saved file does not load: " << trips.back().err;
   }
   for (const std::string& m : moved_against_their_files(loaded, trips[0]))

@@ -3,7 +3,10 @@
 // distinct channel string, dissolve and wipe pairs turned into fades and
 // crossfades, comment lines into clip names, files and gains, gain lines
 // into volume points, video edits into cycle markers; every reel is
-// registered as a media file.
+// registered as a media file. With "set dummy audioclip to cut point" a
+// video edit is a sound clip at its cut point: of its reel's file where that
+// is there and has sound, else of the placeholder (its reel is then not
+// registered); without it a picture clip.
 //
 // Globals written: EDL_VERSION, SOURCEEDLNAME, INHALT, QUELLDATEINAME,
 // QUELLPFAD, SAMPLERATE and FRAMERATE (asked), IMPORT, IMPORT_SAMPLERATE,
@@ -45,6 +48,7 @@
 #include "model/konstanten.h"
 #include "model/lesen.h"
 #include "model/listen.h"
+#include "model/media_header.h"
 #include "model/media_files.h"
 #include "model/messages.h"
 #include "model/numbers.h"
@@ -166,6 +170,7 @@ class CmxBody {
   void comment_block();
   void AUTOMATIONSDATEN();
   void media();
+  bool sounds(const std::string& path, int64_t id);
   void video_edit();
   void take_out_of_track();
   TRACKZEIGER track_for(const std::string& channel);
@@ -189,6 +194,9 @@ class CmxBody {
 
   bool tracks_indexed_ = false;
   std::unordered_map<std::string, TRACKZEIGER> tracks_;
+  // Whether the file of a path no edit registered holds sound, as looked
+  // at once for the picture edits that name it.
+  std::unordered_map<std::string, bool> sounds_;
 
   // The first and the last marker of each position, made at the first
   // marker out of order when the list is in order then (the list changes
@@ -364,7 +372,9 @@ void CmxBody::edit() {
   c->PFAD = reel1_;
   channel_ = t_.field();
   // The channel says the clip's kind: picture on "V", sound on the others.
-  c->TYP = channel_ == "V" ? "VIDEO" : "AUDIO";
+  // With "set dummy audioclip to cut point" a picture edit gives a sound
+  // clip at its cut point instead (see media()).
+  c->TYP = channel_ == "V" && !CMX_SET_AUDIOCLIP ? "VIDEO" : "AUDIO";
   const std::size_t p = t_.pos();
   transition_ = t_.field();
   d_ = 0;
@@ -732,15 +742,19 @@ void CmxBody::media() {
   if (c->PFAD.find('/') == std::string::npos) c->PFAD = "_/" + c->PFAD;
   uint8_t multichannel = 0;
   int64_t id = 0;
-  if (!CMX_SET_ORIGIN_AUDIO) {
+  if (CMX_SET_ORIGIN_AUDIO && CMX_SET_USESOURCETABLE && PMX_SOURCE_SUCHEN) {
+    // The id the Pyramix table gave the reel's file.
+    const int64_t reel = STRTOVAL(reel1_);
+    id = reel < 0 || reel >= std::numeric_limits<int32_t>::max() ? 0 : reel + 1;
+  }
+  // The sound clip at a picture cut plays the reel's sound where its file
+  // is there and has sound, else the placeholder: every writer writes it.
+  const bool cut_point = channel_ == "V" && CMX_SET_AUDIOCLIP;
+  if (!CMX_SET_ORIGIN_AUDIO || (cut_point && !sounds(c->PFAD, id))) {
     std::string path = DUMMYST;
+    id = 0;
     PROOF_EXIST(ANFANG_DATEI_ZEIGER, path, id, multichannel, AUDIO_OFFSET, c->RECIN, c->RECOUT, "AUDIO", 0);
   } else {
-    if (CMX_SET_USESOURCETABLE && PMX_SOURCE_SUCHEN) {
-      // The id the Pyramix table gave the reel's file.
-      const int64_t reel = STRTOVAL(reel1_);
-      id = reel < 0 || reel >= std::numeric_limits<int32_t>::max() ? 0 : reel + 1;
-    }
     // The path holds a "/" (above), so the lookup leaves it as it is.
     PROOF_EXIST(ANFANG_DATEI_ZEIGER, c->PFAD, id, multichannel, AUDIO_OFFSET, c->RECIN, c->RECOUT, "AUDIO", 0);
   }
@@ -783,6 +797,25 @@ void CmxBody::media() {
   // clip or leave a clip of no length. The source follows the record
   // length (the note above tells the user), on a video dissolve as well.
   if (record != source && record >= 0) c->RECOUT = clamp_time(static_cast<__int128>(c->RECIN) + record);
+}
+
+// Whether the reel's file (as the registry would find it: by path, or by
+// the id a Pyramix table gave it) is there and holds sound. A file not
+// registered yet is looked at without registering it, so a picture edit
+// whose reel is missing leaves no offline file behind.
+bool CmxBody::sounds(const std::string& path, int64_t id) {
+  const std::string exchanged = EXCHANGE_PATH(path);
+  const int64_t key = id != 0 && IMPORT != 0 ? id + PREIMPORT_AUDIODATEIANZAHL : id;
+  if (const AUDIOZEIGER f = FIND_FILE(ANFANG_DATEI_ZEIGER, exchanged, key, "AUDIO"); f != nullptr)
+    return f->OFFLINE == 0 && f->CHANNELS > 0;
+  const auto [it, first] = sounds_.try_emplace(exchanged, false);
+  if (first) {
+    audioliste probe;
+    const FormatCountsKept counts;
+    READ_FILE_PROPERTIES(exchanged, probe);
+    it->second = probe.OFFLINE == 0 && probe.CHANNELS > 0;
+  }
+  return it->second;
 }
 
 TRACKZEIGER CmxBody::track_for(const std::string& channel) {

@@ -82,10 +82,24 @@ bool CHANNEL_FORMAT(uint16_t format_code, std::string& text, int32_t& channels_m
   return false;
 }
 
+namespace {
+
+// A picture track that holds sound clips (the clips a CMX list gives its
+// picture cuts): written as an audio track, its picture clips left out.
+bool picture_track_of_sound(TRACKZEIGER t) {
+  if (t->TYP != "VIDEO") return false;
+  for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT)
+    if (c->TYP != "VIDEO" && c->TYP != "REGION") return true;
+  return false;
+}
+
+}  // namespace
+
 void GETTRACKINFO(TRACKZEIGER t, uint16_t& type_code, uint16_t& format_code, int32_t& channels_minus_1) {
   type_code = 0;
   for (const TypeRow& r : kTypes)
     if (r.code != 11 && t->TYP == r.text) type_code = static_cast<uint16_t>(r.code);
+  if (picture_track_of_sound(t)) type_code = 0;
   format_code = 0;
   channels_minus_1 = 0;
   for (const FormatRow& r : kFormats) {
@@ -97,7 +111,7 @@ void GETTRACKINFO(TRACKZEIGER t, uint16_t& type_code, uint16_t& format_code, int
 }
 
 bool IS_WRITTEN_TRACK(TRACKZEIGER t) {
-  return t->SELECTED != 0 && (t->TYP == "AUDIO" || t->TYP.empty());
+  return t->SELECTED != 0 && (t->TYP == "AUDIO" || t->TYP.empty() || picture_track_of_sound(t));
 }
 
 namespace {

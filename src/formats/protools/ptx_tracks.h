@@ -53,7 +53,8 @@ struct TrackGroup {
 };
 
 // Whether a track is written when the walk reaches it as a group head:
-// selected, and "AUDIO" (an empty TYP counts as "AUDIO").
+// selected, and "AUDIO" (an empty TYP counts as "AUDIO"), or a "VIDEO"
+// track that holds sound clips, written as an audio track.
 bool IS_WRITTEN_TRACK(model::TRACKZEIGER t);
 
 // The track walk of the writer: the written tracks in list order with

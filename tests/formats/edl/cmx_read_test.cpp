@@ -910,8 +910,9 @@ TEST_F(Cmx, ListSavedAsAes31LoadsBackWithTheSameClips) {
              fadeout == o.fadeout;
     }
   };
-  // The sound clips: the list's picture events (channel "V") are picture
-  // clips, which an AES31 list has no place for.
+  // The sound clips (the list's picture events give sound clips at their
+  // cut points with "set dummy audioclip to cut point"; a picture clip has
+  // no place in an AES31 list).
   auto collect = [] {
     std::vector<Clip> v;
     for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)

@@ -125,8 +125,10 @@ TEST_P(DumpGolden, MatchesTheGoldenFile) {
 
   const testing_support::DumpRun run = testing_support::dump(args);
   ASSERT_EQ(run.status, 0) << run.err;
-  std::string text =
-      replace_all(c.output ? testing_support::ReadFile(dir.file(c.output)) : run.out, dir.path(), "<DIR>");
+  // The placeholder file lies in the build's support folder.
+  std::string text = replace_all(
+      replace_all(c.output ? testing_support::ReadFile(dir.file(c.output)) : run.out, dir.path(), "<DIR>"),
+      QV_SUPPORT_DIR, "<SUPPORT>");
   ASSERT_FALSE(text.empty());
   if (c.output == nullptr) {
     // The session line also shows globals that no reset clears (other
