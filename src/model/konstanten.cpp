@@ -147,6 +147,7 @@ char SAMPLERATE_INDICATOR = '/';
 
 // ---- session flags ------------------------------------------------------------
 uint8_t EDL_IS_LOADED = 0;
+FileMaker LOADED_FILE_MAKER = FileMaker::Unnamed;
 uint8_t IMPORT = 0;
 bool SEARCH = false;
 bool SEARCHFILES = false;
@@ -353,6 +354,7 @@ void RESET_VARIABLEN() {
   SAMPLERATE = 0;
   FRAME_SAMPLES = 0;
   EDL_VERSION.clear();
+  LOADED_FILE_MAKER = FileMaker::Unnamed;
   META_SCRATCH.clear();
   WORT.clear();
   WERT = 0;

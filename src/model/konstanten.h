@@ -138,6 +138,12 @@ extern char SAMPLERATE_INDICATOR;
 
 // ---- session flags ---------------------------------------------------------
 extern uint8_t EDL_IS_LOADED;
+// Who wrote the loaded file, as far as its format names its writer (an
+// AES31 creator key, a Samplitude EDL software line, the info texts of a
+// Pro Tools session, the head comment of a Nuendo XML archive): a format
+// that names none leaves it Unnamed. The reader sets it; the reset clears it.
+enum class FileMaker : uint8_t { Unnamed, ThisProgram, OtherProgram };
+extern FileMaker LOADED_FILE_MAKER;
 extern uint8_t IMPORT;
 extern bool SEARCH;
 // The offline search looks in folders (set) rather than asking per file.

@@ -250,9 +250,10 @@ class PlaceholderIds {
   explicit PlaceholderIds(PlaceholderFiles& placeholder) : placeholder_(placeholder) {
     for (AUDIOZEIGER f = ANFANG_DATEI_ZEIGER; f != nullptr; f = f->NEXT) first_.emplace(f->ID, f);
   }
-  bool region_clip(const eventliste& c) const {
+  // regions_ok: whether a "REGION" clip of no file counts.
+  bool region_clip(const eventliste& c, bool regions_ok) const {
     const auto it = first_.find(c.DATEIID);
-    return it != first_.end() ? placeholder_.is(it->second) : c.TYP == "REGION";
+    return it != first_.end() ? placeholder_.is(it->second) : regions_ok && c.TYP == "REGION";
   }
 
  private:
@@ -264,11 +265,12 @@ class PlaceholderIds {
 // placeholder file, or (where the format keeps a region without a file) a
 // "REGION" clip that plays no file. A track the format kept without its
 // region clips (they play no media, and every event of the format plays
-// one) is the name alone: empty_ok says whether that counts.
-bool plays_placeholder(TRACKZEIGER t, bool empty_ok, const PlaceholderIds& ids) {
+// one) is the name alone: empty_ok says whether that counts, regions_ok
+// whether a region clip of no file does.
+bool plays_placeholder(TRACKZEIGER t, bool empty_ok, bool regions_ok, const PlaceholderIds& ids) {
   if (t->CLIPLISTE == nullptr) return empty_ok;
   for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT)
-    if (!ids.region_clip(*c)) return false;
+    if (!ids.region_clip(*c, regions_ok)) return false;
   return true;
 }
 
@@ -332,6 +334,11 @@ void drop_track(TRACKZEIGER t) {
 }  // namespace
 
 int32_t PLACEHOLDER_TRACKS_BACK() {
+  // Another program's tracks of these names are its own; a file whose
+  // format names no writer shows this program's by their clips on the
+  // placeholder alone.
+  if (LOADED_FILE_MAKER == FileMaker::OtherProgram) return 0;
+  const bool own = LOADED_FILE_MAKER == FileMaker::ThisProgram;
   PlaceholderFiles placeholder;
   int32_t taken = 0;
   // Made at the first track named as a region track.
@@ -344,7 +351,7 @@ int32_t PLACEHOLDER_TRACKS_BACK() {
     const bool copy = t->NAME.rfind("A# ", 0) == 0 && t->NAME.size() > 3;
     if (t->TYP == "MARKER" || (!markers && !scenes && !copy)) continue;
     if (!ids) ids.emplace(placeholder);
-    if (!plays_placeholder(t, !copy, *ids)) continue;
+    if (!plays_placeholder(t, own && !copy, own, *ids)) continue;
     ++taken;
     if (copy) {
       // The MARKER track it was copied from, with its region clips.

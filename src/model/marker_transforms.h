@@ -45,7 +45,10 @@ void SWITCHTRACKSTOMONO();
 // (named "DUMMY.WAV", in whatever folder the file names it) with every clip,
 // or holds "REGION" clips of no file (as the PTX reader reads them), or
 // none at all where the format left its region clips out, and is named "MARKER" (the markers as clips), "SCENES" (the scene list)
-// or "A# " + a name (a copy of a MARKER track). The MARKER track's clips
+// or "A# " + a name (a copy of a MARKER track). Which file is this
+// program's says LOADED_FILE_MAKER: in a file of another program such
+// tracks stay tracks; in one whose format names no writer only a track
+// whose every clip plays the placeholder comes back. The MARKER track's clips
 // become the markers the file did not also hold as markers, the SCENES
 // track's the scene list; an "A# " track becomes its MARKER track again.
 // The tracks and the placeholder (when no other clip plays it) leave the

@@ -349,6 +349,7 @@ bool Aes31Reader::header() {
   // (other programs leave the project block out) still has its rates.
   if (seek_optional_key("(VER_ADL_VERSION)")) EDL_VERSION = "AES31 " + value();
   if (seek_optional_key("(VER_CREATOR)")) own_list_ = between_quotes(value()) == AES31_CREATOR;
+  if (!import_) LOADED_FILE_MAKER = own_list_ ? FileMaker::ThisProgram : FileMaker::OtherProgram;
   if (seek_optional_key("(PROJ_TITLE)")) {
     const std::string title = value();
     if (!import_) SOURCEEDLNAME = between_quotes(title);

@@ -254,6 +254,11 @@ bool SamplitudeReader::header() {
       SOURCEEDLNAME = b == std::string::npos ? std::string() : INHALT.substr(a + 1, b - a - 1);
     } else if (begins(INHALT, "Sample Rate: ")) {
       rate = STRTOVAL(INHALT.substr(13, 5));
+    } else if (begins(INHALT, "Software ") && !import_) {
+      std::string_view software = INHALT;
+      while (!software.empty() && (software.back() == ' ' || software.back() == '\t')) software.remove_suffix(1);
+      LOADED_FILE_MAKER =
+          software == SAMPLITUDE_SOFTWARE_HERE ? FileMaker::ThisProgram : FileMaker::OtherProgram;
     }
   }
   if (!import_) {

@@ -11,6 +11,9 @@
 
 namespace edl {
 
+// The software line of the lists this program writes (version 1.7).
+inline constexpr const char* SAMPLITUDE_SOFTWARE_HERE = "Software Quarvelintor";
+
 // Open > Sequoia/Samplitude EDL. A non-empty drop_file is a file dropped
 // on the main window.
 frame::Outcome LOAD_SAMPLITUDE_EDL(const std::string& drop_file = "");

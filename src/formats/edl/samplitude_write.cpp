@@ -30,6 +30,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "formats/edl/samplitude_read.h"
 #include "formats/frame/format_names.h"
 #include "formats/frame/rates.h"
 #include "formats/frame/save_presets.h"
@@ -260,7 +261,7 @@ void WRITE_SAMPLITUDE_EDL(OutFile& f) {
     line(f, "Samplitude EDL File Format Version 1.5");
   } else {
     line(f, "Samplitude EDL File Format Version 1.7");
-    line(f, "Software Quarvelintor");
+    line(f, SAMPLITUDE_SOFTWARE_HERE);
     line(f, "Softversion 6300");
   }
   line(f, "Title: \"" + safe(SOURCEEDLNAME) + "\"");

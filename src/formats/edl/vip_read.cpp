@@ -533,6 +533,9 @@ LoadParams vip_params(bool import) {
 }  // namespace
 
 bool READ_VIP(std::string_view bytes, bool import) {
+  // A project of the editor itself: this program writes only markers into
+  // a copy of one.
+  if (!import) LOADED_FILE_MAKER = FileMaker::OtherProgram;
   VipReader reader(bytes, import);
   return reader.run();
 }

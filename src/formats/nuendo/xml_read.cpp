@@ -152,6 +152,7 @@ bool READ_NUENDO_XML(ByteSource& source) {
     if (LOGMESSAGES.size() > log_lines) LOGMESSAGES.resize(log_lines);
   };
   XmlReader r(source);
+  LOADED_FILE_MAKER = r.own_document() ? FileMaker::ThisProgram : FileMaker::OtherProgram;
   bool ok = false;
   try {
     ok = r.run();

@@ -54,6 +54,8 @@ class XmlReader {
  public:
   explicit XmlReader(model::ByteSource& source) : own_document_(written_here(source)), s_(source) {}
   bool run();
+  // The document names this program as its writer.
+  bool own_document() const { return own_document_; }
 
  private:
   void read_setup();

@@ -20,6 +20,9 @@ namespace protools {
 
 inline constexpr uint32_t kPt5DataStart = 256;
 
+// One of the "STRs" texts of the sessions this program writes.
+inline constexpr const char* kPt5MadeHere = "created by Quarvelintor";
+
 // One resource as the map lists it.
 struct Pt5Resource {
   std::string type;       // four characters

@@ -520,6 +520,9 @@ bool READ_PT5(std::string_view bytes) {
     report(refusal);
     return false;
   }
+  LOADED_FILE_MAKER = FileMaker::OtherProgram;
+  for (const Pt5Resource& r : map.of("STRs"))
+    if (r.data.find(kPt5MadeHere) != std::string_view::npos) LOADED_FILE_MAKER = FileMaker::ThisProgram;
   if (h.has_bits) PROJECT_BITRATE = h.bits;
   else notice("PTBD");
   if (h.has_rates) {

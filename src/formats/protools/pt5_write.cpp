@@ -325,7 +325,7 @@ void Pt5Session::strings() {
   STATUS("write standards... ");
   Pt5Writer::Type& strs = type("STRs");
   const std::string texts[] = {"Info #1", "Info #2", "Info #3", "Info #4", "Info #5",
-                               "created by Quarvelintor", kMakerText, "convert source:"};
+                               kPt5MadeHere, kMakerText, "convert source:"};
   uint16_t id = 1000;
   for (const std::string& s : texts) {
     w_.begin();

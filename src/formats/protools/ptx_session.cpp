@@ -266,6 +266,7 @@ void READ_VERSION(PtxLoad& l, ByteCursor& c) {
   c.u16le();
   const std::string platform = PTX_STRING(c);
   EDL_VERSION = product + " " + version + " " + platform;
+  LOADED_FILE_MAKER = product.rfind(kOwnProduct, 0) == 0 ? FileMaker::ThisProgram : FileMaker::OtherProgram;
   l.log(product + " " + version);
   l.log(platform);
 }
