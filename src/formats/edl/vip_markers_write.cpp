@@ -4,11 +4,13 @@
 // one new "crsr" chunk per session marker, then the old list's other
 // chunks. The result goes through a temporary file in the target's folder.
 //
-// Globals written: QUELLDATEINAME (the chosen VIP), ZIELDATEINAME,
-// IMPORT_SAMPLERATE (the chosen VIP's rate), FREESPACE (free space of the
-// target's file system), WORT (the proposed target), SPLIT_DAKTIVIERT, and
-// the names of nameless session markers ("Empty Marker"). Read: SAMPLERATE,
-// FRAMERATE, OFFSET, ANF_MARK_ZEIGER, MARKERANZAHL, SPLIT.
+// Globals written: ZIELDATEINAME, IMPORT_SAMPLERATE (the chosen VIP's
+// rate), FREESPACE (free space of the target's file system), WORT (the
+// proposed target), SPLIT_DAKTIVIERT, and the names of nameless session
+// markers ("Empty Marker"). The session keeps its own name (QUELLDATEINAME):
+// the saves after the export are named and placed after it, not after the
+// VIP. Read: SAMPLERATE, FRAMERATE, OFFSET, ANF_MARK_ZEIGER, MARKERANZAHL,
+// SPLIT.
 #include "formats/edl/vip_markers_write.h"
 
 #include <fcntl.h>
@@ -248,7 +250,6 @@ std::string VIP_WITH_MARKERS(std::string_view source, int64_t start) {
 bool SAVE_VIP(const std::string& source, const std::string& target) {
   ui().status(0, "creating samplitude VIP ...");
   ZIELDATEINAME = target;
-  QUELLDATEINAME = source;
   // Whatever ends the copy early, panel 0 no longer says it is being made.
   const auto not_written = [](const std::string& why) {
     ui().status(0, why);
@@ -257,14 +258,12 @@ bool SAVE_VIP(const std::string& source, const std::string& target) {
   SourceFile file;
   int error = 0;
   if (!file.open(source, error))
-    return not_written((error == EACCES || error == EBUSY ? "file is in use: " : "file is offline: ") +
-                       QUELLDATEINAME);
+    return not_written((error == EACCES || error == EBUSY ? "file is in use: " : "file is offline: ") + source);
   FREESPACE = free_space(target);
   const std::string_view bytes = file.bytes();
   if (!VIP_HEADER_OK(bytes)) {
-    ui().ask(MsgKind::Error,
-             QUELLDATEINAME + "\r\nis not a Sequoia/Samplitude VIP!\r\n\nNo marker is exported.", "ERROR");
-    return not_written("not a Samplitude VIP: " + QUELLDATEINAME);
+    ui().ask(MsgKind::Error, source + "\r\nis not a Sequoia/Samplitude VIP!\r\n\nNo marker is exported.", "ERROR");
+    return not_written("not a Samplitude VIP: " + source);
   }
 
   const VipFile f(bytes);

@@ -9,10 +9,16 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "adl_text.h"
+#include "formats/edl/aes31_read.h"
+#include "formats/edl/aes31_write.h"
+#include "formats/edl/cmx_write.h"
+#include "formats/edl/csv_export.h"
 #include "formats/edl/vip_chunks.h"
 #include "formats/edl/vip_markers_write.h"
 #include "formats/edl/vip_read.h"
@@ -20,6 +26,7 @@
 #include "model/listen.h"
 #include "model/media_files.h"
 #include "model/messages.h"
+#include "model/byte_source.h"
 #include "support/media_tools.h"
 #include "support/recording_ui.h"
 #include "support/temp_dir.h"
@@ -278,6 +285,65 @@ TEST_F(VipMarkers, CommandChecksAndDialogs) {
   EXPECT_EQ(ui.save_requests.back().title, "Save as samplitude VIP");
   EXPECT_EQ(ui.option_requests.back().save_status, "1 locators");
   EXPECT_EQ(ui.option_requests.back().caption, "Set options to export marker to Samplitude VIPs");
+}
+
+// Every export leaves the session its name: a save after it proposes its
+// free name beside the loaded list and makes its project there, not after
+// the export's file (Marker to VIP took the chosen VIP for the session).
+TEST_F(VipMarkers, SavesAfterAnExportAreNamedAfterTheSession) {
+  set_media_files(nullptr);
+  std::filesystem::create_directories(dir.file("reel"));
+  std::filesystem::create_directories(dir.file("vips"));
+  const std::string wav = dir.file("reel/take.wav");
+  ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "24", "-c", "1", wav, "synth", "2", "sine", "440"}))
+      << "sox is needed";
+  testing_support::Adl a;
+  a.tracks = {"Dialog"};
+  a.sources = {testing_support::Adl::source(1, "URL:file://localhost" + wav)};
+  a.events = {testing_support::Adl::event(1, 1, "1", "00.00.00.00/0000", "00.00.00.00/0000", "00.00.01.00/0000")};
+  a.markers = {"00.00.00.10/0000   \"cut\"", "00.00.00.20/0000   \"\""};
+  const std::string list = dir.write("reel/reel 4.adl", a.text());
+  VipBuilder b;
+  const std::string vip = dir.write("vips/editor.vip", b.bytes());
+  struct Export {
+    const char* name;
+    std::function<frame::Outcome()> run;
+    std::string target;
+  };
+  const Export exports[] = {
+      {"Marker to VIP", edl::MARKER_TO_VIP, dir.file("vips/marked.vip")},
+      {"Marker to CSV", edl::EXPORT_MARKER_CSV, dir.file("vips/markers.csv")},
+      {"Edits to CSV", edl::EXPORT_EDITS_CSV, dir.file("vips/edits.csv")},
+      {"Cycle Marker to CMX", edl::EXPORT_CYCLEMARKER_CMX, dir.file("vips/cycles.edl")},
+  };
+  for (const Export& e : exports) {
+    SCOPED_TRACE(e.name);
+    SetUp();
+    set_media_files(nullptr);
+    model::FileSource src(list);
+    ASSERT_TRUE(edl::READ_AES31(src, false));
+    QUELLDATEINAME = list;
+    QUELLPFAD = dir.file("reel");
+    ANF_MARK_ZEIGER->TYP = "Cycle Marker";
+    ANF_MARK_ZEIGER->LENGTH = 4800;
+    ui.open_files.clear();
+    ui.open_files.push_back(std::vector<std::string>{vip});
+    ui.save_files.push_back(e.target);
+    ASSERT_EQ(e.run(), frame::Outcome::Done);
+    ASSERT_TRUE(std::filesystem::exists(e.target));
+    EXPECT_EQ(QUELLDATEINAME, list);
+
+    ui.save_requests.clear();
+    ui.save_files.clear();
+    ui.save_files.push_back(dir.file("reel/reel 4#1.adl"));
+    ASSERT_EQ(edl::SAVE_AES31(), frame::Outcome::Done);
+    ASSERT_EQ(ui.save_requests.size(), 1u);
+    EXPECT_EQ(ui.save_requests[0].file_name, "reel 4#1");
+    EXPECT_EQ(std::filesystem::path(ui.save_requests[0].initial_dir), std::filesystem::path(dir.file("reel/")));
+    EXPECT_EQ(QUELLDATEINAME, list);
+    std::filesystem::remove(dir.file("reel/reel 4#1.adl"));
+  }
+  set_media_files(&no_files);
 }
 
 // A source that is no VIP: one box says so, nothing is written, and panel 0
