@@ -2,7 +2,6 @@
 #include "formats/frame/load_steps.h"
 
 #include <cerrno>
-#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -344,8 +343,6 @@ void Load::disable_window() { window_.emplace(); }
 void Load::reset() {
   RESET_VARIABLEN();
   empty_unless_loaded_ = true;
-  body_failed_ = false;
-  exceptions_at_reset_ = std::uncaught_exceptions();
 }
 
 void Load::log_head(LogFoot foot) {
@@ -367,7 +364,6 @@ bool Load::body() {
     if (text_ != nullptr) return (*text_)(held_text_->view());
     return whole_ != nullptr ? (*whole_)(bytes_) : (*read_)(source_);
   });
-  if (!ok) body_failed_ = true;
   return ok;
 }
 
@@ -408,10 +404,14 @@ void Load::end_protected() {
 void Load::show_empty_unless_loaded() {
   if (!empty_unless_loaded_) return;
   empty_unless_loaded_ = false;
-  // A body that failed keeps what it read, unless a cancel leaves it.
-  if (body_failed_ && std::uncaught_exceptions() == exceptions_at_reset_) return;
+  // Cancelled, refused or failed past the reset: the empty session, named
+  // after no file (the Info page shows none, and leaving it asks for no
+  // rates), whatever the reader had read by then. Its messages are in the
+  // log already.
   try {
     RESET_VARIABLEN();
+    QUELLDATEINAME.clear();
+    SOURCEEDLNAME.clear();
     ui().fill_window();
     ui().set_caption("Quarvelintor7");
     ui().set_app_title("Quarvelintor");

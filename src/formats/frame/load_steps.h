@@ -163,7 +163,7 @@ class Load {
   // session whole when its protected part ends: the lists, the Info page
   // and the bare caption of an empty session, never the lists and name of
   // the session before over what the reader had read by then. A body that
-  // fails keeps what it read and its messages for the user.
+  // fails leaves the empty session too: its messages are in the log.
   void reset();
   // The log: its head names the new file and it holds this load's messages
   // only; the reading's status texts and title follow.
@@ -217,12 +217,8 @@ class Load {
   std::optional<WindowGuard> window_;
   bool foot_open_ = false;
   LogFoot foot_ = LogFoot::Frame;
-  // Past the reset without the window fill (see reset), and whether the
-  // body failed; the exceptions in flight at the reset tell a cancel that
-  // leaves the body from a failure.
+  // Past the reset without the window fill (see reset).
   bool empty_unless_loaded_ = false;
-  bool body_failed_ = false;
-  int exceptions_at_reset_ = 0;
 };
 
 // One Import command, step by step (as Load).

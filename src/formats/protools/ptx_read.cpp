@@ -343,8 +343,8 @@ frame::Outcome LOAD_PTX(const std::string& drop_file) {
   load.reset();
   load.log_head(frame::LogFoot::Line);
   if (!load.body()) {
-    // The file access error: what was read stays, the window is not filled
-    // again.
+    // The file access error: the log's foot and the notice; the load's end
+    // shows the empty session.
     load.log_foot();
     ui().ask(MsgKind::Notice, "upps... File access error. Check it please!", "");
     return frame::Outcome::Failed;

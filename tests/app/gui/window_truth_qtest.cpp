@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
+#include <algorithm>
 #include <deque>
 #include <functional>
 
@@ -61,6 +62,8 @@ class ScriptPort : public app::QtUiPort {
   std::deque<std::function<void()>> option_steps;
   std::vector<std::string> panel0, log_lines;
   bool rates_ok = true;
+  // Told each status text of panel 0 (a cancel key pressed during a load).
+  std::function<void(const std::string&)> on_status;
 
   void clear() {
     boxes.clear();
@@ -71,6 +74,7 @@ class ScriptPort : public app::QtUiPort {
     panel0.clear();
     log_lines.clear();
     rates_ok = true;
+    on_status = nullptr;
   }
   model::Answer ask(model::MsgKind kind, const std::string& text, const std::string& caption) override {
     boxes.push_back({kind, text, caption});
@@ -82,6 +86,7 @@ class ScriptPort : public app::QtUiPort {
   void status(int panel, const std::string& text) override {
     app::QtUiPort::status(panel, text);
     if (panel == 0) panel0.push_back(text);
+    if (panel == 0 && on_status) on_status(text);
   }
   void log_line(const std::string& text) override {
     app::QtUiPort::log_line(text);
@@ -364,6 +369,72 @@ class WindowTruthTest : public QObject {
     QVERIFY2(has(info(), "Clips: 0") && has(info(), "Tracks: 0"), info().c_str());
     QCOMPARE(w()->Track_liste->topLevelItemCount(), 0);
     QCOMPARE(w()->file_online->topLevelItemCount(), 0);
+  }
+
+  // A load that ends past the reset without its session, refused (a Nuendo
+  // XML archive that leaves an element open inside its track list) or
+  // cancelled (Ctrl+Backspace while a CMX list is read): window, caption
+  // and Info page show the empty session, naming no file, and leaving the
+  // Info page asks for no rates. (The refused archive left the list before
+  // on the caption and the Info page under an empty face, and every page
+  // change said "ERROR force samplerate!"; after the cancel the Info page
+  // named the cancelled file.)
+  void loadEndedPastTheResetShowsTheEmptySession_data() {
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("refused Nuendo XML") << false;
+    QTest::newRow("cancelled CMX list") << true;
+  }
+  void loadEndedPastTheResetShowsTheEmptySession() {
+    QFETCH(bool, cancel);
+    load("LoadAES311", write("first.adl", adl_of({wav, wav2})));
+    QVERIFY(has(info(), "first.adl"));
+    port->clear();
+    port->set_pump_interval_ms(0);
+    std::string second;
+    const char* action = nullptr;
+    if (cancel) {
+      std::string list = "TITLE: second\r\n\r\n";
+      for (int i = 1; i <= 50; ++i) {
+        char edit[120];
+        std::snprintf(edit, sizeof edit, "%03d  AX       A     C        00:00:%02d:00 00:00:%02d:10 00:00:%02d:00 00:00:%02d:10\r\n",
+                      i, i % 60, i % 60, i % 60, i % 60);
+        list += edit;
+      }
+      second = write("second.edl", list);
+      action = "LoadCMXEDLs1";
+      // "Load new EDL?", then "Do you want cancel loading?" when the reading
+      // is under way.
+      port->answers = {model::Answer::Yes, model::Answer::Yes};
+      port->on_status = [this](const std::string& text) {
+        if (text != "002") return;
+        port->on_status = nullptr;
+        QTest::keyClick(w()->windowHandle(), Qt::Key_Backspace, Qt::ControlModifier);
+      };
+    } else {
+      second = write("second.xml",
+                     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<tracklist2>\r\n"
+                     "<obj class=\"MAudioTrackEvent\" ID=\"77\">\r\n</tracklist2>\r\n");
+      action = "NuendoXMLTrackArchive1";
+      port->answers = {model::Answer::Yes};
+    }
+    load(action, second);
+    port->on_status = nullptr;
+    const char* told = cancel ? "Do you want cancel loading?" : "force line content!";
+    QVERIFY2(std::any_of(port->boxes.begin(), port->boxes.end(), [&](const ScriptPort::Box& b) { return has(b.text, told); }),
+             port->all_boxes().c_str());
+    QCOMPARE(model::TRACKANZAHL, 0);
+    QCOMPARE(w()->windowTitle(), QString("Quarvelintor7"));
+    QVERIFY2(!has(info(), "first.adl") && !has(info(), "second."), info().c_str());
+    QVERIFY2(has(info(), "Clips: 0") && has(info(), "Tracks: 0"), info().c_str());
+    QCOMPARE(w()->Track_liste->topLevelItemCount(), 0);
+    const std::size_t boxes = port->boxes.size();
+    w()->ChangeToSimpleGUIClick();
+    w()->ShowPage("Info_Seite");
+    w()->ShowPage("Track_seite");
+    w()->ShowPage("Info_Seite");
+    w()->ShowPage("Marker_seite");
+    QVERIFY2(port->boxes.size() == boxes, port->all_boxes().c_str());
+    port->set_pump_interval_ms(25);
   }
 
   // List fills outside a command (a click on a track, the Marker page)

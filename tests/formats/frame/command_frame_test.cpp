@@ -311,7 +311,9 @@ TEST_P(FrameWholeLoad, StepsAndWhatStays) {
     EXPECT_EQ(ANFANGTRACKZEIGER->NAME, "kept");
     for (const std::string& t : steps.panel0) EXPECT_NE(t, "loading whole ...");
   } else {
-    EXPECT_EQ(QUELLDATEINAME, file);
+    // A load that ends past the reset without its session shows the empty
+    // session, named after no file.
+    EXPECT_EQ(QUELLDATEINAME, out == frame::Outcome::Done ? file : "");
     ASSERT_FALSE(steps.window_enabled.empty());
     EXPECT_TRUE(steps.window_enabled.back());
   }
@@ -326,9 +328,10 @@ INSTANTIATE_TEST_SUITE_P(
         WholeLoad{"check_passes_the_reader_gets_the_bytes", true, false, false, true, false, frame::Outcome::Done,
                   {"check 5", "reset", "head whole.bin / Whole", "read 5", "before fill", "fill", "foot"}},
         WholeLoad{"reader_fails_without_notice", true, false, false, false, false, frame::Outcome::Failed,
-                  {"check 5", "reset", "head whole.bin / Whole", "read 5", "foot"}},
+                  {"check 5", "reset", "head whole.bin / Whole", "read 5", "foot", "reset", "fill"}},
         WholeLoad{"reader_fails_foot_then_notice", true, false, false, false, true, frame::Outcome::Failed,
-                  {"check 5", "reset", "head whole.bin / Whole", "read 5", "line foot", "box access error"}},
+                  {"check 5", "reset", "head whole.bin / Whole", "read 5", "line foot", "box access error", "reset",
+                   "fill"}},
         WholeLoad{"own_read_refuses_before_the_reset", true, true, false, true, true, frame::Outcome::Failed,
                   {"own read whole.bin", "box cannot read"}},
         WholeLoad{"own_read_hands_its_bytes_on", true, true, true, true, true, frame::Outcome::Done,
@@ -469,7 +472,10 @@ TEST_P(FrameTextLoad, StepsAndWhatStays) {
   EXPECT_FALSE(DRAGNDROP);
   EXPECT_EQ(MULTILOAD, 0);
   const bool reset = std::find(c.steps.begin(), c.steps.end(), "reset") != c.steps.end();
-  EXPECT_EQ(QUELLDATEINAME, reset ? files.front() : "/earlier/session.edl");
+  // A load that ends past the reset without showing its session shows the
+  // empty session, named after no file.
+  const bool shown = std::find(c.steps.begin(), c.steps.end(), "caption Quarvelintor7 .. a.edl") != c.steps.end();
+  EXPECT_EQ(QUELLDATEINAME, !reset ? "/earlier/session.edl" : shown ? files.front() : "");
   if (!reset) {
     ASSERT_NE(ANFANGTRACKZEIGER, nullptr);
     EXPECT_EQ(ANFANGTRACKZEIGER->NAME, "kept");

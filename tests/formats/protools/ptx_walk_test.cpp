@@ -181,12 +181,15 @@ TEST_F(PtxWalk, KnownChunkFollowedByGarbageTakesTheFileAccessError) {
   EXPECT_EQ(box_texts(), std::vector<std::string>{"upps... File access error. Check it please!"});
   EXPECT_EQ(ui.log_heads, 1);
   EXPECT_EQ(ui.log_foots, 1);
-  EXPECT_EQ(ui.fills, 0);
+  // The window shows the empty session (once), not what was read under the
+  // list before; the log keeps what the reading said.
+  EXPECT_EQ(ui.fills, 1);
   for (const std::string& s : ui.panel2) EXPECT_NE(s, "loaded!");
   ASSERT_FALSE(ui.window_enabled.empty());
   EXPECT_TRUE(ui.window_enabled.back());
   EXPECT_TRUE(collected("PTX: session ends before its index at byte "));
-  EXPECT_EQ(EDL_VERSION, "Maker v1 9.0 Linux") << "what was read stays";
+  EXPECT_EQ(EDL_VERSION, "");
+  EXPECT_EQ(QUELLDATEINAME, "");
 }
 
 TEST_F(PtxWalk, TheLogOfALoadHoldsItsOwnMessagesOnly) {
