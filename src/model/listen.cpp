@@ -11,6 +11,7 @@
 // a stale tail would make it link behind the wrong record and drop clips.
 #include "model/listen.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <tuple>
@@ -374,6 +375,7 @@ void EINFUEGEN_TRACKS_RECHTS(TRACKZEIGER first) {
     n->TYP = "AUDIO";
     n->FORMAT = "mono";
     n->NAME = base_name + std::to_string(k);
+    n->SPLITCHANNEL = static_cast<uint8_t>(std::min(k + 1, 255));
     n->GAINLISTE = t->GAINLISTE;
     n->MUTELISTE = t->MUTELISTE;
     n->PANLISTE = t->PANLISTE;

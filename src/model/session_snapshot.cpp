@@ -260,6 +260,7 @@ void visit(P& p, trackliste& r) {
   p.plain(r.CHANNELINDEX);
   p.plain(r.CHANNELOFHEAD);
   p.plain(r.ADLCHANNEL);
+  p.plain(r.SPLITCHANNEL);
   p.text(r.TYP);
   p.plain(r.INPUT);
   p.plain(r.OUTPUT);

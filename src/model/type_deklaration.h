@@ -192,6 +192,10 @@ struct trackliste {
   // The AES31 writer writes such a track into its head's range again, so a
   // list goes out on the tracks it came in on.
   uint8_t ADLCHANNEL = 0;
+  // On a track a save's split inserts behind a track for a further channel
+  // of its split files: which channel, 2 and up (the AES31 writer puts its
+  // clips on the list track that held that channel). 0 on every other track.
+  uint8_t SPLITCHANNEL = 0;
   std::string TYP;
   int32_t INPUT = 0;
   int32_t OUTPUT = 0;

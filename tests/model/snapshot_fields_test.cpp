@@ -72,6 +72,7 @@ class SnapshotFields : public ::testing::Test {
     t.CHANNELINDEX = static_cast<uint8_t>(1 + k);
     t.CHANNELOFHEAD = static_cast<uint8_t>(2 + k);
     t.ADLCHANNEL = static_cast<uint8_t>(3 + k);
+    t.SPLITCHANNEL = static_cast<uint8_t>(4 + k);
     t.TYP = k == 0 ? "AUDIO" : "MARKER";
     t.INPUT = 4 + k;
     t.OUTPUT = 5 + k;

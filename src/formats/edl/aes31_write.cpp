@@ -134,21 +134,28 @@ int32_t track_width(TRACKZEIGER t, const SaveMedia& media, const std::unordered_
 }
 
 // A written track's place in the list: its first list track and the list
-// tracks its clips play on from there.
+// tracks its clips play on from there. A track written only for its clips
+// (a split's channel track on the list track of another) leaves the list
+// track's automation to that track.
 struct Placed {
   TRACKZEIGER t;
   int32_t first;
   int32_t width;
+  bool automation = true;
 };
 
 // The list's tracks (list track n is names[n - 1]) and where each written
 // track goes. A track plays its clips from its first list track on, over
-// as many list tracks as it is wide. The further list tracks of that range
-// are the tracks an AES31 list gave these channels (ADLCHANNEL), where they
-// follow the track and play no more than one channel: they keep their
-// names and their own clips there, so a list read in is written out on the
-// same tracks. A further list track no such track fills is named after the
-// track ("-L" and "-R" for a pair, else the channel number).
+// as many list tracks as it is wide, or as a split made channel tracks
+// behind it for (SPLITCHANNEL). The further list tracks of that range are
+// the tracks an AES31 list gave these channels (ADLCHANNEL), where they
+// follow the track (and its split's channel tracks) and play no more than
+// one channel: they keep their names and their own clips there, and a
+// split's channel track plays its clips on the one of its channel, so a
+// list read in is written out on the same tracks, split or not. A further
+// list track no such track fills is the split's channel track under its own
+// name, else named after the track ("-L" and "-R" for a pair, else the
+// channel number).
 struct Layout {
   std::vector<std::string> names;
   std::vector<Placed> placed;
@@ -162,26 +169,37 @@ Layout LIST_LAYOUT(const SaveMedia& media) {
     const int32_t width = track_width(t, media, spread);
     const int32_t first = static_cast<int32_t>(l.names.size()) + 1;
     l.placed.push_back({t, first, width});
-    // The channel tracks behind t, by channel.
-    std::vector<TRACKZEIGER> channel(static_cast<std::size_t>(width) + 1, nullptr);
-    int32_t filled = 1;
     TRACKZEIGER last = t;
-    for (TRACKZEIGER u = t->NEXT; u != nullptr && width > 1; u = u->NEXT) {
+    // The channel tracks a split made behind t, by channel.
+    std::vector<TRACKZEIGER> split(2, nullptr);
+    for (TRACKZEIGER u = t->NEXT; u != nullptr && u->SPLITCHANNEL == split.size(); u = u->NEXT) {
+      split.push_back(u);
+      last = u;
+    }
+    const int32_t span = std::max(width, static_cast<int32_t>(split.size()) - 1);
+    // The tracks of the list's own range behind them, by channel.
+    std::vector<TRACKZEIGER> channel(static_cast<std::size_t>(span) + 1, nullptr);
+    int32_t filled = 1;
+    for (TRACKZEIGER u = last->NEXT; u != nullptr && span > 1; u = u->NEXT) {
       if (!WRITES_TRACK(u)) continue;
-      if (u->ADLCHANNEL <= filled || u->ADLCHANNEL > width || track_width(u, media, spread) != 1) break;
+      if (u->ADLCHANNEL <= filled || u->ADLCHANNEL > span || track_width(u, media, spread) != 1) break;
       filled = u->ADLCHANNEL;
       channel[static_cast<std::size_t>(filled)] = u;
       last = u;
     }
-    if (width == 2 && channel[2] == nullptr) {
+    if (width == 2 && span == 2 && channel[2] == nullptr) {
       l.names.push_back(t->NAME + "-L");
       l.names.push_back(t->NAME + "-R");
     } else {
       l.names.push_back(t->NAME);
-      for (int32_t k = 2; k <= width; ++k) {
+      for (int32_t k = 2; k <= span; ++k) {
         const TRACKZEIGER u = channel[static_cast<std::size_t>(k)];
+        const TRACKZEIGER from_split =
+            static_cast<std::size_t>(k) < split.size() ? split[static_cast<std::size_t>(k)] : nullptr;
+        if (from_split != nullptr && WRITES_TRACK(from_split))
+          l.placed.push_back({from_split, first + k - 1, 1, u == nullptr});
         if (u != nullptr) l.placed.push_back({u, first + k - 1, 1});
-        l.names.push_back(u != nullptr ? u->NAME : t->NAME + " " + std::to_string(k));
+        l.names.push_back(u != nullptr ? u->NAME : from_split != nullptr ? from_split->NAME : t->NAME + " " + std::to_string(k));
       }
     }
     t = last;
@@ -307,6 +325,7 @@ void AUTOMATION_SCHREIBEN_AES(OutFile& f, Automation kind, const Layout& layout)
   // loader finds the same track also behind a stereo track or an
   // unselected one.
   for (const Placed& place : layout.placed) {
+    if (!place.automation) continue;
     const TRACKZEIGER t = place.t;
     STATUS(kStatus[static_cast<int>(kind)] + std::to_string(t->POSITION) + "...");
     const std::string num = std::to_string(place.first);

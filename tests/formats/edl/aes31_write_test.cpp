@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -557,23 +559,20 @@ TEST_F(Aes31Write, TrackThatPlaysAPairComesBackUnderItsNameTripAfterTrip) {
 }
 
 
-// A list as another program writes it goes out on the tracks it came in
-// on, trip after trip: a clip of six channels on six list tracks and a
-// pair on two stay on them, the tracks their ranges cover keep their
-// names, their own clips (a mono clip on the right track of the pair) and
-// their automation, and a track the list leaves empty stays. (Each trip
-// used to add the further channel tracks of the range once more: five
-// empty tracks for the six-channel clip, one for the pair.)
-TEST_F(Aes31Write, ListOfAnotherProgramGoesOutOnTheTracksItCameInOn) {
+// An ADL as another program writes it: a mono clip, a pair with a mono
+// clip of the right track's own, a clip of six channels, an empty track and
+// faders on the pair's right track and the last track.
+const std::vector<std::string> kOtherProgramsTracks = {"Dialog", "Cam L", "Cam R", "Spare", "Amb 1", "Amb 2",
+                                                       "Amb 3",  "Amb 4", "Amb 5", "Amb 6", "FX"};
+
+std::string other_programs_list(const TempDir& dir) {
   for (const auto& [name, channels] : {std::pair{"mono.wav", "1"}, {"stereo.wav", "2"}, {"six.wav", "6"}})
-    ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "16", "-c", channels, dir.file(name), "synth", "8",
-                                      "sine", "440"}))
-        << "sox is needed";
+    if (!testing_support::sox({"-n", "-r", "48000", "-b", "16", "-c", channels, dir.file(name), "synth", "8", "sine",
+                               "440"}))
+      return "";
   Adl a;
   a.creator = "Audio Station";
-  const std::vector<std::string> tracks = {"Dialog", "Cam L", "Cam R", "Spare", "Amb 1", "Amb 2",
-                                           "Amb 3",  "Amb 4", "Amb 5", "Amb 6", "FX"};
-  a.tracks = tracks;
+  a.tracks = kOtherProgramsTracks;
   a.sources = {Adl::source(1, "URL:file://localhost" + dir.file("mono.wav")),
                Adl::source(2, "URL:file://localhost" + dir.file("stereo.wav")),
                Adl::source(3, "URL:file://localhost" + dir.file("six.wav"))};
@@ -586,33 +585,54 @@ TEST_F(Aes31Write, ListOfAnotherProgramGoesOutOnTheTracksItCameInOn) {
       Adl::event(5, 1, "11", "00.00.01.00/0000", "00.00.02.00/0000", "00.00.03.00/0000", {"(Rem)  NAME  \"door\""}),
   };
   a.fader = {"(FP)  3  00.00.01.00/0000  -6.00", "(FP)  11  00.00.01.00/0000  -3.00"};
-  const std::string text = a.text();
+  return a.text();
+}
+
+// The track lines, the file, source channels and destination tracks of the
+// entries and the tracks of the fader points of a written list, in the
+// list's order.
+std::vector<std::string> list_layout(const std::vector<std::string>& lines) {
+  std::map<std::string, std::string> files;  // index -> file name
+  std::vector<std::string> out;
+  for (const std::string& l : lines) {
+    std::istringstream f(l);
+    std::string key, n, name, cut, i, index, channels, dest;
+    f >> key;
+    if (key == "(Index)" && f >> n) {
+      const std::string url = l.substr(l.find('"') + 1, l.rfind('"') - l.find('"') - 1);
+      files[n] = url.substr(url.rfind('/') + 1);
+    } else if (key == "(Track)" && f >> n) {
+      std::getline(f, name);
+      out.push_back("track " + n + name.substr(name.find('"')));
+    } else if (key == "(Entry)" && f >> n >> cut >> i >> index >> channels >> dest) {
+      char padded[16];
+      std::snprintf(padded, sizeof padded, "%04d", std::atoi(index.c_str()));
+      out.push_back("entry " + files[padded] + " " + channels + " on " + dest);
+    } else if (key == "(FP)" && f >> n) {
+      out.push_back("fader on " + n);
+    }
+  }
+  return out;
+}
+
+// A list as another program writes it goes out on the tracks it came in
+// on, trip after trip: a clip of six channels on six list tracks and a
+// pair on two stay on them, the tracks their ranges cover keep their
+// names, their own clips (a mono clip on the right track of the pair) and
+// their automation, and a track the list leaves empty stays. (Each trip
+// used to add the further channel tracks of the range once more: five
+// empty tracks for the six-channel clip, one for the pair.)
+TEST_F(Aes31Write, ListOfAnotherProgramGoesOutOnTheTracksItCameInOn) {
+  const std::string text = other_programs_list(dir);
+  ASSERT_FALSE(text.empty()) << "sox is needed";
   MemorySource src(text);
   ASSERT_TRUE(edl::READ_AES31(src, false));
 
-  // The track lines and the source channels and destination tracks of the
-  // entries, in the list's order.
-  const auto layout = [](const std::vector<std::string>& lines) {
-    std::vector<std::string> out;
-    for (const std::string& l : lines) {
-      std::istringstream f(l);
-      std::string key, n, name, cut, i, index, channels, dest;
-      f >> key;
-      if (key == "(Track)" && f >> n) {
-        std::getline(f, name);
-        out.push_back("track " + n + name.substr(name.find('"')));
-      } else if (key == "(Entry)" && f >> n >> cut >> i >> index >> channels >> dest) {
-        out.push_back("entry " + index + " " + channels + " on " + dest);
-      } else if (key == "(FP)" && f >> n) {
-        out.push_back("fader on " + n);
-      }
-    }
-    return out;
-  };
+  const std::vector<std::string>& tracks = kOtherProgramsTracks;
   std::vector<std::string> want;
   for (std::size_t k = 0; k < tracks.size(); ++k) want.push_back("track " + std::to_string(k + 1) + "\"" + tracks[k] + "\"");
-  for (const char* e : {"entry 1 1 on 1", "entry 2 1~2 on 2~3", "entry 1 1 on 3", "entry 3 1~6 on 5~10",
-                        "entry 1 1 on 11", "fader on 3", "fader on 11"})
+  for (const char* e : {"entry mono.wav 1 on 1", "entry stereo.wav 1~2 on 2~3", "entry mono.wav 1 on 3",
+                        "entry six.wav 1~6 on 5~10", "entry mono.wav 1 on 11", "fader on 3", "fader on 11"})
     want.push_back(e);
 
   std::vector<std::string> first;
@@ -620,7 +640,7 @@ TEST_F(Aes31Write, ListOfAnotherProgramGoesOutOnTheTracksItCameInOn) {
     SCOPED_TRACE("trip " + std::to_string(trip));
     const std::string file = "trip" + std::to_string(trip) + ".adl";
     const std::vector<std::string> lines = save(file);
-    EXPECT_EQ(layout(lines), want);
+    EXPECT_EQ(list_layout(lines), want);
     if (trip == 1) first = lines;
     else EXPECT_EQ(lines, first);
     RESET_VARIABLEN();
@@ -631,6 +651,36 @@ TEST_F(Aes31Write, ListOfAnotherProgramGoesOutOnTheTracksItCameInOn) {
     for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) names.push_back(t->NAME);
     EXPECT_EQ(names, tracks);
   }
+}
+
+// The same list saved with "Split": each channel of a split file goes out
+// on the list track that held it, beside that track's own clips and under
+// its automation, and the list keeps its eleven tracks. (The split's
+// channel tracks went out as tracks of their own, "Cam L1" and "Amb 11" to
+// "Amb 15", and the tracks that had held those channels went out empty
+// behind them: sixteen tracks.)
+TEST_F(Aes31Write, SplitListGoesOutOnTheTracksItCameInOn) {
+  const std::string text = other_programs_list(dir);
+  ASSERT_FALSE(text.empty()) << "sox is needed";
+  MemorySource src(text);
+  ASSERT_TRUE(edl::READ_AES31(src, false));
+  SPLIT = true;
+  ui.save_files.push_back(dir.file("split.adl"));
+  EXPECT_EQ(edl::SAVE_AES31(), frame::Outcome::Done);
+  SPLIT = false;
+  std::vector<std::string> lines;
+  std::istringstream in(testing_support::ReadFile(ZIELDATEINAME));
+  for (std::string l; std::getline(in, l);) lines.push_back(l.substr(0, l.find('\r')));
+
+  std::vector<std::string> want;
+  for (std::size_t k = 0; k < kOtherProgramsTracks.size(); ++k)
+    want.push_back("track " + std::to_string(k + 1) + "\"" + kOtherProgramsTracks[k] + "\"");
+  for (const char* e : {"entry mono.wav 1 on 1", "entry stereo#1.wav 1 on 2", "entry stereo#2.wav 1 on 3",
+                        "entry mono.wav 1 on 3", "entry six#1.wav 1 on 5", "entry six#2.wav 1 on 6",
+                        "entry six#3.wav 1 on 7", "entry six#4.wav 1 on 8", "entry six#5.wav 1 on 9",
+                        "entry six#6.wav 1 on 10", "entry mono.wav 1 on 11", "fader on 3", "fader on 11"})
+    want.push_back(e);
+  EXPECT_EQ(list_layout(lines), want);
 }
 
 }  // namespace
