@@ -310,7 +310,7 @@ void SORTONLYUSEDFILES(int32_t& count) {
   for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) a->USED = 1;
 }
 
-void RESET_SAVELISTE() {
+void RESET_SAVELISTE(bool told) {
   // Every clip (the copies a save step made included) takes its loaded id
   // and name back when its loaded file is still registered ...
   const MediaIdIndex loaded(ANFANG_DATEI_ZEIGER, &audioliste::ORIGID);
@@ -331,8 +331,8 @@ void RESET_SAVELISTE() {
   }
   g_before.clear();
   FORGET_AUTOFADE_INDEX();
-  // Shown after the clips are restored: a guard's destructor runs this too.
-  ui().status(0, "reset list ...");
+  // Shown after the clips are restored.
+  if (told) ui().status(0, "reset list ...");
 }
 
 const SaveListCounts& SAVE_LIST_COUNTS() { return g_counts; }

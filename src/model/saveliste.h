@@ -39,7 +39,9 @@ const SaveListCounts& SAVE_LIST_COUNTS();
 
 // Gives every clip the file id and name it had before SORTONLYUSEDFILES;
 // a clip that a save step relinked to another loaded file keeps that file.
-void RESET_SAVELISTE();
+// "reset list ..." in status panel 0 unless told is false (a save's way
+// out, whose own last word stays).
+void RESET_SAVELISTE(bool told = true);
 
 // Forgets what the last SORTONLYUSEDFILES remembered for RESET_SAVELISTE
 // (the session reset calls it; the records are gone then).

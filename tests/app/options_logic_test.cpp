@@ -135,7 +135,20 @@ TEST_F(OptionsLogic, CancelKeepsWhatClicksStoredAndRestoresTheRest) {
   EXPECT_TRUE(OPT_CHECKED("setMarkerCmx"));
   EXPECT_EQ(OPT_TEXT("AUTO_FADE_TIME"), "10");
   EXPECT_EQ(OPT_POSITION("ClipGainReduce"), 0);
-  EXPECT_EQ(OPT_TEXT("ClipGainOffset"), "-0 dB");
+  EXPECT_EQ(OPT_TEXT("ClipGainOffset"), "0 dB");
+}
+
+// A gain bar's label shows its reduction, and "0 dB" (never "-0 dB") for
+// none, as a save's preset or its end leaves the bar.
+TEST_F(OptionsLogic, GainBarLabelsShowTheReduction) {
+  for (const auto& [bar, label] : {std::pair{"ClipGainReduce", "ClipGainOffset"},
+                                   std::pair{"AutomationGainReduce", "AutomationGainOffset"}}) {
+    SCOPED_TRACE(bar);
+    for (const auto& [position, text] : {std::pair{3, "-3 dB"}, std::pair{0, "0 dB"}, std::pair{12, "-12 dB"}}) {
+      SET_POSITION(bar, position);
+      EXPECT_EQ(OPT_TEXT(label), text);
+    }
+  }
 }
 
 TEST_F(OptionsLogic, CancelSetsTheCurveRadioOnlyForTheThreeOfferedStrengths) {

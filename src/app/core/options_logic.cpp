@@ -789,12 +789,19 @@ void CombineSplitFilesChange() {
   if (OPTION_CONTROLS().CombineSplitFiles) SET_CHECKED("SplitTracks", false);
 }
 
-void ClipGainReduceChange() {
-  st().text["ClipGainOffset"] = "-" + std::to_string(OPT_POSITION("ClipGainReduce")) + " dB";
+namespace {
+
+// A gain bar's reduction as its label shows it: "0 dB" for none.
+std::string reduction_text(int position) {
+  return (position == 0 ? std::string() : "-") + std::to_string(position) + " dB";
 }
 
+}  // namespace
+
+void ClipGainReduceChange() { st().text["ClipGainOffset"] = reduction_text(OPT_POSITION("ClipGainReduce")); }
+
 void AutomationGainReduceChange() {
-  st().text["AutomationGainOffset"] = "-" + std::to_string(OPT_POSITION("AutomationGainReduce")) + " dB";
+  st().text["AutomationGainOffset"] = reduction_text(OPT_POSITION("AutomationGainReduce"));
 }
 
 void SaveAutomationDataClick() { st().enabled["ClipGainAsAutomation"] = OPTION_CONTROLS().SaveAutomationData; }

@@ -302,10 +302,12 @@ Outcome SAVE_SAMPLITUDE_EDL() {
   p.empty_track_by_append = true;
   p.before_options = [] {
     ui().set_gain_reduce(GainBar::AutomationGainReduce, frame::GAIN_BAR_PRESET(MAXAUTOMATIONGAIN, 6, 6));
-    ui().set_option_box(OptionBox::SplitStereoFiles, MULTITRACK > 0 || SPLITPTX);
-    ui().set_option_box(OptionBox::CombineSplitFiles, COMBINEMULTIMONO > 0);
-    ui().set_option_box(OptionBox::ConvertMXFs, MXFFILESTOCONVERT);
   };
+  // The media boxes as this session calls for them, for this save only: a
+  // box the user ticked for the saves after it stays so.
+  p.dialog_presets = {{OptionBox::SplitStereoFiles, [] { return MULTITRACK > 0 || SPLITPTX; }},
+                      {OptionBox::CombineSplitFiles, [] { return COMBINEMULTIMONO > 0; }},
+                      {OptionBox::ConvertMXFs, [] { return MXFFILESTOCONVERT != 0; }}};
   // The source list names each file on a line of its own, between double
   // quotes (the reader takes everything from the first to the last one):
   // only a line break cannot be written.

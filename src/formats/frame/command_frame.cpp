@@ -43,7 +43,8 @@ bool AUDIO_STEPS_SELECTED() {
 // ---- the save guard
 
 SaveGuard::~SaveGuard() {
-  if (list_built) RESET_SAVELISTE();
+  // A save that ends here has said why in status panel 0: that stays.
+  if (list_built) RESET_SAVELISTE(false);
   if (step_open_) after_marker_track();
   // Undone in the reverse order of the steps.
   for (auto m = made_.rbegin(); m != made_.rend(); ++m) remove_made(*m);

@@ -278,6 +278,8 @@ class WindowTruthTest : public QObject {
     QVERIFY2(has(box, "To save the list as it is"), box.c_str());
     QVERIFY(!QFileInfo::exists(QString::fromStdString(media->file("refused.adl"))));
     QVERIFY(w()->WorkStatus->isHidden());
+    // The status bar says why, not the step that undid the save list.
+    QCOMPARE(w()->panel_text(0), QString("nothing saved: all media are offline"));
 
     port->clear();
     port->option_steps = {[this] { tick("ExportOnlyUsedFiles", false); }};
@@ -435,6 +437,32 @@ class WindowTruthTest : public QObject {
     w()->ShowPage("Marker_seite");
     QVERIFY2(port->boxes.size() == boxes, port->all_boxes().c_str());
     port->set_pump_interval_ms(25);
+  }
+
+  // The split box ticked by the user in a PTX save is still ticked in the
+  // next PTX save's options dialog, whatever a save between them preset for
+  // itself (the Samplitude EDL save unticks it for a list without
+  // multichannel tracks, for that save only).
+  void splitBoxTickedByTheUserStaysForTheNextSave() {
+    const std::string stereo = media->file("stereo take.wav");
+    QVERIFY2(testing_support::sox({"-n", "-r", "48000", "-b", "24", "-c", "2", stereo, "synth", "3", "sine", "440"}),
+             "sox is needed");
+    load("LoadAES311", write("stereo.adl", adl_of({stereo})));
+    std::vector<bool> shown;
+    const auto save = [&](const char* action, const std::string& target, bool split) {
+      port->clear();
+      port->option_steps = {[&, split] {
+        shown.push_back(option("SplitStereoFiles")->isChecked());
+        if (split) tick("SplitStereoFiles", true);
+      }};
+      port->saves = {media->file(target)};
+      w()->Action(action)->trigger();
+      QVERIFY2(!w()->WorkStatus->isHidden(), port->all_boxes().c_str());
+    };
+    save("SavePTXSession", "split 1.ptx", true);
+    save("SaveSamplitudeEDL1", "between.edl", false);
+    save("SavePTXSession", "split 2.ptx", false);
+    QCOMPARE(shown, (std::vector<bool>{false, false, true}));
   }
 
   // List fills outside a command (a click on a track, the Marker page)
