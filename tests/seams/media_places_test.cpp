@@ -124,7 +124,10 @@ TEST_F(MediaPlaces, APictureFileOnAnotherMachineKeepsItsClip) {
   const Case cases[] = {{"vegas", "s.txt", {}},
                         {"samplitude", "s.edl", {}},
                         {"nuendo", "s.xml", {}},
-                        {"cmx", "s.edl", {"--rate", "48000", "--fps", "25"}}};
+                        // A CMX picture edit reads back as a picture clip
+                        // where "set dummy audioclip to cut point" is off
+                        // (on, it is a sound clip at its cut point).
+                        {"cmx", "s.edl", {"--rate", "48000", "--fps", "25", "--set", "cmx_set_audioclip=0"}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);
     TempDir out;
