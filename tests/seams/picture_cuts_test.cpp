@@ -62,7 +62,8 @@ int sound_clips_on(const std::string& out, const std::string& name) {
 // not found: the cut points' clips play the placeholder, and every writer
 // writes them, without a word of picture clips left out or of doubled file
 // names (the placeholder was listed once for its picture clips and once for
-// the markers' region clips).
+// the markers' region clips). "Marker to clip" on or off (off, the save was
+// refused whole, its cue markers with it).
 TEST(PictureCuts, EveryWriterWritesTheSoundClipsOfAVideoList) {
   TempDir dir;
   const std::string list = dir.write("picture.edl", video_list());
@@ -73,15 +74,23 @@ TEST(PictureCuts, EveryWriterWritesTheSoundClipsOfAVideoList) {
   const Writer writers[] = {{"aes31", "cuts.adl"}, {"ptx", "cuts.ptx"},        {"pt5", "cuts.pt5"},
                             {"opentl", "cuts.tl"}, {"samplitude", "cuts.edl"}, {"vegas", "cuts.txt"},
                             {"nuendo", "cuts.xml"}, {"cmx", "cuts.edl"}};
-  for (const char* media : {"cmx_set_origin_audio=0", "cmx_set_origin_audio=1"}) {
-    const DumpRun loaded = dump({"cmx", list, "--answer", "yes", "--set", media});
+  struct Options {
+    const char* media;
+    const char* marker_to_clip;
+  };
+  const Options options[] = {{"cmx_set_origin_audio=0", "markertoclip=1"},
+                             {"cmx_set_origin_audio=1", "markertoclip=1"},
+                             {"cmx_set_origin_audio=0", "markertoclip=0"}};
+  for (const auto& [media, marker_to_clip] : options) {
+    const DumpRun loaded = dump({"cmx", list, "--answer", "yes", "--set", media, "--set", marker_to_clip});
     ASSERT_EQ(loaded.status, 0) << loaded.err;
     ASSERT_EQ(sound_clips_on(loaded.out, "DUMMY.WAV"), 3) << media << "\n" << loaded.out;
     ASSERT_EQ(LINES_OF(loaded.out, "marker").size(), 3u) << loaded.out;
     for (const Writer& w : writers) {
-      SCOPED_TRACE(std::string(media) + " -> " + w.format);
+      SCOPED_TRACE(std::string(media) + ", " + marker_to_clip + " -> " + w.format);
       TempDir out;
-      const DumpRun save = dump({"cmx", list, "--answer", "yes", "--set", media, "--save", w.format, out.file(w.target)});
+      const DumpRun save = dump({"cmx", list, "--answer", "yes", "--set", media, "--set", marker_to_clip, "--save",
+                                 w.format, out.file(w.target)});
       ASSERT_EQ(save.status, 0) << save.err;
       EXPECT_EQ(COUNT_IN(save.err, "picture clip(s) will be left out"), 0) << save.err;
       EXPECT_EQ(COUNT_IN(save.err, "doubled file names"), 0) << save.err;
@@ -92,6 +101,7 @@ TEST(PictureCuts, EveryWriterWritesTheSoundClipsOfAVideoList) {
       const DumpRun back = dump({w.format, written, "--answer", "yes"});
       ASSERT_EQ(back.status, 0) << back.err;
       EXPECT_EQ(sound_clips_on(back.out, "DUMMY.WAV"), 3) << back.out;
+      if (std::string(w.format) == "aes31") EXPECT_EQ(LINES_OF(back.out, "marker").size(), 3u) << back.out;
     }
   }
 }
