@@ -5,7 +5,7 @@
 // that a save step moved on disk (FILE_MOVED).
 //
 // The records are visited field by field through one list of fields per
-// record kind (visit below), which three passes share: the first measures
+// record kind (visit below), which three passes share: the first bounds
 // the block, the second packs the fields into it, the third gives them
 // back. A field left out of a list would not come back: the sizes below
 // stop the build when a record kind changes, so its list is looked at.
@@ -104,17 +104,17 @@ static_assert(sizeof(markerliste) == 248, "a field of markerliste is not in visi
 // when it equals the text of the same slot in the record before.
 enum Slots : std::size_t { kTrackTexts = 0, kClipTexts = 8, kFileTexts = 24, kMarkerTexts = 52, kSlots = 64 };
 
-// One pass over the records. Measure counts the bytes, Pack writes them,
-// GiveBack reads them into the records.
+// One pass over the records. Bound counts the most bytes the records can
+// take, Pack writes them, GiveBack reads them into the records.
 //
-// Every value goes out as a variable-length number of 7 bits a byte: a
-// whole number zigzagged (small numbers of either sign take a byte or
-// two), a record's address as its distance from the address before it
-// (records lie side by side in the arena), a link as its distance from
-// its own record (0 for none). A text goes out as 0 when it repeats its
-// field in the record before, 1 when it repeats the text before it in its
-// own record, else its length + 2 and its bytes.
-enum class Mode { Measure, Pack, GiveBack };
+// A record goes out as its address and its fields in the order of its
+// visit() list. A number, flag or link (an address) goes out as its own
+// bytes, fixed in width, so packing and giving back copy a record's
+// numbers without a branch or a loop. A text goes out as a mark: 0 when
+// it repeats its field in the record before, 1 when it repeats the text
+// before it in its own record, else its length + 2 (7 bits a byte) and
+// its bytes. Most of a large list's texts repeat their neighbours'.
+enum class Mode { Bound, Pack, GiveBack };
 
 template <Mode M>
 class Pass {
@@ -122,19 +122,13 @@ class Pass {
   explicit Pass(unsigned char* at = nullptr) : at_(at) {}
 
   std::size_t bytes() const { return n_; }
+  const unsigned char* end() const { return at_; }
 
   // The address of the next record of a list, nullptr at its end; the
   // record's texts start at slot.
   template <class T>
   void record(T*& r, std::size_t first_slot) {
-    const uintptr_t at = reinterpret_cast<uintptr_t>(r);
-    if constexpr (M == Mode::GiveBack) {
-      const uint64_t v = number();
-      r = v == 0 ? nullptr : reinterpret_cast<T*>(last_record_ + static_cast<uintptr_t>(unzigzag(v - 1)));
-    } else {
-      put(r == nullptr ? 0 : zigzag(static_cast<int64_t>(at - last_record_)) + 1);
-    }
-    if (r != nullptr) last_record_ = base_ = reinterpret_cast<uintptr_t>(r);
+    plain(r);
     slot_ = first_slot;
     previous_text_ = nullptr;
   }
@@ -142,68 +136,72 @@ class Pass {
   // A number, flag or link.
   template <class T>
   void plain(T& v) {
-    if constexpr (std::is_pointer_v<T>) {
-      if constexpr (M == Mode::GiveBack) {
-        const uint64_t n = number();
-        v = n == 0 ? nullptr : reinterpret_cast<T>(base_ + static_cast<uintptr_t>(unzigzag(n - 1)));
-      } else {
-        put(v == nullptr ? 0 : zigzag(static_cast<int64_t>(reinterpret_cast<uintptr_t>(v) - base_)) + 1);
-      }
+    static_assert(std::is_integral_v<T> || std::is_pointer_v<T>);
+    if constexpr (M == Mode::Bound) {
+      n_ += sizeof(T);
+    } else if constexpr (M == Mode::Pack) {
+      std::memcpy(at_, &v, sizeof(T));
+      at_ += sizeof(T);
     } else {
-      static_assert(std::is_integral_v<T>);
-      if constexpr (M == Mode::GiveBack) {
-        v = static_cast<T>(unzigzag(number()));
-      } else {
-        put(zigzag(static_cast<int64_t>(v)));
-      }
+      std::memcpy(&v, at_, sizeof(T));
+      at_ += sizeof(T);
     }
   }
 
   // A field packed like any other but never given back.
   template <class T>
   void kept(T& v) {
-    T scratch = v;
-    plain(scratch);
+    if constexpr (M == Mode::GiveBack) {
+      at_ += sizeof(T);
+    } else {
+      plain(v);
+    }
   }
 
   void text(std::string& s) {
+    if constexpr (M == Mode::Bound) {
+      // The mark of the longest length, and the bytes.
+      n_ += 10 + s.size();
+      return;
+    }
     // A kind with more texts than its slots shares the last one: the
     // repeat mark is then rarer, never wrong.
     const std::size_t slot = slot_ < kSlots ? slot_ : kSlots - 1;
     ++slot_;
     std::string_view& last = last_[slot];
     const std::string_view* before = previous_text_;
+    previous_text_ = &last;
     if constexpr (M == Mode::GiveBack) {
-      const uint64_t mark = number();
-      std::string_view v = last;
-      if (mark == 1) {
-        v = *before;
-      } else if (mark != 0) {
-        v = std::string_view(reinterpret_cast<const char*>(at_), static_cast<std::size_t>(mark - 2));
-        at_ += mark - 2;
+      // Most texts repeat (mark 0) and are as they were: the usual way
+      // through reads a byte and compares, and writes nothing.
+      const unsigned char mark = *at_;
+      if (mark == 0) {
+        ++at_;
+      } else if (mark == 1) {
+        ++at_;
+        last = *before;
+      } else {
+        last = stored_text();
+      }
+      const std::size_t n = last.size();
+      if (s.size() != n || (n != 0 && std::memcmp(s.data(), last.data(), n) != 0)) s.assign(last);
+    } else {
+      // A slot's text before its first record is the empty text, in
+      // packing and in giving back alike.
+      const std::string_view v = s;
+      if (v == last) {
+        *at_++ = 0;
+        return;
       }
       last = v;
-      if (s != v) s.assign(v);
-    } else {
-      const bool repeat = seen_[slot] && s == last;
-      const bool same = !repeat && before != nullptr && s == *before;
-      seen_[slot] = true;
-      last = s;
-      if (repeat) {
-        put(0);
-      } else if (same) {
-        put(1);
-      } else {
-        put(s.size() + 2);
-        if constexpr (M == Mode::Measure) {
-          n_ += s.size();
-        } else {
-          std::memcpy(at_, s.data(), s.size());
-          at_ += s.size();
-        }
+      if (before != nullptr && v == *before) {
+        *at_++ = 1;
+        return;
       }
+      put(v.size() + 2);
+      std::memcpy(at_, v.data(), v.size());
+      at_ += v.size();
     }
-    previous_text_ = &last;
   }
 
   // A side record: whether it is made, then its fields.
@@ -223,32 +221,30 @@ class Pass {
   }
 
  private:
-  static uint64_t zigzag(int64_t v) { return (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63); }
-  static int64_t unzigzag(uint64_t v) { return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1); }
-
   void put(uint64_t v) {
-    do {
-      const unsigned char b = static_cast<unsigned char>(v & 0x7F) | (v > 0x7F ? 0x80 : 0);
-      if constexpr (M == Mode::Measure) ++n_;
-      else *at_++ = b;
+    while (v > 0x7F) {
+      *at_++ = static_cast<unsigned char>(v | 0x80);
       v >>= 7;
-    } while (v != 0);
+    }
+    *at_++ = static_cast<unsigned char>(v);
   }
-  uint64_t number() {
-    uint64_t v = 0;
+  // A text's length + 2 and its bytes.
+  std::string_view stored_text() {
+    uint64_t n = 0;
     for (int shift = 0;; shift += 7) {
       const unsigned char b = *at_++;
-      v |= static_cast<uint64_t>(b & 0x7F) << shift;
-      if ((b & 0x80) == 0) return v;
+      n |= static_cast<uint64_t>(b & 0x7F) << shift;
+      if ((b & 0x80) == 0) break;
     }
+    const std::string_view v(reinterpret_cast<const char*>(at_), static_cast<std::size_t>(n - 2));
+    at_ += n - 2;
+    return v;
   }
 
   unsigned char* at_;
   std::size_t n_ = 0;
-  uintptr_t last_record_ = 0, base_ = 0;
   std::size_t slot_ = 0;
   std::array<std::string_view, kSlots> last_{};
-  std::array<bool, kSlots> seen_{};
   const std::string_view* previous_text_ = nullptr;
 };
 
@@ -474,12 +470,15 @@ SessionSnapshot::SessionSnapshot()
       files_head_(ANFANG_DATEI_ZEIGER),
       markers_head_(ANF_MARK_ZEIGER),
       scenes_head_(ANF_SCENE_ZEIGER) {
-  Pass<Mode::Measure> measure;
-  take(measure);
-  size_ = measure.bytes();
+  // The block is as large as the records could take; the pages the
+  // packing leaves untouched are never given memory.
+  Pass<Mode::Bound> bound;
+  take(bound);
+  size_ = bound.bytes();
   image_ = HugePageAllocator<unsigned char>().allocate(size_);
   Pass<Mode::Pack> pack(image_);
   take(pack);
+  used_ = static_cast<std::size_t>(pack.end() - image_);
   counters_.reserve(kCounters32.size() + kCounters64.size());
   for (int32_t* c : kCounters32) counters_.push_back(*c);
   for (int64_t* c : kCounters64) counters_.push_back(*c);

@@ -11,15 +11,14 @@
 // SessionSnapshot keeps every field of the records of the session's lists
 // (tracks with their clips, media files, markers, scenes; links and side
 // records included) with the list heads and the session's counters, packed
-// into one block measured ahead: numbers in as few bytes as they need,
-// links as distances from their record, texts as their bytes, a text that
-// repeats its field of the record before (or the text before it in its
-// record) as a mark only. No record is copied as a record and no text as a
-// string: a clip takes about a hundred bytes. restore()
-// writes every record back in place (links included, so records a step
-// appended fall out of the lists and records it unlinked come back),
-// assigning only the texts that differ, and sets the heads and counters
-// back. Records made in between stay in the session's arena, unlinked,
+// into one block bounded ahead: numbers and links as their own bytes, texts
+// as their bytes, a text that repeats its field of the record before (or
+// the text before it in its record) as a mark only. No record is copied as
+// a record and no text as a string: a clip takes about a hundred and fifty
+// bytes. restore() writes every record's numbers back in place (links
+// included, so records a step appended fall out of the lists and records
+// it unlinked come back), assigning only the texts that differ, and sets
+// the heads and counters back. Records made in between stay in the session's arena, unlinked,
 // until the next reset. The tracks' selection is the user's choice made in
 // the save dialog and is kept.
 //
@@ -58,14 +57,14 @@ class SessionSnapshot {
   void restore();
 
   // The bytes the snapshot holds.
-  std::size_t bytes() const { return size_; }
+  std::size_t bytes() const { return used_; }
 
  private:
   TRACKZEIGER tracks_head_ = nullptr;
   AUDIOZEIGER files_head_ = nullptr;
   MARKERZEIGER markers_head_ = nullptr, scenes_head_ = nullptr;
   unsigned char* image_ = nullptr;
-  std::size_t size_ = 0;
+  std::size_t size_ = 0, used_ = 0;
   std::vector<int64_t> counters_;
   std::vector<double> gains_;
   std::vector<uint8_t> flags_;
