@@ -13,10 +13,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -121,6 +121,45 @@ class ClipFileIndex {
   SortedIds<Key> by_id_;
 };
 
+// The first loaded record of each path asked for, in an open table of
+// the paths' hashes and the records' numbers: a lookup hashes the path
+// once and compares paths only where the hashes meet, and the table is
+// one block sized ahead (a slot of eight bytes for each half loaded
+// record), so a list of many files makes no node per file.
+class FirstOfPath {
+ public:
+  explicit FirstOfPath(std::size_t records) {
+    std::size_t size = 16;
+    while (size < records * 2) size *= 2;
+    slots_.assign(size, Slot{});
+    mask_ = size - 1;
+  }
+
+  // The number of the first loaded record asked for with the path of
+  // record index; index itself when none was.
+  std::size_t first(const ClipFileIndex& loaded, std::size_t index) {
+    const std::string& path = loaded.record(index)->PFAD;
+    const std::size_t hash = std::hash<std::string_view>{}(path);
+    const auto mark = static_cast<uint32_t>(hash >> 32);
+    for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+      Slot& s = slots_[i];
+      if (s.record == 0) {
+        s = Slot{mark, static_cast<uint32_t>(index + 1)};
+        return index;
+      }
+      if (s.mark == mark && loaded.record(s.record - 1)->PFAD == path) return s.record - 1;
+    }
+  }
+
+ private:
+  struct Slot {
+    uint32_t mark = 0;
+    uint32_t record = 0;  // the number + 1; 0 for a free slot
+  };
+  std::vector<Slot, HugePageAllocator<Slot>> slots_;
+  std::size_t mask_ = 0;
+};
+
 // The save records built so far: one per file, whatever kinds of clips it
 // serves (a camera file with picture and sound is one file of the output,
 // listed, named, checked and copied once). A record is found by the loaded
@@ -131,9 +170,8 @@ class ClipFileIndex {
 // the placeholder share one record by the placeholder's path.
 class SaveList {
  public:
-  SaveList(int32_t& count, const ClipFileIndex& loaded) : count_(count), by_loaded_(loaded.size(), nullptr) {
-    by_path_.reserve(loaded.size());
-  }
+  SaveList(int32_t& count, const ClipFileIndex& loaded)
+      : count_(count), loaded_(loaded), by_loaded_(loaded.size(), nullptr), by_path_(loaded.size()) {}
 
   // The save id of the file of the loaded record f (number index of the
   // loaded list) for a clip of picture (video) or of sound, adding a
@@ -144,10 +182,9 @@ class SaveList {
   int64_t proof_saveaudio(AUDIOZEIGER f, std::size_t index, bool video) {
     AUDIOZEIGER& rec = by_loaded_[index];
     if (rec == nullptr) {
-      // The loaded records live through the routine: their paths are keys.
-      auto [it, fresh] = by_path_.try_emplace(std::string_view(f->PFAD), nullptr);
-      if (fresh) it->second = add(f, video);
-      rec = it->second;
+      const std::size_t first = by_path_.first(loaded_, index);
+      rec = first != index ? by_loaded_[first] : nullptr;
+      if (rec == nullptr) rec = add(f, video);
     }
     if (!video && rec->TYP == "VIDEO") take_sound_file(rec, f);
     return rec->ID;
@@ -158,12 +195,14 @@ class SaveList {
     AUDIOZEIGER rec = nullptr;
     if (reused_ < g_save_records.size()) {
       rec = g_save_records[reused_++];
+      *rec = *f;
     } else {
-      rec = SESSION_ARENA().make<audioliste>();
+      // Made as the copy, not made and then assigned.
+      rec = SESSION_ARENA().make<audioliste>(*f);
       g_save_records.push_back(rec);
       ++reused_;
     }
-    fill(rec, f, count_ + 1, video);
+    own_fields(rec, f, count_ + 1, video);
     LINK_AT_TAIL(ANF_SAVE_ZEIGER, rec);
 
     if (f->OFFLINE != 0 && SETDUMMY && f->PFAD == DUMMYST) place_placeholder(rec);
@@ -189,6 +228,11 @@ class SaveList {
   // The record as a copy of the loaded record f with the save's own fields.
   static void fill(AUDIOZEIGER rec, AUDIOZEIGER f, int64_t id, bool video) {
     *rec = *f;
+    own_fields(rec, f, id, video);
+  }
+
+  // The save's own fields of rec, a copy of the loaded record f.
+  static void own_fields(AUDIOZEIGER rec, AUDIOZEIGER f, int64_t id, bool video) {
     rec->ID = id;
     rec->ORIGPFAD = f->PFAD;
     rec->USED = 0;
@@ -227,11 +271,12 @@ class SaveList {
   }
 
   int32_t& count_;
+  const ClipFileIndex& loaded_;
   std::size_t reused_ = 0;
-  // The save record of each loaded record (by its number), and of each
-  // loaded path.
+  // The save record of each loaded record (by its number), and the first
+  // loaded record of each loaded path.
   std::vector<AUDIOZEIGER, HugePageAllocator<AUDIOZEIGER>> by_loaded_;
-  std::unordered_map<std::string_view, AUDIOZEIGER> by_path_;
+  FirstOfPath by_path_;
 };
 
 }  // namespace
