@@ -28,6 +28,7 @@
 
 #include "formats/frame/export_file.h"
 #include "formats/frame/format_names.h"
+#include "formats/frame/save_steps.h"
 #include "formats/frame/time_limits.h"
 #include "formats/frame/writer_conventions.h"
 #include "model/konstanten.h"
@@ -400,7 +401,7 @@ Outcome SAVE_CMX() {
   // Before the options: no selected track ends the save (markers do not
   // count here); more than eight are told once and the save goes on.
   bool told_file32 = false;
-  p.selection_check = [&told_file32] {
+  const auto selection = [&told_file32] {
     if (SELECTED_TRACKS == 0) {
       ui().ask(MsgKind::Notice, "No track selected.", "");
       return false;
@@ -414,11 +415,22 @@ Outcome SAVE_CMX() {
   // The file names go on comment lines: one with a line break in it would
   // end its line and start an edit of its own.
   p.check = [] { return !CMX_SAVE_USE_FILENAMES || PATHS_FIT("CMX EDL", BREAKS_LINE); };
-  const Outcome r = RUN_SAVE(p, [](SaveTarget& target) {
+  const Writer write = [](SaveTarget& target) {
     NEUEZEILE(target.out(), EINRUECK, true, "TITLE: " + FIELD_NAME(SOURCEEDLNAME, false));
     EDITS_SCHREIBEN_CMX(target.out(), SAMPLERATE, FRAMERATE);
     return true;
-  });
+  };
+  // The frame's order, with the selection tested by the list's own rule
+  // before the options and after the save dialog.
+  const Outcome r = [&] {
+    Save save(p);
+    if (!save.oversized_fades() || !save.rates_and_selection(selection) || !save.offline_before_options() ||
+        !save.summary() || !save.options() || !save.after_options() || !save.save_dialog() ||
+        !save.checks(selection) || !save.rename_question() || !save.project_folder() || !save.target() ||
+        !save.steps(FRAME_SAVE_ORDER()) || !save.write(write))
+      return save.ended();
+    return save.done();
+  }();
   if (r == Outcome::Done) {
     // use_autofade stays cleared. SaveAutomationData is stored by the
     // dialog's OK, so its global waits for the next options dialog.

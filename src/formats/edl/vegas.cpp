@@ -27,6 +27,7 @@
 #include "formats/frame/frame_text.h"
 #include "formats/frame/time_limits.h"
 #include "formats/frame/save_presets.h"
+#include "formats/frame/save_steps.h"
 #include "formats/frame/writer_conventions.h"
 #include "model/io_result.h"
 #include "model/konstanten.h"
@@ -477,16 +478,25 @@ Outcome SAVE_VEGAS() {
   p.title = "Save as Vegas Text EDL";
   p.creating_text = "creating Vegas EDL ...";
   p.marker_to_clip = false;
-  p.summary_with_space = true;
-  p.progress_full = false;
   // A line break in a path cannot be written: the row would end there.
   p.check = [] { return PATHS_FIT("Vegas EDL", BREAKS_LINE); };
   p.project_notice = "Create project in directory ";
   std::vector<std::string> missing;
-  const Outcome r = RUN_SAVE(p, [&missing](SaveTarget& target) {
+  const Writer write = [&missing](SaveTarget& target) {
     missing = EDITS_SCHREIBEN_VEGAS(target.out());
     return true;
-  });
+  };
+  // The frame's order; the summary gives the used files' size, and the
+  // progress bar stays where the writer left it.
+  const Outcome r = [&] {
+    Save save(p);
+    if (!save.oversized_fades() || !save.rates_and_selection() || !save.offline_before_options() ||
+        !save.summary() || !save.options(/*with_space=*/true) || !save.after_options() || !save.save_dialog() ||
+        !save.checks() || !save.rename_question() || !save.project_folder() || !save.target() ||
+        !save.steps(FRAME_SAVE_ORDER()) || !save.write(write))
+      return save.ended();
+    return save.done(/*progress_full=*/false);
+  }();
   if (!missing.empty()) {
     std::string text = "These clips have no media file in the saved list and were not written:";
     for (const auto& m : missing) text += "\r\n" + m;

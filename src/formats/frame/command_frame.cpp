@@ -13,6 +13,7 @@
 
 #include "audio/audio_steps.h"
 #include "formats/frame/frame_text.h"
+#include "formats/frame/save_steps.h"
 #include "model/dateinamen.h"
 #include "model/io_result.h"
 #include "model/konstanten.h"
@@ -40,167 +41,6 @@ bool AUDIO_STEPS_SELECTED() {
   return OVERLOADEDFADES >= 1 || PHASENINVERTED >= 1 || SPLIT || COPYALL || CONVERT;
 }
 
-// ---- the save guard
-
-SaveGuard::~SaveGuard() {
-  // A save that ends here has said why in status panel 0: that stays.
-  if (list_built) RESET_SAVELISTE(false);
-  if (step_open_) after_marker_track();
-  // Undone in the reverse order of the steps.
-  for (auto m = made_.rbegin(); m != made_.rend(); ++m) remove_made(*m);
-  made_.clear();
-  if (scenes_) {
-    ANF_SCENE_ZEIGER = scenes_->scenes;
-    ANF_MARK_ZEIGER = scenes_->markers;
-    MARKERANZAHL = scenes_->markeranzahl;
-    scenes_.reset();
-  }
-  for (TRACKZEIGER t : left_out_) t->SELECTED = 1;
-  left_out_.clear();
-  session_.restore();
-}
-
-void SaveGuard::leave_out_channel_tracks() {
-  // The played clips of a channel track that plays clips of its own too
-  // leave its clip list; the session snapshot links them in again.
-  const PlayedByHead played = PLAYED_BY_HEAD();
-  for (auto [t, c] : played.clips) {
-    const bool first = t->CLIPLISTE == c;
-    EVENTZEIGER at = c;
-    DELETECLIP(at);
-    if (first) t->CLIPLISTE = at;
-  }
-  for (TRACKZEIGER t : played.tracks) {
-    t->SELECTED = 0;
-    left_out_.push_back(t);
-  }
-}
-
-SaveGuard::Counters SaveGuard::Counters::take() {
-  return {TRACKANZAHL, SELECTED_TRACKS, CLIPANZAHL, AUDIODATEIANZAHL, AUDIODATEI_FEHLEND,
-          ONLINE_FILES, OFFLINE_FILES, MONO_FILE, STEREO_FILE, OTHERCHANNELS,
-          PROJSTART, PROJENDE, ALLFILESPACE, STEREOFILESPACE};
-}
-
-namespace {
-
-template <class T>
-T* tail_of(T* head) {
-  if (head == nullptr) return nullptr;
-  return head->LAST ? head->LAST : head;
-}
-
-// Takes r out of the list of head (NEXT, PREV, and LAST in the head).
-template <class T>
-void unlink(T*& head, T* r) {
-  T* tail = tail_of(head);
-  if (tail == r) tail = r->PREV;
-  if (r->PREV != nullptr) r->PREV->NEXT = r->NEXT;
-  else head = r->NEXT;
-  if (r->NEXT != nullptr) r->NEXT->PREV = r->PREV;
-  if (head != nullptr) {
-    head->PREV = nullptr;
-    head->LAST = tail;
-  }
-  r->NEXT = r->PREV = nullptr;
-}
-
-}  // namespace
-
-void SaveGuard::made_tracks(const std::function<void()>& step) {
-  before_marker_track();
-  step();
-  after_marker_track();
-}
-
-bool SaveGuard::rebuilt_scenes(const std::function<bool()>& step) {
-  if (!scenes_) scenes_ = Scenes{ANF_SCENE_ZEIGER, ANF_MARK_ZEIGER, MARKERANZAHL};
-  return step();
-}
-
-void SaveGuard::before_marker_track() {
-  if (step_open_) after_marker_track();
-  Made m;
-  m.tracks_before = tail_of(ANFANGTRACKZEIGER);
-  m.files_before = tail_of(ANFANG_DATEI_ZEIGER);
-  m.before = Counters::take();
-  made_.push_back(std::move(m));
-  step_open_ = true;
-}
-
-void SaveGuard::after_marker_track() {
-  if (!step_open_) return;
-  step_open_ = false;
-  Made& m = made_.back();
-  for (TRACKZEIGER t = m.tracks_before == nullptr ? ANFANGTRACKZEIGER : m.tracks_before->NEXT; t != nullptr;
-       t = t->NEXT)
-    m.tracks.push_back(t);
-  for (AUDIOZEIGER a = m.files_before == nullptr ? ANFANG_DATEI_ZEIGER : m.files_before->NEXT; a != nullptr;
-       a = a->NEXT)
-    m.files.push_back(a);
-  m.after = Counters::take();
-}
-
-// The placeholder registered for the region clips takes the next number
-// when its registered id is one a file of the session already has (the
-// registry numbers a file without id of its own after the count, which
-// a reader's own numbers may have passed: source lines 5 and 9 leave the
-// next number at 5). Otherwise the save list would give the region clips
-// that file. The region-clip track's clips follow it.
-void SaveGuard::placeholder_own_id(const std::string& track) const {
-  if (!step_open_) return;
-  const Made& m = made_.back();
-  AUDIOZEIGER made = m.files_before == nullptr ? ANFANG_DATEI_ZEIGER : m.files_before->NEXT;
-  TRACKZEIGER marker = tail_of(ANFANGTRACKZEIGER);
-  if (made == nullptr || marker == nullptr || marker->NAME != track) return;
-  int64_t top = 0;
-  bool clash = false;
-  for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT) {
-    top = std::max({top, a->ID, a->ORIGID});
-    if (a != made && (a->ID == made->ID || a->ORIGID == made->ORIGID)) clash = true;
-  }
-  if (!clash) return;
-  const int64_t old = made->ID;
-  SET_FILE_ID(made, top + 1);
-  made->ORIGID = made->ID;
-  for (EVENTZEIGER c = marker->CLIPLISTE; c != nullptr; c = c->NEXT)
-    if (c->DATEIID == old) c->DATEIID = made->ID;
-}
-
-void SaveGuard::remove_made(Made& m) {
-  for (TRACKZEIGER t : m.tracks) {
-    int32_t clips = 0;
-    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) ++clips;
-    TRACKZEIGER next = t->NEXT;
-    unlink(ANFANGTRACKZEIGER, t);
-    --TRACKANZAHL;
-    if (t->SELECTED) --SELECTED_TRACKS;
-    CLIPANZAHL -= clips;
-    // The tracks behind it (right-channel tracks) close the gap.
-    for (TRACKZEIGER r = next; r != nullptr; r = r->NEXT) {
-      --r->POSITION;
-      --r->INDEX;
-    }
-  }
-  // The project range the step's tracks widened.
-  if (PROJSTART == m.after.projstart) PROJSTART = m.before.projstart;
-  if (PROJENDE == m.after.projende) PROJENDE = m.before.projende;
-  if (m.files.empty()) return;
-  // The placeholder record registered for the region clips, and what it
-  // added to the file counters.
-  for (AUDIOZEIGER a : m.files) unlink(ANFANG_DATEI_ZEIGER, a);
-  FORGET_FILE_INDEX();
-  AUDIODATEIANZAHL -= m.after.audiodateien - m.before.audiodateien;
-  AUDIODATEI_FEHLEND -= m.after.fehlend - m.before.fehlend;
-  ONLINE_FILES -= m.after.online - m.before.online;
-  OFFLINE_FILES -= m.after.offline - m.before.offline;
-  MONO_FILE -= m.after.mono - m.before.mono;
-  STEREO_FILE -= m.after.stereo - m.before.stereo;
-  OTHERCHANNELS -= m.after.other - m.before.other;
-  ALLFILESPACE -= m.after.allspace - m.before.allspace;
-  STEREOFILESPACE -= m.after.stereospace - m.before.stereospace;
-}
-
 namespace {
 
 bool error_box(const std::string& text) {
@@ -215,11 +55,11 @@ void count_selected_tracks() {
     if (t->SELECTED != 0) ++SELECTED_TRACKS;
 }
 
-bool rates_and_selection_ok(const SaveParams& p) {
+bool rates_and_selection_ok(const std::function<bool()>& selection) {
   if (SAMPLERATE == 0) return error_box("force samplerate!");
   if (FRAMERATE == 0) return error_box("force framerate!");
   count_selected_tracks();
-  if (p.selection_check) return p.selection_check();
+  if (selection) return selection();
   if (SELECTED_TRACKS == 0 && ANF_MARK_ZEIGER == nullptr) return error_box("No Track is selected!");
   return true;
 }
@@ -290,11 +130,12 @@ std::string pictures_kept(const SaveParams& p, int32_t pictures) {
 }
 
 // The offline-media check; `after_options` (null before the dialog) also
-// selects the default buttons used after the options dialog. False ends
-// the command. Before the dialog, the removal notice is left to the
+// selects the default buttons used after the options dialog; removal_asked:
+// the format asked about the removal before the options. False ends the
+// command. Before the dialog, the removal notice is left to the
 // refusal after it when the save would leave out every clip: one box says
 // why nothing is saved.
-bool offline_check(const SaveParams& p, CountsAfterOptions* after_options) {
+bool offline_check(const SaveParams& p, CountsAfterOptions* after_options, bool removal_asked) {
   const bool after = after_options != nullptr;
   const std::string caption = "Offline Files in Project!";
   if (p.offline_question_only) {
@@ -305,7 +146,7 @@ bool offline_check(const SaveParams& p, CountsAfterOptions* after_options) {
                       "There are offline medias. Do you continue saving with offline files?", caption) !=
                  Answer::No ||
              answer_ends(caption);
-    if (SETDUMMY || p.offline_removal_asked_first) return true;
+    if (SETDUMMY || removal_asked) return true;
     const SaveListCounts& counts = after_options->get();
     if (counts.left_out == 0) return true;
     return ui().ask(MsgKind::OkCancelOkDefault,
@@ -366,14 +207,14 @@ bool writes_some_sound_clip() {
   return false;
 }
 
-std::string save_summary(const SaveParams& p) {
+std::string save_summary(const SaveParams& p, bool with_space) {
   const std::string head = std::to_string(SELECTED_TRACKS) + "/" + std::to_string(TRACKANZAHL) +
                            " Tracks selected to save, " + std::to_string(ONLINE_FILES) + "/" +
                            std::to_string(ONLINE_FILES + OFFLINE_FILES);
   if (p.aes31_summary)
     return head + " files online, " + std::to_string(SAVEDAUDIODATEIEN) + " used, " +
            std::to_string(MARKERANZAHL) + " markers";
-  if (p.summary_with_space)
+  if (with_space)
     return head + " Media Files online. " + std::to_string(SAVEDAUDIODATEIEN) + " are used (" +
            std::to_string(SAVEDFILESPACE / 1048576) + " MB).";
   return head + " Media Files online. " + std::to_string(SAVEDAUDIODATEIEN) + " are used.";
@@ -411,6 +252,14 @@ void tell_media_faults(SaveLedger& ledger, SaveTarget& target) {
 const char* const COPIES_RENAMED_TEXT =
     "The copies of the audio files will be renamed!\r\nThe original audio source files keep their names.\r\n\n"
     "Do you wish to continue really?";
+
+const char* const RENAME_TEXT =
+    "Audio source files will be renamed!\r\nOther software can`t find this files!\r\n\n"
+    "Do you wish to continue really?";
+
+const char* const OVERSIZED_QUESTION =
+    "There are oversized fades or phase-inverted files in offline media. For correct translation they should "
+    "consolidate.\r\nDo you continue saving with offline files?";
 
 const char* const OFFLINE_REMOVAL_NOTICE =
     "There are offline medias. They will be removed.\r\nYou can changed it by deselect the option\r\n"
@@ -460,240 +309,254 @@ void SAVE_ENDED_BY_ANSWER(const std::string& caption) {
   }
 }
 
-namespace {
+// ---- the Save
 
-// The ending's log foot: the collected messages appended to the log.
-void log_foot(const SaveEnding& e, bool written) {
-  if (written ? e.log_foot : e.log_foot_on_failure) ui().append_log_messages();
+Save::AnswerEnding::AnswerEnding() {
+  ended_by_answer.clear();
+  save_running = true;
 }
 
-// The boxes a save presets for its own options dialog. The destructor, on
-// every way out of the save, sets each box back to what it was before the
-// preset, unless the dialog was left with another value than the preset
-// (the user's change, which stays as every other change in the dialog).
-class DialogPresets {
- public:
-  DialogPresets() = default;
-  DialogPresets(const DialogPresets&) = delete;
-  DialogPresets& operator=(const DialogPresets&) = delete;
-  ~DialogPresets() {
-    for (auto it = boxes_.rbegin(); it != boxes_.rend(); ++it)
-      if (!it->changed_by_user) ui().set_option_box(it->box, it->before);
+Save::AnswerEnding::~AnswerEnding() {
+  save_running = false;
+  if (!ended_by_answer.empty()) SAVE_ENDED_BY_ANSWER(ended_by_answer);
+  ended_by_answer.clear();
+}
+
+Save::Presets::~Presets() {
+  for (auto it = boxes.rbegin(); it != boxes.rend(); ++it)
+    if (!it->changed_by_user) ui().set_option_box(it->box, it->before);
+}
+
+Save::GiveBack::~GiveBack() {
+  // A save that ends here has said why in status panel 0: that stays.
+  if (list_built) RESET_SAVELISTE(false);
+  for (auto it = undos.rbegin(); it != undos.rend(); ++it) (*it)(save);
+  session.restore();
+}
+
+Save::Save(const SaveParams& p) : p_(p), left_out_kinds_(p.leaves_out) { audio::FORGET_FILES_NOT_COPIED(); }
+
+Save::~Save() = default;
+
+void Save::log_foot(bool written) {
+  if (written ? p_.ending.log_foot : p_.ending.log_foot_on_failure) ui().append_log_messages();
+}
+
+bool Save::fail() {
+  failed_ = true;
+  return false;
+}
+
+Outcome Save::ended() {
+  if (!failed_) return Outcome::Refused;
+  log_foot(false);
+  return Outcome::Failed;
+}
+
+void Save::list(bool built) { give_back_.list_built = built; }
+
+void Save::undo_at_end(SaveUndo undo) { give_back_.undos.push_back(undo); }
+
+void Save::leave_out_channel_tracks() {
+  // The played clips of a channel track that plays clips of its own too
+  // leave its clip list; the session snapshot links them in again.
+  const PlayedByHead played = PLAYED_BY_HEAD();
+  for (auto [t, c] : played.clips) {
+    const bool first = t->CLIPLISTE == c;
+    EVENTZEIGER at = c;
+    DELETECLIP(at);
+    if (first) t->CLIPLISTE = at;
   }
-  void set(const SaveParams& p) {
-    for (const auto& [box, value] : p.dialog_presets) {
-      Box b{box, ui().option_box(box), value(), false};
-      ui().set_option_box(box, b.preset);
-      boxes_.push_back(b);
-    }
+  for (TRACKZEIGER t : played.tracks) {
+    t->SELECTED = 0;
+    left_out_.push_back(t);
   }
-  void dialog_left() {
-    for (Box& b : boxes_) b.changed_by_user = ui().option_box(b.box) != b.preset;
+}
+
+void Save::channel_tracks_back() {
+  for (TRACKZEIGER t : left_out_) t->SELECTED = 1;
+  left_out_.clear();
+}
+
+// ---- the checks before the options
+
+bool Save::opening_question() { return !p_.opening_question || p_.opening_question(); }
+
+bool Save::oversized_fades(const std::string& question) {
+  if (!(p_.oversized_when ? p_.oversized_when() : (OVERLOADEDFADES >= 1 || PHASENINVERTED >= 1))) return true;
+  const std::string caption = "Oversized Fades in Project!";
+  if (OFFLINE_FILES < 1) {
+    ui().ask(MsgKind::Notice, p_.oversized_notice, caption);
+    return true;
   }
+  return ui().ask(MsgKind::QuestionNoDefault, question, caption) != Answer::No || answer_ends(caption);
+}
 
- private:
-  struct Box {
-    OptionBox box;
-    bool before, preset, changed_by_user;
-  };
-  std::vector<Box> boxes_;
-};
+bool Save::rates_and_selection(const std::function<bool()>& selection) { return rates_and_selection_ok(selection); }
 
-}  // namespace
+bool Save::offline_before_options() {
+  if (p_.copy_track_marks_first) ui().select_tracks();
+  return !p_.offline_check_before_options || offline_check(p_, nullptr, false);
+}
 
-Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
-  // A question whose answer ends the save is told once the guard below has
-  // undone the save list (its status text would cover it).
-  struct AnswerEnding {
-    AnswerEnding() {
-      ended_by_answer.clear();
-      save_running = true;
-    }
-    ~AnswerEnding() {
-      save_running = false;
-      if (!ended_by_answer.empty()) SAVE_ENDED_BY_ANSWER(ended_by_answer);
-      ended_by_answer.clear();
-    }
-    AnswerEnding(const AnswerEnding&) = delete;
-    AnswerEnding& operator=(const AnswerEnding&) = delete;
-  } const answer_ending;
-  // The files the media steps make and read are the save's: the session's
-  // counts of file formats stay as the load left them.
-  const FormatCountsKept format_counts;
-  DialogPresets presets;
-  SaveGuard guard;
-  audio::FORGET_FILES_NOT_COPIED();
-  const LeftOutKindsForSave left_out_kinds(p.leaves_out);
-
-  // ---- save preamble
-  if (p.opening_question && !p.opening_question()) return Outcome::Refused;
-  if (p.oversized_when ? p.oversized_when() : (OVERLOADEDFADES >= 1 || PHASENINVERTED >= 1)) {
-    if (OFFLINE_FILES >= 1) {
-      if (ui().ask(MsgKind::QuestionNoDefault, p.oversized_question, "Oversized Fades in Project!") == Answer::No) {
-        SAVE_ENDED_BY_ANSWER("Oversized Fades in Project!");
-        return Outcome::Refused;
-      }
-    } else {
-      ui().ask(MsgKind::Notice, p.oversized_notice, "Oversized Fades in Project!");
-    }
-  }
-  if (!rates_and_selection_ok(p)) return Outcome::Refused;
-  if (p.copy_track_marks_first) ui().select_tracks();
-  if (p.offline_check_before_options && !offline_check(p, nullptr)) return Outcome::Refused;
-
-  // The list for the summary.
+bool Save::summary() {
   build_list_without_copies();
-  guard.list_built = true;
-  if (p.questions_before_options) {
-    if (!p.questions_before_options()) return Outcome::Refused;
-  } else {
-    audio::STEPS().CHECKPT5SHORTNAMES(MELD);
-  }
-  if (p.multitrack_tick && MULTITRACK >= 1) ui().set_option_box(OptionBox::SplitStereoFiles, true);
+  list(true);
+  if (p_.questions_before_options) return p_.questions_before_options();
+  audio::STEPS().CHECKPT5SHORTNAMES(MELD);
+  return true;
+}
 
-  if (p.before_options) p.before_options();
-  presets.set(p);
+// ---- the options
+
+bool Save::options(bool with_space) {
+  if (p_.multitrack_tick && MULTITRACK >= 1) ui().set_option_box(OptionBox::SplitStereoFiles, true);
+  if (p_.before_options) p_.before_options();
+  // The presets are set just before the dialog shows.
+  for (const auto& [box, value] : p_.dialog_presets) {
+    presets_.boxes.push_back({box, ui().option_box(box), value(), false});
+    ui().set_option_box(box, presets_.boxes.back().preset);
+  }
   OptionsRequest opt;
-  opt.caption = p.options_caption;
-  if (p.format_tab) opt.tabs.push_back(*p.format_tab);
+  opt.caption = p_.options_caption;
+  if (p_.format_tab) opt.tabs.push_back(*p_.format_tab);
   opt.tabs.push_back(OptionTab::Save);
   opt.front = OptionTab::Save;
   opt.show_save_status = true;
-  opt.save_status = save_summary(p);
-  int option_result = OPTION_CANCEL;
-  {
-    // The options dialog's own state is set back however it is left.
-    struct AfterOptions {
-      const std::function<void()>& f;
-      ~AfterOptions() {
-        if (f) f();
-      }
-    } after{p.after_options};
-    option_result = ui().options_dialog(opt);
-    presets.dialog_left();
-  }
-  if (option_result == OPTION_CANCEL) return Outcome::Refused;
-  CountsAfterOptions counts_after_options;
-  if (!writes_some_clip(counts_after_options)) {
-    log_foot(p.ending, false);
-    return Outcome::Failed;
-  }
-  if (!offline_check(p, &counts_after_options)) return Outcome::Refused;
+  opt.save_status = save_summary(p_, with_space);
+  const int result = ui().options_dialog(opt);
+  for (Presets::Box& b : presets_.boxes) b.changed_by_user = ui().option_box(b.box) != b.preset;
+  return result != OPTION_CANCEL;
+}
 
-  ui().status(0, p.save_text);
+bool Save::after_options(bool removal_asked) {
+  CountsAfterOptions counts;
+  if (!writes_some_clip(counts)) return fail();
+  return offline_check(p_, &counts, removal_asked);
+}
+
+// ---- the save dialog and the target
+
+bool Save::save_dialog() {
+  ui().status(0, p_.save_text);
   WORT = QUELLDATEINAME;
-  FINDEDATEINAMEN(WORT, p.extension_dropped && p.extension_dropped() ? std::string() : p.proposed_extension);
+  FINDEDATEINAMEN(WORT, p_.extension_dropped && p_.extension_dropped() ? std::string() : p_.proposed_extension);
   // The save dialog copies the track list's check marks into the tracks
   // when it shows.
   ui().select_tracks();
-  FileDialogRequest req{p.title, p.filter, FOLDER_PART(QUELLDATEINAME), FILE_NAME_PART(WORT), false};
+  FileDialogRequest req{p_.title, p_.filter, FOLDER_PART(QUELLDATEINAME), FILE_NAME_PART(WORT), false};
   std::string chosen;
-  if (!ui().save_dialog(req, chosen) || chosen.empty()) return Outcome::Refused;
-  if (p.repaint_after_dialog) ui().repaint();
-
-  ui().status(0, p.creating_text);
-  if (!p.forced_extension.empty() && !ENDS_WITH_NOCASE(chosen, p.forced_extension)) chosen += p.forced_extension;
+  if (!ui().save_dialog(req, chosen) || chosen.empty()) return false;
+  if (p_.repaint_after_dialog) ui().repaint();
+  ui().status(0, p_.creating_text);
+  if (!p_.forced_extension.empty() && !ENDS_WITH_NOCASE(chosen, p_.forced_extension)) chosen += p_.forced_extension;
   ZIELDATEINAME = chosen;
   QUELLPFAD = FOLDER_PART(chosen);
-  if (p.project_from_target) WORT = WITHOUT_EXTENSION(ZIELDATEINAME);
-  const std::string P = WORT;
-  const std::string T = chosen;
+  if (p_.project_from_target) WORT = WITHOUT_EXTENSION(ZIELDATEINAME);
+  P_ = WORT;
+  T_ = chosen;
+  return true;
+}
 
-  // Everything that can be checked is checked now, before any audio step
-  // and before any file is made: the selection may have changed with the
-  // dialog. The renaming question is one of them, since its No ends the
-  // save.
-  if (!rates_and_selection_ok(p)) return Outcome::Refused;
-  if (p.check && !p.check()) return Outcome::Refused;
-  if ((p.rename_when ? p.rename_when() : (FILES_UMNENNEN || EXT_CHANGE != 0)) &&
-      ui().ask(p.rename_yes_default ? MsgKind::QuestionYesDefault : MsgKind::QuestionNoDefault,
-               COPYALL ? COPIES_RENAMED_TEXT : p.rename_text, "Attention !") == Answer::No) {
-    SAVE_ENDED_BY_ANSWER("Attention !");
-    return Outcome::Refused;
-  }
-  if (p.check_after_rename && !p.check_after_rename()) return Outcome::Refused;
+bool Save::checks(const std::function<bool()>& selection) {
+  return rates_and_selection_ok(selection) && (!p_.check || p_.check());
+}
 
+bool Save::rename_question(bool when, const std::string& text) {
+  const std::string caption = "Attention !";
+  if (when && ui().ask(MsgKind::QuestionYesDefault, COPYALL ? COPIES_RENAMED_TEXT : text, caption) == Answer::No)
+    return answer_ends(caption);
+  return !p_.check_after_rename || p_.check_after_rename();
+}
+
+bool Save::rename_question() { return rename_question(FILES_UMNENNEN || EXT_CHANGE != 0); }
+
+bool Save::project_folder() {
   // What the save makes on disk from here on is taken back unless it ends
   // as done; a folder it made and left empty goes in any case.
-  SaveLedger ledger;
-  // The session file goes into the project folder when an audio step that
-  // writes media is selected; the folder is made here so that a folder that
-  // cannot be made is reported before anything is processed.
-  if (p.redirect ? p.redirect() : AUDIO_STEPS_SELECTED()) {
-    if (!MAKE_SAVE_FOLDER(P) || !MAKE_SAVE_FOLDER(P + "/Audio Files")) {
-      SET_IORESULT(errno);
-      FEHLER(true, "Cannot create the directory " + P);
-      log_foot(p.ending, false);
-      return Outcome::Failed;
-    }
-    ZIELDATEINAME = P + "/" + FILE_NAME_PART(T);
+  ledger_.emplace();
+  if (!(p_.redirect ? p_.redirect() : AUDIO_STEPS_SELECTED())) return true;
+  if (!MAKE_SAVE_FOLDER(P_) || !MAKE_SAVE_FOLDER(P_ + "/Audio Files")) {
+    SET_IORESULT(errno);
+    FEHLER(true, "Cannot create the directory " + P_);
+    return fail();
   }
-  SaveTarget target;
-  if (!target.open(ZIELDATEINAME)) {
-    SET_IORESULT(target.error());
-    FEHLER(true, "Cannot create the file " + ZIELDATEINAME);
-    log_foot(p.ending, false);
-    return Outcome::Failed;
-  }
+  ZIELDATEINAME = P_ + "/" + FILE_NAME_PART(T_);
+  return true;
+}
 
-  // ---- audio preparation
-  const SaveStepArgs args{p, P, T, guard};
-  const bool steps_ran = p.steps ? p.steps(args) : FRAME_SAVE_STEPS(args);
-  if (MEDIA_FAULTED()) {
-    tell_media_faults(ledger, target);
-    log_foot(p.ending, false);
-    return Outcome::Failed;
-  }
-  if (!steps_ran) return Outcome::Refused;
+bool Save::target() {
+  if (target_.open(ZIELDATEINAME)) return true;
+  SET_IORESULT(target_.error());
+  FEHLER(true, "Cannot create the file " + ZIELDATEINAME);
+  return fail();
+}
 
-  // ---- the format's header and writers
-  if (!writes_some_sound_clip()) {
-    log_foot(p.ending, false);
-    return Outcome::Failed;
-  }
+// ---- the steps, the writer, the end
+
+bool Save::steps(const SaveOrder& order) { return ran(RUN_IN_ORDER(order, SaveStepArgs{p_, P_, T_, *this})); }
+
+bool Save::steps(const SaveSteps& steps) { return ran(steps(SaveStepArgs{p_, P_, T_, *this})); }
+
+bool Save::ran(bool steps_ran) {
+  if (!MEDIA_FAULTED()) return steps_ran;
+  tell_media_faults(*ledger_, target_);
+  return fail();
+}
+
+bool Save::write(const Writer& write) {
+  if (!writes_some_sound_clip()) return fail();
   tell_left_out_kinds();
   bool written = false;
   {
     const ClipsInTimeOrder in_time_order;
-    written = write(target);
+    written = write(target_);
   }
-  if (!written) {
-    log_foot(p.ending, false);
-    return Outcome::Failed;
-  }
-
-  // ---- save completion
-  if (!target.commit()) {
-    SET_IORESULT(target.error());
+  if (!written) return fail();
+  if (!target_.commit()) {
+    SET_IORESULT(target_.error());
     FEHLER(true, "Cannot write the file " + ZIELDATEINAME);
-    log_foot(p.ending, false);
-    return Outcome::Failed;
+    return fail();
   }
-  ledger.done();
+  ledger_->done();
+  return true;
+}
+
+Outcome Save::done(bool progress_full) {
   RESET_SAVELISTE();
-  guard.list_built = false;
+  list(false);
   ui().status(0, "... " + ZIELDATEINAME + " is created ! ");
   // A project that was to hold its media but does not hold them all is no
   // plain success: the end names what it still uses where it is.
   const std::vector<std::string>& not_copied = audio::FILES_NOT_COPIED();
-  const std::string& saved = ANFANG_FEHLERLISTE != nullptr && !p.ending.saved_with_messages_text.empty()
-                                 ? p.ending.saved_with_messages_text
-                                 : p.ending.saved_text;
+  const SaveEnding& e = p_.ending;
+  const std::string& saved =
+      ANFANG_FEHLERLISTE != nullptr && !e.saved_with_messages_text.empty() ? e.saved_with_messages_text : e.saved_text;
   if (!not_copied.empty())
     ui().status(2, "Saved, " + std::to_string(not_copied.size()) + " media file(s) not copied!");
   else if (!saved.empty())
     ui().status(2, saved);
-  if (p.progress_full) ui().progress(100);
-  if (p.ending.untick) ui().set_option_box(*p.ending.untick, false);
+  if (progress_full) ui().progress(100);
+  if (e.untick) ui().set_option_box(*e.untick, false);
   if (SPLIT) SPLIT_DAKTIVIERT = 1;
   std::string notice;
-  if (!p.project_notice.empty() && (PT5_RENAME || COPYALL || CONVERT || SPLIT))
-    notice = p.project_notice + FOLDER_PART(ZIELDATEINAME);
+  if (!p_.project_notice.empty() && (PT5_RENAME || COPYALL || CONVERT || SPLIT))
+    notice = p_.project_notice + FOLDER_PART(ZIELDATEINAME);
   if (!not_copied.empty()) notice += (notice.empty() ? "" : "\r\n\n") + NOT_COPIED_TEXT(not_copied);
   if (!notice.empty()) ui().ask(MsgKind::Notice, notice, "Attention");
-  log_foot(p.ending, true);
+  log_foot(true);
   ui().checked_logo(true);
   return Outcome::Done;
+}
+
+Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
+  Save save(p);
+  if (!save.opening_question() || !save.oversized_fades() || !save.rates_and_selection() ||
+      !save.offline_before_options() || !save.summary() || !save.options() || !save.after_options() ||
+      !save.save_dialog() || !save.checks() || !save.rename_question() || !save.project_folder() ||
+      !save.target() || !(p.steps ? save.steps(p.steps) : save.steps(FRAME_SAVE_ORDER())) || !save.write(write))
+    return save.ended();
+  return save.done();
 }
 
 }  // namespace frame

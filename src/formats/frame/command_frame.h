@@ -24,6 +24,8 @@
 #include "formats/frame/save_target.h"
 #include "formats/frame/writer_conventions.h"
 #include "model/byte_source.h"
+#include "model/media_header.h"
+#include "model/save_ledger.h"
 #include "model/session_snapshot.h"
 #include "model/type_deklaration.h"
 #include "model/ui_port.h"
@@ -33,6 +35,7 @@ namespace frame {
 // ---- save ----------------------------------------------------------------------
 
 struct SaveParams;
+class Save;
 
 // The removal notice of a save that leaves out the clips of offline media.
 // It names the options dialog's box as the dialog shows it.
@@ -41,6 +44,11 @@ extern const char* const OFFLINE_REMOVAL_NOTICE;
 // The renaming question of a save that renames the copies it made ("Copy
 // all") instead of the source files.
 extern const char* const COPIES_RENAMED_TEXT;
+
+// The frame's renaming question, and its oversized-fades question (with
+// offline media).
+extern const char* const RENAME_TEXT;
+extern const char* const OVERSIZED_QUESTION;
 
 // Whether a save list built now, with EXPORT_ONLY_USED_FILES as only_used,
 // would leave out every clip of the selection (all of them on offline
@@ -61,95 +69,35 @@ std::string NOT_COPIED_TEXT(const std::vector<std::string>& files);
 // say that nothing was saved, naming the question by its caption.
 void SAVE_ENDED_BY_ANSWER(const std::string& caption);
 
-// Gives the session back as the save found it, on every way out of a save
-// (done, refused, failed): it takes the session when the save begins
-// (model::SessionSnapshot) and writes it back at the end, so the save list,
-// the channel tracks of a split, the region tracks and scene list of the
-// marker steps, the clips the media steps relinked and whatever a writer
-// evened out are the save's own and never the user's. Before that it
-// takes out what the steps run through made_tracks appended and sets a
-// rebuilt scene list back (the same result, kept for the steps that name
-// it). The frame makes one for each save and hands it to the save's step
-// sequence.
-class SaveGuard {
- public:
-  SaveGuard() = default;
-  ~SaveGuard();
-  SaveGuard(const SaveGuard&) = delete;
-  SaveGuard& operator=(const SaveGuard&) = delete;
-
-  // The save list is built and must be reset on the way out.
-  bool list_built = false;
-
-  // Runs a step that appends tracks for the writer; they go again.
-  void made_tracks(const std::function<void()>& step);
-  // Runs a step that rebuilds ANF_SCENE_ZEIGER (and may raise
-  // MARKERANZAHL); the scene list, the marker list and the count are set
-  // back. The step's result is passed on.
-  bool rebuilt_scenes(const std::function<bool()>& step);
-
-  // Remembers what the marker conversion is about to change (the start of
-  // a made_tracks step whose end is marked by after_marker_track).
-  void before_marker_track();
-  // Gives the placeholder registered for the region clips of the track
-  // named track a number of its own when a file of the session already has
-  // its number.
-  void placeholder_own_id(const std::string& track = "MARKER") const;
-  void after_marker_track();
-
-  // Takes the channel tracks that play only further channels of their
-  // head's multichannel clips (model::CHANNEL_TRACKS_PLAYED_BY_HEAD) out of
-  // the selection until the save ends: the writers that write a clip with
-  // every channel of its file write the head's clip once, and a split
-  // inserts the channel tracks behind the head. A channel track that plays
-  // clips of its own too keeps only those (model::PLAYED_BY_HEAD).
-  // Run before the save list is built; the tracks are selected again and
-  // the clips linked in again on the way out.
-  void leave_out_channel_tracks();
-
- private:
-  struct Counters {
-    int32_t trackanzahl, selected, clipanzahl, audiodateien, fehlend, online, offline;
-    int32_t mono, stereo, other;
-    int64_t projstart, projende, allspace, stereospace;
-    static Counters take();
-  };
-  // One step that made tracks: the tracks and files it appended and the
-  // counters before and after it.
-  struct Made {
-    model::TRACKZEIGER tracks_before = nullptr;
-    model::AUDIOZEIGER files_before = nullptr;
-    Counters before{}, after{};
-    std::vector<model::TRACKZEIGER> tracks;
-    std::vector<model::AUDIOZEIGER> files;
-  };
-  struct Scenes {
-    model::MARKERZEIGER scenes = nullptr, markers = nullptr;
-    int32_t markeranzahl = 0;
-  };
-  void remove_made(Made& m);
-
-  std::vector<Made> made_;
-  bool step_open_ = false;
-  std::optional<Scenes> scenes_;
-  std::vector<model::TRACKZEIGER> left_out_;
-  model::SessionSnapshot session_;
-};
-
-// What a save's step sequence gets from the frame: the project folder P
-// (WORT), the target T as chosen (with its forced extension), and the
-// frame's save guard.
+// What a row of a save's order gets: the save's values, the project folder
+// P (WORT), the target T as chosen (with its forced extension), and the
+// Save that runs it.
 struct SaveStepArgs {
   const SaveParams& params;
   const std::string& P;
   const std::string& T;
-  SaveGuard& guard;
+  Save& save;
 };
 
-// The step sequence of a save: the model and audio steps between the save
-// dialog's checks and the writer. False ends the save (a question answered
-// No).
+// The step sequence of a save given as one function (SaveParams::steps).
+// False ends the save (a question answered No).
 using SaveSteps = std::function<bool(const SaveStepArgs& s)>;
+
+// One row of a save's order (save_steps.h): when it runs, read as the row
+// is reached (after the rows above it have run), and what runs; false ends
+// the save (a question answered No, a check that failed after telling the
+// user). A row whose change the session snapshot does not give back names
+// its undo, which the Save runs on every way out once the row has run
+// (the last row run first).
+using SaveWhen = bool (*)();
+using SaveWhat = bool (*)(const SaveStepArgs& s);
+using SaveUndo = void (*)(Save& save);
+struct SaveStep {
+  SaveWhen when;
+  SaveWhat what;
+  SaveUndo undo = nullptr;
+};
+using SaveOrder = std::vector<SaveStep>;
 
 // How a save ends after its file is written (and after a failed create or
 // write, for the log foot).
@@ -166,6 +114,8 @@ struct SaveEnding {
   std::optional<model::OptionBox> untick;
 };
 
+// The values of a save that its steps read; what one save alone needs is
+// in that save's own order (see Save).
 struct SaveParams {
   std::string options_caption;
   std::optional<model::OptionTab> format_tab;
@@ -180,11 +130,9 @@ struct SaveParams {
   // model) or, as the Samplitude EDL and Vegas saves do, only the question
   // after the options and only without EXPORT_ONLY_USED_FILES.
   // With EXPORT_ONLY_USED_FILES these saves tell after the options how many
-  // clips of offline media they leave out, unless the format asked about
-  // its offline media before the options already (Pro Tools 5).
+  // clips of offline media they leave out.
   bool offline_check_before_options = true;
   bool offline_question_only = false;
-  bool offline_removal_asked_first = false;
   // The track list's check marks are copied into the tracks before the
   // options (Samplitude EDL, Vegas).
   bool copy_track_marks_first = false;
@@ -217,30 +165,14 @@ struct SaveParams {
   // dialog, before any audio step and before any file is created. Returns
   // false after reporting what is wrong.
   std::function<bool()> check;
-  // The format's own test of the selected tracks in place of the frame's
-  // "No Track is selected!" (CMX, where markers do not count): run with
-  // SELECTED_TRACKS counted, right after the rate checks and before the
-  // options dialog, and again after the save dialog. Returns false after
-  // telling the user.
-  std::function<bool()> selection_check;
-  // The summary of the options dialog also gives the size of the used
-  // files (" are used (n MB).", Vegas).
-  bool summary_with_space = false;
-  // The completion fills the progress bar (every save but Vegas, which
-  // leaves it where the writer left it).
-  bool progress_full = true;
   // The notice after a save that wrote audio files into a project folder;
   // the folder follows. Empty: no notice.
   std::string project_notice = "Create project in the directory ";
 
   // The first question of the save, before every check: false ends it.
   std::function<bool()> opening_question;
-  // The oversized-fades question (with offline media) and notice (without),
-  // asked when oversized_when holds (default: OVERLOADEDFADES or
-  // PHASENINVERTED).
-  std::string oversized_question =
-      "There are oversized fades or phase-inverted files in offline media. For correct translation "
-      "they should consolidate.\r\nDo you continue saving with offline files?";
+  // The oversized-fades notice (without offline media), asked when
+  // oversized_when holds (default: OVERLOADEDFADES or PHASENINVERTED).
   std::string oversized_notice =
       "There are oversized fades in offline media. For correct translation they will be consolidate.";
   std::function<bool()> oversized_when;
@@ -251,8 +183,6 @@ struct SaveParams {
   // SplitStereoFiles is ticked before the options when the session has
   // multichannel tracks (MULTITRACK).
   bool multitrack_tick = true;
-  // Run on every way out of the options dialog, OK or Cancel.
-  std::function<void()> after_options;
   // The proposed name of the save dialog gets this extension, none when
   // extension_dropped holds (media steps will run).
   std::string proposed_extension;
@@ -261,14 +191,6 @@ struct SaveParams {
   // before the project folder, T and the redirected target are taken from
   // it. Empty: the name as chosen.
   std::string forced_extension;
-  // The rename question, asked right after check and before
-  // check_after_rename, before any audio step or file, when rename_when
-  // holds (default: FILES_UMNENNEN or EXT_CHANGE). No ends the save.
-  std::string rename_text =
-      "Audio source files will be renamed!\r\nOther software can`t find this files!\r\n\n"
-      "Do you wish to continue really?";
-  std::function<bool()> rename_when;
-  bool rename_yes_default = true;
   // The format's checks after the rename question; false after reporting
   // what is wrong.
   std::function<bool()> check_after_rename;
@@ -276,9 +198,8 @@ struct SaveParams {
   // into the project folder, when this holds (default:
   // AUDIO_STEPS_SELECTED()).
   std::function<bool()> redirect;
-  // The audio and model steps before the writer (default:
-  // FRAME_SAVE_STEPS); a format with an order of its own gives
-  // IN_ORDER(its table) (save_steps.h).
+  // The audio and model steps before the writer (default: the rows of
+  // FRAME_SAVE_ORDER, save_steps.h).
   SaveSteps steps;
   SaveEnding ending;
 };
@@ -290,27 +211,166 @@ struct SaveParams {
 // renamed last.
 using Writer = std::function<bool(SaveTarget& target)>;
 
-// Save: save preamble, audio preparation, the writer, save completion.
-// The save list is undone and a MARKER track made for the save removed on
-// every way out.
+// One Save command, step by step: the checks, the dialogs, the rename
+// question, the folder, the target, the step table, the writer and the
+// end. RUN_SAVE runs them in their usual order; the PTX, Pro Tools 5 and
+// Nuendo XML saves put them in their own order in their own files, with
+// what only they ask or show. A step that returns false ends the save:
+// its command returns ended().
+//
+// The Save gives the session back in one place, when it ends, however it
+// ends (done, refused, failed, cancelled): the save list is undone, the
+// rows that named an undo are undone (the last first), and the session
+// snapshot (model::SessionSnapshot) taken when the Save began is restored,
+// so the save list, the channel tracks of a split, the region tracks and
+// scene list of the marker steps, the clips the media steps relinked and
+// whatever a writer evened out are the save's own and never the user's
+// (the files a step moved on disk stay where it put them: FILE_MOVED).
+// Then the boxes it preset for its options dialog go back, and a question
+// whose answer ended it is told.
+class Save {
+ public:
+  explicit Save(const SaveParams& p);
+  ~Save();
+  Save(const Save&) = delete;
+  Save& operator=(const Save&) = delete;
+
+  // ---- the checks before the options
+  // The format's first question (SaveParams::opening_question).
+  bool opening_question();
+  // The oversized fades (SaveParams::oversized_when): with offline media
+  // the question (No ends the save), without them the notice.
+  bool oversized_fades(const std::string& question = OVERSIZED_QUESTION);
+  // The rates ("force samplerate!", "force framerate!") and the selection
+  // (SELECTED_TRACKS counted; "No Track is selected!" without markers, or
+  // the format's own test in selection, which tells the user itself).
+  bool rates_and_selection(const std::function<bool()>& selection = {});
+  // The track list's check marks copied (copy_track_marks_first) and the
+  // offline check before the options (offline_check_before_options).
+  bool offline_before_options();
+  // The save list for the summary, and the questions before the options.
+  bool summary();
+
+  // ---- the options
+  // The options dialog with the save summary (with_space: the used files'
+  // size too), after the MULTITRACK tick (multitrack_tick), before_options
+  // and the presets (dialog_presets). Cancel ends the save.
+  bool options(bool with_space = false);
+  // After the options: a save that would leave out every clip fails with
+  // its box (EXPORT_ONLY_USED_FILES), then the offline check after the
+  // options (removal_asked: the format asked about its offline media's
+  // removal before the options already).
+  bool after_options(bool removal_asked = false);
+
+  // ---- the save dialog and the target
+  // The save dialog with the proposed name; the target, the project folder
+  // P and T taken from the chosen name.
+  bool save_dialog();
+  // Everything that can be checked before any file is made: the rates and
+  // the selection again (it may have changed with the dialog), the
+  // format's check.
+  bool checks(const std::function<bool()>& selection = {});
+  // The renaming question when when holds (its No ends the save), then
+  // the format's checks after it (check_after_rename).
+  bool rename_question(bool when, const std::string& text = RENAME_TEXT);
+  bool rename_question();  // when FILES_UMNENNEN or EXT_CHANGE
+  // The project folder P and its "Audio Files" made, and the file put into
+  // P, when redirect holds; a folder that cannot be made fails the save.
+  bool project_folder();
+  // The target's temporary file; one that cannot be made fails the save.
+  bool target();
+
+  // ---- the steps, the writer, the end
+  // The rows of order, from the top (save_steps.h), or the given sequence.
+  bool steps(const SaveOrder& order);
+  bool steps(const SaveSteps& steps);
+  // The writer, after the checks of what it would write (a save that
+  // writes no sound clip fails) and the notice of the clips left out; the
+  // file committed over the target. Fails the save when either fails.
+  bool write(const Writer& write);
+  // The end of a written save: its status texts, notice, log foot and done
+  // mark (progress_full: the progress bar filled).
+  Outcome done(bool progress_full = true);
+  // How a save that a step ended ends: failed (with the ending's log foot)
+  // when a step failed, refused otherwise.
+  Outcome ended();
+
+  // ---- for the rows of an order
+  const SaveParams& params() const { return p_; }
+  // The save list built, or undone (the Save undoes a built list when it
+  // ends).
+  void list(bool built);
+  // The channel tracks that play only further channels of their head's
+  // multichannel clips (model::CHANNEL_TRACKS_PLAYED_BY_HEAD) taken out of
+  // the selection: the writers that write a clip with every channel of its
+  // file write the head's clip once, and a split inserts the channel
+  // tracks behind the head. A channel track that plays clips of its own
+  // too keeps only those (model::PLAYED_BY_HEAD; the snapshot links the
+  // others in again). channel_tracks_back selects them again.
+  void leave_out_channel_tracks();
+  void channel_tracks_back();
+  // Runs undo when the save ends (before the snapshot is restored).
+  void undo_at_end(SaveUndo undo);
+
+ private:
+  bool fail();
+  // The steps' end: a media fault fails the save (told in one box, what
+  // the save made taken back).
+  bool ran(bool steps_ran);
+  void log_foot(bool written);
+
+  // The question that ended the save is told when the save has given the
+  // session back (its status text would be covered).
+  struct AnswerEnding {
+    AnswerEnding();
+    ~AnswerEnding();
+  };
+  // The boxes preset for the options dialog.
+  struct Presets {
+    struct Box {
+      model::OptionBox box;
+      bool before, preset, changed_by_user;
+    };
+    std::vector<Box> boxes;
+    ~Presets();
+  };
+  // The session given back: the list undone, the rows' undos, the
+  // snapshot restored.
+  struct GiveBack {
+    explicit GiveBack(Save& s) : save(s) {}
+    ~GiveBack();
+    GiveBack(const GiveBack&) = delete;
+    GiveBack& operator=(const GiveBack&) = delete;
+    Save& save;
+    bool list_built = false;
+    std::vector<SaveUndo> undos;
+    model::SessionSnapshot session;
+  };
+
+  const SaveParams& p_;
+  std::vector<model::TRACKZEIGER> left_out_;
+  AnswerEnding answer_ending_;
+  // The files the media steps make and read are the save's: the session's
+  // counts of file formats stay as the load left them.
+  model::FormatCountsKept format_counts_;
+  Presets presets_;
+  GiveBack give_back_{*this};
+  LeftOutKindsForSave left_out_kinds_;
+  std::optional<model::SaveLedger> ledger_;
+  SaveTarget target_;
+  std::string P_, T_;
+  bool failed_ = false;
+};
+
+// Save in the usual order: the opening question, the oversized fades, the
+// rates and selection, the offline check, the summary, the options, the
+// checks after them, the save dialog, the checks, the rename question, the
+// project folder, the target, the steps (SaveParams::steps, or the rows of
+// FRAME_SAVE_ORDER), the writer and the end.
 Outcome RUN_SAVE(const SaveParams& p, const Writer& write);
 
 // The project folder name that the audio steps write into (WORT) is
 // redirected into whenever one of them is selected for this save.
 bool AUDIO_STEPS_SELECTED();
-
-// The steps and their orders are in save_steps.h. The frame's step
-// sequence runs FRAME_SAVE_ORDER: SAVE_LIST_FOR_WRITER, the short-name
-// report (asked when ask_short_names is set), the split, copy, conversion
-// and renaming steps, and SAVE_EMPTY_TRACK.
-bool FRAME_SAVE_STEPS(const SaveStepArgs& s);
-
-// The rows of WRITER_LIST_ORDER: the save list undone for the audio steps,
-// the consolidation and phase inversion, the markers made region clips
-// (marker_to_clip, through the guard), the save list built again for the
-// writer, and the gain offsets read from the track bars.
-void SAVE_LIST_FOR_WRITER(const SaveStepArgs& s);
-// The empty track of a session without tracks.
-void SAVE_EMPTY_TRACK(const SaveStepArgs& s);
 
 }  // namespace frame

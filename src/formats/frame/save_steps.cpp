@@ -1,10 +1,13 @@
 // The steps between a save's dialog and its writer, and the frame's order.
 #include "formats/frame/save_steps.h"
 
+#include <algorithm>
+
 #include "audio/audio_steps.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
 #include "model/marker_transforms.h"
+#include "model/registry.h"
 #include "model/save_ledger.h"
 #include "model/saveliste.h"
 #include "model/ui_port.h"
@@ -15,7 +18,9 @@ using namespace model;
 
 bool RUN_IN_ORDER(const SaveOrder& order, const SaveStepArgs& s) {
   for (const SaveStep& step : order) {
-    if (step.when() && !step.what(s)) return false;
+    if (!step.when()) continue;
+    if (step.undo != nullptr) s.save.undo_at_end(step.undo);
+    if (!step.what(s)) return false;
     // A media fault (a file the step could not make) ends the save.
     if (MEDIA_FAULTED()) return false;
   }
@@ -42,7 +47,7 @@ bool RENAMING() { return FILES_UMNENNEN || EXT_CHANGE != 0; }
 
 bool LIST_UNDONE(const SaveStepArgs& s) {
   RESET_SAVELISTE();
-  s.guard.list_built = false;
+  s.save.list(false);
   return true;
 }
 
@@ -57,16 +62,12 @@ bool PHASE_INVERT(const SaveStepArgs& s) {
 }
 
 bool MARKER_REGIONS(const SaveStepArgs& s) {
-  if (!s.params.marker_to_clip || ANF_MARK_ZEIGER == nullptr) return true;
-  s.guard.before_marker_track();
-  CONVERTMARKERINCLIPS(ANF_MARK_ZEIGER, "MARKER");
-  s.guard.placeholder_own_id();
-  s.guard.after_marker_track();
+  if (s.params.marker_to_clip && ANF_MARK_ZEIGER != nullptr) REGION_TRACK(ANF_MARK_ZEIGER, "MARKER");
   return true;
 }
 
-bool MARKER_TRACKS(const SaveStepArgs& s) {
-  s.guard.made_tracks(MARKERTRACKSTOAUDIOTRACKS);
+bool MARKER_TRACKS(const SaveStepArgs&) {
+  MARKERTRACKSTOAUDIOTRACKS();
   return true;
 }
 
@@ -76,13 +77,15 @@ bool TRACKS_TO_MONO(const SaveStepArgs&) {
 }
 
 bool CHANNEL_TRACKS_LEFT_OUT(const SaveStepArgs& s) {
-  s.guard.leave_out_channel_tracks();
+  s.save.leave_out_channel_tracks();
   return true;
 }
 
+void CHANNEL_TRACKS_BACK(Save& save) { save.channel_tracks_back(); }
+
 bool LIST_BUILT(const SaveStepArgs& s) {
   SORTONLYUSEDFILES(SAVEDAUDIODATEIEN);
-  s.guard.list_built = true;
+  s.save.list(true);
   return true;
 }
 
@@ -146,6 +149,37 @@ void SAVE_EMPTY_TRACK(const SaveStepArgs& s) {
   }
 }
 
+namespace {
+
+template <class T>
+T* tail_of(T* head) {
+  if (head == nullptr) return nullptr;
+  return head->LAST ? head->LAST : head;
+}
+
+}  // namespace
+
+void REGION_TRACK(MARKERZEIGER list, const std::string& track) {
+  const AUDIOZEIGER files_before = tail_of(ANFANG_DATEI_ZEIGER);
+  CONVERTMARKERINCLIPS(list, track);
+  AUDIOZEIGER made = files_before == nullptr ? ANFANG_DATEI_ZEIGER : files_before->NEXT;
+  TRACKZEIGER region_track = tail_of(ANFANGTRACKZEIGER);
+  if (made == nullptr || region_track == nullptr || region_track->NAME != track) return;
+  int64_t top = 0;
+  bool clash = false;
+  for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT) {
+    top = std::max({top, a->ID, a->ORIGID});
+    if (a != made && (a->ID == made->ID || a->ORIGID == made->ORIGID)) clash = true;
+  }
+  if (!clash) return;
+  // The region track's clips follow the placeholder.
+  const int64_t old = made->ID;
+  SET_FILE_ID(made, top + 1);
+  made->ORIGID = made->ID;
+  for (EVENTZEIGER c = region_track->CLIPLISTE; c != nullptr; c = c->NEXT)
+    if (c->DATEIID == old) c->DATEIID = made->ID;
+}
+
 // ---- the frame's orders
 
 const SaveOrder& WRITER_LIST_ORDER() {
@@ -154,7 +188,7 @@ const SaveOrder& WRITER_LIST_ORDER() {
       {FADES_OVERSIZED, CONSOLIDATE},
       {PHASE_INVERTED, PHASE_INVERT},
       {MARKERS_TO_CLIPS, MARKER_REGIONS},
-      {ALWAYS, CHANNEL_TRACKS_LEFT_OUT},
+      {ALWAYS, CHANNEL_TRACKS_LEFT_OUT, CHANNEL_TRACKS_BACK},
       {ALWAYS, LIST_BUILT},
       {ALWAYS, GAIN_OFFSETS},
   };
@@ -178,7 +212,5 @@ const SaveOrder& FRAME_SAVE_ORDER() {
 }
 
 void SAVE_LIST_FOR_WRITER(const SaveStepArgs& s) { RUN_IN_ORDER(WRITER_LIST_ORDER(), s); }
-
-bool FRAME_SAVE_STEPS(const SaveStepArgs& s) { return RUN_IN_ORDER(FRAME_SAVE_ORDER(), s); }
 
 }  // namespace frame

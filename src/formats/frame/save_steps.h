@@ -11,28 +11,18 @@
 // ANFANGTRACKZEIGER.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "formats/frame/command_frame.h"
 
 namespace frame {
 
-// When a row runs, read as the row is reached (after the rows above it
-// have run).
-using SaveWhen = bool (*)();
-// What a row runs; false ends the save (a question answered No, a check
-// that failed after telling the user).
-using SaveWhat = bool (*)(const SaveStepArgs& s);
-
-// One row of a save's order.
-struct SaveStep {
-  SaveWhen when;
-  SaveWhat what;
-};
-using SaveOrder = std::vector<SaveStep>;
+// The rows (SaveStep, SaveOrder) are in command_frame.h.
 
 // Runs the rows of order from the top: each whose when holds, until one
-// returns false. False: the save ends.
+// returns false; a row's undo is handed to the Save before the row runs.
+// False: the save ends.
 bool RUN_IN_ORDER(const SaveOrder& order, const SaveStepArgs& s);
 
 // The step sequence (SaveParams::steps) that runs order, a table that
@@ -60,19 +50,21 @@ bool LIST_UNDONE(const SaveStepArgs& s);
 bool CONSOLIDATE(const SaveStepArgs& s);
 // A negated copy of the file of each phase-inverted clip.
 bool PHASE_INVERT(const SaveStepArgs& s);
-// The markers made the region clips of a MARKER track, through the guard,
-// when the save writes markers as clips (SaveParams::marker_to_clip) and
-// the session has markers. They are made before the save list is built
-// again, so that the placeholder they name is listed like any used file.
+// The markers made the region clips of a MARKER track (REGION_TRACK) when
+// the save writes markers as clips (SaveParams::marker_to_clip) and the
+// session has markers. They are made before the save list is built again,
+// so that the placeholder they name is listed like any used file.
 bool MARKER_REGIONS(const SaveStepArgs& s);
-// An "A# ..." audio track for each MARKER track, for the writer only
-// (through the guard).
+// An "A# ..." audio track for each MARKER track, for the writer only.
 bool MARKER_TRACKS(const SaveStepArgs& s);
 // Every selected multichannel track made mono tracks.
 bool TRACKS_TO_MONO(const SaveStepArgs& s);
 // The channel tracks that play only further channels of their head's
-// clips left out of the selection until the save ends.
+// clips left out of the selection (Save::leave_out_channel_tracks), and
+// selected again when the save ends (the snapshot keeps the selection):
+// the row's undo.
 bool CHANNEL_TRACKS_LEFT_OUT(const SaveStepArgs& s);
+void CHANNEL_TRACKS_BACK(Save& save);
 // The save list built again, for the writer.
 bool LIST_BUILT(const SaveStepArgs& s);
 // The gain offsets read from the track bars; the clip gain bar set back.
@@ -95,6 +87,15 @@ bool RENAME_FILES(const SaveStepArgs& s);
 // The empty track of a session without tracks (SAVE_EMPTY_TRACK).
 bool EMPTY_TRACK(const SaveStepArgs& s);
 
+// The markers of list made the region clips of a track named track at the
+// end of the track list (CONVERTMARKERINCLIPS), for the writer only. The
+// placeholder registered for them takes the next number when its
+// registered id is one a file of the session already has (the registry
+// numbers a file without id of its own after the count, which a reader's
+// own numbers may have passed); otherwise the save list would give the
+// region clips that file.
+void REGION_TRACK(model::MARKERZEIGER list, const std::string& track);
+
 // ---- the frame's orders
 
 // The save list for the writer (SAVE_LIST_FOR_WRITER): the list undone,
@@ -105,5 +106,10 @@ const SaveOrder& WRITER_LIST_ORDER();
 // Samplitude EDL, OpenTL, Vegas): the save list for the writer, the short
 // names, the split, copy, conversion and renaming, and the empty track.
 const SaveOrder& FRAME_SAVE_ORDER();
+
+// The rows of WRITER_LIST_ORDER, for a step sequence of its own.
+void SAVE_LIST_FOR_WRITER(const SaveStepArgs& s);
+// The empty track of a session without tracks.
+void SAVE_EMPTY_TRACK(const SaveStepArgs& s);
 
 }  // namespace frame

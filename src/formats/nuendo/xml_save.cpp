@@ -186,8 +186,8 @@ bool combine_or_split(const frame::SaveStepArgs& s) {
 // ones it plays whole (frame::CHANNEL_TRACKS_LEFT_OUT) hold clips of their
 // own: a right channel's clip at a place where the left plays another file,
 // or mono files the combination did not interleave. Each becomes a track of
-// its own in the layout of its files, for the writer only (the save guard
-// gives the session back), so none of its clips is passed over with the
+// its own in the layout of its files, for the writer only (the Save gives
+// the session back), so none of its clips is passed over with the
 // head's channels.
 bool own_channel_tracks(const frame::SaveStepArgs&) {
   ChannelTracks channel_tracks;
@@ -199,13 +199,14 @@ bool own_channel_tracks(const frame::SaveStepArgs&) {
   return true;
 }
 
-// The scene list made from the markers, for the writer only (the guard
-// sets it back); a SCENEDIGITS that is no number ends the save.
-bool scene_list(const frame::SaveStepArgs& s) { return s.guard.rebuilt_scenes(MARKERTOSCENES); }
+// The scene list made from the markers, for the writer only (the Save
+// gives the session back without it); a SCENEDIGITS that is no number ends
+// the save.
+bool scene_list(const frame::SaveStepArgs&) { return MARKERTOSCENES(); }
 
 // The steps between the save dialog and the writer, what runs when. The
 // "A# ..." copies of the MARKER tracks and the scene list are the writer's;
-// the save guard takes them back on the way out.
+// the Save gives the session back without them.
 const frame::SaveOrder& nuendo_order() {
   static const frame::SaveOrder order = {
       {frame::ALWAYS, frame::LIST_UNDONE},
@@ -216,7 +217,7 @@ const frame::SaveOrder& nuendo_order() {
       {splits_channels, channel_files},
       {combines_multimono, combine_or_split},
       {frame::TRACKS_SPLIT, frame::TRACKS_TO_MONO},
-      {frame::ALWAYS, frame::CHANNEL_TRACKS_LEFT_OUT},
+      {frame::ALWAYS, frame::CHANNEL_TRACKS_LEFT_OUT, frame::CHANNEL_TRACKS_BACK},
       {frame::ALWAYS, own_channel_tracks},
       {frame::ALWAYS, frame::LIST_BUILT},
       {frame::SPLITTING, frame::SPLIT_FILES},
@@ -326,6 +327,11 @@ void SPLITPTXMULTITRACKS() {
   }
 }
 
+// The save, top to bottom: the question on the media the translation
+// changes, the frame's checks and summary, the options (the marker export
+// preset for this save), the save dialog and its checks (the frame code),
+// the renaming question, the project folder, the target, the steps of
+// nuendo_order and the writer.
 frame::Outcome SAVE_NUENDO_XML() {
   frame::SaveParams p = frame::PROJECT_SAVE();
   p.options_caption = "Set options to save Steinberg XML Track Archive";
@@ -333,9 +339,6 @@ frame::Outcome SAVE_NUENDO_XML() {
   p.filter = frame::NUENDO_XML.save_filter;
   p.title = "Save as Steinberg XML";
   p.creating_text = "creating Steinberg XML track archive ...";
-  p.oversized_question =
-      "There are oversized fades, phase-inverted or multitrack files in offline media. For correct translation "
-      "they should consolidate.\r\nDo you continue saving with offline files?";
   p.oversized_notice =
       "There are oversized fades, phase-inverted or multitrack files in media. For correct translation they "
       "will be consolidate.";
@@ -349,12 +352,20 @@ frame::Outcome SAVE_NUENDO_XML() {
   p.forced_extension = ".xml";
   p.check = NUENDO_FRAME_CODE;
   p.redirect = project_folder_made;
-  p.steps = frame::IN_ORDER(nuendo_order());
   p.ending.log_foot_on_failure = true;
-  return frame::RUN_SAVE(p, [](frame::SaveTarget& target) {
+  const frame::Writer write = [](frame::SaveTarget& target) {
     WRITE_NUENDO_XML(target.out());
     return true;
-  });
+  };
+  frame::Save save(p);
+  if (!save.oversized_fades(
+          "There are oversized fades, phase-inverted or multitrack files in offline media. For correct translation "
+          "they should consolidate.\r\nDo you continue saving with offline files?") ||
+      !save.rates_and_selection() || !save.offline_before_options() || !save.summary() || !save.options() ||
+      !save.after_options() || !save.save_dialog() || !save.checks() || !save.rename_question() ||
+      !save.project_folder() || !save.target() || !save.steps(nuendo_order()) || !save.write(write))
+    return save.ended();
+  return save.done();
 }
 
 }  // namespace nuendo

@@ -764,21 +764,18 @@ bool track_for_writer(const frame::SaveStepArgs&) {
 // split, the copy, the conversion and the renaming, and a new track when
 // none is selected.
 const frame::SaveOrder& pt5_order() {
-  static const frame::SaveOrder order = {
-      {frame::ALWAYS, frame::LIST_UNDONE},
-      {frame::FADES_OVERSIZED, frame::CONSOLIDATE},
-      {frame::PHASE_INVERTED, frame::PHASE_INVERT},
-      {frame::MARKERS_TO_CLIPS, frame::MARKER_REGIONS},
-      {frame::ALWAYS, frame::CHANNEL_TRACKS_LEFT_OUT},
-      {frame::ALWAYS, frame::LIST_BUILT},
-      {frame::ALWAYS, frame::GAIN_OFFSETS},
-      {frame::ALWAYS, session_names},
-      {frame::SPLITTING, frame::SPLIT_FILES},
-      {copies_made, frame::COPY_FILES},
-      {frame::CONVERTING, frame::CONVERT_FILES},
-      {frame::RENAMING, frame::RENAME_FILES},
-      {frame::ALWAYS, track_for_writer},
-  };
+  static const frame::SaveOrder order = [] {
+    frame::SaveOrder o = frame::WRITER_LIST_ORDER();
+    o.insert(o.end(), {
+                          {frame::ALWAYS, session_names},
+                          {frame::SPLITTING, frame::SPLIT_FILES},
+                          {copies_made, frame::COPY_FILES},
+                          {frame::CONVERTING, frame::CONVERT_FILES},
+                          {frame::RENAMING, frame::RENAME_FILES},
+                          {frame::ALWAYS, track_for_writer},
+                      });
+    return o;
+  }();
   return order;
 }
 
@@ -797,8 +794,33 @@ bool frame_code_ok() {
   return true;
 }
 
+// A project longer than the session's positions hold is asked about
+// first; No ends the save.
+bool project_length_ok() {
+  return PROJENDE <= kLongestProject ||
+         ui().ask(MsgKind::QuestionNoDefault,
+                  "Project size is longer than ProTools supported!\r\nDecrease the offset value! Do you really "
+                  "want to continue?",
+                  "Project too long!") != Answer::No;
+}
+
+// The options dialog, with automatic fades greyed out while it shows (the
+// presets clear them): the box is enabled again however the dialog is
+// left.
+bool options(frame::Save& save) {
+  struct EnabledAgain {
+    ~EnabledAgain() { ui().set_option_enabled(OptionBox::use_autofade, true); }
+  } const again;
+  return save.options();
+}
+
 }  // namespace
 
+// The save, top to bottom: the project's length asked first, the frame's
+// checks, the summary with the removal notice and the short names asked
+// before the options, the options, the save dialog and its checks (the
+// sample rate, the fields' limits, the frame code), the renaming question,
+// the project folder, the target, the steps of pt5_order and the writer.
 frame::Outcome SAVE_PT5_SESSION() {
   // The name-cleaning options are the save's own: the user's return
   // however the save ends.
@@ -822,18 +844,11 @@ frame::Outcome SAVE_PT5_SESSION() {
   p.aes31_summary = false;
   p.offline_check_before_options = false;
   p.offline_question_only = true;
-  p.offline_removal_asked_first = true;
   p.ask_short_names = false;
   p.marker_to_clip = true;
   p.project_from_target = true;
   p.multitrack_tick = false;
-  p.opening_question = [] {
-    return PROJENDE <= kLongestProject ||
-           ui().ask(MsgKind::QuestionNoDefault,
-                    "Project size is longer than ProTools supported!\r\nDecrease the offset value! Do you really "
-                    "want to continue?",
-                    "Project too long!") != Answer::No;
-  };
+  p.opening_question = project_length_ok;
   p.oversized_notice =
       "There are oversized fades or phase-inverted files in media. For correct translation they will be consolidate.";
   p.questions_before_options = [] {
@@ -867,22 +882,29 @@ frame::Outcome SAVE_PT5_SESSION() {
     ui().set_option_box(OptionBox::use_autofade, false);
     ui().set_option_enabled(OptionBox::use_autofade, false);
   };
-  p.after_options = [] { ui().set_option_enabled(OptionBox::use_autofade, true); };
   p.forced_extension = ".pt5";
   p.check = PT5_SAMPLERATE_OK;
-  p.rename_when = [] { return (FILES_UMNENNEN || EXT_CHANGE != 0) && !COPYALL; };
   p.check_after_rename = [] { return PT5_LIMITS_OK() && frame_code_ok(); };
   p.redirect = [] { return true; };
-  p.steps = frame::IN_ORDER(pt5_order());
   p.ending.saved_text = "saved.";
   p.ending.untick = OptionBox::ClipGainAsAutomation;
-  return frame::RUN_SAVE(p, [](frame::SaveTarget& target) {
+  const frame::Writer write = [](frame::SaveTarget& target) {
     std::string image;
     if (!PT5_SCHREIBEN(image)) return false;
     // A failed write is told when the file is committed.
     target.write(image);
     return true;
-  });
+  };
+  frame::Save save(p);
+  if (!save.opening_question() || !save.oversized_fades() || !save.rates_and_selection() ||
+      !save.offline_before_options() || !save.summary() || !options(save) ||
+      !save.after_options(/*removal_asked=*/true) || !save.save_dialog() || !save.checks() ||
+      // With "Copy all" the copies are renamed, not the source files: no
+      // question.
+      !save.rename_question((FILES_UMNENNEN || EXT_CHANGE != 0) && !COPYALL) || !save.project_folder() ||
+      !save.target() || !save.steps(pt5_order()) || !save.write(write))
+    return save.ended();
+  return save.done();
 }
 
 }  // namespace protools

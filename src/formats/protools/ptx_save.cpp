@@ -73,35 +73,23 @@ bool long_names_kept(const frame::SaveStepArgs&) {
 // "Marker to clip": the MARKER tracks as region tracks, or, in a session
 // that holds its markers in the marker list only (as every reader gives
 // them), the markers as the MARKER region track. The tracks are the
-// writer's only: the save guard takes them back on the way out.
-bool marker_tracks(const frame::SaveStepArgs& s) {
-  s.guard.made_tracks([&] {
-    bool marker_tracks = false;
-    for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
-      marker_tracks = marker_tracks || (t->TYP == "MARKER" && t->SELECTED != 0);
-    if (marker_tracks) {
-      MARKERTRACKSTOAUDIOTRACKS();
-    } else if (ANF_MARK_ZEIGER != nullptr) {
-      CONVERTMARKERINCLIPS(ANF_MARK_ZEIGER, "MARKER");
-      s.guard.placeholder_own_id();
-    }
-  });
+// writer's only: the Save gives the session back without them.
+bool marker_tracks(const frame::SaveStepArgs&) {
+  bool marker_tracks = false;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
+    marker_tracks = marker_tracks || (t->TYP == "MARKER" && t->SELECTED != 0);
+  if (marker_tracks) MARKERTRACKSTOAUDIOTRACKS();
+  else if (ANF_MARK_ZEIGER != nullptr) frame::REGION_TRACK(ANF_MARK_ZEIGER, "MARKER");
   return true;
 }
 
 // The scene list made from the markers and its SCENES region track, for
-// the writer only (the guard takes both back); the markers stay markers.
-// A SCENEDIGITS that is no number ends the save.
-bool scene_track(const frame::SaveStepArgs& s) {
-  return s.guard.rebuilt_scenes([&] {
-    if (!MARKERTOSCENES()) return false;
-    if (ANF_SCENE_ZEIGER != nullptr)
-      s.guard.made_tracks([&] {
-        CONVERTMARKERINCLIPS(ANF_SCENE_ZEIGER, "SCENES");
-        s.guard.placeholder_own_id("SCENES");
-      });
-    return true;
-  });
+// the writer only (the Save gives the session back without both); the
+// markers stay markers. A SCENEDIGITS that is no number ends the save.
+bool scene_track(const frame::SaveStepArgs&) {
+  if (!MARKERTOSCENES()) return false;
+  if (ANF_SCENE_ZEIGER != nullptr) frame::REGION_TRACK(ANF_SCENE_ZEIGER, "SCENES");
+  return true;
 }
 
 // The media of doubled names copied under names of their own.
@@ -180,6 +168,11 @@ void PTX_REMOVE_UMIDS(const std::string& P) {
   if (!copies.empty()) audio::STEPS().REMOVEUMIDCHUNK(&copies.front());
 }
 
+// The save, top to bottom: the media question first (processing_question,
+// in place of the frame's oversized fades), then the frame's checks,
+// summary (with the short names) and options, the save dialog and its
+// checks, the renaming question, the project folder, the target, the steps
+// of ptx_order and the writer.
 frame::Outcome SAVE_PTX_SESSION() {
   frame::SaveParams p = frame::PROJECT_SAVE();
   p.options_caption = "Set options to save PTX Session";
@@ -191,7 +184,6 @@ frame::Outcome SAVE_PTX_SESSION() {
   // the notice says how many.
   p.leaves_out = frame::LeftOutKinds{true, false};
   p.opening_question = processing_question;
-  p.oversized_when = [] { return false; };
   p.questions_before_options = [] {
     audio::STEPS().CHECKPT5SHORTNAMES(MELD);
     ui().track_list_select_item(ui().track_list_item_index());
@@ -204,13 +196,8 @@ frame::Outcome SAVE_PTX_SESSION() {
            CONVERT;
   };
   p.forced_extension = ".ptx";
-  p.rename_text =
-      "original Audio source files will be renamed!\r\nOther software can`t find this files!\r\n\n"
-      "Do you wish to continue really?";
-  p.rename_yes_default = true;
   p.check_after_rename = scene_digits_ok;
   p.redirect = project_folder_made;
-  p.steps = frame::IN_ORDER(ptx_order());
   // Before any save list gives each clip a channel of its own; put back
   // however the save ends.
   struct EveryChannelNoted {
@@ -219,7 +206,7 @@ frame::Outcome SAVE_PTX_SESSION() {
     EveryChannelNoted(const EveryChannelNoted&) = delete;
     EveryChannelNoted& operator=(const EveryChannelNoted&) = delete;
   } const noted;
-  return frame::RUN_SAVE(p, [](frame::SaveTarget& target) {
+  const frame::Writer write = [](frame::SaveTarget& target) {
     PtxWriteResult r = SAVE_PTX();
     if (!r.image) {
       ui().ask(MsgKind::Error, "fehler bei ptx schreiben\r\n" + r.reason, "ERROR");
@@ -228,7 +215,17 @@ frame::Outcome SAVE_PTX_SESSION() {
     // A failed write is told when the file is committed.
     target.write(*r.image);
     return true;
-  });
+  };
+  const std::string rename_text =
+      "original Audio source files will be renamed!\r\nOther software can`t find this files!\r\n\n"
+      "Do you wish to continue really?";
+  frame::Save save(p);
+  if (!save.opening_question() || !save.rates_and_selection() || !save.offline_before_options() || !save.summary() ||
+      !save.options() || !save.after_options() || !save.save_dialog() || !save.checks() ||
+      !save.rename_question(FILES_UMNENNEN || EXT_CHANGE != 0, rename_text) || !save.project_folder() ||
+      !save.target() || !save.steps(ptx_order()) || !save.write(write))
+    return save.ended();
+  return save.done();
 }
 
 }  // namespace protools

@@ -15,6 +15,7 @@
 #include "formats/edl/aes31_write.h"
 #include "formats/edl/opentl_write.h"
 #include "formats/frame/command_frame.h"
+#include "formats/frame/save_steps.h"
 #include "model/arena.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
@@ -1092,13 +1093,21 @@ TEST_F(Frame, OversizedFadesTextsAndCondition) {
   ui.save_files.push_back(dir.file("c.adl"));
   ASSERT_EQ(frame::RUN_SAVE(p, probe.writer()), frame::Outcome::Done);
   for (const auto& b : ui.boxes) EXPECT_NE(b.caption, "Oversized Fades in Project!");
-  // The question with offline media.
+  // The question with offline media: the frame's, or a format's own.
   OFFLINE_FILES = 1;
   p.oversized_when = nullptr;
-  p.oversized_question = "own question";
   ui.boxes.clear();
   ui.answers.push_back(Answer::No);
   EXPECT_EQ(frame::RUN_SAVE(p, probe.writer()), frame::Outcome::Refused);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, frame::OVERSIZED_QUESTION);
+  ui.boxes.clear();
+  ui.answers.push_back(Answer::No);
+  {
+    frame::Save save(p);
+    EXPECT_FALSE(save.oversized_fades("own question"));
+    EXPECT_EQ(save.ended(), frame::Outcome::Refused);
+  }
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_EQ(ui.boxes[0].text, "own question");
 }
@@ -1131,17 +1140,17 @@ TEST_F(Frame, MultitrackTickAndTheOptionsDialogsWayOut) {
   frame::SaveParams p = aes31_params();
   std::vector<bool> seen;
   p.before_options = [] { model::ui().set_option_enabled(OptionBox::use_autofade, false); };
-  p.after_options = [&] {
+  ui.on_options = [&](const OptionsRequest&) {
+    EXPECT_FALSE(ui.boxes_enabled[OptionBox::use_autofade]);
     seen.push_back(model::ui().option_box(OptionBox::SplitStereoFiles));
-    model::ui().set_option_enabled(OptionBox::use_autofade, true);
   };
-  ui.on_options = [&](const OptionsRequest&) { EXPECT_FALSE(ui.boxes_enabled[OptionBox::use_autofade]); };
-  // Cancel: the after-options hook runs all the same.
+  // Cancel ends the save. (A save that changes the dialog's state for
+  // itself sets it back in its own order, the Pro Tools 5 save's
+  // automatic-fade box: its exits test that.)
   ui.option_results.push_back(OPTION_CANCEL);
   WriterProbe probe;
   EXPECT_EQ(frame::RUN_SAVE(p, probe.writer()), frame::Outcome::Refused);
   EXPECT_EQ(seen, (std::vector<bool>{true}));
-  EXPECT_TRUE(ui.boxes_enabled[OptionBox::use_autofade]);
   // Without the MULTITRACK tick, OK.
   ui.boxes_checked.clear();
   p.multitrack_tick = false;
@@ -1196,11 +1205,11 @@ TEST_F(Frame, RedirectPredicateAndTheFormatsStepSequence) {
   p.project_from_target = true;
   p.redirect = [] { return true; };
   std::string seen_p, seen_t;
-  bool guard_handed = false;
+  bool params_handed = false;
   p.steps = [&](const frame::SaveStepArgs& s) {
     seen_p = s.P;
     seen_t = s.T;
-    guard_handed = &s.params == &p;
+    params_handed = &s.params == &p;
     frame::SAVE_LIST_FOR_WRITER(s);
     frame::SAVE_EMPTY_TRACK(s);
     return true;
@@ -1210,11 +1219,11 @@ TEST_F(Frame, RedirectPredicateAndTheFormatsStepSequence) {
   ASSERT_EQ(frame::RUN_SAVE(p, probe.writer()), frame::Outcome::Done);
   EXPECT_EQ(seen_p, dir.file("Mix"));
   EXPECT_EQ(seen_t, dir.file("Mix.pt5"));
-  EXPECT_TRUE(guard_handed);
+  EXPECT_TRUE(params_handed);
   EXPECT_EQ(ZIELDATEINAME, dir.file("Mix/Mix.pt5"));
   EXPECT_EQ(testing_support::ReadFile(dir.file("Mix/Mix.pt5")), "new session\r\n");
-  // The sequence marked the MARKER track through the guard, which took it
-  // out again; only the summary's name check ran.
+  // The sequence made the MARKER track, which the Save took out again; only
+  // the summary's name check ran.
   EXPECT_EQ(probe.tracks, (std::vector<std::string>{"Dialog", "Music", "MARKER"}));
   EXPECT_EQ(TRACKANZAHL, 2);
   EXPECT_EQ(steps.names(), (std::vector<std::string>{"CHECKPT5SHORTNAMES"}));
@@ -1233,18 +1242,18 @@ TEST_F(Frame, RedirectPredicateAndTheFormatsStepSequence) {
   EXPECT_TRUE(Snapshot::take() == before);
 }
 
-// The guard takes back what the steps made: the MARKER track with its
+// The Save gives back what the steps made: the MARKER track with its
 // placeholder, the "A# ..." copy of a MARKER track and the rebuilt scene
 // list with the marker count it raised, and a track and a file a step made
-// outside the guard's own steps (the empty track, a channel file) too, with
-// the counters they raised: the session is the one the save found.
+// outside the frame's own steps (the empty track, a channel file) too,
+// with the counters they raised: the session is the one the save found.
 std::string last_file_path() {
   AUDIOZEIGER a = ANFANG_DATEI_ZEIGER;
   while (a != nullptr && a->NEXT != nullptr) a = a->NEXT;
   return a == nullptr ? "" : a->PFAD;
 }
 
-TEST_F(Frame, GuardTakesBackExactlyWhatWasMadeThroughIt) {
+TEST_F(Frame, SaveGivesBackExactlyWhatItsStepsMade) {
   build_session();
   QUELLDATEINAME = dir.file("reel.adl");
   TRACKZEIGER cues = nullptr;
@@ -1269,9 +1278,9 @@ TEST_F(Frame, GuardTakesBackExactlyWhatWasMadeThroughIt) {
   frame::SaveParams p = aes31_params();
   std::string scene_seen;
   p.steps = [&](const frame::SaveStepArgs& s) {
-    frame::SAVE_LIST_FOR_WRITER(s);  // the MARKER track, through the guard
-    s.guard.made_tracks(MARKERTRACKSTOAUDIOTRACKS);
-    // Made outside the guard: they stay.
+    frame::SAVE_LIST_FOR_WRITER(s);  // the MARKER track
+    MARKERTRACKSTOAUDIOTRACKS();
+    // Made outside the frame's steps: they go too.
     TRACKZEIGER kept = nullptr;
     APPENDTRACK(ANFANGTRACKZEIGER, kept);
     kept->NAME = "kept";
@@ -1280,7 +1289,7 @@ TEST_F(Frame, GuardTakesBackExactlyWhatWasMadeThroughIt) {
     channel_file->PFAD = "/nonexistent/a#1.wav";
     channel_file->ID = 99;
     ++AUDIODATEIANZAHL;
-    EXPECT_TRUE(s.guard.rebuilt_scenes(MARKERTOSCENES));
+    EXPECT_TRUE(MARKERTOSCENES());
     scene_seen = ANF_SCENE_ZEIGER == nullptr ? "" : ANF_SCENE_ZEIGER->NAME;
     return true;
   };
@@ -1306,11 +1315,11 @@ TEST_F(Frame, GuardTakesBackExactlyWhatWasMadeThroughIt) {
   EXPECT_EQ(ANFANGTRACKZEIGER->LAST->NAME, before.tracks.back());
 }
 
-// The guard takes out every track the marker steps made for the save (the
+// The Save takes out every track the marker steps made for the save (the
 // A# copies of a MARKER track and the SCENES track of region clips with its
-// placeholder), however many steps marked it, and sets the markers, the
-// scenes and the marker count back; on a way out after the steps too.
-TEST_F(Frame, GuardTakesTheSceneAndMarkerTracksOut) {
+// placeholder) and sets the markers, the scenes and the marker count back;
+// on a way out after the steps too.
+TEST_F(Frame, SaveTakesTheSceneAndMarkerTracksOut) {
   build_session();
   QUELLDATEINAME = dir.file("reel.adl");
   TRACKZEIGER cues = nullptr;
@@ -1326,19 +1335,16 @@ TEST_F(Frame, GuardTakesTheSceneAndMarkerTracksOut) {
   bool end_with_no = false;
   p.steps = [&](const frame::SaveStepArgs& s) {
     RESET_SAVELISTE();
-    s.guard.list_built = false;
-    s.guard.made_tracks(MARKERTRACKSTOAUDIOTRACKS);
-    EXPECT_TRUE(s.guard.rebuilt_scenes([&] {
+    s.save.list(false);
+    MARKERTRACKSTOAUDIOTRACKS();
+    EXPECT_TRUE([&] {
       if (!MARKERTOSCENES()) return false;
-      s.guard.made_tracks([&] {
-        CONVERTMARKERINCLIPS(ANF_SCENE_ZEIGER, "SCENES");
-        s.guard.placeholder_own_id("SCENES");
-      });
+      frame::REGION_TRACK(ANF_SCENE_ZEIGER, "SCENES");
       ANF_MARK_ZEIGER = ANF_SCENE_ZEIGER;
       return true;
-    }));
+    }());
     SORTONLYUSEDFILES(SAVEDAUDIODATEIEN);
-    s.guard.list_built = true;
+    s.save.list(true);
     return !end_with_no;
   };
   const Snapshot before = Snapshot::take();
@@ -1367,29 +1373,43 @@ TEST_F(Frame, GuardTakesTheSceneAndMarkerTracksOut) {
   }
 }
 
+// The frame's order with a format's own renaming question.
+frame::Outcome save_renaming(const frame::SaveParams& p, const frame::Writer& write,
+                             const std::function<bool(frame::Save&)>& rename) {
+  frame::Save save(p);
+  if (!save.oversized_fades() || !save.rates_and_selection() || !save.offline_before_options() || !save.summary() ||
+      !save.options() || !save.after_options() || !save.save_dialog() || !save.checks() || !rename(save) ||
+      !save.project_folder() || !save.target() || !save.steps(frame::FRAME_SAVE_ORDER()) || !save.write(write))
+    return save.ended();
+  return save.done();
+}
+
 TEST_F(Frame, RenameQuestionTextConditionAndDefault) {
   build_session();
   QUELLDATEINAME = dir.file("reel.adl");
   FILES_UMNENNEN = true;
   testing_support::RecordingSteps steps;
   frame::SaveParams p = aes31_params();
-  p.rename_text = "original Audio source files will be renamed!";
-  p.rename_yes_default = false;
   ui.save_files.push_back(dir.file("a.adl"));
   ui.answers.push_back(Answer::Yes);
   WriterProbe probe;
-  ASSERT_EQ(frame::RUN_SAVE(p, probe.writer()), frame::Outcome::Done);
+  ASSERT_EQ(save_renaming(p, probe.writer(),
+                          [](frame::Save& s) {
+                            return s.rename_question(FILES_UMNENNEN || EXT_CHANGE != 0,
+                                                     "original Audio source files will be renamed!");
+                          }),
+            frame::Outcome::Done);
   ASSERT_FALSE(ui.boxes.empty());
   EXPECT_EQ(ui.boxes[0].text, "original Audio source files will be renamed!");
-  EXPECT_EQ(ui.boxes[0].kind, MsgKind::QuestionNoDefault);
+  EXPECT_EQ(ui.boxes[0].kind, MsgKind::QuestionYesDefault);
   // Without the question (COPYALL set, say) the renaming step runs all the
   // same.
-  p.rename_when = [] { return !COPYALL; };
   COPYALL = true;
   ui.boxes.clear();
   steps.calls.clear();
   ui.save_files.push_back(dir.file("b.adl"));
-  ASSERT_EQ(frame::RUN_SAVE(p, probe.writer()), frame::Outcome::Done);
+  ASSERT_EQ(save_renaming(p, probe.writer(), [](frame::Save& s) { return s.rename_question(!COPYALL); }),
+            frame::Outcome::Done);
   for (const auto& b : ui.boxes) EXPECT_NE(b.caption, "Attention !");
   EXPECT_EQ(steps.names().back(), "RENAME_FILES");
 }

@@ -47,6 +47,21 @@ struct Case {
   std::vector<std::string> ran;
 };
 
+// Runs order in a Save of its own and ends the Save: ran holds the rows
+// that ran, "the save ends", and the undos the Save ran as it ended.
+bool run_order(const frame::SaveOrder& order) {
+  testing_support::RecordingUi ui;
+  RESET_VARIABLEN();
+  SPLIT = false;
+  ran.clear();
+  const frame::SaveParams p;
+  frame::Save save(p);
+  const std::string P = "/nowhere/project", T = "/nowhere/project.x";
+  const bool result = frame::IN_ORDER(order)(frame::SaveStepArgs{p, P, T, save});
+  ran.push_back("the save ends");
+  return result;
+}
+
 TEST(SaveOrder, RowsRunFromTheTopUntilOneEndsTheSave) {
   const std::vector<Case> cases = {
       {"every row", {{frame::ALWAYS, first}, {frame::ALWAYS, last}}, true, {"first", "last"}},
@@ -60,18 +75,40 @@ TEST(SaveOrder, RowsRunFromTheTopUntilOneEndsTheSave) {
        false, {"first", "refuses"}},
   };
   for (const Case& c : cases) {
-    testing_support::RecordingUi ui;
-    RESET_VARIABLEN();
-    SPLIT = false;
-    ran.clear();
-    const frame::SaveParams p;
-    frame::SaveGuard guard;
-    const std::string P = "/nowhere/project", T = "/nowhere/project.x";
-    const frame::SaveStepArgs args{p, P, T, guard};
-    EXPECT_EQ(frame::IN_ORDER(c.order)(args), c.result) << c.name;
-    EXPECT_EQ(ran, c.ran) << c.name;
+    EXPECT_EQ(run_order(c.order), c.result) << c.name;
+    std::vector<std::string> expected = c.ran;
+    expected.push_back("the save ends");
+    EXPECT_EQ(ran, expected) << c.name;
   }
   SPLIT = false;
+}
+
+// A row whose change the session snapshot does not give back names its
+// undo: the Save runs the undos of the rows that ran when it ends, the last
+// first, and none of a row that did not run (its when did not hold) or
+// that was not reached.
+void undo_first(frame::Save&) { ran.push_back("undo first"); }
+void undo_last(frame::Save&) { ran.push_back("undo last"); }
+void undo_split(frame::Save&) { ran.push_back("undo split"); }
+
+TEST(SaveOrder, TheUndosOfTheRowsThatRanRunWhenTheSaveEnds) {
+  struct UndoCase {
+    const char* name;
+    frame::SaveOrder order;
+    std::vector<std::string> ran;
+  };
+  const std::vector<UndoCase> cases = {
+      {"every row, the last undone first",
+       {{frame::ALWAYS, first, undo_first}, {frame::SPLITTING, split, undo_split}, {frame::ALWAYS, last, undo_last}},
+       {"first", "last", "the save ends", "undo last", "undo first"}},
+      {"a row that ends the save is undone, the rows after it are not reached",
+       {{frame::ALWAYS, first, undo_first}, {frame::ALWAYS, refuses, undo_split}, {frame::ALWAYS, last, undo_last}},
+       {"first", "refuses", "the save ends", "undo split", "undo first"}},
+  };
+  for (const UndoCase& c : cases) {
+    run_order(c.order);
+    EXPECT_EQ(ran, c.ran) << c.name;
+  }
 }
 
 // The frame's order begins with the save list for the writer, which the

@@ -464,7 +464,7 @@ TEST_F(NuendoSave, ModelStepsAtTheirPlaces) {
 }
 
 // The "A# ..." copies of a selected MARKER track and the scene list are made
-// for the writer alone: the save guard takes them back after a written save
+// for the writer alone: the Save gives the session back without them after a written save
 // and after a failed write, and leaves the rest of the session as it was.
 TEST_F(NuendoSave, MarkerCopiesAndScenesGoAfterTheSave) {
   one_clip();
