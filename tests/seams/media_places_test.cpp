@@ -93,8 +93,9 @@ TEST_F(MediaPlaces, ACameraFileIsOneFileOfTheSave) {
     const std::vector<std::string> written = FilesNamedBelow(out.path(), c.target);
     ASSERT_EQ(written.size(), 1u);
     const std::string text = ReadFile(written[0]);
-    if (std::string(c.format) == "aes31")
+    if (std::string(c.format) == "aes31") {
       EXPECT_EQ(COUNT_IN(text, "(F)  \"URL:file://localhost" + cam + "\""), 1) << text;
+    }
     if (std::string(c.format) == "ptx") {
       EXPECT_EQ(written[0], out.file(c.target)) << "no project folder";
       EXPECT_TRUE(FilesNamedBelow(out.path(), "Audio Files").empty());
@@ -142,8 +143,9 @@ TEST_F(MediaPlaces, APictureFileOnAnotherMachineKeepsItsClip) {
     std::vector<std::string> kinds;
     for (const std::string& clip : LINES_OF(back.out, "clip")) {
       kinds.push_back(DUMP_FIELD(clip, "TYP"));
-      if (DUMP_FIELD(clip, "TYP") == "VIDEO")
+      if (DUMP_FIELD(clip, "TYP") == "VIDEO") {
         EXPECT_EQ(std::filesystem::path(DUMP_FIELD(clip, "PFAD")).filename(), "reel 1.mov") << back.out;
+      }
     }
     std::sort(kinds.begin(), kinds.end());
     EXPECT_EQ(kinds, (std::vector<std::string>{"AUDIO", "VIDEO"})) << back.out;
