@@ -32,16 +32,21 @@ std::string timecode(int64_t seconds) {
 }
 
 // The clips of a dump, track by track: name and place (with the source in
-// where places count), sorted within their track.
-std::vector<std::string> clips(const std::string& out, bool places) {
+// where places count), sorted within their track; the clips of a track
+// named `except` are left out.
+std::vector<std::string> clips(const std::string& out, bool places, const std::string& except = "") {
   std::vector<std::string> rows;
   int track = 0;
+  bool skip = false;
   for (std::size_t at = 0; at < out.size();) {
     std::size_t end = out.find('\n', at);
     if (end == std::string::npos) end = out.size();
     const std::string line = out.substr(at, end - at);
-    if (line.rfind("track ", 0) == 0) ++track;
-    if (line.rfind("clip ", 0) == 0) {
+    if (line.rfind("track ", 0) == 0) {
+      ++track;
+      skip = !except.empty() && DUMP_FIELD(line, "NAME") == except;
+    }
+    if (line.rfind("clip ", 0) == 0 && !skip) {
       std::string row = std::to_string(track) + " " + DUMP_FIELD(line, "NAME");
       if (places)
         row += " " + DUMP_FIELD(line, "PLAYIN") + "-" + DUMP_FIELD(line, "PLAYOUT") + " @" + DUMP_FIELD(line, "RECIN");
@@ -82,6 +87,37 @@ class MidnightList : public ::testing::Test {
     return dir.write("midnight.edl", text);
   }
 
+  // The shape of the whole-process list past midnight: channels A, A2 and
+  // V in turn, two seconds an edit, a dissolve every tenth edit; five places
+  // from 00:00:10:00, five up to midnight, and five after it that lie
+  // exactly over the first five (the edit thirty on has the same channel,
+  // place and transition, on another file).
+  std::string stacked_list() {
+    static const char* const kChannels[] = {"A", "A2", "V"};
+    std::string text = "TITLE: STACKED\r\nFCM: NON-DROP FRAME\r\n\r\n";
+    for (int e = 0; e < 45; ++e) {
+      const int place = e / 3;
+      const int64_t record = place < 5 ? 10 + 2 * place : place < 10 ? 86380 + 2 * place : 86390 + 2 * place;
+      // A stacked edit plays another file than the one under it (the same
+      // edit laid twice is what "edit clear" drops).
+      const int file = place % 3 + 1;
+      const std::string in = timecode(record), out = timecode(record + 2);
+      char line[400];
+      if (e % 10 == 0)
+        std::snprintf(line, sizeof line,
+                      "%06d  R%-7d %-5s C        00:00:04:00 00:00:04:00 %s %s\r\n"
+                      "%06d  R%-7d %-5s D    010 00:00:05:00 00:00:07:00 %s %s\r\n",
+                      e + 1, file, kChannels[e % 3], in.c_str(), in.c_str(), e + 1, file, kChannels[e % 3],
+                      in.c_str(), out.c_str());
+      else
+        std::snprintf(line, sizeof line, "%06d  R%-7d %-5s C        00:00:01:00 00:00:03:00 %s %s\r\n", e + 1, file,
+                      kChannels[e % 3], in.c_str(), out.c_str());
+      text += line;
+      text += "* FROM CLIP NAME:  " + take(file) + "\r\n* SOURCE FILE: " + dir.file(take(file)) + "\r\n";
+    }
+    return dir.write("stacked.edl", text);
+  }
+
   TempDir dir;
 };
 
@@ -95,11 +131,10 @@ TEST_F(MidnightList, EveryClipComesBackFromNuendoXmlAndPtx) {
     bool autofade;
     int trips;
   };
-  // A PTX playlist takes two clips that start together as a crossfade: with
-  // auto-fade the second trip finds one of them cut to nothing by it, so
-  // that case goes out and back once.
+  // Two clips that start together are no crossfade on a PTX playlist: with
+  // auto-fade too, the second trip finds both whole.
   for (const Case& k : {Case{"nuendo", "xml", true, 2}, Case{"nuendo", "xml", false, 2},
-                        Case{"ptx", "ptx", true, 1}, Case{"ptx", "ptx", false, 2}}) {
+                        Case{"ptx", "ptx", true, 2}, Case{"ptx", "ptx", false, 2}}) {
     SCOPED_TRACE(std::string(k.format) + (k.autofade ? " with the defaults" : " without auto-fade"));
     const std::vector<std::string> fade = {"--set", k.autofade ? "autofade=1" : "autofade=0"};
     std::vector<std::string> args = {"cmx", edl};
@@ -135,6 +170,46 @@ TEST_F(MidnightList, EveryClipComesBackFromNuendoXmlAndPtx) {
       from_format = k.format;
       from = out;
     }
+  }
+}
+
+// A PTX session this program saved from such a list opens with the clips
+// it holds, its session line counting them, and without a message: the
+// clips that start together were written whole, not as crossfades, and the
+// load keeps them so. The picture channel's clips are the markers'
+// placeholders, which "edit clear" may drop on the save (and says so); its
+// markers come back.
+TEST_F(MidnightList, StackedClipsOfAPtxComeBackUntoldAndCounted) {
+  const std::string edl = stacked_list();
+  for (const bool autofade : {false, true}) {
+    SCOPED_TRACE(autofade ? "with the defaults" : "without auto-fade");
+    const std::string fade = autofade ? "autofade=1" : "autofade=0";
+    const std::string out = dir.file(autofade ? "stacked_faded.ptx" : "stacked.ptx");
+    const DumpRun saved = dump({"cmx", edl, "--set", "cmx_set_useSourcetable=1", "--set",
+                                "cmx_useClipnamesAsFilenames=0", "--set", fade, "--answer", "yes", "--save", "ptx",
+                                out});
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    const DumpRun back = dump({"ptx", out, "--set", fade});
+    ASSERT_EQ(back.status, 0) << back.err;
+    const std::vector<std::string> sessions = LINES_OF(back.out, "session");
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_EQ(DUMP_FIELD(sessions[0], "CLIPANZAHL"), std::to_string(LINES_OF(back.out, "clip").size()));
+    for (const std::string& m : LINES_OF(back.out, "message"))
+      EXPECT_NE(DUMP_FIELD(m, "NAME").rfind("Loading:", 0), 0u) << m;
+    // Auto-fade widens the clips it fades as the file is written; without
+    // it every clip comes back at its place.
+    const std::vector<std::string> want = clips(saved.out, !autofade, "Track 3 V");
+    ASSERT_EQ(want.size(), 30u);
+    EXPECT_EQ(clips(back.out, !autofade, "Track 3 V"), want);
+    const auto markers = [](const std::string& dumped) {
+      std::vector<std::string> rows;
+      for (const std::string& m : LINES_OF(dumped, "marker"))
+        rows.push_back(DUMP_FIELD(m, "NAME") + " @" + DUMP_FIELD(m, "POSITION"));
+      std::sort(rows.begin(), rows.end());
+      return rows;
+    };
+    EXPECT_EQ(markers(saved.out).size(), 15u);
+    EXPECT_EQ(markers(back.out), markers(saved.out));
   }
 }
 

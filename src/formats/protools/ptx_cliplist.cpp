@@ -212,6 +212,11 @@ void NORMALISE_CROSSFADE(EVENTZEIGER c, EVENTZEIGER n, bool only_earlier, bool t
   frame::APPLY_CROSSFADE(c, n, {playout, recout, fade_out, next_fade_in}, tell);
 }
 
+bool CROSSFADES_NEXT(EVENTZEIGER c) {
+  const EVENTZEIGER n = c->NEXT;
+  return n != nullptr && n->PLAYIN < c->PLAYOUT && n->PLAYIN > c->PLAYIN;
+}
+
 bool PLACED_CLIP(EVENTZEIGER c) {
   if (c->TYP == "REGION") return true;
   // A clip without a kind (as the AES31 reader leaves them) or of a file
@@ -221,8 +226,6 @@ bool PLACED_CLIP(EVENTZEIGER c) {
 }
 
 namespace {
-
-bool overlaps_next(EVENTZEIGER c) { return c->NEXT != nullptr && c->NEXT->PLAYIN < c->PLAYOUT; }
 
 uint64_t non_negative(int64_t v) { return v > 0 ? static_cast<uint64_t>(v) : 0; }
 
@@ -356,7 +359,7 @@ void write_region_list(PtxSave& s) {
     int64_t carry = 0;
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
       if (c->TYP != "REGION") continue;
-      const bool overlap = overlaps_next(c);
+      const bool overlap = CROSSFADES_NEXT(c);
       c->ORIGDATEIID = counter;
       // Every channel entry of a clip takes the carry the clip before left.
       const int64_t in = carry;
@@ -414,7 +417,7 @@ void write_audio_clip_list(PtxSave& s) {
       const auto number = s.audio_numbers.find(c->DATEIID);
       const uint32_t file_number =
           number != s.audio_numbers.end() ? number->second : static_cast<uint32_t>(c->DATEIID - 1);
-      const bool overlap = overlaps_next(c);
+      const bool overlap = CROSSFADES_NEXT(c);
       if (overlap) NORMALISE_CROSSFADE(c, c->NEXT, false, true);
       c->ORIGDATEIID = counter;
       const int64_t in = carry;

@@ -237,7 +237,7 @@ void WRITE_FADES(PtxSave& s) {
           fade_in(o, c);
         }
         EVENTZEIGER n = c->NEXT;
-        const bool overlap = n != nullptr && n->PLAYIN < c->PLAYOUT;
+        const bool overlap = CROSSFADES_NEXT(c);
         if (overlap) {
           // The clip list has told about an audio clip already.
           NORMALISE_CROSSFADE(c, n, true, s.clip_entries.find(c) == s.clip_entries.end());

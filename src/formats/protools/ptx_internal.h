@@ -216,6 +216,13 @@ void WRITE_REGION_GROUPS(PtxSave& s);   // 0x2428, RAWDATA_2E24, 0x2424, 0x2426
 // tell, the log says why.
 void NORMALISE_CROSSFADE(model::EVENTZEIGER c, model::EVENTZEIGER n, bool only_earlier, bool tell = true);
 
+// Whether clip c and the clip after it on its track are written as a
+// crossfade: the next clip starts within c, after c's start. Clips that
+// start together (a list whose record timecode passes midnight lays its
+// later edits over its first ones) are no crossfade: each is listed and
+// placed whole, with its own fades, and a load of the file keeps both.
+bool CROSSFADES_NEXT(model::EVENTZEIGER c);
+
 // Whether a clip of a written track is placed in the playlists (and has
 // fades in the fade list): every clip but a picture clip ("VIDEO"; a clip
 // of another kind, as "wav" of an OpenTL project, plays audio); an audio

@@ -43,6 +43,7 @@ struct Lookups {
 
 void read_audio_elements(PtxLoad& l, ByteCursor& pb, TRACKZEIGER pl, const Lookups& x) {
   EVENTZEIGER pending = nullptr, previous = nullptr;
+  const bool own = LOADED_FILE_MAKER == FileMaker::ThisProgram;
   // The first element is read whatever its mark; the next ones while a
   // chunk follows.
   for (bool first = true; first || NEXT_IS_CHUNK(pb); first = false) {
@@ -147,11 +148,15 @@ void read_audio_elements(PtxLoad& l, ByteCursor& pb, TRACKZEIGER pl, const Looku
 
     // The clip before the last placement ends where its fade-in ends;
     // never at or before its own start (a placement before it in time): it
-    // keeps its length then, and the log says so once.
+    // keeps its length then, and the log says so once. In a session this
+    // program wrote, a placement that starts with the clip before it or
+    // earlier lies over it as the saved session had them (stacked clips
+    // are written whole, never as a crossfade): both stay as they are.
     if (previous != nullptr && previous->PREV != nullptr) {
       EVENTZEIGER q = previous->PREV;
       const int64_t end = previous->PLAYIN + previous->FADEIN;
-      if (end < q->PLAYOUT) {
+      const bool stacked = own && previous->PLAYIN <= q->PLAYIN;
+      if (end < q->PLAYOUT && !stacked) {
         if (end > q->PLAYIN || q->PLAYOUT <= q->PLAYIN) {
           q->PLAYOUT = end;
           q->RECOUT = q->PLAYOUT + q->RECIN - q->PLAYIN;
@@ -443,7 +448,7 @@ uint32_t playlist_elements(const PtxSave& s, PtxImage& o, TRACKZEIGER t, uint32_
     element(o, c, static_cast<uint32_t>(c->ORIGDATEIID + l - entry), previous_overlap ? c->PLAYIN + c->FADEIN / 2 : c->PLAYIN,
             3, region, 0);
     ++n;
-    const bool overlap = c->NEXT != nullptr && c->NEXT->PLAYIN < c->PLAYOUT;
+    const bool overlap = CROSSFADES_NEXT(c);
     if (overlap) {
       element(o, c, static_cast<uint32_t>(c->extra().FADEOUTID), c->PLAYOUT - c->FADEOUT / 2, 1, false, 1);
       ++n;

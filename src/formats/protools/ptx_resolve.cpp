@@ -2,9 +2,10 @@
 // the placed clips into the session's clips: the project range, the
 // clip-gain envelopes attached, the clips numbered per track and linked to
 // their media files, the video files registered, and the two flags that
-// tell the Nuendo XML export to split or combine multichannel tracks.
+// tell the Nuendo XML export to split or combine multichannel tracks, and
+// the session's clip count.
 //
-// Globals: ANFANGTRACKZEIGER (the clips), ANFANGCLIPENVELOPEZEIGER and
+// Globals: ANFANGTRACKZEIGER (the clips), CLIPANZAHL, ANFANGCLIPENVELOPEZEIGER and
 // ANFANG_DATEI_ZEIGER (read; video files registered), PROJSTART,
 // PROJENDE, SPLITPTX, COMBINEMULTIMONO.
 #include <unordered_map>
@@ -32,6 +33,10 @@ void RESET_LOADEDPTXLISTE() {
   const MediaIdIndex files(ANFANG_DATEI_ZEIGER, &audioliste::ORIGID);
 
   bool first = true;
+  // The session's clip count is what its tracks hold: the walk made
+  // records besides them (the clip, region and fade definitions, the
+  // playlists' copies).
+  CLIPANZAHL = 0;
   ChannelTracks channel_tracks;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     // The channel tracks of a multichannel track play the channels of its
@@ -39,6 +44,7 @@ void RESET_LOADEDPTXLISTE() {
     const bool channel_track = channel_tracks.follows_head(*t);
     int32_t i = 0;
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT, ++i) {
+      ++CLIPANZAHL;
       c->USED = 1;
       c->set_extra().EVENTID = 0;
       c->set_extra().CLIPID = 0;
