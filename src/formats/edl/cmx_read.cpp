@@ -73,7 +73,7 @@ int32_t clamp_length(int64_t v) {
 bool is_black(const std::string& reel) { return reel == "BL" || reel == "-BLACK"; }
 
 // A token at which the body ends: the end, or a CMX or Media 100 table.
-bool ends_body(const std::string& w) {
+bool ends_body(std::string_view w) {
   return w.empty() || static_cast<unsigned char>(w[0]) < 32 || STARTS_WITH(w, ">>>") || STARTS_WITH(w, "=>");
 }
 
@@ -104,7 +104,7 @@ bool is_timecode(std::string_view w) {
 
 // A word made only of digits ("000" too: lists of more than 999 edits
 // number on from 000).
-bool all_digits(const std::string& w) {
+bool all_digits(std::string_view w) {
   if (w.empty()) return false;
   for (char ch : w)
     if (ch < '0' || ch > '9') return false;
@@ -113,7 +113,7 @@ bool all_digits(const std::string& w) {
 
 // A word that begins an edit: any number but 0, or digits alone whatever
 // their value.
-bool is_edit_number(const std::string& w) { return all_digits(w) || STRTOVAL(w) != 0; }
+bool is_edit_number(std::string_view w) { return all_digits(w) || STRTOVAL(w) != 0; }
 
 // The same edit number n again: digits alone, of that value (a timecode or
 // a word whose value is 0 never matches edit 000).
@@ -241,11 +241,11 @@ void CmxBody::run() {
   W_ = t_.token();
   if (W_ == "FCM:") {
     if (!import_) EDL_VERSION = "CMX EDL";
-    t_.rest();
+    t_.skip_rest();
     W_ = t_.token();
   } else if (W_ == "*") {
     // A comment line: passed over, its words are no edit numbers.
-    t_.rest();
+    t_.skip_rest();
     W_ = t_.token();
   } else {
     EDL_VERSION = "CMX Final Cut CMX EDL";
@@ -304,19 +304,19 @@ bool CmxBody::find_edit_number() {
         FEHLERSAMMELN("Loading: line passed over " +
                       (n_ == 0 && c_ == nullptr ? std::string("before the first edit") : "after edit " + std::to_string(n_)) +
                       ": " + W_);
-        t_.rest();
+        t_.skip_rest();
         W_ = t_.token();
         continue;
       }
       // A block of list metadata after the last event: no edit follows,
       // only a source table may.
       do {
-        t_.rest();
+        t_.skip_rest();
         W_ = t_.token();
       } while (!t_.ended() && !ends_body(W_));
       continue;
     }
-    if (W_ == "NOTE:" || W_ == "REM" || W_[0] == '*' || W_ == "FCM:" || W_ == "TITLE:" || W_ == "EFFECTS") t_.rest();
+    if (W_ == "NOTE:" || W_ == "REM" || W_[0] == '*' || W_ == "FCM:" || W_ == "TITLE:" || W_ == "EFFECTS") t_.skip_rest();
     W_ = t_.token();
   }
 }
@@ -331,7 +331,7 @@ bool CmxBody::edit_follows() {
     return true;
   }
   bool found = false;
-  t_.rest();
+  t_.skip_rest();
   std::string line;
   while (!t_.ended() && !found) {
     const std::size_t at = t_.pos();
@@ -434,7 +434,7 @@ void CmxBody::edit() {
   }
   if (same_edit(W_, n_)) {
     if (transition_ == "K") {
-      t_.rest();
+      t_.skip_rest();
       W_ = t_.word();
     } else {
       // The next line carries the same number: it is read as an edit of
@@ -444,7 +444,7 @@ void CmxBody::edit() {
     }
   }
   if ((W_ == "AUD" || W_ == "A" || W_ == "M2") && !t_.ended()) {
-    t_.rest();
+    t_.skip_rest();
     W_ = t_.word();
   }
   if (!W_.empty() && (W_[0] == '*' || W_ == "CLIP:" || W_ == "EFFECTS")) comment_block();
@@ -462,11 +462,11 @@ void CmxBody::edit() {
   if (c->PLAYOUT > PROJENDE) PROJENDE = c->PLAYOUT;
   if (W_ == "AUDIO") AUTOMATIONSDATEN();
   while ((W_ == "AUD" || W_ == "A" || W_ == "M2") && !t_.ended()) {
-    t_.rest();
+    t_.skip_rest();
     W_ = t_.word();
   }
   while ((W_.empty() || W_[0] == '*') && !t_.ended()) {
-    t_.rest();
+    t_.skip_rest();
     W_ = t_.word();
   }
   media();
@@ -504,7 +504,7 @@ void CmxBody::transition_pair() {
   EVENTZEIGER c = c_;
   std::string w = t_.word();
   if (w == "FCM:") {
-    t_.rest();
+    t_.skip_rest();
     w = t_.word();
   }
   const std::size_t at = t_.last_start();
@@ -574,33 +574,33 @@ void CmxBody::further_channels() {
 std::string CmxBody::audio_line(bool a_line) {
   const std::size_t saved = t_.pos();
   std::string found;
-  t_.rest();
+  t_.skip_rest();
   if (c_->RECIN == c_->RECOUT) {
     // The second line of its pair is passed over, and a frame-code line
     // between the two lines with it.
     std::size_t p = t_.pos();
     std::string w = t_.token();
     while (w == "FCM:") {
-      t_.rest();
+      t_.skip_rest();
       p = t_.pos();
       w = t_.token();
     }
-    if (same_edit(w, n_)) t_.rest();
+    if (same_edit(w, n_)) t_.skip_rest();
     else t_.seek(p);
   }
   for (;;) {
-    const std::string w = t_.word();
+    const std::string_view w = t_.word_view();
     if (w.empty()) break;
     if (w == "AUD" || (a_line && w == "A")) {
-      found = TRIM(w + " " + t_.rest());
+      found = TRIM(std::string(w) + " " + t_.rest());
       break;
     }
     if (w[0] == '*') {
-      t_.rest();
+      t_.skip_rest();
       continue;
     }
     if (is_edit_number(w) || ends_body(w) || w == "FIXREEL:") break;
-    t_.rest();
+    t_.skip_rest();
   }
   t_.seek(saved);
   return found;
@@ -621,10 +621,12 @@ void trim_in_place(std::string& s) {
 }
 
 bool names_nothing(const std::string& L) {
-  static const char* const kNoName[] = {"MONO",           "KEY",   "EFFECT",  "TITLE",       "IMAGE",
-                                        "BLEND",          "COLOR", "AUDIO DISSOLVE", "PATCH", "LOC:",
-                                        "FREEZE FRAME",   "ASC_SOP", "ASC_SAT", "REPAIR"};
-  for (const char* k : kNoName)
+  static constexpr std::string_view kNoName[] = {"MONO",         "KEY",     "EFFECT",  "TITLE",          "IMAGE",
+                                                 "BLEND",        "COLOR",   "AUDIO DISSOLVE", "PATCH", "LOC:",
+                                                 "FREEZE FRAME", "ASC_SOP", "ASC_SAT", "REPAIR"};
+  // Each begins with a capital letter: other lines are passed at once.
+  if (L.empty() || L[0] < 'A' || L[0] > 'Z') return false;
+  for (const std::string_view k : kNoName)
     if (STARTS_WITH(L, k)) return true;
   return false;
 }
@@ -729,7 +731,7 @@ void CmxBody::AUTOMATIONSDATEN() {
       g->POSITION = pos;
       g->VALUE = value;
     } else {
-      t_.rest();
+      t_.skip_rest();
     }
     W_ = t_.token();
   }
@@ -1025,7 +1027,7 @@ Outcome import_cmx(const std::string& given, bool further) {
   in.take_names();
   // The title line is passed over under the bound of the reading.
   if (!in.body([&t] {
-        t.rest();
+        t.skip_rest();
         return true;
       }))
     return Outcome::Failed;

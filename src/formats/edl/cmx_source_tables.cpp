@@ -75,7 +75,7 @@ void SOURCE_PYRAMIX(CmxText& text, std::string& S) {
       uint8_t multichannel = 0;
       AUDIODATEI_NEU(ANFANG_DATEI_ZEIGER, clean, id, multichannel, 0, std::string(), std::string(), 0);
     }
-    text.rest();
+    text.skip_rest();
     S = text.word();
     if (S == "*") S = text.word();
   }
@@ -112,7 +112,7 @@ void SOURCE_M100(CmxText& text, std::string& S, Reels& reels) {
     path = TRIM(text.upto('=', found));
     if (!found) {
       // One pair on this line: the line ends the table when it is the last.
-      text.rest();
+      text.skip_rest();
       if (text.ended()) {
         S.clear();
         return;
@@ -128,7 +128,7 @@ void SOURCE_M100(CmxText& text, std::string& S, Reels& reels) {
 
 void SOURCE_SUCHEN_CMX(CmxText& text, std::string& S) {
   while (STARTS_WITH(S, "=>")) {
-    text.rest();
+    text.skip_rest();
     S = text.word();
   }
   if (STARTS_WITH(S, "->")) {

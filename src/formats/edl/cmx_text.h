@@ -39,6 +39,23 @@ class CmxText {
   std::string token() { return read(true, true); }
   std::string word() { return read(true, false); }
   std::string field() { return read(false, false); }
+  // word() as a view: into the text where the word holds no control byte
+  // (the usual case), else into a copy that the next call replaces.
+  std::string_view word_view() {
+    skip_space();
+    start_ = p_;
+    const std::size_t from = p_;
+    std::size_t q = p_;
+    while (q < s_.size() && static_cast<unsigned char>(s_[q]) > 32) ++q;
+    if (q < s_.size() && s_[q] != ' ' && s_[q] != '\t' && s_[q] != '\n' && s_[q] != '\r') {
+      scratch_ = word();
+      return scratch_;
+    }
+    if (q - from > model::kMaxToken) throw model::InputTooLong();
+    p_ = q;
+    if (p_ < s_.size() && (s_[p_] == ' ' || s_[p_] == '\t')) ++p_;
+    return s_.substr(from, q - from);
+  }
 
   std::string rest() {
     std::string out;
@@ -53,21 +70,37 @@ class CmxText {
     // Runs of kept bytes are taken whole; control bytes (TAB kept) drop out.
     std::size_t run = p_;
     for (;;) {
+      p_ = kept_run(p_);
+      bounded(out, run);
       // line_end() moves past the CRs in front of an LF: the run ends before.
       const std::size_t here = p_;
       if (p_ >= s_.size() || line_end()) {
         take(out, run, here);
         break;
       }
-      const char c = s_[p_++];
-      if (static_cast<unsigned char>(c) < 32 && c != '\t') {
-        take(out, run, p_ - 1);
-        run = p_;
-      }
-      bounded(out, run);
+      take(out, run, p_);  // a control byte
+      run = ++p_;
     }
     if (p_ < s_.size()) ++p_;  // the LF or lone CR
     while (!out.empty() && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
+  }
+
+  // rest() where the text is not wanted: the same place after it, and the
+  // same bound on the line, without a copy.
+  void skip_rest() {
+    skip_blanks();
+    const std::size_t from = p_;
+    p_ = kept_run(p_);
+    if (p_ < s_.size() && !line_end_at(p_)) {
+      // Control bytes inside the line: the kept bytes are counted by rest().
+      p_ = from;
+      std::string out;
+      rest(out);
+      return;
+    }
+    if (p_ - from > model::kMaxToken) throw model::InputTooLong();
+    if (p_ < s_.size()) line_end();
+    if (p_ < s_.size()) ++p_;  // the LF or lone CR
   }
 
   // found is false when the line (or the text) ended before delim.
@@ -113,6 +146,16 @@ class CmxText {
     if (to > from) out.append(s_.data() + from, to - from);
   }
   static bool space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+  // The end of the run of kept bytes (TAB among them) from p: the first
+  // control byte, line ends included, or the end of the text.
+  std::size_t kept_run(std::size_t p) const {
+    const char* d = s_.data();
+    const std::size_t n = s_.size();
+    while (p < n && (static_cast<unsigned char>(d[p]) >= 32 || d[p] == '\t')) ++p;
+    return p;
+  }
+  bool line_end_at(std::size_t p) const { return s_[p] == '\n' || s_[p] == '\r'; }
 
   // Whether the line ends at p_ (p_ < size): at an LF, or at a CR. CRs in
   // front of an LF are passed over, leaving p_ at the LF; a CR that no LF
@@ -171,6 +214,7 @@ class CmxText {
   std::string_view s_;
   std::size_t p_ = 0;
   std::size_t start_ = 0;
+  std::string scratch_;  // word_view()'s word where it held control bytes
 };
 
 // The text with blanks (and TABs) taken off both ends, as a view into s.

@@ -91,10 +91,15 @@ TEST(CmxTextRuns, ReadsAsTheByteByByteReading) {
     edl::CmxText cmx(text);
     for (int step = 0; step < 30; ++step) {
       SCOPED_TRACE(::testing::Message() << "round " << round << " step " << step);
-      switch (next() % 4) {
+      switch (next() % 6) {
         case 0: ASSERT_EQ(cmx.token(), ref.token()); break;
         case 1: ASSERT_EQ(cmx.word(), ref.word()); break;
         case 2: ASSERT_EQ(cmx.field(), ref.field()); break;
+        case 3: ASSERT_EQ(cmx.word_view(), ref.word()); break;
+        case 4:
+          cmx.skip_rest();
+          ref.rest();
+          break;
         default: ASSERT_EQ(cmx.rest(), ref.rest()); break;
       }
       ASSERT_EQ(cmx.pos(), ref.pos());
@@ -112,11 +117,26 @@ TEST(CmxTextRuns, OverlongFieldStillEndsTheReading) {
     EXPECT_THROW(cmx.field(), model::InputTooLong);
     edl::CmxText rest(text);
     EXPECT_THROW(rest.rest(), model::InputTooLong);
+    edl::CmxText skip(text);
+    EXPECT_THROW(skip.skip_rest(), model::InputTooLong);
+    edl::CmxText view(text);
+    EXPECT_THROW(view.word_view(), model::InputTooLong);
   }
   std::string fits(model::kMaxToken, 'a');
   fits += '\x01';
   edl::CmxText cmx(fits);
   EXPECT_EQ(cmx.field().size(), model::kMaxToken);
+  edl::CmxText view(fits);
+  EXPECT_EQ(view.word_view().size(), model::kMaxToken);
+  // A line as long as the bound, its control byte left out, is passed over.
+  for (const std::size_t at : {std::size_t{0}, std::size_t{1000}, model::kMaxToken}) {
+    std::string line(model::kMaxToken, 'a');
+    line.insert(at, 1, '\x01');
+    line += "\nb";
+    edl::CmxText skip(line);
+    EXPECT_NO_THROW(skip.skip_rest());
+    EXPECT_EQ(skip.word(), "b");
+  }
 }
 
 }  // namespace
