@@ -18,6 +18,7 @@
 #include "formats/frame/time_limits.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -55,7 +56,22 @@ constexpr const char* kClientData = "http://www.quarvelintor.example/";
 
 // A text between double quotes; no byte of it can end the field or the
 // line (URLs come escaped, names as FIELD_NAME makes them).
-std::string quoted(const std::string& s) { return "\"" + FIELD_NAME(s) + "\""; }
+void add_quoted(std::string& line, std::string_view s) {
+  line += '"';
+  APPEND_FIELD_NAME(line, s);
+  line += '"';
+}
+std::string quoted(const std::string& s) {
+  std::string q;
+  add_quoted(q, s);
+  return q;
+}
+
+// The decimal digits of v appended to line.
+void add_number(std::string& line, int64_t v) {
+  char digits[24];
+  line.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+}
 
 std::string tc(int64_t samples) { return WANDEL_SAMPLESTOTC(true, samples, SAMPLERATE); }
 
@@ -213,23 +229,37 @@ void TRACKLIST_SCHREIBEN_AES(OutFile& f, const Layout& layout) {
 }
 
 void SOURCE_FILES_SCHREIBEN_AES(OutFile& f) {
+  std::string path, line;  // their memory serves every file
   for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) {
-    std::string path = a->PFAD;
+    path = a->PFAD;
     for (char& ch : path)
       if (ch == '\\') ch = '/';
     const std::string url = AES_PFAD_STEINBERG_CONFORM ? AES31_URL(path, "") : AES31_URL(path, a->volume().LWNAME);
     char index[32];
     std::snprintf(index, sizeof index, "%04lld", static_cast<long long>(a->ID));
-    NEUEZEILE(f, EINRUECK, true, "(Index)  " + std::string(index) + "  (F)  " + quoted(url) + "  _  ");
+    line = "(Index)  ";
+    line += index;
+    line += "  (F)  ";
+    add_quoted(line, url);
+    line += "  _  ";
+    NEUEZEILE(f, EINRUECK, true, line);
 
     // The file's times at its own rate where it has another one.
     const int64_t rate = a->RATE != 0 && a->RATE != SAMPLERATE ? a->RATE : SAMPLERATE;
     auto ftc = [rate](int64_t s) { return WANDEL_SAMPLESTOTC(true, s, rate); };
-    const std::string name = quoted(FILE_NAME_PART(a->PFAD));
-    if (!AES_USE_AUDIOTIMESTAMP || a->OFFLINE)
-      NEUEZEILE(f, EINRUECK, true, "  " + ftc(0) + "  _  " + name + "  N");
-    else
-      NEUEZEILE(f, EINRUECK, true, ftc(a->TIMESTAMP) + "  " + ftc(a->LENGTH) + "  " + name + "  N");
+    if (!AES_USE_AUDIOTIMESTAMP || a->OFFLINE) {
+      line = "  ";
+      line += ftc(0);
+      line += "  _  ";
+    } else {
+      line = ftc(a->TIMESTAMP);
+      line += "  ";
+      line += ftc(a->LENGTH);
+      line += "  ";
+    }
+    add_quoted(line, FILE_NAME_PART(a->PFAD));
+    line += "  N";
+    NEUEZEILE(f, EINRUECK, true, line);
     if (AES_USETAPENAME && !a->meta().AESTAPE.empty())
       NEUEZEILE(f, EINRUECK, true,
                 "(T)  " + quoted(a->meta().AESTAPE) + "  " + ftc(a->TIMESTAMP) + "  " + ftc(a->TIMESTAMP) + "   1   1");
@@ -246,16 +276,26 @@ void EVENTS_SCHREIBEN_AES(OutFile& f, Run& run, const Layout& layout) {
     // A track of a pair of channels plays every clip on both; a wider one
     // plays each clip on as many tracks as the clip has channels, from its
     // first on.
-    auto channels_of = [&](EVENTZEIGER c, AUDIOZEIGER a) {
+    auto add_channels = [&](std::string& line, EVENTZEIGER c, AUDIOZEIGER a) {
       const int32_t n = width == 2 ? 2 : width == 1 ? 1 : clip_channels(c, a);
-      if (n == 1) return "  1  " + std::to_string(first_track);
-      return "  1~" + std::to_string(n) + "  " + std::to_string(first_track) + "~" + std::to_string(first_track + n - 1);
+      if (n == 1) {
+        line += "  1  ";
+        add_number(line, first_track);
+        return;
+      }
+      line += "  1~";
+      add_number(line, n);
+      line += "  ";
+      add_number(line, first_track);
+      line += '~';
+      add_number(line, first_track + n - 1);
     };
 
     // The clip that starts where the last written clip's fade-out starts,
     // and that clip's entry number.
     EVENTZEIGER partner_of = nullptr;
     int32_t partner_entry = 0;
+    std::string line;  // its memory serves every line
     for (EVENTZEIGER c : WRITTEN_CLIPS(t)) {
       if (EDIT_CLEAR_DROPS(c, EditEnds::SamePlayout)) continue;
       AUTOFADECHECK(c);
@@ -274,9 +314,18 @@ void EVENTS_SCHREIBEN_AES(OutFile& f, Run& run, const Layout& layout) {
       int64_t src = c->RECIN;
       if (AES_USE_AUDIOTIMESTAMP && a != nullptr) src = clamp_time(static_cast<__int128>(src) + a->TIMESTAMP);
 
-      NEUEZEILE(f, 2, true,
-                "(Entry)  " + std::to_string(run.entry) + "  (Cut)  I  " + std::to_string(c->DATEIID) + channels_of(c, a) +
-                    "  " + tc(src) + "  " + tc(c->PLAYIN) + "  " + tc(c->PLAYOUT) + "  " + mute);
+      line = "(Entry)  ";
+      add_number(line, run.entry);
+      line += "  (Cut)  I  ";
+      add_number(line, c->DATEIID);
+      add_channels(line, c, a);
+      for (const int64_t at : {src, c->PLAYIN, c->PLAYOUT}) {
+        line += "  ";
+        line += tc(at);
+      }
+      line += "  ";
+      line += mute;
+      NEUEZEILE(f, 2, true, line);
       if (c->FADEIN != 0)
         NEUEZEILE(f, 3, true,
                   "(Infade)  " + tc(c->FADEIN) + "  " + AES31_CURVE_TEXT(c->FADEINKURVE, c->FADEINSTAERKE, true) +
@@ -289,8 +338,12 @@ void EVENTS_SCHREIBEN_AES(OutFile& f, Run& run, const Layout& layout) {
         NEUEZEILE(f, 3, true,
                   "(Outfade)  " + tc(c->FADEOUT) + "  " +
                       AES31_CURVE_TEXT(c->FADEOUTKURVE, c->FADEOUTSTAERKE, false) + " _ _ _");
-      NEUEZEILE(f, 3, true, "(Gain)  _  " + GAIN_FIELD(CLIP_GAIN_DB(c->GAIN)));
-      NEUEZEILE(f, 3, true, "(Rem)  NAME  " + quoted(c->NAME));
+      line = "(Gain)  _  ";
+      line += GAIN_FIELD(CLIP_GAIN_DB(c->GAIN));
+      NEUEZEILE(f, 3, true, line);
+      line = "(Rem)  NAME  ";
+      add_quoted(line, c->NAME);
+      NEUEZEILE(f, 3, true, line);
     }
   }
 }  // EVENTS_SCHREIBEN_AES

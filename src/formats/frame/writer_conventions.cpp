@@ -227,12 +227,19 @@ int64_t ABSOLUTE_TIME(int64_t position) { return position + OFFSET; }
 bool BREAKS_LINE(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
 std::string FIELD_NAME(std::string_view name, bool quoted_field) {
-  std::string s(name);
-  for (char& ch : s) {
+  std::string s;
+  APPEND_FIELD_NAME(s, name, quoted_field);
+  return s;
+}
+
+void APPEND_FIELD_NAME(std::string& out, std::string_view name, bool quoted_field) {
+  const std::size_t from = out.size();
+  out.append(name);
+  for (std::size_t i = from; i < out.size(); ++i) {
+    char& ch = out[i];
     if (ch == '\r' || ch == '\n' || ch == '\0' || (quoted_field && ch == '\t')) ch = ' ';
     else if (quoted_field && ch == '"') ch = '\'';
   }
-  return s;
 }
 
 bool PATHS_FIT(const std::string& format, bool (*unwritable)(std::string_view path)) {

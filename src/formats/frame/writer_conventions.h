@@ -205,6 +205,8 @@ bool BREAKS_LINE(std::string_view text);
 // quotes, a TAB a blank and a double quote an apostrophe. A name names no
 // file, so nothing is lost; paths never go through this.
 std::string FIELD_NAME(std::string_view name, bool quoted_field = true);
+// FIELD_NAME(name) appended to out.
+void APPEND_FIELD_NAME(std::string& out, std::string_view name, bool quoted_field = true);
 
 // The check of a save into a format that has no way to write some bytes of
 // a path: every file of the save list whose path unwritable() refuses is
