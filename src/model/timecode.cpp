@@ -82,6 +82,12 @@ struct FieldReader {
   // The standard unsigned conversion: a minus sign is a bad character, and
   // a field that is not a whole number counts as 0.
   int64_t read_unsigned(std::string_view field) {
+    // Digits alone (the usual field) are their value, as VAL_INT64 gives it.
+    if (!field.empty() && field.size() <= 18 && leading_digits(field) == field.size()) {
+      int64_t v = 0;
+      for (const char c : field) v = v * 10 + (c - '0');
+      return v;
+    }
     int32_t code = 0;
     int64_t v = VAL_INT64(field, code);
     if (code == 0 && v < 0) {
