@@ -101,9 +101,18 @@ bool translate_line(std::string_view text, Write&& write) {
     if (b < 0x80 || UTF_DECODE) {
       // A run of bytes that go out as they are, written at once.
       std::size_t j = i + 1;
-      if (UTF_DECODE) j = n;
-      else
+      if (UTF_DECODE) {
+        j = n;
+      } else {
+        // Eight bytes at a time while none has its high bit set.
+        while (j + 8 <= n) {
+          uint64_t eight;
+          std::memcpy(&eight, p + j, 8);
+          if ((eight & UINT64_C(0x8080808080808080)) != 0) break;
+          j += 8;
+        }
         while (j < n && p[j] < 0x80) ++j;
+      }
       write(text.substr(i, j - i));
       i = j;
       continue;
@@ -167,15 +176,13 @@ std::string LINE_TEXT(std::string_view text) {
 
 void NEUEZEILE(OutFile& f, uint8_t indent, bool newline, std::string_view text) {
   f.last_line.assign(text);
-  for (int i = 0; i < indent * 3; ++i) f.put(' ');
+  static const std::string kBlanks(3 * 255, ' ');
+  if (indent != 0) f.write(std::string_view(kBlanks).substr(0, std::size_t{3} * indent));
   const bool unmapped = translate_line(text, [&](std::string_view run) {
     if (run.size() == 1) f.put(static_cast<uint8_t>(run[0]));
     else f.write(run);
   });
-  if (newline) {
-    f.put('\r');
-    f.put('\n');
-  }
+  if (newline) f.write("\r\n");
   // One message per line, however many bytes it holds: a long line of
   // foreign bytes must not fill the log with copies of itself.
   if (unmapped) FEHLERSAMMELN("Filename namespace problem with: " + std::string(text));

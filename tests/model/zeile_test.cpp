@@ -62,6 +62,13 @@ const LineCase kLines[] = {
     {"CutUtf8AtEndIsStray", 0, true, false, "a\xC3", "a\xC3\r\n", 1},
     {"OverlongIsStray", 0, true, false, "\xC0\xA7", "\xC0\xC2\xA7\r\n", 1},
     {"WithDecodeEverythingAsIs", 0, true, true, "\x8A\xE9", "\x8A\xE9\r\n", 0},
+    // Long runs of plain bytes with a foreign byte at either side of a
+    // boundary of eight, and a deep indent.
+    {"StrayByteAfterEightPlain", 0, true, false, "abcdefgh\x8A", "abcdefgh\xC5\xA0\r\n", 0},
+    {"StrayByteAfterSevenPlain", 0, true, false, "abcdefg\x8Axyz", "abcdefg\xC5\xA0xyz\r\n", 0},
+    {"Utf8InsideLongRun", 0, true, false, "0123456789\xC3\x9F" "0123456789abcdef\xE9",
+     "0123456789\xC3\x9F" "0123456789abcdef\xE9\r\n", 1},
+    {"DeepIndent", 255, false, false, "x", std::string(765, ' ') + "x", 0},
 };
 
 TEST_F(Writer, LinesAreWrittenByteExact) {
