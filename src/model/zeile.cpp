@@ -176,13 +176,19 @@ std::string LINE_TEXT(std::string_view text) {
 
 void NEUEZEILE(OutFile& f, uint8_t indent, bool newline, std::string_view text) {
   f.last_line.assign(text);
+  // A deep indent goes out as one run of blanks, a shallow one byte by byte.
   static const std::string kBlanks(3 * 255, ' ');
-  if (indent != 0) f.write(std::string_view(kBlanks).substr(0, std::size_t{3} * indent));
+  if (indent > 2) f.write(std::string_view(kBlanks).substr(0, std::size_t{3} * indent));
+  else
+    for (int i = 0; i < indent * 3; ++i) f.put(' ');
   const bool unmapped = translate_line(text, [&](std::string_view run) {
     if (run.size() == 1) f.put(static_cast<uint8_t>(run[0]));
     else f.write(run);
   });
-  if (newline) f.write("\r\n");
+  if (newline) {
+    f.put('\r');
+    f.put('\n');
+  }
   // One message per line, however many bytes it holds: a long line of
   // foreign bytes must not fill the log with copies of itself.
   if (unmapped) FEHLERSAMMELN("Filename namespace problem with: " + std::string(text));
