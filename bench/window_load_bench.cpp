@@ -97,7 +97,8 @@ int opens = 0;
 // process, "window_rss_MiB" is the resident set after the open,
 // "peak_rss_MiB" the process's peak so far and "shown_rss_MiB" the
 // resident set of the shown, empty window before the first open.
-// "heap_used_MiB" is what the allocator has given out and not got back,
+// "heap_used_MiB" is what the allocator has given out and not got back
+// (the huge-page blocks are mappings of their own and not in it),
 // "heap_free_MiB" what it holds free, "kept_huge_MiB" the released
 // huge-page blocks kept for the next save or load: a peak that grows over
 // opens while the memory in use and the kept blocks stay is free memory of

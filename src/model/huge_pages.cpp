@@ -28,6 +28,51 @@ void ADVISE_HUGE_PAGES(void* p, std::size_t n) {
 
 namespace {
 
+// The blocks are mappings of their own where the system has them (not
+// under AddressSanitizer, whose allocator keeps the poison of a released
+// block): a released block goes back to the system whole. Taken from the
+// allocator's heap, a block of 2 MiB alignment leaves pieces before and
+// after it, and blocks of ever other sizes, load after load, grow the heap
+// by what no later request fits in.
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_HUGE_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_HUGE_UNDER_ASAN 1
+#endif
+#endif
+#if defined(__linux__) && !defined(QV_HUGE_UNDER_ASAN)
+#define QV_HUGE_MAPPINGS 1
+#endif
+
+void* take_block(std::size_t size) {
+#ifdef QV_HUGE_MAPPINGS
+  // One huge page more than the block, cut to the aligned block.
+  if (size > SIZE_MAX - kHugePage) throw std::bad_alloc();
+  const std::size_t span = size + kHugePage;
+  void* m = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (m == MAP_FAILED) throw std::bad_alloc();
+  const uintptr_t at = (reinterpret_cast<uintptr_t>(m) + kHugePage - 1) & ~(uintptr_t{kHugePage} - 1);
+  const std::size_t head = at - reinterpret_cast<uintptr_t>(m);
+  if (head > 0) ::munmap(m, head);
+  if (span - head > size) ::munmap(reinterpret_cast<void*>(at + size), span - head - size);
+  return reinterpret_cast<void*>(at);
+#else
+  void* p = std::aligned_alloc(kHugePage, size);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+#endif
+}
+
+void give_block_back(void* p, std::size_t size) {
+#ifdef QV_HUGE_MAPPINGS
+  ::munmap(p, size);
+#else
+  (void)size;
+  std::free(p);
+#endif
+}
+
 std::size_t rounded(std::size_t n) {
   if (n == 0) n = 1;
   if (n > SIZE_MAX - kHugePage) throw std::bad_alloc();
@@ -63,8 +108,7 @@ void* ALLOC_HUGE(std::size_t n) {
       return p;
     }
   }
-  void* p = std::aligned_alloc(kHugePage, size);
-  if (p == nullptr) throw std::bad_alloc();
+  void* p = take_block(size);
   ADVISE_HUGE_PAGES(p, size);
   return p;
 }
@@ -84,7 +128,7 @@ void FREE_HUGE(void* p, std::size_t n) {
       return;
     }
   }
-  std::free(p);
+  give_block_back(p, size);
 }
 
 std::size_t KEPT_HUGE_BYTES() {

@@ -3,6 +3,7 @@
 
 #include "model/arena.h"
 #include "model/messages.h"
+#include "model/platform.h"
 #include "model/saveliste.h"
 #include "model/ui_port.h"
 
@@ -403,6 +404,7 @@ void RESET_VARIABLEN() {
   SESSION_ARENA().release();
   RECONF_CANDIDATE_ARENA().release();
   RECONF_TAPE_ARENA().release();
+  GIVE_FREE_PAGES_BACK();
 }
 
 void WAITAPPLICATION(bool b) {

@@ -13,6 +13,9 @@
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cerrno>
 #include <csignal>
@@ -320,6 +323,12 @@ bool OPEN_DOCUMENT(const std::string& path_or_url) {
   } while (got < 0 && errno == EINTR);
   ::close(report[0]);
   return got == 0;
+}
+
+void GIVE_FREE_PAGES_BACK() {
+#if defined(__GLIBC__)
+  (void)::malloc_trim(0);
+#endif
 }
 
 }  // namespace model

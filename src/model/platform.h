@@ -7,6 +7,12 @@
 
 namespace model {
 
+// Gives the pages the allocator holds free back to the system (where the C
+// library can). Called when a session has gone: the next load starts from
+// the memory the program uses, not from the pieces the last one left, so
+// the peak of a load does not grow with the loads before it.
+void GIVE_FREE_PAGES_BACK();
+
 // The user's name: USER, else the password database.
 std::string USER_NAME();
 
