@@ -12,6 +12,8 @@
 #include "model/session_snapshot.h"
 
 #include <array>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -110,10 +112,13 @@ enum Slots : std::size_t { kTrackTexts = 0, kClipTexts = 8, kFileTexts = 24, kMa
 // A record goes out as its address and its fields in the order of its
 // visit() list. A number, flag or link (an address) goes out as its own
 // bytes, fixed in width, so packing and giving back copy a record's
-// numbers without a branch or a loop. A text goes out as a mark: 0 when
-// it repeats its field in the record before, 1 when it repeats the text
-// before it in its own record, else its length + 2 (7 bits a byte) and
-// its bytes. Most of a large list's texts repeat their neighbours'.
+// numbers without a loop; an eight-byte one as four where it fits (a
+// number in 32 bits, a link near its record: records of a list stand
+// close together in the arena), else with an escape. A text goes out as
+// a mark: 0 when it repeats its field in the record before, 1 when it
+// repeats the text before it in its own record, else its length + 2 (7
+// bits a byte) and its bytes. Most of a large list's texts repeat their
+// neighbours'.
 enum class Mode { Bound, Pack, GiveBack };
 
 template <Mode M>
@@ -125,10 +130,12 @@ class Pass {
   const unsigned char* end() const { return at_; }
 
   // The address of the next record of a list, nullptr at its end; the
-  // record's texts start at slot.
+  // record's texts start at slot. The address goes out against the record
+  // before, the record's links against the record.
   template <class T>
   void record(T*& r, std::size_t first_slot) {
-    plain(r);
+    wide(r, record_);
+    if (r != nullptr) record_ = reinterpret_cast<uintptr_t>(r);
     slot_ = first_slot;
     previous_text_ = nullptr;
   }
@@ -137,7 +144,9 @@ class Pass {
   template <class T>
   void plain(T& v) {
     static_assert(std::is_integral_v<T> || std::is_pointer_v<T>);
-    if constexpr (M == Mode::Bound) {
+    if constexpr (sizeof(T) == 8) {
+      wide(v, std::is_pointer_v<T> ? record_ : 0);
+    } else if constexpr (M == Mode::Bound) {
       n_ += sizeof(T);
     } else if constexpr (M == Mode::Pack) {
       std::memcpy(at_, &v, sizeof(T));
@@ -152,7 +161,8 @@ class Pass {
   template <class T>
   void kept(T& v) {
     if constexpr (M == Mode::GiveBack) {
-      at_ += sizeof(T);
+      T skipped = v;
+      plain(skipped);
     } else {
       plain(v);
     }
@@ -241,7 +251,47 @@ class Pass {
     return v;
   }
 
+  // An eight-byte number or link: four bytes, its distance from ref (0
+  // for a number, an address for a link), where that fits; else the
+  // escape mark and its eight bytes. A null link is a mark of its own.
+  static constexpr int32_t kEscape = INT32_MIN, kNull = INT32_MIN + 1;
+  template <class T>
+  void wide(T& v, uintptr_t ref) {
+    if constexpr (M == Mode::Bound) {
+      n_ += 4 + sizeof(T);
+    } else if constexpr (M == Mode::Pack) {
+      uint64_t x = 0;
+      std::memcpy(&x, &v, 8);
+      int32_t w = kEscape;
+      if (std::is_pointer_v<T> && x == 0) {
+        w = kNull;
+      } else {
+        const auto d = static_cast<int64_t>(x - ref);
+        if (d > kNull && d <= INT32_MAX) w = static_cast<int32_t>(d);
+      }
+      std::memcpy(at_, &w, 4);
+      at_ += 4;
+      if (w == kEscape) {
+        std::memcpy(at_, &x, 8);
+        at_ += 8;
+      }
+    } else {
+      int32_t w = 0;
+      std::memcpy(&w, at_, 4);
+      at_ += 4;
+      uint64_t x = 0;
+      if (w == kEscape) {
+        std::memcpy(&x, at_, 8);
+        at_ += 8;
+      } else if (!std::is_pointer_v<T> || w != kNull) {
+        x = ref + static_cast<uint64_t>(static_cast<int64_t>(w));
+      }
+      std::memcpy(&v, &x, 8);
+    }
+  }
+
   unsigned char* at_;
+  uintptr_t record_ = 0;
   std::size_t n_ = 0;
   std::size_t slot_ = 0;
   std::array<std::string_view, kSlots> last_{};

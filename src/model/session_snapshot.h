@@ -11,11 +11,11 @@
 // SessionSnapshot keeps every field of the records of the session's lists
 // (tracks with their clips, media files, markers, scenes; links and side
 // records included) with the list heads and the session's counters, packed
-// into one block bounded ahead: numbers and links as their own bytes, texts
-// as their bytes, a text that repeats its field of the record before (or
-// the text before it in its record) as a mark only. No record is copied as
-// a record and no text as a string: a clip takes about a hundred and fifty
-// bytes. restore() writes every record's numbers back in place (links
+// into one block bounded ahead: numbers and links as their own bytes (an
+// eight-byte one as four where it fits), texts as their bytes, a text that
+// repeats its field of the record before (or the text before it in its
+// record) as a mark only. No record is copied as a record and no text as a
+// string: a clip takes about a hundred bytes. restore() writes every record's numbers back in place (links
 // included, so records a step appended fall out of the lists and records
 // it unlinked come back), assigning only the texts that differ, and sets
 // the heads and counters back. Records made in between stay in the session's arena, unlinked,
