@@ -132,6 +132,27 @@ void OutFile::write(std::string_view bytes) {
   }
 }
 
+bool OutFile::write_at(uint64_t offset, std::string_view bytes) {
+  if (fd_ < 0 || failed_) return false;
+  if (offset > bytes_written() || bytes.size() > bytes_written() - offset) {
+    fail(EINVAL);
+    return false;
+  }
+  while (!bytes.empty() && offset < written_) {
+    const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(bytes.size(), written_ - offset));
+    const ssize_t w = ::pwrite(fd_, bytes.data(), n, static_cast<off_t>(offset));
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      fail(w < 0 ? errno : ENOSPC);
+      return false;
+    }
+    offset += static_cast<uint64_t>(w);
+    bytes.remove_prefix(static_cast<std::size_t>(w));
+  }
+  if (!bytes.empty()) std::memcpy(buf_.data() + (offset - written_), bytes.data(), bytes.size());
+  return true;
+}
+
 bool OutFile::copy_from(int in_fd, uint64_t offset, uint64_t n) {
   // A small range (a header chunk) goes through the buffer: a kernel copy
   // costs more than it saves there.

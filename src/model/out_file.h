@@ -41,6 +41,12 @@ class OutFile {
   // copy_file_range where both file systems take it, else read and written
   // in blocks. False (and the file failed) when fewer bytes could be had.
   bool copy_from(int in_fd, uint64_t offset, uint64_t n);
+  // Writes bytes over what the file holds from offset on (a length field
+  // filled in once what it counts is written): in the buffer where they
+  // still stand, in place in the file where they were handed on. The range
+  // lies within the bytes written so far; false (and the file failed) when
+  // it does not or the write fails.
+  bool write_at(uint64_t offset, std::string_view bytes);
 
   // Hands the buffer to the system.
   bool flush();

@@ -100,6 +100,13 @@ bool SaveTarget::write(std::string_view bytes) {
   return false;
 }
 
+bool SaveTarget::write_at(uint64_t offset, std::string_view bytes) {
+  if (!out_.is_open() || out_.failed()) return false;
+  if (out_.write_at(offset, bytes)) return true;
+  if (error_ == 0) error_ = out_.error() != 0 ? out_.error() : EIO;
+  return false;
+}
+
 // Everything written, closed and on disk before the file takes its name.
 bool SaveTarget::finish_file() {
   if (finished_) return true;

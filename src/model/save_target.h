@@ -38,6 +38,9 @@ class SaveTarget {
   model::OutFile& out() { return out_; }
   // Appends bytes; false once a write failed.
   bool write(std::string_view bytes);
+  // Writes bytes over those written from offset on (see
+  // OutFile::write_at); false once a write failed.
+  bool write_at(uint64_t offset, std::string_view bytes);
   // Appends n bytes of the open file in_fd from offset on, as they stand
   // (see OutFile::copy_from); false once a write failed or the source was
   // short.

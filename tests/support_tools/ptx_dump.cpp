@@ -114,7 +114,10 @@ const testing_support::DumpRegistration kPtx{testing_support::DumpFormat{
       testing_support::DumpDialogs d;
       d.save_file = out;
       if (protools::SAVE_PTX_SESSION() != frame::Outcome::Done) return false;
-      // The file as written, wherever the save put it (a project folder).
+      // The file as written, wherever the save put it (a project folder),
+      // for --chunks only: a run that measures the save's memory does not
+      // hold the file after it.
+      if (!testing_support::DumpSwitch("--chunks")) return true;
       return model::READ_WHOLE_FILE(model::ZIELDATEINAME, last_image()) == 0;
     },
     print_chunks}};

@@ -819,7 +819,7 @@ void WRITE_AUTOMATION(PtxSave& s) {
     for (MUTEZEIGER p = g.head->MUTELISTE; p != nullptr; p = p->NEXT) need += 6;
     for (PANZEIGER p = g.head->PANLISTE; p != nullptr; p = p->NEXT) need += 6;
   }
-  o.bytes.reserve(o.size() + need);
+  o.reserve(need);
   const std::size_t at = o.size();
   o.STORECHUNK(static_cast<uint32_t>(at), 0x2624, 1, 0, 0, 1);
   // The fooder entries: the chunk and every track entry, then one entry

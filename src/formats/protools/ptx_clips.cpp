@@ -144,8 +144,7 @@ bool WRITE_CLIP_GAINS(PtxSave& s, std::string& reason) {
         }
       }
       o.patch_u32(points_at, written + 1);
-      o.bytes[extra_at] = static_cast<char>(written & 0xFF);
-      o.bytes[extra_at + 1] = static_cast<char>((written >> 8) & 0xFF);
+      o.patch_u16(extra_at, static_cast<uint16_t>(written & 0xFFFF));
       o.patch_u32(length_at, static_cast<uint32_t>(o.size() - length_at - 4));
     }
   }

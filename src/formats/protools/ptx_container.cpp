@@ -1,8 +1,9 @@
 // The PTX container: scrambling, chunk framing, the chunk register and the
-// fooder as written.
+// fooder as written, the image in memory or streamed.
 #include "formats/protools/ptx_container.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "model/ui_port.h"
 
@@ -47,6 +48,23 @@ void PTX_SCRAMBLE(char* image, std::size_t size, uint8_t type, uint8_t key,
       b[p] ^= t[p % 256];
       if (progress && p % kStep == 0) progress(p);
     }
+  }
+}
+
+void PTX_SCRAMBLE_PART(char* bytes, std::size_t n, uint64_t at, uint8_t type, const std::array<uint8_t, 256>& t) {
+  auto* b = reinterpret_cast<uint8_t*>(bytes);
+  const uint64_t end = at + n;
+  uint64_t p = std::max<uint64_t>(at, PTX_HEADER_SIZE);
+  if (type == PTX_BLOCK_SCRAMBLE) {
+    while (p < end) {
+      const uint64_t block_end = std::min<uint64_t>(end, (p / 4096 + 1) * 4096);
+      const uint8_t x = t[(p / 4096) % 256];
+      if (x != 0)
+        for (uint64_t q = p; q < block_end; ++q) b[q - at] ^= x;
+      p = block_end;
+    }
+  } else {
+    for (; p < end; ++p) b[p - at] ^= t[p % 256];
   }
 }
 
@@ -127,22 +145,72 @@ bool HAS_SIDE_STREAM(uint16_t type) {
   }
 }
 
-void PtxImage::u16(uint16_t v) { put_u16(bytes, v); }
-void PtxImage::u32(uint32_t v) { put_u32(bytes, v); }
-void PtxImage::u64(uint64_t v) {
-  u32(static_cast<uint32_t>(v));
-  u32(static_cast<uint32_t>(v >> 32));
+void PtxImage::scramble_with(uint8_t type, uint8_t key) {
+  type_ = type;
+  key_ = key;
+  table_ = PTX_TABLE(type, key);
 }
-void PtxImage::str(std::string_view s) {
-  u32(static_cast<uint32_t>(s.size()));
-  bytes.append(s);
+
+void PtxImage::stream_to(PtxSink& sink, std::size_t block) {
+  sink_ = &sink;
+  spill_at_ = std::max<std::size_t>(block, 1);
+  bytes.reserve(spill_at_ + 64 * 1024);
+  spill();
 }
+
+void PtxImage::reserve(std::size_t more) {
+  if (sink_ == nullptr) bytes.reserve(bytes.size() + more);
+}
+
+void PtxImage::hand_on() {
+  if (sink_ == nullptr || bytes.empty()) return;
+  // A file past the 32-bit offsets fails at its end: the rest is not
+  // written out meanwhile.
+  if (size() <= std::numeric_limits<uint32_t>::max()) {
+    PTX_SCRAMBLE_PART(bytes.data(), bytes.size(), base_, type_, table_);
+    sink_->append(bytes);
+    handed_ = size();
+  }
+  base_ += bytes.size();
+  bytes.clear();
+}
+
+void PtxImage::patch(std::size_t at, const char* b, std::size_t n) {
+  std::size_t i = 0;
+  if (at < base_) {
+    // Handed on already: written in place, scrambled as the rest.
+    char out[8];
+    const std::size_t k = std::min(n, base_ - at);
+    std::copy(b, b + k, out);
+    PTX_SCRAMBLE_PART(out, k, at, type_, table_);
+    if (at + k <= handed_) sink_->write_at(at, std::string_view(out, k));
+    i = k;
+  }
+  for (; i < n; ++i) bytes[at + i - base_] = b[i];
+}
+
+void PtxImage::patch_u16(std::size_t at, uint16_t v) {
+  const char b[2] = {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+  patch(at, b, 2);
+}
+
 void PtxImage::patch_u32(std::size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  const char b[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                     static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
+  patch(at, b, 4);
+}
+
+std::string PtxImage::finish() {
+  if (sink_ != nullptr) {
+    hand_on();
+    return {};
+  }
+  PTX_SCRAMBLE(bytes.data(), bytes.size(), type_, key_);
+  return std::move(bytes);
 }
 
 std::size_t PtxImage::begin_chunk(uint16_t kind, uint16_t type) {
-  const std::size_t start = bytes.size();
+  const std::size_t start = size();
   u8('Z');
   u16(kind);
   u32(0);
@@ -151,7 +219,7 @@ std::size_t PtxImage::begin_chunk(uint16_t kind, uint16_t type) {
 }
 
 void PtxImage::end_chunk(std::size_t start) {
-  patch_u32(start + 3, static_cast<uint32_t>(bytes.size() - start - 7));
+  patch_u32(start + 3, static_cast<uint32_t>(size() - start - 7));
 }
 
 void PtxImage::STORECHUNK(uint32_t offset, uint16_t type, uint32_t path_len, uint8_t flag, uint32_t number,
@@ -168,14 +236,14 @@ void PtxImage::STORECHUNK(uint32_t offset, uint16_t type, uint32_t path_len, uin
 }
 
 void PtxImage::write_fooder() {
-  patch_u32(PTX_FOODER_FIELD, static_cast<uint32_t>(bytes.size()));
+  patch_u32(PTX_FOODER_FIELD, static_cast<uint32_t>(size()));
   const std::size_t start = begin_chunk(2, 0x0002);
   u32(static_cast<uint32_t>(count_));
   for (const Record& r : reg_) {
     if (HAS_SIDE_STREAM(r.type)) {
       auto it = side_.find(r.type);
       if (it != side_.end()) {
-        bytes.append(it->second);
+        raw(it->second);
         side_.erase(it);
       }
       continue;

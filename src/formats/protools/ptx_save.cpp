@@ -207,13 +207,12 @@ frame::Outcome SAVE_PTX_SESSION() {
     EveryChannelNoted& operator=(const EveryChannelNoted&) = delete;
   } const noted;
   const frame::Writer write = [](frame::SaveTarget& target) {
-    PtxWriteResult r = SAVE_PTX();
-    if (!r.image) {
-      ui().ask(MsgKind::Error, "fehler bei ptx schreiben\r\n" + r.reason, "ERROR");
+    // A failed write is told when the file is committed.
+    std::string reason;
+    if (!SAVE_PTX(target, reason)) {
+      ui().ask(MsgKind::Error, "fehler bei ptx schreiben\r\n" + reason, "ERROR");
       return false;
     }
-    // A failed write is told when the file is committed.
-    target.write(*r.image);
     return true;
   };
   const std::string rename_text =

@@ -1,5 +1,6 @@
 // The frame of the PTX writer: file header, header chunk, the chunks in
-// their fixed order, the fooder and the scrambling, in one memory image.
+// their fixed order, the fooder and the scrambling, in one memory image or
+// into the save's target block by block.
 #include "formats/protools/ptx_write.h"
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include "formats/protools/ptx_internal.h"
 #include "model/clock.h"
 #include "model/konstanten.h"
+#include "model/save_target.h"
 #include "model/ui_port.h"
 
 namespace protools {
@@ -58,15 +60,24 @@ uint8_t PTX_KEY_BYTE() {
   return static_cast<uint8_t>(std::uniform_int_distribution<int>(1, 254)(gen));
 }
 
-PtxWriteResult SAVE_PTX() {
-  const LoadedIdsKept loaded_ids;
-  // A clip that "edit clear" drops is neither listed nor placed.
-  const frame::EditClearedLeftOut edit_cleared;
-  PtxSave s;
-  PtxImage& o = s.img;
-  // One allocation for the usual image: a file entry takes about 300
-  // bytes, a track about 150, a clip with its fades and placements about
-  // 300 per channel, the templates and the rest a few KiB.
+namespace {
+
+// The file through the save target: the blocks appended, the bytes
+// written again over some already handed on written in place.
+class TargetSink final : public PtxSink {
+ public:
+  explicit TargetSink(SaveTarget& target) : target_(target) {}
+  void append(std::string_view bytes) override { target_.write(bytes); }
+  void write_at(uint64_t at, std::string_view bytes) override { target_.write_at(at, bytes); }
+
+ private:
+  SaveTarget& target_;
+};
+
+// The bytes of the usual file: a file entry takes about 300 bytes, a
+// track about 150, a clip with its fades and placements about 300 per
+// channel, the templates and the rest a few KiB.
+std::size_t image_estimate() {
   std::size_t estimate = 64 * 1024;
   for (AUDIOZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) estimate += 320;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
@@ -74,10 +85,17 @@ PtxWriteResult SAVE_PTX() {
     const std::size_t channels = t->CHANNELINDEX == 0 && t->FORMAT != "mono" ? 8 : 1;
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) estimate += (300 + 2 * c->NAME.size()) * channels;
   }
-  o.bytes.reserve(estimate);
+  return estimate;
+}
 
+// The file into s.img (in memory or streamed): the header, the chunks in
+// their fixed order, the fooder and the scrambling. False with the reason
+// when the session cannot be written.
+bool write_file(PtxSave& s, std::string& reason) {
+  PtxImage& o = s.img;
   STATUS("write header...");
   const uint8_t key = PTX_KEY_BYTE();
+  o.scramble_with(PTX_BLOCK_SCRAMBLE, key);
   o.u8(3);
   o.raw("0010111100101011");
   o.u8(0);
@@ -99,8 +117,7 @@ PtxWriteResult SAVE_PTX() {
   WRITE_SMALL_TAIL(s);    // 6
   WRITE_RAWDATA_01(s);    // 7
   WRITE_FRAME_RATE(s);    // 8
-  PtxWriteResult r;
-  if (!WRITE_CLIP_GAINS(s, r.reason)) return r;  // 9
+  if (!WRITE_CLIP_GAINS(s, reason)) return false;  // 9
   WRITE_CLIP_LISTS(s);
   WRITE_FADES(s);         // 10
   WRITE_VIDEO_CLIP_LIST(s);  // 11
@@ -116,19 +133,41 @@ PtxWriteResult SAVE_PTX() {
 
   // Offsets and sizes are 32-bit fields.
   if (o.size() > std::numeric_limits<uint32_t>::max() - (uint64_t{1} << 20)) {
-    r.reason = "PTX: the session is too large for a PTX file";
-    return r;
+    reason = "PTX: the session is too large for a PTX file";
+    return false;
   }
   STATUS("write fooder... ");
   o.write_fooder();
   if (o.size() > std::numeric_limits<uint32_t>::max()) {
-    r.reason = "PTX: the session is too large for a PTX file";
-    return r;
+    reason = "PTX: the session is too large for a PTX file";
+    return false;
   }
   STATUS("encrypting... ");
-  PTX_SCRAMBLE(o.bytes.data(), o.bytes.size(), PTX_BLOCK_SCRAMBLE, key);
-  r.image = std::move(o.bytes);
+  return true;
+}
+
+}  // namespace
+
+PtxWriteResult SAVE_PTX() {
+  const LoadedIdsKept loaded_ids;
+  // A clip that "edit clear" drops is neither listed nor placed.
+  const frame::EditClearedLeftOut edit_cleared;
+  PtxSave s;
+  s.img.reserve(image_estimate());
+  PtxWriteResult r;
+  if (write_file(s, r.reason)) r.image = s.img.finish();
   return r;
+}
+
+bool SAVE_PTX(SaveTarget& target, std::string& reason) {
+  const LoadedIdsKept loaded_ids;
+  const frame::EditClearedLeftOut edit_cleared;
+  PtxSave s;
+  TargetSink sink(target);
+  s.img.stream_to(sink);
+  if (!write_file(s, reason)) return false;
+  s.img.finish();
+  return true;
 }
 
 }  // namespace protools

@@ -1,5 +1,6 @@
 // The PTX session writer frame SAVE_PTX: the file header, the chunks in
-// their fixed order, the fooder and the scrambling, into one memory image.
+// their fixed order, the fooder and the scrambling, into one memory image
+// or into the save's target as the file is made.
 //
 // Reads the session model, the save list ANF_SAVE_ZEIGER, ZIELDATEINAME
 // and the option globals; the track-name uniqueness renames written tracks.
@@ -8,6 +9,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+
+namespace model {
+class SaveTarget;
+}
 
 namespace protools {
 
@@ -19,6 +24,11 @@ struct PtxWriteResult {
 
 // Builds the whole file of the session as it stands (the save list built).
 PtxWriteResult SAVE_PTX();
+
+// The same file written into target as it is made (only its last block
+// held in memory). False with the reason when the session cannot be
+// written; a failed write of the target is left to its commit.
+bool SAVE_PTX(model::SaveTarget& target, std::string& reason);
 
 // Pins the key byte of the next files (tests; 0 leaves the body plain);
 // nullopt draws it from the clock-seeded source again. A fixed clock

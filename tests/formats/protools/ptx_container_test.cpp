@@ -2,7 +2,9 @@
 // register's order, and a written file's fooder as the reader checks it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/protools/ptx_container.h"
@@ -117,6 +119,75 @@ TEST(PtxRegister, PlainFooderEntryForm) {
                            std::string(6, '\0');
   EXPECT_EQ(img.bytes.substr(31), want);
   EXPECT_EQ(static_cast<uint8_t>(img.bytes[27]), 31) << "the fooder offset";
+}
+
+// A file handed on block by block: the bytes in file order, and the
+// bytes written again over some already handed on, as a file takes them.
+class StringSink : public PtxSink {
+ public:
+  std::string file;
+  int written_again = 0;
+  void append(std::string_view b) override { file.append(b); }
+  void write_at(uint64_t at, std::string_view b) override {
+    ASSERT_LE(at + b.size(), file.size()) << "only bytes handed on are written again";
+    file.replace(at, b.size(), b);
+    ++written_again;
+  }
+};
+
+// Chunks inside chunks whose sizes are filled in at their ends, counts
+// and a 16-bit field filled in later, long texts and the fooder: most
+// fields filled in lie in blocks handed on already, some across a
+// block's end.
+void some_file(PtxImage& o) {
+  o.raw(std::string(20, 'h'));
+  o.raw(std::string_view("\x5A\x01\x00\x04\x00\x00\x00", 7));
+  o.u32(0);
+  for (int top = 0; top < 6; ++top) {
+    const std::size_t chunk = o.begin_chunk(1, static_cast<uint16_t>(0x1000 + top));
+    o.STORECHUNK(static_cast<uint32_t>(chunk), static_cast<uint16_t>(0x1000 + top), 1, 0, 0, 1);
+    const std::size_t count_at = o.size();
+    o.u32(0);
+    const std::size_t flags_at = o.size();
+    o.u16(0);
+    uint32_t n = 0;
+    for (int i = 0; i < 300 + 97 * top; ++i, ++n) {
+      const std::size_t inner = o.begin_chunk(2, 0x1050);
+      o.str(std::string(static_cast<std::size_t>(i % 23), static_cast<char>('a' + i % 26)));
+      o.u64(uint64_t{0x0102030405060708} * static_cast<uint64_t>(i));
+      o.u8(static_cast<uint8_t>(i));
+      o.zeros(static_cast<std::size_t>(i % 5));
+      o.end_chunk(inner);
+    }
+    o.patch_u32(count_at, n);
+    o.patch_u16(flags_at, static_cast<uint16_t>(0xBEEF + top));
+    o.end_chunk(chunk);
+  }
+  o.write_fooder();
+}
+
+TEST(PtxImageStream, StreamedFileIsTheImageInMemoryByteForByte) {
+  testing_support::RecordingUi ui;
+  for (const int key : {0, 1, 200}) {
+    PtxImage in_memory;
+    in_memory.scramble_with(PTX_BLOCK_SCRAMBLE, static_cast<uint8_t>(key));
+    some_file(in_memory);
+    const std::string want = in_memory.finish();
+    ASSERT_GT(want.size(), 3u * 4096) << "the file spans scramble blocks";
+    for (const std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{4099}, PtxImage::kStreamBlock}) {
+      SCOPED_TRACE("key " + std::to_string(key) + ", blocks of " + std::to_string(block));
+      StringSink sink;
+      PtxImage o;
+      o.scramble_with(PTX_BLOCK_SCRAMBLE, static_cast<uint8_t>(key));
+      o.stream_to(sink, block);
+      some_file(o);
+      EXPECT_EQ(o.finish(), "");
+      EXPECT_EQ(sink.file.size(), want.size());
+      EXPECT_TRUE(sink.file == want) << "first difference at "
+                                     << std::mismatch(want.begin(), want.end(), sink.file.begin()).first - want.begin();
+      if (block < want.size()) EXPECT_GT(sink.written_again, 0);
+    }
+  }
 }
 
 // A written session read back: the register count is the number of

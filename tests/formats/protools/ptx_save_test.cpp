@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -31,7 +33,9 @@
 #include "model/media_files.h"
 #include "model/messages.h"
 #include "model/registry.h"
+#include "model/save_target.h"
 #include "model/saveliste.h"
+#include "support/file_size_limit.h"
 #include "support/list_check.h"
 #include "support/media_tools.h"
 #include "support/recording_steps.h"
@@ -1141,6 +1145,70 @@ TEST_F(PtxSave, CmxSessionSavedAsPtxLoadsBack) {
   RESET_VARIABLEN();
   ASSERT_EQ(protools::LOAD_PTX(dir.file("Cmx.ptx")), Outcome::Done);
   EXPECT_EQ(placed_clips(), before);
+}
+
+// A picture editor's list of n cuts, each on a file of its own, on four
+// channels one after another (no crossfades), loaded by the CMX reader
+// with the save list built: its PTX file is larger than a block the
+// writer hands on.
+void long_cmx_session(int n) {
+  const auto tc = [](int frames) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%02d:%02d:%02d:%02d", frames / 90000, frames / 1500 % 60, frames / 25 % 60,
+                  frames % 25);
+    return std::string(b);
+  };
+  static const char* const kChannels[] = {"A", "A2", "A3", "A4"};
+  std::string cmx = "TITLE: Long\r\nFCM: NON-DROP FRAME\r\n\r\n";
+  for (int e = 1; e <= n; ++e) {
+    const int rec = 90000 + (e / 4) * 50;
+    char line[160];
+    std::snprintf(line, sizeof line, "%06d  R%-7d %-5s C        %s %s %s %s\r\n", e, e % 500, kChannels[e % 4],
+                  tc(100).c_str(), tc(150).c_str(), tc(rec).c_str(), tc(rec + 50).c_str());
+    cmx += line;
+    cmx += "* FROM CLIP NAME:  take_" + std::to_string(e) + ".wav\r\n";
+  }
+  QUELLPFAD = "/Volumes/Audio/S/";
+  ASSERT_TRUE(edl::READ_CMX(cmx, false));
+  SELECTED_TRACKS = TRACKANZAHL;
+  EXPORT_ONLY_USED_FILES = false;
+  SORTONLYUSEDFILES(SAVEDAUDIODATEIEN);
+}
+
+TEST_F(PtxSave, FileWrittenAsItIsMadeIsTheImageInMemory) {
+  long_cmx_session(3000);
+  const protools::PtxWriteResult in_memory = protools::SAVE_PTX();
+  ASSERT_TRUE(in_memory.image.has_value()) << in_memory.reason;
+  ASSERT_GT(in_memory.image->size(), protools::PtxImage::kStreamBlock + 4096);
+  const std::string path = dir.write("Long.ptx", "old");
+  SaveTarget target;
+  ASSERT_TRUE(target.open(path));
+  std::string reason;
+  ASSERT_TRUE(protools::SAVE_PTX(target, reason)) << reason;
+  ASSERT_TRUE(target.commit());
+  const std::string written = ReadFile(path);
+  EXPECT_EQ(written.size(), in_memory.image->size());
+  EXPECT_TRUE(written == *in_memory.image)
+      << "first difference at "
+      << std::mismatch(written.begin(), written.end(), in_memory.image->begin()).first - written.begin();
+  RESET_SAVELISTE();
+}
+
+// A write that fails past the first block (a file size limit, as on a
+// full disk): the old file stays as it was and no half file is left.
+TEST_F(PtxSave, FileWrittenAsItIsMadeFailsAsAWhole) {
+  long_cmx_session(3000);
+  const std::string path = dir.write("Long.ptx", "old");
+  const auto entries = folder_entries(dir.path());
+  const bool failed = RUN_WITH_FILE_SIZE_LIMIT(protools::PtxImage::kStreamBlock + 100000, [&] {
+    SaveTarget target;
+    std::string reason;
+    return target.open(path) && protools::SAVE_PTX(target, reason) && !target.commit() && target.error() == EFBIG;
+  });
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(ReadFile(path), "old");
+  EXPECT_EQ(folder_entries(dir.path()), entries);
+  RESET_SAVELISTE();
 }
 
 // A picture editor's list names a channel's edits in the order they were
