@@ -809,7 +809,7 @@ void put_target_folder(PtxImage& o) {
 void WRITE_AUTOMATION(PtxSave& s) {
   PtxImage& o = s.img;
   STATUS("write automation list...");
-  const std::vector<TrackGroup> groups = WRITTEN_TRACK_GROUPS();
+  const std::vector<TrackGroup>& groups = s.groups();
   const uint32_t j = static_cast<uint32_t>(groups.size());
   // One allocation: an entry takes about 1.2 KiB and 6 bytes a point.
   std::size_t need = 16;

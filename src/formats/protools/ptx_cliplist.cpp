@@ -240,8 +240,8 @@ void empty_chunk(PtxImage& o, uint16_t type) {
 // The clips of each written track in turn with the group it belongs to,
 // and the carry that restarts on every track.
 template <class Each>
-void each_track(Each each) {
-  for (const TrackGroup& g : WRITTEN_TRACK_GROUPS())
+void each_track(PtxSave& s, Each each) {
+  for (const TrackGroup& g : s.groups())
     for (TRACKZEIGER t : g.members) each(t, g);
 }
 
@@ -353,7 +353,7 @@ void write_region_list(PtxSave& s) {
   o.u32(0);
   uint32_t counter = 0;
   ANFANGPTXREGIONZEIGER = nullptr;
-  each_track([&](TRACKZEIGER t, const TrackGroup& g) {
+  each_track(s, [&](TRACKZEIGER t, const TrackGroup& g) {
     const int32_t channels = g.multichannel ? g.channels : 1;
     const bool multichannel = g.multichannel;
     int64_t carry = 0;
@@ -397,11 +397,11 @@ void write_audio_clip_list(PtxSave& s) {
   // of its track: a crossfade is measured on the clips as they are
   // written, so a cut that the fades turn into one gives its incoming
   // clip the same source start as its place on the playlist.
-  each_track([&](TRACKZEIGER t, const TrackGroup&) {
+  each_track(s, [&](TRACKZEIGER t, const TrackGroup&) {
     for (EVENTZEIGER c : frame::WRITTEN_CLIPS(t))
       if (listed_sound(c, media)) AUTOFADECHECK(c);
   });
-  each_track([&](TRACKZEIGER t, const TrackGroup& g) {
+  each_track(s, [&](TRACKZEIGER t, const TrackGroup& g) {
     int64_t carry = 0;
     for (EVENTZEIGER c : frame::WRITTEN_CLIPS(t)) {
       if (c->TYP == "REGION" || c->TYP == "VIDEO") continue;

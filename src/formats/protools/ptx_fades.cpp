@@ -227,7 +227,7 @@ void WRITE_FADES(PtxSave& s) {
   const std::size_t count_at = o.size();
   o.u32(0);
   uint32_t counter = 0;
-  for (const TrackGroup& g : WRITTEN_TRACK_GROUPS()) {
+  for (const TrackGroup& g : s.groups()) {
     for (TRACKZEIGER t : g.members) {
       bool previous_overlap = false;
       for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "formats/protools/ptx_container.h"
+#include "formats/protools/ptx_tracks.h"
 #include "model/byte_cursor.h"
 #include "model/type_deklaration.h"
 
@@ -186,6 +188,16 @@ struct PtxSave {
   // each on the playlists of its entries.
   std::unordered_map<const model::eventliste*, PtxPlacedClip> clip_entries;
   bool clip_list_written = false;
+  // The written tracks in their groups (WRITTEN_TRACK_GROUPS), found at
+  // the first family that walks them: what they depend on stays as it is
+  // while the file is written.
+  const std::vector<TrackGroup>& groups() {
+    if (!groups_) groups_ = WRITTEN_TRACK_GROUPS();
+    return *groups_;
+  }
+
+ private:
+  std::optional<std::vector<TrackGroup>> groups_;
 };
 
 void WRITE_VERSION(PtxSave& s);         // 0x0003

@@ -224,7 +224,7 @@ void WRITE_GROUPS(PtxSave& s) {
   o.STORECHUNK(static_cast<uint32_t>(at), 0x202b, 1, 0, 0, 1);
   o.u32(1);
   STATUS("... write edit/mix groups");
-  const uint32_t j = static_cast<uint32_t>(WRITTEN_TRACK_GROUPS().size());
+  const uint32_t j = static_cast<uint32_t>(s.groups().size());
   all_group(o, j, false);
   o.u32(1);
   all_group(o, j, true);

@@ -465,7 +465,7 @@ uint32_t playlist_elements(const PtxSave& s, PtxImage& o, TRACKZEIGER t, uint32_
 
 void WRITE_PLAYLISTS(PtxSave& s) {
   PtxImage& o = s.img;
-  const std::vector<TrackGroup> groups = WRITTEN_TRACK_GROUPS();
+  const std::vector<TrackGroup>& groups = s.groups();
 
   // 0x1054: one playlist per channel.
   STATUS("write audio play list...");

@@ -200,11 +200,13 @@ std::string CHANNEL_SUFFIX(int k) {
   return k >= 0 && k < 6 ? kSuffix[k] : ".X";
 }
 
-void MAKE_TRACK_NAMES_UNIQUE() {
+void MAKE_TRACK_NAMES_UNIQUE() { MAKE_TRACK_NAMES_UNIQUE(WRITTEN_TRACK_GROUPS()); }
+
+void MAKE_TRACK_NAMES_UNIQUE(const std::vector<TrackGroup>& groups) {
   // Every track's name, counted: a name another track has is taken.
   std::unordered_map<std::string, int32_t> names;
   for (TRACKZEIGER u = ANFANGTRACKZEIGER; u != nullptr; u = u->NEXT) ++names[u->NAME];
-  for (const TrackGroup& g : WRITTEN_TRACK_GROUPS()) {
+  for (const TrackGroup& g : groups) {
     TRACKZEIGER t = g.head;
     const std::string was = t->NAME;
     // The group's own channel tracks carry its name and are no other
@@ -507,8 +509,8 @@ void WRITE_INFO(PtxSave& s) {
 
 void WRITE_TRACK_CONFIG(PtxSave& s) {
   PtxImage& o = s.img;
-  MAKE_TRACK_NAMES_UNIQUE();
-  const std::vector<TrackGroup> groups = WRITTEN_TRACK_GROUPS();
+  const std::vector<TrackGroup>& groups = s.groups();
+  MAKE_TRACK_NAMES_UNIQUE(groups);
   const uint32_t j = static_cast<uint32_t>(groups.size());
 
   const std::size_t at = o.begin_chunk(5, 0x2519);

@@ -66,5 +66,7 @@ std::string CHANNEL_SUFFIX(int k);
 
 // Gives written tracks names no other track has, by appending "1".
 void MAKE_TRACK_NAMES_UNIQUE();
+// The same for the groups of WRITTEN_TRACK_GROUPS found already.
+void MAKE_TRACK_NAMES_UNIQUE(const std::vector<TrackGroup>& groups);
 
 }  // namespace protools
