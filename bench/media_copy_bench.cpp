@@ -94,7 +94,7 @@ void NameCheck(benchmark::State& state) {
   APPENDTRACK(ANFANGTRACKZEIGER, t);
   t->SELECTED = 1;
   for (int i = 0; i < 20000; ++i) {
-    AUDIOZEIGER f = nullptr;
+    SAVEZEIGER f = nullptr;
     APPENDAUDIOFILE(ANF_SAVE_ZEIGER, f);
     f->ID = i + 1;
     f->PFAD = "/Volumes/Media/Day" + std::to_string(i % 50) + "/take" + std::to_string(i % 15000) + ".wav";

@@ -35,14 +35,14 @@ void make_session() {
   t->TYP = "AUDIO";
   t->FORMAT = "mono";
   for (int i = 0; i < 20000; ++i) {
-    model::AUDIOZEIGER f = nullptr;
+    model::SAVEZEIGER f = nullptr;
     model::APPENDAUDIOFILE(model::ANF_SAVE_ZEIGER, f);
     const int folder = i % 500;
     f->PFAD = std::string("/Volumes/") + (folder % 2 ? "Media" : "Other") + "/Project/Reel " +
               std::to_string(folder / 10) + "/Folder " + std::to_string(folder) + "/take " + std::to_string(i) +
               ".wav";
     f->TYP = "AUDIO";
-    f->OFFLINE = 1;
+    f->FILE->OFFLINE = 1;
   }
   model::SAVEDAUDIODATEIEN = 20000;
 }

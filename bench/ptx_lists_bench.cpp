@@ -27,12 +27,12 @@ void make_session(int factor) {
   model::AUTOFADE = false;
   constexpr int kFiles = 2000;
   for (int i = 1; i <= kFiles; ++i) {
-    model::AUDIOZEIGER f = nullptr;
+    model::SAVEZEIGER f = nullptr;
     model::APPENDAUDIOFILE(model::ANF_SAVE_ZEIGER, f);
     f->ID = i;
     f->PFAD = "/Volumes/Media/Reel " + std::to_string(i % 20) + "/take " + std::to_string(i) + ".wav";
     f->TYP = "AUDIO";
-    f->OFFLINE = 1;
+    f->FILE->OFFLINE = 1;
     f->LENGTH = int64_t{48000} * 3600;
   }
   model::SAVEDAUDIODATEIEN = kFiles;

@@ -94,14 +94,14 @@ std::string NO_ROOM(const std::string& folder, uint64_t bytes) {
          " free";
 }
 
-bool FITS_BEFORE_ANY_FILE(const std::vector<model::AUDIOZEIGER>& files,
-                          const std::function<StepResult(const model::audioliste&, uint64_t&)>& bytes_of,
+bool FITS_BEFORE_ANY_FILE(const std::vector<model::SAVEZEIGER>& files,
+                          const std::function<StepResult(const model::saveliste&, uint64_t&)>& bytes_of,
                           const std::string& folder, const std::string& text, const std::string& room_text,
                           const std::string& what) {
   uint64_t needed = 0;
   int32_t written = 0;
   bool fits = true;
-  for (model::AUDIOZEIGER r : files) {
+  for (model::SAVEZEIGER r : files) {
     uint64_t bytes = 0;
     const StepResult counted = bytes_of(*r, bytes);
     if (counted.broken) {
@@ -119,10 +119,22 @@ bool FITS_BEFORE_ANY_FILE(const std::vector<model::AUDIOZEIGER>& files,
   return true;
 }
 
-std::string SOURCE_CUT(const model::audioliste& rec, uint64_t size) {
-  if (rec.OFFLINE != 0 || rec.FILESIZE <= 0 || size >= static_cast<uint64_t>(rec.FILESIZE)) return {};
+namespace {
+
+std::string source_cut(bool offline, int64_t filesize, uint64_t size) {
+  if (offline || filesize <= 0 || size >= static_cast<uint64_t>(filesize)) return {};
   return "the file is shorter than when the session was loaded (" + std::to_string(size) + " of " +
-         std::to_string(rec.FILESIZE) + " bytes)";
+         std::to_string(filesize) + " bytes)";
+}
+
+}  // namespace
+
+std::string SOURCE_CUT(const model::audioliste& rec, uint64_t size) {
+  return source_cut(rec.OFFLINE != 0, rec.FILESIZE, size);
+}
+
+std::string SOURCE_CUT(const model::saveliste& rec, uint64_t size) {
+  return source_cut(rec.OFFLINE() != 0, rec.FILESIZE, size);
 }
 
 StepResult OPEN_AS_LOADED(const model::audioliste& rec, std::unique_ptr<model::MediaSource>& src) {

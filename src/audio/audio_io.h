@@ -67,6 +67,7 @@ bool HAS_ROOM(const std::string& folder, uint64_t bytes);
 // measured it (FILESIZE). A record the load found offline, or whose size
 // the load did not measure, is never changed.
 std::string SOURCE_CUT(const model::audioliste& rec, uint64_t size);
+std::string SOURCE_CUT(const model::saveliste& rec, uint64_t size);
 
 // Opens the record's file for a step that reads it whole; why not
 // otherwise (broken when the file system is why: a file the load found is
@@ -82,8 +83,8 @@ std::string NO_ROOM(const std::string& folder, uint64_t bytes);
 // text, the record's path, ": " and the reason), then room for them all on
 // the volume of folder (else one fault: room_text, ": ", the number of
 // files, what and why). False after a fault: the step writes nothing.
-bool FITS_BEFORE_ANY_FILE(const std::vector<model::AUDIOZEIGER>& files,
-                          const std::function<StepResult(const model::audioliste&, uint64_t&)>& bytes_of,
+bool FITS_BEFORE_ANY_FILE(const std::vector<model::SAVEZEIGER>& files,
+                          const std::function<StepResult(const model::saveliste&, uint64_t&)>& bytes_of,
                           const std::string& folder, const std::string& text, const std::string& room_text,
                           const std::string& what);
 

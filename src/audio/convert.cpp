@@ -238,16 +238,18 @@ void CONVERTFILES(const std::string& P, const std::string& T) {
   const int32_t target = model::PROJECT_BITRATE & 0xFF;
   // The placeholder is the program's own file, played as it is.
   const model::Placeholder placeholder;
-  auto converts = [target, &placeholder](AUDIOZEIGER r) {
-    return r->OFFLINE == 0 && r->BITS != target && r->TYP == "AUDIO" && !placeholder.is(*r);
+  auto converts = [target, &placeholder](model::SAVEZEIGER r) {
+    return r->OFFLINE() == 0 && r->BITS != target && r->TYP == "AUDIO" && !placeholder.is(*r);
   };
   // Before any file is written: every file to convert is still there as
   // the load saw it, and the drive holds all the copies. Otherwise nothing
   // is converted and the save fails.
-  std::vector<AUDIOZEIGER> taken;
-  for (AUDIOZEIGER r = model::ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT)
+  std::vector<model::SAVEZEIGER> taken;
+  for (model::SAVEZEIGER r = model::ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT)
     if (converts(r)) taken.push_back(r);
-  const auto bytes_of = [target](const model::audioliste& r, uint64_t& bytes) { return CONVERT_BYTES(r, target, bytes); };
+  const auto bytes_of = [target](const model::saveliste& r, uint64_t& bytes) {
+    return CONVERT_BYTES(r.as_file(), target, bytes);
+  };
   if (!FITS_BEFORE_ANY_FILE(taken, bytes_of, P, "Cannot convert this file ",
                             "Not enouth HD space on the current drive for this file: " + P, "to convert"))
     return;
@@ -255,7 +257,7 @@ void CONVERTFILES(const std::string& P, const std::string& T) {
   int32_t count = 0;
   // The save list holds the files the writers write, each once; a
   // converted record carries the project depth, so it is never taken again.
-  for (AUDIOZEIGER r = model::ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT) {
+  for (model::SAVEZEIGER r = model::ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT) {
     if (!converts(r)) continue;
     ++count;
     model::ui().status(0, "...convert file " + r->PFAD);
@@ -265,7 +267,12 @@ void CONVERTFILES(const std::string& P, const std::string& T) {
     // makes the name free.
     const std::string file_name = model::FILE_NAME_PART(r->PFAD);
     std::string name = P + "/Audio Files/" + file_name.substr(0, file_name.rfind('.')) + "_Res.wav";
-    if (!STEPS().CONVERTFILE(r, name, target)) {
+    // The step reads the file as the save has it and writes its new
+    // size and depth into a working copy.
+    model::audioliste work = r->as_file();
+    const bool converted = STEPS().CONVERTFILE(&work, name, target);
+    r->take_step_fields(work);
+    if (!converted) {
       model::FEHLERSAMMELN("Cannot convert this file " + r->PFAD);
       return;
     }

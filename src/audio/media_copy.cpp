@@ -55,7 +55,7 @@ bool exists(const std::string& path) {
 // (WAV, AIFF or MXF) when it read its header. Only such files are copied
 // or renamed by copy: a list that names any other file (a text, a key, a
 // system file) must not make a save copy it into the project.
-bool media_file(const audioliste& r) { return r.FORMAT >= 1 && r.FORMAT <= 3; }
+bool media_file(const saveliste& r) { return r.FORMAT >= 1 && r.FORMAT <= 3; }
 
 // The same test made again on the file a copy opens: the file seen at the
 // load may have been replaced since (by a file of another kind under its
@@ -63,7 +63,7 @@ bool media_file(const audioliste& r) { return r.FORMAT >= 1 && r.FORMAT <= 3; }
 // the media reader measured at the load must still be a media file: it
 // begins as a WAV, RF64, AIFF or MXF file does (a step may have turned the
 // record's MXF file into a WAV file since, so any of them will do).
-SourceCheck still_media(const audioliste& r) {
+SourceCheck still_media(const saveliste& r) {
   const bool seen = r.FILESIZE > 0;
   return [seen](int fd) {
     if (!seen) return true;
@@ -81,7 +81,7 @@ SourceCheck still_media(const audioliste& r) {
 
 // Copies a media record's file, following its links and checked on the
 // descriptor it reads; a failure puts what went wrong into why.
-CopyOutcome copy_media(const audioliste& r, const std::string& from, const std::string& to,
+CopyOutcome copy_media(const saveliste& r, const std::string& from, const std::string& to,
                        std::string* why = nullptr) {
   return COPY_CHECKED(from, to, still_media(r), why);
 }
@@ -103,8 +103,8 @@ int rename_for_save(const std::string& from, const std::string& to, const std::s
 // whole ("" when it can, or when the copy will leave it where it is as no
 // media file): it is gone since the load, or it is still the media file
 // the load saw but shorter than then.
-std::string copy_source_changed(const audioliste& r) {
-  if (r.OFFLINE != 0) return {};
+std::string copy_source_changed(const saveliste& r) {
+  if (r.OFFLINE() != 0) return {};
   const std::string local = LOCAL_PATH(r.PFAD);
   struct stat st {};
   if (::stat(local.c_str(), &st) != 0) {
@@ -124,9 +124,9 @@ std::string copy_source_changed(const audioliste& r) {
 // (a file gone or cut short since is a fault of the save, named with text
 // and why), and room for them all on the drive of folder. False after a
 // fault: nothing is copied then.
-bool copies_fit(const std::vector<AUDIOZEIGER>& copies, const std::string& folder, const std::string& text,
+bool copies_fit(const std::vector<SAVEZEIGER>& copies, const std::string& folder, const std::string& text,
                 const std::string& no_room_text) {
-  const auto bytes_of = [](const audioliste& r, uint64_t& bytes) {
+  const auto bytes_of = [](const saveliste& r, uint64_t& bytes) {
     bytes = 0;
     if (std::string why = copy_source_changed(r); !why.empty()) return StepResult::broke(why);
     struct stat st {};
@@ -148,9 +148,9 @@ void not_copied(const std::string& why, const std::string& path) {
 }
 
 // The save records by their id (the first of an id wins).
-std::unordered_map<int64_t, AUDIOZEIGER> records_by_id() {
-  std::unordered_map<int64_t, AUDIOZEIGER> m;
-  for (AUDIOZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) m.emplace(f->ID, f);
+std::unordered_map<int64_t, SAVEZEIGER> records_by_id() {
+  std::unordered_map<int64_t, SAVEZEIGER> m;
+  for (SAVEZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) m.emplace(f->ID, f);
   return m;
 }
 
@@ -192,11 +192,19 @@ class NameCounts {
 
 }  // namespace
 
-void VOLUME_OF(AUDIOZEIGER r) {
-  if (r->PFAD.empty()) return;
-  std::string drive(1, r->PFAD[0]);
-  SETZLAUFWERK(drive, *r);
+namespace {
+
+template <class Rec>
+void volume_of(Rec& r) {
+  if (r.PFAD.empty()) return;
+  std::string drive(1, r.PFAD[0]);
+  SETZLAUFWERK(drive, r);
 }
+
+}  // namespace
+
+void VOLUME_OF(AUDIOZEIGER r) { volume_of(*r); }
+void VOLUME_OF(SAVEZEIGER r) { volume_of(*r); }
 
 std::string CLEAN_CLIP_NAME(const std::string& clip) {
   std::string s = clip;
@@ -219,9 +227,9 @@ void CHECKPT5SHORTNAMES(std::string& report) {
     return slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
   };
   std::size_t files = 0;
-  for (AUDIOZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) ++files;
+  for (SAVEZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) ++files;
   NameCounts names(files);
-  for (AUDIOZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) {
+  for (SAVEZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) {
     const std::string_view name = name_of(f->PFAD);
     ++names[name];
     ++ALLE;
@@ -229,7 +237,7 @@ void CHECKPT5SHORTNAMES(std::string& report) {
     if (f->MULTICHANNEL != 0) ++STEREO_EXP;
     if (f->CHANNELS > 2) ++MULTITRACK;
     // A file that is offline is not converted: no question about it.
-    if (f->OFFLINE == 0 && f->BITS != PROJECT_BITRATE) ++BITWEITE;
+    if (f->OFFLINE() == 0 && f->BITS != PROJECT_BITRATE) ++BITWEITE;
     if (f->TYP == "VIDEO") ++VIDEO;
     if (ENDS_WITH_NOCASE(name, ".mxf")) ++MXF_FILE;
   }
@@ -269,7 +277,7 @@ void COPYDOUBLEFILES(const std::string& P, const std::string& T) {
   // The placeholder is the program's own file: never copied or renamed.
   const Placeholder placeholder;
   std::unordered_set<std::string> paths, names;
-  for (AUDIOZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) {
+  for (SAVEZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) {
     if (f->TYP != "AUDIO" || placeholder.is(*f)) continue;
     if (names.insert(FILE_NAME_PART(f->PFAD)).second) paths.insert(f->PFAD);
   }
@@ -277,19 +285,19 @@ void COPYDOUBLEFILES(const std::string& P, const std::string& T) {
   // The records of the doubled names, each once with the first clip that
   // plays it: their copies are counted against the drive before any is
   // made.
-  std::vector<std::pair<EVENTZEIGER, AUDIOZEIGER>> doubled;
-  std::vector<AUDIOZEIGER> copies;
+  std::vector<std::pair<EVENTZEIGER, SAVEZEIGER>> doubled;
+  std::vector<SAVEZEIGER> copies;
   {
-    std::unordered_set<AUDIOZEIGER> seen;
+    std::unordered_set<SAVEZEIGER> seen;
     for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
       if (t->SELECTED == 0) continue;
       for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
         const auto it = by_id.find(c->DATEIID);
         if (it == by_id.end()) break;
-        AUDIOZEIGER r = it->second;
+        SAVEZEIGER r = it->second;
         if (paths.count(r->PFAD) != 0 || placeholder.is(*r) || !seen.insert(r).second) continue;
         doubled.emplace_back(c, r);
-        if (r->OFFLINE == 0 && media_file(*r) && FOLDER_PART(LOCAL_PATH(r->PFAD)) != out) copies.push_back(r);
+        if (r->OFFLINE() == 0 && media_file(*r) && FOLDER_PART(LOCAL_PATH(r->PFAD)) != out) copies.push_back(r);
       }
     }
   }
@@ -317,10 +325,10 @@ void COPYDOUBLEFILES(const std::string& P, const std::string& T) {
       const int err = rename_for_save(local, candidate, old, candidate);
       if (err == 0) done = CopyOutcome::Copied;
       else why = std::strerror(err);
-    } else if (r->OFFLINE == 0) {
+    } else if (r->OFFLINE() == 0) {
       done = copy_media(*r, local, candidate, &why);
     }
-    if (done == CopyOutcome::Failed && r->OFFLINE == 0) {
+    if (done == CopyOutcome::Failed && r->OFFLINE() == 0) {
       // Without its copy the doubled name stays: the save cannot go on.
       MEDIA_FAULT("Rename Error at " + old + ": " + why);
       return;
@@ -348,33 +356,33 @@ void COPY_ALL_FILES(const std::string& P, const std::string& T) {
 
   // A record is doubled when a record of the same file name with an id not
   // above its own came before it or after it.
-  std::unordered_map<std::string, std::vector<AUDIOZEIGER>> by_name;
-  for (AUDIOZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) by_name[FILE_NAME_PART(f->PFAD)].push_back(f);
-  auto doubled = [&](AUDIOZEIGER r, const std::string& name) {
-    for (AUDIOZEIGER o : by_name[name])
+  std::unordered_map<std::string, std::vector<SAVEZEIGER>> by_name;
+  for (SAVEZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) by_name[FILE_NAME_PART(f->PFAD)].push_back(f);
+  auto doubled = [&](SAVEZEIGER r, const std::string& name) {
+    for (SAVEZEIGER o : by_name[name])
       if (o != r && o->ID <= r->ID) return true;
     return false;
   };
   const Placeholder placeholder;
   // Whether the step takes the record: doubled and long names always, the
   // others when "Copy all" copies them.
-  auto special = [&](AUDIOZEIGER r) {
+  auto special = [&](SAVEZEIGER r) {
     const std::string name = FILE_NAME_PART(r->PFAD);
     return doubled(r, name) || (PT5_RENAME && name.size() > 31);
   };
-  auto taken = [&](AUDIOZEIGER r, bool is_special) {
+  auto taken = [&](SAVEZEIGER r, bool is_special) {
     return is_special || !(!COPYALL || r->REFCOUNT == 0 || (CONVERT && r->BITS != PROJECT_BITRATE) ||
                            FOLDER_PART(r->PFAD) == out);
   };
   // Every file the step copies is still there as the load saw it, and the
   // drive holds them all, before any is copied.
   {
-    std::vector<AUDIOZEIGER> copies;
-    for (AUDIOZEIGER r = ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT) {
+    std::vector<SAVEZEIGER> copies;
+    for (SAVEZEIGER r = ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT) {
       const bool is_special = special(r);
       const std::string local = LOCAL_PATH(r->PFAD);
       const bool in_place = PT5_RENAME && FILE_NAME_PART(r->PFAD).size() >= 32 && FOLDER_PART(local) == out;
-      if (taken(r, is_special) && !placeholder.is(*r) && r->OFFLINE == 0 && r->TYP != "VIDEO" && media_file(*r) &&
+      if (taken(r, is_special) && !placeholder.is(*r) && r->OFFLINE() == 0 && r->TYP != "VIDEO" && media_file(*r) &&
           !in_place)
         copies.push_back(r);
     }
@@ -385,7 +393,7 @@ void COPY_ALL_FILES(const std::string& P, const std::string& T) {
   const bool pt5_target = media::UPPER(extension_of(ZIELDATEINAME)) == ".PT5";
   const int32_t divisor = (PT5_RENAME && !COPYALL) ? TORENAME : SAVEDAUDIODATEIEN;
   int32_t done = 0, begun = 0;
-  for (AUDIOZEIGER r = ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT) {
+  for (SAVEZEIGER r = ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT) {
     const std::string old = r->PFAD;
     const std::string name = FILE_NAME_PART(old);
     const bool is_special = special(r);
@@ -394,13 +402,13 @@ void COPY_ALL_FILES(const std::string& P, const std::string& T) {
     // it is, and the marker regions and offline media on it stay known.
     if (placeholder.is(*r)) continue;
     if (!is_special) {
-      if (r->OFFLINE != 0) {
+      if (r->OFFLINE() != 0) {
         // A sound file that is not there stays referenced where the list
         // names it.
         if (r->TYP != "VIDEO") not_copied("Offline, not copied: ", old);
         continue;
       }
-    } else if (r->OFFLINE != 0) {
+    } else if (r->OFFLINE() != 0) {
       // Nothing to copy; the later files are still copied.
       not_copied("Cannot copy this file ", old);
       continue;
@@ -491,13 +499,13 @@ std::string fitted_name(const std::string& wanted) {
 
 // Whether the record's file lies in the folder of the renamed files (it
 // is renamed there, not copied).
-bool inside_rename_folder(const audioliste& r) { return FOLDER_PART(LOCAL_PATH(r.PFAD)) == rename_folder(); }
+bool inside_rename_folder(const saveliste& r) { return FOLDER_PART(LOCAL_PATH(r.PFAD)) == rename_folder(); }
 
 // Renames the record's file to the wanted name (a file name with its
 // extension): in place inside the session's folder, as a copy under the
 // new name from anywhere else. A name equal to the old one is no rename.
 // False when the file system failed it (a fault of the save).
-bool rename_sub(AUDIOZEIGER r, const std::string& wanted) {
+bool rename_sub(SAVEZEIGER r, const std::string& wanted) {
   const std::string old = r->PFAD;
   const std::string new_name = fitted_name(wanted);
   if (new_name.empty()) {
@@ -545,7 +553,7 @@ bool rename_sub(AUDIOZEIGER r, const std::string& wanted) {
 }
 
 // The first clip of the selected tracks that plays the record.
-EVENTZEIGER first_clip_of(AUDIOZEIGER r) {
+EVENTZEIGER first_clip_of(SAVEZEIGER r) {
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     if (t->SELECTED == 0) continue;
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT)
@@ -557,7 +565,7 @@ EVENTZEIGER first_clip_of(AUDIOZEIGER r) {
 // The "#" and number the split gave a channel file before its extension
 // ("MUS_ST#2" gives "#2"), for a record of a split's chain of channel
 // records (linked through PARTNERID); "" for any other file.
-std::string channel_suffix(AUDIOZEIGER r, const std::string& stem,
+std::string channel_suffix(SAVEZEIGER r, const std::string& stem,
                            const std::unordered_set<int64_t>& partners) {
   if (r->extra().PARTNERID == 0 && partners.count(r->ID) == 0) return {};
   const std::size_t hash = stem.rfind('#');
@@ -568,7 +576,7 @@ std::string channel_suffix(AUDIOZEIGER r, const std::string& stem,
 }
 
 // The new file name of the naming option for the record ("" for none).
-std::string umnennen_name(AUDIOZEIGER r, const std::unordered_set<int64_t>& partners) {
+std::string umnennen_name(SAVEZEIGER r, const std::unordered_set<int64_t>& partners) {
   NEUER_NAME = ui().new_file_name_text();
   const EVENTZEIGER c = first_clip_of(r);
   if (c == nullptr) return {};
@@ -598,13 +606,13 @@ std::string ext_name(const std::string& name) {
   return {};
 }
 
-bool renames_by_name(const audioliste& r) {
+bool renames_by_name(const saveliste& r) {
   return FILES_UMNENNEN || (PT5_RENAME && FILE_NAME_PART(r.PFAD).size() > 31);
 }
 
 // Whether renaming the record copies its file (from outside the session's
 // folder, under a new name).
-bool rename_copies(AUDIOZEIGER r, const std::unordered_set<int64_t>& partners) {
+bool rename_copies(SAVEZEIGER r, const std::unordered_set<int64_t>& partners) {
   if (inside_rename_folder(*r) || !media_file(*r)) return false;
   std::string name = FILE_NAME_PART(r->PFAD);
   bool renamed = false;
@@ -624,20 +632,20 @@ bool rename_copies(AUDIOZEIGER r, const std::unordered_set<int64_t>& partners) {
 void RENAME_FILES() {
   // The further channels of split files: the ids the chains point to.
   std::unordered_set<int64_t> partners;
-  for (AUDIOZEIGER r = ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT)
+  for (SAVEZEIGER r = ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT)
     if (r->has_extra() && r->extra().PARTNERID != 0) partners.insert(r->extra().PARTNERID);
   // The placeholder keeps its name: the marker regions and offline media
   // on it stay known as such.
   const Placeholder placeholder;
   // Every file a rename copies is still there as the load saw it, and the
   // drive holds the copies, before any file is renamed.
-  std::vector<AUDIOZEIGER> copies;
-  for (AUDIOZEIGER r = ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT)
-    if (r->OFFLINE == 0 && !placeholder.is(*r) && rename_copies(r, partners)) copies.push_back(r);
+  std::vector<SAVEZEIGER> copies;
+  for (SAVEZEIGER r = ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT)
+    if (r->OFFLINE() == 0 && !placeholder.is(*r) && rename_copies(r, partners)) copies.push_back(r);
   const bool fit = copies_fit(copies, FOLDER_PART(ZIELDATEINAME), "Rename Error at ",
                               "Not enouth HD space on the current drive " + FOLDER_PART(ZIELDATEINAME));
-  for (AUDIOZEIGER r = ANF_SAVE_ZEIGER; fit && r != nullptr; r = r->NEXT) {
-    if (r->OFFLINE != 0 || placeholder.is(*r)) continue;
+  for (SAVEZEIGER r = ANF_SAVE_ZEIGER; fit && r != nullptr; r = r->NEXT) {
+    if (r->OFFLINE() != 0 || placeholder.is(*r)) continue;
     if (renames_by_name(*r)) {
       const std::string n = umnennen_name(r, partners);
       if (!n.empty() && !rename_sub(r, n)) break;

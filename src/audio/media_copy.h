@@ -29,6 +29,7 @@ namespace audio {
 // Sets the volume fields of a record (LWID, LWTYP, LWNAME) anew from its
 // path, after a step relinked it.
 void VOLUME_OF(model::AUDIOZEIGER r);
+void VOLUME_OF(model::SAVEZEIGER r);
 
 // The new file name of a clip-named rename: every character a file name
 // cannot hold (" * / : < > ? \ | and control characters) becomes "#".

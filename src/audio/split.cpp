@@ -22,6 +22,7 @@
 #include "model/platform.h"
 #include "model/registry.h"
 #include "model/save_ledger.h"
+#include "model/saveliste.h"
 #include "model/save_target.h"
 #include "model/ui_port.h"
 #include "model/zeile.h"
@@ -413,16 +414,18 @@ StepResult SPLITAUDIO_WAV(AUDIOZEIGER file, const std::string& base_in) {
 
 void SPLIT_STEREO_FILES(const std::string& P, const std::string& T) {
   using model::ANF_SAVE_ZEIGER;
-  auto splits = [](AUDIOZEIGER f) { return f->MULTICHANNEL != 0 && f->TYP == "AUDIO"; };
+  using model::SAVEZEIGER;
+  auto splits = [](SAVEZEIGER f) { return f->MULTICHANNEL != 0 && f->TYP == "AUDIO"; };
   // Before any file is written: every file to split is still there as the
   // load saw it, and the drive holds all the channel files together, each
   // counted with its headers, bext and iXML. Otherwise nothing is split and
   // the save fails; file by file, the drive would fill up only after many
   // files were written.
-  std::vector<AUDIOZEIGER> taken;
-  for (AUDIOZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT)
+  std::vector<SAVEZEIGER> taken;
+  for (SAVEZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT)
     if (splits(f)) taken.push_back(f);
-  if (!FITS_BEFORE_ANY_FILE(taken, SPLIT_BYTES, P, "Cannot split stereo file ",
+  const auto bytes_of = [](const model::saveliste& r, uint64_t& bytes) { return SPLIT_BYTES(r.as_file(), bytes); };
+  if (!FITS_BEFORE_ANY_FILE(taken, bytes_of, P, "Cannot split stereo file ",
                             "Not enouth HD space on the current drive for this file: " + P, "to split"))
     return;
   PREPARE_TARGET_FOLDERS(P, T, true);
@@ -431,8 +434,8 @@ void SPLIT_STEREO_FILES(const std::string& P, const std::string& T) {
   auto tail = [] { return ANF_SAVE_ZEIGER->LAST != nullptr ? ANF_SAVE_ZEIGER->LAST : ANF_SAVE_ZEIGER; };
   // The records appended for further channels are mono; the walk ends at
   // the last record of the list as it was.
-  const AUDIOZEIGER last_before = tail();
-  for (AUDIOZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) {
+  const SAVEZEIGER last_before = tail();
+  for (SAVEZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) {
     if (f->MULTICHANNEL != 0 && f->TYP == "AUDIO") {
       model::PUMP();
       std::string name = model::FILE_NAME_PART(f->PFAD);
@@ -441,7 +444,10 @@ void SPLIT_STEREO_FILES(const std::string& P, const std::string& T) {
       const std::string stem = model::WITHOUT_EXTENSION(name);
       const std::string base = P + "/Audio Files/" + stem + "#1" + name.substr(stem.size());
       model::NAMENARRAY.clear();
-      StepResult r = STEPS().SPLITAUDIO_WAV(f, base);
+      // The step reads the file as the save has it, in a working copy.
+      model::audioliste work = f->as_file();
+      StepResult r = STEPS().SPLITAUDIO_WAV(&work, base);
+      f->take_step_fields(work);
       if (model::BreakFlag) return;
       if (r.ok() && (r.files == 0 || model::NAMENARRAY.size() < r.files)) r = StepResult::failed("no channel files");
       const uint8_t n = r.files;
@@ -459,17 +465,18 @@ void SPLIT_STEREO_FILES(const std::string& P, const std::string& T) {
         f->PFAD = model::EXCHANGE_PATH(model::NAMENARRAY[0]);
         f->CHANNELS = 1;
         if (struct stat st {}; ::stat(model::NAMENARRAY[0].c_str(), &st) == 0) f->FILESIZE = st.st_size;
-        AUDIOZEIGER prev = f;
+        SAVEZEIGER prev = f;
         for (int k = 2; k <= n; ++k) {
           ++model::SAVEDAUDIODATEIEN;
-          const AUDIOZEIGER before = tail();
+          const SAVEZEIGER before = tail();
           int64_t id = before->ID + 1;
           uint8_t multichannel = 0;
-          model::AUDIODATEI_NEU(ANF_SAVE_ZEIGER, model::NAMENARRAY[static_cast<std::size_t>(k - 1)], id,
-                                multichannel, 0, "", "AUDIO", 0);
-          const AUDIOZEIGER added = tail();
-          if (added == before) break;
-          model::SET_FILE_ID(added, before->ID + 1);
+          // The channel file gets a file record of the save's own, which
+          // its save record refers to.
+          const SAVEZEIGER added =
+              model::SAVE_FILE_NEU(model::NAMENARRAY[static_cast<std::size_t>(k - 1)], id, multichannel, "AUDIO");
+          if (added == nullptr) break;
+          added->ID = before->ID + 1;
           prev->set_extra().PARTNERID = added->ID;
           prev = added;
         }

@@ -60,22 +60,25 @@ class SortedIds {
 };
 
 // Walks the list at head once to count it.
-inline std::size_t LIST_LENGTH(AUDIOZEIGER head) {
+template <class Rec>
+std::size_t LIST_LENGTH(const Rec* head) {
   std::size_t n = 0;
-  for (AUDIOZEIGER a = head; a != nullptr; a = a->NEXT) ++n;
+  for (const Rec* a = head; a != nullptr; a = a->NEXT) ++n;
   return n;
 }
 
-class MediaIdIndex {
+// Of the file records (audioliste) or of the save list's (saveliste).
+template <class Rec>
+class IdIndexOf {
  public:
   // Indexes the records of the list at head by the given field (for example
   // &audioliste::ORIGID) or by what key gives for a record.
   template <class Key>
-  MediaIdIndex(AUDIOZEIGER head, Key key) {
+  IdIndexOf(Rec* head, Key key) {
     // Sized by a first walk: a list of many files fills its array once,
     // without the copies and fresh pages of a growing one.
     ids_.reserve(LIST_LENGTH(head));
-    for (AUDIOZEIGER a = head; a != nullptr; a = a->NEXT) ids_.add(Entry{std::invoke(key, *a), a});
+    for (Rec* a = head; a != nullptr; a = a->NEXT) ids_.add(Entry{std::invoke(key, *a), a});
     ids_.seal();
   }
 
@@ -83,7 +86,7 @@ class MediaIdIndex {
   std::size_t size() const { return ids_.size(); }
 
   // The first record whose field equals id, or nullptr.
-  AUDIOZEIGER find(int64_t id) const {
+  Rec* find(int64_t id) const {
     const auto [first, last] = ids_.equal(id);
     return first == last ? nullptr : first->rec;
   }
@@ -100,9 +103,11 @@ class MediaIdIndex {
  private:
   struct Entry {
     int64_t id;
-    AUDIOZEIGER rec = nullptr;
+    Rec* rec = nullptr;
   };
   SortedIds<Entry> ids_;
 };
+using MediaIdIndex = IdIndexOf<audioliste>;
+using SaveIdIndex = IdIndexOf<saveliste>;
 
 }  // namespace model

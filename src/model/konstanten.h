@@ -23,7 +23,10 @@ namespace model {
 // ---- list heads -----------------------------------------------------------
 extern TRACKZEIGER ANFANGTRACKZEIGER;
 extern AUDIOZEIGER ANFANG_DATEI_ZEIGER;
-extern AUDIOZEIGER ANF_SAVE_ZEIGER;
+extern SAVEZEIGER ANF_SAVE_ZEIGER;
+// The file records a save's steps made (a split's further channel files),
+// which records of ANF_SAVE_ZEIGER refer to.
+extern AUDIOZEIGER ANF_SAVE_DATEI_ZEIGER;
 extern MARKERZEIGER ANF_MARK_ZEIGER;
 extern MARKERZEIGER ANF_SCENE_ZEIGER;
 extern MARKERZEIGER ANFANG_FEHLERLISTE;

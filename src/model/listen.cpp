@@ -300,13 +300,13 @@ void EINFUEGEN_TRACKS_RECHTS(TRACKZEIGER first) {
 
   // The save list does not change here: index it once by id (the first file
   // of an id wins, as a walk from the head would find it).
-  std::unordered_map<int64_t, AUDIOZEIGER> files;
+  std::unordered_map<int64_t, SAVEZEIGER> files;
   std::size_t file_count = 0;
-  for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) {
+  for (SAVEZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) {
     files.emplace(a->ID, a);
     ++file_count;
   }
-  auto find_file = [&files](int64_t id) -> AUDIOZEIGER {
+  auto find_file = [&files](int64_t id) -> SAVEZEIGER {
     auto it = files.find(id);
     return it == files.end() ? nullptr : it->second;
   };
@@ -330,7 +330,7 @@ void EINFUEGEN_TRACKS_RECHTS(TRACKZEIGER first) {
     // of split files go on to a track of their next channel.
     auto divided = [&find_file, pt5_target](EVENTZEIGER c) {
       if (pt5_target) return true;
-      const AUDIOZEIGER f = find_file(c->DATEIID);
+      const SAVEZEIGER f = find_file(c->DATEIID);
       return f == nullptr || f->extra().PARTNERID != 0;
     };
     bool any_divided = false;
@@ -420,7 +420,7 @@ void EINFUEGEN_TRACKS_RECHTS(TRACKZEIGER first) {
       nc->ORIGDATEIID = c->ORIGDATEIID;
       nc->CLIPINDEX = c->CLIPINDEX;
 
-      AUDIOZEIGER f = find_file(nc->DATEIID);
+      SAVEZEIGER f = find_file(nc->DATEIID);
       if (f != nullptr && f->extra().PARTNERID != 0) nc->DATEIID = f->extra().PARTNERID;
       f = find_file(nc->DATEIID);
       if (f != nullptr) {
@@ -464,6 +464,12 @@ void NEWAUDIOFILE(AUDIOZEIGER& p) { p = SESSION_ARENA().make<audioliste>(); }
 
 void APPENDAUDIOFILE(AUDIOZEIGER& head, AUDIOZEIGER& p) {
   NEWAUDIOFILE(p);
+  LINK_AT_TAIL(head, p);
+}
+
+void APPENDAUDIOFILE(SAVEZEIGER& head, SAVEZEIGER& p) {
+  p = SESSION_ARENA().make<saveliste>();
+  NEWAUDIOFILE(p->FILE);
   LINK_AT_TAIL(head, p);
 }
 

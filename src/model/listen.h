@@ -91,6 +91,9 @@ PlayedByHead PLAYED_BY_HEAD();
 
 void NEWAUDIOFILE(AUDIOZEIGER& p);
 void APPENDAUDIOFILE(AUDIOZEIGER& head, AUDIOZEIGER& p);
+// A save record at the tail of head that refers to a new blank file record
+// of its own.
+void APPENDAUDIOFILE(SAVEZEIGER& head, SAVEZEIGER& p);
 
 void APPENDGAIN(GAINZEIGER& head, GAINZEIGER& p);
 void APPENDMUTE(MUTEZEIGER& head, MUTEZEIGER& p);

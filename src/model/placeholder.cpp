@@ -31,18 +31,22 @@ Placeholder::Placeholder() : path_(DUMMYST), name_(FILE_NAME_PART(DUMMYST.empty(
   }
 }
 
-bool Placeholder::is(const audioliste& f) const {
-  if (!path_.empty() && (f.PFAD == path_ || f.ORIGPFAD == path_)) return true;
+bool Placeholder::is(const audioliste& f) const { return is(f.PFAD, f.ORIGPFAD, f.OFFLINE != 0); }
+
+bool Placeholder::is(const saveliste& f) const { return is(f.PFAD, f.ORIGPFAD(), f.OFFLINE() != 0); }
+
+bool Placeholder::is(const std::string& path, const std::string& loaded_path, bool offline) const {
+  if (!path_.empty() && (path == path_ || loaded_path == path_)) return true;
   struct stat st {};
-  const bool online = f.OFFLINE == 0 && ::stat(LOCAL_PATH(f.PFAD).c_str(), &st) == 0 && S_ISREG(st.st_mode);
-  if (!online) return FILE_NAME_PART(f.PFAD) == name_;
+  const bool online = !offline && ::stat(LOCAL_PATH(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (!online) return FILE_NAME_PART(path) == name_;
   if (!there_ || st.st_size != size_) return false;
   if (st.st_dev == dev_ && st.st_ino == ino_) return true;
   if (!read_) {
     bytes_ = bytes_of(LOCAL_PATH(path_));
     read_ = true;
   }
-  return static_cast<off_t>(bytes_.size()) == size_ && bytes_of(LOCAL_PATH(f.PFAD)) == bytes_;
+  return static_cast<off_t>(bytes_.size()) == size_ && bytes_of(LOCAL_PATH(path)) == bytes_;
 }
 
 }  // namespace model

@@ -25,8 +25,11 @@ class Placeholder {
  public:
   Placeholder();
   bool is(const audioliste& f) const;
+  bool is(const saveliste& f) const;
 
  private:
+  bool is(const std::string& path, const std::string& loaded_path, bool offline) const;
+
   std::string path_;
   std::string name_;
   bool there_ = false;

@@ -166,24 +166,24 @@ namespace {
 // the list has the same head and tail.
 struct SaveLookup {
   bool built = false;
-  AUDIOZEIGER head = nullptr;
-  AUDIOZEIGER tail = nullptr;
-  std::unordered_map<int64_t, AUDIOZEIGER> by_id;
+  SAVEZEIGER head = nullptr;
+  SAVEZEIGER tail = nullptr;
+  std::unordered_map<int64_t, SAVEZEIGER> by_id;
 
-  static AUDIOZEIGER tail_of(AUDIOZEIGER h) {
+  static SAVEZEIGER tail_of(SAVEZEIGER h) {
     if (h == nullptr) return nullptr;
     return h->LAST != nullptr ? h->LAST : h;
   }
 
   void build() {
     by_id.clear();
-    for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) by_id.emplace(a->ID, a);
+    for (SAVEZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) by_id.emplace(a->ID, a);
     head = ANF_SAVE_ZEIGER;
     tail = tail_of(ANF_SAVE_ZEIGER);
     built = true;
   }
 
-  AUDIOZEIGER find(int64_t id) {
+  SAVEZEIGER find(int64_t id) {
     if (!built || head != ANF_SAVE_ZEIGER) build();
     auto it = by_id.find(id);
     if (it != by_id.end() && it->second->ID == id) return it->second;
@@ -200,7 +200,7 @@ SaveLookup g_save_lookup;
 
 // Length of the clip's file in the save list; 0 when unknown.
 int64_t file_length(const eventliste& c) {
-  AUDIOZEIGER f = g_save_lookup.find(c.DATEIID);
+  SAVEZEIGER f = g_save_lookup.find(c.DATEIID);
   if (f == nullptr || f->LENGTH < 0) return 0;
   return f->LENGTH;
 }

@@ -398,12 +398,6 @@ void SETZLAUFWERK(std::string& drive, std::string& volid, std::string& fstype, s
   volname.clear();
 }
 
-void SETZLAUFWERK(std::string& drive, audioliste& rec) {
-  audio_volume v = rec.volume();
-  SETZLAUFWERK(drive, v.LWID, v.LWTYP, v.LWNAME);
-  if (rec.has_volume() || !v.LWID.empty() || !v.LWTYP.empty() || !v.LWNAME.empty()) rec.set_volume() = std::move(v);
-}
-
 std::string EXCHANGE_PATH(const std::string& path_in) {
   if (path_in.empty()) return EXCHANGE_PATH("!?");
   if (!PFADWIELWNAME) return path_in;
@@ -496,7 +490,7 @@ void new_file(AUDIOZEIGER& head, const std::string& path_in, std::string path, i
     }
   }
 
-  if (id_in == 0 && head == ANF_SAVE_ZEIGER && !was_empty && f->PREV != nullptr) {
+  if (id_in == 0 && head == ANF_SAVE_DATEI_ZEIGER && !was_empty && f->PREV != nullptr) {
     f->ID = f->PREV->ID + 1;
     id = f->ID;
   } else if (id_in != -1) {

@@ -1,6 +1,7 @@
 // The media registry: every media file a session refers to is held once,
 // as one audioliste record, in a list whose head the caller passes
-// (ANFANG_DATEI_ZEIGER for a loaded session, ANF_SAVE_ZEIGER for a save).
+// (ANFANG_DATEI_ZEIGER for a loaded session, ANF_SAVE_DATEI_ZEIGER for the
+// files a save makes).
 //
 // Paths are kept in the sessions' exchange form: a path that neither begins
 // with "/" nor is "_" gets "/Volumes/" in front; every file access turns it
@@ -18,11 +19,12 @@
 // ONLINE_FILES, OFFLINE_FILES, ALLFILESPACE, MONO_FILE, STEREO_FILE,
 // OTHERCHANNELS, STEREOFILESPACE (and the header reader's counters); read:
 // PFADWIELWNAME, IMPORT, PREIMPORT_AUDIODATEIANZAHL, SEARCH, SETDUMMY,
-// DUMMYST, ANF_SAVE_ZEIGER, BreakFlag, DRIVE.
+// DUMMYST, ANF_SAVE_DATEI_ZEIGER, BreakFlag, DRIVE.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "model/type_deklaration.h"
 
@@ -35,7 +37,13 @@ void SETZLAUFWERK(std::string& drive, std::string& volid, std::string& fstype, s
 // The same for the volume fields of a file record. The record gets its
 // volume side record only when a field comes out non-empty; one it has
 // already is overwritten, so a volume no longer known is cleared.
-void SETZLAUFWERK(std::string& drive, audioliste& rec);
+// (of a file record or of a save record).
+template <class Rec>
+void SETZLAUFWERK(std::string& drive, Rec& rec) {
+  audio_volume v = rec.volume();
+  SETZLAUFWERK(drive, v.LWID, v.LWTYP, v.LWNAME);
+  if (rec.has_volume() || !v.LWID.empty() || !v.LWTYP.empty() || !v.LWNAME.empty()) rec.set_volume() = std::move(v);
+}
 
 // The exchange form a path is stored in (drive-letter paths relinked to
 // their volume, relative paths under "/Volumes/"), without side effects.

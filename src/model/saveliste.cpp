@@ -29,6 +29,7 @@
 #include "model/messages.h"
 #include "model/path_parts.h"
 #include "model/pruefen.h"
+#include "model/registry.h"
 #include "model/ui_port.h"
 
 namespace model {
@@ -51,7 +52,7 @@ SaveListCounts g_counts;
 // The records this routine made for earlier save lists of the session. A
 // new save list replaces the old one, so its records are taken again
 // instead of growing the session by a list per save.
-std::vector<AUDIOZEIGER> g_save_records;
+std::vector<SAVEZEIGER> g_save_records;
 
 std::string file_name(const std::string& path) {
   const auto slash = path.rfind('/');
@@ -177,10 +178,10 @@ class SaveList {
   // loaded list) for a clip of picture (video) or of sound, adding a
   // record for it when there is none yet. The record is of kind "VIDEO"
   // while it serves picture clips only; a sound clip makes it a sound file
-  // with the fields of its sound record, since the steps and the writers
+  // that refers to its sound record, since the steps and the writers
   // treat it as sound from then on.
   int64_t proof_saveaudio(AUDIOZEIGER f, std::size_t index, bool video) {
-    AUDIOZEIGER& rec = by_loaded_[index];
+    SAVEZEIGER& rec = by_loaded_[index];
     if (rec == nullptr) {
       const std::size_t first = by_path_.first(loaded_, index);
       rec = first != index ? by_loaded_[first] : nullptr;
@@ -191,18 +192,20 @@ class SaveList {
   }
 
  private:
-  AUDIOZEIGER add(AUDIOZEIGER f, bool video) {
-    AUDIOZEIGER rec = nullptr;
+  SAVEZEIGER add(AUDIOZEIGER f, bool video) {
+    SAVEZEIGER rec = nullptr;
     if (reused_ < g_save_records.size()) {
       rec = g_save_records[reused_++];
-      *rec = *f;
+      *rec = saveliste{};
     } else {
-      // Made as the copy, not made and then assigned.
-      rec = SESSION_ARENA().make<audioliste>(*f);
+      rec = SESSION_ARENA().make<saveliste>();
       g_save_records.push_back(rec);
       ++reused_;
     }
-    own_fields(rec, f, count_ + 1, video);
+    rec->refer_to(f, true);
+    rec->ID = count_ + 1;
+    rec->PFAD = f->PFAD;
+    rec->TYP = kind(f, video);
     LINK_AT_TAIL(ANF_SAVE_ZEIGER, rec);
 
     if (f->OFFLINE != 0 && SETDUMMY && f->PFAD == DUMMYST) place_placeholder(rec);
@@ -212,54 +215,25 @@ class SaveList {
     return rec;
   }
 
-  // A record made for picture clips takes the fields of the file's sound
-  // record (its source offset, tape and used range, its loaded id); it
-  // keeps its number, its place in the list and the path it was given.
-  static void take_sound_file(AUDIOZEIGER rec, AUDIOZEIGER f) {
-    const AUDIOZEIGER next = rec->NEXT, prev = rec->PREV, last = rec->LAST;
-    const std::string path = rec->PFAD;
-    fill(rec, f, rec->ID, false);
-    rec->PFAD = path;
-    rec->NEXT = next;
-    rec->PREV = prev;
-    rec->LAST = last;
+  // The kind of the clips a record of the loaded record f serves.
+  static std::string kind(AUDIOZEIGER f, bool video) {
+    if (video) return "VIDEO";
+    return f->TYP == "VIDEO" ? "AUDIO" : f->TYP;
   }
 
-  // The record as a copy of the loaded record f with the save's own fields.
-  static void fill(AUDIOZEIGER rec, AUDIOZEIGER f, int64_t id, bool video) {
-    *rec = *f;
-    own_fields(rec, f, id, video);
-  }
-
-  // The save's own fields of rec, a copy of the loaded record f.
-  static void own_fields(AUDIOZEIGER rec, AUDIOZEIGER f, int64_t id, bool video) {
-    rec->ID = id;
-    rec->ORIGPFAD = f->PFAD;
+  // A record made for picture clips refers to the file's sound record
+  // from now on (its source offset, tape and used range, its loaded id);
+  // it keeps its number, its place in the list and the path it was given.
+  static void take_sound_file(SAVEZEIGER rec, AUDIOZEIGER f) {
+    rec->refer_to(f, true);
+    rec->TYP = kind(f, false);
     rec->USED = 0;
-    // The kind of the clips it serves.
-    if (video) rec->TYP = "VIDEO";
-    else if (rec->TYP == "VIDEO") rec->TYP = "AUDIO";
-    if (rec->has_meta()) {
-      audio_meta& m = rec->set_meta();
-      m.ORIGTAKE.clear();
-      m.TAKEID.clear();
-      m.IXMLREFERENCE.clear();
-      m.UMID1 = 0;
-      m.UMID2 = 0;
-    }
-    if (rec->has_extra()) {
-      audio_extra& x = rec->set_extra();
-      x.PARTNERID = 0;
-      x.COMBINEDID = 0;
-      x.NEXTCHANNELID = 0;
-      x.NUENDOFILEID = 0;
-    }
   }
 
   // The output refers to a copy of the placeholder beside the target file.
   // Before the target is chosen there is no folder to copy into, and the
   // record keeps the placeholder's own path.
-  static void place_placeholder(AUDIOZEIGER rec) {
+  static void place_placeholder(SAVEZEIGER rec) {
     const auto slash = ZIELDATEINAME.rfind('/');
     if (slash == std::string::npos) return;
     const std::string target = ZIELDATEINAME.substr(0, slash + 1) + file_name(DUMMYST);
@@ -275,7 +249,7 @@ class SaveList {
   std::size_t reused_ = 0;
   // The save record of each loaded record (by its number), and the first
   // loaded record of each loaded path.
-  std::vector<AUDIOZEIGER, HugePageAllocator<AUDIOZEIGER>> by_loaded_;
+  std::vector<SAVEZEIGER, HugePageAllocator<SAVEZEIGER>> by_loaded_;
   FirstOfPath by_path_;
 };
 
@@ -292,6 +266,7 @@ void SORTONLYUSEDFILES(int32_t& count) {
   // The session's clip count is a hint only: the list grows past it.
   if (CLIPANZAHL > 0) g_before.reserve(static_cast<std::size_t>(CLIPANZAHL));
   ANF_SAVE_ZEIGER = nullptr;
+  ANF_SAVE_DATEI_ZEIGER = nullptr;
   PHASENINVERTED = 0;
   MXFFILESTOCONVERT = 0;
   SAVEDFILESPACE = 0;
@@ -352,7 +327,7 @@ void SORTONLYUSEDFILES(int32_t& count) {
 
   // Every record of the list is there because a clip uses it; none is
   // added for media no clip uses.
-  for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) a->USED = 1;
+  for (SAVEZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) a->USED = 1;
 }
 
 void RESET_SAVELISTE(bool told) {
@@ -382,6 +357,28 @@ void RESET_SAVELISTE(bool told) {
 
 const SaveListCounts& SAVE_LIST_COUNTS() { return g_counts; }
 
+SAVEZEIGER SAVE_FILE_NEU(const std::string& path, int64_t& id, uint8_t& multichannel, const std::string& kind) {
+  const auto tail = [] {
+    const AUDIOZEIGER h = ANF_SAVE_DATEI_ZEIGER;
+    return h == nullptr ? nullptr : h->LAST != nullptr ? h->LAST : h;
+  };
+  const AUDIOZEIGER before = tail();
+  AUDIODATEI_NEU(ANF_SAVE_DATEI_ZEIGER, path, id, multichannel, 0, "", kind, 0);
+  const AUDIOZEIGER made = tail();
+  return made == nullptr || made == before ? nullptr : APPEND_SAVE_RECORD(made);
+}
+
+SAVEZEIGER APPEND_SAVE_RECORD(AUDIOZEIGER f) {
+  const SAVEZEIGER rec = SESSION_ARENA().make<saveliste>();
+  rec->refer_to(f, false);
+  rec->ID = f->ID;
+  rec->PFAD = f->PFAD;
+  rec->TYP = f->TYP;
+  rec->USED = f->USED;
+  LINK_AT_TAIL(ANF_SAVE_ZEIGER, rec);
+  return rec;
+}
+
 void FORGET_SAVELISTE() {
   g_before.clear();
   g_counts = SaveListCounts{};
@@ -390,36 +387,170 @@ void FORGET_SAVELISTE() {
 }
 
 SavedFilesByOrigId::SavedFilesByOrigId()
-    : by_id_(ANF_SAVE_ZEIGER, &audioliste::ORIGID), by_save_id_(ANF_SAVE_ZEIGER, &audioliste::ID) {}
+    : by_id_(ANF_SAVE_ZEIGER, &saveliste::ORIGID), by_save_id_(ANF_SAVE_ZEIGER, &saveliste::ID) {}
 
-AUDIOZEIGER SavedFilesByOrigId::find(EVENTZEIGER clip) const {
+SAVEZEIGER SavedFilesByOrigId::find(EVENTZEIGER clip) const {
   // The save id of a loaded clip names its file: a file that serves
   // picture and sound clips is one record, found from the loaded ids of
   // either kind. A clip the save made itself (a marker's region clip) has
   // no loaded file (ORIGDATEIID 0) and no file here.
   if (clip->ORIGDATEIID != 0 && clip->DATEIID != 0) {
-    if (const AUDIOZEIGER r = by_save_id_.find(clip->DATEIID)) return r;
+    if (const SAVEZEIGER r = by_save_id_.find(clip->DATEIID)) return r;
   }
   const bool video = clip->TYP == "VIDEO";
-  AUDIOZEIGER first = nullptr, of_kind = nullptr;
-  by_id_.each(clip->ORIGDATEIID, [&](AUDIOZEIGER r) {
+  SAVEZEIGER first = nullptr, of_kind = nullptr;
+  by_id_.each(clip->ORIGDATEIID, [&](SAVEZEIGER r) {
     if (first == nullptr) first = r;
     if ((r->TYP == "VIDEO") != video) return true;
     of_kind = r;
     return false;
   });
-  AUDIOZEIGER found = of_kind != nullptr ? of_kind : first;
+  SAVEZEIGER found = of_kind != nullptr ? of_kind : first;
   // A split's channel files share the id of the loaded file: a clip moved
   // to one of them names it by its save id, found along the partner chain.
   if (found == nullptr || clip->DATEIID == 0 || clip->DATEIID == found->ID) return found;
   std::size_t steps = 0;
-  for (AUDIOZEIGER p = found; p->has_extra() && p->extra().PARTNERID != 0 && steps < by_save_id_.size(); ++steps) {
+  for (SAVEZEIGER p = found; p->has_extra() && p->extra().PARTNERID != 0 && steps < by_save_id_.size(); ++steps) {
     p = by_save_id_.find(p->extra().PARTNERID);
     if (p == nullptr) break;
     if (p->ID == clip->DATEIID) return p;
   }
   return found;
 }
+
+// ---------------------------------------------------------------------------
+// The save record
+
+namespace {
+
+// What of the loaded file's metadata and ids the save's file has not.
+bool clears_meta(const audio_meta& m) {
+  return !m.ORIGTAKE.empty() || !m.TAKEID.empty() || !m.IXMLREFERENCE.empty() || m.UMID1 != 0 || m.UMID2 != 0;
+}
+void clear_meta(audio_meta& m) {
+  m.ORIGTAKE.clear();
+  m.TAKEID.clear();
+  m.IXMLREFERENCE.clear();
+  m.UMID1 = 0;
+  m.UMID2 = 0;
+}
+bool clears_extra(const audio_extra& x) {
+  return x.PARTNERID != 0 || x.COMBINEDID != 0 || x.NEXTCHANNELID != 0 || x.NUENDOFILEID != 0;
+}
+void clear_extra(audio_extra& x) {
+  x.PARTNERID = 0;
+  x.COMBINEDID = 0;
+  x.NEXTCHANNELID = 0;
+  x.NUENDOFILEID = 0;
+}
+
+}  // namespace
+
+const std::string& saveliste::ORIGPFAD() const { return FILE->PFAD; }
+uint8_t saveliste::OFFLINE() const { return FILE->OFFLINE; }
+uint8_t saveliste::HASIXML() const { return FILE->HASIXML; }
+int64_t saveliste::SOURCEOFFSET() const { return FILE->SOURCEOFFSET; }
+int64_t saveliste::TIMESTAMP() const { return FILE->TIMESTAMP; }
+int64_t saveliste::MINRECIN() const { return FILE->MINRECIN; }
+int64_t saveliste::MAXRECOUT() const { return FILE->MAXRECOUT; }
+
+const audio_volume& saveliste::volume() const { return OWN_VOLUME.made() ? OWN_VOLUME.get() : FILE->volume(); }
+audio_volume& saveliste::set_volume() {
+  if (!OWN_VOLUME.made()) OWN_VOLUME.edit() = FILE->volume();
+  return OWN_VOLUME.edit();
+}
+bool saveliste::has_volume() const { return OWN_VOLUME.made() || FILE->has_volume(); }
+
+const audio_meta& saveliste::meta() const { return OWN_META.made() ? OWN_META.get() : FILE->meta(); }
+audio_meta& saveliste::set_meta() {
+  if (!OWN_META.made()) {
+    audio_meta& m = OWN_META.edit();
+    m = FILE->meta();
+    clear_meta(m);
+  }
+  return OWN_META.edit();
+}
+bool saveliste::has_meta() const { return OWN_META.made() || FILE->has_meta(); }
+
+const audio_extra& saveliste::extra() const { return OWN_EXTRA.made() ? OWN_EXTRA.get() : FILE->extra(); }
+audio_extra& saveliste::set_extra() {
+  if (!OWN_EXTRA.made()) {
+    audio_extra& x = OWN_EXTRA.edit();
+    x = FILE->extra();
+    clear_extra(x);
+  }
+  return OWN_EXTRA.edit();
+}
+bool saveliste::has_extra() const { return OWN_EXTRA.made() || FILE->has_extra(); }
+
+void saveliste::refer_to(AUDIOZEIGER f, bool clear_ids) {
+  FILE = f;
+  ORIGID = f->ORIGID;
+  FILESIZE = f->FILESIZE;
+  LENGTH = f->LENGTH;
+  DATAOFFSET = f->DATAOFFSET;
+  RATE = f->RATE;
+  FORMATTAG = f->FORMATTAG;
+  BITS = f->BITS;
+  REFCOUNT = f->REFCOUNT;
+  MULTICHANNEL = f->MULTICHANNEL;
+  CHANNELS = f->CHANNELS;
+  FORMAT = f->FORMAT;
+  OWN_VOLUME = SideRecord<audio_volume>{};
+  OWN_META = SideRecord<audio_meta>{};
+  OWN_EXTRA = SideRecord<audio_extra>{};
+  // Only a file that has ids the save's file has not gets a copy of its
+  // side record; the others are read through.
+  if (!clear_ids) return;
+  if (f->has_meta() && clears_meta(f->meta())) set_meta();
+  if (f->has_extra() && clears_extra(f->extra())) set_extra();
+}
+
+audioliste saveliste::as_file() const {
+  audioliste a = *FILE;
+  a.NEXT = a.PREV = a.LAST = nullptr;
+  a.PFAD = PFAD;
+  a.ORIGPFAD = FILE->PFAD;
+  a.ID = ID;
+  a.ORIGID = ORIGID;
+  a.FILESIZE = FILESIZE;
+  a.LENGTH = LENGTH;
+  a.DATAOFFSET = DATAOFFSET;
+  a.RATE = RATE;
+  a.FORMATTAG = FORMATTAG;
+  a.BITS = BITS;
+  a.REFCOUNT = REFCOUNT;
+  a.MULTICHANNEL = MULTICHANNEL;
+  a.CHANNELS = CHANNELS;
+  a.USED = USED;
+  a.FORMAT = FORMAT;
+  a.TYP = TYP;
+  if (OWN_VOLUME.made()) a.VOLUME = OWN_VOLUME;
+  if (OWN_META.made()) a.META = OWN_META;
+  if (OWN_EXTRA.made()) a.EXTRA = OWN_EXTRA;
+  return a;
+}
+
+void saveliste::take_step_fields(const audioliste& w) {
+  PFAD = w.PFAD;
+  ID = w.ID;
+  ORIGID = w.ORIGID;
+  FILESIZE = w.FILESIZE;
+  LENGTH = w.LENGTH;
+  DATAOFFSET = w.DATAOFFSET;
+  RATE = w.RATE;
+  FORMATTAG = w.FORMATTAG;
+  BITS = w.BITS;
+  REFCOUNT = w.REFCOUNT;
+  MULTICHANNEL = w.MULTICHANNEL;
+  CHANNELS = w.CHANNELS;
+  FORMAT = w.FORMAT;
+  TYP = w.TYP;
+  if (w.volume() != volume()) set_volume() = w.volume();
+  if (w.meta() != meta()) set_meta() = w.meta();
+  if (w.extra() != extra()) set_extra() = w.extra();
+}
+
 
 // ---------------------------------------------------------------------------
 

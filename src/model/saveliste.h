@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "model/id_index.h"
@@ -37,6 +38,15 @@ struct SaveListCounts {
 };
 const SaveListCounts& SAVE_LIST_COUNTS();
 
+// A record at the tail of ANF_SAVE_ZEIGER that refers to the file record
+// f (a file a save step made) with its id, path, kind and use.
+SAVEZEIGER APPEND_SAVE_RECORD(AUDIOZEIGER f);
+
+// A file a save step made at path: registered in ANF_SAVE_DATEI_ZEIGER (as
+// AUDIODATEI_NEU does, its header read) and given a record at the tail of
+// ANF_SAVE_ZEIGER; nullptr when nothing was registered.
+SAVEZEIGER SAVE_FILE_NEU(const std::string& path, int64_t& id, uint8_t& multichannel, const std::string& kind);
+
 // Gives every clip the file id and name it had before SORTONLYUSEDFILES;
 // a clip that a save step relinked to another loaded file keeps that file.
 // "reset list ..." in status panel 0 unless told is false (a save's way
@@ -56,11 +66,11 @@ void FORGET_SAVELISTE();
 class SavedFilesByOrigId {
  public:
   SavedFilesByOrigId();
-  AUDIOZEIGER find(EVENTZEIGER clip) const;
+  SAVEZEIGER find(EVENTZEIGER clip) const;
 
  private:
-  MediaIdIndex by_id_;
-  MediaIdIndex by_save_id_;
+  SaveIdIndex by_id_;
+  SaveIdIndex by_save_id_;
 };
 
 // Pairs SORTONLYUSEDFILES with RESET_SAVELISTE: a save command holds one

@@ -24,6 +24,7 @@ namespace model {
 struct eventliste;
 struct trackliste;
 struct audioliste;
+struct saveliste;
 struct markerliste;
 struct gain_liste;
 struct pan_liste;
@@ -36,6 +37,7 @@ struct xmlsegmentliste;
 using EVENTZEIGER = eventliste*;
 using TRACKZEIGER = trackliste*;
 using AUDIOZEIGER = audioliste*;
+using SAVEZEIGER = saveliste*;
 using MARKERZEIGER = markerliste*;
 using GAINZEIGER = gain_liste*;
 using PANZEIGER = pan_liste*;
@@ -254,6 +256,7 @@ struct audio_meta {
   std::string IXMLREFERENCE;
   uint64_t UMID1 = 0;
   uint64_t UMID2 = 0;
+  bool operator==(const audio_meta&) const = default;
 };
 
 // The ids a media file gets from a Nuendo document or a Pro Tools session
@@ -270,6 +273,7 @@ struct audio_extra {
   int64_t PARTNERID = 0;
   int64_t COMBINEDID = 0;     // id of the combined file made for its split group
   int64_t NEXTCHANNELID = 0;  // id of the next channel file of its split group
+  bool operator==(const audio_extra&) const = default;
 };
 
 // The volume a media file lies on: its id, file-system type and name, as
@@ -280,6 +284,7 @@ struct audio_volume {
   std::string LWID;
   std::string LWTYP;
   std::string LWNAME;
+  bool operator==(const audio_volume&) const = default;
 };
 
 // One media file (audio or video) with its header data; its volume, its
@@ -337,6 +342,76 @@ struct audioliste {
   audio_extra& set_extra() { return EXTRA.edit(); }
   bool has_extra() const { return EXTRA.made(); }
   SideRecord<audio_extra> EXTRA;
+};
+
+// One file of a save list: the media file an output refers to, numbered
+// by the save. It refers to the loaded record of the file (FILE) and holds
+// only what the save gives it or its steps and writers change: the save
+// id, the path the output names, the kind of clips it serves, its use,
+// and the header fields, ids and counts a split, a conversion, a copy, the
+// channel tracks or a writer write. The rest is read through FILE, which
+// the save never changes. A file a step makes (a split's further channel)
+// has a file record of the save's own behind FILE (ANF_SAVE_DATEI_ZEIGER).
+//
+// The save's file has no take, reference or session ids of the loaded
+// file (ORIGTAKE, TAKEID, IXMLREFERENCE, UMID, PARTNERID, COMBINEDID,
+// NEXTCHANNELID, NUENDOFILEID): meta() and extra() read them cleared. A
+// loaded file that has any of them gives the record a cleared copy of its
+// side record; so does the first set_meta() / set_extra().
+struct saveliste {
+  static constexpr bool kManyRecords = true;
+  SAVEZEIGER NEXT = nullptr;
+  SAVEZEIGER PREV = nullptr;
+  SAVEZEIGER LAST = nullptr;
+  AUDIOZEIGER FILE = nullptr;
+  std::string PFAD;
+  int64_t ID = 0;
+  int64_t ORIGID = 0;
+  int64_t FILESIZE = 0;
+  int64_t LENGTH = 0;
+  int64_t DATAOFFSET = 0;
+  int32_t RATE = 0;
+  int32_t FORMATTAG = 0;
+  int32_t BITS = 0;
+  int32_t REFCOUNT = 0;
+  uint8_t MULTICHANNEL = 0;
+  uint8_t CHANNELS = 0;
+  uint8_t USED = 0;
+  uint8_t FORMAT = 0;
+  std::string TYP;
+
+  // Read through the loaded record.
+  const std::string& ORIGPFAD() const;
+  uint8_t OFFLINE() const;
+  uint8_t HASIXML() const;
+  int64_t SOURCEOFFSET() const;
+  int64_t TIMESTAMP() const;
+  int64_t MINRECIN() const;
+  int64_t MAXRECOUT() const;
+
+  const audio_volume& volume() const;
+  audio_volume& set_volume();
+  bool has_volume() const;
+  const audio_meta& meta() const;
+  audio_meta& set_meta();
+  bool has_meta() const;
+  const audio_extra& extra() const;
+  audio_extra& set_extra();
+  bool has_extra() const;
+
+  // The record as a whole file record: the loaded record with the fields
+  // this record holds (a step's working copy; nothing refers to it).
+  audioliste as_file() const;
+  // Takes back the fields a step may have written into a working copy.
+  void take_step_fields(const audioliste& worked);
+  // Refers to the file record f and takes its fields that this record
+  // holds; NEXT, PREV, LAST, ID, PFAD, TYP and USED stay. With clear_ids
+  // (a loaded file) the record reads the ids named above cleared.
+  void refer_to(AUDIOZEIGER f, bool clear_ids);
+
+  SideRecord<audio_volume> OWN_VOLUME;
+  SideRecord<audio_meta> OWN_META;
+  SideRecord<audio_extra> OWN_EXTRA;
 };
 
 // One pool clip of a Nuendo XML track archive: the clip object's id, the id

@@ -21,6 +21,7 @@
 #include "model/registry.h"
 #include "model/save_target.h"
 #include "model/ui_port.h"
+#include "model/saveliste.h"
 #include "support/collected_messages.h"
 #include "support/media_tools.h"
 #include "support/recording_ui.h"
@@ -441,13 +442,10 @@ TEST_F(Convert, StopCancelAndFailuresLeaveNoFile) {
 
 class ConvertStep : public Convert {
  protected:
-  AUDIOZEIGER add(const std::string& path, const std::string& typ = "AUDIO") {
+  SAVEZEIGER add(const std::string& path, const std::string& typ = "AUDIO") {
     int64_t id = ++ids_;
     uint8_t mc = 0;
-    AUDIODATEI_NEU(ANF_SAVE_ZEIGER, path, id, mc, 0, "", typ, 0);
-    AUDIOZEIGER last = ANF_SAVE_ZEIGER;
-    while (last->NEXT != nullptr) last = last->NEXT;
-    return last;
+    return SAVE_FILE_NEU(path, id, mc, typ);
   }
   std::string P() { return dir.file("proj"); }
   int64_t ids_ = 0;
@@ -462,12 +460,12 @@ TEST_F(ConvertStep, ConvertsEveryOnlineFileOfAnotherDepthOnce) {
   testing_support::write_file(P() + "/Audio Files/a_Res.wav", "taken");
   PROJECT_BITRATE = 24;
   BITWEITE = 2;
-  AUDIOZEIGER a = add(dir.file("a.wav"));
-  AUDIOZEIGER b = add(dir.file("b.wav"));
-  AUDIOZEIGER off = add(dir.file("gone.wav"));
-  AUDIOZEIGER video = add(dir.file("v.wav"), "VIDEO");
+  SAVEZEIGER a = add(dir.file("a.wav"));
+  SAVEZEIGER b = add(dir.file("b.wav"));
+  SAVEZEIGER off = add(dir.file("gone.wav"));
+  SAVEZEIGER video = add(dir.file("v.wav"), "VIDEO");
   ASSERT_EQ(a->BITS, 16);
-  ASSERT_EQ(off->OFFLINE, 1);
+  ASSERT_EQ(off->OFFLINE(), 1);
   const std::vector<std::string> reader_notes = COLLECTED_MESSAGES();
   CONVERTFILES(P(), dir.file("out.adl"));
   EXPECT_EQ(COLLECTED_MESSAGES(), reader_notes);
@@ -486,8 +484,8 @@ TEST_F(ConvertStep, ConvertsEveryOnlineFileOfAnotherDepthOnce) {
   // step ends there.
   RESET_VARIABLEN();
   ids_ = 0;
-  AUDIOZEIGER aiff = add(dir.file("c.aiff"));
-  AUDIOZEIGER after = add(dir.file("a.wav"));
+  SAVEZEIGER aiff = add(dir.file("c.aiff"));
+  SAVEZEIGER after = add(dir.file("a.wav"));
   std::vector<std::string> want = COLLECTED_MESSAGES();
   want.push_back("Cannot convert this file " + dir.file("c.aiff"));
   CONVERTFILES(P(), dir.file("out.adl"));
@@ -499,7 +497,7 @@ TEST_F(ConvertStep, ConvertsEveryOnlineFileOfAnotherDepthOnce) {
 TEST_F(ConvertStep, FileAtTheProjectDepthIsUntouched) {
   ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "16", dir.file("a.wav"), "synth", "0.05", "sine", "100"}));
   PROJECT_BITRATE = 16;
-  AUDIOZEIGER a = add(dir.file("a.wav"));
+  SAVEZEIGER a = add(dir.file("a.wav"));
   CONVERTFILES(P(), dir.file("out.adl"));
   EXPECT_EQ(a->PFAD, dir.file("a.wav"));
   EXPECT_TRUE(files_in(P() + "/Audio Files").empty());

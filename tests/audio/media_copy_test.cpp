@@ -54,22 +54,28 @@ class Media : public ::testing::Test {
 
   // A save record for path (no header read; the file stands for a WAV
   // file the media reader recognised): id, kind, depth.
-  AUDIOZEIGER add(const std::string& path, int64_t id, const std::string& typ = "AUDIO", int bits = 24) {
-    AUDIOZEIGER f = nullptr;
+  SAVEZEIGER add(const std::string& path, int64_t id, const std::string& typ = "AUDIO", int bits = 24) {
+    SAVEZEIGER f = nullptr;
     APPENDAUDIOFILE(ANF_SAVE_ZEIGER, f);
-    f->PFAD = f->ORIGPFAD = path;
-    f->ID = f->ORIGID = id;
+    AUDIOZEIGER a = f->FILE;
+    a->PFAD = a->ORIGPFAD = path;
+    a->ID = a->ORIGID = id;
+    a->TYP = typ;
+    a->BITS = static_cast<int16_t>(bits);
+    a->REFCOUNT = 1;
+    a->CHANNELS = 1;
+    a->FORMAT = 1;
+    f->refer_to(a, false);
+    f->PFAD = path;
+    f->ID = id;
     f->TYP = typ;
-    f->BITS = static_cast<int16_t>(bits);
-    f->REFCOUNT = 1;
-    f->CHANNELS = 1;
-    f->FORMAT = 1;
     return f;
   }
-  // A save record whose file the media reader reads as it would at a load.
-  AUDIOZEIGER add_read(const std::string& path, int64_t id) {
-    AUDIOZEIGER f = add(path, id);
-    READ_FILE_PROPERTIES(path, *f);
+  SAVEZEIGER add_read(const std::string& path, int64_t id) {
+    SAVEZEIGER f = add(path, id);
+    READ_FILE_PROPERTIES(path, *f->FILE);
+    f->FILE->REFCOUNT = 1;
+    f->refer_to(f->FILE, false);
     f->TYP = "AUDIO";
     f->REFCOUNT = 1;
     return f;
@@ -297,12 +303,12 @@ TEST_F(Media, FailedCopyEndsTheStepButAnOfflineDoubleDoesNot) {
   COPYALL = true;
   const std::string one = wav(dir.file("a/take1.wav"));
   add(one, 1);
-  AUDIOZEIGER off = add(dir.file("b/take1.wav"), 2);  // doubled and offline
-  off->OFFLINE = 1;
+  SAVEZEIGER off = add(dir.file("b/take1.wav"), 2);  // doubled and offline
+  off->FILE->OFFLINE = 1;
   const std::string later = wav(dir.file("a/later.wav"));
   add(later, 3);
   const std::string gone = dir.file("a/gone.wav");
-  AUDIOZEIGER vanished = add(gone, 4);
+  SAVEZEIGER vanished = add(gone, 4);
   const std::string last = wav(dir.file("a/last.wav"));
   add(last, 5);
   {
@@ -316,7 +322,7 @@ TEST_F(Media, FailedCopyEndsTheStepButAnOfflineDoubleDoesNot) {
   }
   // Offline at the load, it is no fault: the offline double does not end
   // the step either, and the other files are copied.
-  vanished->OFFLINE = 1;
+  vanished->FILE->OFFLINE = 1;
   SaveLedger ledger;
   COPY_ALL_FILES(P(), "out.adl");
   EXPECT_EQ(testing_support::FilesIn(P() + "/Audio Files"),
@@ -371,10 +377,10 @@ TEST_F(Media, OnlyRecognisedMediaAreCopied) {
     std::filesystem::remove_all(P());
     // For the doubled names a medium of the same name comes first.
     if (std::string(c.what) == "doubled names") add(dir.file("other/shadow"), 9);
-    AUDIOZEIGER m = add_read(media, 1);
+    SAVEZEIGER m = add_read(media, 1);
     ASSERT_EQ(m->FORMAT, 1);
-    AUDIOZEIGER s = add_read(secret, 2);
-    AUDIOZEIGER t = add_read(short_text, 3);
+    SAVEZEIGER s = add_read(secret, 2);
+    SAVEZEIGER t = add_read(short_text, 3);
     track({{1, "one"}, {2, "two"}, {3, "three"}});
     SAVEDAUDIODATEIEN = 3;
     c.run();
@@ -456,7 +462,7 @@ TEST_F(Media, ACopyChecksTheFileItOpensNotTheOneSeenAtTheLoad) {
       std::filesystem::remove_all(dir.file("src"));
       std::filesystem::remove_all(dir.file("other"));
       const std::string media = wav(dir.file("src/take.wav"), riff);
-      AUDIOZEIGER m = add_read(media, 1);
+      SAVEZEIGER m = add_read(media, 1);
       ASSERT_EQ(m->FORMAT, 1);
       track({{1, "one"}});
       SAVEDAUDIODATEIEN = 1;
@@ -516,17 +522,17 @@ TEST_F(Media, CopyAllFollowsLinksToMediaAndLeavesTheRestWhereItIs) {
   };
   int64_t id = 0;
   std::vector<std::string> left;
-  std::vector<AUDIOZEIGER> records;
+  std::vector<SAVEZEIGER> records;
   for (const Entry& e : entries) {
     const std::string link = dir.file(std::string("src/") + e.name);
     std::filesystem::create_symlink(e.leads_to.empty() ? link : e.leads_to, link);
     // Each was a WAV file the media reader measured at the load.
-    AUDIOZEIGER r = add(link, ++id);
+    SAVEZEIGER r = add(link, ++id);
     r->FILESIZE = 1000;
     records.push_back(r);
     if (!e.copied) left.push_back(link);
   }
-  AUDIOZEIGER last = add_read(other, ++id);
+  SAVEZEIGER last = add_read(other, ++id);
   SAVEDAUDIODATEIEN = static_cast<int32_t>(id);
   COPY_ALL_FILES(P(), "out.adl");
 
@@ -697,7 +703,7 @@ TEST_F(Media, RenamedCopiesWithAndWithoutTheSplit) {
     ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "24", "-c", "1", mono, "synth", "0.1", "sine", "440"}));
     ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "24", "-c", "2", stereo, "synth", "0.1", "sine", "220"}));
     add_read(mono, 1);
-    AUDIOZEIGER st = add_read(stereo, 2);
+    SAVEZEIGER st = add_read(stereo, 2);
     ASSERT_EQ(st->MULTICHANNEL, 1);
     TRACKZEIGER dia = track({{1, "DIA_01.wav"}});
     TRACKZEIGER mus = track({{2, "MUS_ST.wav"}});
@@ -721,7 +727,7 @@ TEST_F(Media, RenamedCopiesWithAndWithoutTheSplit) {
     EXPECT_EQ(got, c.want);
     // Each record names one of them.
     std::vector<std::string> named;
-    for (AUDIOZEIGER r = ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT) named.push_back(r->PFAD);
+    for (SAVEZEIGER r = ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT) named.push_back(r->PFAD);
     std::vector<std::string> want_paths;
     for (const std::string& w : c.want) want_paths.push_back(proj + "/Audio Files/" + w);
     std::sort(named.begin(), named.end());

@@ -25,6 +25,7 @@
 #include "model/registry.h"
 #include "model/save_target.h"
 #include "model/ui_port.h"
+#include "model/saveliste.h"
 #include "session_build.h"
 #include "support/collected_messages.h"
 #include "support/file_size_limit.h"
@@ -488,12 +489,12 @@ class SplitStep : public Split {
       ++id;
       uint8_t mc = 0;
       int64_t want = id;
-      AUDIODATEI_NEU(ANF_SAVE_ZEIGER, p, want, mc, 0, "", "AUDIO", 0);
+      SAVE_FILE_NEU(p, want, mc, "AUDIO");
     }
   }
-  std::vector<AUDIOZEIGER> records() {
-    std::vector<AUDIOZEIGER> v;
-    for (AUDIOZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) v.push_back(f);
+  std::vector<SAVEZEIGER> records() {
+    std::vector<SAVEZEIGER> v;
+    for (SAVEZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) v.push_back(f);
     return v;
   }
   std::string P() { return dir.file("proj"); }

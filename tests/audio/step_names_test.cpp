@@ -12,6 +12,7 @@
 #include "audio/audio_steps.h"
 #include "model/konstanten.h"
 #include "model/registry.h"
+#include "model/saveliste.h"
 #include "session_build.h"
 #include "support/media_tools.h"
 #include "support/temp_dir.h"
@@ -174,13 +175,13 @@ TEST_F(StepNames, Split) {
     for (const std::string& stem : row.stems) {
       int64_t want = ++id;
       uint8_t mc = 0;
-      AUDIODATEI_NEU(ANF_SAVE_ZEIGER, source(stem + ".wav", 3), want, mc, 0, "", "AUDIO", 0);
+      SAVE_FILE_NEU(source(stem + ".wav", 3), want, mc, "AUDIO");
     }
     SPLIT_STEREO_FILES(P(), "out.xml");
     // The records in list order: each source's channel 1, then the
     // further channels appended in turn.
     std::vector<std::string> got;
-    for (AUDIOZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) got.push_back(f->PFAD);
+    for (SAVEZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) got.push_back(f->PFAD);
     std::vector<std::string> want;
     const std::size_t sources = row.stems.size();
     for (std::size_t s = 0; s < sources; ++s) want.push_back(out() + row.got[s * 3]);

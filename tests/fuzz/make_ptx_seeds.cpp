@@ -35,11 +35,11 @@ void track(const char* name, const char* format, int channel_index = 0) {
 }
 
 void file(const char* kind, const char* path, bool offline) {
-  model::AUDIOZEIGER f = nullptr;
+  model::SAVEZEIGER f = nullptr;
   model::APPENDAUDIOFILE(model::ANF_SAVE_ZEIGER, f);
   f->PFAD = path;
   f->TYP = kind;
-  f->OFFLINE = offline ? 1 : 0;
+  f->FILE->OFFLINE = offline ? 1 : 0;
   f->RATE = 48000;
   f->CHANNELS = 2;
   f->BITS = 24;

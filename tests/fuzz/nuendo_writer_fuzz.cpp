@@ -120,13 +120,13 @@ void build(Input& in) {
   testing_support::BuildSaveList();
   // A clip count that does not match the clips (the progress must cope).
   if (in.byte() & 1) CLIPANZAHL = static_cast<int32_t>(in.number());
-  for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) {
+  for (SAVEZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) {
     a->LENGTH = in.number();
-    a->MAXRECOUT = in.number();
+    a->FILE->MAXRECOUT = in.number();
     a->CHANNELS = static_cast<uint8_t>(in.byte());
     a->BITS = static_cast<int32_t>(in.number());
     a->RATE = static_cast<int32_t>(in.number());
-    a->TIMESTAMP = in.number();
+    a->FILE->TIMESTAMP = in.number();
     a->REFCOUNT = in.byte() % 2;
     a->TYP = in.one_of(kinds);
     a->set_volume().LWNAME = in.text();

@@ -323,7 +323,7 @@ class Split : public Lists {
   // Media files with ids 1..n; partners[i] is the PARTNERID of file i+1.
   void Files(std::vector<int64_t> partners) {
     for (std::size_t i = 0; i < partners.size(); ++i) {
-      AUDIOZEIGER a = nullptr;
+      SAVEZEIGER a = nullptr;
       APPENDAUDIOFILE(ANF_SAVE_ZEIGER, a);
       a->ID = static_cast<int64_t>(i + 1);
       a->set_extra().PARTNERID = partners[i];

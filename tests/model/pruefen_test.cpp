@@ -54,6 +54,14 @@ class Checks : public ::testing::Test {
     a->ORIGPFAD = path;
     return a;
   }
+  static SAVEZEIGER file(SAVEZEIGER& head, int64_t id, const std::string& path) {
+    SAVEZEIGER s = nullptr;
+    APPENDAUDIOFILE(head, s);
+    s->FILE->PFAD = s->FILE->ORIGPFAD = path;
+    s->ID = s->ORIGID = id;
+    s->PFAD = path;
+    return s;
+  }
 
   // Names in list order; also checks that the back links, the head's tail
   // and the end of the list agree with the forward walk.
@@ -424,7 +432,7 @@ class AutoFade : public Checks, public ::testing::WithParamInterface<FadeCase> {
 TEST_P(AutoFade, AddsFadesWhereTheSourceHasRoom) {
   const FadeCase& k = GetParam();
   if (k.file_length != 0) {
-    AUDIOZEIGER s = file(ANF_SAVE_ZEIGER, 1, "/Volumes/A/a.wav");
+    SAVEZEIGER s = file(ANF_SAVE_ZEIGER, 1, "/Volumes/A/a.wav");
     s->LENGTH = k.file_length;
   }
   TRACKZEIGER t = track("T");
@@ -511,7 +519,7 @@ TEST_F(Checks, AutoFadeReadsTheCurrentSaveList) {
     SAMPLERATE = 48000;
     AUTOFADE = true;
     AUTOFADETIME = 10;
-    AUDIOZEIGER s = file(ANF_SAVE_ZEIGER, 1, "/Volumes/A/a.wav");
+    SAVEZEIGER s = file(ANF_SAVE_ZEIGER, 1, "/Volumes/A/a.wav");
     s->LENGTH = length;
     EVENTZEIGER c = clip(track("T"), "c", 5000, 6000);
     c->DATEIID = 1;
@@ -526,9 +534,9 @@ TEST_F(Checks, AutoFadeFollowsASaveRecordThatWasRenumbered) {
   SAMPLERATE = 48000;
   AUTOFADE = true;
   AUTOFADETIME = 10;
-  AUDIOZEIGER one = file(ANF_SAVE_ZEIGER, 1, "/Volumes/A/long.wav");
+  SAVEZEIGER one = file(ANF_SAVE_ZEIGER, 1, "/Volumes/A/long.wav");
   one->LENGTH = 1000000;
-  AUDIOZEIGER two = file(ANF_SAVE_ZEIGER, 2, "/Volumes/A/short.wav");
+  SAVEZEIGER two = file(ANF_SAVE_ZEIGER, 2, "/Volumes/A/short.wav");
   two->LENGTH = 50100;
   TRACKZEIGER t = track("T");
   EVENTZEIGER c = clip(t, "c", 5000, 6000);

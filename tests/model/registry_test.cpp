@@ -326,12 +326,12 @@ TEST_F(Registry, NothingHappensWhileAborting) {
 TEST_F(Registry, SaveListNumbersFollowTheLastRecord) {
   uint8_t multi = 0;
   int64_t id = 5;
-  AUDIODATEI_NEU(ANF_SAVE_ZEIGER, "/a.wav", id, multi, 0, "", "AUDIO", 0);
+  AUDIODATEI_NEU(ANF_SAVE_DATEI_ZEIGER, "/a.wav", id, multi, 0, "", "AUDIO", 0);
   id = 0;
-  AUDIODATEI_NEU(ANF_SAVE_ZEIGER, "/b.wav", id, multi, 0, "", "AUDIO", 0);
+  AUDIODATEI_NEU(ANF_SAVE_DATEI_ZEIGER, "/b.wav", id, multi, 0, "", "AUDIO", 0);
   EXPECT_EQ(id, 6);
-  EXPECT_EQ(ANF_SAVE_ZEIGER->LAST->ID, 6);
-  EXPECT_EQ(ANF_SAVE_ZEIGER->LAST->ORIGID, 3);
+  EXPECT_EQ(ANF_SAVE_DATEI_ZEIGER->LAST->ID, 6);
+  EXPECT_EQ(ANF_SAVE_DATEI_ZEIGER->LAST->ORIGID, 3);
 }
 
 TEST_F(Registry, ImportedIdsFollowThePreviousFiles) {

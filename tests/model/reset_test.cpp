@@ -102,7 +102,8 @@ TEST(ResetHeads, EveryListHeadOfTheSessionIsEmptied) {
   Arena& a = SESSION_ARENA();
   ANFANGTRACKZEIGER = a.make<trackliste>();
   ANFANG_DATEI_ZEIGER = a.make<audioliste>();
-  ANF_SAVE_ZEIGER = a.make<audioliste>();
+  ANF_SAVE_ZEIGER = a.make<saveliste>();
+  ANF_SAVE_DATEI_ZEIGER = a.make<audioliste>();
   ANF_MARK_ZEIGER = a.make<markerliste>();
   ANF_SCENE_ZEIGER = a.make<markerliste>();
   ANFANG_FEHLERLISTE = a.make<markerliste>();
@@ -130,7 +131,7 @@ TEST(ResetHeads, EveryListHeadOfTheSessionIsEmptied) {
       ANFANGAUDIOFILEZEIGER,    ANFANG_XMLPAUDIOCLIPZEIGER, ANFANGCLIPPT5ZEIGER,   ANFANGFADEPT5ZEIGER,
       ANFANGPTXREGIONZEIGER,    ANFANGCLIPENVELOPEZEIGER, ANFANGCLIPPTXVIDEOZEIGER, ANFANGPLAYLISTZEIGER,
       ANFANGBUSLISTZEIGER,      ANFANG_VIDEOFILE_ZEIGER,  ANF_RECONF_ZEIGER,       ANF_VIEWER_ZEIGER,
-      ANFANG_BAND_ZEIGER};
+      ANFANG_BAND_ZEIGER,       ANF_SAVE_DATEI_ZEIGER};
   for (const void* head : heads) {
     EXPECT_EQ(head, nullptr);
   }

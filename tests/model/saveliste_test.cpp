@@ -76,9 +76,9 @@ class SaveList : public ::testing::Test {
     a->FILESIZE = 1000 * id;
     return a;
   }
-  static std::vector<AUDIOZEIGER> save_records() {
-    std::vector<AUDIOZEIGER> out;
-    for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) out.push_back(a);
+  static std::vector<SAVEZEIGER> save_records() {
+    std::vector<SAVEZEIGER> out;
+    for (SAVEZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) out.push_back(a);
     return out;
   }
   static std::vector<std::string> messages() {
@@ -131,7 +131,7 @@ TEST_F(SaveList, NumbersFilesInOrderOfFirstUseOverTheSelectedTracks) {
   EXPECT_EQ(recs[2]->ORIGID, 9);
   EXPECT_EQ(recs[2]->ID, 3);
   EXPECT_EQ(recs[2]->PFAD, "/Volumes/A/nine.wav");
-  EXPECT_EQ(recs[2]->ORIGPFAD, "/Volumes/A/nine.wav");
+  EXPECT_EQ(recs[2]->ORIGPFAD(), "/Volumes/A/nine.wav");
   EXPECT_EQ(recs[0]->USED, 1);
   EXPECT_EQ(SAVEDFILESPACE, 7000 + 3000 + 9000);
   EXPECT_EQ(t1->OUTNUMMER, 1);
@@ -248,7 +248,7 @@ TEST_F(SaveList, ClipWithoutMediaGetsIdZeroAndAMessage) {
   EXPECT_EQ(count, 2);
   EXPECT_EQ(orphan->DATEIID, 0);
   EXPECT_EQ(unref->DATEIID, 0);
-  for (AUDIOZEIGER s : save_records()) EXPECT_NE(s->ID, 0);
+  for (SAVEZEIGER s : save_records()) EXPECT_NE(s->ID, 0);
   EXPECT_EQ(messages(), (std::vector<std::string>{"no media for clip orphan", "no media for clip unref"}));
   EXPECT_EQ(orphan->USED, 1);
 
@@ -355,7 +355,7 @@ TEST_F(SaveList, OfflineFilesOnThePlaceholderShareOneRecordBesideTheTarget) {
   EXPECT_EQ(c1->PHASEINVERT, 0);
   EXPECT_EQ(PHASENINVERTED, 0);
   EXPECT_EQ(save_records()[0]->PFAD, tmp() + "target/DUMMY.WAV");
-  EXPECT_EQ(save_records()[0]->ORIGPFAD, DUMMYST);
+  EXPECT_EQ(save_records()[0]->ORIGPFAD(), DUMMYST);
   EXPECT_EQ(read_file(tmp() + "target/DUMMY.WAV"), "RIFF placeholder");
   // Nothing but the copy is left in the target folder.
   int entries = 0;
@@ -501,8 +501,51 @@ TEST_F(SaveList, RepeatedSavesReuseTheirRecords) {
     EXPECT_EQ(recs[0]->PREV, nullptr);
     EXPECT_EQ(recs.back()->NEXT, nullptr);
     EXPECT_EQ(ANF_SAVE_ZEIGER->LAST, recs.back());
-    EXPECT_EQ(SESSION_ARENA().count<audioliste>(), loaded + 2);
+    EXPECT_EQ(SESSION_ARENA().count<audioliste>(), loaded);
+    EXPECT_EQ(SESSION_ARENA().count<saveliste>(), 2u);
   }
+}
+
+// A save record refers to its loaded file and reads through it: it holds
+// a side record of its own only where the loaded one has ids the save's
+// file has not, or where a step writes one; the loaded record is never
+// changed by the save record.
+TEST_F(SaveList, SaveRecordsReferToTheirLoadedFile) {
+  AUDIOZEIGER plain = file(1, "/Volumes/A/one.wav");
+  plain->set_meta().SCENE = "12";
+  plain->set_extra().NUENDOID = "N-1";
+  plain->set_volume().LWNAME = "MEDIA";
+  plain->TIMESTAMP = 4800;
+  AUDIOZEIGER ids = file(2, "/Volumes/A/two.wav");
+  ids->set_meta().UMID1 = 5;
+  ids->set_extra().PARTNERID = 9;
+  TRACKZEIGER t = track("T");
+  clip(t, 1, "a");
+  clip(t, 2, "b");
+  SaveListGuard g;
+  const auto recs = save_records();
+  ASSERT_EQ(recs.size(), 2u);
+  EXPECT_EQ(recs[0]->FILE, plain);
+  EXPECT_EQ(recs[1]->FILE, ids);
+  EXPECT_EQ(&recs[0]->meta(), &plain->meta());
+  EXPECT_EQ(&recs[0]->extra(), &plain->extra());
+  EXPECT_EQ(&recs[0]->volume(), &plain->volume());
+  EXPECT_EQ(recs[0]->TIMESTAMP(), 4800);
+  EXPECT_EQ(recs[0]->ORIGPFAD(), "/Volumes/A/one.wav");
+  EXPECT_FALSE(recs[0]->OWN_META.made() || recs[0]->OWN_EXTRA.made() || recs[0]->OWN_VOLUME.made());
+  EXPECT_EQ(recs[1]->meta().UMID1, 0u);
+  EXPECT_EQ(recs[1]->extra().PARTNERID, 0);
+  EXPECT_EQ(ids->meta().UMID1, 5u);
+  EXPECT_EQ(ids->extra().PARTNERID, 9);
+  // A step's writes stay in the save record.
+  recs[0]->set_volume().LWNAME = "COPY";
+  recs[0]->set_extra().PARTNERID = 2;
+  recs[0]->PFAD = "/Volumes/B/one.wav";
+  EXPECT_EQ(recs[0]->volume().LWNAME, "COPY");
+  EXPECT_EQ(recs[0]->extra().NUENDOID, "N-1");
+  EXPECT_EQ(plain->volume().LWNAME, "MEDIA");
+  EXPECT_EQ(plain->extra().PARTNERID, 0);
+  EXPECT_EQ(plain->PFAD, "/Volumes/A/one.wav");
 }
 
 // A save record carries its file's recorder metadata and volume but not
@@ -689,7 +732,7 @@ TEST_F(SaveList, PictureClipsOfOfflineFilesKeepTheirReferences) {
   EXPECT_EQ(pic->USED, 1);
   EXPECT_EQ(pic->DATEIID, 2);
   EXPECT_EQ(save_records()[1]->PFAD, "/Volumes/Cut/pic.mov");
-  EXPECT_EQ(save_records()[1]->OFFLINE, 1);
+  EXPECT_EQ(save_records()[1]->OFFLINE(), 1);
   EXPECT_EQ(SAVE_LIST_COUNTS().clips, 3);
   EXPECT_EQ(SAVE_LIST_COUNTS().left_out, 1);
   EXPECT_EQ(SAVE_LIST_COUNTS().offline_pictures, 1);

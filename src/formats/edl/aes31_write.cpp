@@ -114,8 +114,8 @@ struct Run {
 
 // The channels a written clip plays: every channel of its online
 // multichannel file, else one.
-int32_t clip_channels(EVENTZEIGER c, AUDIOZEIGER a) {
-  if (a == nullptr || a->OFFLINE != 0 || c->MULTICHANNEL == 0 || a->CHANNELS < 2) return 1;
+int32_t clip_channels(EVENTZEIGER c, SAVEZEIGER a) {
+  if (a == nullptr || a->OFFLINE() != 0 || c->MULTICHANNEL == 0 || a->CHANNELS < 2) return 1;
   return a->CHANNELS;
 }
 
@@ -230,7 +230,7 @@ void TRACKLIST_SCHREIBEN_AES(OutFile& f, const Layout& layout) {
 
 void SOURCE_FILES_SCHREIBEN_AES(OutFile& f) {
   std::string path, line;  // their memory serves every file
-  for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) {
+  for (SAVEZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) {
     path = a->PFAD;
     for (char& ch : path)
       if (ch == '\\') ch = '/';
@@ -247,12 +247,12 @@ void SOURCE_FILES_SCHREIBEN_AES(OutFile& f) {
     // The file's times at its own rate where it has another one.
     const int64_t rate = a->RATE != 0 && a->RATE != SAMPLERATE ? a->RATE : SAMPLERATE;
     auto ftc = [rate](int64_t s) { return WANDEL_SAMPLESTOTC(true, s, rate); };
-    if (!AES_USE_AUDIOTIMESTAMP || a->OFFLINE) {
+    if (!AES_USE_AUDIOTIMESTAMP || a->OFFLINE()) {
       line = "  ";
       line += ftc(0);
       line += "  _  ";
     } else {
-      line = ftc(a->TIMESTAMP);
+      line = ftc(a->TIMESTAMP());
       line += "  ";
       line += ftc(a->LENGTH);
       line += "  ";
@@ -262,7 +262,7 @@ void SOURCE_FILES_SCHREIBEN_AES(OutFile& f) {
     NEUEZEILE(f, EINRUECK, true, line);
     if (AES_USETAPENAME && !a->meta().AESTAPE.empty())
       NEUEZEILE(f, EINRUECK, true,
-                "(T)  " + quoted(a->meta().AESTAPE) + "  " + ftc(a->TIMESTAMP) + "  " + ftc(a->TIMESTAMP) + "   1   1");
+                "(T)  " + quoted(a->meta().AESTAPE) + "  " + ftc(a->TIMESTAMP()) + "  " + ftc(a->TIMESTAMP()) + "   1   1");
   }
 }
 
@@ -276,7 +276,7 @@ void EVENTS_SCHREIBEN_AES(OutFile& f, Run& run, const Layout& layout) {
     // A track of a pair of channels plays every clip on both; a wider one
     // plays each clip on as many tracks as the clip has channels, from its
     // first on.
-    auto add_channels = [&](std::string& line, EVENTZEIGER c, AUDIOZEIGER a) {
+    auto add_channels = [&](std::string& line, EVENTZEIGER c, SAVEZEIGER a) {
       const int32_t n = width == 2 ? 2 : width == 1 ? 1 : clip_channels(c, a);
       if (n == 1) {
         line += "  1  ";
@@ -299,7 +299,7 @@ void EVENTS_SCHREIBEN_AES(OutFile& f, Run& run, const Layout& layout) {
     for (EVENTZEIGER c : WRITTEN_CLIPS(t)) {
       if (EDIT_CLEAR_DROPS(c, EditEnds::SamePlayout)) continue;
       AUTOFADECHECK(c);
-      const AUDIOZEIGER a = media.find(c->DATEIID);
+      const SAVEZEIGER a = media.find(c->DATEIID);
       ++run.entry;
       const bool xfade = c == partner_of;
       const int32_t xfade_entry = partner_entry;
@@ -312,7 +312,7 @@ void EVENTS_SCHREIBEN_AES(OutFile& f, Run& run, const Layout& layout) {
       if (c->GAIN.empty()) c->GAIN = "0.00";
       const std::string mute = c->MUTE == "1" ? "M" : "_";
       int64_t src = c->RECIN;
-      if (AES_USE_AUDIOTIMESTAMP && a != nullptr) src = clamp_time(static_cast<__int128>(src) + a->TIMESTAMP);
+      if (AES_USE_AUDIOTIMESTAMP && a != nullptr) src = clamp_time(static_cast<__int128>(src) + a->TIMESTAMP());
 
       line = "(Entry)  ";
       add_number(line, run.entry);

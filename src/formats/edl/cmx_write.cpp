@@ -163,9 +163,9 @@ struct EditWriter {
   std::string tc(int64_t s) const { return WANDEL_SAMPLESTOTC_AT(false, s, sr, fr); }
   // A source time, shifted by the file's time stamp under
   // CMX_SAVE_WITH_BWFTC.
-  std::string src(int64_t s, AUDIOZEIGER a) const {
-    return tc(CMX_SAVE_WITH_BWFTC && a != nullptr && a->TIMESTAMP != 0
-                  ? clamp_time(static_cast<__int128>(s) + a->TIMESTAMP)
+  std::string src(int64_t s, SAVEZEIGER a) const {
+    return tc(CMX_SAVE_WITH_BWFTC && a != nullptr && a->TIMESTAMP() != 0
+                  ? clamp_time(static_cast<__int128>(s) + a->TIMESTAMP())
                   : s);
   }
   void line(const std::string& text) const { NEUEZEILE(f, EINRUECK, true, text); }
@@ -182,7 +182,7 @@ struct EditWriter {
   void audio_line(const Lane& lane) const {
     if (!lane.aud.empty()) line_of("AUD  ", lane.aud);
   }
-  void file_name(AUDIOZEIGER a) const {
+  void file_name(SAVEZEIGER a) const {
     if (CMX_SAVE_USE_FILENAMES && a != nullptr) line_of("* SOURCE FILE: ", a->PFAD);
   }
   // The samples a clip loses at its end to the clip after it; the cut is
@@ -194,7 +194,7 @@ struct EditWriter {
     return c->PLAYOUT - at;
   }
 
-  void edit(int64_t n, Lane& lane, std::size_t i, AUDIOZEIGER a, const std::string& ch) const {
+  void edit(int64_t n, Lane& lane, std::size_t i, SAVEZEIGER a, const std::string& ch) const {
     EVENTZEIGER c = lane.clips[i];
     const std::string num = PAD_LEFT(std::to_string(n), 3, '0');
     const std::string reel = PAD_LEFT(std::to_string(c->DATEIID), 8, ' ');
@@ -257,8 +257,8 @@ struct EditWriter {
         // Into the next clip, which ends where the clip after it cuts it;
         // its source out is corrected so that source and record lengths
         // agree in whole frames.
-        AUDIOZEIGER sa = files.find(s);
-        const int64_t T = sa != nullptr ? clamp_time(sa->TIMESTAMP) : 0;
+        SAVEZEIGER sa = files.find(s);
+        const int64_t T = sa != nullptr ? clamp_time(sa->TIMESTAMP()) : 0;
         const int64_t cut = overlap(s, lane.after(i + 1), lane.t);
         const int64_t s_src_out = s->RECOUT - s->FADEOUT - cut;
         const int64_t s_rec_out = s->PLAYIN + s->RECOUT - s->RECIN - s->FADEOUT - cut;
@@ -352,7 +352,7 @@ void EDITS_SCHREIBEN_CMX(OutFile& f, int32_t sr, int32_t fr) {
     const TRACKZEIGER t = lane.t;
     const std::size_t i = lane.next++;
     EVENTZEIGER c = lane.clips[i];
-    AUDIOZEIGER a = files.find(c);
+    SAVEZEIGER a = files.find(c);
     if (a == nullptr) {
       // No file in the save list: the clip is left out and takes no number.
       if (lane.covered == c) lane.covered = nullptr;

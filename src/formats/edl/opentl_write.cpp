@@ -112,7 +112,7 @@ void write_track_file(OutFile& f, TRACKZEIGER track, const SaveMedia& media) {
   for (EVENTZEIGER c : WRITTEN_CLIPS(track)) {
     if (EDIT_CLEAR_DROPS(c, EditEnds::NoEarlier)) continue;
     AUTOFADECHECK(c);
-    AUDIOZEIGER a = media.find(c->DATEIID);
+    SAVEZEIGER a = media.find(c->DATEIID);
     // A clip whose file is not in the save list names no file.
     const std::string path = a != nullptr ? a->PFAD : "_";
     const std::string dsnm = OPENTLPFAD(path);

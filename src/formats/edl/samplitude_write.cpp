@@ -272,12 +272,12 @@ void WRITE_SAMPLITUDE_EDL(OutFile& f) {
   const auto video = v15 ? std::unordered_map<int64_t, int64_t>()
                          : PICTURE_ENTRIES(ANFANGTRACKZEIGER, SAVEDAUDIODATEIEN);
   line(f, "Source Table Entries: " + std::to_string(SAVEDAUDIODATEIEN + static_cast<int64_t>(video.size())));
-  for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) {
+  for (SAVEZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) {
     const auto both = video.find(a->ID);
     const std::string kind = v15 ? std::string() : (both != video.end() ? std::string("AUDIO") : a->TYP);
     line(f, "   " + std::to_string(a->ID) + " \"" + a->PFAD + "\" " + kind);
   }
-  for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) {
+  for (SAVEZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) {
     const auto both = video.find(a->ID);
     if (both != video.end()) line(f, "   " + std::to_string(both->second) + " \"" + a->PFAD + "\" VIDEO");
   }

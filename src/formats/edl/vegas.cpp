@@ -448,7 +448,7 @@ std::vector<std::string> EDITS_SCHREIBEN_VEGAS(OutFile& f) {
     ui().status(0, "write Track: " + std::to_string(t->POSITION));
     for (EVENTZEIGER c : WRITTEN_CLIPS(t)) {
       ++n;
-      const AUDIOZEIGER a = file_of(c);
+      const SAVEZEIGER a = file_of(c);
       if (a == nullptr) {
         missing.push_back(t->NAME + ", " + c->NAME + ", " + WANDEL_SAMPLESTOTC(false, c->PLAYIN + OFFSET, SAMPLERATE));
         continue;

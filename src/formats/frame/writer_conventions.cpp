@@ -172,10 +172,10 @@ bool APPLY_CROSSFADE(model::EVENTZEIGER c, model::EVENTZEIGER n, const Crossfade
 }
 
 SaveMedia::SaveMedia() {
-  for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) by_id_.emplace(a->ID, a);
+  for (SAVEZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) by_id_.emplace(a->ID, a);
 }
 
-AUDIOZEIGER SaveMedia::find(int64_t id) const {
+SAVEZEIGER SaveMedia::find(int64_t id) const {
   auto it = by_id_.find(id);
   return it == by_id_.end() ? nullptr : it->second;
 }
@@ -185,7 +185,7 @@ std::unordered_map<int64_t, int64_t> PICTURE_ENTRIES(TRACKZEIGER first, int64_t 
   for (TRACKZEIGER t : WRITTEN_TRACKS(first))
     for (EVENTZEIGER c : WRITTEN_CLIPS(t)) kinds[c->DATEIID] |= c->TYP == "VIDEO" ? 2 : 1;
   std::unordered_map<int64_t, int64_t> pictures;
-  for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) {
+  for (SAVEZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) {
     const auto it = kinds.find(a->ID);
     if (it != kinds.end() && it->second == 3 && pictures.find(a->ID) == pictures.end())
       pictures.emplace(a->ID, ++count);
@@ -244,8 +244,8 @@ void APPEND_FIELD_NAME(std::string& out, std::string_view name, bool quoted_fiel
 
 bool PATHS_FIT(const std::string& format, bool (*unwritable)(std::string_view path)) {
   std::unordered_map<int64_t, std::vector<std::string>> bad;  // save id -> its written clips
-  std::vector<AUDIOZEIGER> order;
-  for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT)
+  std::vector<SAVEZEIGER> order;
+  for (SAVEZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT)
     if (unwritable(a->PFAD) && bad.emplace(a->ID, std::vector<std::string>()).second) order.push_back(a);
   if (order.empty()) return true;
   for (TRACKZEIGER t : WRITTEN_TRACKS()) {
@@ -255,7 +255,7 @@ bool PATHS_FIT(const std::string& format, bool (*unwritable)(std::string_view pa
     }
   }
   std::string text = "The path of these media files cannot be written into " + format + ":";
-  for (AUDIOZEIGER a : order) {
+  for (SAVEZEIGER a : order) {
     text += "\r\n" + FIELD_NAME(a->PFAD, false);
     for (const std::string& clip : bad[a->ID]) text += "\r\n   clip " + clip;
   }

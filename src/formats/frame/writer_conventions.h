@@ -159,10 +159,10 @@ class SaveMedia {
  public:
   SaveMedia();
   // nullptr when no record of ANF_SAVE_ZEIGER has that id.
-  model::AUDIOZEIGER find(int64_t id) const;
+  model::SAVEZEIGER find(int64_t id) const;
 
  private:
-  std::unordered_map<int64_t, model::AUDIOZEIGER> by_id_;
+  std::unordered_map<int64_t, model::SAVEZEIGER> by_id_;
 };
 
 // The files of the save list that serve written picture clips and written

@@ -58,7 +58,7 @@ std::string extension_type(const std::string& file_name) {
   return ext;
 }
 
-void write_audio_cluster(XmlLines& w, const audioliste& a, int32_t path_id) {
+void write_audio_cluster(XmlLines& w, const saveliste& a, int32_t path_id) {
   w.obj("AudioCluster", "Cluster");
   w.list("Substreams", "obj");
   const int32_t file_id = w.obj("AudioFile");
@@ -79,7 +79,7 @@ void write_audio_cluster(XmlLines& w, const audioliste& a, int32_t path_id) {
   w.open("<item>");
   w.reference("Stream", file_id);
   w.put("<int name=\"Offset\" value=\"0\"/>");
-  w.int_member("Length", a.LENGTH != 0 ? a.LENGTH : a.MAXRECOUT);
+  w.int_member("Length", a.LENGTH != 0 ? a.LENGTH : a.MAXRECOUT());
   w.put("<int name=\"Start\" value=\"0\"/>");
   w.close("</item>");
   w.end_list();
@@ -96,7 +96,7 @@ void write_video_file(XmlLines& w, int32_t path_id) {
 
 // One pool clip of the save record a: a picture clip (PVideoClip) or a
 // sound clip (PAudioClip) of its file, under the id given.
-void write_pool_clip(XmlLines& w, audioliste& a, int64_t id, bool video) {
+void write_pool_clip(XmlLines& w, saveliste& a, int64_t id, bool video) {
   const std::string file_name = frame::FILE_NAME_PART(a.PFAD);
   const std::string ext = extension_type(file_name);
   w.obj_with_id(video ? "PVideoClip" : "PAudioClip", {}, id);
@@ -117,14 +117,14 @@ void write_pool_clip(XmlLines& w, audioliste& a, int64_t id, bool video) {
   if (video) {
     write_video_file(w, path_id);
   } else {
-    if (a.TYP == "AUDIO" && a.TIMESTAMP != 0) w.float_fixed("Origin Time", SECONDS(a.TIMESTAMP), 15, 18);
+    if (a.TYP == "AUDIO" && a.TIMESTAMP() != 0) w.float_fixed("Origin Time", SECONDS(a.TIMESTAMP()), 15, 18);
     if (a.TYP == "AUDIO" || a.TYP.empty()) write_audio_cluster(w, a, path_id);
   }
   w.end_obj();
 }
 
 void SCHREIBESTEINBERGXMLAUDIOFILES(XmlLines& w, const std::unordered_map<int64_t, int64_t>& pictures) {
-  for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) {
+  for (SAVEZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) {
     if (a->USED == 0 && EXPORT_ONLY_USED_FILES && a->REFCOUNT < 1) continue;
     ui().progress(PROGRESS_PERCENT(a->ID, SAVEDAUDIODATEIEN));
     STATUS("write audio list " + frame::FILE_NAME_PART(a->PFAD));

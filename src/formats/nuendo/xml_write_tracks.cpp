@@ -75,9 +75,9 @@ void write_fade(XmlLines& w, bool fade_in, int32_t length, int32_t strength, con
 // lies beyond the end.
 void write_envelope(XmlLines& w, const eventliste& c, const frame::SaveMedia& media) {
   const GAINZEIGER first = c.ENVELOPE;
-  const AUDIOZEIGER a = media.find(c.DATEIID);
+  const SAVEZEIGER a = media.find(c.DATEIID);
   if (first == nullptr || a == nullptr) return;
-  const int64_t end = a->LENGTH != 0 ? a->LENGTH : a->MAXRECOUT;
+  const int64_t end = a->LENGTH != 0 ? a->LENGTH : a->MAXRECOUT();
   const bool extra = first->POSITION != 0;
   if ((extra ? std::max<int64_t>(first->POSITION, 1) : 0) >= end) return;
 
@@ -338,8 +338,8 @@ std::string written_format(const trackliste& t, const frame::SaveMedia& media) {
   std::size_t widest = ARRANGEMENT(t.FORMAT).size();
   for (EVENTZEIGER c : frame::WRITTEN_CLIPS(&t)) {
     if (c->TYP == "VIDEO" || c->TYP == "REGION") continue;
-    const AUDIOZEIGER a = media.find(c->DATEIID);
-    if (a != nullptr && a->OFFLINE == 0) widest = std::max<std::size_t>(widest, a->CHANNELS);
+    const SAVEZEIGER a = media.find(c->DATEIID);
+    if (a != nullptr && a->OFFLINE() == 0) widest = std::max<std::size_t>(widest, a->CHANNELS);
   }
   if (widest <= ARRANGEMENT(t.FORMAT).size()) return t.FORMAT;
   static const char* const kLayouts[] = {"mono", "stereo", "LCR", "Quad", "5.0", "5.1", "7.1", "7.1"};

@@ -79,7 +79,7 @@ void blank_field(Pt5Writer& w, std::string_view text) {
   w.bytes(std::string(31 - s.size(), ' '));
 }
 
-std::string volume_name(AUDIOZEIGER a) {
+std::string volume_name(SAVEZEIGER a) {
   return a == nullptr || a->volume().LWNAME.empty() ? std::string("AUDIO") : a->volume().LWNAME;
 }
 
@@ -217,7 +217,7 @@ void entry(Pt5Writer& w, int64_t start, int64_t in_end, int64_t out_start, int64
 
 // The volume number of a file's volume: the last of the mounted volumes 1
 // to 24 with its id, its fifth field read as eight hexadecimal digits.
-uint32_t volume_number(AUDIOZEIGER a) {
+uint32_t volume_number(SAVEZEIGER a) {
   uint32_t v = 0;
   for (int i = 1; i <= 24 && i < MAX_DRIVES; ++i)
     if (!DRIVE[i].ID.empty() && DRIVE[i].ID == a->volume().LWID) v = SERIALNUMBERTOCARDINAL(DRIVE[i].EXTRA);
@@ -318,7 +318,7 @@ class Pt5Session {
   const std::vector<Track>& tracks_;
   Pt5Writer w_;
   std::vector<Pt5Writer::Type> map_;
-  std::vector<AUDIOZEIGER> files_;  // the save list, from the short file list on
+  std::vector<SAVEZEIGER> files_;  // the save list, from the short file list on
 };
 
 void Pt5Session::strings() {
@@ -397,12 +397,12 @@ void Pt5Session::window_state() {
 }
 
 void Pt5Session::short_file_list() {
-  for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) files_.push_back(a);
+  for (SAVEZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) files_.push_back(a);
   STATUS("write short file list... ");
   w_.begin();
   w_.bytes(std::string_view("\x00\x00\x00\x01", 4));
   w_.u32(static_cast<uint32_t>(files_.size()));
-  for (AUDIOZEIGER a : files_) {
+  for (SAVEZEIGER a : files_) {
     const std::string name = FILE_NAME_PART(a->PFAD);
     if (name.size() > 31) FEHLERSAMMELN("Too long file name! " + name);
     w_.name_field(field_text(name));
@@ -420,7 +420,7 @@ void Pt5Session::long_file_list() {
   w_.bytes(std::string_view("\x00\x00\x00\x02", 4));
   w_.zeros(8);
   w_.u32(static_cast<uint32_t>(files_.size()));
-  for (AUDIOZEIGER a : files_) {
+  for (SAVEZEIGER a : files_) {
     w_.bytes(std::string_view("\x00\x00\x00\x00\x0B\xAD\xFA\xD0", 8));
     w_.zeros(32);
     w_.cstring(field_text(volume_name(a)));
@@ -444,7 +444,7 @@ void Pt5Session::long_file_list() {
 }
 
 void Pt5Session::track_info() {
-  AUDIOZEIGER first = files_.empty() ? nullptr : files_.front();
+  SAVEZEIGER first = files_.empty() ? nullptr : files_.front();
   Pt5Writer::Type& tkif = type("TkIf");
   for (const Track& tr : tracks_) {
     STATUS("write track info for Track " + tr.t->NAME);

@@ -250,8 +250,8 @@ void each_track(PtxSave& s, Each each) {
 // least one, placed from the track's channel of the clip's number on: a
 // clip of the right channel (a mono file's clip given channel 2, or one
 // that plays a stereo file's second channel) plays on the right.
-PtxPlacedClip entries_of(EVENTZEIGER c, const TrackGroup& g, AUDIOZEIGER file) {
-  const bool online = file != nullptr && file->OFFLINE == 0 && file->CHANNELS >= 1;
+PtxPlacedClip entries_of(EVENTZEIGER c, const TrackGroup& g, SAVEZEIGER file) {
+  const bool online = file != nullptr && file->OFFLINE() == 0 && file->CHANNELS >= 1;
   // The file's channel the first entry plays: a mono file has only its first.
   int32_t first = std::max<int32_t>(c->CHANNEL, 1) - 1;
   if (online) first = std::min<int32_t>(first, file->CHANNELS - 1);
@@ -339,7 +339,7 @@ void audio_entry(PtxImage& o, EVENTZEIGER c, uint32_t file, const std::string& n
 // list that is a sound file.
 bool listed_sound(EVENTZEIGER c, const frame::SaveMedia& media) {
   if (c->TYP == "REGION" || c->TYP == "VIDEO" || c->DATEIID == 0) return false;
-  const AUDIOZEIGER file = media.find(c->DATEIID);
+  const SAVEZEIGER file = media.find(c->DATEIID);
   return file == nullptr || (file->TYP != "VIDEO" && file->TYP != "REGION");
 }
 
@@ -411,7 +411,7 @@ void write_audio_clip_list(PtxSave& s) {
         carry = 0;
         continue;
       }
-      const AUDIOZEIGER file = media.find(c->DATEIID);
+      const SAVEZEIGER file = media.find(c->DATEIID);
       // The file's number in the audio file list; without a written list
       // (a family written on its own) the save id counts from 1.
       const auto number = s.audio_numbers.find(c->DATEIID);

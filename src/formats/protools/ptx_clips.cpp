@@ -127,7 +127,7 @@ bool WRITE_CLIP_GAINS(PtxSave& s, std::string& reason) {
       o.u32(single_bits(first != nullptr ? gain + level_of(first->VALUE) : gain));
       uint32_t written = 0;
       if (c->ENVELOPEANZAHL > 1) {
-        const AUDIOZEIGER file = media.find(c->DATEIID);
+        const SAVEZEIGER file = media.find(c->DATEIID);
         int64_t last = 0;
         int32_t left = c->ENVELOPEANZAHL - 1;
         for (GAINZEIGER p = first != nullptr ? first->NEXT : nullptr; p != nullptr && left > 0 && written < 0xFFFF; p = p->NEXT, --left) {

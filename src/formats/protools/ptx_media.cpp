@@ -80,7 +80,7 @@ void WRITE_USED_DISKS(PtxSave& s) {
   o.u32(0);
   uint32_t count = 0;
   std::unordered_set<std::string> written;
-  for (AUDIOZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) {
+  for (SAVEZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) {
     if (!written.insert(f->volume().LWID).second) continue;
     const std::size_t sub = o.begin_chunk(1, 0x0f3c);
     o.str(f->volume().LWNAME);
@@ -323,7 +323,7 @@ void READ_FILE_LIST(PtxLoad& l, ByteCursor& c, uint16_t type) {
 namespace {
 
 // A record's path as written: "/Volumes/" taken off (the record keeps it).
-std::string written_path(const audioliste& f) {
+std::string written_path(const saveliste& f) {
   const std::string& p = f.PFAD;
   return p.rfind("/Volumes/", 0) == 0 ? p.substr(9) : p;
 }
@@ -387,12 +387,12 @@ class TableWriter {
   int32_t next_ = 0;
 };
 
-bool is_kind(const audioliste& f, const char* kind) { return f.TYP == kind; }
+bool is_kind(const saveliste& f, const char* kind) { return f.TYP == kind; }
 
 // A file a sound clip plays: the save list types each record by the clips
 // it serves, so every record but a picture file or a region's is one
 // (an AIFF, a file typed by its extension or by no kind at all).
-bool is_sound(const audioliste& f) { return f.TYP != "VIDEO" && f.TYP != "REGION"; }
+bool is_sound(const saveliste& f) { return f.TYP != "VIDEO" && f.TYP != "REGION"; }
 
 void write_audio_list(PtxSave& s) {
   PtxImage& o = s.img;
@@ -409,14 +409,14 @@ void write_audio_list(PtxSave& s) {
   o.u32(0);
 
   s.audio_numbers.clear();
-  std::vector<AUDIOZEIGER> audio;
-  for (AUDIOZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT)
+  std::vector<SAVEZEIGER> audio;
+  for (SAVEZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT)
     if (is_sound(*f)) audio.push_back(f);
 
   // Pass A: the folders, and how many are met again.
   std::unordered_set<std::string> seen;
   int64_t repeats = 0;
-  for (AUDIOZEIGER f : audio)
+  for (SAVEZEIGER f : audio)
     if (!seen.insert(folder_of(written_path(*f))).second) ++repeats;
   // Pass B writes a file entry per file and an entry per new folder; the
   // chains above those folders follow in pass C, from base + 1 on.
@@ -425,7 +425,7 @@ void write_audio_list(PtxSave& s) {
   TableWriter t(o);
   std::unordered_map<std::string, int32_t> folder_entry;
   int32_t files = 0;
-  for (AUDIOZEIGER f : audio) {
+  for (SAVEZEIGER f : audio) {
     const std::string p = written_path(*f);
     const std::string folder = folder_of(p);
     auto it = folder_entry.find(folder);
@@ -450,7 +450,7 @@ void write_audio_list(PtxSave& s) {
 
   // Pass C: volume and folder chains of the new folders below a volume.
   seen.clear();
-  for (AUDIOZEIGER f : audio) {
+  for (SAVEZEIGER f : audio) {
     const std::string p = written_path(*f);
     const std::string folder = folder_of(p);
     if (!seen.insert(folder).second) continue;
@@ -469,11 +469,11 @@ void write_audio_list(PtxSave& s) {
   o.end_chunk(table_at);
 
   // One entry per file: its number in the table, description, metadata.
-  for (AUDIOZEIGER f : audio) {
+  for (SAVEZEIGER f : audio) {
     const std::size_t e = o.begin_chunk(7, 0x1003);
     o.u32(static_cast<uint32_t>(f->ORIGID));
     const std::size_t d = o.begin_chunk(1, 0x1001);
-    if (f->OFFLINE != 0) {
+    if (f->OFFLINE() != 0) {
       o.u32(48000);
       o.u8(1);
       o.u8(24);
@@ -523,7 +523,7 @@ void write_video_list(PtxSave& s) {
   o.u32(0);
   TableWriter t(o);
   std::unordered_map<std::string, int32_t> folder_entry;
-  for (AUDIOZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) {
+  for (SAVEZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) {
     if (!is_kind(*f, "VIDEO")) continue;
     const std::string p = written_path(*f);
     const std::string folder = folder_of(p);

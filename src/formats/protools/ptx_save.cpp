@@ -148,9 +148,9 @@ void PTX_REMOVE_UMIDS(const std::string& P) {
   std::map<std::pair<int64_t, std::string>, AUDIOZEIGER> loaded;
   for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT) loaded.emplace(std::make_pair(a->ORIGID, a->TYP), a);
   std::deque<audioliste> copies;
-  for (AUDIOZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) {
+  for (SAVEZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) {
     if (f->PFAD.compare(0, folder.size(), folder) == 0) {
-      audioliste& c = copies.emplace_back(*f);
+      audioliste& c = copies.emplace_back(f->as_file());
       c.NEXT = c.PREV = c.LAST = nullptr;
       if (copies.size() > 1) {
         audioliste& before = copies[copies.size() - 2];
@@ -160,7 +160,7 @@ void PTX_REMOVE_UMIDS(const std::string& P) {
       }
       continue;
     }
-    if (f->TYP != "AUDIO" || f->OFFLINE != 0) continue;
+    if (f->TYP != "AUDIO" || f->OFFLINE() != 0) continue;
     const auto it = loaded.find({f->ORIGID, f->TYP});
     if (it != loaded.end() && (it->second->meta().UMID1 != 0 || it->second->meta().UMID2 != 0))
       FEHLERSAMMELN("UMID kept in original media file: " + f->PFAD);

@@ -133,8 +133,8 @@ int32_t channels_played(TRACKZEIGER t, const frame::SaveMedia& media) {
   int32_t n = 1;
   for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
     if (c->TYP == "REGION" || c->TYP == "VIDEO" || !PLAYS_EVERY_CHANNEL(c)) continue;
-    const AUDIOZEIGER f = media.find(c->DATEIID);
-    if (f != nullptr && f->TYP == "AUDIO" && f->OFFLINE == 0 && format_of_channels(f->CHANNELS))
+    const SAVEZEIGER f = media.find(c->DATEIID);
+    if (f != nullptr && f->TYP == "AUDIO" && f->OFFLINE() == 0 && format_of_channels(f->CHANNELS))
       n = std::max<int32_t>(n, f->CHANNELS);
   }
   return n;

@@ -79,7 +79,7 @@ class TargetSink final : public PtxSink {
 // channel, the templates and the rest a few KiB.
 std::size_t image_estimate() {
   std::size_t estimate = 64 * 1024;
-  for (AUDIOZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) estimate += 320;
+  for (SAVEZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) estimate += 320;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     estimate += 160 + 3 * t->NAME.size();
     const std::size_t channels = t->CHANNELINDEX == 0 && t->FORMAT != "mono" ? 8 : 1;

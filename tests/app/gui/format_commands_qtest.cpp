@@ -192,7 +192,7 @@ std::string two_track_ptx(const std::string& wav) {
     t->TYP = "AUDIO";
     t->FORMAT = "mono";
   }
-  model::AUDIOZEIGER f = nullptr;
+  model::SAVEZEIGER f = nullptr;
   model::APPENDAUDIOFILE(model::ANF_SAVE_ZEIGER, f);
   f->PFAD = wav;
   f->TYP = "AUDIO";

@@ -81,8 +81,14 @@ std::vector<const eventliste*> every_clip() {
 // included.
 std::vector<const audioliste*> every_file() {
   std::vector<const audioliste*> v;
-  for (AUDIOZEIGER head : {ANFANG_DATEI_ZEIGER, ANF_SAVE_ZEIGER, ANFANGAUDIOFILEZEIGER, ANFANG_VIDEOFILE_ZEIGER})
+  for (AUDIOZEIGER head : {ANFANG_DATEI_ZEIGER, ANF_SAVE_DATEI_ZEIGER, ANFANGAUDIOFILEZEIGER, ANFANG_VIDEOFILE_ZEIGER})
     for (const audioliste* f = head; f != nullptr; f = f->NEXT) v.push_back(f);
+  return v;
+}
+
+std::vector<const saveliste*> every_save_record() {
+  std::vector<const saveliste*> v;
+  for (const saveliste* s = ANF_SAVE_ZEIGER; s != nullptr; s = s->NEXT) v.push_back(s);
   return v;
 }
 
@@ -153,6 +159,10 @@ TEST_P(ClipExtra, NoClipOfAnEditListMakesTheSideRecord) {
   for (const audioliste* f : files) {
     EXPECT_FALSE(f->has_extra()) << f->PFAD << " id " << f->ID;
     EXPECT_FALSE(f->has_volume()) << f->PFAD << " id " << f->ID;
+  }
+  for (const saveliste* s : every_save_record()) {
+    EXPECT_FALSE(s->has_extra()) << s->PFAD << " id " << s->ID;
+    EXPECT_FALSE(s->has_volume()) << s->PFAD << " id " << s->ID;
   }
 }
 

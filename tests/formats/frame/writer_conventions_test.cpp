@@ -254,7 +254,7 @@ TEST(WriterConventions, WrittenTracksAndClipsInListOrder) {
 }
 
 TEST(WriterConventions, SaveMediaFindsTheSaveRecordById) {
-  audioliste a, b;
+  saveliste a, b;
   a.ID = 1;
   b.ID = 2;
   a.NEXT = &b;

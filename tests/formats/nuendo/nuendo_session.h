@@ -59,14 +59,14 @@ inline void BuildSaveList() {
 }
 
 // The save-list record of id (nullptr when there is none).
-inline model::AUDIOZEIGER SaveFile(int64_t id) {
-  for (model::AUDIOZEIGER a = model::ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT)
+inline model::SAVEZEIGER SaveFile(int64_t id) {
+  for (model::SAVEZEIGER a = model::ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT)
     if (a->ID == id) return a;
   return nullptr;
 }
 
 // Header data of a save-list file.
-inline void SetFormat(model::AUDIOZEIGER a, int64_t length, int channels, int bits, int rate = 48000) {
+inline void SetFormat(model::SAVEZEIGER a, int64_t length, int channels, int bits, int rate = 48000) {
   a->LENGTH = length;
   a->CHANNELS = static_cast<uint8_t>(channels);
   a->BITS = bits;

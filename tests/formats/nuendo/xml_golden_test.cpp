@@ -107,7 +107,7 @@ void envelopes() {
   AddGain(c->ENVELOPE, 100, "-1");
   BuildSaveList();
   SetFormat(SaveFile(1), 10 * kSec, 2, 24);
-  SaveFile(2)->MAXRECOUT = kSec;
+  SaveFile(2)->FILE->MAXRECOUT = kSec;
   c->DATEIID = 0;
 }
 
@@ -201,16 +201,16 @@ void media_files() {
   v->TYP = "VIDEO";
   BuildClip(v, "/Volumes/Media/Video/reel.mov", 0, 30 * kSec, 0, "reel")->TYP = "VIDEO";
   BuildSaveList();
-  AUDIOZEIGER a = SaveFile(1);
+  SAVEZEIGER a = SaveFile(1);
   SetFormat(a, 30 * kSec, 2, 24);
-  a->TIMESTAMP = 3600 * kSec;
+  a->FILE->TIMESTAMP = 3600 * kSec;
   a->DATAOFFSET = 44;
   a->set_volume().LWNAME = "Media";
   SetFormat(SaveFile(2), 5 * kSec, 1, 16, 44100);
-  AUDIOZEIGER none = SaveFile(3);
+  SAVEZEIGER none = SaveFile(3);
   none->PFAD.clear();
-  none->TIMESTAMP = kSec;
-  none->MAXRECOUT = 3 * kSec;
+  none->FILE->TIMESTAMP = kSec;
+  none->FILE->MAXRECOUT = 3 * kSec;
   SaveFile(4)->TYP = "OTHERS";
   SaveFile(5)->TYP.clear();
   SaveFile(5)->BITS = 32;

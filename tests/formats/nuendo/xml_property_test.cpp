@@ -141,7 +141,7 @@ TEST_F(NuendoProperty, RandomSessionsReadStrictly) {
       mk->DIALOG = r.text();
     }
     BuildSaveList();
-    for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) {
+    for (SAVEZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) {
       a->LENGTH = r.pick(0, 200000);
       a->CHANNELS = static_cast<uint8_t>(r.pick(0, 8));
       a->BITS = r.one_of(std::vector<int32_t>{0, 16, 24, 32});

@@ -374,9 +374,9 @@ TEST_F(NuendoWrite, EnvelopeLimits) {
   BuildSaveList();
   SetFormat(SaveFile(1), 2 * kSec, 1, 24);
   SaveFile(2)->LENGTH = 0;
-  SaveFile(2)->MAXRECOUT = kSec;
+  SaveFile(2)->FILE->MAXRECOUT = kSec;
   SaveFile(3)->LENGTH = 0;
-  SaveFile(3)->MAXRECOUT = 0;
+  SaveFile(3)->FILE->MAXRECOUT = 0;
   c->DATEIID = 0;
 
   const std::string doc = write();

@@ -160,7 +160,7 @@ TEST_F(PtxClipGains, WrittenEntriesWithAndWithoutPoints) {
   point(e, 2000, "0");
   point(e, 2000, "-6");
   e->ENVELOPEANZAHL = 3;
-  AUDIOZEIGER f = nullptr;
+  SAVEZEIGER f = nullptr;
   APPENDAUDIOFILE(ANF_SAVE_ZEIGER, f);
   f->ID = 1;
   f->LENGTH = 10000;

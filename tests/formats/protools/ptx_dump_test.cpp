@@ -37,11 +37,11 @@ class PtxDump : public ::testing::Test {
       t->FORMAT = "mono";
     }
     for (const char* path : {"/Volumes/Media/a/one.wav", "/Volumes/Media/b/two.wav"}) {
-      AUDIOZEIGER f = nullptr;
+      SAVEZEIGER f = nullptr;
       APPENDAUDIOFILE(ANF_SAVE_ZEIGER, f);
       f->PFAD = path;
       f->TYP = "AUDIO";
-      f->OFFLINE = 1;
+      f->FILE->OFFLINE = 1;
     }
     SAVEDAUDIODATEIEN = 2;
     protools::PTX_FIX_KEY(37);

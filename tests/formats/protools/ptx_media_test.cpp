@@ -44,12 +44,12 @@ class PtxMedia : public testing_support::PtxTest {
     return w.image.value_or(std::string());
   }
   static void add(const std::string& kind, const std::string& path) {
-    AUDIOZEIGER f = nullptr;
+    SAVEZEIGER f = nullptr;
     APPENDAUDIOFILE(ANF_SAVE_ZEIGER, f);
     f->PFAD = path;
-    f->ORIGPFAD = path;
+    f->FILE->PFAD = path;
     f->TYP = kind;
-    f->OFFLINE = 1;
+    f->FILE->OFFLINE = 1;
   }
   static std::vector<std::pair<std::string, int64_t>> files(AUDIOZEIGER head) {
     std::vector<std::pair<std::string, int64_t>> v;
@@ -101,7 +101,7 @@ TEST_F(PtxMedia, OnlineDescriptionAndTypeTags) {
     FRAMERATE = 25;
     PROJECT_BITRATE = 24;
     for (const char* p : {"/Volumes/V/a.WAV", "/Volumes/V/b.mxf", "/Volumes/V/c.aif"}) add("AUDIO", p);
-    ANF_SAVE_ZEIGER->OFFLINE = 0;
+    ANF_SAVE_ZEIGER->FILE->OFFLINE = 0;
     ANF_SAVE_ZEIGER->RATE = 96000;
     ANF_SAVE_ZEIGER->CHANNELS = 2;
     ANF_SAVE_ZEIGER->BITS = 16;

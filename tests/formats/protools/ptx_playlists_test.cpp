@@ -550,12 +550,12 @@ class PtxListRoundTrip : public PtxTest {
     FRAMERATE = 25;
     PROJECT_BITRATE = 24;
     for (int i = 1; i <= 2; ++i) {
-      AUDIOZEIGER f = nullptr;
+      SAVEZEIGER f = nullptr;
       APPENDAUDIOFILE(ANF_SAVE_ZEIGER, f);
       f->ID = i;
       f->PFAD = "/Volumes/Media/take" + std::to_string(i) + ".wav";
       f->TYP = "AUDIO";
-      f->OFFLINE = 1;
+      f->FILE->OFFLINE = 1;
       f->LENGTH = 1000 * S;
     }
     SAVEDAUDIODATEIEN = 2;
@@ -726,8 +726,8 @@ TEST_F(PtxListRoundTrip, MultichannelTrackReadsBackAsTwoTracks) {
 // clips of a channel track) play on the right: they come back on the
 // channel track, each naming its file's channel.
 TEST_F(PtxListRoundTrip, ClipOfOneChannelPlaysOnItsChannel) {
-  AUDIOZEIGER stereo = ANF_SAVE_ZEIGER, mono = ANF_SAVE_ZEIGER->NEXT;
-  stereo->OFFLINE = mono->OFFLINE = 0;
+  SAVEZEIGER stereo = ANF_SAVE_ZEIGER, mono = ANF_SAVE_ZEIGER->NEXT;
+  stereo->FILE->OFFLINE = mono->FILE->OFFLINE = 0;
   stereo->CHANNELS = 2;
   mono->CHANNELS = 1;
   TRACKZEIGER t = track("Music", "AUDIO", "stereo");

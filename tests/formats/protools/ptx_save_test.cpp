@@ -388,7 +388,7 @@ TEST_F(PtxSave, UmidsAreRemovedOnlyFromTheMediaThisSaveWrote) {
   steps.remove_umid = [&](AUDIOZEIGER first) {
     for (AUDIOZEIGER f = first; f != nullptr; f = f->NEXT) {
       chain.push_back(f->PFAD);
-      for (AUDIOZEIGER r = ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT) copies = copies && r != f;
+      for (SAVEZEIGER r = ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT) copies = copies && static_cast<const void*>(r) != f && r->FILE != f;
     }
     return true;
   };
@@ -532,7 +532,7 @@ TEST_F(PtxSave, ScenesTrackNamesThePlaceholderAndGoesAgain) {
       if (t->NAME != "SCENES") continue;
       for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
         std::string file = "none " + std::to_string(c->DATEIID);
-        for (AUDIOZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT)
+        for (SAVEZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT)
           if (a->ID == c->DATEIID) file = a->PFAD;
         during.push_back(file);
       }
