@@ -148,7 +148,7 @@ void InvertPeers(benchmark::State& state) {
       {"invert",
        [] {
          std::string name = out_dir() + "/";
-         if (!audio::INVERTIEREPHASE(poly(), name)) std::abort();
+         if (!audio::INVERTIEREPHASE(poly(), name).ok()) std::abort();
        },
        {}},
       {"bare", bare_invert, {}},
