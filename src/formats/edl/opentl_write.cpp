@@ -64,20 +64,36 @@ namespace {
 
 // A text value: a double quote inside a name would end it early, so it is
 // written as an apostrophe, and a line break as a blank (FIELD_NAME).
-std::string text_item(const std::string& key, const std::string& value) {
-  return key + "(\"" + FIELD_NAME(value) + "\")";
+// The items are built from their key in place: a key is a literal, made
+// into no string of its own for each clip.
+std::string text_item(std::string_view key, const std::string& value) {
+  std::string s(key);
+  s += "(\"";
+  s += FIELD_NAME(value);
+  s += "\")";
+  return s;
 }
 
 // A path value as it stands: the reader takes everything between the outer
 // double quotes, inner ones included. Paths it cannot take back (OPENTL_
 // PATH_UNWRITABLE) are refused before the save writes anything.
-std::string path_item(const std::string& key, const std::string& path) { return key + "(\"" + path + "\")"; }
-
-std::string item(const std::string& key, int64_t v) { return key + "(" + std::to_string(v) + ")"; }
-
-void line(OutFile& f, int level, const std::string& text) {
-  NEUEZEILE(f, static_cast<uint8_t>(level), true, text);
+std::string path_item(std::string_view key, const std::string& path) {
+  std::string s(key);
+  s += "(\"";
+  s += path;
+  s += "\")";
+  return s;
 }
+
+std::string item(std::string_view key, int64_t v) {
+  std::string s(key);
+  s += '(';
+  s += std::to_string(v);
+  s += ')';
+  return s;
+}
+
+void line(OutFile& f, int level, std::string_view text) { NEUEZEILE(f, static_cast<uint8_t>(level), true, text); }
 
 void file_block(OutFile& f, int level, const std::string& vlty, const std::string& vlnm, const std::string& path) {
   line(f, level, "FILE");

@@ -34,12 +34,14 @@ std::vector<TRACKZEIGER> WRITTEN_TRACKS(TRACKZEIGER first) {
   return v;
 }
 
-std::vector<EVENTZEIGER> WRITTEN_CLIPS(const trackliste* t) {
-  std::vector<EVENTZEIGER> v;
-  for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT)
-    if (!SKIPS_CLIP(c)) v.push_back(c);
-  return v;
+EVENTZEIGER WrittenClips::iterator::written_from(EVENTZEIGER c) {
+  while (c != nullptr && SKIPS_CLIP(c)) c = c->NEXT;
+  return c;
 }
+
+WrittenClips::WrittenClips(const trackliste* t) : first_(t->CLIPLISTE) {}
+
+WrittenClips WRITTEN_CLIPS(const trackliste* t) { return WrittenClips(t); }
 
 bool LEFT_OUT_KIND(EVENTZEIGER c) {
   // Before the save list a clip without media carries -1, after it 0.
@@ -111,29 +113,62 @@ EditClearedLeftOut::~EditClearedLeftOut() {
   }
 }
 
+namespace {
+
+// A clip's start and its place in its list: sorted stably on the start, a
+// list's clips come in order of start, ties in list order, and the sort
+// reads no clip record (a long track's clips lie far apart in memory).
+struct StartAndPlace {
+  int64_t start;
+  uint32_t place;
+};
+
+std::vector<StartAndPlace> starts_in_time_order(const std::vector<EVENTZEIGER>& clips) {
+  std::vector<StartAndPlace> keys;
+  keys.reserve(clips.size());
+  for (std::size_t i = 0; i < clips.size(); ++i) keys.push_back({clips[i]->PLAYIN, static_cast<uint32_t>(i)});
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const StartAndPlace& a, const StartAndPlace& b) { return a.start < b.start; });
+  return keys;
+}
+
+}  // namespace
+
 std::vector<EVENTZEIGER> CLIPS_IN_TIME_ORDER(TRACKZEIGER t) {
   std::vector<EVENTZEIGER> clips;
   for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) clips.push_back(c);
-  std::stable_sort(clips.begin(), clips.end(), [](EVENTZEIGER a, EVENTZEIGER b) { return a->PLAYIN < b->PLAYIN; });
-  return clips;
+  std::vector<EVENTZEIGER> sorted;
+  sorted.reserve(clips.size());
+  for (const StartAndPlace& k : starts_in_time_order(clips)) sorted.push_back(clips[k.place]);
+  return sorted;
 }
 
 ClipsInTimeOrder::ClipsInTimeOrder() {
+  std::vector<EVENTZEIGER> clips;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     bool in_order = true;
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr && c->NEXT != nullptr && in_order; c = c->NEXT)
       in_order = c->NEXT->PLAYIN >= c->PLAYIN;
     if (in_order) continue;
     Kept k{t, {}};
-    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) k.clips.emplace_back(c, c->LAST);
-    const std::vector<EVENTZEIGER> sorted = CLIPS_IN_TIME_ORDER(t);
-    for (std::size_t i = 0; i < sorted.size(); ++i) {
-      sorted[i]->PREV = i == 0 ? nullptr : sorted[i - 1];
-      sorted[i]->NEXT = i + 1 < sorted.size() ? sorted[i + 1] : nullptr;
-      sorted[i]->LAST = sorted[i];
+    clips.clear();
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
+      k.clips.emplace_back(c, c->LAST);
+      clips.push_back(c);
     }
-    sorted.front()->LAST = sorted.back();
-    t->CLIPLISTE = sorted.front();
+    const std::vector<StartAndPlace> keys = starts_in_time_order(clips);
+    EVENTZEIGER before = nullptr;
+    for (const StartAndPlace& key : keys) {
+      EVENTZEIGER c = clips[key.place];
+      c->PREV = before;
+      c->LAST = c;
+      if (before != nullptr) before->NEXT = c;
+      before = c;
+    }
+    before->NEXT = nullptr;
+    EVENTZEIGER head = clips[keys.front().place];
+    head->LAST = before;
+    t->CLIPLISTE = head;
     kept_.push_back(std::move(k));
   }
 }

@@ -10,7 +10,9 @@
 // write every line through NEUEZEILE at the indent level EINRUECK.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -31,13 +33,56 @@ bool SKIPS_CLIP(model::EVENTZEIGER c);
 // What a save writes, as the save list marks it (the USED flags it sets)
 // and the running save's left-out kinds: the written tracks from first on
 // in list order (WRITES_TRACK), and a track's written clips in the order
-// of its clip list as it stands (those SKIPS_CLIP does not skip). The
-// writers take their tracks and clips from these instead of asking about
-// each one; a loop reads them where it begins. A written clip's neighbours
-// are still its list's (NEXT, LAST), written or not.
+// of its clip list (those SKIPS_CLIP does not skip). The writers take
+// their tracks and clips from these instead of asking about each one. The
+// tracks are read where a loop begins; the clips as the loop comes to
+// them, so a long track's clips are fetched from memory once, not once for
+// the list and again for the loop: a loop over them relinks no clip. A
+// written clip's neighbours are still its list's (NEXT, LAST), written or
+// not.
+class WrittenClips {
+ public:
+  class iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = model::EVENTZEIGER;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const model::EVENTZEIGER*;
+    using reference = model::EVENTZEIGER;
+
+    iterator() = default;
+    explicit iterator(model::EVENTZEIGER c) : c_(written_from(c)) {}
+    model::EVENTZEIGER operator*() const { return c_; }
+    iterator& operator++() {
+      c_ = written_from(c_->NEXT);
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator was = *this;
+      ++*this;
+      return was;
+    }
+    bool operator==(const iterator&) const = default;
+
+   private:
+    static model::EVENTZEIGER written_from(model::EVENTZEIGER c);
+    model::EVENTZEIGER c_ = nullptr;
+  };
+
+  explicit WrittenClips(const model::trackliste* t);
+  iterator begin() const { return iterator(first_); }
+  iterator end() const { return iterator(); }
+  bool empty() const { return begin() == end(); }
+  std::size_t size() const { return static_cast<std::size_t>(std::distance(begin(), end())); }
+  operator std::vector<model::EVENTZEIGER>() const { return {begin(), end()}; }
+
+ private:
+  model::EVENTZEIGER first_;
+};
+
 std::vector<model::TRACKZEIGER> WRITTEN_TRACKS();
 std::vector<model::TRACKZEIGER> WRITTEN_TRACKS(model::TRACKZEIGER first);
-std::vector<model::EVENTZEIGER> WRITTEN_CLIPS(const model::trackliste* t);
+WrittenClips WRITTEN_CLIPS(const model::trackliste* t);
 
 // The clips a format has no place for: picture clips (kind "VIDEO") in a
 // format without picture tracks, and region clips that play no file (kind

@@ -134,6 +134,66 @@ TEST(WriterConventions, EditClearedClipsLeaveTheListsWhileAWriterRuns) {
   RESET_VARIABLEN();
 }
 
+// A track whose clips are out of time order is written in order of start
+// (ties in list order) and given back as it was, every link and LAST kept;
+// a track in order is not touched.
+TEST(WriterConventions, ClipsInTimeOrderWhileAWriterRunsAndBackAfter) {
+  RESET_VARIABLEN();
+  struct Case {
+    std::vector<int64_t> starts;
+    const char* written;
+  };
+  const Case cases[] = {
+      {{3000, 1000, 2000, 1000, 0}, "41320"},  // ties (1 and 3) keep their list order
+      {{500, 0}, "10"},
+      {{0, 0, 0}, "012"},  // in order: untouched
+      {{0, 1000, 1000, 2000}, "0123"},
+  };
+  for (const Case& k : cases) {
+    trackliste t;
+    std::vector<eventliste> c(k.starts.size());
+    for (std::size_t i = 0; i < c.size(); ++i) {
+      c[i].PLAYIN = k.starts[i];
+      c[i].PLAYOUT = k.starts[i] + 100;
+      c[i].NAME = std::to_string(i);
+      c[i].PREV = i > 0 ? &c[i - 1] : nullptr;
+      c[i].NEXT = i + 1 < c.size() ? &c[i + 1] : nullptr;
+      // A LAST other than the clip itself shows that each one comes back.
+      c[i].LAST = &c[(i + 2) % c.size()];
+    }
+    c[0].LAST = &c.back();
+    t.CLIPLISTE = &c[0];
+    ANFANGTRACKZEIGER = &t;
+    std::vector<eventliste*> last_before;
+    for (const eventliste& e : c) last_before.push_back(e.LAST);
+    auto names = [&t] {
+      std::string s;
+      EVENTZEIGER prev = nullptr;
+      for (EVENTZEIGER e = t.CLIPLISTE; e != nullptr; prev = e, e = e->NEXT) {
+        EXPECT_EQ(e->PREV, prev);
+        s += e->NAME;
+      }
+      EXPECT_EQ(t.CLIPLISTE->LAST, prev) << "the tail kept in the first clip";
+      return s;
+    };
+    {
+      const frame::ClipsInTimeOrder in_order;
+      EXPECT_EQ(names(), k.written);
+      std::string listed;
+      for (EVENTZEIGER e : frame::CLIPS_IN_TIME_ORDER(&t)) listed += e->NAME;
+      EXPECT_EQ(listed, k.written);
+    }
+    EXPECT_EQ(names(), std::string("0123456789").substr(0, c.size()));
+    for (std::size_t i = 0; i < c.size(); ++i) EXPECT_EQ(c[i].LAST, last_before[i]) << i;
+    std::string listed;
+    for (EVENTZEIGER e : frame::CLIPS_IN_TIME_ORDER(&t)) listed += e->NAME;
+    EXPECT_EQ(listed, k.written) << "without touching the list";
+    EXPECT_EQ(names(), std::string("0123456789").substr(0, c.size()));
+  }
+  ANFANGTRACKZEIGER = nullptr;
+  RESET_VARIABLEN();
+}
+
 TEST(WriterConventions, UnusedClipsMarkersAndTracks) {
   eventliste c;
   c.USED = 0;
@@ -248,7 +308,7 @@ TEST(WriterConventions, WrittenTracksAndClipsInListOrder) {
   for (const Case& k : cases) {
     EXPORT_ONLY_USED_FILES = k.only_used;
     const frame::LeftOutKindsForSave save(k.kinds);
-    EXPECT_EQ(frame::WRITTEN_CLIPS(&a), k.written) << k.only_used << k.kinds.pictures;
+    EXPECT_EQ(std::vector<EVENTZEIGER>(frame::WRITTEN_CLIPS(&a)), k.written) << k.only_used << k.kinds.pictures;
   }
   EXPORT_ONLY_USED_FILES = false;
 }
