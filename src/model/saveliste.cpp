@@ -17,6 +17,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -53,6 +54,9 @@ SaveListCounts g_counts;
 // new save list replaces the old one, so its records are taken again
 // instead of growing the session by a list per save.
 std::vector<SAVEZEIGER> g_save_records;
+
+// The clips the running save has told without media.
+std::unordered_set<const eventliste*> g_told;
 
 std::string file_name(const std::string& path) {
   const auto slash = path.rfind('/');
@@ -255,7 +259,7 @@ class SaveList {
 
 }  // namespace
 
-void SORTONLYUSEDFILES(int32_t& count) {
+void SORTONLYUSEDFILES(int32_t& count, bool tell) {
   ui().status(0, "sort used audio ...");
   ui().status(2, "");
   PUMP();
@@ -305,7 +309,7 @@ void SORTONLYUSEDFILES(int32_t& count) {
         // No save record has id 0, so no writer takes another file's path
         // for this clip.
         c->DATEIID = 0;
-        FEHLERSAMMELN("no media for clip " + c->NAME);
+        if (tell && g_told.insert(c).second) FEHLERSAMMELN("no media for clip " + c->NAME);
       }
 
       c->ORIGNAME = c->NAME;
@@ -379,7 +383,10 @@ SAVEZEIGER APPEND_SAVE_RECORD(AUDIOZEIGER f) {
   return rec;
 }
 
+void FORGET_CLIPS_TOLD() { g_told.clear(); }
+
 void FORGET_SAVELISTE() {
+  g_told.clear();
   g_before.clear();
   g_counts = SaveListCounts{};
   g_save_records.clear();

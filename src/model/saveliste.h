@@ -22,9 +22,17 @@ namespace model {
 
 // Builds ANF_SAVE_ZEIGER and rewrites the clips of the selected tracks;
 // count := the number of save records. A clip whose file gets no save id
-// gets DATEIID 0 (no save record has it) and the message
-// "no media for clip " + its name.
-void SORTONLYUSEDFILES(int32_t& count);
+// gets DATEIID 0 (no save record has it) and, with tell, the message
+// "no media for clip " + its name: once in a save, however often the save
+// builds its list (the preview, the counts after the options dialog and
+// the list it writes name the same clips). A list built only to count
+// what a choice would leave out is built without tell: its clips are not
+// the ones the save writes.
+void SORTONLYUSEDFILES(int32_t& count, bool tell = true);
+
+// A new save: the clips told by the lists of the saves before may be told
+// again.
+void FORGET_CLIPS_TOLD();
 
 // What the last SORTONLYUSEDFILES found: the clips of the selected tracks,
 // those of them left out of the save (with EXPORT_ONLY_USED_FILES and

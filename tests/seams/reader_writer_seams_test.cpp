@@ -465,6 +465,40 @@ TEST_F(Seams, SavesTellTheClipsOfOfflineMediaTheyLeaveOut) {
   }
 }
 
+// A clip of offline media is named in the log once for the save that
+// leaves it out, though the save builds its list up to three times (the
+// preview, the counts after the options dialog, the list it writes): it
+// was named once per list. A save that keeps the clip names it nowhere:
+// the Pro Tools 5 save's count of what a removal of offline media would
+// leave named every offline clip, also where the options keep them.
+TEST_F(Seams, AClipOfOfflineMediaIsToldOnceAndOnlyWhereItIsLeftOut) {
+  struct Case {
+    const char* format;
+    const char* target;
+    const char* only_used;
+    int told;
+  };
+  const Case cases[] = {
+      {"samplitude", "s.edl", "1", 1}, {"vegas", "s.txt", "1", 1}, {"nuendo", "s.xml", "1", 1},
+      {"ptx", "s.ptx", "1", 1},        {"aes31", "s.adl", "1", 1}, {"opentl", "s.tl", "1", 1},
+      {"pt5", "s.pt5", "0", 0},        {"aes31", "s.adl", "0", 0},
+  };
+  const std::string list = samplitude({"dia.wav", "/nonexistent/gone.wav"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.format) + " only used " + c.only_used);
+    TempDir out;
+    const DumpRun save = dump({"samplitude", list, "--set", std::string("export_Only_Used_Files=") + c.only_used,
+                               "--answer", "yes", "--save", c.format, out.file(c.target)});
+    ASSERT_EQ(save.status, 0) << save.err;
+    EXPECT_EQ(COUNT_IN(save.out, "no media for clip gone"), c.told) << save.out;
+    const std::string saved = the_file(out.path(), c.target);
+    ASSERT_FALSE(saved.empty());
+    const DumpRun back = dump({c.format, saved});
+    ASSERT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(COUNT_IN(back.out, "gone") > 0, c.told == 0) << back.out;
+  }
+}
+
 // A save that would write no sound clip of a selection that holds clips
 // fails with a box and writes nothing, whatever else it would hold: a
 // Vegas list whose sound file is offline and whose picture row plays a

@@ -64,11 +64,12 @@ bool rates_and_selection_ok(const std::function<bool()>& selection) {
   return true;
 }
 
-// The save list built with no target chosen yet, so nothing is copied.
-void build_list_without_copies() {
+// The save list built with no target chosen yet, so nothing is copied;
+// tell as SORTONLYUSEDFILES takes it.
+void build_list_without_copies(bool tell = true) {
   const std::string target_before = ZIELDATEINAME;
   ZIELDATEINAME.clear();
-  SORTONLYUSEDFILES(SAVEDAUDIODATEIEN);
+  SORTONLYUSEDFILES(SAVEDAUDIODATEIEN, tell);
   ZIELDATEINAME = target_before;
 }
 
@@ -268,12 +269,13 @@ const char* const OFFLINE_REMOVAL_NOTICE =
 namespace {
 
 // The counts of a save list built now with EXPORT_ONLY_USED_FILES as
-// only_used; the list is undone again.
+// only_used; the list is undone again. It is not the list the save
+// writes, so its clips without media are not told.
 SaveListCounts counts_of_a_list(bool only_used) {
   const bool before = EXPORT_ONLY_USED_FILES;
   EXPORT_ONLY_USED_FILES = only_used;
   RESET_SAVELISTE();
-  build_list_without_copies();
+  build_list_without_copies(false);
   const SaveListCounts counts = SAVE_LIST_COUNTS();
   RESET_SAVELISTE();
   EXPORT_ONLY_USED_FILES = before;
@@ -334,7 +336,10 @@ Save::GiveBack::~GiveBack() {
   session.restore();
 }
 
-Save::Save(const SaveParams& p) : p_(p), left_out_kinds_(p.leaves_out) { audio::FORGET_FILES_NOT_COPIED(); }
+Save::Save(const SaveParams& p) : p_(p), left_out_kinds_(p.leaves_out) {
+  audio::FORGET_FILES_NOT_COPIED();
+  FORGET_CLIPS_TOLD();
+}
 
 Save::~Save() = default;
 
