@@ -152,8 +152,12 @@ class Pass {
       std::memcpy(at_, &v, sizeof(T));
       at_ += sizeof(T);
     } else {
-      std::memcpy(&v, at_, sizeof(T));
+      T was;
+      std::memcpy(&was, at_, sizeof(T));
       at_ += sizeof(T);
+      // Most records are as they were: one written again only where it
+      // changed leaves the others' memory clean (nothing to write back).
+      if (v != was) v = was;
     }
   }
 
@@ -286,7 +290,9 @@ class Pass {
       } else if (!std::is_pointer_v<T> || w != kNull) {
         x = ref + static_cast<uint64_t>(static_cast<int64_t>(w));
       }
-      std::memcpy(&v, &x, 8);
+      uint64_t now = 0;
+      std::memcpy(&now, &v, 8);
+      if (now != x) std::memcpy(&v, &x, 8);
     }
   }
 

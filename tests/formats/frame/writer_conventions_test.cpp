@@ -88,6 +88,19 @@ TEST(WriterConventions, DoubledEditsAreDroppedByTheWritersEndTestAndTold) {
 // The clips "edit clear" drops leave the written tracks' lists for as long
 // as a Pro Tools writer runs, first clip and middle ones alike, and the
 // lists are whole again afterwards.
+// A track's clip names in list order, each link checked on the way and the
+// tail kept in the first clip.
+std::string names_linked(const trackliste& t) {
+  std::string s;
+  EVENTZEIGER prev = nullptr;
+  for (EVENTZEIGER e = t.CLIPLISTE; e != nullptr; prev = e, e = e->NEXT) {
+    EXPECT_EQ(e->PREV, prev);
+    s += e->NAME;
+  }
+  EXPECT_EQ(t.CLIPLISTE->LAST, prev) << "the tail kept in the first clip";
+  return s;
+}
+
 TEST(WriterConventions, EditClearedClipsLeaveTheListsWhileAWriterRuns) {
   RESET_VARIABLEN();
   trackliste t;
@@ -111,16 +124,7 @@ TEST(WriterConventions, EditClearedClipsLeaveTheListsWhileAWriterRuns) {
   c[0].LAST = &c[5];
   t.CLIPLISTE = &c[0];
   ANFANGTRACKZEIGER = &t;
-  auto names = [&t] {
-    std::string s;
-    EVENTZEIGER prev = nullptr;
-    for (EVENTZEIGER e = t.CLIPLISTE; e != nullptr; prev = e, e = e->NEXT) {
-      EXPECT_EQ(e->PREV, prev);
-      s += e->NAME;
-    }
-    EXPECT_EQ(t.CLIPLISTE->LAST, prev) << "the tail kept in the first clip";
-    return s;
-  };
+  auto names = [&t] { return names_linked(t); };
   EDIT_CLEAR = true;
   {
     const frame::EditClearedLeftOut left_out;
@@ -166,16 +170,7 @@ TEST(WriterConventions, ClipsInTimeOrderWhileAWriterRunsAndBackAfter) {
     ANFANGTRACKZEIGER = &t;
     std::vector<eventliste*> last_before;
     for (const eventliste& e : c) last_before.push_back(e.LAST);
-    auto names = [&t] {
-      std::string s;
-      EVENTZEIGER prev = nullptr;
-      for (EVENTZEIGER e = t.CLIPLISTE; e != nullptr; prev = e, e = e->NEXT) {
-        EXPECT_EQ(e->PREV, prev);
-        s += e->NAME;
-      }
-      EXPECT_EQ(t.CLIPLISTE->LAST, prev) << "the tail kept in the first clip";
-      return s;
-    };
+    auto names = [&t] { return names_linked(t); };
     {
       const frame::ClipsInTimeOrder in_order;
       EXPECT_EQ(names(), k.written);
