@@ -461,33 +461,34 @@ int64_t saveliste::TIMESTAMP() const { return FILE->TIMESTAMP; }
 int64_t saveliste::MINRECIN() const { return FILE->MINRECIN; }
 int64_t saveliste::MAXRECOUT() const { return FILE->MAXRECOUT; }
 
+namespace {
+
+// The record's own copy of a side record of its loaded file, made on the
+// first write from the loaded one with clear applied.
+template <class T, class Clear>
+T& own_copy(SideRecord<T>& own, const T& loaded, Clear clear) {
+  if (!own.made()) {
+    T& copy = own.edit();
+    copy = loaded;
+    clear(copy);
+  }
+  return own.edit();
+}
+
+}  // namespace
+
 const audio_volume& saveliste::volume() const { return OWN_VOLUME.made() ? OWN_VOLUME.get() : FILE->volume(); }
 audio_volume& saveliste::set_volume() {
-  if (!OWN_VOLUME.made()) OWN_VOLUME.edit() = FILE->volume();
-  return OWN_VOLUME.edit();
+  return own_copy(OWN_VOLUME, FILE->volume(), [](audio_volume&) {});
 }
 bool saveliste::has_volume() const { return OWN_VOLUME.made() || FILE->has_volume(); }
 
 const audio_meta& saveliste::meta() const { return OWN_META.made() ? OWN_META.get() : FILE->meta(); }
-audio_meta& saveliste::set_meta() {
-  if (!OWN_META.made()) {
-    audio_meta& m = OWN_META.edit();
-    m = FILE->meta();
-    clear_meta(m);
-  }
-  return OWN_META.edit();
-}
+audio_meta& saveliste::set_meta() { return own_copy(OWN_META, FILE->meta(), clear_meta); }
 bool saveliste::has_meta() const { return OWN_META.made() || FILE->has_meta(); }
 
 const audio_extra& saveliste::extra() const { return OWN_EXTRA.made() ? OWN_EXTRA.get() : FILE->extra(); }
-audio_extra& saveliste::set_extra() {
-  if (!OWN_EXTRA.made()) {
-    audio_extra& x = OWN_EXTRA.edit();
-    x = FILE->extra();
-    clear_extra(x);
-  }
-  return OWN_EXTRA.edit();
-}
+audio_extra& saveliste::set_extra() { return own_copy(OWN_EXTRA, FILE->extra(), clear_extra); }
 bool saveliste::has_extra() const { return OWN_EXTRA.made() || FILE->has_extra(); }
 
 void saveliste::refer_to(AUDIOZEIGER f, bool clear_ids) {

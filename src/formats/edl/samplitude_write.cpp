@@ -125,12 +125,7 @@ void SCHREIBE_EVENTS_SAMP(OutFile& f, TRACKZEIGER first, const std::unordered_ma
     line(f, kTitles);
     line(f, kRule);
 
-    clips.clear();
-    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) clips.push_back(c);
-    // A save hands the list in time order already (the time-order scope):
-    // a long track is then only checked, not sorted again.
-    const auto by_start = [](EVENTZEIGER a, EVENTZEIGER b) { return a->PLAYIN < b->PLAYIN; };
-    if (!std::is_sorted(clips.begin(), clips.end(), by_start)) std::stable_sort(clips.begin(), clips.end(), by_start);
+    clips = CLIPS_IN_TIME_ORDER(t);
     dropped.assign(clips.size(), false);
     for (size_t i = 0; i + 1 < clips.size(); ++i)
       // The same edit once more and no shorter: that one is written in its

@@ -127,8 +127,10 @@ std::vector<StartAndPlace> starts_in_time_order(const std::vector<EVENTZEIGER>& 
   std::vector<StartAndPlace> keys;
   keys.reserve(clips.size());
   for (std::size_t i = 0; i < clips.size(); ++i) keys.push_back({clips[i]->PLAYIN, static_cast<uint32_t>(i)});
-  std::stable_sort(keys.begin(), keys.end(),
-                   [](const StartAndPlace& a, const StartAndPlace& b) { return a.start < b.start; });
+  // A list a save hands on is in time order already (ClipsInTimeOrder):
+  // it is only checked.
+  const auto by_start = [](const StartAndPlace& a, const StartAndPlace& b) { return a.start < b.start; };
+  if (!std::is_sorted(keys.begin(), keys.end(), by_start)) std::stable_sort(keys.begin(), keys.end(), by_start);
   return keys;
 }
 
