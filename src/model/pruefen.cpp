@@ -209,7 +209,55 @@ int64_t file_length(const eventliste& c) {
 
 void FORGET_AUTOFADE_INDEX() { g_save_lookup = SaveLookup{}; }
 
-void AUTOFADECHECK(EVENTZEIGER c) {
+namespace {
+
+// The file has half a fade of sound after the clip's source out (or its
+// length is unknown).
+bool room_after(const eventliste& c, int64_t h) {
+  const int64_t len = file_length(c);
+  return len == 0 || c.RECOUT + h < len;
+}
+
+// The clip has half a fade of sound before its source in, and of timeline
+// before its start.
+bool room_before(const eventliste& c, int64_t h) { return h < c.RECIN && h <= c.PLAYIN; }
+
+// Fades of these lengths fit the clip once it has grown by grow: together
+// shorter than the clip, so that a fade-in and a fade-out never meet.
+bool fades_fit(const eventliste& c, int64_t in, int64_t out, int64_t grow) {
+  return in + out < c.PLAYOUT - c.PLAYIN + grow;
+}
+
+void give_fade_in(EVENTZEIGER c, int64_t h, int64_t fade) {
+  c->RECIN -= h;
+  c->PLAYIN -= h;
+  c->FADEIN = static_cast<int32_t>(fade);
+  c->FADEINSTAERKE = AUTOFADEKURVE;
+}
+
+void give_fade_out(EVENTZEIGER c, int64_t h, int64_t fade) {
+  c->PLAYOUT += h;
+  c->RECOUT += h;
+  c->FADEOUT = static_cast<int32_t>(fade);
+  c->FADEOUTSTAERKE = AUTOFADEKURVE;
+}
+
+// A hard cut between p and n, neither with a fade on its side of it, both
+// with half a fade of sound beyond it: a crossfade centred on the cut, as
+// long as the two clips then overlap.
+void crossfade_at_cut(EVENTZEIGER p, EVENTZEIGER n, int64_t h) {
+  if (p->PLAYOUT != n->PLAYIN || p->FADEOUT != 0 || n->FADEIN != 0) return;
+  const int64_t x = 2 * h;
+  if (!room_after(*p, h) || !room_before(*n, h) || !fades_fit(*p, p->FADEIN, x, h) ||
+      !fades_fit(*n, x, n->FADEOUT, h))
+    return;
+  give_fade_out(p, h, x);
+  give_fade_in(n, h, x);
+}
+
+}  // namespace
+
+void AUTOFADE_BETWEEN(EVENTZEIGER prev, EVENTZEIGER c, EVENTZEIGER next) {
   if (c == nullptr || !AUTOFADE) return;
   const int64_t f = WANDEL_MS(AUTOFADETIME, SAMPLERATE);
   // No fade of no length (or of a length no fade field holds).
@@ -217,27 +265,37 @@ void AUTOFADECHECK(EVENTZEIGER c) {
   const int64_t h = f / 2;
 
   // Fade-in: the clip moves back by half the fade on the timeline and in
-  // the source alike, so it stays in sync; a clip without that much handle
-  // in the source, or starting within it of zero, keeps its hard cut.
-  if (c->FADEIN == 0 && h < c->RECIN && h <= c->PLAYIN) {
-    c->RECIN -= h;
-    c->PLAYIN -= h;
-    c->FADEIN = static_cast<int32_t>(f);
-    c->FADEINSTAERKE = AUTOFADEKURVE;
+  // the source alike, so it stays in sync. Where the clip before ends at
+  // its start, the two share a crossfade or keep their hard cut. Into a
+  // gap a clip fades only where the gap holds its half of a fade and the
+  // half the clip on the other side may still take (a whole fade while that
+  // one has no fade there); so an automatic fade moves no clip onto its
+  // neighbour, a clip that cannot take its half of a crossfade holds the
+  // other one back, and the order the clips are asked in does not matter.
+  if (c->FADEIN == 0) {
+    if (prev != nullptr && prev->PLAYOUT == c->PLAYIN) {
+      crossfade_at_cut(prev, c, h);
+    } else if ((prev == nullptr || c->PLAYIN - prev->PLAYOUT >= (prev->FADEOUT == 0 ? 2 * h : h)) &&
+               room_before(*c, h) && fades_fit(*c, f, c->FADEOUT, h)) {
+      give_fade_in(c, h, f);
+    }
   }
 
-  // Fade-out: widened by half the fade when the file has that much after
-  // the clip, and the next clip has room for the other half of the
-  // crossfade before its source in.
+  // Fade-out: widened by half the fade where the file has that much after
+  // the clip and the clip after it has half a fade before its source in;
+  // at a cut and into a gap as the fade-in above.
   if (c->FADEOUT == 0) {
-    const int64_t len = file_length(*c);
-    if (len != 0 && c->RECOUT + h >= len) return;
-    if (c->NEXT != nullptr && h >= c->NEXT->RECIN) return;
-    c->FADEOUT = static_cast<int32_t>(f);
-    c->FADEOUTSTAERKE = AUTOFADEKURVE;
-    c->PLAYOUT += h;
-    c->RECOUT += h;
+    if (next != nullptr && next->PLAYIN == c->PLAYOUT) {
+      crossfade_at_cut(c, next, h);
+    } else if ((next == nullptr || (next->RECIN > h && next->PLAYIN - c->PLAYOUT >= (next->FADEIN == 0 ? 2 * h : h))) &&
+               room_after(*c, h) && fades_fit(*c, c->FADEIN, f, h)) {
+      give_fade_out(c, h, f);
+    }
   }
+}
+
+void AUTOFADECHECK(EVENTZEIGER c) {
+  if (c != nullptr) AUTOFADE_BETWEEN(c->PREV, c, c->NEXT);
 }
 
 }  // namespace model

@@ -34,9 +34,17 @@ void SORTIERE_EVENTS();
 void CLEAR_EVENTS(bool keep_covered = false);
 
 // With AUTOFADE: gives a clip without fade-in / fade-out a fade of
-// AUTOFADETIME milliseconds centred on its cut, widening the clip by half
-// the fade where the source has room (the file length from the save list,
-// the next clip's source in).
+// AUTOFADETIME milliseconds, widening the clip by half the fade where the
+// source has room (the file length from the save list). At a hard cut to
+// the clip before or after it the two clips share one crossfade centred on
+// the cut, as long as their overlap, or both keep the cut when either has
+// no room or a fade of its own there; a fade into or out of silence needs
+// half a fade of free timeline beside the clip. So an automatic fade never
+// moves a clip onto its neighbour, and a clip given its fades is left as
+// it is by a second call. AUTOFADE_BETWEEN takes the neighbours (nullptr:
+// none) of the clip on its track as written; AUTOFADECHECK those of its
+// list.
+void AUTOFADE_BETWEEN(EVENTZEIGER prev, EVENTZEIGER c, EVENTZEIGER next);
 void AUTOFADECHECK(EVENTZEIGER c);
 
 // Drops the save-list lookup AUTOFADECHECK keeps between calls. The save

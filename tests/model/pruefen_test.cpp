@@ -511,6 +511,90 @@ TEST_F(Checks, AutoFadeOffOrFadesSetChangesNothing) {
   EXPECT_EQ(c->FADEIN, 100);
 }
 
+// At a cut the two clips share one crossfade or keep the cut; an automatic
+// fade never moves a clip onto its neighbour: a neighbour without a handle
+// on its side of the cut, or with a fade there already, holds the other
+// clip where it is, a clip that starts with another keeps its start, and a
+// gap takes fades only where it holds both halves. Each case: clip a, then clip b on
+// the same track; both files 100000 samples long.
+struct NeighbourCase {
+  const char* what;
+  int64_t a_in, a_out, a_src, b_in, b_out, b_src;
+  int32_t a_fadeout;  // a fade a has already
+  // expected
+  int64_t a_out2, b_in2;
+  int32_t a_fadeout2, b_fadein2;
+};
+void PrintTo(const NeighbourCase& k, std::ostream* os) { *os << k.what; }
+
+class AutoFadeNeighbours : public Checks, public ::testing::WithParamInterface<NeighbourCase> {
+ protected:
+  void SetUp() override {
+    Checks::SetUp();
+    SAMPLERATE = 48000;
+    AUTOFADE = true;
+    AUTOFADETIME = 10;
+    AUTOFADEKURVE = 0;
+  }
+};
+
+TEST_P(AutoFadeNeighbours, ShareACrossfadeOrKeepTheirPlaces) {
+  const NeighbourCase& k = GetParam();
+  file(ANF_SAVE_ZEIGER, 1, "/Volumes/A/a.wav")->LENGTH = 100000;
+  file(ANF_SAVE_ZEIGER, 2, "/Volumes/A/b.wav")->LENGTH = 100000;
+  TRACKZEIGER t = track("T");
+  EVENTZEIGER a = clip(t, "a", k.a_in, k.a_out);
+  a->DATEIID = 1;
+  a->RECIN = k.a_src;
+  a->RECOUT = k.a_src + k.a_out - k.a_in;
+  a->FADEIN = 100;  // only its end is in question
+  a->FADEOUT = k.a_fadeout;
+  EVENTZEIGER b = clip(t, "b", k.b_in, k.b_out);
+  b->DATEIID = 2;
+  b->RECIN = k.b_src;
+  b->RECOUT = k.b_src + k.b_out - k.b_in;
+  b->FADEOUT = 100;
+  // Whichever clip a writer asks for first.
+  for (const bool b_first : {false, true}) {
+    SCOPED_TRACE(b_first ? "b first" : "a first");
+    const eventliste a0 = *a, b0 = *b;
+    AUTOFADECHECK(b_first ? b : a);
+    AUTOFADECHECK(b_first ? a : b);
+    EXPECT_EQ(a->PLAYOUT, k.a_out2);
+    EXPECT_EQ(a->FADEOUT, k.a_fadeout2);
+    EXPECT_EQ(b->PLAYIN, k.b_in2);
+    EXPECT_EQ(b->FADEIN, k.b_fadein2);
+    // In sync with their sources.
+    EXPECT_EQ(a->PLAYOUT - a->RECOUT, k.a_out - (k.a_src + k.a_out - k.a_in));
+    EXPECT_EQ(b->PLAYIN - b->RECIN, k.b_in - k.b_src);
+    // A second round changes nothing.
+    const eventliste a1 = *a, b1 = *b;
+    AUTOFADECHECK(a);
+    AUTOFADECHECK(b);
+    EXPECT_EQ(a->PLAYOUT, a1.PLAYOUT);
+    EXPECT_EQ(b->PLAYIN, b1.PLAYIN);
+    *a = a0;
+    *b = b0;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AutoFadeNeighbours,
+    ::testing::Values(
+        NeighbourCase{"a cut with handles on both sides", 1000, 50000, 10000, 50000, 90000, 5000, 0, 50240, 49760, 480,
+                      480},
+        NeighbourCase{"a cut where the file of a ends", 1000, 50000, 50760, 50000, 90000, 5000, 0, 50000, 50000, 0, 0},
+        NeighbourCase{"a cut where b has no handle", 1000, 50000, 10000, 50000, 90000, 240, 0, 50000, 50000, 0, 0},
+        NeighbourCase{"a cut where a fades out already", 1000, 50000, 10000, 50000, 90000, 5000, 2000, 50000, 50000,
+                      2000, 0},
+        NeighbourCase{"b starts with a", 50000, 98480, 0, 50000, 90000, 5000, 0, 98480, 50000, 0, 0},
+        NeighbourCase{"b starts half a fade less one after a ends", 1000, 50000, 10000, 50239, 90000, 5000, 0,
+                      50000, 50239, 0, 0},
+        NeighbourCase{"b starts half a fade after a ends", 1000, 50000, 10000, 50240, 90000, 5000, 0, 50000, 50240,
+                      0, 0},
+        NeighbourCase{"a gap of a whole fade", 1000, 50000, 10000, 50480, 90000, 5000, 0, 50240, 50240, 480, 480}),
+    [](const auto& info) { return case_name(info.param.what); });
+
 // The save list of one session must not answer for the next one, even when
 // the new list starts at the same address.
 TEST_F(Checks, AutoFadeReadsTheCurrentSaveList) {

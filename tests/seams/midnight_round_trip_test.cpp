@@ -1,9 +1,11 @@
 // A CMX list whose record timecode runs past midnight: the edits after
 // 23:59:59:24 count from 00:00:00:00 again and lie over the list's first
-// edits on the same channels. Saved as a Nuendo XML track archive or a PTX
-// session and opened again, the session keeps every clip where it was,
-// trip after trip, with the default options and with auto-fade off; the
-// cover rule of a load leaves out none of a file this program wrote.
+// edits on the same channels. Saved as a Nuendo XML track archive (clips
+// over one another) or a PTX session (one clip at a time: the clips the
+// later ones cover left out) and opened again, the session keeps every
+// clip written where it was, trip after trip, with the default options
+// and with auto-fade off; the cover rule of a load leaves out none of a
+// file this program wrote.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,9 +35,17 @@ std::string timecode(int64_t seconds) {
 
 // The clips of a dump, track by track: name and place (with the source in
 // where places count), sorted within their track; the clips of a track
-// named `except` are left out.
-std::vector<std::string> clips(const std::string& out, bool places, const std::string& except = "") {
-  std::vector<std::string> rows;
+// named `except` are left out. With one_at_a_time, as a format that plays
+// one clip at a time writes them: without the clips that a later clip of
+// their track (in the list) starts with and covers.
+std::vector<std::string> clips(const std::string& out, bool places, const std::string& except = "",
+                               bool one_at_a_time = false) {
+  struct Clip {
+    int track;
+    std::string row;
+    long long in, out;
+  };
+  std::vector<Clip> all;
   int track = 0;
   bool skip = false;
   for (std::size_t at = 0; at < out.size();) {
@@ -50,9 +60,16 @@ std::vector<std::string> clips(const std::string& out, bool places, const std::s
       std::string row = std::to_string(track) + " " + DUMP_FIELD(line, "NAME");
       if (places)
         row += " " + DUMP_FIELD(line, "PLAYIN") + "-" + DUMP_FIELD(line, "PLAYOUT") + " @" + DUMP_FIELD(line, "RECIN");
-      rows.push_back(row);
+      all.push_back({track, row, std::stoll(DUMP_FIELD(line, "PLAYIN")), std::stoll(DUMP_FIELD(line, "PLAYOUT"))});
     }
     at = end + 1;
+  }
+  std::vector<std::string> rows;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    bool covered = false;
+    for (std::size_t j = i + 1; one_at_a_time && j < all.size() && !covered; ++j)
+      covered = all[j].track == all[i].track && all[j].in == all[i].in && all[j].out >= all[i].out;
+    if (!covered) rows.push_back(all[i].row);
   }
   std::sort(rows.begin(), rows.end());
   return rows;
@@ -131,10 +148,13 @@ TEST_F(MidnightList, EveryClipComesBackFromNuendoXmlAndPtx) {
     bool autofade;
     int trips;
   };
-  // Two clips that start together are no crossfade on a PTX playlist: with
-  // auto-fade too, the second trip finds both whole.
+  // A Nuendo XML track holds clips laid over one another; a PTX playlist
+  // plays one clip at a time: a clip that a later one starts with and
+  // covers is left out (the save says so), the others come back whole,
+  // with auto-fade too.
   for (const Case& k : {Case{"nuendo", "xml", true, 2}, Case{"nuendo", "xml", false, 2},
                         Case{"ptx", "ptx", true, 2}, Case{"ptx", "ptx", false, 2}}) {
+    const bool one_at_a_time = std::string(k.format) == "ptx";
     SCOPED_TRACE(std::string(k.format) + (k.autofade ? " with the defaults" : " without auto-fade"));
     const std::vector<std::string> fade = {"--set", k.autofade ? "autofade=1" : "autofade=0"};
     std::vector<std::string> args = {"cmx", edl};
@@ -145,7 +165,7 @@ TEST_F(MidnightList, EveryClipComesBackFromNuendoXmlAndPtx) {
     ASSERT_EQ(clips(loaded.out, false).size(), 22u);
     // Auto-fade widens the clips it fades as the file is written; without
     // it every clip comes back at its place.
-    std::vector<std::string> want = clips(loaded.out, !k.autofade);
+    std::vector<std::string> want = clips(loaded.out, !k.autofade, "", one_at_a_time);
     std::string from_format = "cmx", from = edl;
     for (int trip = 1; trip <= k.trips; ++trip) {
       SCOPED_TRACE("trip " + std::to_string(trip));
@@ -157,6 +177,12 @@ TEST_F(MidnightList, EveryClipComesBackFromNuendoXmlAndPtx) {
       const DumpRun saved = dump(save);
       ASSERT_EQ(saved.status, 0) << saved.err;
       ASSERT_TRUE(std::filesystem::exists(out));
+      if (one_at_a_time && trip == 1) {
+        int told = 0;
+        for (const std::string& m : LINES_OF(saved.out, "message"))
+          told += m.find("lies under the clips after it and is left out") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(told, 6) << "three covered clips on each of two channels";
+      }
       std::vector<std::string> open = {k.format, out};
       open.insert(open.end(), fade.begin(), fade.end());
       const DumpRun back = dump(open);
@@ -174,11 +200,11 @@ TEST_F(MidnightList, EveryClipComesBackFromNuendoXmlAndPtx) {
 }
 
 // A PTX session this program saved from such a list opens with the clips
-// it holds, its session line counting them, and without a message: the
-// clips that start together were written whole, not as crossfades, and the
-// load keeps them so. The picture channel's clips are the markers'
-// placeholders, which "edit clear" may drop on the save (and says so); its
-// markers come back.
+// it holds, its session line counting them, and without a message: of the
+// clips that start together the one laid over the other is written whole,
+// the one it covers left out by the save, never as a crossfade or a
+// sliver. The picture channel's clips are the markers' placeholders, which
+// "edit clear" may drop on the save (and says so); its markers come back.
 TEST_F(MidnightList, StackedClipsOfAPtxComeBackUntoldAndCounted) {
   const std::string edl = stacked_list();
   for (const bool autofade : {false, true}) {
@@ -198,8 +224,9 @@ TEST_F(MidnightList, StackedClipsOfAPtxComeBackUntoldAndCounted) {
       EXPECT_NE(DUMP_FIELD(m, "NAME").rfind("Loading:", 0), 0u) << m;
     // Auto-fade widens the clips it fades as the file is written; without
     // it every clip comes back at its place.
-    const std::vector<std::string> want = clips(saved.out, !autofade, "Track 3 V");
-    ASSERT_EQ(want.size(), 30u);
+    ASSERT_EQ(clips(saved.out, !autofade, "Track 3 V").size(), 30u);
+    const std::vector<std::string> want = clips(saved.out, !autofade, "Track 3 V", true);
+    ASSERT_EQ(want.size(), 20u);
     EXPECT_EQ(clips(back.out, !autofade, "Track 3 V"), want);
     const auto markers = [](const std::string& dumped) {
       std::vector<std::string> rows;

@@ -44,6 +44,7 @@
 #include "model/listen.h"
 #include "model/zeile.h"
 #include "support/media_tools.h"
+#include "support/picture_list.h"
 #include "support/session_dump.h"
 #include "support/temp_dir.h"
 
@@ -281,6 +282,11 @@ const std::vector<KnownFault> kKnownFaults = {
                               "overlap by more than their fades (the reader puts a fade outside its edit) are cut back "
                               "to the crossfade"},
     {"opentl", "ptx", kExtra, "that clip, shorter"},
+    // CMX writer.
+    {"opentl", "cmx", kClips, "an edit list plays one edit at a time per channel: the OpenTL clips that overlap by "
+                              "more than their fades (the reader puts a fade outside its edit) are cut back to the "
+                              "dissolve"},
+    {"opentl", "cmx", kExtra, "that clip, shorter"},
     {"nuendo", "ptx", kAutomation, "the third pan lane of a stereo track is not written (a stereo track on the "
                                    "stereo output reads two pan lanes)"},
     // The plain overlap of the conform's list (a clip laid over the end of
@@ -383,6 +389,10 @@ struct Snapshot {
   // count), the markers and the scenes.
   std::vector<std::string> track_list;
   std::vector<Mark> markers_in_order, scenes;
+  // The session dump's track and clip lines in their order: every field of
+  // every track and clip.
+  std::vector<std::string> records;
+  std::vector<std::string> messages;  // the dump's message lines
 };
 
 // A run that did not take place: failed, with nothing read.
@@ -509,6 +519,29 @@ Snapshot run(const std::vector<std::string>& args) {
   Snapshot s = take_session();
   s.status = status;
   s.err = err.str();
+  const std::string dumped = out.str();
+  for (std::size_t at = 0; at < dumped.size();) {
+    std::size_t end = dumped.find('\n', at);
+    if (end == std::string::npos) end = dumped.size();
+    if (dumped.compare(at, 6, "track ") == 0 || dumped.compare(at, 5, "clip ") == 0) {
+      std::string line = dumped.substr(at, end - at);
+      // Not compared: the file a track came from (it names the trip's own
+      // folder), the numbers a save gives the session's files in the order
+      // its clips first use them (a clip moved behind the clips laid over
+      // its start uses its file later), and the source time a reader met
+      // first on a clip's lines (PARTOFFSET, its own bookkeeping).
+      for (const char* field : {" TRACKDATEI=", " DATEIID=", " ORIGDATEIID=", " PARTOFFSET="}) {
+        const std::size_t from = line.find(field);
+        if (from == std::string::npos) continue;
+        const std::string value = testing_support::DUMP_FIELD(line, std::string(field).substr(1, std::strlen(field) - 2));
+        const std::size_t next = line.find(' ', from + std::strlen(field) + (value.find(' ') != std::string::npos ? value.size() : 0));
+        line.erase(from, (next == std::string::npos ? line.size() : next) - from);
+      }
+      s.records.push_back(line);
+    }
+    if (dumped.compare(at, 8, "message ") == 0) s.messages.push_back(dumped.substr(at, end - at));
+    at = end + 1;
+  }
   s.saved = ZIELDATEINAME;
   RESET_VARIABLEN();
   return s;
@@ -645,6 +678,11 @@ class Sources {
     };
     media_ok_ = media_ok_ && camera("cam_a.mp4", 2, 8, "aac") && camera("cam_b.mov", 1, 8, "pcm_s24le") &&
                 camera("amb6.mov", 6, 5, "pcm_s16le");
+    // Takes long enough for clips at ten seconds and more with handles on
+    // both sides, and one of three seconds that clips play whole (no
+    // handle before their source in, none after their source out).
+    media_ok_ = media_ok_ && tone("long_a", 1, 20) && tone("long_b", 1, 20) && tone("long_c", 1, 20) &&
+                tone("short_d", 1, 3) && tone("take_0", 1, 20) && tone("take_1", 1, 20) && tone("take_2", 1, 20);
   }
   // A fixture with its placeholders filled: @MEDIA@ the media folder,
   // @SRC@ the folder the source lands in, @LATIN1@ and @UTF8@ the letters
@@ -1168,35 +1206,45 @@ std::string marks_text(const std::vector<Mark>& marks) {
 // back from the file as something else.
 class DefaultOptions : public ::testing::TestWithParam<Cell> {};
 
-TEST_P(DefaultOptions, TripsGiveTheFirstTripsSession) {
-  const Reader& r = *GetParam().reader;
-  const Writer& w = *GetParam().writer;
+// The source as the default options load it (once per source), and three
+// trips out and back through the writer with the default options, each
+// loaded back (a failed save or load fails the test).
+struct DefaultTrips {
+  Snapshot loaded;
+  std::vector<Snapshot> trips;
+  std::vector<Snapshot> saves;  // the runs that saved each trip
+};
+
+void trips_with_defaults(const Reader& r, const Writer& w, const std::string& cell, DefaultTrips& out) {
   Sources& src = Sources::get();
   ASSERT_TRUE(src.media_ok()) << "sox is needed to make the media";
   const std::string source = src.source(r);
   ASSERT_FALSE(source.empty()) << "the " << r.id << " source could not be made";
-  const std::string dir = src.cell_dir(std::string("defaults_") + r.id + "_" + w.id);
-  // The source as the default options load it, once per source.
+  const std::string dir = src.cell_dir(cell + "_" + r.id + "_" + w.id);
   static std::map<std::string, Snapshot> loads;
   auto found = loads.find(r.id);
   if (found == loads.end()) found = loads.emplace(r.id, run(load_args(r.format, source, true, r.sets))).first;
-  const Snapshot& loaded = found->second;
-  ASSERT_EQ(loaded.status, 0) << loaded.err;
+  out.loaded = found->second;
+  ASSERT_EQ(out.loaded.status, 0) << out.loaded.err;
   std::string format = r.format, file = source;
-  std::vector<Snapshot> trips;
   for (int trip = 1; trip <= 3; ++trip) {
     const std::string folder = dir + "/trip" + std::to_string(trip);
     fs::create_directories(folder);
-    const std::string out = folder + "/trip" + std::to_string(trip) + w.ext;
-    const Snapshot saved = run(save_args(format, file, w, out, true, r.sets));
-    file = written_file(saved, out);
+    const std::string target = folder + "/trip" + std::to_string(trip) + w.ext;
+    out.saves.push_back(run(save_args(format, file, w, target, true, r.sets)));
+    const Snapshot& saved = out.saves.back();
+    file = written_file(saved, target);
     ASSERT_TRUE(saved.status == 0 && fs::exists(file)) << "trip " << trip << ": the save failed: " << saved.err;
     format = w.reads_as;
-    trips.push_back(run(load_args(format, file, true, r.sets)));
-    ASSERT_EQ(trips.back().status, 0) << "trip " << trip << ": the saved file does not load: " << trips.back().err;
+    out.trips.push_back(run(load_args(format, file, true, r.sets)));
+    ASSERT_EQ(out.trips.back().status, 0) << "trip " << trip << ": the saved file does not load: " << out.trips.back().err;
   }
-  for (const std::string& m : moved_against_their_files(loaded, trips[0]))
-    ADD_FAILURE() << r.id << " -> " << w.id << " trip 1 moved the sound: " << m;
+}
+
+// The second and third trips give the first trip's session: every clip's
+// fields, the tracks with their names, kinds and formats in their order,
+// the markers in their order, the scenes.
+void expect_steady(const Reader& r, const Writer& w, const std::vector<Snapshot>& trips) {
   for (std::size_t i = 1; i < trips.size(); ++i) {
     const Outcome o = compare(trips[0], trips[i], "");
     for (const Difference& d : o.diffs)
@@ -1211,6 +1259,170 @@ TEST_P(DefaultOptions, TripsGiveTheFirstTripsSession) {
   }
 }
 
+TEST_P(DefaultOptions, TripsGiveTheFirstTripsSession) {
+  const Reader& r = *GetParam().reader;
+  const Writer& w = *GetParam().writer;
+  DefaultTrips t;
+  trips_with_defaults(r, w, "defaults", t);
+  if (HasFatalFailure()) return;
+  for (const std::string& m : moved_against_their_files(t.loaded, t.trips[0]))
+    ADD_FAILURE() << r.id << " -> " << w.id << " trip 1 moved the sound: " << m;
+  expect_steady(r, w, t.trips);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryReaderEveryWriter, DefaultOptions, ::testing::ValuesIn(all_cells()), cell_name);
+
+// ---- overlaps -------------------------------------------------------------------------
+
+// Lists whose clips overlap as conform and picture editors' lists lay them,
+// a shape per track: a clip that enters a crossfade while the clip before
+// still overlaps (a 1 s fade-out over 0.2 s of overlap, and a third clip
+// fading in within the second's fade-in), three clips deep with a short one
+// inside the second, clips stacked at one start with and without handles
+// (the later one shorter, longer, one of them a clip that plays its file
+// whole), a clip inside another, a doubled edit, overlaps without fades two
+// and three deep, crossfades with fades longer than the overlap and than
+// the clip between them, and hard cuts with and without handles; as an
+// AES31 list and as a CMX list with dissolves and stacked edits.
+std::string build_picture_list(const std::string& media) { return testing_support::PICTURE_EDITOR_LIST(3000, media); }
+
+const Reader kOverlapReaders[] = {
+    {"aes31_overlaps", "aes31", "aes31_overlaps.adl", "", nullptr},
+    {"cmx_overlaps", "cmx", "cmx_overlaps.edl", "", nullptr},
+};
+// A picture editor's list of 3,000 edits with dissolves and edits laid
+// over and inside others, out and back through PTX (every writer takes it
+// alike, at some seconds a cell under the sanitizers).
+const Reader kPictureList = {"picture_list", "cmx", "", "", build_picture_list};
+
+// Half the automatic fade of the default options (10 ms at 48000 Hz): how
+// far a clip may reach beyond its ends after a save.
+constexpr int64_t kHalfAutoFade = 240;
+
+// The voices of a trip that play their file from another place than every
+// voice of the source that plays the same file's channel where they play,
+// or that reach beyond such a voice's ends by more than half an automatic
+// fade; on a format's grid (grid > 0) within a step of it. And the source's
+// voices no voice of the trip plays at their place.
+struct Placing {
+  std::vector<std::string> moved, past_out, lost;
+};
+
+Placing placing(const Snapshot& source, const Snapshot& trip, int64_t grid) {
+  Placing p;
+  const auto same_place = [grid](const Voice& v, const Voice& w) {
+    const int64_t d = (w.at - w.src) - (v.at - v.src);
+    return grid > 0 ? std::llabs(d) < grid : d == 0;
+  };
+  const int64_t reach = kHalfAutoFade + grid;
+  for (const Voice& w : trip.voices) {
+    bool placed = false, within = false, near = false;
+    for (const Voice& v : source.voices) {
+      if (v.file != w.file || v.channel != w.channel) continue;
+      if (w.at >= v.at + v.len + reach || w.at + w.len <= v.at - reach) continue;
+      near = true;
+      if (!same_place(v, w)) continue;
+      placed = true;
+      within = within || (w.at >= v.at - reach && w.at + w.len <= v.at + v.len + reach);
+    }
+    const std::string what = "voice " + w.key() + " \"" + w.name + "\" on \"" + w.track + "\"";
+    if (near && !placed) p.moved.push_back(what + " plays its file from another place");
+    else if (!near) p.moved.push_back(what + " plays what the source does not");
+    else if (!within) p.past_out.push_back(what);
+  }
+  for (const Voice& v : source.voices) {
+    bool kept = false;
+    for (const Voice& w : trip.voices)
+      kept = kept || (v.file == w.file && v.channel == w.channel && same_place(v, w) && w.at < v.at + v.len &&
+                      w.at + w.len > v.at);
+    if (!kept) p.lost.push_back("voice " + v.key() + " \"" + v.name + "\" on \"" + v.track + "\"");
+  }
+  return p;
+}
+
+// The fields of a dump line that another line of the same record gives
+// otherwise, as "NAME: was -> is".
+std::string changed_fields(const std::string& was, const std::string& is) {
+  const auto fields = [](const std::string& line) {
+    std::vector<std::string> names;
+    for (std::size_t at = line.find(' '); at != std::string::npos; at = line.find(' ', at + 1)) {
+      const std::size_t eq = line.find('=', at);
+      if (eq == std::string::npos) break;
+      const std::string name = line.substr(at + 1, eq - at - 1);
+      if (!name.empty() && name.find_first_of(" \"") == std::string::npos &&
+          std::all_of(name.begin(), name.end(), [](char ch) { return std::isupper(static_cast<unsigned char>(ch)) || std::isdigit(static_cast<unsigned char>(ch)); }))
+        names.push_back(name);
+    }
+    return names;
+  };
+  std::string text;
+  for (const std::string& f : fields(was)) {
+    const std::string a = testing_support::DUMP_FIELD(was, f), b = testing_support::DUMP_FIELD(is, f);
+    if (a != b) text += "\n  " + f + ": " + a + " -> " + b;
+  }
+  return text.empty() ? "\n  " + is : text;
+}
+
+// How many clips a save's messages say it left out.
+int told_left_out(const Snapshot& save) {
+  int n = 0;
+  for (const std::string& m : save.messages)
+    n += m.find("left out") != std::string::npos || m.find("Edit cleared") != std::string::npos ? 1 : 0;
+  return n;
+}
+
+std::vector<Cell> overlap_cells() {
+  std::vector<Cell> v;
+  for (const Reader& r : kOverlapReaders)
+    for (const Writer& w : kWriters) v.push_back({&r, &w});
+  v.push_back({&kPictureList, writer_by_id("ptx")});
+  return v;
+}
+
+// Each overlap list with the default options, three trips out and back
+// through every writer: the first keeps every clip's sound where it was
+// against its file (position minus source offset) and no clip plays past
+// its out point by more than its automatic fade; a clip it leaves out it
+// says it leaves out; the second and third give the first trip's session,
+// every field of every track and clip.
+class Overlaps : public ::testing::TestWithParam<Cell> {};
+
+TEST_P(Overlaps, KeepSyncAndOutPointsAndTripsAreSteady) {
+  const Reader& r = *GetParam().reader;
+  const Writer& w = *GetParam().writer;
+  DefaultTrips t;
+  trips_with_defaults(r, w, "overlaps", t);
+  if (HasFatalFailure()) return;
+  const Carries* grid = carries(w.id, kClips);
+  const Placing p = placing(t.loaded, t.trips[0], grid != nullptr ? grid->limit : 0);
+  for (const std::string& m : p.moved) ADD_FAILURE() << r.id << " -> " << w.id << " trip 1: " << m;
+  for (const std::string& m : p.past_out)
+    ADD_FAILURE() << r.id << " -> " << w.id << " trip 1: " << m << " plays past its out point";
+  std::set<int> lost_clips;
+  for (const Voice& v : t.loaded.voices)
+    for (const std::string& l : p.lost)
+      if (l.find("voice " + v.key() + " ") == 0) lost_clips.insert(v.clip);
+  EXPECT_LE(static_cast<int>(lost_clips.size()), told_left_out(t.saves[0]))
+      << r.id << " -> " << w.id << ": clips left out without a word:" << [&p] {
+           std::string s;
+           for (const std::string& l : p.lost) s += "\n  " + l;
+           return s;
+         }();
+  expect_steady(r, w, t.trips);
+  for (std::size_t i = 1; i < t.trips.size(); ++i) {
+    const std::vector<std::string>& a = t.trips[0].records;
+    const std::vector<std::string>& b = t.trips[i].records;
+    EXPECT_EQ(a.size(), b.size()) << r.id << " -> " << w.id << " trip " << i + 1 << ": tracks and clips";
+    int shown = 0;
+    for (std::size_t k = 0; k < std::min(a.size(), b.size()) && shown < 6; ++k)
+      if (a[k] != b[k]) {
+        ++shown;
+        ADD_FAILURE() << r.id << " -> " << w.id << " trip " << i + 1 << ", " << a[k].substr(0, a[k].find(' '))
+                      << " of the first trip's line " << k + 1 << ":" << changed_fields(a[k], b[k]);
+      }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWriter, Overlaps, ::testing::ValuesIn(overlap_cells()), cell_name);
 
 }  // namespace

@@ -11,7 +11,7 @@
 // EDIT_CLEAR, EXPORT_LOAD_MARKER, EXPORT_IMPORT_MARKER.
 // Globals written: SAMPLERATE_INDICATOR, FRAMERATE_INDICATOR,
 // FRAME_SAMPLES, EINRUECK; in the session: an empty clip gain becomes
-// "0.00", an empty marker name "Empty Marker", and AUTOFADECHECK may add
+// "0.00", an empty marker name "Empty Marker", and the save's automatic
 // fades. Crossfade partners are worked out while writing and never stored
 // in the clips, so a later save cannot name a stale partner.
 #include "formats/edl/aes31_write.h"
@@ -37,7 +37,6 @@
 #include "model/lesen.h"
 #include "model/listen.h"
 #include "model/offline_search.h"
-#include "model/pruefen.h"
 #include "model/timecode.h"
 #include "model/ui_port.h"
 #include "model/zeile.h"
@@ -267,6 +266,9 @@ void SOURCE_FILES_SCHREIBEN_AES(OutFile& f) {
 }
 
 void EVENTS_SCHREIBEN_AES(OutFile& f, Run& run, const Layout& layout) {
+  // The doubled edits "edit clear" drops left out, the automatic fades
+  // given; clips over one another are written as they lie.
+  const TracksAsWritten as_written(WrittenTrackRules{});
   const SaveMedia media;
   for (const Placed& place : layout.placed) {
     const TRACKZEIGER t = place.t;
@@ -297,8 +299,6 @@ void EVENTS_SCHREIBEN_AES(OutFile& f, Run& run, const Layout& layout) {
     int32_t partner_entry = 0;
     std::string line;  // its memory serves every line
     for (EVENTZEIGER c : WRITTEN_CLIPS(t)) {
-      if (EDIT_CLEAR_DROPS(c, EditEnds::SamePlayout)) continue;
-      AUTOFADECHECK(c);
       const SAVEZEIGER a = media.find(c->DATEIID);
       ++run.entry;
       const bool xfade = c == partner_of;

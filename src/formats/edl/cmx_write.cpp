@@ -7,9 +7,10 @@
 // log of the tracks).
 //
 // Every clip whose file is in the save list is written. An edit list has
-// one edit at a time per channel: a clip that the next clip starts inside
-// without a fade-out ends where that clip starts (its source out shortened
-// alike), and the cut is told in the log.
+// one edit at a time per channel: the save's overlap rule
+// (frame::TracksAsWritten, one clip at a time) has cut each clip that a
+// later one starts inside back to where that one starts, or to the
+// dissolve the two share, and told each cut in the log.
 //
 // Globals read: ANFANGTRACKZEIGER, ANF_SAVE_ZEIGER, ANF_MARK_ZEIGER, OFFSET,
 // SAMPLERATE, FRAMERATE, SOURCEEDLNAME, EINRUECK, MARKERANZAHL and the
@@ -17,7 +18,8 @@
 // CMX_SAVE_REMOVE_OVERLAPS. Written: trackliste.CMXPOS / CMXEND; for the
 // save EXPORT_ONLY_USED_FILES, REMOVENOTUSEDFILES_, SAVE_AUTOMATION_DATA,
 // EXPORT_LOAD_MARKER, EXPORT_IMPORT_MARKER (cleared for the save, set
-// again after it) and AUTOFADE (cleared). AUTOFADECHECK may add fades.
+// again after it) and AUTOFADE (cleared, so the save gives no automatic
+// fades).
 #include "formats/edl/cmx_write.h"
 
 #include <algorithm>
@@ -33,7 +35,6 @@
 #include "formats/frame/writer_conventions.h"
 #include "model/konstanten.h"
 #include "model/messages.h"
-#include "model/pruefen.h"
 #include "model/saveliste.h"
 #include "model/timecode.h"
 #include "model/ui_port.h"
@@ -144,14 +145,6 @@ struct Lane {
   EVENTZEIGER after(std::size_t i) const { return i + 1 < clips.size() ? clips[i + 1] : nullptr; }
 };
 
-// Where a clip without a fade-out has to end so that the clip after it,
-// which starts inside it, is heard: that clip's start; -1 when nothing cuts
-// it. A list edit cannot overlap the next edit of its channel.
-int64_t cut_at(EVENTZEIGER c, EVENTZEIGER s) {
-  if (s == nullptr || c->FADEOUT != 0 || s->PLAYIN >= c->PLAYOUT) return -1;
-  return s->PLAYIN < c->PLAYIN ? c->PLAYIN : s->PLAYIN;
-}
-
 struct EditWriter {
   OutFile& f;
   int32_t sr;
@@ -185,20 +178,10 @@ struct EditWriter {
   void file_name(SAVEZEIGER a) const {
     if (CMX_SAVE_USE_FILENAMES && a != nullptr) line_of("* SOURCE FILE: ", a->PFAD);
   }
-  // The samples a clip loses at its end to the clip after it; the cut is
-  // told in the log.
-  int64_t overlap(EVENTZEIGER c, EVENTZEIGER s, TRACKZEIGER t) const {
-    const int64_t at = cut_at(c, s);
-    if (at < 0) return 0;
-    FEHLERSAMMELN("Save: overlap cut at " + tc(at + OFFSET) + " in " + t->NAME);
-    return c->PLAYOUT - at;
-  }
-
   void edit(int64_t n, Lane& lane, std::size_t i, SAVEZEIGER a, const std::string& ch) const {
     EVENTZEIGER c = lane.clips[i];
     const std::string num = PAD_LEFT(std::to_string(n), 3, '0');
     const std::string reel = PAD_LEFT(std::to_string(c->DATEIID), 8, ' ');
-    AUTOFADECHECK(c);
     EVENTZEIGER s = lane.after(i);
     // A fade to black lasts the whole frames of its fade-out and ends on
     // the clip's last frame line. Where the fade's start lies in an earlier
@@ -225,14 +208,13 @@ struct EditWriter {
         line_of(num, "      BL", " ", ch, " C        ", src(c->RECIN, a), " ", src(c->RECIN, a), " ",
                 tc(c->PLAYIN + OFFSET), " ", tc(c->PLAYIN + OFFSET));
       }
-      const int64_t cut = overlap(c, s, lane.t);
-      int64_t rec_out = c->PLAYIN + c->RECOUT - c->RECIN - c->FADEOUT - cut + fade_shift;
+      int64_t rec_out = c->PLAYIN + c->RECOUT - c->RECIN - c->FADEOUT + fade_shift;
       // A gap of a frame at most is closed; a clip with a fade-out ends
       // with its fade's lines, its main edit where the fade begins.
       if (CMX_SAVE_REMOVE_OVERLAPS && c->FADEOUT == 0 && s != nullptr && s->PLAYIN - c->PLAYOUT <= fl &&
           s->PLAYIN >= c->PLAYIN)
         rec_out = s->PLAYIN;
-      line_of(num, reel, " ", ch, tr, src(c->RECIN, a), " ", src(c->RECOUT - c->FADEOUT - cut + fade_shift, a), " ",
+      line_of(num, reel, " ", ch, tr, src(c->RECIN, a), " ", src(c->RECOUT - c->FADEOUT + fade_shift, a), " ",
               tc(c->PLAYIN + OFFSET), " ", tc(rec_out + OFFSET));
       audio_line(lane);
       line_of("* FROM CLIP NAME: ", FIELD_NAME(c->NAME, false));
@@ -254,14 +236,12 @@ struct EditWriter {
         line_of("* FROM CLIP NAME: ", FIELD_NAME(c->NAME, false));
         file_name(a);
       } else {
-        // Into the next clip, which ends where the clip after it cuts it;
-        // its source out is corrected so that source and record lengths
-        // agree in whole frames.
+        // Into the next clip; its source out is corrected so that source
+        // and record lengths agree in whole frames.
         SAVEZEIGER sa = files.find(s);
         const int64_t T = sa != nullptr ? clamp_time(sa->TIMESTAMP()) : 0;
-        const int64_t cut = overlap(s, lane.after(i + 1), lane.t);
-        const int64_t s_src_out = s->RECOUT - s->FADEOUT - cut;
-        const int64_t s_rec_out = s->PLAYIN + s->RECOUT - s->RECIN - s->FADEOUT - cut;
+        const int64_t s_src_out = s->RECOUT - s->FADEOUT;
+        const int64_t s_rec_out = s->PLAYIN + s->RECOUT - s->RECIN - s->FADEOUT;
         const int64_t X = ((s_src_out + T) / fl) * fl - ((s->RECIN + T) / fl) * fl;
         const int64_t Y = ((s_rec_out + OFFSET) / fl) * fl - ((s->PLAYIN + OFFSET) / fl) * fl;
         line_of(num, PAD_LEFT(std::to_string(s->DATEIID), 8, ' '), " ", ch, tr, src(s->RECIN, sa), " ",
@@ -319,6 +299,13 @@ void EDITS_SCHREIBEN_CMX(OutFile& f, int32_t sr, int32_t fr) {
   const int64_t fl = sr / fr > 0 ? sr / fr : 1;
   const SavedFilesByOrigId files;
   const EditWriter w{f, sr, fr, fl, files};
+  // The clips of a channel one at a time, those without a file in the save
+  // list aside; an edit list drops no doubled edit.
+  WrittenTrackRules rules;
+  rules.play = TrackPlay::OneAtATimeFadesMayFill;
+  rules.edit_clear = false;
+  rules.plays = [&files](EVENTZEIGER c) { return files.find(c) != nullptr; };
+  const TracksAsWritten as_written(rules);
 
   std::vector<Lane> lanes;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {

@@ -8,7 +8,7 @@
 // Globals read: SAMPLERATE, FRAMERATE, SOURCEEDLNAME, OFFSET, PROJSTART,
 // OPENTL_USETRACKEXTENSION, SAVE_AUTOMATION_DATA, ZIELDATEINAME, the track,
 // clip, save and marker lists. Written: TRKEXT, EINRUECK, TRACK_EINRUECK,
-// empty marker names, fades set by AUTOFADECHECK.
+// empty marker names, the automatic fades of the save.
 #include "formats/edl/opentl_write.h"
 
 #include <sys/stat.h>
@@ -31,7 +31,6 @@
 #include "model/konstanten.h"
 #include "model/lesen.h"
 #include "model/messages.h"
-#include "model/pruefen.h"
 #include "model/ui_port.h"
 #include "model/zeile.h"
 
@@ -126,8 +125,6 @@ void write_track_file(OutFile& f, TRACKZEIGER track, const SaveMedia& media) {
   line(f, t, "EDLS");
   line(f, t, "{");
   for (EVENTZEIGER c : WRITTEN_CLIPS(track)) {
-    if (EDIT_CLEAR_DROPS(c, EditEnds::NoEarlier)) continue;
-    AUTOFADECHECK(c);
     SAVEZEIGER a = media.find(c->DATEIID);
     // A clip whose file is not in the save list names no file.
     const std::string path = a != nullptr ? a->PFAD : "_";
@@ -281,7 +278,12 @@ bool WRITE_OPENTL(OutFile& f, const std::string& target_path, int frrt, std::vec
   line(f, 0, "TKLS");
   line(f, 0, "{");
   EINRUECK = 1;
-  if (!TRACKSCHREIBEN_TL(f, folder, target_path, made)) return false;
+  {
+    // The doubled edits "edit clear" drops left out, the automatic fades
+    // given; clips over one another are written as they lie.
+    const TracksAsWritten as_written(WrittenTrackRules{});
+    if (!TRACKSCHREIBEN_TL(f, folder, target_path, made)) return false;
+  }
   EINRUECK = 0;
   line(f, 0, "}");
   MARKERLISTSCHREIBEN_TL(f);

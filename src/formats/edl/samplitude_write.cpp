@@ -7,16 +7,16 @@
 // OFFSET, CLIPGAINOFFSET, AUTOMATIONGAINOFFSET, SAVE_AUTOMATION_DATA,
 // SAVE_AS_VERSION15, EXPORT_ONLY_USED_FILES, EDIT_CLEAR, EXPORT_LOAD_MARKER,
 // EXPORT_IMPORT_MARKER, TRACKANZAHL, ANF_SAVE_ZEIGER, ANF_MARK_ZEIGER.
-// Globals written: EDL_VERSION, EINRUECK. In the session: the clip repairs
-// (a clip that overlaps its successor ends where it starts; a crossfade is
-// made as long as its fade where the two fades meet), an empty gain
-// becomes "0.00", an empty mute or lock "0", an empty marker name "Empty
-// Marker"; AUTOFADECHECK may add fades.
+// Globals written: EDL_VERSION, EINRUECK. In the session: what the save's
+// clip rules make of the clips (frame::TracksAsWritten: a clip that the
+// next one starts inside ends where it starts or shares a crossfade with
+// it, never past its own end; clips whose fades lie apart are written as
+// they lie), an empty gain becomes "0.00", an empty mute or lock "0", an
+// empty marker name "Empty Marker"; the automatic fades.
 //
 // Each track's clips are written in start order (equal starts keep their
-// list order) and every repair looks at the successor in that order, so a
-// list left out of order by its reader still gives rows in time order and
-// no clip shorter than zero; the model's list order is not changed.
+// list order), so a list left out of order by its reader still gives rows
+// in time order; the model's list order is given back after the save.
 //
 // Version 1.7 names each source's kind. A file that audio and video clips
 // share gets an entry per kind, so that each clip reads back as what it is.
@@ -38,7 +38,6 @@
 #include "model/numbers.h"
 #include "model/konstanten.h"
 #include "model/lesen.h"
-#include "model/pruefen.h"
 #include "model/ui_port.h"
 #include "model/zeile.h"
 
@@ -110,10 +109,15 @@ constexpr const char* kRule =
 }  // namespace
 
 void SCHREIBE_EVENTS_SAMP(OutFile& f, TRACKZEIGER first, const std::unordered_map<int64_t, int64_t>& video) {
+  // The clips as the rows give them: in time order, the doubled edits
+  // "edit clear" drops left out, overlaps cut back where one clip meets the
+  // next at a hard cut or in a crossfade (clips whose fades lie apart sound
+  // over one another as they lie), the automatic fades given.
+  WrittenTrackRules rules;
+  rules.play = TrackPlay::OneAtATimeFadesApartLayered;
+  rules.first = first;
+  const TracksAsWritten as_written(rules);
   int32_t n = 0;
-  std::vector<EVENTZEIGER> clips;
-  std::vector<bool> dropped;
-  std::vector<std::pair<EVENTZEIGER, EVENTZEIGER>> rows;  // a written clip, the clip after it in time
   std::string row;
   for (TRACKZEIGER t : WRITTEN_TRACKS(first)) {
     ++n;
@@ -125,39 +129,7 @@ void SCHREIBE_EVENTS_SAMP(OutFile& f, TRACKZEIGER first, const std::unordered_ma
     line(f, kTitles);
     line(f, kRule);
 
-    clips = CLIPS_IN_TIME_ORDER(t);
-    dropped.assign(clips.size(), false);
-    for (size_t i = 0; i + 1 < clips.size(); ++i)
-      // The same edit once more and no shorter: that one is written in its
-      // own row.
-      dropped[i] = !SKIPS_CLIP(clips[i]) && EDIT_CLEAR_DROPS(clips[i], clips[i + 1], EditEnds::NoEarlier);
-    // A written clip's next is the clip after it that is not dropped.
-    rows.clear();
-    EVENTZEIGER after = nullptr;
-    for (size_t i = clips.size(); i-- > 0;) {
-      if (dropped[i]) continue;
-      if (!SKIPS_CLIP(clips[i])) rows.emplace_back(clips[i], after);
-      after = clips[i];
-    }
-    std::reverse(rows.begin(), rows.end());
-    // The automatic fades first, on every clip of the track: the repairs
-    // of overlaps and crossfades below see the clips as they are written,
-    // so a list saved again is written as it was.
-    for (const auto& [c, next] : rows) AUTOFADECHECK(c);
-    for (const auto& [c, next] : rows) {
-      if (next != nullptr && next->PLAYIN < c->PLAYOUT && next->FADEIN == 0) {
-        c->RECOUT -= c->PLAYOUT - next->PLAYIN;
-        c->PLAYOUT = next->PLAYIN;
-      }
-      // A crossfade whose overlap differs from its fades is made as long
-      // as them, unless the two fades do not meet: an outgoing fade that
-      // starts only once the incoming one has ended plays over the next
-      // clip as it stands, and the row keeps it.
-      if (next != nullptr && next->FADEIN == c->FADEOUT && c->PLAYOUT - c->FADEOUT != next->PLAYIN &&
-          next->PLAYIN < c->PLAYOUT && c->PLAYOUT - c->FADEOUT < next->PLAYIN + next->FADEIN) {
-        c->PLAYOUT = next->PLAYIN + c->FADEOUT;
-        c->RECOUT = c->PLAYOUT - c->PLAYIN + c->RECIN;
-      }
+    for (EVENTZEIGER c : WRITTEN_CLIPS(t)) {
       if (c->GAIN.empty()) c->GAIN = "0.00";
       if (c->MUTE.empty()) c->MUTE = "0";
       if (c->LOCK.empty()) c->LOCK = "0";

@@ -67,50 +67,15 @@ LeftOutCounts LEFT_OUT_COUNTS() {
   return n;
 }
 
-bool EDIT_CLEAR_DROPS(EVENTZEIGER c, EditEnds ends) { return c != nullptr && EDIT_CLEAR_DROPS(c, c->NEXT, ends); }
+bool EDIT_CLEAR_DROPS(EVENTZEIGER c) { return c != nullptr && EDIT_CLEAR_DROPS(c, c->NEXT); }
 
-bool EDIT_CLEAR_DROPS(EVENTZEIGER c, EVENTZEIGER n, EditEnds ends) {
+bool EDIT_CLEAR_DROPS(EVENTZEIGER c, EVENTZEIGER n) {
   if (!EDIT_CLEAR || c == nullptr || n == nullptr || c->TYP == "REGION") return false;
   if (c->DATEIID != n->DATEIID || c->PLAYIN != n->PLAYIN || c->RECIN != n->RECIN) return false;
-  if (ends == EditEnds::SamePlayout ? c->PLAYOUT != n->PLAYOUT : n->PLAYOUT < c->PLAYOUT) return false;
+  if (n->PLAYOUT < c->PLAYOUT) return false;
   FEHLERSAMMELN("Saving: Edit cleared: " + std::to_string(c->DATEIID) + " " + c->PFAD + " " +
                 WANDEL_SAMPLESTOTC(false, c->PLAYIN + OFFSET, SAMPLERATE));
   return true;
-}
-
-EditClearedLeftOut::EditClearedLeftOut() {
-  for (TRACKZEIGER t : WRITTEN_TRACKS()) {
-    EVENTZEIGER next = nullptr;
-    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = next) {
-      next = c->NEXT;
-      if (SKIPS_CLIP(c) || !EDIT_CLEAR_DROPS(c, EditEnds::NoEarlier)) continue;
-      // c has a next clip: it is never the tail.
-      taken_.push_back({t, c, c->PREV, next});
-      if (c->PREV != nullptr) {
-        c->PREV->NEXT = next;
-      } else {
-        next->LAST = c->LAST;
-        t->CLIPLISTE = next;
-      }
-      next->PREV = c->PREV;
-    }
-  }
-}
-
-EditClearedLeftOut::~EditClearedLeftOut() {
-  for (auto it = taken_.rbegin(); it != taken_.rend(); ++it) {
-    EVENTZEIGER c = it->clip;
-    c->PREV = it->prev;
-    c->NEXT = it->next;
-    if (it->prev != nullptr) {
-      it->prev->NEXT = c;
-    } else {
-      c->LAST = it->next->LAST;
-      it->next->LAST = it->next;
-      it->track->CLIPLISTE = c;
-    }
-    it->next->PREV = c;
-  }
 }
 
 namespace {
@@ -123,7 +88,9 @@ struct StartAndPlace {
   uint32_t place;
 };
 
-std::vector<StartAndPlace> starts_in_time_order(const std::vector<EVENTZEIGER>& clips) {
+}  // namespace
+
+std::vector<uint32_t> TIME_ORDER(const std::vector<EVENTZEIGER>& clips) {
   std::vector<StartAndPlace> keys;
   keys.reserve(clips.size());
   for (std::size_t i = 0; i < clips.size(); ++i) keys.push_back({clips[i]->PLAYIN, static_cast<uint32_t>(i)});
@@ -131,17 +98,18 @@ std::vector<StartAndPlace> starts_in_time_order(const std::vector<EVENTZEIGER>& 
   // it is only checked.
   const auto by_start = [](const StartAndPlace& a, const StartAndPlace& b) { return a.start < b.start; };
   if (!std::is_sorted(keys.begin(), keys.end(), by_start)) std::stable_sort(keys.begin(), keys.end(), by_start);
-  return keys;
+  std::vector<uint32_t> places;
+  places.reserve(keys.size());
+  for (const StartAndPlace& k : keys) places.push_back(k.place);
+  return places;
 }
-
-}  // namespace
 
 std::vector<EVENTZEIGER> CLIPS_IN_TIME_ORDER(TRACKZEIGER t) {
   std::vector<EVENTZEIGER> clips;
   for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) clips.push_back(c);
   std::vector<EVENTZEIGER> sorted;
   sorted.reserve(clips.size());
-  for (const StartAndPlace& k : starts_in_time_order(clips)) sorted.push_back(clips[k.place]);
+  for (const uint32_t place : TIME_ORDER(clips)) sorted.push_back(clips[place]);
   return sorted;
 }
 
@@ -158,17 +126,17 @@ ClipsInTimeOrder::ClipsInTimeOrder() {
       k.clips.emplace_back(c, c->LAST);
       clips.push_back(c);
     }
-    const std::vector<StartAndPlace> keys = starts_in_time_order(clips);
+    const std::vector<uint32_t> places = TIME_ORDER(clips);
     EVENTZEIGER before = nullptr;
-    for (const StartAndPlace& key : keys) {
-      EVENTZEIGER c = clips[key.place];
+    for (const uint32_t place : places) {
+      EVENTZEIGER c = clips[place];
       c->PREV = before;
       c->LAST = c;
       if (before != nullptr) before->NEXT = c;
       before = c;
     }
     before->NEXT = nullptr;
-    EVENTZEIGER head = clips[keys.front().place];
+    EVENTZEIGER head = clips[places.front()];
     head->LAST = before;
     t->CLIPLISTE = head;
     kept_.push_back(std::move(k));
@@ -185,27 +153,6 @@ ClipsInTimeOrder::~ClipsInTimeOrder() {
     }
     k.track->CLIPLISTE = k.clips.front().first;
   }
-}
-
-void TELL_CLIP_KEPT_LENGTH(EVENTZEIGER c, EVENTZEIGER next, std::string_view rule) {
-  std::string text = "Saving: " + std::string(rule) + " would leave the clip " + c->NAME + " at " +
-                     WANDEL_SAMPLESTOTC(false, c->PLAYIN + OFFSET, SAMPLERATE) + " no length";
-  if (next != nullptr)
-    text += " (the clip " + next->NAME + " starts at " + WANDEL_SAMPLESTOTC(false, next->PLAYIN + OFFSET, SAMPLERATE) +
-            ")";
-  FEHLERSAMMELN(text + ": the clip keeps its length");
-}
-
-bool APPLY_CROSSFADE(model::EVENTZEIGER c, model::EVENTZEIGER n, const CrossfadeCut& cut, bool tell) {
-  if (cut.playout <= c->PLAYIN && c->PLAYOUT > c->PLAYIN) {
-    if (tell) TELL_CLIP_KEPT_LENGTH(c, n, "the crossfade");
-    return false;
-  }
-  c->PLAYOUT = cut.playout;
-  c->RECOUT = cut.recout;
-  c->FADEOUT = cut.fade_out;
-  n->FADEIN = cut.next_fade_in;
-  return true;
 }
 
 SaveMedia::SaveMedia() {

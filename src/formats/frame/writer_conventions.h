@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -116,42 +117,107 @@ struct LeftOutCounts {
 };
 LeftOutCounts LEFT_OUT_COUNTS();
 
-// How a writer tells that two doubled edits end alike.
-enum class EditEnds {
-  SamePlayout,  // AES31: the same PLAYOUT
-  NoEarlier,    // the others: the later clip ends with it or later
-};
-
 // With EDIT_CLEAR: c is dropped in favour of next, the clip after it on the
 // same track (its list's NEXT in the first form), when both have the same
-// file, start and source start and their ends meet the writer's test. A
-// region clip (a marker or scene the save made a clip of) is no edit and
-// stays. Each drop is told in the log as "Saving: Edit cleared: " with the
-// file id, the path and the timecode of the start; a writer asks once per
-// clip it writes.
-bool EDIT_CLEAR_DROPS(model::EVENTZEIGER c, EditEnds ends);
-bool EDIT_CLEAR_DROPS(model::EVENTZEIGER c, model::EVENTZEIGER next, EditEnds ends);
+// file, start and source start and next ends with c or later. A region
+// clip (a marker or scene the save made a clip of) is no edit and stays.
+// Each drop is told in the log as "Saving: Edit cleared: " with the file
+// id, the path and the timecode of the start. Every writer that drops
+// doubled edits drops them by this test, through TracksAsWritten, once.
+bool EDIT_CLEAR_DROPS(model::EVENTZEIGER c);
+bool EDIT_CLEAR_DROPS(model::EVENTZEIGER c, model::EVENTZEIGER next);
 
-// For the writers that walk a track's clips more than once (the Pro Tools
-// sessions: clip list, fades, playlists): the clips EDIT_CLEAR drops
-// (EditEnds::NoEarlier) leave the written tracks' lists for as long as the
-// object lives, each told once, so that every walk sees the same
-// neighbours; the lists are given back as they were afterwards.
-class EditClearedLeftOut {
+// ---- the clips of a track as a format plays them ---------------------------------
+
+// How a format plays the clips of one track.
+enum class TrackPlay {
+  // Clips sound over one another as they lie (AES31, OpenTL, Nuendo XML):
+  // overlaps are written as they are.
+  Layered,
+  // One clip at a time, two only in a crossfade (the Pro Tools sessions):
+  // overlaps are resolved by ONE_CLIP_AT_A_TIME, a clip's fades together
+  // shorter than the clip.
+  OneAtATime,
+  // As OneAtATime, but a clip's fades may fill it (CMX: a dissolve in and
+  // a dissolve out may meet; the list's frames keep such a clip so).
+  OneAtATimeFadesMayFill,
+  // As OneAtATime, except that a clip whose fade-out begins only after
+  // the fade-in of the clip after it has ended sounds over that clip as it
+  // lies (the Samplitude EDL: such objects play over one another).
+  OneAtATimeFadesApartLayered,
+};
+
+// The one rule for the formats that play one clip at a time, over the
+// clips of one track in time order (starts ascending, equal starts in list
+// order); a later clip plays over an earlier one. Every clip is cut back,
+// never widened and never moved against its source (position minus
+// source offset stays):
+// - a clip that a later one starts inside ends where that one starts, or,
+//   where either fades there, within the longer of the earlier clip's
+//   fade-out and the later clip's fade-in: the two then share one
+//   crossfade as long as their overlap (the earlier clip's fade-out equals
+//   the later clip's fade-in);
+// - a clip that a later one starts with plays from where the clips laid
+//   over its start end, without its fade-in, or is left out when they
+//   cover it whole;
+// - a clip's fades together stay shorter than the clip (OneAtATime) or
+//   within it (OneAtATimeFadesMayFill), the fade-in giving way; so
+//   crossfades never overlap, however deep the clips were stacked;
+// - a clip of no length stays where no clip plays over it, else it is
+//   left out.
+// Its own output it leaves as it is. Each cut ("Save: overlap cut at ")
+// and each clip left out or moved to the end of the clips over it is told
+// in the log. Returns the clips kept, in time order.
+std::vector<model::EVENTZEIGER> ONE_CLIP_AT_A_TIME(const std::vector<model::EVENTZEIGER>& clips, TrackPlay play,
+                                                   const std::string& track);
+
+// What a writer takes from each written track (WRITES_TRACK, from first
+// on), in this order: the clips it does not write (SKIPS_CLIP) or does not
+// place (plays false) aside; the doubled edits "edit clear" drops (with
+// edit_clear); the overlap rule of play over the clips ruled takes (the
+// others placed stay as they lie); the automatic fades (AUTOFADE_BETWEEN
+// with the clip's neighbours among the clips kept, for the clips autofades
+// takes).
+struct WrittenTrackRules {
+  TrackPlay play = TrackPlay::Layered;
+  bool edit_clear = true;
+  std::function<bool(model::EVENTZEIGER)> plays;      // empty: every written clip
+  std::function<bool(model::EVENTZEIGER)> ruled;      // empty: every clip placed
+  std::function<bool(model::EVENTZEIGER)> autofades;  // empty: every clip kept
+  model::TRACKZEIGER first = nullptr;                 // nullptr: ANFANGTRACKZEIGER
+};
+
+// The written tracks as TrackPlay plays them for as long as the object
+// lives: each track's list holds its clips without the doubled edits
+// "edit clear" drops; one at a time, only the clips the format places,
+// without those the overlap rule leaves out, in time order (a clip's NEXT
+// and PREV are its neighbours as written). Afterwards the lists are given
+// back as they were; the cuts, fades and automatic fades stay in the
+// clips.
+class TracksAsWritten {
  public:
-  EditClearedLeftOut();
-  ~EditClearedLeftOut();
-  EditClearedLeftOut(const EditClearedLeftOut&) = delete;
-  EditClearedLeftOut& operator=(const EditClearedLeftOut&) = delete;
+  explicit TracksAsWritten(const WrittenTrackRules& rules);
+  ~TracksAsWritten();
+  TracksAsWritten(const TracksAsWritten&) = delete;
+  TracksAsWritten& operator=(const TracksAsWritten&) = delete;
 
  private:
+  // A clip taken out of its list, with its neighbours then.
   struct Taken {
     model::TRACKZEIGER track;
     model::EVENTZEIGER clip;
     model::EVENTZEIGER prev;
     model::EVENTZEIGER next;
+    bool was_first;
+  };
+  // A list relinked whole, with every clip's LAST as it was.
+  struct Kept {
+    model::TRACKZEIGER track;
+    std::vector<std::pair<model::EVENTZEIGER, model::EVENTZEIGER>> clips;
   };
   std::vector<Taken> taken_;
+  std::vector<std::pair<model::EVENTZEIGER, model::EVENTZEIGER>> tails_;  // a list's first clip, its LAST
+  std::vector<Kept> kept_;
 };
 
 // Every track's clips in order of start for as long as a writer runs, and
@@ -180,23 +246,11 @@ class ClipsInTimeOrder {
 // ClipsInTimeOrder gives), without touching the list.
 std::vector<model::EVENTZEIGER> CLIPS_IN_TIME_ORDER(model::TRACKZEIGER t);
 
-// The log line of a save that leaves a clip its length where a rule of the
-// format (named in rule) would have cut it to nothing or less.
-void TELL_CLIP_KEPT_LENGTH(model::EVENTZEIGER c, model::EVENTZEIGER next, std::string_view rule);
-
-// A crossfade worked out on copies of two overlapping clips: the earlier
-// clip's new out, source out and fade-out, and the later clip's fade-in.
-struct CrossfadeCut {
-  int64_t playout;
-  int64_t recout;
-  int32_t fade_out;
-  int32_t next_fade_in;
-};
-
-// Gives the clips the crossfade unless it would leave the earlier clip no
-// length it had: then both stay as they are and, with tell, the log says
-// why. True when the crossfade was given.
-bool APPLY_CROSSFADE(model::EVENTZEIGER c, model::EVENTZEIGER n, const CrossfadeCut& cut, bool tell);
+// The places of clips (given in a list's order) in time order, ties in
+// list order. Sorted on the starts alone, without reading a clip record
+// again (a long track's clips lie far apart); a list in order already is
+// only checked.
+std::vector<uint32_t> TIME_ORDER(const std::vector<model::EVENTZEIGER>& clips);
 
 // The save-list record of a clip's DATEIID, found without a walk per clip.
 // Build it after the save list is complete (the writers run then).

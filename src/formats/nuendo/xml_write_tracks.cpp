@@ -6,9 +6,10 @@
 // PROJECTLENGTH, CLIPGAINOFFSET, AUTOMATIONGAINOFFSET and the options
 // EXPORT_ONLY_USED_FILES, EDIT_CLEAR, SAVE_AUTOMATION_DATA. Globals written:
 // XML_ID_COUNTER, EINRUECK, AUTOMATION_PARAMETER, AUTOMATION_PARAMETER_2,
-// XML_VOLUMEMAX; AUTOFADECHECK may add fades to the written clips. Envelope
-// points that share a position are written one sample apart without
-// moving them in the session, so every save of it gives the same bytes.
+// XML_VOLUMEMAX; the save's automatic fades may add fades to the written
+// clips. Envelope points that share a position are written one sample
+// apart without moving them in the session, so every save of it gives the
+// same bytes.
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -17,7 +18,6 @@
 #include "formats/nuendo/xml_lines.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
-#include "model/pruefen.h"
 #include "model/type_deklaration.h"
 #include "model/ui_port.h"
 
@@ -358,8 +358,6 @@ void write_track(XmlLines& w, trackliste& t, const frame::SaveMedia& media,
   w.domain();
   w.list("Events", "obj");
   for (EVENTZEIGER c : frame::WRITTEN_CLIPS(&t)) {
-    if (frame::EDIT_CLEAR_DROPS(c, frame::EditEnds::NoEarlier)) continue;
-    AUTOFADECHECK(c);
     write_event(w, t, *c, media, pictures, clip_no);
   }
   w.end_list();
@@ -381,6 +379,9 @@ void write_track(XmlLines& w, trackliste& t, const frame::SaveMedia& media,
 
 void SCHREIBESTEINBERGXMLTRACKS(XmlLines& w, const std::unordered_map<int64_t, int64_t>& pictures) {
   const frame::SaveMedia media;
+  // The doubled edits "edit clear" drops left out, the automatic fades
+  // given; events over one another are written as they lie.
+  const frame::TracksAsWritten as_written(frame::WrittenTrackRules{});
   int32_t track_no = 0;
   int64_t clip_no = 0;
   ChannelTracks channel_tracks;

@@ -19,7 +19,6 @@
 #include "model/messages.h"
 #include "model/numbers.h"
 #include "model/path_parts.h"
-#include "model/pruefen.h"
 #include "model/timecode.h"
 #include "model/ui_port.h"
 #include "model/zeile.h"
@@ -119,35 +118,6 @@ bool overlaps(EVENTZEIGER c, EVENTZEIGER n) { return n != nullptr && n->PLAYIN <
 
 int32_t fit_i32(int64_t v) {
   return static_cast<int32_t>(std::clamp<int64_t>(v, 0, std::numeric_limits<int32_t>::max()));
-}
-
-// Overlapping clips become a crossfade: the earlier clip ends where the
-// later one's fade-in ends, its fade-out covers the overlap, and the later
-// fade-in equals it. Where the later clip's fades fill it, the crossfade
-// is shortened, never below zero. The rule runs on copies first: where it
-// would leave the earlier clip no length (the later one starts with it),
-// both clips stay as they are and, with tell, the log says why.
-void normalise(EVENTZEIGER c, EVENTZEIGER n, bool tell) {
-  if (!overlaps(c, n)) return;
-  int64_t playout = c->PLAYOUT, recout = c->RECOUT;
-  int32_t fade_out = c->FADEOUT, next_fade_in = n->FADEIN;
-  if (!(next_fade_in == fade_out && playout - fade_out == n->PLAYIN)) {
-    if (n->PLAYIN + next_fade_in < playout) {
-      playout = n->PLAYIN + next_fade_in;
-      recout = c->RECIN + playout - c->PLAYIN;
-    }
-    fade_out = fit_i32(playout - n->PLAYIN);
-    next_fade_in = fade_out;
-  }
-  const int64_t d = int64_t{next_fade_in} + n->FADEOUT - (n->PLAYOUT - n->PLAYIN);
-  if (d >= 0) {
-    const int64_t by = std::min<int64_t>({d == 0 ? 1 : d, fade_out, std::max<int64_t>(playout - c->PLAYIN, 0)});
-    fade_out -= static_cast<int32_t>(by);
-    playout -= by;
-    recout -= by;
-    next_fade_in = fade_out;
-  }
-  frame::APPLY_CROSSFADE(c, n, {playout, recout, fade_out, next_fade_in}, tell);
 }
 
 // The fade-in clamps of the fade pass: within the clip beside its
@@ -481,12 +451,7 @@ bool Pt5Session::regions() {
   w_.u16(0);
   int64_t regions = 0;
   for (const Track& tr : tracks_) {
-    // The automatic fades first, on the whole track: a crossfade is made
-    // of the clips as they are written, once.
-    const std::vector<EVENTZEIGER> clips = exported_clips(tr.t);
-    for (EVENTZEIGER c : clips) AUTOFADECHECK(c);
-    for (EVENTZEIGER c : clips) {
-      normalise(c, c->NEXT, true);
+    for (EVENTZEIGER c : exported_clips(tr.t)) {
       if (++regions > kMaxCount) return too_many("regions", regions);
       PT5_REGION_RECORD(w_, static_cast<uint16_t>(c->DATEIID - 1), clean_name(c->NAME), pos32(c->RECIN),
                         pos32(c->RECOUT));
@@ -518,7 +483,6 @@ bool Pt5Session::fades() {
         }
       }
       f = overlaps(c, n);
-      normalise(c, n, false);
       if (c->FADEOUT > 0) {
         clamp_fade_out(c);
         if (++fades > kMaxCount) return too_many("fades", fades);
@@ -714,8 +678,15 @@ bool Pt5Session::finish(std::string& image) {
 bool PT5_SCHREIBEN(std::string& image) {
   const std::vector<Track> tracks = written_tracks();
   if (static_cast<int64_t>(tracks.size()) > kMaxTracks) return too_many("tracks", static_cast<int64_t>(tracks.size()));
-  // A clip that "edit clear" drops is neither a region nor played.
-  const frame::EditClearedLeftOut edit_cleared;
+  // The clips as the play lists play them, one at a time: a clip that
+  // "edit clear" drops, or that the clips laid over it hide, is neither a
+  // region nor played; overlaps are cut back to crossfades (the earlier
+  // clip's fade-out the later one's fade-in and their overlap), and the
+  // automatic fades given.
+  frame::WrittenTrackRules rules;
+  rules.play = frame::TrackPlay::OneAtATime;
+  rules.plays = [](EVENTZEIGER c) { return c->DATEIID > 0; };
+  const frame::TracksAsWritten as_written(rules);
   // A session without a written track still writes one of everything per
   // track: the command gives it a new track first.
   Pt5Session s(tracks);

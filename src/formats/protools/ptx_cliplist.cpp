@@ -1,15 +1,16 @@
 // The PTX clip lists, both directions: audio clips 0x262a (and the older
 // 0x100b, read alike), regions 0x262c with their region source 0x2523,
 // video clips 0x262e, and the empty chunks 0x2632 and 0x2504 the writer
-// puts between them; with the crossfade normalisation the writers apply
-// before they write clip lengths.
+// puts between them; and how a PTX session plays its written tracks (one
+// clip at a time, PTX_TRACK_RULES).
 //
 // Globals: ANFANGCLIPPT5ZEIGER, ANFANGPTXREGIONZEIGER,
 // ANFANGCLIPPTXVIDEOZEIGER (filled by the reader; the region list is
 // rebuilt by the writer), SAMPLERATE and FRAMERATE (video entries), the
-// clips of the written tracks (ORIGDATEIID and the normalised fades set by
-// the writer), EXPORT_ONLY_USED_FILES, AUTOFADE (the automatic fades of
-// the listed clips, given before the crossfades are measured).
+// clips of the written tracks (ORIGDATEIID set by the writer),
+// EXPORT_ONLY_USED_FILES. The writer takes the crossfades as the overlap
+// rule of the save made them: a clip's entry ends in the middle of its
+// crossfade out, the next one starts there.
 #include <algorithm>
 #include <limits>
 #include <string>
@@ -23,7 +24,6 @@
 #include "model/listen.h"
 #include "model/messages.h"
 #include "model/numbers.h"
-#include "model/pruefen.h"
 #include "model/timecode.h"
 #include "model/ui_port.h"
 #include "model/zeile.h"
@@ -181,35 +181,21 @@ void READ_CLIP_LIST(PtxLoad& l, ByteCursor& c, uint16_t type) {
 
 // ---- writing ---------------------------------------------------------------------------
 
-void NORMALISE_CROSSFADE(EVENTZEIGER c, EVENTZEIGER n, bool only_earlier, bool tell) {
-  auto fade32 = [](int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, 0, std::numeric_limits<int32_t>::max()));
-  };
-  // The rule runs on copies first: a clip that would end at or before its
-  // start (a next clip that starts with it, or a list out of time order)
-  // keeps its length and both clips stay as they are.
-  int64_t playout = c->PLAYOUT, recout = c->RECOUT;
-  int32_t fade_out = c->FADEOUT, next_fade_in = n->FADEIN;
-  if (next_fade_in != fade_out || playout - fade_out != n->PLAYIN) {
-    const int64_t meet = n->PLAYIN + next_fade_in;
-    if (only_earlier ? meet < playout : meet != playout) {
-      playout = meet;
-      recout = playout + c->RECIN - c->PLAYIN;
-    }
-    fade_out = fade32(playout - n->PLAYIN);
-    next_fade_in = fade_out;
-  }
-  int64_t d = int64_t{next_fade_in} + n->FADEOUT - (n->PLAYOUT - n->PLAYIN);
-  if (d == 0) d = 1;
-  if (d > 0) {
-    // Never more than the fade-out itself.
-    d = std::min<int64_t>(d, fade_out);
-    fade_out -= static_cast<int32_t>(d);
-    playout -= d;
-    recout -= d;
-    next_fade_in = fade_out;
-  }
-  frame::APPLY_CROSSFADE(c, n, {playout, recout, fade_out, next_fade_in}, tell);
+bool LISTED_SOUND(EVENTZEIGER c, const frame::SaveMedia& media) {
+  if (c->TYP == "REGION" || c->TYP == "VIDEO" || c->DATEIID == 0) return false;
+  const SAVEZEIGER file = media.find(c->DATEIID);
+  return file == nullptr || (file->TYP != "VIDEO" && file->TYP != "REGION");
+}
+
+frame::WrittenTrackRules PTX_TRACK_RULES(const frame::SaveMedia& media) {
+  frame::WrittenTrackRules r;
+  r.play = frame::TrackPlay::OneAtATime;
+  r.plays = [&media](EVENTZEIGER c) { return c->TYP == "REGION" || LISTED_SOUND(c, media); };
+  // The region clips of the markers and scenes stay as they lie: each
+  // comes back as its marker.
+  r.ruled = [](EVENTZEIGER c) { return c->TYP != "REGION" || c->DATEIID > 0; };
+  r.autofades = [&media](EVENTZEIGER c) { return LISTED_SOUND(c, media); };
+  return r;
 }
 
 bool CROSSFADES_NEXT(EVENTZEIGER c) {
@@ -335,14 +321,6 @@ void audio_entry(PtxImage& o, EVENTZEIGER c, uint32_t file, const std::string& n
   o.end_chunk(e);
 }
 
-// A sound clip the audio clip list holds: one with a record of the save
-// list that is a sound file.
-bool listed_sound(EVENTZEIGER c, const frame::SaveMedia& media) {
-  if (c->TYP == "REGION" || c->TYP == "VIDEO" || c->DATEIID == 0) return false;
-  const SAVEZEIGER file = media.find(c->DATEIID);
-  return file == nullptr || (file->TYP != "VIDEO" && file->TYP != "REGION");
-}
-
 void write_region_list(PtxSave& s) {
   PtxImage& o = s.img;
   STATUS("write region list...");
@@ -393,19 +371,11 @@ void write_audio_clip_list(PtxSave& s) {
   s.clip_entries.clear();
   s.clip_list_written = true;
   const frame::SaveMedia media;
-  // The automatic fades first, on every clip the list holds in the order
-  // of its track: a crossfade is measured on the clips as they are
-  // written, so a cut that the fades turn into one gives its incoming
-  // clip the same source start as its place on the playlist.
-  each_track(s, [&](TRACKZEIGER t, const TrackGroup&) {
-    for (EVENTZEIGER c : frame::WRITTEN_CLIPS(t))
-      if (listed_sound(c, media)) AUTOFADECHECK(c);
-  });
   each_track(s, [&](TRACKZEIGER t, const TrackGroup& g) {
     int64_t carry = 0;
     for (EVENTZEIGER c : frame::WRITTEN_CLIPS(t)) {
       if (c->TYP == "REGION" || c->TYP == "VIDEO") continue;
-      if (!listed_sound(c, media)) {
+      if (!LISTED_SOUND(c, media)) {
         // No save record (SORTONLYUSEDFILES has told it already), or a
         // record that is no sound file (the audio file list has it not).
         carry = 0;
@@ -418,7 +388,6 @@ void write_audio_clip_list(PtxSave& s) {
       const uint32_t file_number =
           number != s.audio_numbers.end() ? number->second : static_cast<uint32_t>(c->DATEIID - 1);
       const bool overlap = CROSSFADES_NEXT(c);
-      if (overlap) NORMALISE_CROSSFADE(c, c->NEXT, false, true);
       c->ORIGDATEIID = counter;
       const int64_t in = carry;
       // The clip is as long on the timeline as it plays (a source range of

@@ -3,8 +3,10 @@
 // cut, and the bytes the curve is decided from.
 //
 // Globals: ANFANGFADEPT5ZEIGER (filled by the reader); the clips of the
-// written tracks (FADEINID, FADEOUTID and the normalised fades set by the
-// writer).
+// written tracks (FADEINID and FADEOUTID set by the writer, a fade-out cut
+// to fit beside the fade-in). The crossfades are as the overlap rule of
+// the save made them (frame::TracksAsWritten): the earlier clip's fade-out
+// is the later one's fade-in and their overlap.
 #include <algorithm>
 #include <limits>
 #include <string>
@@ -239,8 +241,6 @@ void WRITE_FADES(PtxSave& s) {
         EVENTZEIGER n = c->NEXT;
         const bool overlap = CROSSFADES_NEXT(c);
         if (overlap) {
-          // The clip list has told about an audio clip already.
-          NORMALISE_CROSSFADE(c, n, true, s.clip_entries.find(c) == s.clip_entries.end());
           c->set_extra().FADEOUTID = counter++;
           crossfade(o, c, n);
         } else if (c->FADEOUT > 0) {

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "formats/frame/writer_conventions.h"
 #include "formats/protools/ptx_container.h"
 #include "formats/protools/ptx_tracks.h"
 #include "model/byte_cursor.h"
@@ -220,13 +221,16 @@ void WRITE_GROUPS(PtxSave& s);          // 0x202b
 void WRITE_MARKERS(PtxSave& s);         // 0x271a, 0x2030
 void WRITE_REGION_GROUPS(PtxSave& s);   // 0x2428, RAWDATA_2E24, 0x2424, 0x2426
 
-// The crossfade of clip c into the next clip n that overlaps it: the fade
-// lengths made to meet at the cut and to fit n (changes stay in the
-// model). The fade list moves c's end only when n's fade-in ends before it
-// (only_earlier); the clip list whenever it ends elsewhere. Where the rule
-// would leave c no length (n starts with it), nothing changes and, with
-// tell, the log says why.
-void NORMALISE_CROSSFADE(model::EVENTZEIGER c, model::EVENTZEIGER n, bool only_earlier, bool tell = true);
+// How a PTX session plays its written tracks (frame::TracksAsWritten): one
+// clip at a time; the clips placed are the regions and the sound clips the
+// audio clip list holds (LISTED_SOUND), the overlap rule takes all but the
+// region clips of markers and scenes (no media), and the sound clips take
+// the automatic fades. media must outlive the object made of the rules.
+frame::WrittenTrackRules PTX_TRACK_RULES(const frame::SaveMedia& media);
+
+// A sound clip the audio clip list holds: one with a record of the save
+// list that is a sound file (or none: SORTONLYUSEDFILES has told it).
+bool LISTED_SOUND(model::EVENTZEIGER c, const frame::SaveMedia& media);
 
 // Whether clip c and the clip after it on its track are written as a
 // crossfade: the next clip starts within c, after c's start. Clips that

@@ -150,8 +150,11 @@ bool write_file(PtxSave& s, std::string& reason) {
 
 PtxWriteResult SAVE_PTX() {
   const LoadedIdsKept loaded_ids;
-  // A clip that "edit clear" drops is neither listed nor placed.
-  const frame::EditClearedLeftOut edit_cleared;
+  // The clips as the playlists place them: a clip that "edit clear" drops,
+  // or that the clips laid over it hide, is neither listed nor placed;
+  // overlaps are cut back to crossfades, and the automatic fades given.
+  const frame::SaveMedia media;
+  const frame::TracksAsWritten as_written(PTX_TRACK_RULES(media));
   PtxSave s;
   s.img.reserve(image_estimate());
   PtxWriteResult r;
@@ -161,7 +164,8 @@ PtxWriteResult SAVE_PTX() {
 
 bool SAVE_PTX(SaveTarget& target, std::string& reason) {
   const LoadedIdsKept loaded_ids;
-  const frame::EditClearedLeftOut edit_cleared;
+  const frame::SaveMedia media;
+  const frame::TracksAsWritten as_written(PTX_TRACK_RULES(media));
   PtxSave s;
   TargetSink sink(target);
   s.img.stream_to(sink);

@@ -134,13 +134,15 @@ TEST_F(SampWrite, GoldenRowsOfTheRepairs) {
          BuildClip(t, kA, 0, 2000, 0, "long");
        },
        {row("1", "1", "0", "2000", "0", "2000", "0.00", 0, 0) + " \"long\""}},
-      {"duplicate, kept", false,
+      // Without EDIT_CLEAR the shorter one lies under the longer one, which
+      // starts with it: it is left out (and told), never written as a row
+      // of no length.
+      {"duplicate, without edit clear", false,
        [this](TRACKZEIGER t) {
          BuildClip(t, kA, 0, 1000, 0, "short");
          BuildClip(t, kA, 0, 2000, 0, "long");
        },
-       {row("1", "1", "0", "0", "0", "0", "0.00", 0, 0) + " \"short\"",
-        row("1", "1", "0", "2000", "0", "2000", "0.00", 0, 0) + " \"long\""}},
+       {row("1", "1", "0", "2000", "0", "2000", "0.00", 0, 0) + " \"long\""}},
       {"overlap", false,
        [this](TRACKZEIGER t) {
          BuildClip(t, kA, 0, 1000, 100, "a");
@@ -263,8 +265,10 @@ TEST_F(SampWrite, OverlapsWhoseFadesDoNotMeetComeBackAsTheyWere) {
 }
 
 // The whole file of a doubled edit with and without EDIT_CLEAR: the clip
-// that gives way is not written, the longer one is written once in its own
-// row and the walk goes on with the clip after it.
+// that gives way is not written (without EDIT_CLEAR it lies under the
+// longer one, which starts with it, and is left out all the same), the
+// longer one is written once in its own row and the walk goes on with the
+// clip after it; each clip left out is told once.
 TEST_F(SampWrite, GoldenFileOfADoubledEdit) {
   const std::string curve = std::string("\"*default\"") + std::string(24, ' ');
   const auto file = [&](const std::vector<std::string>& rows) {
@@ -283,8 +287,6 @@ TEST_F(SampWrite, GoldenFileOfADoubledEdit) {
          "#Play-In     Type-ID CP EM ISRC           Name\r\n#----------- ------- -- -- -------------- ----\r\n";
     return t;
   };
-  const std::string r_short0 = row("1", "1", "0", "0", "0", "0", "0.00", 0, 0) + " \"short\"";
-  const std::string r_mid0 = row("1", "1", "0", "0", "0", "0", "0.00", 0, 0) + " \"mid\"";
   const std::string r_long = row("1", "1", "0", "2000", "0", "2000", "0.00", 0, 0) + " \"long\"";
   const std::string r_next = row("1", "1", "3000", "4000", "0", "1000", "0.00", 0, 0) + " \"next\"";
   struct Case {
@@ -294,9 +296,9 @@ TEST_F(SampWrite, GoldenFileOfADoubledEdit) {
   };
   const Case cases[] = {
       {true, false, {r_long, r_next}},
-      {false, false, {r_short0, r_long, r_next}},
+      {false, false, {r_long, r_next}},
       {true, true, {r_long, r_next}},
-      {false, true, {r_short0, r_mid0, r_long, r_next}},
+      {false, true, {r_long, r_next}},
   };
   int i = 0;
   for (const Case& c : cases) {
@@ -308,7 +310,12 @@ TEST_F(SampWrite, GoldenFileOfADoubledEdit) {
     if (c.three) BuildClip(t, kA, 0, 1500, 0, "mid");
     BuildClip(t, kA, 0, 2000, 0, "long");
     BuildClip(t, kA, 3000, 4000, 0, "next");
+    LOGMESSAGES.clear();
     EXPECT_EQ(save_bytes("dup" + std::to_string(i++) + ".edl"), file(c.rows));
+    int told = 0;
+    for (const std::string& m : LOGMESSAGES)
+      told += m.find("Edit cleared") != std::string::npos || m.find("left out") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(told, c.three ? 2 : 1);
     RESET_VARIABLEN();
   }
 }

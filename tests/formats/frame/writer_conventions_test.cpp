@@ -1,12 +1,18 @@
-// The shared writer rules: doubled edits, unused clips, gains with the
-// save's reductions, marker filter and names.
+// The shared writer rules: doubled edits, the overlap rule of the formats
+// that play one clip at a time, unused clips, gains with the save's
+// reductions, marker filter and names.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "formats/frame/writer_conventions.h"
 #include "model/konstanten.h"
+#include "model/listen.h"
+#include "support/session_dump.h"
 
 using namespace model;
 
@@ -36,58 +42,55 @@ INSTANTIATE_TEST_SUITE_P(Table, GainField,
                          [](const auto& info) { return "case" + std::to_string(info.index); });
 
 // A doubled edit (same file, start and source start as the clip after it)
-// gives way when the ends meet the writer's test: AES31 the same end, the
-// others an end no earlier (the same edit twice is cleared too). A region
-// clip, a marker the save made a clip of, is no edit. Each drop is told
-// once in the log.
-TEST(WriterConventions, DoubledEditsAreDroppedByTheWritersEndTestAndTold) {
+// gives way when the later one ends with it or later: one test for every
+// writer that drops doubled edits (the same edit twice is cleared too). A
+// region clip, a marker the save made a clip of, is no edit. Each drop is
+// told once in the log.
+TEST(WriterConventions, DoubledEditsAreDroppedByOneTestAndTold) {
   struct Case {
     const char* what;
     int64_t next_playout, next_recin;
     const char* typ;
     bool edit_clear;
-    bool same_playout, no_earlier;  // dropped by each test
+    bool dropped;
   };
   const Case cases[] = {
-      {"the same edit twice", 200, 7, "AUDIO", true, true, true},
-      {"the later one longer", 250, 7, "AUDIO", true, false, true},
-      {"the later one shorter", 150, 7, "AUDIO", true, false, false},
-      {"another source start", 250, 8, "AUDIO", true, false, false},
-      {"a marker's region clip", 200, 7, "REGION", true, false, false},
-      {"edit clear off", 200, 7, "AUDIO", false, false, false},
+      {"the same edit twice", 200, 7, "AUDIO", true, true},
+      {"the later one longer", 250, 7, "AUDIO", true, true},
+      {"the later one shorter", 150, 7, "AUDIO", true, false},
+      {"another source start", 250, 8, "AUDIO", true, false},
+      {"a marker's region clip", 200, 7, "REGION", true, false},
+      {"edit clear off", 200, 7, "AUDIO", false, false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    for (const frame::EditEnds ends : {frame::EditEnds::SamePlayout, frame::EditEnds::NoEarlier}) {
-      RESET_VARIABLEN();
-      SAMPLERATE = 48000;
-      eventliste a, b;
-      a.NEXT = &b;
-      a.TYP = b.TYP = k.typ;
-      a.DATEIID = b.DATEIID = 4;
-      a.PFAD = b.PFAD = "/m/a.wav";
-      a.PLAYIN = b.PLAYIN = 48000;
-      a.RECIN = 7;
-      b.RECIN = k.next_recin;
-      a.PLAYOUT = 200;
-      b.PLAYOUT = k.next_playout;
-      EDIT_CLEAR = k.edit_clear;
-      const bool want = ends == frame::EditEnds::SamePlayout ? k.same_playout : k.no_earlier;
-      EXPECT_EQ(frame::EDIT_CLEAR_DROPS(&a, ends), want);
-      EXPECT_FALSE(frame::EDIT_CLEAR_DROPS(&b, ends)) << "no next clip";
-      std::vector<std::string> told;
-      for (MARKERZEIGER m = ANFANG_FEHLERLISTE; m != nullptr; m = m->NEXT) told.push_back(m->NAME);
-      EXPECT_EQ(told, want ? std::vector<std::string>{"Saving: Edit cleared: 4 /m/a.wav 00:00:01:00"}
-                           : std::vector<std::string>{});
-    }
+    RESET_VARIABLEN();
+    SAMPLERATE = 48000;
+    eventliste a, b;
+    a.NEXT = &b;
+    a.TYP = b.TYP = k.typ;
+    a.DATEIID = b.DATEIID = 4;
+    a.PFAD = b.PFAD = "/m/a.wav";
+    a.PLAYIN = b.PLAYIN = 48000;
+    a.RECIN = 7;
+    b.RECIN = k.next_recin;
+    a.PLAYOUT = 200;
+    b.PLAYOUT = k.next_playout;
+    EDIT_CLEAR = k.edit_clear;
+    EXPECT_EQ(frame::EDIT_CLEAR_DROPS(&a), k.dropped);
+    EXPECT_FALSE(frame::EDIT_CLEAR_DROPS(&b)) << "no next clip";
+    std::vector<std::string> told;
+    for (MARKERZEIGER m = ANFANG_FEHLERLISTE; m != nullptr; m = m->NEXT) told.push_back(m->NAME);
+    EXPECT_EQ(told, k.dropped ? std::vector<std::string>{"Saving: Edit cleared: 4 /m/a.wav 00:00:01:00"}
+                              : std::vector<std::string>{});
   }
   EDIT_CLEAR = true;
   RESET_VARIABLEN();
 }
 
 // The clips "edit clear" drops leave the written tracks' lists for as long
-// as a Pro Tools writer runs, first clip and middle ones alike, and the
-// lists are whole again afterwards.
+// as a writer runs, first clip and middle ones alike, and the lists are
+// whole again afterwards.
 // A track's clip names in list order, each link checked on the way and the
 // tail kept in the first clip.
 std::string names_linked(const trackliste& t) {
@@ -127,7 +130,7 @@ TEST(WriterConventions, EditClearedClipsLeaveTheListsWhileAWriterRuns) {
   auto names = [&t] { return names_linked(t); };
   EDIT_CLEAR = true;
   {
-    const frame::EditClearedLeftOut left_out;
+    const frame::TracksAsWritten left_out(frame::WrittenTrackRules{});
     EXPECT_EQ(names(), "1245");
     int told = 0;
     for (MARKERZEIGER m = ANFANG_FEHLERLISTE; m != nullptr; m = m->NEXT) ++told;
@@ -135,6 +138,273 @@ TEST(WriterConventions, EditClearedClipsLeaveTheListsWhileAWriterRuns) {
   }
   EXPECT_EQ(names(), "012345");
   ANFANGTRACKZEIGER = nullptr;
+  RESET_VARIABLEN();
+}
+
+// ---- the overlap rule ----------------------------------------------------------------
+
+constexpr int64_t kSec = 48000;
+
+struct ShapeClip {
+  const char* name;
+  int64_t in, out, src;
+  int32_t fadein = 0, fadeout = 0;
+};
+
+// A track of these clips, in this list order, on the session's track list.
+TRACKZEIGER shape_track(const std::vector<ShapeClip>& clips) {
+  TRACKZEIGER t = nullptr;
+  APPENDTRACK(ANFANGTRACKZEIGER, t);
+  t->NAME = "T";
+  t->TYP = "AUDIO";
+  for (const ShapeClip& k : clips) {
+    EVENTZEIGER c = nullptr;
+    APPENDCLIP(t->CLIPLISTE, c);
+    c->NAME = k.name;
+    c->DATEIID = 1;
+    c->PLAYIN = k.in;
+    c->PLAYOUT = k.out;
+    c->RECIN = k.src;
+    c->RECOUT = k.src + k.out - k.in;
+    c->FADEIN = k.fadein;
+    c->FADEOUT = k.fadeout;
+  }
+  return t;
+}
+
+// The track's clips as the dump gives them, in list order: "name in-out
+// @source in fade-in/fade-out".
+std::vector<std::string> dumped_clips() {
+  std::vector<std::string> v;
+  for (const std::string& l : testing_support::LINES_OF(testing_support::DUMP_SESSION(), "clip")) {
+    using testing_support::DUMP_FIELD;
+    v.push_back(DUMP_FIELD(l, "NAME") + " " + DUMP_FIELD(l, "PLAYIN") + "-" + DUMP_FIELD(l, "PLAYOUT") + " @" +
+                DUMP_FIELD(l, "RECIN") + " " + DUMP_FIELD(l, "FADEIN") + "/" + DUMP_FIELD(l, "FADEOUT"));
+  }
+  return v;
+}
+
+int messages() {
+  int n = 0;
+  for (MARKERZEIGER m = ANFANG_FEHLERLISTE; m != nullptr; m = m->NEXT) ++n;
+  return n;
+}
+
+struct ShapeCase {
+  const char* what;
+  std::vector<ShapeClip> clips;
+  std::vector<std::string> one_at_a_time;  // as the Pro Tools sessions and CMX write them
+  std::vector<std::string> fades_apart;    // as the Samplitude EDL writes them
+  int told;  // log lines of the first, one-at-a-time pass
+};
+
+void PrintTo(const ShapeCase& k, std::ostream* os) { *os << k.what; }
+
+class OverlapRule : public ::testing::TestWithParam<ShapeCase> {
+ protected:
+  void SetUp() override {
+    RESET_VARIABLEN();
+    SAMPLERATE = 48000;
+    FRAMERATE = 25;
+    AUTOFADE = false;
+  }
+  void TearDown() override {
+    AUTOFADE = true;
+    RESET_VARIABLEN();
+  }
+};
+
+// Each shape through the rule of both kinds of format: the clips of the
+// track as written (its list while the writer runs), each in sync with its
+// source, none longer at either end than it was; the cuts and the clips
+// left out told; the rule again over what it gave changes nothing and
+// tells nothing; the list given back whole.
+TEST_P(OverlapRule, CutsBackInSyncAndSteady) {
+  const ShapeCase& k = GetParam();
+  for (const frame::TrackPlay play :
+       {frame::TrackPlay::OneAtATime, frame::TrackPlay::OneAtATimeFadesApartLayered}) {
+    const bool strict = play == frame::TrackPlay::OneAtATime;
+    SCOPED_TRACE(strict ? "one at a time" : "fades apart layered");
+    RESET_VARIABLEN();
+    TRACKZEIGER t = shape_track(k.clips);
+    frame::WrittenTrackRules rules;
+    rules.play = play;
+    {
+      const frame::TracksAsWritten written(rules);
+      const std::vector<std::string> first = dumped_clips();
+      EXPECT_EQ(first, strict ? k.one_at_a_time : k.fades_apart);
+      if (strict) {
+        EXPECT_EQ(messages(), k.told);
+      }
+      // The rule over its own output, as the next trip meets it.
+      const int told = messages();
+      {
+        const frame::TracksAsWritten again(rules);
+        EXPECT_EQ(dumped_clips(), first) << "the rule over its own output";
+      }
+      EXPECT_EQ(messages(), told);
+      EXPECT_EQ(dumped_clips(), first);
+    }
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
+      const ShapeClip* was = nullptr;
+      for (const ShapeClip& s : k.clips)
+        if (c->NAME == s.name) was = &s;
+      ASSERT_NE(was, nullptr);
+      EXPECT_EQ(c->PLAYIN - c->RECIN, was->in - was->src) << c->NAME << " moved against its source";
+      EXPECT_GE(c->PLAYIN, was->in) << c->NAME;
+      EXPECT_LE(c->PLAYOUT, was->out) << c->NAME;
+    }
+    std::vector<std::string> names;
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) names.push_back(c->NAME);
+    std::vector<std::string> listed;
+    for (const ShapeClip& s : k.clips) listed.push_back(s.name);
+    EXPECT_EQ(names, listed) << "the list given back";
+  }
+}
+
+const std::string kS = std::to_string(kSec);
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, OverlapRule,
+    ::testing::Values(
+        // A clip that enters a crossfade while the clip before still
+        // overlaps: P never plays past its end, Q's crossfade with P is
+        // their overlap, R's fade-in cuts Q back.
+        ShapeCase{"a clip entering a crossfade under an earlier one",
+                  {{"P", 0, 10 * kSec, 2 * kSec, 0, static_cast<int32_t>(kSec)},
+                   {"Q", 470400, 14 * kSec, kSec, static_cast<int32_t>(kSec), 0},
+                   {"R", 499200, 16 * kSec, 2 * kSec, static_cast<int32_t>(kSec), 0}},
+                  {"P 0-480000 @96000 0/9600", "Q 470400-547200 @48000 9600/48000", "R 499200-768000 @96000 48000/0"},
+                  {"P 0-480000 @96000 0/9600", "Q 470400-672000 @48000 9600/0", "R 499200-768000 @96000 48000/0"},
+                  1},
+        // Three deep: C3 inside C2, which enters C1's end.
+        ShapeCase{"three deep",
+                  {{"C1", 480000, 552000, 3 * kSec, static_cast<int32_t>(kSec), 0},
+                   {"C2", 504000, 624000, 3 * kSec, static_cast<int32_t>(kSec), 0},
+                   {"C3", 520000, 526080, 5 * kSec}},
+                  {"C1 480000-519999 @144000 23999/15999", "C2 504000-520000 @144000 15999/0",
+                   "C3 520000-526080 @240000 0/0"},
+                  {"C1 480000-552000 @144000 48000/0", "C2 504000-520000 @144000 48000/0",
+                   "C3 520000-526080 @240000 0/0"},
+                  2},
+        // Stacked at one start: the later, shorter clip plays first and the
+        // earlier one from its end; a later, longer clip hides the earlier.
+        ShapeCase{"stacked at one start",
+                  {{"X", 2 * kSec, 6 * kSec, kSec}, {"Y", 2 * kSec, 4 * kSec, kSec},
+                   {"Z", 8 * kSec, 9 * kSec, 2 * kSec}, {"W", 8 * kSec, 10 * kSec, 12 * kSec}},
+                  {"Y 96000-192000 @48000 0/0", "X 192000-288000 @144000 0/0", "W 384000-480000 @576000 0/0"},
+                  {"Y 96000-192000 @48000 0/0", "X 192000-288000 @144000 0/0", "W 384000-480000 @576000 0/0"},
+                  2},
+        // Overlaps without fades two and three deep, one clip inside
+        // another: each clip ends where the next one starts.
+        ShapeCase{"two and three deep without fades",
+                  {{"A1", 0, 5 * kSec, 2 * kSec}, {"A2", 3 * kSec, 8 * kSec, 2 * kSec},
+                   {"A3", 4 * kSec, 6 * kSec, 2 * kSec}, {"A4", 7 * kSec, 9 * kSec, 10 * kSec},
+                   {"K", 11 * kSec, 15 * kSec, 8 * kSec}, {"L", 12 * kSec, 13 * kSec, 9 * kSec}},
+                  {"A1 0-144000 @96000 0/0", "A2 144000-192000 @96000 0/0", "A3 192000-288000 @96000 0/0",
+                   "A4 336000-432000 @480000 0/0", "K 528000-576000 @384000 0/0", "L 576000-624000 @432000 0/0"},
+                  {"A1 0-144000 @96000 0/0", "A2 144000-192000 @96000 0/0", "A3 192000-288000 @96000 0/0",
+                   "A4 336000-432000 @480000 0/0", "K 528000-576000 @384000 0/0", "L 576000-624000 @432000 0/0"},
+                  3},
+        // Crossfades whose fades outlast the overlap and the clip between
+        // them: the crossfades last the overlaps, the middle clip's fades
+        // fit it.
+        ShapeCase{"fades longer than the overlaps",
+                  {{"F1", 0, 4 * kSec, kSec, 0, static_cast<int32_t>(2 * kSec)},
+                   {"F2", 168000, 8 * kSec, kSec, static_cast<int32_t>(2 * kSec), static_cast<int32_t>(3 * kSec)},
+                   {"F3", 7 * kSec, 10 * kSec, kSec, static_cast<int32_t>(3 * kSec), 0}},
+                  {"F1 0-192000 @48000 0/24000", "F2 168000-384000 @48000 24000/48000",
+                   "F3 336000-480000 @48000 48000/0"},
+                  {"F1 0-192000 @48000 0/24000", "F2 168000-384000 @48000 24000/48000",
+                   "F3 336000-480000 @48000 48000/0"},
+                  0},
+        // Clips of no length: one in a gap stays, one inside a clip goes.
+        ShapeCase{"clips of no length",
+                  {{"A", 0, kSec, 0}, {"gap", 2 * kSec, 2 * kSec, 0}, {"B", 3 * kSec, 5 * kSec, 0},
+                   {"inside", 4 * kSec, 4 * kSec, 0}},
+                  {"A 0-48000 @0 0/0", "gap 96000-96000 @0 0/0", "B 144000-240000 @0 0/0"},
+                  {"A 0-48000 @0 0/0", "gap 96000-96000 @0 0/0", "B 144000-240000 @0 0/0"},
+                  1}),
+    [](const ::testing::TestParamInfo<ShapeCase>& info) {
+      std::string n = info.param.what;
+      for (char& ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return n;
+    });
+
+// Random tracks of clips that overlap every way, through the rule of one
+// clip at a time: every clip kept is in sync with its source and no longer
+// than it was, the clips come one after another, two overlapping only in a
+// crossfade that is the earlier clip's fade-out and the later one's fade-in,
+// every clip's fades fit it, and the rule over its own output changes
+// nothing.
+TEST(OverlapRuleOnRandomTracks, KeepsItsPromises) {
+  RESET_VARIABLEN();
+  SAMPLERATE = 48000;
+  FRAMERATE = 25;
+  AUTOFADE = false;
+  std::mt19937 gen(79);
+  std::uniform_int_distribution<int64_t> at(0, 4000), len(1, 1500), fade(0, 800), pick(0, 9);
+  for (int round = 0; round < 300; ++round) {
+    std::vector<ShapeClip> clips;
+    std::vector<std::string> names;
+    const int n = 2 + round % 7;
+    names.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) names.push_back("c" + std::to_string(i));
+    for (int i = 0; i < n; ++i) {
+      // Now and then a clip at the start of the one before (stacked).
+      const int64_t in = i > 0 && pick(gen) < 3 ? clips.back().in : at(gen);
+      const int64_t out = pick(gen) == 0 ? in : in + len(gen);
+      clips.push_back({names[static_cast<std::size_t>(i)].c_str(), in, out, 5000 + at(gen),
+                       static_cast<int32_t>(fade(gen)), static_cast<int32_t>(fade(gen))});
+    }
+    RESET_VARIABLEN();
+    TRACKZEIGER t = shape_track(clips);
+    std::vector<eventliste> was;
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) was.push_back(*c);
+    frame::WrittenTrackRules rules;
+    rules.play = frame::TrackPlay::OneAtATime;
+    {
+      const frame::TracksAsWritten written(rules);
+      const std::vector<std::string> first = dumped_clips();
+      EVENTZEIGER prev = nullptr;
+      for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; prev = c, c = c->NEXT) {
+        SCOPED_TRACE("round " + std::to_string(round) + " clip " + c->NAME);
+        const eventliste* w = nullptr;
+        for (const eventliste& e : was)
+          if (e.NAME == c->NAME) w = &e;
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(c->PLAYIN - c->RECIN, w->PLAYIN - w->RECIN);
+        EXPECT_EQ(c->PLAYOUT - c->RECOUT, w->PLAYOUT - w->RECOUT);
+        EXPECT_GE(c->PLAYIN, w->PLAYIN);
+        EXPECT_LE(c->PLAYOUT, w->PLAYOUT);
+        const int64_t length = c->PLAYOUT - c->PLAYIN;
+        if (length > 0) {
+          EXPECT_LT(int64_t{c->FADEIN} + c->FADEOUT, length);
+        }
+        EXPECT_GE(c->FADEIN, 0);
+        EXPECT_GE(c->FADEOUT, 0);
+        if (prev == nullptr) continue;
+        EXPECT_LE(prev->PLAYIN, c->PLAYIN);
+        if (prev->PLAYOUT > c->PLAYIN) {
+          EXPECT_GT(c->PLAYIN, prev->PLAYIN);
+          EXPECT_EQ(prev->FADEOUT, prev->PLAYOUT - c->PLAYIN);
+          EXPECT_EQ(c->FADEIN, prev->FADEOUT);
+        }
+        if (c->NEXT != nullptr) {
+          EXPECT_LE(prev->PLAYOUT, c->NEXT->PLAYIN) << "three clips at one place";
+        }
+      }
+      const int told = messages();
+      {
+        const frame::TracksAsWritten again(rules);
+        EXPECT_EQ(dumped_clips(), first) << "round " << round;
+      }
+      EXPECT_EQ(messages(), told) << "round " << round;
+    }
+    if (HasFailure()) break;
+  }
+  AUTOFADE = true;
   RESET_VARIABLEN();
 }
 

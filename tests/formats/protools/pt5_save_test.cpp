@@ -383,12 +383,11 @@ TEST_F(Pt5Save, CrossfadesAndFadeClamps) {
         {28000, 28000, 48000, 48000, 2, 1},
         {60000, 60000, 108000, 108000, 2, 0}},
        48000},
-      // The next clip starts with this one: the fade-in would have no
-      // length and is left out of the fades and the play list, so the
-      // next fade keeps the number its entry names. The crossfade rule
-      // would leave the first clip no length: it keeps its length (and
-      // the log says why).
-      {"fade_in_clamped_to_nothing",
+      // The next clip starts with this one and covers it: a play list
+      // plays one clip at a time, so the first clip is left out, with its
+      // fade-in (the log says so), never cut to a sliver; the fade-out of
+      // the second is the first fade.
+      {"a_clip_covered_from_its_start",
        [](EVENTZEIGER a, EVENTZEIGER b) {
          a->FADEIN = 500;
          b->PLAYIN = 0;
@@ -396,7 +395,7 @@ TEST_F(Pt5Save, CrossfadesAndFadeClamps) {
          b->FADEOUT = 1000;
        },
        {{"FadeO_1", 1000, 2, 2}},
-       {{0, 0, 48000, 48000, 1, 0}, {0, 0, 47000, 48000, 2, 0}, {47000, 47000, 48000, 48000, 1, 1}},
+       {{0, 0, 47000, 48000, 1, 0}, {47000, 47000, 48000, 48000, 1, 1}},
        48000},
   };
   for (const Case& c : cases) {
@@ -1083,9 +1082,9 @@ TEST_F(Pt5Save, Aes31SessionSavedAsPt5LoadsBack) {
 
 // A track whose clips the list holds out of time order (as a picture
 // editor's list gives them) and two clips that start together: the save
-// pairs only neighbours in time, keeps every clip's length (the log says
-// where the crossfade rule would have left one without), and the session
-// loads back with every clip where it was.
+// pairs only neighbours in time, the clip the longer one covers from its
+// start is left out and told, no clip is cut to nothing, and the session
+// loads back with the clips written where they were.
 TEST_F(Pt5Save, ClipsOutOfTimeOrderKeepTheirPlaceAndLength) {
   testing_support::Adl a;
   a.tracks = {"Dialog"};
@@ -1125,9 +1124,12 @@ TEST_F(Pt5Save, ClipsOutOfTimeOrderKeepTheirPlaceAndLength) {
   for (const auto& [in, out] : kept) EXPECT_GT(out, in);
   EXPECT_EQ(kept.size(), 3u);
   EXPECT_EQ(clips(t).front(), late) << "the list keeps its order";
-  bool told = false;
-  for (const std::string& m : LOGMESSAGES) told = told || m.find("the clip keeps its length") != std::string::npos;
-  EXPECT_TRUE(told);
+  // The clip the other one, longer, starts with is left out, and the log
+  // says so once.
+  int told = 0;
+  for (const std::string& m : LOGMESSAGES)
+    told += m.find("Saving: Edit cleared: ") == 0 || m.find(" left out") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(told, 1);
   RESET_VARIABLEN();
   ASSERT_TRUE(protools::READ_PT5(written()));
   std::vector<std::pair<int64_t, int64_t>> back;
@@ -1135,8 +1137,9 @@ TEST_F(Pt5Save, ClipsOutOfTimeOrderKeepTheirPlaceAndLength) {
     EXPECT_GT(c->PLAYOUT, c->PLAYIN);
     back.push_back({c->PLAYIN, c->PLAYOUT});
   }
-  ASSERT_EQ(back.size(), 3u);
+  ASSERT_EQ(back.size(), 2u);
   std::sort(back.begin(), back.end());
+  EXPECT_EQ(back.front(), (std::pair<int64_t, int64_t>{0, 72000})) << "the longer clip of the two where it was";
   EXPECT_EQ(back.back(), (std::pair<int64_t, int64_t>{96000, 144000})) << "the later clip where it was";
 }
 

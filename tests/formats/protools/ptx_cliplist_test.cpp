@@ -4,7 +4,8 @@
 // (packed widths, the old list form, nested chunks, regions with and
 // without a source, video lengths in frames, the curve rules), bad input
 // (entries without 'Z', missing name sub-chunks, nibbles of 15, huge
-// counts, lengths past the chunk), and the crossfade normalisation.
+// counts, lengths past the chunk), and the crossfades as the save's overlap
+// rule hands them to the lists.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -544,85 +545,101 @@ TEST_F(PtxFades, AFadeOutNeverReachesTheFadeIn) {
   EXPECT_EQ(a->FADEOUT, 3 * 48000 - 72000 - 1);
 }
 
-// ---- the crossfade normalisation -------------------------------------------------------------
+// ---- the crossfades as the save's overlap rule gives them ------------------------------
 
-TEST_F(PtxClipList, Normalisation) {
-  // Three clips whose middle one is filled by its fades: the first clip's
-  // fade-out and end shorten by one sample.
+// The crossfades of a track as the overlap rule of the save hands them to
+// the clip and fade lists: three clips whose middle one its fades fill
+// (the first clip's fade-out and end shorten by one sample), fades that do
+// not meet at the cut (the earlier clip never ends later than it did: the
+// crossfade lasts the overlap), and a next clip shorter than its fades (a
+// hard cut, nothing negative). The clip list reads back with each entry
+// ending in the middle of its crossfade.
+TEST_F(PtxClipList, CrossfadesAsTheOverlapRuleGivesThem) {
+  AUTOFADE = false;
   TRACKZEIGER t = track("T");
   EVENTZEIGER a = clip(t, "A", 0, 1000);
   EVENTZEIGER b = clip(t, "B", 900, 300);
-  EVENTZEIGER c = clip(t, "C", 1100, 1000);
+  EVENTZEIGER c = clip(t, "C", 1000, 1000);
   a->FADEOUT = b->FADEIN = 100;
   b->FADEOUT = c->FADEIN = 200;
-  NORMALISE_CROSSFADE(a, b, false);
-  EXPECT_EQ(a->FADEOUT, 99);
-  EXPECT_EQ(a->PLAYOUT, 999);
-  EXPECT_EQ(a->RECOUT, 999);
-  EXPECT_EQ(b->FADEIN, 99);
-
-  // Fades that do not meet at the cut are made to: c's end moves to where
-  // n's fade-in ends, in the clip list's variant; the fade list's only
-  // moves it back.
-  for (bool only_earlier : {false, true}) {
-    EVENTZEIGER x = clip(t, "X", 10000, 1000);
-    EVENTZEIGER y = clip(t, "Y", 10800, 1000);
-    x->FADEOUT = 100;
-    y->FADEIN = 300;
-    NORMALISE_CROSSFADE(x, y, only_earlier);
-    EXPECT_EQ(x->PLAYOUT, only_earlier ? 11000 : 11100);
-    EXPECT_EQ(x->FADEOUT, only_earlier ? 200 : 300);
-    EXPECT_EQ(y->FADEIN, x->FADEOUT);
-  }
-
-  // A next clip shorter than its fades: the shortening stops at the
-  // fade-out, so nothing turns negative.
+  EVENTZEIGER x = clip(t, "X", 10000, 1000);
+  EVENTZEIGER y = clip(t, "Y", 10800, 1000);
+  x->FADEOUT = 100;
+  y->FADEIN = 300;
   EVENTZEIGER p = clip(t, "P", 20000, 1000);
   EVENTZEIGER q = clip(t, "Q", 20990, 20);
   p->FADEOUT = q->FADEIN = 10;
   q->FADEOUT = 5000;
-  NORMALISE_CROSSFADE(p, q, false);
+  const frame::SaveMedia media;
+  const frame::TracksAsWritten written(PTX_TRACK_RULES(media));
+  EXPECT_EQ(a->FADEOUT, 99);
+  EXPECT_EQ(a->PLAYOUT, 999);
+  EXPECT_EQ(a->RECOUT, 999);
+  EXPECT_EQ(b->FADEIN, 99);
+  EXPECT_EQ(b->FADEOUT, 200);
+  EXPECT_EQ(x->PLAYOUT, 11000);
+  EXPECT_EQ(x->FADEOUT, 200);
+  EXPECT_EQ(y->FADEIN, 200);
   EXPECT_EQ(p->FADEOUT, 0);
   EXPECT_EQ(q->FADEIN, 0);
   EXPECT_EQ(p->PLAYOUT, 20990);
+  PtxSave sv;
+  WRITE_CLIP_LISTS(sv);
+  const auto defs = audio_clips_read_back(sv);
+  ASSERT_EQ(defs.size(), 7u);
+  // B from the middle of its crossfade in to the middle of its crossfade
+  // out: 900 + 49 to 1000 + 100.
+  EXPECT_EQ(defs[1]->RECIN, 49);
+  EXPECT_EQ(defs[1]->RECOUT - defs[1]->RECIN, 1100 - 949);
 }
 
-// Where the normalisation would leave the earlier clip no length (the
-// next clip starts with it, or a list out of time order hands it a clip
-// that starts before it), both clips stay as they are and the log says
-// why; once per clip, whichever pass runs it.
-TEST_F(PtxClipList, NormalisationNeverLeavesAClipWithoutLength) {
+// The rule leaves no clip without length: a clip the next one starts with
+// and covers is left out and told (once); a list out of time order is
+// taken in time order, where its clips do not overlap at all.
+TEST_F(PtxClipList, TheOverlapRuleLeavesNoClipWithoutLength) {
   struct Case {
     const char* what;
     int64_t c_in, c_len, n_in, n_len;
     int32_t c_fadeout, n_fadein;
+    bool left_out;
   };
   const Case cases[] = {
-      {"the next clip starts with it, no fades", 1000, 500, 1000, 800, 0, 0},
-      {"a next clip that starts before it, with a fade-in", 480000, 240000, 0, 240000, 0, 1000},
-      {"a next clip that starts before it (a list out of time order)", 480000, 240000, 0, 240000, 0, 0},
+      {"the next clip starts with it, no fades", 1000, 500, 1000, 800, 0, 0, true},
+      {"a next clip that starts before it, with a fade-in", 480000, 240000, 0, 240000, 0, 1000, false},
+      {"a next clip that starts before it (a list out of time order)", 480000, 240000, 0, 240000, 0, 0, false},
   };
+  AUTOFADE = false;
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    for (bool only_earlier : {false, true}) {
-      LOGMESSAGES.clear();
-      TRACKZEIGER t = track(std::string("T") + k.what);
-      EVENTZEIGER c = clip(t, "C", k.c_in, k.c_len);
-      EVENTZEIGER n = clip(t, "N", k.n_in, k.n_len);
-      c->FADEOUT = k.c_fadeout;
-      n->FADEIN = k.n_fadein;
-      NORMALISE_CROSSFADE(c, n, only_earlier);
-      EXPECT_EQ(c->PLAYIN, k.c_in);
-      EXPECT_EQ(c->PLAYOUT, k.c_in + k.c_len);
-      EXPECT_EQ(c->RECOUT - c->RECIN, k.c_len);
-      EXPECT_EQ(c->FADEOUT, k.c_fadeout);
+    RESET_VARIABLEN();
+    TRACKZEIGER t = track("T");
+    EVENTZEIGER c = clip(t, "C", k.c_in, k.c_len);
+    // Another take: no doubled edit.
+    EVENTZEIGER n = clip(t, "N", k.n_in, k.n_len, 96000);
+    c->FADEOUT = k.c_fadeout;
+    n->FADEIN = k.n_fadein;
+    {
+      const frame::SaveMedia media;
+      const frame::TracksAsWritten written(PTX_TRACK_RULES(media));
+      std::vector<std::string> placed;
+      for (EVENTZEIGER e = t->CLIPLISTE; e != nullptr; e = e->NEXT) placed.push_back(e->NAME);
+      const std::vector<std::string> want =
+          k.left_out ? std::vector<std::string>{"N"} : std::vector<std::string>{"N", "C"};
+      EXPECT_EQ(placed, want);
+      for (EVENTZEIGER e : {c, n}) EXPECT_GT(e->PLAYOUT, e->PLAYIN) << e->NAME;
+      EXPECT_EQ(c->PLAYOUT - c->PLAYIN, k.c_len);
       EXPECT_EQ(n->FADEIN, k.n_fadein);
-      ASSERT_EQ(LOGMESSAGES.size(), 1u);
-      EXPECT_NE(LOGMESSAGES[0].find("the clip keeps its length"), std::string::npos) << LOGMESSAGES[0];
-      LOGMESSAGES.clear();
-      NORMALISE_CROSSFADE(c, n, only_earlier, false);
-      EXPECT_TRUE(LOGMESSAGES.empty());
+      const std::vector<std::string> told = COLLECTED_MESSAGES();
+      ASSERT_EQ(told.size(), k.left_out ? 1u : 0u);
+      if (k.left_out) {
+        EXPECT_NE(told[0].find("C at 00:00:00:00 in T lies under the clips after it and is left out"),
+                  std::string::npos)
+            << told[0];
+      }
     }
+    std::vector<std::string> listed;
+    for (EVENTZEIGER e = t->CLIPLISTE; e != nullptr; e = e->NEXT) listed.push_back(e->NAME);
+    EXPECT_EQ(listed, (std::vector<std::string>{"C", "N"})) << "the list given back";
   }
 }
 
