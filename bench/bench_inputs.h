@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "formats/edl/vip_builder.h"
+#include "support/picture_list.h"
 
 namespace bench_inputs {
 
@@ -18,13 +19,7 @@ namespace bench_inputs {
 // 5,000 reels. With own_files every comment names a file of its own
 // ("take_N.wav"), so the load registers one media file per edit; without,
 // the comments name 700 takes and no file.
-inline std::string cmx_tc(int64_t frames) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld:%02lld", static_cast<long long>(frames / 90000 % 24),
-                static_cast<long long>(frames / 1500 % 60), static_cast<long long>(frames / 25 % 60),
-                static_cast<long long>(frames % 25));
-  return buf;
-}
+inline std::string cmx_tc(int64_t frames) { return testing_support::CMX_TC(frames); }
 
 inline std::string make_cmx(int edits, bool own_files) {
   static const char* const kChannels[] = {"A", "A2", "A3", "A4", "A5", "A6", "A7", "A8", "V"};

@@ -10,6 +10,13 @@
 //     timecode passes 24 hours at x10) loaded and saved through WRITER with
 //     every clip written. Goal: within 1.2 times the build before the save
 //     snapshot.
+//   LoadSavePictureList/WRITER/BUILD: a picture editor's list of 500,000
+//     edits with dissolves and edits laid over and inside others
+//     (testing_support::PICTURE_EDITOR_LIST, its takes offline) loaded and
+//     saved with the program's default options (automatic fades, "edit
+//     clear") through the writers that resolve overlaps (PTX, Samplitude
+//     EDL, CMX) and AES31. Goal: within 1.1 times the build before the
+//     overlap rule.
 //   LoadOnly/xS/BUILD: the same list loaded only; the peak of a save above
 //     the load's is LoadSave's peak_MB less this one's (goal for the PTX save
 //     of x1: at most 60 MiB).
@@ -37,6 +44,7 @@
 
 #include "bench_inputs.h"
 #include "bench_process.h"
+#include "support/picture_list.h"
 
 
 namespace {
@@ -97,6 +105,10 @@ struct Inputs {
                              "--save", format, out});
     if (!r.ok || !std::filesystem::exists(out)) return {};
     return made[name] = out;
+  }
+  std::string picture_list() {
+    return write("picture_list.edl",
+                 [] { return testing_support::PICTURE_EDITOR_LIST(500000, "/nonexistent/picture_list"); });
   }
   std::string cmx(int scale) {
     return write("list_x" + std::to_string(scale) + ".edl",
@@ -170,6 +182,16 @@ const bool registered = [] {
           std::filesystem::remove_all(inputs().dir + "/Audio Files", ec);
         });
       }
+    }
+    for (const char* writer : {"ptx", "samplitude", "cmx", "aes31"}) {
+      const std::string w = writer;
+      add("LoadSavePictureList/" + w + "/" + b.label, 3, [b, w](benchmark::State& s) {
+        const std::string list = inputs().picture_list();
+        if (list.empty()) return s.SkipWithError("no list");
+        const std::string out = inputs().dir + "/picture_" + b.label + "." + w;
+        measure(s, {b.dump, "cmx", list, "--set", "cmx_set_useSourcetable=1", "--set", "cmx_useClipnamesAsFilenames=0",
+                    "--answer", "yes", "--save", w, out, "--summary"});
+      });
     }
     add("PtxReopen/" + b.label, 5, [b](benchmark::State& s) {
       const std::string list =

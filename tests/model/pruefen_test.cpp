@@ -418,7 +418,8 @@ struct FadeCase {
 };
 void PrintTo(const FadeCase& k, std::ostream* os) { *os << k.what; }
 
-class AutoFade : public Checks, public ::testing::WithParamInterface<FadeCase> {
+// The automatic fades on: 10 ms at 48 kHz, strength 100.
+class AutoFadeOn : public Checks {
  protected:
   void SetUp() override {
     Checks::SetUp();
@@ -428,6 +429,8 @@ class AutoFade : public Checks, public ::testing::WithParamInterface<FadeCase> {
     AUTOFADEKURVE = 100;
   }
 };
+
+class AutoFade : public AutoFadeOn, public ::testing::WithParamInterface<FadeCase> {};
 
 TEST_P(AutoFade, AddsFadesWhereTheSourceHasRoom) {
   const FadeCase& k = GetParam();
@@ -527,16 +530,7 @@ struct NeighbourCase {
 };
 void PrintTo(const NeighbourCase& k, std::ostream* os) { *os << k.what; }
 
-class AutoFadeNeighbours : public Checks, public ::testing::WithParamInterface<NeighbourCase> {
- protected:
-  void SetUp() override {
-    Checks::SetUp();
-    SAMPLERATE = 48000;
-    AUTOFADE = true;
-    AUTOFADETIME = 10;
-    AUTOFADEKURVE = 0;
-  }
-};
+class AutoFadeNeighbours : public AutoFadeOn, public ::testing::WithParamInterface<NeighbourCase> {};
 
 TEST_P(AutoFadeNeighbours, ShareACrossfadeOrKeepTheirPlaces) {
   const NeighbourCase& k = GetParam();

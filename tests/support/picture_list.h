@@ -16,7 +16,8 @@
 
 namespace testing_support {
 
-inline std::string picture_list_tc(int64_t frames) {
+// A timecode of a frame count at 25 frames a second, as CMX lists write it.
+inline std::string CMX_TC(int64_t frames) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld:%02lld", static_cast<long long>(frames / 90000 % 24),
                 static_cast<long long>(frames / 1500 % 60), static_cast<long long>(frames / 25 % 60),
@@ -33,7 +34,7 @@ inline std::string PICTURE_EDITOR_LIST(int edits, const std::string& folder) {
   std::string s = "TITLE: CUT 12\r\nFCM: NON-DROP FRAME\r\n\r\n";
   s.reserve(static_cast<std::size_t>(edits) * 200);
   char line[256];
-  const auto tc = picture_list_tc;
+  const auto tc = CMX_TC;
   for (int e = 1; e <= edits; ++e) {
     Channel& c = ch[e % 4];
     const char* name = kChannels[e % 4];

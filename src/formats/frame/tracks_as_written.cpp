@@ -279,20 +279,8 @@ TracksAsWritten::TracksAsWritten(const WrittenTrackRules& rules) {
       }
       continue;
     }
-    Kept k{t, {}};
-    k.clips.reserve(listed.size());
-    for (EVENTZEIGER c : listed) k.clips.emplace_back(c, c->LAST);
-    kept_.push_back(std::move(k));
-    EVENTZEIGER before = nullptr;
-    for (EVENTZEIGER c : written) {
-      c->PREV = before;
-      c->LAST = c;
-      if (before != nullptr) before->NEXT = c;
-      before = c;
-    }
-    if (before != nullptr) before->NEXT = nullptr;
-    t->CLIPLISTE = written.empty() ? nullptr : written.front();
-    if (!written.empty()) written.front()->LAST = before;
+    kept_.emplace_back(t);
+    LINK_AS_LIST(t, written);
   }
 }
 
@@ -306,15 +294,7 @@ TracksAsWritten::~TracksAsWritten() {
     if (it->next != nullptr) it->next->PREV = c;
     if (it->was_first) it->track->CLIPLISTE = c;
   }
-  for (Kept& k : kept_) {
-    for (std::size_t i = 0; i < k.clips.size(); ++i) {
-      EVENTZEIGER c = k.clips[i].first;
-      c->PREV = i == 0 ? nullptr : k.clips[i - 1].first;
-      c->NEXT = i + 1 < k.clips.size() ? k.clips[i + 1].first : nullptr;
-      c->LAST = k.clips[i].second;
-    }
-    k.track->CLIPLISTE = k.clips.front().first;
-  }
+  for (const KeptList& k : kept_) k.give_back();
 }
 
 }  // namespace frame

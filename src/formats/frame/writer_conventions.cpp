@@ -113,46 +113,51 @@ std::vector<EVENTZEIGER> CLIPS_IN_TIME_ORDER(TRACKZEIGER t) {
   return sorted;
 }
 
+KeptList::KeptList(TRACKZEIGER t) : track(t) {
+  for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) clips.emplace_back(c, c->LAST);
+}
+
+void KeptList::give_back() const {
+  for (std::size_t i = 0; i < clips.size(); ++i) {
+    EVENTZEIGER c = clips[i].first;
+    c->PREV = i == 0 ? nullptr : clips[i - 1].first;
+    c->NEXT = i + 1 < clips.size() ? clips[i + 1].first : nullptr;
+    c->LAST = clips[i].second;
+  }
+  track->CLIPLISTE = clips.empty() ? nullptr : clips.front().first;
+}
+
+void LINK_AS_LIST(TRACKZEIGER t, const std::vector<EVENTZEIGER>& clips) {
+  EVENTZEIGER before = nullptr;
+  for (EVENTZEIGER c : clips) {
+    c->PREV = before;
+    c->LAST = c;
+    if (before != nullptr) before->NEXT = c;
+    before = c;
+  }
+  if (before != nullptr) before->NEXT = nullptr;
+  t->CLIPLISTE = clips.empty() ? nullptr : clips.front();
+  if (!clips.empty()) clips.front()->LAST = before;
+}
+
 ClipsInTimeOrder::ClipsInTimeOrder() {
-  std::vector<EVENTZEIGER> clips;
+  std::vector<EVENTZEIGER> clips, sorted;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     bool in_order = true;
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr && c->NEXT != nullptr && in_order; c = c->NEXT)
       in_order = c->NEXT->PLAYIN >= c->PLAYIN;
     if (in_order) continue;
-    Kept k{t, {}};
+    kept_.emplace_back(t);
     clips.clear();
-    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
-      k.clips.emplace_back(c, c->LAST);
-      clips.push_back(c);
-    }
-    const std::vector<uint32_t> places = TIME_ORDER(clips);
-    EVENTZEIGER before = nullptr;
-    for (const uint32_t place : places) {
-      EVENTZEIGER c = clips[place];
-      c->PREV = before;
-      c->LAST = c;
-      if (before != nullptr) before->NEXT = c;
-      before = c;
-    }
-    before->NEXT = nullptr;
-    EVENTZEIGER head = clips[places.front()];
-    head->LAST = before;
-    t->CLIPLISTE = head;
-    kept_.push_back(std::move(k));
+    for (const auto& [c, last] : kept_.back().clips) clips.push_back(c);
+    sorted.clear();
+    for (const uint32_t place : TIME_ORDER(clips)) sorted.push_back(clips[place]);
+    LINK_AS_LIST(t, sorted);
   }
 }
 
 ClipsInTimeOrder::~ClipsInTimeOrder() {
-  for (Kept& k : kept_) {
-    for (std::size_t i = 0; i < k.clips.size(); ++i) {
-      EVENTZEIGER c = k.clips[i].first;
-      c->PREV = i == 0 ? nullptr : k.clips[i - 1].first;
-      c->NEXT = i + 1 < k.clips.size() ? k.clips[i + 1].first : nullptr;
-      c->LAST = k.clips[i].second;
-    }
-    k.track->CLIPLISTE = k.clips.front().first;
-  }
+  for (const KeptList& k : kept_) k.give_back();
 }
 
 SaveMedia::SaveMedia() {

@@ -127,6 +127,19 @@ LeftOutCounts LEFT_OUT_COUNTS();
 bool EDIT_CLEAR_DROPS(model::EVENTZEIGER c);
 bool EDIT_CLEAR_DROPS(model::EVENTZEIGER c, model::EVENTZEIGER next);
 
+// A track's list as it is now: its clips in list order, each with its
+// LAST; give_back() links the track's list so again.
+struct KeptList {
+  model::TRACKZEIGER track;
+  std::vector<std::pair<model::EVENTZEIGER, model::EVENTZEIGER>> clips;
+  explicit KeptList(model::TRACKZEIGER t);
+  void give_back() const;
+};
+
+// Links these clips as the track's list in their order, the first holding
+// the tail; no clips leave the track without a list.
+void LINK_AS_LIST(model::TRACKZEIGER t, const std::vector<model::EVENTZEIGER>& clips);
+
 // ---- the clips of a track as a format plays them ---------------------------------
 
 // How a format plays the clips of one track.
@@ -210,14 +223,9 @@ class TracksAsWritten {
     model::EVENTZEIGER next;
     bool was_first;
   };
-  // A list relinked whole, with every clip's LAST as it was.
-  struct Kept {
-    model::TRACKZEIGER track;
-    std::vector<std::pair<model::EVENTZEIGER, model::EVENTZEIGER>> clips;
-  };
   std::vector<Taken> taken_;
   std::vector<std::pair<model::EVENTZEIGER, model::EVENTZEIGER>> tails_;  // a list's first clip, its LAST
-  std::vector<Kept> kept_;
+  std::vector<KeptList> kept_;  // lists linked anew
 };
 
 // Every track's clips in order of start for as long as a writer runs, and
@@ -235,11 +243,7 @@ class ClipsInTimeOrder {
   ClipsInTimeOrder& operator=(const ClipsInTimeOrder&) = delete;
 
  private:
-  struct Kept {
-    model::TRACKZEIGER track;
-    std::vector<std::pair<model::EVENTZEIGER, model::EVENTZEIGER>> clips;  // clip, its LAST
-  };
-  std::vector<Kept> kept_;
+  std::vector<KeptList> kept_;
 };
 
 // A track's clips in order of start, ties in list order (the order

@@ -10,8 +10,10 @@
 // ANF_SAVE_ZEIGER, ANF_MARK_ZEIGER. The command also writes PT5_RENAME,
 // PT5_FRAMERATE, FRAMERATE (25 after a Yes to the frame-rate question),
 // and sets FORBIDDENUMLAUTE and UTF_DECODE for the save only. The writer
-// changes clip ends, source ends and fade lengths where clips overlap or
-// fades do not fit their clip.
+// takes the tracks as a play list plays them (frame::TracksAsWritten, one
+// clip at a time: clip ends, source ends and fade lengths change where
+// clips overlap or fades do not fit their clip) and gives the automatic
+// fades.
 #pragma once
 
 #include <string>

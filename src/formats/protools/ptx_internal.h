@@ -233,10 +233,11 @@ frame::WrittenTrackRules PTX_TRACK_RULES(const frame::SaveMedia& media);
 bool LISTED_SOUND(model::EVENTZEIGER c, const frame::SaveMedia& media);
 
 // Whether clip c and the clip after it on its track are written as a
-// crossfade: the next clip starts within c, after c's start. Clips that
-// start together (a list whose record timecode passes midnight lays its
-// later edits over its first ones) are no crossfade: each is listed and
-// placed whole, with its own fades, and a load of the file keeps both.
+// crossfade: the next clip starts within c, after c's start. The save's
+// overlap rule leaves no other overlap on a track of sound clips (the
+// earlier clip's fade-out is then the later one's fade-in and their
+// overlap); region clips of markers and scenes that start together are no
+// crossfade: each is placed whole.
 bool CROSSFADES_NEXT(model::EVENTZEIGER c);
 
 // Whether a clip of a written track is placed in the playlists (and has

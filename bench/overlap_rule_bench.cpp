@@ -1,0 +1,141 @@
+// The saves of a session whose clips overlap as picture editors and
+// conforms lay them, with the program's default options (automatic fades,
+// "edit clear"): 64 tracks of one-to-two-second clips, every seventh laid
+// over the start of the clip before it, every eleventh entering the clip
+// before with a fade-in five times as long as their overlap, every
+// thirteenth inside the clip before (three deep), every seventeenth the
+// same edit as the clip before (a doubled edit), the others at hard cuts
+// with handles. The writers that play one clip at a time take them through
+// the overlap rule (PTX image, Samplitude EDL, CMX, and the Pro Tools 5
+// session well within the 65,535 regions and fades it holds); the AES31
+// writer through the same "edit clear" and automatic fades. Each runs at
+// half and whole size (no save may grow worse than linear); paired with
+// the build before the rule (the same file built there), the goal is
+// within 1.1 times its time.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "formats/edl/aes31_write.h"
+#include "formats/edl/cmx_write.h"
+#include "formats/edl/samplitude_write.h"
+#include "formats/protools/pt5_write.h"
+#include "formats/protools/ptx_write.h"
+#include "model/konstanten.h"
+#include "model/media_files.h"
+#include "model/out_file.h"
+#include "model/saveliste.h"
+#include "nuendo_bench_session.h"
+
+namespace {
+
+using namespace model;
+
+void build_overlaps(int n) {
+  bench_support::BuildNuendoSession(n, 20000, 64, 0);
+  RESET_SAVELISTE();  // the clips' own file ids, for the doubled edits
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
+    int k = 0;
+    EVENTZEIGER prev = nullptr;
+    int64_t at = 0;
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; prev = c, c = c->NEXT, ++k) {
+      const int64_t len = 48000 + (k * 7919) % 48000;
+      int64_t in = at;
+      c->FADEIN = c->FADEOUT = 0;
+      if (prev != nullptr && k % 17 == 16) {
+        c->DATEIID = c->ORIGDATEIID = prev->DATEIID;
+        in = prev->PLAYIN;
+        c->PLAYIN = in;
+        c->PLAYOUT = prev->PLAYOUT;
+        c->RECIN = prev->RECIN;
+        c->RECOUT = prev->RECOUT;
+        continue;
+      }
+      if (prev != nullptr && k % 7 == 3) in = prev->PLAYIN;
+      if (prev != nullptr && k % 11 == 5) {
+        in = prev->PLAYOUT - 9600;
+        c->FADEIN = 48000;
+        prev->FADEOUT = 48000;
+      }
+      if (prev != nullptr && k % 13 == 8) in = prev->PLAYIN + 20000;
+      c->PLAYIN = in;
+      c->PLAYOUT = in + (k % 13 == 8 ? 10000 : len);
+      c->RECIN = 24000 + (k % 5) * 48000;
+      c->RECOUT = c->RECIN + c->PLAYOUT - c->PLAYIN;
+      at = std::max(at, c->PLAYOUT);
+    }
+  }
+  SELECTED_TRACKS = TRACKANZAHL;
+  AUTOFADE = true;
+  AUTOFADETIME = 10;
+  EDIT_CLEAR = true;
+  int32_t count = 0;
+  SORTONLYUSEDFILES(count);
+  SAVEDAUDIODATEIEN = count;
+}
+
+MemoryMediaFiles& no_files() {
+  static MemoryMediaFiles files;
+  return files;
+}
+
+template <class Save>
+void run(benchmark::State& state, Save save) {
+  set_media_files(&no_files());
+  for (auto _ : state) {
+    state.PauseTiming();
+    build_overlaps(static_cast<int>(state.range(0)));
+    state.ResumeTiming();
+    save();
+  }
+  RESET_VARIABLEN();
+  set_media_files(nullptr);
+}
+
+void to_file(void (*write)(OutFile&)) {
+  const std::string out = "/tmp/qv_overlap_rule_bench_" + std::to_string(::getpid());
+  OutFile f;
+  f.create(out);
+  write(f);
+  f.close();
+  ::unlink(out.c_str());
+}
+
+void BM_OverlapsPtxImage(benchmark::State& state) {
+  protools::PTX_FIX_KEY(77);
+  run(state, [] { benchmark::DoNotOptimize(protools::SAVE_PTX()); });
+  protools::PTX_FIX_KEY(std::nullopt);
+}
+BENCHMARK(BM_OverlapsPtxImage)->Arg(250000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_OverlapsSamplitude(benchmark::State& state) {
+  run(state, [] { to_file(edl::WRITE_SAMPLITUDE_EDL); });
+}
+BENCHMARK(BM_OverlapsSamplitude)->Arg(250000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_OverlapsCmx(benchmark::State& state) {
+  run(state, [] {
+    // The CMX save gives no automatic fades.
+    AUTOFADE = false;
+    to_file([](OutFile& f) { edl::EDITS_SCHREIBEN_CMX(f, SAMPLERATE, FRAMERATE); });
+  });
+}
+BENCHMARK(BM_OverlapsCmx)->Arg(250000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_OverlapsAes31(benchmark::State& state) {
+  run(state, [] { to_file(edl::WRITE_AES31); });
+}
+BENCHMARK(BM_OverlapsAes31)->Arg(250000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_OverlapsPt5(benchmark::State& state) {
+  run(state, [] {
+    std::string image;
+    benchmark::DoNotOptimize(protools::PT5_SCHREIBEN(image));
+  });
+}
+BENCHMARK(BM_OverlapsPt5)->Arg(15000)->Arg(30000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
