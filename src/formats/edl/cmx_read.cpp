@@ -3,10 +3,12 @@
 // distinct channel string, dissolve and wipe pairs turned into fades and
 // crossfades, comment lines into clip names, files and gains, gain lines
 // into volume points, video edits into cycle markers; every reel is
-// registered as a media file. With "set dummy audioclip to cut point" a
-// video edit is a sound clip at its cut point: of its reel's file where that
-// is there and has sound, else of the placeholder (its reel is then not
-// registered); without it a picture clip.
+// registered as a media file (every clip plays the placeholder where "set
+// original audio files" is off). With "set dummy audioclip to cut point" a
+// video edit is a sound clip at its cut point on its reel's file, offline
+// where the reel is not on this machine, like any other edit; without it a
+// picture clip, and a picture track keeps only its first clip (the edits
+// it does not keep are told).
 //
 // Globals written: EDL_VERSION, SOURCEEDLNAME, INHALT, QUELLDATEINAME,
 // QUELLPFAD, SAMPLERATE and FRAMERATE (asked), IMPORT, IMPORT_SAMPLERATE,
@@ -48,7 +50,6 @@
 #include "model/konstanten.h"
 #include "model/lesen.h"
 #include "model/listen.h"
-#include "model/media_header.h"
 #include "model/media_files.h"
 #include "model/messages.h"
 #include "model/numbers.h"
@@ -170,7 +171,6 @@ class CmxBody {
   void comment_block();
   void AUTOMATIONSDATEN();
   void media();
-  bool sounds(const std::string& path, int64_t id);
   void video_edit();
   void take_out_of_track();
   TRACKZEIGER track_for(const std::string& channel);
@@ -194,9 +194,6 @@ class CmxBody {
 
   bool tracks_indexed_ = false;
   std::unordered_map<std::string, TRACKZEIGER> tracks_;
-  // Whether the file of a path no edit registered holds sound, as looked
-  // at once for the picture edits that name it.
-  std::unordered_map<std::string, bool> sounds_;
 
   // The first and the last marker of each position, made at the first
   // marker out of order when the list is in order then (the list changes
@@ -216,6 +213,9 @@ class CmxBody {
   int64_t largest_difference_ = 0;
   std::string largest_place_;
   int64_t record_from_source_ = 0;
+  // Video edits a picture track let go without "set dummy audioclip to cut
+  // point".
+  int64_t video_edits_not_kept_ = 0;
   void record_from_source(EVENTZEIGER c);
   void tell_list_notes();
 };
@@ -266,6 +266,10 @@ void CmxBody::tell_list_notes() {
     if (resampled_ > 1) text += " (largest of " + std::to_string(resampled_) + " edits)";
     FEHLERSAMMELN(text);
   }
+  if (video_edits_not_kept_ > 0)
+    FEHLERSAMMELN("Loading: " + std::to_string(video_edits_not_kept_) +
+                  " video edit(s) not kept: without \"set dummy audioclip to cut point\" a track of video edits keeps "
+                  "only its first edit");
   if (record_from_source_ > 0)
     FEHLERSAMMELN("Loading: Record out not after record in, length taken from the source: " +
                   std::to_string(record_from_source_) + (record_from_source_ == 1 ? " edit" : " edits"));
@@ -749,10 +753,10 @@ void CmxBody::media() {
     const int64_t reel = STRTOVAL(reel1_);
     id = reel < 0 || reel >= std::numeric_limits<int32_t>::max() ? 0 : reel + 1;
   }
-  // The sound clip at a picture cut plays the reel's sound where its file
-  // is there and has sound, else the placeholder: every writer writes it.
-  const bool cut_point = channel_ == "V" && CMX_SET_AUDIOCLIP;
-  if (!CMX_SET_ORIGIN_AUDIO || (cut_point && !sounds(c->PFAD, id))) {
+  // Every edit, a video edit at its cut point as well, plays its reel's
+  // file (registered offline where the reel is not on this machine); only
+  // a list read without its own media plays the placeholder.
+  if (!CMX_SET_ORIGIN_AUDIO) {
     std::string path = DUMMYST;
     id = 0;
     PROOF_EXIST(ANFANG_DATEI_ZEIGER, path, id, multichannel, AUDIO_OFFSET, c->RECIN, c->RECOUT, "AUDIO", 0);
@@ -801,25 +805,6 @@ void CmxBody::media() {
   if (record != source && record >= 0) c->RECOUT = clamp_time(static_cast<__int128>(c->RECIN) + record);
 }
 
-// Whether the reel's file (as the registry would find it: by path, or by
-// the id a Pyramix table gave it) is there and holds sound. A file not
-// registered yet is looked at without registering it, so a picture edit
-// whose reel is missing leaves no offline file behind.
-bool CmxBody::sounds(const std::string& path, int64_t id) {
-  const std::string exchanged = EXCHANGE_PATH(path);
-  const int64_t key = id != 0 && IMPORT != 0 ? id + PREIMPORT_AUDIODATEIANZAHL : id;
-  if (const AUDIOZEIGER f = FIND_FILE(ANFANG_DATEI_ZEIGER, exchanged, key, "AUDIO"); f != nullptr)
-    return f->OFFLINE == 0 && f->CHANNELS > 0;
-  const auto [it, first] = sounds_.try_emplace(exchanged, false);
-  if (first) {
-    audioliste probe;
-    const FormatCountsKept counts;
-    READ_FILE_PROPERTIES(exchanged, probe);
-    it->second = probe.OFFLINE == 0 && probe.CHANNELS > 0;
-  }
-  return it->second;
-}
-
 TRACKZEIGER CmxBody::track_for(const std::string& channel) {
   if (!tracks_indexed_) {
     // The tracks there are, by the channel their name carries; an import
@@ -853,9 +838,11 @@ void CmxBody::video_edit() {
   EVENTZEIGER c = c_;
   if (channel_.empty() || channel_.back() != 'V') return;
   if (!CMX_SET_AUDIOCLIP) {
-    // Such a track keeps only its first clip.
+    // Such a track keeps only its first clip; the edits it lets go are
+    // counted for the note at the end of the list.
     EVENTZEIGER first = track_->CLIPLISTE;
     if (first != nullptr) {
+      for (EVENTZEIGER r = first->NEXT; r != nullptr; r = r->NEXT) ++video_edits_not_kept_;
       first->NEXT = nullptr;
       first->LAST = first;
     }
