@@ -44,6 +44,7 @@
 #include "formats/frame/command_frame.h"
 #include "formats/frame/format_names.h"
 #include "formats/frame/frame_text.h"
+#include "formats/frame/list_end.h"
 #include "model/arena.h"
 #include "model/byte_source.h"
 #include "model/io_result.h"
@@ -216,6 +217,10 @@ class CmxBody {
   // Video edits a picture track let go without "set dummy audioclip to cut
   // point".
   int64_t video_edits_not_kept_ = 0;
+  // Where the list ends inside an edit ("" when it does not): told once,
+  // with the line, at the end.
+  std::string cut_inside_;
+  void tell_list_end();
   void record_from_source(EVENTZEIGER c);
   void tell_list_notes();
 };
@@ -258,7 +263,17 @@ void CmxBody::run() {
   }
   INHALT = W_;
   tell_list_notes();
+  tell_list_end();
 }  // EDITS_LESEN_CMX
+
+// A list has no end mark of its own: one that ends inside an edit, or
+// whose last line has no line end (its last word may be cut), was cut
+// short. Told once, with the line it ends in.
+void CmxBody::tell_list_end() {
+  const bool open = LAST_LINE_OPEN(t_.text());
+  if (!open && cut_inside_.empty()) return;
+  FEHLERSAMMELN(CUT_LIST_TEXT(LAST_LINE_NUMBER(t_.text()), open, cut_inside_));
+}
 
 void CmxBody::tell_list_notes() {
   if (resampled_ > 0) {
@@ -482,9 +497,11 @@ void CmxBody::edit() {
 void CmxBody::read_times(EVENTZEIGER c) {
   const std::string a = t_.field(), b = t_.field(), i = t_.field(), o = t_.field();
   // The input ending before the record out's whole timecode: the edit was
-  // cut short with the file. It is made of what is there, and said.
-  if (t_.ended() && o.size() < 11)
-    FEHLERSAMMELN(frame::CUT_FILE_TEXT("edit " + std::to_string(n_) + " without its whole record out"));
+  // cut short with the file. It is made of what is there, and said at the
+  // end of the list.
+  if (t_.ended() && o.size() < 11 && cut_inside_.empty())
+    cut_inside_ =
+        "edit " + std::to_string(n_) + (i.size() < 11 ? " without its record times" : " without its whole record out");
   c->RECIN = tc(a);
   c->RECOUT = tc(b);
   c->PLAYIN = record_tc(i);
@@ -512,6 +529,8 @@ void CmxBody::transition_pair() {
     w = t_.word();
   }
   const std::size_t at = t_.last_start();
+  if (w.empty() && t_.ended() && cut_inside_.empty())
+    cut_inside_ = "edit " + std::to_string(n_) + " without the second line of its transition";
   if (!same_edit(w, n_)) {
     // No second line: what follows is read as it comes.
     t_.seek(at);
