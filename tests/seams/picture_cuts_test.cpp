@@ -49,6 +49,13 @@ std::string video_list(const std::string& file = "") {
   return s;
 }
 
+// A camera file of ten seconds with picture and sound, made by ffmpeg.
+bool camera_file(const std::string& path) {
+  return testing_support::ffmpeg({"-f", "lavfi", "-i", "testsrc=size=32x24:rate=25:duration=10", "-f", "lavfi", "-i",
+                                  "sine=frequency=440:sample_rate=48000:duration=10", "-c:v", "mpeg4", "-c:a",
+                                  "pcm_s24le", "-shortest", path});
+}
+
 // The file names of a dump by id.
 std::string file_of(const std::string& out, const std::string& id) {
   for (const std::string& f : LINES_OF(out, "file"))
@@ -135,10 +142,7 @@ TEST(PictureCuts, EveryWriterWritesTheSoundClipsOfAVideoList) {
 // cut point" gives a cycle marker per edit either way, and only it.
 TEST(PictureCuts, OptionsDecideTheKindOfAVideoEditOfAFileThatIsThere) {
   TempDir dir;
-  ASSERT_TRUE(testing_support::ffmpeg({"-f", "lavfi", "-i", "testsrc=size=32x24:rate=25:duration=10", "-f", "lavfi",
-                                       "-i", "sine=frequency=440:sample_rate=48000:duration=10", "-c:v", "mpeg4",
-                                       "-c:a", "pcm_s24le", "-shortest", dir.file("cam.mov")}))
-      << "ffmpeg is needed";
+  ASSERT_TRUE(camera_file(dir.file("cam.mov"))) << "ffmpeg is needed";
   const std::string list = dir.write("camera.edl", video_list(dir.file("cam.mov")));
   struct Case {
     const char* audioclip;
@@ -194,10 +198,7 @@ std::set<std::string> clip_files(const std::string& out) {
 // them; no region of the PTX session starts past the end of its file.
 TEST(PictureCuts, APictureEditorsListKeepsItsReelsThroughEverySave) {
   TempDir dir;
-  ASSERT_TRUE(testing_support::ffmpeg({"-f", "lavfi", "-i", "testsrc=size=32x24:rate=25:duration=10", "-f", "lavfi",
-                                       "-i", "sine=frequency=440:sample_rate=48000:duration=10", "-c:v", "mpeg4",
-                                       "-c:a", "pcm_s24le", "-shortest", dir.file("cam03.mov")}))
-      << "ffmpeg is needed";
+  ASSERT_TRUE(camera_file(dir.file("cam03.mov"))) << "ffmpeg is needed";
   for (const char* f : {"snd01.wav", "snd02.wav"})
     ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "24", "-c", "1", dir.file(f), "synth", "20", "sine",
                                       "300"}))
