@@ -60,19 +60,16 @@ namespace {
 
 const char* const kHeaderStart = "\"ID\";\"Track\";\"StartTime\";\"Length\";";
 
-// The column titles of a Vegas EDL in their order. The reader takes its
-// values by their places, ID to CurveOut; the columns after them (GainOut
-// to Channels, which lists of older and newer versions hold or lack) are
-// passed over.
-const char* const kColumns[] = {"ID",         "Track",       "StartTime",     "Length",      "PlayRate",
-                                "Locked",     "Normalized",  "StretchMethod", "Looped",      "OnRuler",
-                                "MediaType",  "FileName",    "Stream",        "StreamStart", "StreamLength",
-                                "FadeTimeIn", "FadeTimeOut", "SustainGain",   "CurveIn",     "GainIn",
-                                "CurveOut",   "GainOut",     "Layer",         "Color",       "CurveInR",
-                                "CurveOutR",  "PlayPitch",   "LockPitch",     "FirstChannel", "Channels"};
-constexpr std::size_t kAllColumns = std::size(kColumns);
-// The places the reader takes values from: ID to CurveOut.
-constexpr std::size_t kReadColumns = 21;
+// The column titles of a Vegas EDL the reader takes values from, ID to
+// CurveOut, in their order: the values of a row are read by these places.
+// The columns after them (GainOut to Channels, which lists of older and
+// newer versions hold or lack) are passed over.
+const char* const kColumns[] = {"ID",          "Track",       "StartTime",     "Length",     "PlayRate",
+                                "Locked",      "Normalized",  "StretchMethod", "Looped",     "OnRuler",
+                                "MediaType",   "FileName",    "Stream",        "StreamStart", "StreamLength",
+                                "FadeTimeIn",  "FadeTimeOut", "SustainGain",   "CurveIn",    "GainIn",
+                                "CurveOut"};
+constexpr std::size_t kReadColumns = std::size(kColumns);
 enum Column : std::size_t {
   kId = 0, kTrack = 1, kStartTime = 2, kLength = 3, kPlayRate = 4, kLocked = 5, kMediaType = 10,
   kFileName = 11, kStreamStart = 13, kFadeTimeIn = 15, kFadeTimeOut = 16, kSustainGain = 17, kCurveIn = 18,
