@@ -486,7 +486,9 @@ void write_audio_list(PtxSave& s) {
       o.u32(48000);
       o.u8(1);
       o.u8(24);
-      o.u64(518400000);
+      // Three hours, or as far as the session's clips play in the file: a
+      // picture editor's reel is used at its time of day.
+      o.u64(static_cast<uint64_t>(std::max<int64_t>(518400000, f->MAXRECOUT())));
       o.u8(3);
     } else {
       o.u32(static_cast<uint32_t>(f->RATE));
