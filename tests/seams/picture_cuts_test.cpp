@@ -101,7 +101,9 @@ TEST(PictureCuts, EveryWriterWritesTheSoundClipsOfAVideoList) {
       const DumpRun back = dump({w.format, written, "--answer", "yes"});
       ASSERT_EQ(back.status, 0) << back.err;
       EXPECT_EQ(sound_clips_on(back.out, "DUMMY.WAV"), 3) << back.out;
-      if (std::string(w.format) == "aes31") EXPECT_EQ(LINES_OF(back.out, "marker").size(), 3u) << back.out;
+      if (std::string(w.format) == "aes31") {
+        EXPECT_EQ(LINES_OF(back.out, "marker").size(), 3u) << back.out;
+      }
     }
   }
 }
