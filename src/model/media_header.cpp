@@ -64,6 +64,13 @@ void BAD_HEADER(const std::string& path, uint64_t rate, uint64_t channels) {
                 path);
 }
 
+void NO_MEDIA(audioliste& rec, const std::string& why) {
+  if (!why.empty()) FEHLERSAMMELN(why);
+  ++OTHERFORMATS;
+  rec.FORMAT = 9;
+  rec.FILESIZE = 0;
+}
+
 // The originator fields are cleaned as names read from files are, with the
 // line feed as the character to replace.
 void CLEAN_ORIGINATOR(std::string& s) { ENTFERNE_ZEICHEN(s, '\n'); }
@@ -150,9 +157,7 @@ void dispatch(media::HeaderIo& io, const std::string& path, audioliste& rec) {
   } else if (ext == ".mxf") {
     READ_MXF_BRANCH(io, path, rec);
   } else {
-    ++OTHERFORMATS;
-    rec.FORMAT = 9;
-    rec.FILESIZE = 0;
+    media::NO_MEDIA(rec);
   }
 }
 
