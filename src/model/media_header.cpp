@@ -214,7 +214,14 @@ void READ_FILE_PROPERTIES(const std::string& path_in, audioliste& rec) {
 }
 
 FormatCountsKept::FormatCountsKept()
-    : wav_(WAV_FILE), bwf_(BWF_FILE), aif_(AIF_FILE), baf_(BAF_FILE), mxf_(MXF_FILE), other_(OTHERFORMATS) {}
+    : wav_(WAV_FILE),
+      bwf_(BWF_FILE),
+      aif_(AIF_FILE),
+      baf_(BAF_FILE),
+      mxf_(MXF_FILE),
+      other_(OTHERFORMATS),
+      differing_(DIFFERING_FS_FILES),
+      frame_samples_(FRAME_SAMPLES) {}
 
 FormatCountsKept::~FormatCountsKept() {
   WAV_FILE = wav_;
@@ -223,6 +230,8 @@ FormatCountsKept::~FormatCountsKept() {
   BAF_FILE = baf_;
   MXF_FILE = mxf_;
   OTHERFORMATS = other_;
+  DIFFERING_FS_FILES = differing_;
+  FRAME_SAMPLES = frame_samples_;
 }
 
 }  // namespace model
