@@ -16,6 +16,7 @@
 #include "adl_text.h"
 #include "formats/edl/aes31_read.h"
 #include "formats/edl/aes31_write.h"
+#include "formats/protools/ptx_save.h"
 #include "model/konstanten.h"
 #include "model/save_target.h"
 #include "session_build.h"
@@ -184,6 +185,111 @@ TEST_F(FailedMediaSave, EachStepFailsAsAWholeAndLeavesNothing) {
     } else {
       save_fails();
     }
+  }
+}
+
+// A source cut short, or another file put under its name, after the step
+// checked it and before it reads it: the steps ask the drive's free space
+// once they have checked every file they take, and the split and the
+// conversion ask again once they have opened the file. "Copy all", the
+// renaming by copy, the copy of a doubled name, the split and the
+// conversion each find the file changed, and the save fails as a whole
+// with nothing left. (The copies took the file as it was when they opened
+// it: what was left of it was copied and the save ended as done.)
+TEST_F(FailedMediaSave, ASourceChangedAfterTheStepsCheckFailsTheSave) {
+  enum class Change { Cut, Replaced };
+  struct CutRow {
+    const char* name;
+    std::function<void()> options;
+    const char* file;
+    int at_ask;  // the question for the free space that changes the file
+    Change change;
+    const char* said;
+    bool doubled = false;  // a session with a second take.wav, saved as PTX
+  };
+  const auto split = [] { SPLIT = true; };
+  const auto convert = [] { CONVERT = true; };
+  const auto copy = [] { COPYALL = true; };
+  const auto rename = [] {
+    FILES_UMNENNEN = true;
+    FILES_UMNENNEN_ART = 4;
+  };
+  const auto none = [] {};
+  const char* cut = "the file is shorter than when the session was loaded";
+  const std::vector<CutRow> rows = {
+      {"copy all", copy, "take.wav", 1, Change::Cut, cut},
+      {"copy all, another file", copy, "take.wav", 1, Change::Replaced,
+       "another file is under its name since the save checked it"},
+      {"renamed by copy", rename, "take.wav", 1, Change::Cut, cut},
+      {"doubled name", none, "again/take.wav", 1, Change::Cut, cut, true},
+      {"split, before it opens", split, "poly.wav", 1, Change::Cut, cut},
+      {"split, once it opened", split, "poly.wav", 2, Change::Cut, "read error in the file"},
+      {"convert, before it opens", convert, "low.wav", 1, Change::Cut, cut},
+      {"convert, once it opened", convert, "low.wav", 2, Change::Cut, "the file could not be read to its end"},
+  };
+  for (const CutRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    TearDown();
+    SetUp();
+    TempDir dir;
+    std::string list = make_list(dir);
+    if (row.doubled) {
+      fs::create_directories(dir.file("again"));
+      ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-c", "1", "-b", "24", dir.file("again/take.wav"),
+                                        "synth", "1", "sine", "500"}));
+      Adl adl;
+      adl.bit_depth = "24";
+      adl.tracks = {"Take", "Again"};
+      adl.sources = {Adl::source(1, "URL:file://localhost/" + dir.file("take.wav")),
+                     Adl::source(2, "URL:file://localhost/" + dir.file("again/take.wav"))};
+      adl.events = {Adl::event(1, 1, "1", "00.00.00.00/0000", "00.00.00.00/0000", "00.00.01.00/0000"),
+                    Adl::event(2, 2, "2", "00.00.00.00/0000", "00.00.00.00/0000", "00.00.01.00/0000")};
+      list = dir.write("doubled.adl", adl.text());
+    }
+    const std::string target = dir.write(row.doubled ? "out.ptx" : "out.adl", "old");
+    RecordingUi ui;
+    ui.new_file_name = "Show";
+    ui.open_files.push_back(std::vector<std::string>{list});
+    ASSERT_EQ(edl::LOAD_AES31(), frame::Outcome::Done);
+    const std::vector<std::string> loaded = clips_and_files();
+    row.options();
+    const std::string hit = dir.file(row.file);
+    // Another take of the same length, made beside the list.
+    const std::string other = dir.file("other.wav");
+    if (row.change == Change::Replaced) {
+      ASSERT_TRUE(
+          testing_support::sox({"-n", "-r", "48000", "-c", "1", "-b", "24", other, "synth", "1", "sine", "900"}));
+      ASSERT_EQ(fs::file_size(other), fs::file_size(hit));
+    }
+    const std::vector<std::string> before = tree(dir.path());
+    int asked = 0;
+    SaveTarget::set_free_space_hook([&](const std::string&) {
+      if (++asked == row.at_ask) {
+        if (row.change == Change::Cut) {
+          fs::resize_file(hit, fs::file_size(hit) / 2);
+        } else {
+          fs::copy_file(hit, dir.file("moved.wav"));
+          fs::rename(other, hit);
+          fs::rename(dir.file("moved.wav"), other);
+        }
+      }
+      return int64_t{1} << 40;
+    });
+    ui.save_files.push_back(target);
+    const frame::Outcome outcome = row.doubled ? protools::SAVE_PTX_SESSION() : edl::SAVE_AES31();
+    SaveTarget::set_free_space_hook(nullptr);
+    EXPECT_GE(asked, row.at_ask);
+    EXPECT_EQ(outcome, frame::Outcome::Failed);
+    std::vector<RecordingUi::Box> errors;
+    for (const auto& b : ui.boxes)
+      if (b.kind == MsgKind::Error) errors.push_back(b);
+    EXPECT_EQ(testing_support::ReadFile(target), "old");
+    EXPECT_EQ(tree(dir.path()), before);
+    EXPECT_EQ(clips_and_files(), loaded);
+    EXPECT_EQ(errors.size(), 1u);
+    if (errors.size() != 1) continue;
+    EXPECT_NE(errors[0].text.find("nothing is saved"), std::string::npos) << errors[0].text;
+    EXPECT_NE(errors[0].text.find(hit + ": " + row.said), std::string::npos) << errors[0].text;
   }
 }
 
