@@ -35,13 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Every path below root, relative, folders marked with a "/".
-std::vector<std::string> tree(const std::string& root) {
-  std::vector<std::string> v;
-  for (const auto& e : fs::recursive_directory_iterator(root))
-    v.push_back(fs::relative(e.path(), root).string() + (e.is_directory() ? "/" : ""));
-  std::sort(v.begin(), v.end());
-  return v;
-}
+std::vector<std::string> tree(const std::string& root) { return testing_support::PathsBelow(root); }
 
 // What the save may have touched in the session: the clips' files and names.
 std::vector<std::string> clips_and_files() {
@@ -52,6 +46,16 @@ std::vector<std::string> clips_and_files() {
     v.push_back(f->PFAD + " " + std::to_string(f->CHANNELS) + " " + std::to_string(f->BITS));
   return v;
 }
+
+// The options of the steps the saves below run.
+void split_on() { SPLIT = true; }
+void convert_on() { CONVERT = true; }
+void copy_all_on() { COPYALL = true; }
+void rename_on() {
+  FILES_UMNENNEN = true;
+  FILES_UMNENNEN_ART = 4;
+}
+void no_step() {}
 
 enum class Fault { Gone, Cut, SmallDrive, WriteFails };
 
@@ -92,47 +96,55 @@ class FailedMediaSave : public ::testing::Test {
       for (const char* s : {"synth", "1", "sine", "300", "vol", "0.5"}) a.push_back(s);
       EXPECT_TRUE(testing_support::sox(a)) << "sox is needed";
     }
+    return list_of(dir, {{"Poly", "poly.wav"}, {"Low", "low.wav"}, {"Take", "take.wav"}}, "reel.adl");
+  }
+
+  // An AES31 list (name) of one track for each file, each with a clip of
+  // its first second.
+  std::string list_of(const TempDir& dir, const std::vector<std::pair<std::string, std::string>>& tracks,
+                      const std::string& name) {
     Adl adl;
     adl.bit_depth = "24";
-    adl.tracks = {"Poly", "Low", "Take"};
-    adl.sources = {Adl::source(1, "URL:file://localhost/" + dir.file("poly.wav")),
-                   Adl::source(2, "URL:file://localhost/" + dir.file("low.wav")),
-                   Adl::source(3, "URL:file://localhost/" + dir.file("take.wav"))};
-    adl.events = {Adl::event(1, 1, "1", "00.00.00.00/0000", "00.00.00.00/0000", "00.00.01.00/0000"),
-                  Adl::event(2, 2, "2", "00.00.00.00/0000", "00.00.00.00/0000", "00.00.01.00/0000"),
-                  Adl::event(3, 3, "3", "00.00.00.00/0000", "00.00.00.00/0000", "00.00.01.00/0000")};
-    return dir.write("reel.adl", adl.text());
+    for (const auto& [track, file] : tracks) {
+      const int n = static_cast<int>(adl.tracks.size()) + 1;
+      adl.tracks.push_back(track);
+      adl.sources.push_back(Adl::source(n, "URL:file://localhost/" + dir.file(file)));
+      adl.events.push_back(Adl::event(n, n, std::to_string(n), "00.00.00.00/0000", "00.00.00.00/0000",
+                                      "00.00.01.00/0000"));
+    }
+    return dir.write(name, adl.text());
+  }
+
+  // Loads the list through the AES31 command; ui answers the dialogs and
+  // names the files of the renaming.
+  bool load(RecordingUi& ui, const std::string& list) {
+    ui.new_file_name = "Show";
+    ui.open_files.push_back(std::vector<std::string>{list});
+    return edl::LOAD_AES31() == frame::Outcome::Done;
   }
 };
 
 TEST_F(FailedMediaSave, EachStepFailsAsAWholeAndLeavesNothing) {
-  const auto split = [] { SPLIT = true; };
-  const auto convert = [] { CONVERT = true; };
-  const auto copy = [] { COPYALL = true; };
-  const auto rename = [] {
-    FILES_UMNENNEN = true;
-    FILES_UMNENNEN_ART = 4;
-  };
   const char* gone = "the file is missing";
   const char* cut = "the file is shorter than when the session was loaded";
   const char* room = "not enough space on the drive";
   const std::vector<Row> rows = {
-      {"split, gone", split, "poly.wav", Fault::Gone, gone},
-      {"split, cut short", split, "poly.wav", Fault::Cut, cut},
-      {"split, small drive", split, "poly.wav", Fault::SmallDrive, room},
-      {"split, write fails", split, "poly.wav", Fault::WriteFails, "File too large"},
-      {"convert, gone", convert, "low.wav", Fault::Gone, gone},
-      {"convert, cut short", convert, "low.wav", Fault::Cut, cut},
-      {"convert, small drive", convert, "low.wav", Fault::SmallDrive, room},
-      {"convert, write fails", convert, "low.wav", Fault::WriteFails, "File too large"},
-      {"copy all, gone", copy, "take.wav", Fault::Gone, gone},
-      {"copy all, cut short", copy, "take.wav", Fault::Cut, cut},
-      {"copy all, small drive", copy, "take.wav", Fault::SmallDrive, room},
-      {"copy all, write fails", copy, "poly.wav", Fault::WriteFails, "File too large"},
-      {"renamed by copy, gone", rename, "take.wav", Fault::Gone, gone},
-      {"renamed by copy, cut short", rename, "take.wav", Fault::Cut, cut},
-      {"renamed by copy, small drive", rename, "take.wav", Fault::SmallDrive, room},
-      {"renamed by copy, write fails", rename, "poly.wav", Fault::WriteFails, "File too large"},
+      {"split, gone", split_on, "poly.wav", Fault::Gone, gone},
+      {"split, cut short", split_on, "poly.wav", Fault::Cut, cut},
+      {"split, small drive", split_on, "poly.wav", Fault::SmallDrive, room},
+      {"split, write fails", split_on, "poly.wav", Fault::WriteFails, "File too large"},
+      {"convert, gone", convert_on, "low.wav", Fault::Gone, gone},
+      {"convert, cut short", convert_on, "low.wav", Fault::Cut, cut},
+      {"convert, small drive", convert_on, "low.wav", Fault::SmallDrive, room},
+      {"convert, write fails", convert_on, "low.wav", Fault::WriteFails, "File too large"},
+      {"copy all, gone", copy_all_on, "take.wav", Fault::Gone, gone},
+      {"copy all, cut short", copy_all_on, "take.wav", Fault::Cut, cut},
+      {"copy all, small drive", copy_all_on, "take.wav", Fault::SmallDrive, room},
+      {"copy all, write fails", copy_all_on, "poly.wav", Fault::WriteFails, "File too large"},
+      {"renamed by copy, gone", rename_on, "take.wav", Fault::Gone, gone},
+      {"renamed by copy, cut short", rename_on, "take.wav", Fault::Cut, cut},
+      {"renamed by copy, small drive", rename_on, "take.wav", Fault::SmallDrive, room},
+      {"renamed by copy, write fails", rename_on, "poly.wav", Fault::WriteFails, "File too large"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -142,9 +154,7 @@ TEST_F(FailedMediaSave, EachStepFailsAsAWholeAndLeavesNothing) {
     const std::string list = make_list(dir);
     const std::string target = dir.write("out.adl", "old");
     RecordingUi ui;
-    ui.new_file_name = "Show";
-    ui.open_files.push_back(std::vector<std::string>{list});
-    ASSERT_EQ(edl::LOAD_AES31(), frame::Outcome::Done);
+    ASSERT_TRUE(load(ui, list));
     const std::vector<std::string> loaded = clips_and_files();
     row.options();
     const std::string hit = dir.file(row.file);
@@ -207,25 +217,17 @@ TEST_F(FailedMediaSave, ASourceChangedAfterTheStepsCheckFailsTheSave) {
     const char* said;
     bool doubled = false;  // a session with a second take.wav, saved as PTX
   };
-  const auto split = [] { SPLIT = true; };
-  const auto convert = [] { CONVERT = true; };
-  const auto copy = [] { COPYALL = true; };
-  const auto rename = [] {
-    FILES_UMNENNEN = true;
-    FILES_UMNENNEN_ART = 4;
-  };
-  const auto none = [] {};
   const char* cut = "the file is shorter than when the session was loaded";
   const std::vector<CutRow> rows = {
-      {"copy all", copy, "take.wav", 1, Change::Cut, cut},
-      {"copy all, another file", copy, "take.wav", 1, Change::Replaced,
+      {"copy all", copy_all_on, "take.wav", 1, Change::Cut, cut},
+      {"copy all, another file", copy_all_on, "take.wav", 1, Change::Replaced,
        "another file is under its name since the save checked it"},
-      {"renamed by copy", rename, "take.wav", 1, Change::Cut, cut},
-      {"doubled name", none, "again/take.wav", 1, Change::Cut, cut, true},
-      {"split, before it opens", split, "poly.wav", 1, Change::Cut, cut},
-      {"split, once it opened", split, "poly.wav", 2, Change::Cut, "read error in the file"},
-      {"convert, before it opens", convert, "low.wav", 1, Change::Cut, cut},
-      {"convert, once it opened", convert, "low.wav", 2, Change::Cut, "the file could not be read to its end"},
+      {"renamed by copy", rename_on, "take.wav", 1, Change::Cut, cut},
+      {"doubled name", no_step, "again/take.wav", 1, Change::Cut, cut, true},
+      {"split, before it opens", split_on, "poly.wav", 1, Change::Cut, cut},
+      {"split, once it opened", split_on, "poly.wav", 2, Change::Cut, "read error in the file"},
+      {"convert, before it opens", convert_on, "low.wav", 1, Change::Cut, cut},
+      {"convert, once it opened", convert_on, "low.wav", 2, Change::Cut, "the file could not be read to its end"},
   };
   for (const CutRow& row : rows) {
     SCOPED_TRACE(row.name);
@@ -237,20 +239,11 @@ TEST_F(FailedMediaSave, ASourceChangedAfterTheStepsCheckFailsTheSave) {
       fs::create_directories(dir.file("again"));
       ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-c", "1", "-b", "24", dir.file("again/take.wav"),
                                         "synth", "1", "sine", "500"}));
-      Adl adl;
-      adl.bit_depth = "24";
-      adl.tracks = {"Take", "Again"};
-      adl.sources = {Adl::source(1, "URL:file://localhost/" + dir.file("take.wav")),
-                     Adl::source(2, "URL:file://localhost/" + dir.file("again/take.wav"))};
-      adl.events = {Adl::event(1, 1, "1", "00.00.00.00/0000", "00.00.00.00/0000", "00.00.01.00/0000"),
-                    Adl::event(2, 2, "2", "00.00.00.00/0000", "00.00.00.00/0000", "00.00.01.00/0000")};
-      list = dir.write("doubled.adl", adl.text());
+      list = list_of(dir, {{"Take", "take.wav"}, {"Again", "again/take.wav"}}, "doubled.adl");
     }
     const std::string target = dir.write(row.doubled ? "out.ptx" : "out.adl", "old");
     RecordingUi ui;
-    ui.new_file_name = "Show";
-    ui.open_files.push_back(std::vector<std::string>{list});
-    ASSERT_EQ(edl::LOAD_AES31(), frame::Outcome::Done);
+    ASSERT_TRUE(load(ui, list));
     const std::vector<std::string> loaded = clips_and_files();
     row.options();
     const std::string hit = dir.file(row.file);

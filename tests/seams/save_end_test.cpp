@@ -117,15 +117,6 @@ std::string extension_of(const std::string& writer) {
   return "." + writer;  // pt5, ptx
 }
 
-// Every path below root, relative, folders marked with a "/".
-std::vector<std::string> tree(const std::string& root) {
-  std::vector<std::string> v;
-  for (const auto& e : fs::recursive_directory_iterator(root))
-    v.push_back(fs::relative(e.path(), root).string() + (e.is_directory() ? "/" : ""));
-  std::sort(v.begin(), v.end());
-  return v;
-}
-
 // The program started under a file size limit ("ulimit -f") that the
 // media copies pass: the "Copy all" save of every writer fails as a save
 // (the program tells it and ends with its failure status), the old target
@@ -138,7 +129,7 @@ TEST(FailedSave, TheFileSizeLimitFailsASaveOfTheProgramAsASave) {
     TempDir dir, logs;
     const std::string list = vegas_list(dir);
     const std::string target = dir.write("out" + extension_of(w), "old");
-    const std::vector<std::string> before = tree(dir.path());
+    const std::vector<std::string> before = testing_support::PathsBelow(dir.path());
     // Each copy of a medium is longer than this; what the program writes
     // before it is not.
     const testing_support::LimitedRun run = testing_support::RUN_PROGRAM_WITH_FILE_SIZE_LIMIT(
@@ -152,7 +143,7 @@ TEST(FailedSave, TheFileSizeLimitFailsASaveOfTheProgramAsASave) {
     EXPECT_EQ(run.exit_status, 1) << err;
     EXPECT_NE(err.find("File too large"), std::string::npos) << err;
     EXPECT_EQ(testing_support::ReadFile(target), "old");
-    EXPECT_EQ(tree(dir.path()), before);
+    EXPECT_EQ(testing_support::PathsBelow(dir.path()), before);
   }
 }
 
