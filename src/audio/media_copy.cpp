@@ -51,12 +51,6 @@ bool exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-// Whether the media reader recognised the record's file as audio media
-// (WAV, AIFF or MXF) when it read its header. Only such files are copied
-// or renamed by copy: a list that names any other file (a text, a key, a
-// system file) must not make a save copy it into the project.
-bool media_file(const saveliste& r) { return r.FORMAT >= 1 && r.FORMAT <= 3; }
-
 // The same test made again on the file a copy opens: the file seen at the
 // load may have been replaced since (by a file of another kind under its
 // name), and the copy takes what the descriptor holds. A record whose file
@@ -130,8 +124,9 @@ int rename_for_save(const std::string& from, const std::string& to, const std::s
 // whole ("" when it can, or when the copy will leave it where it is as no
 // media file): it is gone since the load, or it is still the media file
 // the load saw but shorter than then. The regular file found is noted in
-// checked, for the copy to find it as it is now.
-std::string copy_source_changed(const saveliste& r, CheckedFiles& checked) {
+// checked, for the copy to find it as it is now, and its size in bytes.
+std::string copy_source_changed(const saveliste& r, CheckedFiles& checked, uint64_t& bytes) {
+  bytes = 0;
   if (r.OFFLINE() != 0) return {};
   const std::string local = LOCAL_PATH(r.PFAD);
   struct stat st {};
@@ -150,6 +145,7 @@ std::string copy_source_changed(const saveliste& r, CheckedFiles& checked) {
     return {};
   }
   checked[local] = FileSeen{opened.st_dev, opened.st_ino, opened.st_size};
+  bytes = static_cast<uint64_t>(opened.st_size);
   const bool media = still_media(r, fd);
   ::close(fd);
   return media ? SOURCE_CUT(r, static_cast<uint64_t>(opened.st_size)) : std::string();
@@ -163,10 +159,7 @@ bool copies_fit(const std::vector<SAVEZEIGER>& copies, const std::string& folder
                 const std::string& no_room_text, CheckedFiles& checked) {
   checked.clear();
   const auto bytes_of = [&checked](const saveliste& r, uint64_t& bytes) {
-    bytes = 0;
-    if (std::string why = copy_source_changed(r, checked); !why.empty()) return StepResult::broke(why);
-    if (const auto seen = checked.find(LOCAL_PATH(r.PFAD)); seen != checked.end())
-      bytes = static_cast<uint64_t>(seen->second.size);
+    if (std::string why = copy_source_changed(r, checked, bytes); !why.empty()) return StepResult::broke(why);
     return StepResult::done(1);
   };
   return FITS_BEFORE_ANY_FILE(copies, bytes_of, folder, text, no_room_text, "to copy");
@@ -272,8 +265,9 @@ void CHECKPT5SHORTNAMES(std::string& report) {
     if (name.size() > 31) ++TORENAME;
     if (f->MULTICHANNEL != 0) ++STEREO_EXP;
     if (f->CHANNELS > 2) ++MULTITRACK;
-    // A file that is offline is not converted: no question about it.
-    if (f->OFFLINE() == 0 && f->BITS != PROJECT_BITRATE) ++BITWEITE;
+    // A file that is offline, or no media file, is not converted: no
+    // question about it.
+    if (f->OFFLINE() == 0 && MEDIA_FILE(*f) && f->BITS != PROJECT_BITRATE) ++BITWEITE;
     if (f->TYP == "VIDEO") ++VIDEO;
     if (ENDS_WITH_NOCASE(name, ".mxf")) ++MXF_FILE;
   }
@@ -333,7 +327,7 @@ void COPYDOUBLEFILES(const std::string& P, const std::string& T) {
         SAVEZEIGER r = it->second;
         if (paths.count(r->PFAD) != 0 || placeholder.is(*r) || !seen.insert(r).second) continue;
         doubled.emplace_back(c, r);
-        if (r->OFFLINE() == 0 && media_file(*r) && FOLDER_PART(LOCAL_PATH(r->PFAD)) != out) copies.push_back(r);
+        if (r->OFFLINE() == 0 && MEDIA_FILE(*r) && FOLDER_PART(LOCAL_PATH(r->PFAD)) != out) copies.push_back(r);
       }
     }
   }
@@ -344,7 +338,7 @@ void COPYDOUBLEFILES(const std::string& P, const std::string& T) {
   PREPARE_TARGET_FOLDERS(P, T, false);
   for (auto [c, r] : doubled) {
     const std::string old = r->PFAD;
-    if (!media_file(*r)) {
+    if (!MEDIA_FILE(*r)) {
       FEHLERSAMMELN("Not a media file, not copied: " + old);
       continue;
     }
@@ -421,7 +415,7 @@ void COPY_ALL_FILES(const std::string& P, const std::string& T) {
       const bool is_special = special(r);
       const std::string local = LOCAL_PATH(r->PFAD);
       const bool in_place = PT5_RENAME && FILE_NAME_PART(r->PFAD).size() >= 32 && FOLDER_PART(local) == out;
-      if (taken(r, is_special) && !placeholder.is(*r) && r->OFFLINE() == 0 && r->TYP != "VIDEO" && media_file(*r) &&
+      if (taken(r, is_special) && !placeholder.is(*r) && r->OFFLINE() == 0 && r->TYP != "VIDEO" && MEDIA_FILE(*r) &&
           !in_place)
         copies.push_back(r);
     }
@@ -468,7 +462,7 @@ void COPY_ALL_FILES(const std::string& P, const std::string& T) {
     PUMP();
     if (BreakFlag) return;
     if (r->TYP == "VIDEO") continue;
-    if (!media_file(*r)) {
+    if (!MEDIA_FILE(*r)) {
       // Passed over with its path; the other files are still copied.
       not_copied("Not a media file, not copied: ", old);
       continue;
@@ -556,7 +550,7 @@ bool rename_sub(SAVEZEIGER r, const std::string& wanted, const CheckedFiles& che
   const std::string local = LOCAL_PATH(old);
   const std::string folder = rename_folder();
   const bool inside = inside_rename_folder(*r);
-  if (!inside && !media_file(*r)) {
+  if (!inside && !MEDIA_FILE(*r)) {
     FEHLERSAMMELN("Not a media file, not copied: " + old);
     return true;
   }
@@ -653,7 +647,7 @@ bool renames_by_name(const saveliste& r) {
 // Whether renaming the record copies its file (from outside the session's
 // folder, under a new name).
 bool rename_copies(SAVEZEIGER r, const std::unordered_set<int64_t>& partners) {
-  if (inside_rename_folder(*r) || !media_file(*r)) return false;
+  if (inside_rename_folder(*r) || !MEDIA_FILE(*r)) return false;
   std::string name = FILE_NAME_PART(r->PFAD);
   bool renamed = false;
   if (renames_by_name(*r)) {
