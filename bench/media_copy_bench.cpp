@@ -177,6 +177,6 @@ void CopyAllManyFiles(benchmark::State& state) {
   RESET_VARIABLEN();
   std::filesystem::remove_all(root);
 }
-BENCHMARK(CopyAllManyFiles)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(CopyAllManyFiles)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 }  // namespace
