@@ -118,13 +118,14 @@ std::string extension_of(const std::string& writer) {
 }
 
 // The program started under a file size limit ("ulimit -f") that the
-// media copies pass: the "Copy all" save of every writer fails as a save
-// (the program tells it and ends with its failure status), the old target
-// stays and nothing the save made is left, no temporary session file and
-// no temporary copy. (The limit's signal ended the program in the middle
-// of the copy, its temporary files left behind.)
+// media copies pass: a "Copy all" save fails as a save (the program tells
+// it and ends with its failure status), the old target stays and nothing
+// the save made is left, no temporary session file and no temporary copy.
+// (The limit's signal ended the program in the middle of the copy, its
+// temporary files left behind.) One writer of each kind of file: a text
+// list, a document, a binary session; the save frame is the same for all.
 TEST(FailedSave, TheFileSizeLimitFailsASaveOfTheProgramAsASave) {
-  for (const std::string& w : writers()) {
+  for (const std::string w : {"aes31", "nuendo", "ptx"}) {
     SCOPED_TRACE(w);
     TempDir dir, logs;
     const std::string list = vegas_list(dir);
