@@ -1153,7 +1153,7 @@ TEST_F(PtxSave, CmxSessionSavedAsPtxLoadsBack) {
 // writer hands on.
 void long_cmx_session(int n) {
   const auto tc = [](int frames) {
-    char b[16];
+    char b[48];  // room for four numbers of any size
     std::snprintf(b, sizeof b, "%02d:%02d:%02d:%02d", frames / 90000, frames / 1500 % 60, frames / 25 % 60,
                   frames % 25);
     return std::string(b);
