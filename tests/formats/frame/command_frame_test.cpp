@@ -655,7 +655,7 @@ TEST_P(FrameSaveExit, LeavesSessionAndExistingTargetAsTheyWere) {
   ASSERT_EQ(stat(target.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_EQ(folder_entries(dir.path()), entries) << "a file was left behind";
-  EXPECT_TRUE(ui.logos.empty());
+  EXPECT_EQ(ui.logos, std::vector<bool>{false});  // no done mark stays
   for (const auto& s : ui.panel0) EXPECT_EQ(s.find("is created"), std::string::npos) << s;
   // Rates, tracks and the clips' ids and names as before the command.
   const Snapshot after = Snapshot::take();
@@ -859,7 +859,7 @@ TEST_F(Frame, FolderThatTakesNoFileIsAnErrorWithoutDoneMark) {
   WriterProbe probe;
   EXPECT_EQ(frame::RUN_SAVE(aes31_params(), probe.writer()), frame::Outcome::Failed);
   EXPECT_EQ(probe.calls, 0);
-  EXPECT_TRUE(ui.logos.empty());
+  EXPECT_EQ(ui.logos, std::vector<bool>{false});  // no done mark stays
   ASSERT_FALSE(ui.boxes.empty());
   EXPECT_EQ(ui.boxes.back().kind, MsgKind::Error);
   for (const auto& s : ui.panel0) EXPECT_EQ(s.find("is created"), std::string::npos);
@@ -1043,7 +1043,7 @@ TEST_F(Frame, CancelWhileWritingLeavesNothingBehind) {
   EXPECT_EQ(testing_support::ReadFile(target), "old");
   EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"out.adl"}));
   EXPECT_TRUE(Snapshot::take() == before);
-  EXPECT_TRUE(ui.logos.empty());
+  EXPECT_EQ(ui.logos, std::vector<bool>{false});  // no done mark stays
 }
 
 }  // namespace
@@ -1463,7 +1463,11 @@ TEST_F(Frame, EndingTextsLogFootUntickAndNotice) {
   ui.save_files.push_back(dir.file("e.adl"));
   EXPECT_EQ(frame::RUN_SAVE(p, failing), frame::Outcome::Failed);
   EXPECT_EQ(ui.log_appends, 3);
-  EXPECT_EQ(saved_texts().size(), 2u);
+  // Each failed save says so where a done one says it saved.
+  const std::vector<std::string> texts = saved_texts();
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_EQ(texts[2], "Save failed!");
+  EXPECT_EQ(texts[3], "Save failed!");
 }
 
 }  // namespace
