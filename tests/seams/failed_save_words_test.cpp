@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,8 @@ struct Case {
   std::string panel2;
   rlim_t size_limit = 0;  // the save runs in a child with this file size limit
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 std::string in_dir(std::string text, const TempDir& dir) {
   for (std::size_t p = text.find("<DIR>"); p != std::string::npos; p = text.find("<DIR>"))

@@ -963,6 +963,13 @@ class FormatCommandsTest : public QObject {
     QVERIFY(w()->WorkStatus->isHidden());
     QVERIFY(w()->SimplePanel->isVisible());
     QCOMPARE(w()->panel_text(2), QString("Not saved."));
+
+    // Without a done mark the face stays: the detail view after a refusal.
+    w()->ChangeToSimpleGUIClick();
+    QVERIFY(w()->page_control->isVisible());
+    save_aes31("", false);
+    QVERIFY(w()->page_control->isVisible());
+    QVERIFY(!w()->SimplePanel->isVisible());
   }
 
   // Export > Marker to Samplitude VIP with a source that is no VIP (a WAV,
