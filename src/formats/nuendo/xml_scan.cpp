@@ -453,7 +453,7 @@ Tag Scanner::read_tag() {
 
 Tag Scanner::finished(Tag tag, const Stray& stray) {
   if (stray.found) stray_place(stray, tag);
-  tag = noted(std::move(tag), tag_start_);
+  note(tag, tag_start_);
   const std::string& s = tag.text();
   opened_ = s.size() > 2 && s[1] != '/' && s[1] != '?' && s[1] != '!' && !tag.self_closing();
   return tag;
@@ -483,7 +483,7 @@ void Scanner::shown_first() {
     if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = '?';
 }
 
-Tag Scanner::noted(Tag tag, uint64_t start) {
+void Scanner::note(const Tag& tag, uint64_t start) {
   last_damaged_ = false;
   if (!previewing_ && start >= checked_to_) {
     checked_to_ = src_.pos();
@@ -496,7 +496,6 @@ Tag Scanner::noted(Tag tag, uint64_t start) {
       }
     }
   }
-  return tag;
 }
 
 bool Scanner::seek(uint64_t pos) {

@@ -172,8 +172,8 @@ class Scanner {
 
   // The tag just read, starting at offset at, against the watched stack.
   void hold_against_stack(const Tag& read, uint64_t at);
-  // The tag read from start on, its damage counted (see damaged()).
-  Tag noted(Tag tag, uint64_t start);
+  // Counts the damage of the tag read from start on (see damaged()).
+  void note(const Tag& tag, uint64_t start);
   // Bytes read before a tag's "<": where they begin, the first of them
   // (for the message), and whether they hold a "<" or a control byte.
   struct Stray {
