@@ -362,7 +362,8 @@ void COPYDOUBLEFILES(const std::string& P, const std::string& T) {
     }
     if (done == CopyOutcome::Failed && r->OFFLINE() == 0) {
       // Without its copy the doubled name stays: the save cannot go on.
-      MEDIA_FAULT("Rename Error at " + old + ": " + why);
+      MEDIA_FAULT((in_place ? "Rename Error at " + old : "Cannot copy this file " + old + " to " + candidate) + ": " +
+                  why);
       return;
     }
     if (done != CopyOutcome::Copied) {

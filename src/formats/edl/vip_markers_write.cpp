@@ -283,13 +283,18 @@ bool SAVE_VIP(const std::string& source, const std::string& target) {
   if (FREESPACE >= 0 && static_cast<int64_t>(copy.size()) + 16 > FREESPACE) return no_space();
 
   SaveTarget out;
-  if (!out.open(ZIELDATEINAME)) {
-    ui().ask(MsgKind::Error, "cannot write " + ZIELDATEINAME, "ERROR");
+  // A file that cannot be made or written is told in the system's words;
+  // only a full drive is told as one.
+  const auto cannot_write = [&] {
+    if (out.error() == ENOSPC) return no_space();
+    ui().ask(MsgKind::Error, "cannot write " + ZIELDATEINAME + ": " + std::strerror(out.error() != 0 ? out.error() : EIO),
+             "ERROR");
     return not_written("ERROR: no marker exported.");
-  }
-  if (!out.write(copy.head) || !out.write(copy.before) || !out.write(copy.list) || !out.write(copy.after))
-    return no_space();
-  if (!out.commit()) return no_space();
+  };
+  if (!out.open(ZIELDATEINAME)) return cannot_write();
+  if (!out.write(copy.head) || !out.write(copy.before) || !out.write(copy.list) || !out.write(copy.after) ||
+      !out.commit())
+    return cannot_write();
   ui().status(0, "..." + ZIELDATEINAME + " is created !");
   return true;
 }

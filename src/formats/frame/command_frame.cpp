@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -341,16 +342,39 @@ Save::Save(const SaveParams& p) : p_(p), left_out_kinds_(p.leaves_out) {
   FORGET_CLIPS_TOLD();
 }
 
-Save::~Save() = default;
+Save::~Save() {
+  // A save that ends without its file (failed, refused, cancelled) leaves
+  // no done mark of an earlier save standing, and the status bar says so;
+  // a failure says why in panel 0 where no step said it yet.
+  if (done_) return;
+  try {
+    ui().checked_logo(false);
+    ui().status(2, failed_ ? "Save failed!" : "Not saved.");
+    if (failed_ && !why_failed_.empty()) ui().status(0, "nothing saved: " + why_failed_);
+  } catch (...) {
+    // A port that throws (a cancel asked for meanwhile) leaves the window
+    // as it is: the save ends in any case.
+  }
+}
 
 void Save::log_foot(bool written) {
   if (written ? p_.ending.log_foot : p_.ending.log_foot_on_failure) ui().append_log_messages();
 }
 
-bool Save::fail() {
+bool Save::fail(const std::string& why) {
   failed_ = true;
+  if (why_failed_.empty()) why_failed_ = why;
   return false;
 }
+
+namespace {
+
+// What an I/O failure of the file system was, in its words, for panel 0.
+std::string failure(const std::string& what, int code) {
+  return code > 0 ? what + ": " + std::strerror(code) : what;
+}
+
+}  // namespace
 
 Outcome Save::ended() {
   if (!failed_) return Outcome::Refused;
@@ -482,9 +506,10 @@ bool Save::project_folder() {
   ledger_.emplace();
   if (!(p_.redirect ? p_.redirect() : AUDIO_STEPS_SELECTED())) return true;
   if (!MAKE_SAVE_FOLDER(P_) || !MAKE_SAVE_FOLDER(P_ + "/Audio Files")) {
-    SET_IORESULT(errno);
+    const int code = errno;
+    SET_IORESULT(code);
     FEHLER(true, "Cannot create the directory " + P_);
-    return fail();
+    return fail(failure("cannot create the directory " + P_, code));
   }
   ZIELDATEINAME = P_ + "/" + FILE_NAME_PART(T_);
   return true;
@@ -494,7 +519,7 @@ bool Save::target() {
   if (target_.open(ZIELDATEINAME)) return true;
   SET_IORESULT(target_.error());
   FEHLER(true, "Cannot create the file " + ZIELDATEINAME);
-  return fail();
+  return fail(failure("cannot create the file " + ZIELDATEINAME, target_.error()));
 }
 
 // ---- the steps, the writer, the end
@@ -510,18 +535,18 @@ bool Save::ran(bool steps_ran) {
 }
 
 bool Save::write(const Writer& write) {
-  if (!writes_some_sound_clip()) return fail();
+  if (!writes_some_sound_clip()) return fail("no sound clip to write");
   tell_left_out_kinds();
   bool written = false;
   {
     const ClipsInTimeOrder in_time_order;
     written = write(target_);
   }
-  if (!written) return fail();
+  if (!written) return fail(ZIELDATEINAME + " is not written");
   if (!target_.commit()) {
     SET_IORESULT(target_.error());
     FEHLER(true, "Cannot write the file " + ZIELDATEINAME);
-    return fail();
+    return fail(failure("cannot write the file " + ZIELDATEINAME, target_.error()));
   }
   ledger_->done();
   return true;
@@ -551,6 +576,7 @@ Outcome Save::done(bool progress_full) {
   if (!notice.empty()) ui().ask(MsgKind::Notice, notice, "Attention");
   log_foot(true);
   ui().checked_logo(true);
+  done_ = true;
   return Outcome::Done;
 }
 

@@ -289,7 +289,10 @@ class Save {
   // file committed over the target. Fails the save when either fails.
   bool write(const Writer& write);
   // The end of a written save: its status texts, notice, log foot and done
-  // mark (progress_full: the progress bar filled).
+  // mark (progress_full: the progress bar filled). A save that ends any
+  // other way hides the done mark of a save before and says in status
+  // panel 2 that it failed ("Save failed!") or saved nothing ("Not
+  // saved."), and a failure says why in panel 0.
   Outcome done(bool progress_full = true);
   // How a save that a step ended ends: failed (with the ending's log foot)
   // when a step failed, refused otherwise.
@@ -313,7 +316,8 @@ class Save {
   void undo_at_end(SaveUndo undo);
 
  private:
-  bool fail();
+  // Fails the save; why (the first given) goes to panel 0 at its end.
+  bool fail(const std::string& why = {});
   // The steps' end: a media fault fails the save (told in one box, what
   // the save made taken back).
   bool ran(bool steps_ran);
@@ -360,6 +364,8 @@ class Save {
   SaveTarget target_;
   std::string P_, T_;
   bool failed_ = false;
+  std::string why_failed_;
+  bool done_ = false;
 };
 
 // Save in the usual order: the opening question, the oversized fades, the

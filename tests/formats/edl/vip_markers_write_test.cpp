@@ -27,6 +27,7 @@
 #include "model/media_files.h"
 #include "model/messages.h"
 #include "model/byte_source.h"
+#include "support/file_size_limit.h"
 #include "support/media_tools.h"
 #include "support/recording_ui.h"
 #include "support/temp_dir.h"
@@ -243,10 +244,22 @@ TEST_F(VipMarkers, UnwritableFolder) {
   add_marker(1, "m");
   EXPECT_EQ(run(src, target), frame::Outcome::Failed);
   ASSERT_FALSE(ui.boxes.empty());
-  EXPECT_EQ(ui.boxes.back().text, "cannot write " + target);
+  EXPECT_EQ(ui.boxes.back().text, "cannot write " + target + ": Not a directory");
   EXPECT_EQ(ui.boxes.back().caption, "ERROR");
   EXPECT_EQ(slurp(src), b.bytes());
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 2);
+  // A write that fails on the way (a file size limit) is told as what it
+  // is, not as a full drive.
+  const std::string out = dir.file("out.vip");
+  ui.boxes.clear();
+  EXPECT_TRUE(testing_support::RUN_WITH_FILE_SIZE_LIMIT(16, [&] {
+    EXPECT_EQ(run(src, out), frame::Outcome::Failed);
+    EXPECT_FALSE(ui.boxes.empty());
+    if (ui.boxes.empty()) return false;
+    EXPECT_EQ(ui.boxes.back().text, "cannot write " + out + ": File too large");
+    return !::testing::Test::HasFailure();
+  }));
+  EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 TEST_F(VipMarkers, CommandChecksAndDialogs) {
