@@ -29,26 +29,14 @@ namespace model {
 void CHECK_EVENTS() {
   STATUS("check events...");
   const MediaIdIndex files(ANFANG_DATEI_ZEIGER, &audioliste::ID);
-  // Picture and sound files may be numbered apart (a list that names each
-  // row's kind): a clip's file is the record of its id and of its kind,
-  // else the first of its id.
-  const auto file_of = [&files](EVENTZEIGER c) {
-    const bool video = c->TYP == "VIDEO";
-    AUDIOZEIGER first = nullptr, of_kind = nullptr;
-    files.each(c->DATEIID, [&](AUDIOZEIGER r) {
-      if (first == nullptr) first = r;
-      if ((r->TYP == "VIDEO") != video) return true;
-      of_kind = r;
-      return false;
-    });
-    return of_kind != nullptr ? of_kind : first;
-  };
   WorkPump pump;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     bool flagged = t->STEREOSPLIT != 0;
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
       pump();
-      AUDIOZEIGER f = file_of(c);
+      // Picture and sound files may be numbered apart (a list that names
+      // each row's kind): the clip's file is the one of its kind.
+      AUDIOZEIGER f = files.find_of_kind(c->DATEIID, c->TYP == "VIDEO");
       if (f == nullptr) continue;
       if (f->MULTICHANNEL != 0) {
         c->MULTICHANNEL = 1;
