@@ -570,6 +570,8 @@ Outcome SAVE_AES31() {
   SaveParams p;
   // No picture tracks, and every event plays a media file.
   p.leaves_out = LeftOutKinds{true, true};
+  // A list track pans with one lane: a track of a pair has two.
+  p.leaves_out.pan_lanes = 2;
   p.options_caption = "Set options to save AES31 EDL";
   p.format_tab = OptionTab::AES31;
   p.save_text = "save as AES31 file...          ";
