@@ -5,7 +5,8 @@
 // The writer finds a clip's file by ORIGDATEIID = ORIGID (the id a clip
 // keeps however the save list renumbers), skips unused clips under
 // EXPORT_ONLY_USED_FILES, and names the clips whose file is not in the save
-// list in a notice instead of dropping the rest of their track. A row's
+// list in a notice instead of dropping the rest of their track. Markers and
+// automation have no column: the save tells how many it leaves out. A row's
 // MediaType is its clip's own kind, VIDEO for a picture clip and AUDIO for
 // every other (a kind a reader took from a file type, as "wav", is sound):
 // one file may serve a row of each. The model holds no play rate: a row at another rate than 1 is
@@ -595,6 +596,11 @@ Outcome SAVE_VEGAS() {
   p.title = "Save as Vegas Text EDL";
   p.creating_text = "creating Vegas EDL ...";
   p.marker_to_clip = false;
+  // A row is a clip: no markers, no automation.
+  p.leaves_out.markers = true;
+  p.leaves_out.volume_automation = true;
+  p.leaves_out.mute_automation = true;
+  p.leaves_out.pan_lanes = 0;
   // A line break in a path cannot be written: the row would end there.
   p.check = [] { return PATHS_FIT("Vegas EDL", BREAKS_LINE); };
   p.project_notice = "Create project in directory ";

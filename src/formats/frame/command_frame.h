@@ -140,8 +140,9 @@ struct SaveParams {
   bool ask_short_names = true;
   // The markers become region clips on a MARKER track (all but Vegas).
   bool marker_to_clip = true;
-  // The clips the format has no place for, which the save leaves out and
-  // names in one notice before it writes (none: every clip is written).
+  // What the format has no place for (clips of a kind, markers,
+  // automation, clip gain), which the save leaves out and names with its
+  // count in one notice before it writes (none: everything is written).
   LeftOutKinds leaves_out;
   // The empty track of a session without tracks comes from APPENDTRACK
   // instead of NEW_TRACK (Samplitude EDL).
@@ -285,8 +286,10 @@ class Save {
   bool steps(const SaveOrder& order);
   bool steps(const SaveSteps& steps);
   // The writer, after the checks of what it would write (a save that
-  // writes no sound clip fails) and the notice of the clips left out; the
-  // file committed over the target. Fails the save when either fails.
+  // writes no sound clip of the session's own media fails, and so does one
+  // that would write nothing but leave something out) and the notice of
+  // what it leaves out; the file committed over the target. Fails the save
+  // when either fails.
   bool write(const Writer& write);
   // The end of a written save: its status texts, notice, log foot and done
   // mark (progress_full: the progress bar filled). A save that ends any
