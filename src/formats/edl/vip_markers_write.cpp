@@ -33,6 +33,7 @@
 #include "model/konstanten.h"
 #include "model/messages.h"
 #include "model/ui_port.h"
+#include "model/zeile.h"
 
 namespace edl {
 
@@ -52,13 +53,12 @@ void set_u32(std::string& out, std::size_t at, uint32_t v) {
 }
 
 // A name in a field of a fixed width: cut at a character boundary (never
-// inside a UTF-8 sequence), filled up with zero bytes.
+// inside a UTF-8 sequence; a Latin-1 byte is a character of its own),
+// filled up with zero bytes.
 void put_name(std::string& out, const std::string& name, std::size_t width) {
-  std::size_t n = name.size() < width ? name.size() : width;
-  if (n < name.size())
-    while (n > 0 && (static_cast<uint8_t>(name[n]) & 0xC0) == 0x80) --n;
-  out.append(name, 0, n);
-  out.append(width - n, '\0');
+  const std::string head = HEAD_BYTES(name, width);
+  out += head;
+  out.append(width - head.size(), '\0');
 }
 
 // The position of a session marker in the VIP, kept inside the 32 bits of

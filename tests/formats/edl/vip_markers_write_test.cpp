@@ -177,6 +177,9 @@ TEST_F(VipMarkers, WithoutMarkerListTheListIsAppended) {
 TEST_F(VipMarkers, NameFields) {
   const std::string s200(200, 'n');
   const std::string utf = std::string(28, 'a') + "\xC3\xA9" + "z";  // "é" across the 29th byte
+  // A Latin-1 name of degree signs and fractions (bytes 0xB0, 0xBD): each byte
+  // is a character of its own, so the field keeps all 29 of them.
+  const std::string latin1 = std::string(20, '\xB0') + std::string(20, '\xBD');
   struct Case {
     std::string name;
     std::string first;   // the 29-byte field without its zero bytes
@@ -187,6 +190,7 @@ TEST_F(VipMarkers, NameFields) {
                {std::string(156, 'w'), std::string(29, 'w'), std::string(156, 'w')},
                {s200, s200.substr(0, 29), s200.substr(0, 156)},
                {utf, std::string(28, 'a'), utf},
+               {latin1, latin1.substr(0, 29), latin1},
                {"", "Empty Marker", "Empty Marker"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name.size());
