@@ -83,7 +83,8 @@ inline std::string adl_tc(int64_t samples) {
   samples -= s * rate;
   const int64_t f = samples / (rate / fr);
   const int64_t r = samples - f * (rate / fr);
-  char buf[40];
+  // Room for five numbers of any size, so no field can be cut.
+  char buf[112];
   std::snprintf(buf, sizeof buf, "%02lld.%02lld.%02lld.%02lld/%04lld", static_cast<long long>(h),
                 static_cast<long long>(m), static_cast<long long>(s), static_cast<long long>(f),
                 static_cast<long long>(r));

@@ -6,6 +6,10 @@
 //     1.2 times cp.
 //   NameCheck: CHECKPT5SHORTNAMES over a save list of 20,000 records with
 //     doubled names and a selected track of 20,000 clips. Goal: under 20 ms.
+//   CopyAllManyFiles: "Copy all" (COPY_ALL_FILES) of 2,000 small WAV files
+//     read as the load reads them, into a fresh project folder each time:
+//     what the step costs per file beside the bytes it copies (the checks
+//     before and during each copy). Goal: under 0.5 ms per file.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -22,6 +26,7 @@
 #include "model/file_copy.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
+#include "model/media_header.h"
 #include "support/run_tool.h"
 
 using namespace model;
@@ -113,5 +118,65 @@ void NameCheck(benchmark::State& state) {
   RESET_VARIABLEN();
 }
 BENCHMARK(NameCheck)->Unit(benchmark::kMillisecond);
+
+void CopyAllManyFiles(benchmark::State& state) {
+  const std::string root = folder() + "_many";
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root + "/media");
+  // A mono 16-bit file of 4,800 frames: header, fmt and data.
+  std::string wav = "RIFF";
+  auto le32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) wav.push_back(static_cast<char>(v >> (8 * i)));
+  };
+  auto le16 = [&](uint16_t v) {
+    wav.push_back(static_cast<char>(v));
+    wav.push_back(static_cast<char>(v >> 8));
+  };
+  le32(4 + 24 + 8 + 9600);
+  wav += "WAVEfmt ";
+  le32(16);
+  le16(1), le16(1), le32(48000), le32(96000), le16(2), le16(16);
+  wav += "data";
+  le32(9600);
+  wav.append(9600, '\1');
+  const int kFiles = 2000;
+  RESET_VARIABLEN();
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string path = root + "/media/take" + std::to_string(i) + ".wav";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ::write(fd, wav.data(), wav.size()) != static_cast<ssize_t>(wav.size())) std::abort();
+    ::close(fd);
+    SAVEZEIGER f = nullptr;
+    APPENDAUDIOFILE(ANF_SAVE_ZEIGER, f);
+    READ_FILE_PROPERTIES(path, *f->FILE);
+    f->FILE->REFCOUNT = 1;
+    f->refer_to(f->FILE, false);
+    f->PFAD = path;
+    f->ID = i + 1;
+    f->TYP = "AUDIO";
+  }
+  COPYALL = true;
+  SAVEDAUDIODATEIEN = kFiles;
+  const std::string P = root + "/project";
+  std::vector<std::string> paths;
+  for (SAVEZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) paths.push_back(f->PFAD);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove_all(P);
+    std::filesystem::create_directories(P + "/Audio Files");
+    std::size_t i = 0;
+    for (SAVEZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) f->PFAD = paths[i++];
+    state.ResumeTiming();
+    audio::COPY_ALL_FILES(P, "out.adl");
+  }
+  if (std::filesystem::directory_iterator(P + "/Audio Files") == std::filesystem::directory_iterator()) std::abort();
+  state.counters["s_per_file"] =
+      benchmark::Counter(static_cast<double>(kFiles), benchmark::Counter::kIsIterationInvariantRate |
+                                                          benchmark::Counter::kInvert);
+  COPYALL = false;
+  RESET_VARIABLEN();
+  std::filesystem::remove_all(root);
+}
+BENCHMARK(CopyAllManyFiles)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 }  // namespace

@@ -126,6 +126,9 @@ class THauptprogramm : public QMainWindow {
   bool simple_face_shown() const;
   void FormClick(QObject* sender);
   void CHECKEDLOGO(bool shown);
+  // Leaves the done mark as a click on it does (the simple face comes
+  // back); nothing when the mark is not shown, so the face shown stays.
+  void LEAVE_CHECKEDLOGO();
   // The simple face at its loaded height, with the save row.
   void ShowSaveRow();
   void FormDropFiles(const QStringList& files);

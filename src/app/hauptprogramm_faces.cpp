@@ -505,14 +505,19 @@ void THauptprogramm::CHECKEDLOGO(bool shown) {
   WorkStatus->setVisible(shown);
 }
 
-void THauptprogramm::FormClick(QObject* sender) {
+void THauptprogramm::FormClick(QObject*) {
   if (!WorkStatus->isVisible()) return;
+  LEAVE_CHECKEDLOGO();
+}
+
+void THauptprogramm::LEAVE_CHECKEDLOGO() {
+  if (WorkStatus->isHidden()) return;
   // The mark goes before the switch, which then finds both faces hidden
   // and brings the simple face back: the detail view never opens under it.
   WorkStatus->hide();
   page_control->hide();
   SimplePanel->hide();
-  ChangeToSimpleGUIClick(sender);
+  ChangeToSimpleGUIClick();
 }
 
 void THauptprogramm::mousePressEvent(QMouseEvent* e) {

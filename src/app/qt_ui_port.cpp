@@ -386,7 +386,11 @@ void QtUiPort::repaint() {
 }
 
 void QtUiPort::checked_logo(bool shown) {
-  if (HAUPTPROGRAMM) HAUPTPROGRAMM->CHECKEDLOGO(shown);
+  if (!HAUPTPROGRAMM) return;
+  // A command that ends without its file takes the mark of one before
+  // away; the face the user works in stays when no mark is up.
+  if (shown) HAUPTPROGRAMM->CHECKEDLOGO(true);
+  else HAUPTPROGRAMM->LEAVE_CHECKEDLOGO();
 }
 
 void QtUiPort::create_log_head() {

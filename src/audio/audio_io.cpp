@@ -129,6 +129,8 @@ std::string source_cut(bool offline, int64_t filesize, uint64_t size) {
 
 }  // namespace
 
+bool MEDIA_FILE(const model::saveliste& rec) { return rec.FORMAT >= 1 && rec.FORMAT <= 3; }
+
 std::string SOURCE_CUT(const model::audioliste& rec, uint64_t size) {
   return source_cut(rec.OFFLINE != 0, rec.FILESIZE, size);
 }

@@ -62,6 +62,13 @@ bool PLACE_NEW_FILE(model::SaveTarget& t, std::string& name);
 // true when the free space cannot be told.
 bool HAS_ROOM(const std::string& folder, uint64_t bytes);
 
+// Whether the media reader recognised the record's file as audio media
+// (WAV, AIFF or MXF) when it read its header. Only such files are copied,
+// renamed by copy or converted: a list that names any other file (a text,
+// a key, a system file, a file that only begins as a WAV file) must not
+// make a save copy it into the project.
+bool MEDIA_FILE(const model::saveliste& rec);
+
 // Why a step cannot take the file of a record that the load found, opened
 // with size bytes now ("" when it can): it is shorter than the load
 // measured it (FILESIZE). A record the load found offline, or whose size

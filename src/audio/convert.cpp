@@ -238,9 +238,12 @@ void CONVERTFILES(const std::string& P, const std::string& T) {
   const int32_t target = model::PROJECT_BITRATE & 0xFF;
   // The placeholder is the program's own file, played as it is.
   const model::Placeholder placeholder;
-  auto converts = [target, &placeholder](model::SAVEZEIGER r) {
+  auto at_other_depth = [target, &placeholder](model::SAVEZEIGER r) {
     return r->OFFLINE() == 0 && r->BITS != target && r->TYP == "AUDIO" && !placeholder.is(*r);
   };
+  // A file the media reader did not recognise has no depth to convert: it
+  // is named and played as it is, and the other files are still converted.
+  auto converts = [&at_other_depth](model::SAVEZEIGER r) { return at_other_depth(r) && MEDIA_FILE(*r); };
   // Before any file is written: every file to convert is still there as
   // the load saw it, and the drive holds all the copies. Otherwise nothing
   // is converted and the save fails.
@@ -258,7 +261,10 @@ void CONVERTFILES(const std::string& P, const std::string& T) {
   // The save list holds the files the writers write, each once; a
   // converted record carries the project depth, so it is never taken again.
   for (model::SAVEZEIGER r = model::ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT) {
-    if (!converts(r)) continue;
+    if (!converts(r)) {
+      if (at_other_depth(r)) model::FEHLERSAMMELN("Not a media file, not converted: " + r->PFAD);
+      continue;
+    }
     ++count;
     model::ui().status(0, "...convert file " + r->PFAD);
     if (model::BITWEITE > 0) model::ui().progress(model::PROGRESS_PERCENT(count, model::BITWEITE));

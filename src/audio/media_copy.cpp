@@ -51,39 +51,60 @@ bool exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-// Whether the media reader recognised the record's file as audio media
-// (WAV, AIFF or MXF) when it read its header. Only such files are copied
-// or renamed by copy: a list that names any other file (a text, a key, a
-// system file) must not make a save copy it into the project.
-bool media_file(const saveliste& r) { return r.FORMAT >= 1 && r.FORMAT <= 3; }
-
 // The same test made again on the file a copy opens: the file seen at the
 // load may have been replaced since (by a file of another kind under its
 // name), and the copy takes what the descriptor holds. A record whose file
 // the media reader measured at the load must still be a media file: it
 // begins as a WAV, RF64, AIFF or MXF file does (a step may have turned the
 // record's MXF file into a WAV file since, so any of them will do).
-SourceCheck still_media(const saveliste& r) {
-  const bool seen = r.FILESIZE > 0;
-  return [seen](int fd) {
-    if (!seen) return true;
-    std::string head(65536 + 4, '\0');
-    const ssize_t n = ::pread(fd, head.data(), head.size(), 0);
-    if (n < 12) return false;
-    head.resize(static_cast<std::size_t>(n));
-    const std::string_view id(head.data(), 4), kind(head.data() + 8, 4);
-    if ((id == "RIFF" || id == "RF64" || id == "BW64") && kind == "WAVE") return true;
-    if (id == "FORM" && (kind == "AIFF" || kind == "AIFC")) return true;
-    // An MXF header partition's key, after a run-in of at most 64 KiB.
-    return head.find(std::string_view("\x06\x0E\x2B\x34", 4)) != std::string::npos;
-  };
+bool still_media(const saveliste& r, int fd) {
+  if (r.FILESIZE <= 0) return true;
+  std::string head(65536 + 4, '\0');
+  const ssize_t n = ::pread(fd, head.data(), head.size(), 0);
+  if (n < 12) return false;
+  head.resize(static_cast<std::size_t>(n));
+  const std::string_view id(head.data(), 4), kind(head.data() + 8, 4);
+  if ((id == "RIFF" || id == "RF64" || id == "BW64") && kind == "WAVE") return true;
+  if (id == "FORM" && (kind == "AIFF" || kind == "AIFC")) return true;
+  // An MXF header partition's key, after a run-in of at most 64 KiB.
+  return head.find(std::string_view("\x06\x0E\x2B\x34", 4)) != std::string::npos;
 }
 
+// A file as a step found it when it checked the files it was about to copy
+// (by its local path): which file it was and its size then.
+struct FileSeen {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+};
+using CheckedFiles = std::unordered_map<std::string, FileSeen>;
+
 // Copies a media record's file, following its links and checked on the
-// descriptor it reads; a failure puts what went wrong into why.
+// descriptor it reads: the file the step checked (when it did), of the
+// size it had then, still a media file, and not shorter than the load
+// measured it. A file changed since fails the copy (the save cannot go on
+// without it); a failure puts what went wrong into why.
 CopyOutcome copy_media(const saveliste& r, const std::string& from, const std::string& to,
-                       std::string* why = nullptr) {
-  return COPY_CHECKED(from, to, still_media(r), why);
+                       const CheckedFiles& checked, std::string* why = nullptr) {
+  const auto seen = checked.find(from);
+  const FileSeen* before = seen == checked.end() ? nullptr : &seen->second;
+  const auto as_checked = [&r, before](int fd, const struct stat& st, std::string& changed) {
+    if (before != nullptr && (st.st_dev != before->dev || st.st_ino != before->ino)) {
+      changed = "another file is under its name since the save checked it";
+      return SourceVerdict::Changed;
+    }
+    const std::string cut = SOURCE_CUT(r, static_cast<uint64_t>(st.st_size));
+    if (before != nullptr && st.st_size != before->size) {
+      changed = !cut.empty() ? cut
+                             : "the file changed since the save checked it (" + std::to_string(st.st_size) +
+                                   " bytes, " + std::to_string(before->size) + " then)";
+      return SourceVerdict::Changed;
+    }
+    if (!still_media(r, fd)) return SourceVerdict::NotCopyable;
+    changed = cut;
+    return changed.empty() ? SourceVerdict::Copy : SourceVerdict::Changed;
+  };
+  return COPY_CHECKED(from, to, as_checked, why);
 }
 
 // Renames a session's file in place (local paths from and to; old and
@@ -102,8 +123,10 @@ int rename_for_save(const std::string& from, const std::string& to, const std::s
 // Why the file of a record that a step is about to copy cannot be copied
 // whole ("" when it can, or when the copy will leave it where it is as no
 // media file): it is gone since the load, or it is still the media file
-// the load saw but shorter than then.
-std::string copy_source_changed(const saveliste& r) {
+// the load saw but shorter than then. The regular file found is noted in
+// checked, for the copy to find it as it is now, and its size in bytes.
+std::string copy_source_changed(const saveliste& r, CheckedFiles& checked, uint64_t& bytes) {
+  bytes = 0;
   if (r.OFFLINE() != 0) return {};
   const std::string local = LOCAL_PATH(r.PFAD);
   struct stat st {};
@@ -115,22 +138,28 @@ std::string copy_source_changed(const saveliste& r) {
   if (!S_ISREG(st.st_mode)) return {};
   const int fd = ::open(local.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return {};
-  const bool media = still_media(r)(fd);
+  // What is noted is the file opened, wherever the path led.
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    ::close(fd);
+    return {};
+  }
+  checked[local] = FileSeen{opened.st_dev, opened.st_ino, opened.st_size};
+  bytes = static_cast<uint64_t>(opened.st_size);
+  const bool media = still_media(r, fd);
   ::close(fd);
-  return media ? SOURCE_CUT(r, static_cast<uint64_t>(st.st_size)) : std::string();
+  return media ? SOURCE_CUT(r, static_cast<uint64_t>(opened.st_size)) : std::string();
 }
 
 // The files a step is about to copy, each still there as the load saw it
 // (a file gone or cut short since is a fault of the save, named with text
 // and why), and room for them all on the drive of folder. False after a
-// fault: nothing is copied then.
+// fault: nothing is copied then. checked receives the files as found.
 bool copies_fit(const std::vector<SAVEZEIGER>& copies, const std::string& folder, const std::string& text,
-                const std::string& no_room_text) {
-  const auto bytes_of = [](const saveliste& r, uint64_t& bytes) {
-    bytes = 0;
-    if (std::string why = copy_source_changed(r); !why.empty()) return StepResult::broke(why);
-    struct stat st {};
-    if (::stat(LOCAL_PATH(r.PFAD).c_str(), &st) == 0 && S_ISREG(st.st_mode)) bytes = static_cast<uint64_t>(st.st_size);
+                const std::string& no_room_text, CheckedFiles& checked) {
+  checked.clear();
+  const auto bytes_of = [&checked](const saveliste& r, uint64_t& bytes) {
+    if (std::string why = copy_source_changed(r, checked, bytes); !why.empty()) return StepResult::broke(why);
     return StepResult::done(1);
   };
   return FITS_BEFORE_ANY_FILE(copies, bytes_of, folder, text, no_room_text, "to copy");
@@ -236,8 +265,9 @@ void CHECKPT5SHORTNAMES(std::string& report) {
     if (name.size() > 31) ++TORENAME;
     if (f->MULTICHANNEL != 0) ++STEREO_EXP;
     if (f->CHANNELS > 2) ++MULTITRACK;
-    // A file that is offline is not converted: no question about it.
-    if (f->OFFLINE() == 0 && f->BITS != PROJECT_BITRATE) ++BITWEITE;
+    // A file that is offline, or no media file, is not converted: no
+    // question about it.
+    if (f->OFFLINE() == 0 && MEDIA_FILE(*f) && f->BITS != PROJECT_BITRATE) ++BITWEITE;
     if (f->TYP == "VIDEO") ++VIDEO;
     if (ENDS_WITH_NOCASE(name, ".mxf")) ++MXF_FILE;
   }
@@ -297,16 +327,18 @@ void COPYDOUBLEFILES(const std::string& P, const std::string& T) {
         SAVEZEIGER r = it->second;
         if (paths.count(r->PFAD) != 0 || placeholder.is(*r) || !seen.insert(r).second) continue;
         doubled.emplace_back(c, r);
-        if (r->OFFLINE() == 0 && media_file(*r) && FOLDER_PART(LOCAL_PATH(r->PFAD)) != out) copies.push_back(r);
+        if (r->OFFLINE() == 0 && MEDIA_FILE(*r) && FOLDER_PART(LOCAL_PATH(r->PFAD)) != out) copies.push_back(r);
       }
     }
   }
-  if (!copies_fit(copies, P, "Rename Error at ", "Not enouth HD space on the current drive " + FOLDER_PART(P)))
+  CheckedFiles checked;
+  if (!copies_fit(copies, P, "Rename Error at ", "Not enouth HD space on the current drive " + FOLDER_PART(P),
+                  checked))
     return;
   PREPARE_TARGET_FOLDERS(P, T, false);
   for (auto [c, r] : doubled) {
     const std::string old = r->PFAD;
-    if (!media_file(*r)) {
+    if (!MEDIA_FILE(*r)) {
       FEHLERSAMMELN("Not a media file, not copied: " + old);
       continue;
     }
@@ -326,11 +358,12 @@ void COPYDOUBLEFILES(const std::string& P, const std::string& T) {
       if (err == 0) done = CopyOutcome::Copied;
       else why = std::strerror(err);
     } else if (r->OFFLINE() == 0) {
-      done = copy_media(*r, local, candidate, &why);
+      done = copy_media(*r, local, candidate, checked, &why);
     }
     if (done == CopyOutcome::Failed && r->OFFLINE() == 0) {
       // Without its copy the doubled name stays: the save cannot go on.
-      MEDIA_FAULT("Rename Error at " + old + ": " + why);
+      MEDIA_FAULT((in_place ? "Rename Error at " + old : "Cannot copy this file " + old + " to " + candidate) + ": " +
+                  why);
       return;
     }
     if (done != CopyOutcome::Copied) {
@@ -376,17 +409,19 @@ void COPY_ALL_FILES(const std::string& P, const std::string& T) {
   };
   // Every file the step copies is still there as the load saw it, and the
   // drive holds them all, before any is copied.
+  CheckedFiles checked;
   {
     std::vector<SAVEZEIGER> copies;
     for (SAVEZEIGER r = ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT) {
       const bool is_special = special(r);
       const std::string local = LOCAL_PATH(r->PFAD);
       const bool in_place = PT5_RENAME && FILE_NAME_PART(r->PFAD).size() >= 32 && FOLDER_PART(local) == out;
-      if (taken(r, is_special) && !placeholder.is(*r) && r->OFFLINE() == 0 && r->TYP != "VIDEO" && media_file(*r) &&
+      if (taken(r, is_special) && !placeholder.is(*r) && r->OFFLINE() == 0 && r->TYP != "VIDEO" && MEDIA_FILE(*r) &&
           !in_place)
         copies.push_back(r);
     }
-    if (!copies_fit(copies, P, "Cannot copy this file ", "Not enouth HD space on the current drive " + FOLDER_PART(P)))
+    if (!copies_fit(copies, P, "Cannot copy this file ", "Not enouth HD space on the current drive " + FOLDER_PART(P),
+                    checked))
       return;
   }
   PREPARE_TARGET_FOLDERS(P, T, true);
@@ -428,7 +463,7 @@ void COPY_ALL_FILES(const std::string& P, const std::string& T) {
     PUMP();
     if (BreakFlag) return;
     if (r->TYP == "VIDEO") continue;
-    if (!media_file(*r)) {
+    if (!MEDIA_FILE(*r)) {
       // Passed over with its path; the other files are still copied.
       not_copied("Not a media file, not copied: ", old);
       continue;
@@ -443,7 +478,7 @@ void COPY_ALL_FILES(const std::string& P, const std::string& T) {
       }
     } else if (target != local) {
       std::string why;
-      const CopyOutcome copied = copy_media(*r, local, target, &why);
+      const CopyOutcome copied = copy_media(*r, local, target, checked, &why);
       if (copied == CopyOutcome::NotCopyable) {
         // What the path leads to is no media file (a folder, a device, a
         // FIFO, another kind of file): it stays referenced where it is,
@@ -505,7 +540,7 @@ bool inside_rename_folder(const saveliste& r) { return FOLDER_PART(LOCAL_PATH(r.
 // extension): in place inside the session's folder, as a copy under the
 // new name from anywhere else. A name equal to the old one is no rename.
 // False when the file system failed it (a fault of the save).
-bool rename_sub(SAVEZEIGER r, const std::string& wanted) {
+bool rename_sub(SAVEZEIGER r, const std::string& wanted, const CheckedFiles& checked) {
   const std::string old = r->PFAD;
   const std::string new_name = fitted_name(wanted);
   if (new_name.empty()) {
@@ -516,7 +551,7 @@ bool rename_sub(SAVEZEIGER r, const std::string& wanted) {
   const std::string local = LOCAL_PATH(old);
   const std::string folder = rename_folder();
   const bool inside = inside_rename_folder(*r);
-  if (!inside && !media_file(*r)) {
+  if (!inside && !MEDIA_FILE(*r)) {
     FEHLERSAMMELN("Not a media file, not copied: " + old);
     return true;
   }
@@ -533,7 +568,7 @@ bool rename_sub(SAVEZEIGER r, const std::string& wanted) {
     if (err == 0) done = CopyOutcome::Copied;
     else why = std::strerror(err);
   } else {
-    done = copy_media(*r, local, target, &why);
+    done = copy_media(*r, local, target, checked, &why);
   }
   if (done != CopyOutcome::Copied) {
     // A folder made for this file alone goes again: a failed rename
@@ -613,7 +648,7 @@ bool renames_by_name(const saveliste& r) {
 // Whether renaming the record copies its file (from outside the session's
 // folder, under a new name).
 bool rename_copies(SAVEZEIGER r, const std::unordered_set<int64_t>& partners) {
-  if (inside_rename_folder(*r) || !media_file(*r)) return false;
+  if (inside_rename_folder(*r) || !MEDIA_FILE(*r)) return false;
   std::string name = FILE_NAME_PART(r->PFAD);
   bool renamed = false;
   if (renames_by_name(*r)) {
@@ -642,17 +677,18 @@ void RENAME_FILES() {
   std::vector<SAVEZEIGER> copies;
   for (SAVEZEIGER r = ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT)
     if (r->OFFLINE() == 0 && !placeholder.is(*r) && rename_copies(r, partners)) copies.push_back(r);
+  CheckedFiles checked;
   const bool fit = copies_fit(copies, FOLDER_PART(ZIELDATEINAME), "Rename Error at ",
-                              "Not enouth HD space on the current drive " + FOLDER_PART(ZIELDATEINAME));
+                              "Not enouth HD space on the current drive " + FOLDER_PART(ZIELDATEINAME), checked);
   for (SAVEZEIGER r = ANF_SAVE_ZEIGER; fit && r != nullptr; r = r->NEXT) {
     if (r->OFFLINE() != 0 || placeholder.is(*r)) continue;
     if (renames_by_name(*r)) {
       const std::string n = umnennen_name(r, partners);
-      if (!n.empty() && !rename_sub(r, n)) break;
+      if (!n.empty() && !rename_sub(r, n, checked)) break;
     }
     if (EXT_CHANGE != 0) {
       const std::string n = ext_name(FILE_NAME_PART(r->PFAD));
-      if (!n.empty() && !rename_sub(r, n)) break;
+      if (!n.empty() && !rename_sub(r, n, checked)) break;
     }
   }
   ui().refill_lists();

@@ -25,17 +25,7 @@ std::string digits(int64_t n) { return std::to_string(n); }
 
 // The first count bytes of s, shortened so that no UTF-8 sequence is cut.
 std::string head_bytes(const std::string& s, int64_t count) {
-  if (count <= 0) return std::string();
-  if (static_cast<std::size_t>(count) >= s.size()) return s;
-  const auto* p = reinterpret_cast<const uint8_t*>(s.data());
-  std::size_t cut = 0;
-  while (cut < static_cast<std::size_t>(count)) {
-    std::size_t len = UTF8_SEQUENCE_LENGTH(p + cut, s.size() - cut);
-    if (len == 0) len = 1;
-    if (cut + len > static_cast<std::size_t>(count)) break;
-    cut += len;
-  }
-  return s.substr(0, cut);
+  return count <= 0 ? std::string() : HEAD_BYTES(s, static_cast<std::size_t>(count));
 }
 
 enum class Probe { Taken, Free, Unsearchable };

@@ -74,8 +74,17 @@ bool copy_opened(int in, const struct stat& st, uint64_t size, const std::string
   ::umask(mask);
   const int64_t copied = copy_bytes(in, out);
   std::string reason;
-  if (copied < 0) reason = std::strerror(errno != 0 ? errno : EIO);
-  else if (copied != static_cast<int64_t>(size)) reason = "the file changed while it was copied";
+  if (copied < 0) {
+    reason = std::strerror(errno != 0 ? errno : EIO);
+  } else {
+    // Every byte the file had when it was opened, and no write to it
+    // since: a file cut, grown or written to during the copy is no copy
+    // of what was checked.
+    struct stat after {};
+    const bool same = ::fstat(in, &after) == 0 && after.st_size == st.st_size &&
+                      after.st_mtim.tv_sec == st.st_mtim.tv_sec && after.st_mtim.tv_nsec == st.st_mtim.tv_nsec;
+    if (copied != static_cast<int64_t>(size) || !same) reason = "the file changed while it was copied";
+  }
   // The copy keeps the file date of its source.
   const struct timespec times[2] = {st.st_atim, st.st_mtim};
   // A copy is never open to more people than its source: the group and
@@ -136,9 +145,19 @@ CopyOutcome COPY_CHECKED(const std::string& from, const std::string& to, const S
     ::close(in);
     return failed(err);
   }
-  if (!S_ISREG(st.st_mode) || (check && !check(in))) {
+  if (!S_ISREG(st.st_mode)) {
     ::close(in);
     return CopyOutcome::NotCopyable;
+  }
+  if (check) {
+    std::string changed;
+    const SourceVerdict verdict = check(in, st, changed);
+    if (verdict != SourceVerdict::Copy) {
+      ::close(in);
+      if (verdict == SourceVerdict::NotCopyable) return CopyOutcome::NotCopyable;
+      if (why != nullptr) *why = changed.empty() ? std::string("the file changed") : changed;
+      return CopyOutcome::Failed;
+    }
   }
   const int flags = ::fcntl(in, F_GETFL);
   if (flags >= 0) (void)::fcntl(in, F_SETFL, flags & ~O_NONBLOCK);

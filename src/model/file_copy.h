@@ -3,15 +3,25 @@
 // no globals.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <string>
 
 namespace model {
 
+// What a test of the opened source found.
+enum class SourceVerdict {
+  Copy,         // the file may be copied
+  NotCopyable,  // it is no file to copy (see CopyOutcome::NotCopyable)
+  Changed,      // it is not the file the caller knows: the copy fails
+};
+
 // A test of the opened source, made on the descriptor the copy reads (so
-// a file replaced after it was checked by name is the one tested): true
-// when it may be copied.
-using SourceCheck = std::function<bool(int fd)>;
+// a file replaced after it was checked by name is the one tested), with
+// what the file system says of it (fstat on that descriptor). A Changed
+// verdict puts why into why.
+using SourceCheck = std::function<SourceVerdict(int fd, const struct stat& st, std::string& why)>;
 
 // Copies from into to: into a hidden temporary file in to's folder, every
 // byte checked, the source's access and modification times kept, then
@@ -40,8 +50,9 @@ enum class CopyOutcome {
 // symbolic links (media are kept on linked volumes and folders), and the
 // file it leads to is tested on the descriptor that is read, so what is
 // copied is the regular file that passed the check. A failure puts the
-// system's words for it (or that the file changed while it was copied)
-// into why, when given.
+// system's words for it, the check's why, or that the file changed while
+// it was copied (other bytes than it had when it was opened, or written
+// to meanwhile) into why, when given.
 CopyOutcome COPY_CHECKED(const std::string& from, const std::string& to, const SourceCheck& check,
                          std::string* why = nullptr);
 

@@ -91,6 +91,17 @@ class IdIndexOf {
     return first == last ? nullptr : first->rec;
   }
 
+  // The first record of id of the kind asked, picture (TYP "VIDEO") or
+  // sound (any other), else the first record of id; nullptr when none.
+  // Picture and sound files may be numbered apart, so an id may name one
+  // of each.
+  Rec* find_of_kind(int64_t id, bool video) const {
+    const auto [first, last] = ids_.equal(id);
+    for (auto it = first; it != last; ++it)
+      if ((it->rec->TYP == "VIDEO") == video) return it->rec;
+    return first == last ? nullptr : first->rec;
+  }
+
   // Calls each(record) for the records whose field equals id, in list
   // order, until it returns false.
   template <class F>

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -276,24 +277,63 @@ bool plays_placeholder(TRACKZEIGER t, bool empty_ok, bool regions_ok, const Plac
 
 // The session's markers by name and place, for the question whether a
 // region clip's marker is there already; a marker made from a clip joins
-// them.
+// them. A marker list that holds only the first bytes of a name
+// (name_bytes, 0 for none) holds a long name cut: such a marker belongs
+// to the clip whose name, so cut, is the marker's name, and to one clip
+// only.
 class MarkerPlaces {
  public:
-  MarkerPlaces() {
-    for (MARKERZEIGER m = ANF_MARK_ZEIGER; m != nullptr; m = m->NEXT) add(m);
+  explicit MarkerPlaces(std::size_t name_bytes) : name_bytes_(name_bytes) {
+    for (MARKERZEIGER m = ANF_MARK_ZEIGER; m != nullptr; m = m->NEXT) {
+      add(m->NAME, m->POSITION);
+      if (name_bytes_ > 0 && cut_length(m->NAME.size())) cut_.emplace(Key{m->NAME, m->POSITION}, m);
+    }
   }
-  void add(MARKERZEIGER m) { places_.emplace(m->NAME, m->POSITION); }
+  // A name the markers hold from now on; the text outlives the lookup.
+  void add(std::string_view name, int64_t position) { places_.emplace(name, position); }
   // A marker of that name at the place, or as near as a format that moves
   // markers puts it (a Pro Tools 5 marker lies up to 64 samples off).
-  bool has(int64_t position, const std::string& name) const {
-    constexpr int64_t kMoved = 64;
+  bool has(int64_t position, std::string_view name) const {
     const auto it = places_.lower_bound({name, position - kMoved});
     return it != places_.end() && it->first == name && it->second <= position + kMoved;
   }
+  // A clip whose name is as long as a cut one may be that marker's own:
+  // it takes it first, so that a longer name cut to the same bytes finds
+  // the marker that was cut.
+  void claim_own(int64_t position, std::string_view name) {
+    if (name_bytes_ > 0 && cut_length(name.size())) take(position, name);
+  }
+  // The marker whose name is the clip's cut to the marker list's bytes (a
+  // character reaching past them is left out whole, so up to three bytes
+  // fewer), not yet taken by another clip; nullptr when there is none.
+  MARKERZEIGER cut_one(int64_t position, std::string_view name) {
+    if (name_bytes_ == 0 || name.size() <= name_bytes_) return nullptr;
+    for (std::size_t k = name_bytes_; k > 0 && cut_length(k); --k)
+      if (MARKERZEIGER m = take(position, name.substr(0, k))) return m;
+    return nullptr;
+  }
 
  private:
-  // The names are those of the marker records, which outlive the lookup.
-  std::set<std::pair<std::string_view, int64_t>> places_;
+  using Key = std::pair<std::string_view, int64_t>;
+  static constexpr int64_t kMoved = 64;
+  static constexpr std::size_t kLongestCharacter = 4;
+
+  bool cut_length(std::size_t n) const { return n <= name_bytes_ && n + kLongestCharacter > name_bytes_; }
+
+  MARKERZEIGER take(int64_t position, std::string_view name) {
+    const auto it = cut_.lower_bound({name, position - kMoved});
+    if (it == cut_.end() || it->first.first != name || it->first.second > position + kMoved) return nullptr;
+    MARKERZEIGER m = it->second;
+    cut_.erase(it);
+    return m;
+  }
+
+  const std::size_t name_bytes_;
+  // The names are those of the marker and clip records, which outlive the
+  // lookup (a marker that takes its clip's name does so after it).
+  std::set<Key> places_;
+  // The markers whose names may be cut ones, in list order at each key.
+  std::multimap<Key, MARKERZEIGER> cut_;
 };
 
 // A marker of the clip's place and name (a point marker for a clip of the
@@ -333,7 +373,7 @@ void drop_track(TRACKZEIGER t) {
 
 }  // namespace
 
-int32_t PLACEHOLDER_TRACKS_BACK() {
+int32_t PLACEHOLDER_TRACKS_BACK(std::size_t marker_name_bytes) {
   // Another program's tracks of these names are its own; a file whose
   // format names no writer shows this program's by their clips on the
   // placeholder alone.
@@ -344,6 +384,8 @@ int32_t PLACEHOLDER_TRACKS_BACK() {
   // Made at the first track named as a region track.
   std::optional<PlaceholderIds> ids;
   std::optional<MarkerPlaces> places;
+  // The markers that take their clips' whole names, once the lookup is done.
+  std::vector<std::pair<MARKERZEIGER, const std::string*>> renamed;
   TRACKZEIGER next = nullptr;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = next) {
     next = t->NEXT;
@@ -362,20 +404,32 @@ int32_t PLACEHOLDER_TRACKS_BACK() {
     }
     // The clips are in time order as the save made them from the lists.
     std::optional<MarkerSortedInsert> into;
-    if (!scenes && !places) places.emplace();
+    if (!scenes && !places) places.emplace(marker_name_bytes);
+    if (!scenes)
+      for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) places->claim_own(c->PLAYIN, c->NAME);
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
-      if (!scenes && places->has(c->PLAYIN, c->NAME)) continue;
+      if (!scenes) {
+        // A marker the list holds with its name cut gets it whole.
+        if (MARKERZEIGER cut = places->cut_one(c->PLAYIN, c->NAME)) {
+          renamed.emplace_back(cut, &c->NAME);
+          places->add(c->NAME, cut->POSITION);
+          continue;
+        }
+        if (places->has(c->PLAYIN, c->NAME)) continue;
+      }
       if (!into) into.emplace(scenes ? ANF_SCENE_ZEIGER : ANF_MARK_ZEIGER);
       MARKERZEIGER m = marker_from(c);
       if (!scenes) {
         ++MARKERANZAHL;
         m->INDEX = MARKERANZAHL;
-        places->add(m);
+        places->add(m->NAME, m->POSITION);
       }
       into->insert(m);
     }
     drop_track(t);
   }
+  places.reset();
+  for (const auto& [m, name] : renamed) m->NAME = *name;
   if (taken == 0) return 0;
   // The placeholder goes with its tracks unless a clip still plays it.
   std::vector<int64_t> placeholders;

@@ -52,7 +52,11 @@ void SWITCHTRACKSTOMONO();
 // become the markers the file did not also hold as markers, the SCENES
 // track's the scene list; an "A# " track becomes its MARKER track again.
 // The tracks and the placeholder (when no other clip plays it) leave the
-// session with what they counted. The number of tracks taken back.
-int32_t PLACEHOLDER_TRACKS_BACK();
+// session with what they counted. A format whose marker list holds only
+// the first marker_name_bytes bytes of a name (0: the whole name) gives a
+// long name cut there: the marker whose name is a clip's name so cut is
+// that clip's marker, takes its whole name, and is not made a second time.
+// The number of tracks taken back.
+int32_t PLACEHOLDER_TRACKS_BACK(std::size_t marker_name_bytes = 0);
 
 }  // namespace model

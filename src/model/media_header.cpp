@@ -64,6 +64,13 @@ void BAD_HEADER(const std::string& path, uint64_t rate, uint64_t channels) {
                 path);
 }
 
+void NO_MEDIA(audioliste& rec, const std::string& why) {
+  if (!why.empty()) FEHLERSAMMELN(why);
+  ++OTHERFORMATS;
+  rec.FORMAT = 9;
+  rec.FILESIZE = 0;
+}
+
 // The originator fields are cleaned as names read from files are, with the
 // line feed as the character to replace.
 void CLEAN_ORIGINATOR(std::string& s) { ENTFERNE_ZEICHEN(s, '\n'); }
@@ -150,9 +157,7 @@ void dispatch(media::HeaderIo& io, const std::string& path, audioliste& rec) {
   } else if (ext == ".mxf") {
     READ_MXF_BRANCH(io, path, rec);
   } else {
-    ++OTHERFORMATS;
-    rec.FORMAT = 9;
-    rec.FILESIZE = 0;
+    media::NO_MEDIA(rec);
   }
 }
 
@@ -209,7 +214,14 @@ void READ_FILE_PROPERTIES(const std::string& path_in, audioliste& rec) {
 }
 
 FormatCountsKept::FormatCountsKept()
-    : wav_(WAV_FILE), bwf_(BWF_FILE), aif_(AIF_FILE), baf_(BAF_FILE), mxf_(MXF_FILE), other_(OTHERFORMATS) {}
+    : wav_(WAV_FILE),
+      bwf_(BWF_FILE),
+      aif_(AIF_FILE),
+      baf_(BAF_FILE),
+      mxf_(MXF_FILE),
+      other_(OTHERFORMATS),
+      differing_(DIFFERING_FS_FILES),
+      frame_samples_(FRAME_SAMPLES) {}
 
 FormatCountsKept::~FormatCountsKept() {
   WAV_FILE = wav_;
@@ -218,6 +230,8 @@ FormatCountsKept::~FormatCountsKept() {
   BAF_FILE = baf_;
   MXF_FILE = mxf_;
   OTHERFORMATS = other_;
+  DIFFERING_FS_FILES = differing_;
+  FRAME_SAMPLES = frame_samples_;
 }
 
 }  // namespace model

@@ -18,12 +18,14 @@ namespace model {
 
 class MediaSource;
 
-// The session's counts of file formats (WAV_FILE, BWF_FILE, AIF_FILE,
-// BAF_FILE, MXF_FILE, OTHERFORMATS), which every header read adds to, as
-// they are now, and put back when it goes: the headers the metadata viewer,
-// the audio splitter, the reconform window and a save's media steps read
-// are of files that are not the loaded session's, and the Info page and the
-// Save Log count the session's files only.
+// What every header read writes of the session, as it is now, put back
+// when it goes: the counts of file formats (WAV_FILE, BWF_FILE, AIF_FILE,
+// BAF_FILE, MXF_FILE, OTHERFORMATS), the count of files at another rate
+// than the session's (DIFFERING_FS_FILES) and the frame length a timecode
+// read sets (FRAME_SAMPLES). The headers the metadata viewer, the audio
+// splitter, the reconform window and a save's media steps read are of
+// files that are not the loaded session's, and the Info page and the Save
+// Log count the session's files only.
 class FormatCountsKept {
  public:
   FormatCountsKept();
@@ -32,7 +34,7 @@ class FormatCountsKept {
   FormatCountsKept& operator=(const FormatCountsKept&) = delete;
 
  private:
-  int32_t wav_, bwf_, aif_, baf_, mxf_, other_;
+  int32_t wav_, bwf_, aif_, baf_, mxf_, other_, differing_, frame_samples_;
 };
 
 // Reads the header of the file at path (exchange form; opened through the

@@ -38,6 +38,12 @@ std::string EXTENSION(const std::string& path);
 // follows the first "=", or the whole line without one.
 void DESCRIPTION_KEY(const std::string& line, std::string& key, std::string& value);
 
+// A file that is no media file (neither WAV, AIFF nor MXF, or a file that
+// only begins as one): an other file, counted in OTHERFORMATS, of format 9
+// and without a size the steps would hold it to. why, when given, goes to
+// the messages (it names the file).
+void NO_MEDIA(audioliste& rec, const std::string& why = std::string());
+
 // The name cleaning of the originator fields.
 void CLEAN_ORIGINATOR(std::string& s);
 

@@ -2,8 +2,8 @@
 // and the broadcast-wave metadata of bext, iXML, UMID and the first label
 // of a LIST "adtl".
 //
-// Globals written: WAV_FILE, BWF_FILE, DIFFERING_FS_FILES; read:
-// SAMPLERATE.
+// Globals written: WAV_FILE, BWF_FILE, DIFFERING_FS_FILES, and OTHERFORMATS
+// for a file that only begins as a WAV file; read: SAMPLERATE.
 #include <algorithm>
 #include <cstring>
 #include <string_view>
@@ -293,8 +293,6 @@ void read_label(HeaderIo& io, audioliste& rec, const Chunk& ch) {
 }  // namespace
 
 void READ_WAV_BRANCH(HeaderIo& io, const std::string& path, audioliste& rec, bool rf64) {
-  ++WAV_FILE;
-  rec.FORMAT = 1;
   const uint64_t real = io.size();
   std::string buf;
 
@@ -305,13 +303,16 @@ void READ_WAV_BRANCH(HeaderIo& io, const std::string& path, audioliste& rec, boo
     // The chunk at 12 is the ds64; without it the sizes are unknown.
     ByteCursor c = io.view(12, 28, buf);
     if (c.fourcc() != "ds64") {
-      FEHLERSAMMELN("RF64 Format without ds64 chunk in " + path);
+      media::NO_MEDIA(rec, "RF64 Format without ds64 chunk in " + path);
       return;
     }
     const uint32_t size = c.u32le();
     riff = c.u64le();
     ds64_data = c.u64le();
-    if (!c.ok()) return;
+    if (!c.ok() || size < 16) {
+      media::NO_MEDIA(rec, "Bad file format! ds64 chunk too short! " + path);
+      return;
+    }
     from = 12 + 8 + uint64_t{size} + (size & 1);
     FEHLERSAMMELN("RF64 Format in " + path);
   }
@@ -323,11 +324,12 @@ void READ_WAV_BRANCH(HeaderIo& io, const std::string& path, audioliste& rec, boo
 
   const std::vector<Chunk> chunks = media::WALK_CHUNKS(io, from, filesize, false, rf64 ? &ds64_data : nullptr);
 
-  // ---- fmt
+  // ---- fmt: without its 16 bytes the file is no sound file (nothing
+  // could play, copy or split it), whatever its first bytes say.
   std::size_t i = 0;
   while (i < chunks.size() && chunks[i].id != "fmt ") ++i;
   if (i == chunks.size()) {
-    FEHLERSAMMELN("Bad file format! No FMT chunk found! " + path);
+    media::NO_MEDIA(rec, "Bad file format! No FMT chunk found! " + path);
     return;
   }
   const Chunk& fmt = chunks[i];
@@ -339,7 +341,12 @@ void READ_WAV_BRANCH(HeaderIo& io, const std::string& path, audioliste& rec, boo
   f.skip(4);  // byte rate
   const uint16_t align = f.u16le();
   const uint16_t bits = f.u16le();
-  if (!f.ok()) return;
+  if (!f.ok() || fmt.size < 16) {
+    media::NO_MEDIA(rec, "Bad file format! FMT chunk too short! " + path);
+    return;
+  }
+  ++WAV_FILE;
+  rec.FORMAT = 1;
   rec.FORMATTAG = tag;
   if (tag > 3) {
     FEHLERSAMMELN("extensible PCM Format. It is " + std::to_string(tag) + " in file " + path);

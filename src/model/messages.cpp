@@ -1,5 +1,7 @@
 #include "model/messages.h"
 
+#include <cstring>
+
 #include "model/arena.h"
 #include "model/io_result.h"
 #include "model/konstanten.h"
@@ -47,10 +49,17 @@ void FEHLERSAMMELN(const std::string& msg) {
   g_generation = SESSION_ARENA().generation();
 }
 
+std::string IO_ERROR_TEXT(int code) {
+  std::string text = "IO-Error Nr " + std::to_string(code);
+  // The number alone tells the user nothing: the system's words for it.
+  if (code > 0) text += std::string(": ") + std::strerror(code);
+  return text;
+}
+
 bool FEHLER(bool show, const std::string& msg) {
   CODE = IORESULT();
   if (show || (CODE != 0 && SEARCH)) {
-    ui().ask(MsgKind::Error, msg + "\r\nIO-Error Nr " + std::to_string(CODE), "Error");
+    ui().ask(MsgKind::Error, msg + "\r\n" + IO_ERROR_TEXT(CODE), "Error");
     return true;
   }
   return CODE != 0;

@@ -12,8 +12,12 @@ namespace model {
 // sets RESAMPLING.
 void FEHLERSAMMELN(const std::string& msg);
 
+// "IO-Error Nr " and code, followed for a failure by ": " and the
+// system's words for it ("IO-Error Nr 13: Permission denied").
+std::string IO_ERROR_TEXT(int code);
+
 // CODE := the last I/O result (cleared by reading it). With show set, or a
-// failure while SEARCH is set, shows msg, CR LF, "IO-Error Nr " and CODE in
+// failure while SEARCH is set, shows msg, CR LF and IO_ERROR_TEXT(CODE) in
 // an error box and returns true; else returns whether the operation failed.
 bool FEHLER(bool show, const std::string& msg);
 

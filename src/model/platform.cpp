@@ -1,10 +1,10 @@
 // The platform layer on Linux: the user's name and folders (environment,
 // else the password database), the settings and session log folders after
 // the XDG base directories, the system version from os-release, the table
-// of mounted volumes from a mount table, and opening a document through
-// xdg-open. Writes DRIVE, DRIVEANZAHL and MOUNTEDDRIVESONSTART
-// (VALID_DRIVES); reads DRIVE (LOCAL_PATH). Creates folders; never runs a
-// shell.
+// of mounted volumes from a mount table, opening a document through
+// xdg-open, and the process's signal state. Writes DRIVE, DRIVEANZAHL and
+// MOUNTEDDRIVESONSTART (VALID_DRIVES); reads DRIVE (LOCAL_PATH). Creates
+// folders; never runs a shell.
 #include "model/platform.h"
 
 #include <fcntl.h>
@@ -306,6 +306,7 @@ bool OPEN_DOCUMENT(const std::string& path_or_url) {
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::signal(SIGPIPE, SIG_DFL);
+    ::signal(SIGXFSZ, SIG_DFL);
     ::execv(program.c_str(), argv);
     const int e = errno;
     (void)!::write(report[1], &e, sizeof e);
@@ -323,6 +324,13 @@ bool OPEN_DOCUMENT(const std::string& path_or_url) {
   } while (got < 0 && errno == EINTR);
   ::close(report[0]);
   return got == 0;
+}
+
+void PROCESS_SETUP() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 void GIVE_FREE_PAGES_BACK() {

@@ -7,6 +7,14 @@
 
 namespace model {
 
+// What a program on the core sets for its whole run before it does
+// anything else (the application's start-up, the command-line tools): the
+// signal of the file size limit (ulimit -f) is ignored, so a write past
+// the limit fails with EFBIG as on a full disk and the save that made it
+// fails as a whole, taking back what it made, instead of the process
+// ending in the middle of it with its temporary files left behind.
+void PROCESS_SETUP();
+
 // Gives the pages the allocator holds free back to the system (where the C
 // library can). Called when a session has gone: the next load starts from
 // the memory the program uses, not from the pieces the last one left, so

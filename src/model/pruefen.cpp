@@ -34,7 +34,9 @@ void CHECK_EVENTS() {
     bool flagged = t->STEREOSPLIT != 0;
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
       pump();
-      AUDIOZEIGER f = files.find(c->DATEIID);
+      // Picture and sound files may be numbered apart (a list that names
+      // each row's kind): the clip's file is the one of its kind.
+      AUDIOZEIGER f = files.find_of_kind(c->DATEIID, c->TYP == "VIDEO");
       if (f == nullptr) continue;
       if (f->MULTICHANNEL != 0) {
         c->MULTICHANNEL = 1;

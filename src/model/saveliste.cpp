@@ -404,15 +404,7 @@ SAVEZEIGER SavedFilesByOrigId::find(EVENTZEIGER clip) const {
   if (clip->ORIGDATEIID != 0 && clip->DATEIID != 0) {
     if (const SAVEZEIGER r = by_save_id_.find(clip->DATEIID)) return r;
   }
-  const bool video = clip->TYP == "VIDEO";
-  SAVEZEIGER first = nullptr, of_kind = nullptr;
-  by_id_.each(clip->ORIGDATEIID, [&](SAVEZEIGER r) {
-    if (first == nullptr) first = r;
-    if ((r->TYP == "VIDEO") != video) return true;
-    of_kind = r;
-    return false;
-  });
-  SAVEZEIGER found = of_kind != nullptr ? of_kind : first;
+  const SAVEZEIGER found = by_id_.find_of_kind(clip->ORIGDATEIID, clip->TYP == "VIDEO");
   // A split's channel files share the id of the loaded file: a clip moved
   // to one of them names it by its save id, found along the partner chain.
   if (found == nullptr || clip->DATEIID == 0 || clip->DATEIID == found->ID) return found;

@@ -37,6 +37,19 @@ std::size_t UTF8_SEQUENCE_LENGTH(const uint8_t* p, std::size_t n) {
   return len;
 }
 
+std::string HEAD_BYTES(std::string_view s, std::size_t n) {
+  if (s.size() <= n) return std::string(s);
+  const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+  std::size_t cut = 0;
+  while (cut < n) {
+    std::size_t len = UTF8_SEQUENCE_LENGTH(p + cut, s.size() - cut);
+    if (len == 0) len = 1;
+    if (cut + len > n) break;
+    cut += len;
+  }
+  return std::string(s.substr(0, cut));
+}
+
 namespace {
 
 // Windows-1252 0x80..0x9F; 0 where it assigns nothing (Latin-1's C1).
@@ -231,19 +244,7 @@ void ENTFERNE_ZEICHEN(std::string& s, char ch) {
   for (char& c : s)
     if (c == ch) c = with;
 
-  if (s.size() > 180) {
-    // Cut at 180 bytes, but not through a UTF-8 sequence: step back to the
-    // start of a sequence that would reach past the cut.
-    const auto* p = reinterpret_cast<const uint8_t*>(s.data());
-    std::size_t cut = 0;
-    while (cut < 180) {
-      std::size_t len = UTF8_SEQUENCE_LENGTH(p + cut, s.size() - cut);
-      if (len == 0) len = 1;
-      if (cut + len > 180) break;
-      cut += len;
-    }
-    s.resize(cut);
-  }
+  if (s.size() > 180) s = HEAD_BYTES(s, 180);
 
   // The names are UTF-8 already, so decoding and encoding them again (with
   // UTF_DECODE) changes nothing; a name that is no valid UTF-8 is kept as

@@ -59,6 +59,12 @@ void PROOFMAXAUTOMATIONGAIN(std::string_view s);
 // available), or 0 when none starts there.
 std::size_t UTF8_SEQUENCE_LENGTH(const uint8_t* p, std::size_t n);
 
+// The first n bytes of s (all of it when it is no longer), never cut
+// inside a UTF-8 sequence: a character that would reach past byte n is
+// left out whole. A byte that begins no valid sequence (a Latin-1 name
+// has them) is a character of its own, so such a name keeps all n bytes.
+std::string HEAD_BYTES(std::string_view s, std::size_t n);
+
 // A byte that begins no UTF-8 sequence, taken as Windows-1252 (Latin-1
 // where that leaves a code unassigned), appended as UTF-8.
 void APPEND_BYTE_AS_UTF8(std::string& out, uint8_t b);

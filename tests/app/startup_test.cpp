@@ -1,12 +1,20 @@
 // The window-free start-up steps: program path, version text, volumes.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/core/startup.h"
 #include "model/konstanten.h"
 #include "model/platform.h"
+#include "model/save_target.h"
+#include "temp_dir.h"
 
 using namespace model;
 using namespace app;
@@ -47,6 +55,34 @@ TEST(Startup, PathsAndVersionFromTheBuild) {
   EXPECT_EQ(V1, QV_TEST_PROJECT_MAJOR);
   PROGRAM_PATH.clear();
   DUMMYST.clear();
+}
+
+// Under a file size limit (ulimit -f) a write past it fails as on a full
+// disk, "File too large", and the program goes on to take back what it
+// wrote: the start-up sets the process so (the limit's signal once ended
+// the program in the middle of a save, its temporary files left). In a
+// child that starts with the signal as a new process has it.
+TEST(Startup, AWritePastTheFileSizeLimitFailsAndTheProgramGoesOn) {
+  testing_support::TempDir dir;
+  const std::string target = dir.path() + "session.adl";
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_DFL);
+    START_PATHS_AND_VERSION("/opt/quarvelintor/bin/quarvelintor");
+    rlimit lim{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &lim);
+    model::SaveTarget t;
+    const bool opened = t.open(target);
+    t.write(std::string(8192, 'x'));
+    const bool committed = t.commit();
+    _exit(opened && !committed && t.error() == EFBIG ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "the temporary file is taken back";
 }
 
 TEST(Startup, SplashShowsTheBuildOnItsSecondLine) {

@@ -16,6 +16,7 @@
 #include "adl_text.h"
 #include "formats/edl/aes31_read.h"
 #include "formats/edl/aes31_write.h"
+#include "formats/protools/ptx_save.h"
 #include "model/konstanten.h"
 #include "model/save_target.h"
 #include "session_build.h"
@@ -34,13 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Every path below root, relative, folders marked with a "/".
-std::vector<std::string> tree(const std::string& root) {
-  std::vector<std::string> v;
-  for (const auto& e : fs::recursive_directory_iterator(root))
-    v.push_back(fs::relative(e.path(), root).string() + (e.is_directory() ? "/" : ""));
-  std::sort(v.begin(), v.end());
-  return v;
-}
+std::vector<std::string> tree(const std::string& root) { return testing_support::PathsBelow(root); }
 
 // What the save may have touched in the session: the clips' files and names.
 std::vector<std::string> clips_and_files() {
@@ -51,6 +46,16 @@ std::vector<std::string> clips_and_files() {
     v.push_back(f->PFAD + " " + std::to_string(f->CHANNELS) + " " + std::to_string(f->BITS));
   return v;
 }
+
+// The options of the steps the saves below run.
+void split_on() { SPLIT = true; }
+void convert_on() { CONVERT = true; }
+void copy_all_on() { COPYALL = true; }
+void rename_on() {
+  FILES_UMNENNEN = true;
+  FILES_UMNENNEN_ART = 4;
+}
+void no_step() {}
 
 enum class Fault { Gone, Cut, SmallDrive, WriteFails };
 
@@ -91,47 +96,55 @@ class FailedMediaSave : public ::testing::Test {
       for (const char* s : {"synth", "1", "sine", "300", "vol", "0.5"}) a.push_back(s);
       EXPECT_TRUE(testing_support::sox(a)) << "sox is needed";
     }
+    return list_of(dir, {{"Poly", "poly.wav"}, {"Low", "low.wav"}, {"Take", "take.wav"}}, "reel.adl");
+  }
+
+  // An AES31 list (name) of one track for each file, each with a clip of
+  // its first second.
+  std::string list_of(const TempDir& dir, const std::vector<std::pair<std::string, std::string>>& tracks,
+                      const std::string& name) {
     Adl adl;
     adl.bit_depth = "24";
-    adl.tracks = {"Poly", "Low", "Take"};
-    adl.sources = {Adl::source(1, "URL:file://localhost/" + dir.file("poly.wav")),
-                   Adl::source(2, "URL:file://localhost/" + dir.file("low.wav")),
-                   Adl::source(3, "URL:file://localhost/" + dir.file("take.wav"))};
-    adl.events = {Adl::event(1, 1, "1", "00.00.00.00/0000", "00.00.00.00/0000", "00.00.01.00/0000"),
-                  Adl::event(2, 2, "2", "00.00.00.00/0000", "00.00.00.00/0000", "00.00.01.00/0000"),
-                  Adl::event(3, 3, "3", "00.00.00.00/0000", "00.00.00.00/0000", "00.00.01.00/0000")};
-    return dir.write("reel.adl", adl.text());
+    for (const auto& [track, file] : tracks) {
+      const int n = static_cast<int>(adl.tracks.size()) + 1;
+      adl.tracks.push_back(track);
+      adl.sources.push_back(Adl::source(n, "URL:file://localhost/" + dir.file(file)));
+      adl.events.push_back(Adl::event(n, n, std::to_string(n), "00.00.00.00/0000", "00.00.00.00/0000",
+                                      "00.00.01.00/0000"));
+    }
+    return dir.write(name, adl.text());
+  }
+
+  // Loads the list through the AES31 command; ui answers the dialogs and
+  // names the files of the renaming.
+  bool load(RecordingUi& ui, const std::string& list) {
+    ui.new_file_name = "Show";
+    ui.open_files.push_back(std::vector<std::string>{list});
+    return edl::LOAD_AES31() == frame::Outcome::Done;
   }
 };
 
 TEST_F(FailedMediaSave, EachStepFailsAsAWholeAndLeavesNothing) {
-  const auto split = [] { SPLIT = true; };
-  const auto convert = [] { CONVERT = true; };
-  const auto copy = [] { COPYALL = true; };
-  const auto rename = [] {
-    FILES_UMNENNEN = true;
-    FILES_UMNENNEN_ART = 4;
-  };
   const char* gone = "the file is missing";
   const char* cut = "the file is shorter than when the session was loaded";
   const char* room = "not enough space on the drive";
   const std::vector<Row> rows = {
-      {"split, gone", split, "poly.wav", Fault::Gone, gone},
-      {"split, cut short", split, "poly.wav", Fault::Cut, cut},
-      {"split, small drive", split, "poly.wav", Fault::SmallDrive, room},
-      {"split, write fails", split, "poly.wav", Fault::WriteFails, "File too large"},
-      {"convert, gone", convert, "low.wav", Fault::Gone, gone},
-      {"convert, cut short", convert, "low.wav", Fault::Cut, cut},
-      {"convert, small drive", convert, "low.wav", Fault::SmallDrive, room},
-      {"convert, write fails", convert, "low.wav", Fault::WriteFails, "File too large"},
-      {"copy all, gone", copy, "take.wav", Fault::Gone, gone},
-      {"copy all, cut short", copy, "take.wav", Fault::Cut, cut},
-      {"copy all, small drive", copy, "take.wav", Fault::SmallDrive, room},
-      {"copy all, write fails", copy, "poly.wav", Fault::WriteFails, "File too large"},
-      {"renamed by copy, gone", rename, "take.wav", Fault::Gone, gone},
-      {"renamed by copy, cut short", rename, "take.wav", Fault::Cut, cut},
-      {"renamed by copy, small drive", rename, "take.wav", Fault::SmallDrive, room},
-      {"renamed by copy, write fails", rename, "poly.wav", Fault::WriteFails, "File too large"},
+      {"split, gone", split_on, "poly.wav", Fault::Gone, gone},
+      {"split, cut short", split_on, "poly.wav", Fault::Cut, cut},
+      {"split, small drive", split_on, "poly.wav", Fault::SmallDrive, room},
+      {"split, write fails", split_on, "poly.wav", Fault::WriteFails, "File too large"},
+      {"convert, gone", convert_on, "low.wav", Fault::Gone, gone},
+      {"convert, cut short", convert_on, "low.wav", Fault::Cut, cut},
+      {"convert, small drive", convert_on, "low.wav", Fault::SmallDrive, room},
+      {"convert, write fails", convert_on, "low.wav", Fault::WriteFails, "File too large"},
+      {"copy all, gone", copy_all_on, "take.wav", Fault::Gone, gone},
+      {"copy all, cut short", copy_all_on, "take.wav", Fault::Cut, cut},
+      {"copy all, small drive", copy_all_on, "take.wav", Fault::SmallDrive, room},
+      {"copy all, write fails", copy_all_on, "poly.wav", Fault::WriteFails, "File too large"},
+      {"renamed by copy, gone", rename_on, "take.wav", Fault::Gone, gone},
+      {"renamed by copy, cut short", rename_on, "take.wav", Fault::Cut, cut},
+      {"renamed by copy, small drive", rename_on, "take.wav", Fault::SmallDrive, room},
+      {"renamed by copy, write fails", rename_on, "poly.wav", Fault::WriteFails, "File too large"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -141,9 +154,7 @@ TEST_F(FailedMediaSave, EachStepFailsAsAWholeAndLeavesNothing) {
     const std::string list = make_list(dir);
     const std::string target = dir.write("out.adl", "old");
     RecordingUi ui;
-    ui.new_file_name = "Show";
-    ui.open_files.push_back(std::vector<std::string>{list});
-    ASSERT_EQ(edl::LOAD_AES31(), frame::Outcome::Done);
+    ASSERT_TRUE(load(ui, list));
     const std::vector<std::string> loaded = clips_and_files();
     row.options();
     const std::string hit = dir.file(row.file);
@@ -184,6 +195,94 @@ TEST_F(FailedMediaSave, EachStepFailsAsAWholeAndLeavesNothing) {
     } else {
       save_fails();
     }
+  }
+}
+
+// A source cut short, or another file put under its name, after the step
+// checked it and before it reads it: the steps ask the drive's free space
+// once they have checked every file they take, and the split and the
+// conversion ask again once they have opened the file. "Copy all", the
+// renaming by copy, the copy of a doubled name, the split and the
+// conversion each find the file changed, and the save fails as a whole
+// with nothing left. (The copies took the file as it was when they opened
+// it: what was left of it was copied and the save ended as done.)
+TEST_F(FailedMediaSave, ASourceChangedAfterTheStepsCheckFailsTheSave) {
+  enum class Change { Cut, Replaced };
+  struct CutRow {
+    const char* name;
+    std::function<void()> options;
+    const char* file;
+    int at_ask;  // the question for the free space that changes the file
+    Change change;
+    const char* said;
+    bool doubled = false;  // a session with a second take.wav, saved as PTX
+  };
+  const char* cut = "the file is shorter than when the session was loaded";
+  const std::vector<CutRow> rows = {
+      {"copy all", copy_all_on, "take.wav", 1, Change::Cut, cut},
+      {"copy all, another file", copy_all_on, "take.wav", 1, Change::Replaced,
+       "another file is under its name since the save checked it"},
+      {"renamed by copy", rename_on, "take.wav", 1, Change::Cut, cut},
+      {"doubled name", no_step, "again/take.wav", 1, Change::Cut, cut, true},
+      {"split, before it opens", split_on, "poly.wav", 1, Change::Cut, cut},
+      {"split, once it opened", split_on, "poly.wav", 2, Change::Cut, "read error in the file"},
+      {"convert, before it opens", convert_on, "low.wav", 1, Change::Cut, cut},
+      {"convert, once it opened", convert_on, "low.wav", 2, Change::Cut, "the file could not be read to its end"},
+  };
+  for (const CutRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    TearDown();
+    SetUp();
+    TempDir dir;
+    std::string list = make_list(dir);
+    if (row.doubled) {
+      fs::create_directories(dir.file("again"));
+      ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-c", "1", "-b", "24", dir.file("again/take.wav"),
+                                        "synth", "1", "sine", "500"}));
+      list = list_of(dir, {{"Take", "take.wav"}, {"Again", "again/take.wav"}}, "doubled.adl");
+    }
+    const std::string target = dir.write(row.doubled ? "out.ptx" : "out.adl", "old");
+    RecordingUi ui;
+    ASSERT_TRUE(load(ui, list));
+    const std::vector<std::string> loaded = clips_and_files();
+    row.options();
+    const std::string hit = dir.file(row.file);
+    // Another take of the same length, made beside the list.
+    const std::string other = dir.file("other.wav");
+    if (row.change == Change::Replaced) {
+      ASSERT_TRUE(
+          testing_support::sox({"-n", "-r", "48000", "-c", "1", "-b", "24", other, "synth", "1", "sine", "900"}));
+      ASSERT_EQ(fs::file_size(other), fs::file_size(hit));
+    }
+    const std::vector<std::string> before = tree(dir.path());
+    int asked = 0;
+    SaveTarget::set_free_space_hook([&](const std::string&) {
+      if (++asked == row.at_ask) {
+        if (row.change == Change::Cut) {
+          fs::resize_file(hit, fs::file_size(hit) / 2);
+        } else {
+          fs::copy_file(hit, dir.file("moved.wav"));
+          fs::rename(other, hit);
+          fs::rename(dir.file("moved.wav"), other);
+        }
+      }
+      return int64_t{1} << 40;
+    });
+    ui.save_files.push_back(target);
+    const frame::Outcome outcome = row.doubled ? protools::SAVE_PTX_SESSION() : edl::SAVE_AES31();
+    SaveTarget::set_free_space_hook(nullptr);
+    EXPECT_GE(asked, row.at_ask);
+    EXPECT_EQ(outcome, frame::Outcome::Failed);
+    std::vector<RecordingUi::Box> errors;
+    for (const auto& b : ui.boxes)
+      if (b.kind == MsgKind::Error) errors.push_back(b);
+    EXPECT_EQ(testing_support::ReadFile(target), "old");
+    EXPECT_EQ(tree(dir.path()), before);
+    EXPECT_EQ(clips_and_files(), loaded);
+    EXPECT_EQ(errors.size(), 1u);
+    if (errors.size() != 1) continue;
+    EXPECT_NE(errors[0].text.find("nothing is saved"), std::string::npos) << errors[0].text;
+    EXPECT_NE(errors[0].text.find(hit + ": " + row.said), std::string::npos) << errors[0].text;
   }
 }
 

@@ -1,10 +1,12 @@
 // Writes the seed corpus of the CMX fuzz target: the hand-made lists of the
-// reader tests, each with LF and with CR LF line ends.
+// reader tests and a picture editor's list, each with LF and with CR LF line
+// ends, and that list cut inside its first dissolve and inside its last line.
 #include <cstdio>
 #include <fstream>
 #include <string>
 
 #include "formats/edl/cmx_lists.h"
+#include "seams/picture_editor_list.h"
 
 using namespace testing_support;
 
@@ -31,5 +33,9 @@ int main(int argc, char** argv) {
                 "002  AX  A  K O 000  00:00:00:00 00:00:01:00 01:00:01:00 01:00:02:00",
                 "REEL AX IS CLIP some clip.wav", "FINAL CUT PRO REEL: AX REPLACED BY: AY",
                 "CLIP: name.wav", "EFFECTS NAME IS CROSS DISSOLVE"}));
+  const std::string picture = picture_editor_list("/nonexistent");
+  put(picture);
+  put(picture.substr(0, picture.find(" D ")));
+  put(picture.substr(0, picture.size() - 7));
   return 0;
 }

@@ -2,7 +2,9 @@
 // row stands whole, in the forms other programs write (blanks after the
 // semicolons, a byte order mark, the columns up to CurveOut only), and
 // header rows cut at the places a broken copy ends or with a column in
-// another place, each followed by rows.
+// another place, each followed by rows; rows of fewer values, file names
+// with a ";", rows after an empty line or a row without an ID, a list cut
+// inside its last row.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -45,5 +47,14 @@ int main(int argc, char** argv) {
   std::string moved = header;
   moved.replace(moved.find("\"Locked\""), 8, "\"Muted\"");
   put(moved + "\r\n" + rows);
+  // Rows read by their places: a row of twelve values between whole ones,
+  // a ";" and a doubled quote in a file name, rows after an empty line and
+  // after a row without an ID, and the list cut inside its last row.
+  const std::string second = rows.substr(rows.find("\r\n") + 2);
+  put(header + "\r\n" + rows.substr(0, rows.find("a.wav\"") + 6) + "\r\n" + second);
+  put(header + "\r\n" + "1; 0; 0; 1000; 1.0000; FALSE; FALSE; 0; FALSE; FALSE; AUDIO; \"/x/a;\"\"b\"\".wav\"; 0; 0; "
+                         "1000; 0; 0; 1.000000; 1; 0; 1; 0; 0; -1; 1; 1; 0.000000; FALSE; 0; 0\r\n");
+  put(header + "\r\n" + rows + "\r\n" + second + "; 0; 2000\r\n" + second);
+  put(header + "\r\n" + rows.substr(0, rows.size() - 40));
   return 0;
 }

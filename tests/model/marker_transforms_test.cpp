@@ -12,6 +12,7 @@
 #include "model/listen.h"
 #include "model/marker_transforms.h"
 #include "support/recording_ui.h"
+#include "support/session_dump.h"
 
 using namespace model;
 
@@ -254,6 +255,84 @@ TEST_F(Transforms, SceneDigitsThatAreNoNumberEndTheSaveAndKeepTheScenes) {
   ASSERT_EQ(ui.boxes.size(), 4u);
   EXPECT_EQ(ui.boxes[1].kind, MsgKind::Error);
   EXPECT_EQ(ui.boxes[1].text, "'x4' is not a valid integer value");
+}
+
+// A MARKER region track of this program read back beside a marker list
+// that holds the first bytes of each name (as a PTX file has them, 31):
+// the marker whose name is a clip's name so cut is that clip's, takes its
+// whole name, and comes back once. The comments tell the records apart: a
+// clip takes the marker that was cut from it, a name of the list's length
+// its own marker, and markers cut to one name take the clips in list
+// order. Where the list keeps whole names (0) a cut marker is no clip's.
+TEST_F(Transforms, RegionTrackGivesACutMarkerItsWholeName) {
+  struct Named {
+    std::string name;
+    int64_t position;
+    std::string dialog;
+  };
+  const std::string x30(30, 'x'), x31(31, 'y');
+  struct Case {
+    const char* what;
+    std::size_t bytes;
+    std::vector<Named> list;   // the markers as read from the marker list
+    std::vector<Named> clips;  // the region track's clips (whole names)
+    std::vector<Named> want;   // the markers after the read-back, in list order
+  };
+  const Case cases[] = {
+      {"a long name",
+       31,
+       {{"Short", 100, "s"}, {x31, 200, "l"}},
+       {{"Short", 100, ""}, {x31 + " and more", 200, ""}},
+       {{"Short", 100, "s"}, {x31 + " and more", 200, "l"}}},
+      {"two names cut to one, at one place",
+       31,
+       {{x31, 300, "a"}, {x31, 300, "b"}},
+       {{x31 + "A", 300, ""}, {x31 + "B", 300, ""}},
+       {{x31 + "A", 300, "a"}, {x31 + "B", 300, "b"}}},
+      {"a name of the list's length and a longer one it begins",
+       31,
+       {{x31, 400, "own"}, {x31, 400, "cut"}},
+       {{x31, 400, ""}, {x31 + " longer", 400, ""}},
+       {{x31, 400, "own"}, {x31 + " longer", 400, "cut"}}},
+      {"a character that reaches past the bytes",
+       31,
+       {{x30, 500, "u"}},
+       {{x30 + "\xC3\xA4" + "z", 500, ""}},
+       {{x30 + "\xC3\xA4" + "z", 500, "u"}}},
+      {"a cut name at another place is another marker",
+       31,
+       {{x31, 600, "c"}},
+       {{x31 + " far", 700, ""}},
+       {{x31, 600, "c"}, {x31 + " far", 700, ""}}},
+      {"a list of whole names",
+       0,
+       {{x31, 800, "c"}},
+       {{x31 + " more", 800, ""}},
+       {{x31, 800, "c"}, {x31 + " more", 800, ""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RESET_VARIABLEN();
+    LOADED_FILE_MAKER = FileMaker::ThisProgram;
+    for (const Named& n : c.list) marker(ANF_MARK_ZEIGER, n.name, n.position)->DIALOG = n.dialog;
+    MARKERANZAHL = static_cast<int32_t>(c.list.size());
+    MARKERZEIGER whole = nullptr;
+    for (const Named& n : c.clips) marker(whole, n.name, n.position);
+    CONVERTMARKERINCLIPS(whole, "MARKER");
+    ASSERT_EQ(PLACEHOLDER_TRACKS_BACK(c.bytes), 1);
+    const std::string dumped = testing_support::DUMP_SESSION();
+    EXPECT_TRUE(testing_support::LINES_OF(dumped, "track").empty()) << dumped;
+    std::vector<Named> got;
+    for (const std::string& l : testing_support::LINES_OF(dumped, "marker"))
+      got.push_back({testing_support::DUMP_FIELD(l, "NAME"), std::stoll(testing_support::DUMP_FIELD(l, "POSITION")),
+                     testing_support::DUMP_FIELD(l, "DIALOG")});
+    ASSERT_EQ(got.size(), c.want.size()) << dumped;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].name, c.want[i].name) << i;
+      EXPECT_EQ(got[i].position, c.want[i].position) << i;
+      EXPECT_EQ(got[i].dialog, c.want[i].dialog) << i;
+    }
+  }
 }
 
 TEST_F(Transforms, OnlySelectedAudioTracksBecomeMono) {

@@ -150,11 +150,12 @@ struct Check {
 };
 
 const Check kChecks[] = {
-    {2, true, false, true, "File can not open!\r\nIO-Error Nr 2"},
+    {2, true, false, true, "File can not open!\r\nIO-Error Nr 2: No such file or directory"},
+    {13, true, false, true, "File can not open!\r\nIO-Error Nr 13: Permission denied"},
     {0, true, false, true, "File can not open!\r\nIO-Error Nr 0"},
     {0, false, false, false, ""},
     {5, false, false, true, ""},
-    {5, false, true, true, "File can not open!\r\nIO-Error Nr 5"},
+    {5, false, true, true, "File can not open!\r\nIO-Error Nr 5: Input/output error"},
     {0, false, true, false, ""},
 };
 

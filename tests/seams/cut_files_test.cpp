@@ -8,13 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "adl_text.h"
+#include "picture_editor_list.h"
 #include "vip_builder.h"
 #include "support/media_tools.h"
 #include "support/session_dump.h"
@@ -270,6 +273,198 @@ TEST_F(CutFiles, VipCutAtEachChunk) {
       rows.push_back({std::string("cut before ") + id + " at " + std::to_string(at), whole.substr(0, at)});
   rows.push_back({"cut one byte short", whole.substr(0, whole.size() - 1)});
   expect_told("vip", whole, rows);
+}
+
+// ---- line lists cut at each line end and inside each line ---------------------------
+
+// One line of a list: where it begins and where its line end ends.
+struct Line {
+  std::size_t from, to;
+  std::string text;  // without its line end
+};
+
+std::vector<Line> lines_of(const std::string& whole) {
+  std::vector<Line> out;
+  for (std::size_t at = 0; at < whole.size();) {
+    std::size_t end = whole.find('\n', at);
+    end = end == std::string::npos ? whole.size() : end + 1;
+    std::string text = whole.substr(at, end - at);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    out.push_back({at, end, text});
+    at = end;
+  }
+  return out;
+}
+
+bool begins(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+// A CMX list: after the first line of a transition pair (an edit line the
+// next line of which carries the same edit number) its second line is
+// still to come.
+std::vector<bool> cmx_blocks(const std::vector<Line>& lines) {
+  std::vector<bool> inside(lines.size(), false);
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    const std::string& a = lines[i].text;
+    if (a.size() > 3 && isdigit(static_cast<unsigned char>(a[0])) && a.compare(0, 4, lines[i + 1].text, 0, 4) == 0)
+      inside[i] = true;
+  }
+  return inside;
+}
+
+// A Samplitude EDL: the source table, a clip table and a volume or pan
+// curve end at an empty line, the marker list's two title lines come
+// before its rows.
+std::vector<bool> samplitude_blocks(const std::vector<Line>& lines) {
+  std::vector<bool> inside(lines.size(), false);
+  bool open = false;
+  int titles = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& l = lines[i].text;
+    if (titles > 0) --titles;
+    if (begins(l, "Source Table Entries:") || begins(l, "Track ") || begins(l, "Volume for Track") ||
+        begins(l, "Pan for Track"))
+      open = true;
+    else if (l.empty())
+      open = false;
+    if (begins(l, "Markerlist")) titles = 3;
+    inside[i] = open || titles > 1;
+  }
+  return inside;
+}
+
+// The records of a Samplitude EDL whose rows lie whole in its first n
+// lines: clips, volume and pan points, markers. (A list of ours brings the
+// clips of a marker track back as markers: clips and markers are compared
+// together.)
+struct Records {
+  int clips = 0, gains = 0, pans = 0, markers = 0;
+  int clips_and_markers() const { return clips + markers; }
+};
+Records samplitude_records(const std::vector<Line>& lines, std::size_t n) {
+  Records r;
+  int* kind = nullptr;
+  int titles = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string& l = lines[i].text;
+    if (begins(l, "Track ")) kind = &r.clips, titles = 2;
+    else if (begins(l, "Volume for Track")) kind = &r.gains, titles = 2;
+    else if (begins(l, "Pan for Track")) kind = &r.pans, titles = 2;
+    else if (begins(l, "Markerlist")) kind = &r.markers, titles = 2;
+    else if (l.empty()) kind = nullptr;
+    else if (titles > 0) --titles;
+    else if (kind != nullptr) ++*kind;
+  }
+  return r;
+}
+
+// The records of a dump.
+Records counted(const std::string& out) {
+  auto count = [&out](const char* kind) { return static_cast<int>(LINES_OF(out, kind).size()); };
+  return {count("clip"), count("gain"), count("pan"), count("marker")};
+}
+
+// The messages of a load that say its file ends early or in its header.
+std::vector<std::string> ends_told(const std::string& out) {
+  std::vector<std::string> told;
+  for (const std::string& m : LINES_OF(out, "message"))
+    if (m.find("the file ends") != std::string::npos) told.push_back(m);
+  return told;
+}
+
+// A line list of each format, whole, then cut after each line end and in
+// the middle of each line of its body. A cut inside a line, or at a line
+// end inside a block the whole list closes (a transition's first line, a
+// Samplitude table or curve, a marker list's title lines, a Vegas list's
+// header row), is told once, with the line it ends in; a cut at the end of
+// a whole record tells nothing the whole list does not (where it can be
+// counted, it keeps every record the cut list holds whole); the whole list
+// says nothing of its end. No cut fails the load or crashes it.
+TEST_F(CutFiles, LineListsCutAtEachRecordBoundaryAndInsideRecords) {
+  auto fixture = [this](const std::string& name) {
+    std::string text = ReadFile(std::string(QV_LIST_FIXTURES) + "/" + name);
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"@MEDIA@", dir.path()},
+                                   {"@LATIN1@", "\xe9"}, {"@UTF8@", "\xc3\xbc"}})
+      for (std::size_t p = text.find(from); p != std::string::npos; p = text.find(from, p + to.size()))
+        text.replace(p, from.size(), to);
+    return text;
+  };
+  struct List {
+    const char* what;
+    std::string format;
+    std::string whole;
+    // The first line cut after, and the first cut inside (the lines before
+    // hold what the reader's header test looks for).
+    std::size_t after, inside;
+    std::vector<bool> (*blocks)(const std::vector<Line>&);
+    // Whether the whole records of a cut list are counted: its clips and
+    // markers, and its points where every curve block has its track (a list
+    // of ours gives the clips of a marker track back as markers, and the
+    // track's curves go with the track).
+    bool counts, points;
+  };
+  const std::vector<List> lists = {
+      {"a picture editor's list", "cmx", testing_support::picture_editor_list(dir.path()), 0, 0, cmx_blocks, false,
+       false},
+      {"a Samplitude EDL of another program", "samplitude", fixture("samplitude_17.edl"), 7, 8, samplitude_blocks,
+       true, true},
+      {"a Samplitude EDL of ours", "samplitude", saved("samplitude", "s.edl"), 7, 8, samplitude_blocks, true, false},
+      {"a Vegas EDL", "vegas", fixture("vegas_rows.txt"), 0, 0,
+       [](const std::vector<Line>& l) {
+         std::vector<bool> inside(l.size(), false);
+         inside[0] = true;  // a header row without rows
+         return inside;
+       },
+       false, false},
+  };
+  for (const List& list : lists) {
+    SCOPED_TRACE(list.what);
+    const std::string path = dir.write("whole." + list.format, list.whole);
+    const DumpRun full = dump({list.format, path, "--answer", "yes"});
+    ASSERT_EQ(full.status, 0) << full.err;
+    EXPECT_TRUE(ends_told(full.out).empty()) << full.out;
+    const std::vector<std::string> messages = LINES_OF(full.out, "message");
+    const std::set<std::string> known(messages.begin(), messages.end());
+    const std::vector<Line> lines = lines_of(list.whole);
+    const std::vector<bool> inside = list.blocks(lines);
+    for (std::size_t i = list.after; i < lines.size(); ++i) {
+      struct Cut {
+        std::size_t at;
+        bool told;
+      };
+      std::vector<Cut> cuts;
+      if (lines[i].to < list.whole.size()) cuts.push_back({lines[i].to, inside[i]});
+      if (i >= list.inside && lines[i].text.find_first_not_of(" \t") != std::string::npos)
+        cuts.push_back({lines[i].from + (lines[i].text.size() + 1) / 2, true});
+      for (const Cut& cut : cuts) {
+        SCOPED_TRACE("cut at " + std::to_string(cut.at) + " in line " + std::to_string(i + 1) + ": " + lines[i].text);
+        const std::string file = dir.write("cut." + list.format, list.whole.substr(0, cut.at));
+        const DumpRun load = dump({list.format, file, "--answer", "yes"});
+        ASSERT_EQ(load.status, 0) << load.err;
+        const std::vector<std::string> told = ends_told(load.out);
+        if (cut.told) {
+          EXPECT_EQ(told.size(), 1u) << load.out;
+          if (!told.empty()) {
+            EXPECT_NE(told[0].find("line " + std::to_string(i + 1)), std::string::npos) << told[0];
+          }
+        } else {
+          for (const std::string& m : LINES_OF(load.out, "message")) EXPECT_EQ(known.count(m), 1u) << m;
+        }
+        if (!list.counts) continue;
+        // What the cut list holds whole is read, and a row cut short too.
+        const Records whole = samplitude_records(lines, i + (cut.at == lines[i].to ? 1 : 0));
+        const Records read = counted(load.out);
+        if (cut.told) {
+          EXPECT_GE(read.clips_and_markers(), whole.clips_and_markers()) << load.out;
+        } else {
+          EXPECT_EQ(read.clips_and_markers(), whole.clips_and_markers()) << load.out;
+          if (list.points) {
+            EXPECT_EQ(read.gains, whole.gains) << load.out;
+            EXPECT_EQ(read.pans, whole.pans) << load.out;
+          }
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -192,6 +192,75 @@ TEST_F(MediaPlaces, CopyAllFollowsALinkAndNamesWhatItLeaves) {
       << save.err;
 }
 
+// Files that begin as WAV files and are none: no fmt chunk (a recorder's
+// file whose header was never written), an RF64 file without its ds64, a
+// fmt chunk cut short by the end of the file or declared shorter than its
+// 16 bytes. Each is no media file: an other file, named in the log with
+// what it lacks, not counted as WAV in the Save Log; "Copy all" leaves it
+// where it is and names it, and so does the conversion to the project's
+// depth, which still converts the 16-bit file after them. (They counted as
+// WAV files, "Copy all" copied them, and the conversion ended at the first
+// of them, the 16-bit file left as it was.)
+TEST_F(MediaPlaces, AFileThatOnlyBeginsAsAWavFileIsNoMedia) {
+  const std::string good = ReadFile(dir.file("fx.wav"));
+  ASSERT_EQ(good.substr(12, 4), "fmt ");
+  auto with = [&](std::size_t at, const std::string& bytes) {
+    std::string s = good;
+    s.replace(at, bytes.size(), bytes);
+    return s;
+  };
+  struct Bad {
+    const char* name;
+    std::string bytes;
+    const char* told;
+  };
+  const std::vector<Bad> bad = {
+      {"nofmt.wav", with(12, "JUNK"), "Bad file format! No FMT chunk found! "},
+      {"nods64.wav", with(0, "RF64"), "RF64 Format without ds64 chunk in "},
+      {"fmtcut.wav", good.substr(0, 12 + 8 + 8), "Bad file format! FMT chunk too short! "},
+      {"fmtshort.wav", with(16, std::string("\x08\0\0\0", 4)), "Bad file format! FMT chunk too short! "},
+  };
+  std::vector<std::pair<std::string, std::string>> rows = {{"AUDIO", dir.file("fx.wav")}};
+  for (const Bad& b : bad) rows.push_back({"AUDIO", dir.write(b.name, b.bytes)});
+  ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "16", "-c", "1", dir.file("low.wav"), "synth", "3",
+                                    "sine", "500"}));
+  rows.push_back({"AUDIO", dir.file("low.wav")});
+  const std::string list = vegas_rows(dir, rows);
+  TempDir out;
+  const DumpRun run = dump({"vegas", list, "--answer", "yes", "--set", "COPYALL=1", "--export", "log",
+                            out.file("report.log"), "--save", "aes31", out.file("s.adl")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const std::string& f : LINES_OF(run.out, "file")) {
+    const bool sound = DUMP_FIELD(f, "PFAD") == dir.file("fx.wav") || DUMP_FIELD(f, "PFAD") == dir.file("low.wav");
+    EXPECT_EQ(DUMP_FIELD(f, "FORMAT"), sound ? "1" : "9") << f;
+    EXPECT_EQ(DUMP_FIELD(f, "OFFLINE"), "0") << f;
+  }
+  const std::string report = ReadFile(out.file("report.log"));
+  EXPECT_EQ(COUNT_IN(report, "\n2 WAV (0 with timestamp), "), 1) << report;
+  for (const Bad& b : bad) EXPECT_EQ(COUNT_IN(report, "\n" + std::string(b.told) + dir.file(b.name) + "\n"), 1) << b.name;
+  const std::vector<std::string> written = FilesNamedBelow(dir.path(), "s.adl");
+  ASSERT_EQ(written.size(), 1u) << "the list goes into the project folder";
+  const std::string project = std::filesystem::path(written[0]).parent_path().string();
+  EXPECT_EQ(testing_support::FilesIn(project + "/Audio Files"), (std::vector<std::string>{"fx.wav", "low.wav"}));
+  const std::string adl = ReadFile(written[0]);
+  for (const Bad& b : bad) {
+    EXPECT_EQ(COUNT_IN(adl, "URL:file://localhost" + dir.file(b.name) + "\""), 1) << b.name << "\n" << adl;
+    EXPECT_EQ(COUNT_IN(run.out, "Not a media file, not copied: " + dir.file(b.name)), 1) << b.name;
+  }
+
+  const DumpRun converted =
+      dump({"vegas", list, "--answer", "yes", "--set", "CONVERT=1", "--save", "aes31", out.file("c.adl")});
+  ASSERT_EQ(converted.status, 0) << converted.err;
+  EXPECT_EQ(COUNT_IN(converted.out, "Cannot convert"), 0) << converted.out;
+  for (const Bad& b : bad)
+    EXPECT_EQ(COUNT_IN(converted.out, "Not a media file, not converted: " + dir.file(b.name)), 1) << b.name;
+  const std::vector<std::string> list_of_copies = FilesNamedBelow(dir.path(), "c.adl");
+  ASSERT_EQ(list_of_copies.size(), 1u);
+  const std::string folder = std::filesystem::path(list_of_copies[0]).parent_path().string();
+  EXPECT_EQ(testing_support::FilesIn(folder + "/Audio Files"), std::vector<std::string>{"low_Res.wav"});
+  EXPECT_EQ(COUNT_IN(ReadFile(list_of_copies[0]), "URL:file://localhost" + folder + "/Audio Files/low_Res.wav\""), 1);
+}
+
 // A save that renames the session's own files (they lie in the "Audio
 // Files" folder beside the target, so they are renamed in place) gives the
 // session back with the files where they now are: the next save of the

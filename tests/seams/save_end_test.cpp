@@ -107,6 +107,47 @@ TEST(FailedSave, NoEmptyAudioFilesAfterASave) {
   }
 }
 
+// The extension each writer gives its file.
+std::string extension_of(const std::string& writer) {
+  if (writer == "aes31") return ".adl";
+  if (writer == "cmx" || writer == "samplitude") return ".edl";
+  if (writer == "opentl") return ".tl";
+  if (writer == "vegas") return ".txt";
+  if (writer == "nuendo") return ".xml";
+  return "." + writer;  // pt5, ptx
+}
+
+// The program started under a file size limit ("ulimit -f") that the
+// media copies pass: a "Copy all" save fails as a save (the program tells
+// it and ends with its failure status), the old target stays and nothing
+// the save made is left, no temporary session file and no temporary copy.
+// (The limit's signal ended the program in the middle of the copy, its
+// temporary files left behind.) One writer of each kind of file: a text
+// list, a document, a binary session; the save frame is the same for all.
+TEST(FailedSave, TheFileSizeLimitFailsASaveOfTheProgramAsASave) {
+  for (const std::string w : {"aes31", "nuendo", "ptx"}) {
+    SCOPED_TRACE(w);
+    TempDir dir, logs;
+    const std::string list = vegas_list(dir);
+    const std::string target = dir.write("out" + extension_of(w), "old");
+    const std::vector<std::string> before = testing_support::PathsBelow(dir.path());
+    // Each copy of a medium is longer than this; what the program writes
+    // before it is not.
+    const testing_support::LimitedRun run = testing_support::RUN_PROGRAM_WITH_FILE_SIZE_LIMIT(
+        100000,
+        {QV_SESSION_DUMP_PROGRAM, "vegas", list, "--rate", "48000", "--fps", "25", "--answer", "yes", "--set",
+         "COPYALL=1", "--save", w, target},
+        logs.file("out.txt"), logs.file("err.txt"));
+    const std::string err = testing_support::ReadFile(logs.file("err.txt"));
+    ASSERT_TRUE(run.started);
+    EXPECT_EQ(run.signal, 0) << "ended by a signal";
+    EXPECT_EQ(run.exit_status, 1) << err;
+    EXPECT_NE(err.find("File too large"), std::string::npos) << err;
+    EXPECT_EQ(testing_support::ReadFile(target), "old");
+    EXPECT_EQ(testing_support::PathsBelow(dir.path()), before);
+  }
+}
+
 // The session line of the dump (every session global it shows).
 std::string session_line(const DumpRun& r) {
   const std::vector<std::string> lines = LINES_OF(r.out, "session");

@@ -77,4 +77,16 @@ inline std::vector<std::string> FilesNamedBelow(const std::string& folder, const
   return out;
 }
 
+// Every path below root (hidden ones too), relative to it, folders marked
+// with a "/", sorted: what a step left in a folder, compared as a whole.
+inline std::vector<std::string> PathsBelow(const std::string& root) {
+  std::vector<std::string> v;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+    v.push_back(std::filesystem::relative(it->path(), root).string() + (it->is_directory() ? "/" : ""));
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
 }  // namespace testing_support

@@ -4,7 +4,8 @@
 // session as it stands with its save list built and ZIELDATEINAME set to
 // OUT for the run (--fixed-clock pins the key byte to 1); "--chunks" adds
 // the plain image of the file read or written: one chunk line per
-// top-level chunk and one fooder line per index entry with its verdicts.
+// top-level chunk (a file list's with its table and file entries) and one
+// fooder line per index entry with its verdicts.
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -42,6 +43,47 @@ std::string verdict(const std::string& plain, uint16_t type, uint64_t offset) {
   return found == type ? "ok" : "sub";
 }
 
+// The folder table of a file list (0x1004 audio, 0x1006 video, 0x2096
+// render sources) entry by entry, then its file descriptions (0x1003 with
+// its 0x1001), as a reader walks them: "listentry LIST=1004 INDEX=0
+// KIND=2 PARENT=1 NAME=a.wav CODE=EVAW" (CODE the four bytes after the
+// name) and "fileentry LIST=1004 TABLEINDEX=2 RATE=48000 CHANNELS=1
+// BITS=24 LENGTH=...".
+void print_file_list(std::ostream& out, model::ByteCursor body, uint16_t type) {
+  const std::string list = type_text(type);
+  const uint32_t files = body.u32le();
+  const protools::ChunkHead th = protools::READ_CHUNK_HEAD(body);
+  if (!th.is(0x103a)) return;
+  model::ByteCursor t = protools::CHUNK_BODY(body, th);
+  const uint32_t entries = t.u32le();
+  out << "filelist LIST=" << list << " FILES=" << files << " ENTRIES=" << entries << '\n';
+  for (uint32_t i = 0; i < entries && t.ok() && !t.at_end(); ++i) {
+    const unsigned kind = t.u8();
+    const uint32_t parent = t.u32le();
+    const std::string name = protools::PTX_STRING(t);
+    std::string code(4, '\0');
+    for (char& ch : code) ch = static_cast<char>(t.u8());
+    if (t.failed()) break;
+    out << "listentry LIST=" << list << " INDEX=" << i << " KIND=" << kind << " PARENT=" << static_cast<int32_t>(parent)
+        << " NAME=" << testing_support::DumpValue(name) << " CODE=" << testing_support::DumpValue(code) << '\n';
+  }
+  while (body.ok() && !body.at_end()) {
+    const protools::ChunkHead h = protools::READ_CHUNK_HEAD(body);
+    if (!h.is(0x1003)) break;
+    model::ByteCursor e = protools::CHUNK_BODY(body, h);
+    const uint32_t index = e.u32le();
+    const protools::ChunkHead dh = protools::READ_CHUNK_HEAD(e);
+    if (!dh.is(0x1001)) break;
+    model::ByteCursor d = protools::CHUNK_BODY(e, dh);
+    const uint32_t rate = d.u32le();
+    const unsigned channels = d.u8(), bits = d.u8();
+    const uint64_t length = d.u64le();
+    if (d.failed()) break;
+    out << "fileentry LIST=" << list << " TABLEINDEX=" << index << " RATE=" << rate << " CHANNELS=" << channels
+        << " BITS=" << bits << " LENGTH=" << length << '\n';
+  }
+}
+
 void print_chunks(std::ostream& out) {
   if (!testing_support::DumpSwitch("--chunks") || last_image().size() < protools::PTX_FIRST_CHUNK) return;
   std::string plain = last_image();
@@ -54,6 +96,10 @@ void print_chunks(std::ostream& out) {
     const protools::ChunkHead h = protools::READ_CHUNK_HEAD(c);
     if (!h.complete || h.mark != 'Z') break;
     out << "chunk POS=" << pos << " KIND=" << h.kind << " SIZE=" << h.size << " TYPE=" << type_text(h.type) << '\n';
+    if (h.type == 0x1004 || h.type == 0x1006 || h.type == 0x2096) {
+      model::ByteCursor at = c;
+      print_file_list(out, protools::CHUNK_BODY(at, h), h.type);
+    }
     if (h.type == 0x0002) {
       fooder = h.base + 2;
       fooder_end = h.end();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/konstanten.h"
+#include "model/platform.h"
 #include "support/session_dump.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -18,6 +19,9 @@
 #endif
 
 int main(int argc, char** argv) {
+  // As the program's start-up: a save past the file size limit fails as a
+  // save, it does not end the process.
+  model::PROCESS_SETUP();
   std::vector<std::string> args(argv + 1, argv + argc);
   const int status = testing_support::RunSessionDump(args, std::cout, std::cerr);
 #ifdef QV_DUMP_TAKES_SESSION_APART

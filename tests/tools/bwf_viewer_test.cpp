@@ -9,10 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "adl_text.h"
+#include "app/core/log_export.h"
+#include "formats/edl/aes31_read.h"
 #include "model/arena.h"
 #include "model/konstanten.h"
 #include "support/media_tools.h"
 #include "support/recording_ui.h"
+#include "support/session_dump.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -135,6 +139,66 @@ TEST_F(Viewer, ScanNumbersTheFilesAndANewScanReleasesTheLast) {
   tools::BROWSEWAVE(root, true, true);
   EXPECT_EQ(model::VIEWER_ARENA().count<model::audioliste>(), 2u);
   EXPECT_EQ(model::SESSION_ARENA().count<model::audioliste>(), 0u);
+}
+
+// The dump without its message lines: the header reader's messages on
+// the listed files are collected for the session log, as every tool's are.
+std::string session_without_messages() {
+  std::string out;
+  const std::string dump = testing_support::DUMP_SESSION();
+  for (std::size_t at = 0; at < dump.size();) {
+    std::size_t end = dump.find('\n', at);
+    end = end == std::string::npos ? dump.size() : end + 1;
+    if (dump.compare(at, 8, "message ") != 0) out += dump.substr(at, end - at);
+    at = end;
+  }
+  return out;
+}
+
+// The viewer lists files that are not the session's: reading their
+// headers leaves the session as it was. Without a session the dump of the
+// reset session (the frame length a timecode read sets among it) is the
+// same after the scan; with a session at 48 kHz whose file is at that
+// rate, the Save Log still counts no file at another rate and the
+// session's one WAV file. (Each listed file at another rate raised the
+// session's count of differing files.)
+TEST_F(Viewer, ListedFilesLeaveTheSessionAsItWas) {
+  const std::string root = dir_.path() + "/";
+  const std::string listed = root + "listed/";
+  fs::create_directories(listed);
+  for (const auto& [name, rate] : std::vector<std::pair<std::string, std::string>>{{"a.wav", "44100"}, {"b.wav", "96000"}})
+    ASSERT_TRUE(testing_support::sox({"-n", "-r", rate, "-b", "24", "-c", "1", listed + name, "synth", "0.2", "sine",
+                                      "440"}))
+        << "sox is needed";
+  ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "24", "-c", "1", root + "take.wav", "synth", "1",
+                                    "sine", "440"}));
+  ASSERT_TRUE(testing_support::ffmpeg({"-i", root + "take.wav", "-c:a", "pcm_s24le", "-timecode", "01:00:00:00", "-f",
+                                       "mxf_opatom", listed + "c.mxf"}))
+      << "ffmpeg is needed";
+
+  const std::string reset = session_without_messages();
+  tools::BROWSEWAVE(listed, false, false);
+  ASSERT_EQ(model::FOUNDFILES, 3);
+  EXPECT_EQ(session_without_messages(), reset);
+  tools::CLEAR_VIEWER_LIST();
+
+  testing_support::Adl adl;
+  adl.bit_depth = "24";
+  adl.tracks = {"Take"};
+  adl.sources = {testing_support::Adl::source(1, "URL:file://localhost" + root + "take.wav")};
+  adl.events = {testing_support::Adl::event(1, 1, "1", "00.00.00.00/0000", "00.00.00.00/0000", "00.00.01.00/0000")};
+  testing_support::write_file(root + "reel.adl", adl.text());
+  ui_.open_files.push_back(std::vector<std::string>{root + "reel.adl"});
+  ASSERT_EQ(edl::LOAD_AES31(), frame::Outcome::Done);
+  const std::string loaded = session_without_messages();
+  model::BreakFlag = false;
+  tools::BROWSEWAVE(listed, false, false);
+  ASSERT_EQ(model::FOUNDFILES, 3);
+  EXPECT_EQ(session_without_messages(), loaded);
+  const std::string report = app::LOG_REPORT_TEXT(model::ANFANG_DATEI_ZEIGER, true);
+  EXPECT_NE(report.find("\ndiffering_fS_files: 0\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("\n1 WAV (0 with timestamp), 0 MXF, 0 AIF (0 with timestamp) \n"), std::string::npos)
+      << report;
 }
 
 TEST_F(Viewer, AStopBeforeTheListEndsTheScan) {

@@ -45,6 +45,7 @@ std::string SPLASH_TEXT() {
 }
 
 void START_PATHS_AND_VERSION(const std::string& exe_path) {
+  PROCESS_SETUP();
   LOGMESSAGES.clear();
   MACPFAD = "Quarvelintor_v7.app/Contents/MacOS/";
   PROGRAM_PATH = PROGRAM_PATH_FOR(exe_path);

@@ -31,8 +31,9 @@ bool GETBUILDINFO(const std::string& path, int32_t& major, int32_t& minor, int32
 // address, separated by LF.
 std::string SPLASH_TEXT();
 
-// Steps before the windows show: LOGMESSAGES emptied, MACPFAD, the program
-// path from exe_path, the version, DUMMYST, EDL_IS_LOADED := 0.
+// Steps before the windows show: the process's own settings
+// (PROCESS_SETUP), LOGMESSAGES emptied, MACPFAD, the program path from
+// exe_path, the version, DUMMYST, EDL_IS_LOADED := 0.
 void START_PATHS_AND_VERSION(const std::string& exe_path);
 
 // The system's name and version, as the platform layer gives it.

@@ -118,6 +118,11 @@ int32_t clip_channels(EVENTZEIGER c, SAVEZEIGER a) {
   return a->CHANNELS;
 }
 
+// Whether a clip's file is the first channel file of a split: the clip
+// plays that one channel, its further channels play on the split's
+// channel tracks.
+bool split_file(SAVEZEIGER a) { return a != nullptr && a->has_extra() && a->extra().PARTNERID != 0; }
+
 // The tracks of a Pro Tools multichannel track that are written one by
 // one: a head whose channel tracks are written too, and those channel
 // tracks. Each of them plays one channel of the group (a stereo track of
@@ -170,7 +175,11 @@ struct Placed {
 // list read in is written out on the same tracks, split or not. A further
 // list track no such track fills is the split's channel track under its own
 // name, else named after the track ("-L" and "-R" for a pair, else the
-// channel number).
+// channel number). A track whose files the split divided and that still
+// plays a file of more channels (one the split could not divide) keeps its
+// range: the clips of the divided files play their one channel, each
+// channel track its channel on the list track of that channel, and the
+// other file all of its channels.
 struct Layout {
   std::vector<std::string> names;
   std::vector<Placed> placed;
@@ -205,6 +214,9 @@ Layout LIST_LAYOUT(const SaveMedia& media) {
     if (width == 2 && span == 2 && channel[2] == nullptr) {
       l.names.push_back(t->NAME + "-L");
       l.names.push_back(t->NAME + "-R");
+      // The pair's right channel file, where a split made one, plays on
+      // the "-R" track; the pair's automation stays as it is.
+      if (split.size() > 2 && WRITES_TRACK(split[2])) l.placed.push_back({split[2], first + 1, 1, false});
     } else {
       l.names.push_back(t->NAME);
       for (int32_t k = 2; k <= span; ++k) {
@@ -277,9 +289,9 @@ void EVENTS_SCHREIBEN_AES(OutFile& f, Run& run, const Layout& layout) {
     STATUS("write track: " + std::to_string(t->POSITION));
     // A track of a pair of channels plays every clip on both; a wider one
     // plays each clip on as many tracks as the clip has channels, from its
-    // first on.
+    // first on. A clip of a split file plays its one channel.
     auto add_channels = [&](std::string& line, EVENTZEIGER c, SAVEZEIGER a) {
-      const int32_t n = width == 2 ? 2 : width == 1 ? 1 : clip_channels(c, a);
+      const int32_t n = width == 1 || split_file(a) ? 1 : width == 2 ? 2 : clip_channels(c, a);
       if (n == 1) {
         line += "  1  ";
         add_number(line, first_track);
@@ -558,6 +570,8 @@ Outcome SAVE_AES31() {
   SaveParams p;
   // No picture tracks, and every event plays a media file.
   p.leaves_out = LeftOutKinds{true, true};
+  // A list track pans with one lane: a track of a pair has two.
+  p.leaves_out.pan_lanes = 2;
   p.options_caption = "Set options to save AES31 EDL";
   p.format_tab = OptionTab::AES31;
   p.save_text = "save as AES31 file...          ";

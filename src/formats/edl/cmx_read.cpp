@@ -3,10 +3,12 @@
 // distinct channel string, dissolve and wipe pairs turned into fades and
 // crossfades, comment lines into clip names, files and gains, gain lines
 // into volume points, video edits into cycle markers; every reel is
-// registered as a media file. With "set dummy audioclip to cut point" a
-// video edit is a sound clip at its cut point: of its reel's file where that
-// is there and has sound, else of the placeholder (its reel is then not
-// registered); without it a picture clip.
+// registered as a media file (every clip plays the placeholder where "set
+// original audio files" is off). With "set dummy audioclip to cut point" a
+// video edit is a sound clip at its cut point on its reel's file, offline
+// where the reel is not on this machine, like any other edit; without it a
+// picture clip, and a picture track keeps only its first clip (the edits
+// it does not keep are told).
 //
 // Globals written: EDL_VERSION, SOURCEEDLNAME, INHALT, QUELLDATEINAME,
 // QUELLPFAD, SAMPLERATE and FRAMERATE (asked), IMPORT, IMPORT_SAMPLERATE,
@@ -42,13 +44,13 @@
 #include "formats/frame/command_frame.h"
 #include "formats/frame/format_names.h"
 #include "formats/frame/frame_text.h"
+#include "formats/frame/list_end.h"
 #include "model/arena.h"
 #include "model/byte_source.h"
 #include "model/io_result.h"
 #include "model/konstanten.h"
 #include "model/lesen.h"
 #include "model/listen.h"
-#include "model/media_header.h"
 #include "model/media_files.h"
 #include "model/messages.h"
 #include "model/numbers.h"
@@ -170,7 +172,6 @@ class CmxBody {
   void comment_block();
   void AUTOMATIONSDATEN();
   void media();
-  bool sounds(const std::string& path, int64_t id);
   void video_edit();
   void take_out_of_track();
   TRACKZEIGER track_for(const std::string& channel);
@@ -194,9 +195,6 @@ class CmxBody {
 
   bool tracks_indexed_ = false;
   std::unordered_map<std::string, TRACKZEIGER> tracks_;
-  // Whether the file of a path no edit registered holds sound, as looked
-  // at once for the picture edits that name it.
-  std::unordered_map<std::string, bool> sounds_;
 
   // The first and the last marker of each position, made at the first
   // marker out of order when the list is in order then (the list changes
@@ -216,6 +214,13 @@ class CmxBody {
   int64_t largest_difference_ = 0;
   std::string largest_place_;
   int64_t record_from_source_ = 0;
+  // Video edits a picture track let go without "set dummy audioclip to cut
+  // point".
+  int64_t video_edits_not_kept_ = 0;
+  // Where the list ends inside an edit ("" when it does not): told once,
+  // with the line, at the end.
+  std::string cut_inside_;
+  void tell_list_end();
   void record_from_source(EVENTZEIGER c);
   void tell_list_notes();
 };
@@ -258,7 +263,17 @@ void CmxBody::run() {
   }
   INHALT = W_;
   tell_list_notes();
+  tell_list_end();
 }  // EDITS_LESEN_CMX
+
+// A list has no end mark of its own: one that ends inside an edit, or
+// whose last line has no line end (its last word may be cut), was cut
+// short. Told once, with the line it ends in.
+void CmxBody::tell_list_end() {
+  const bool open = LAST_LINE_OPEN(t_.text());
+  if (!open && cut_inside_.empty()) return;
+  FEHLERSAMMELN(CUT_LIST_TEXT(LAST_LINE_NUMBER(t_.text()), open, cut_inside_));
+}
 
 void CmxBody::tell_list_notes() {
   if (resampled_ > 0) {
@@ -266,6 +281,10 @@ void CmxBody::tell_list_notes() {
     if (resampled_ > 1) text += " (largest of " + std::to_string(resampled_) + " edits)";
     FEHLERSAMMELN(text);
   }
+  if (video_edits_not_kept_ > 0)
+    FEHLERSAMMELN("Loading: " + std::to_string(video_edits_not_kept_) +
+                  " video edit(s) not kept: without \"set dummy audioclip to cut point\" a track of video edits keeps "
+                  "only its first edit");
   if (record_from_source_ > 0)
     FEHLERSAMMELN("Loading: Record out not after record in, length taken from the source: " +
                   std::to_string(record_from_source_) + (record_from_source_ == 1 ? " edit" : " edits"));
@@ -478,9 +497,11 @@ void CmxBody::edit() {
 void CmxBody::read_times(EVENTZEIGER c) {
   const std::string a = t_.field(), b = t_.field(), i = t_.field(), o = t_.field();
   // The input ending before the record out's whole timecode: the edit was
-  // cut short with the file. It is made of what is there, and said.
-  if (t_.ended() && o.size() < 11)
-    FEHLERSAMMELN(frame::CUT_FILE_TEXT("edit " + std::to_string(n_) + " without its whole record out"));
+  // cut short with the file. It is made of what is there, and said at the
+  // end of the list.
+  if (t_.ended() && o.size() < 11 && cut_inside_.empty())
+    cut_inside_ =
+        "edit " + std::to_string(n_) + (i.size() < 11 ? " without its record times" : " without its whole record out");
   c->RECIN = tc(a);
   c->RECOUT = tc(b);
   c->PLAYIN = record_tc(i);
@@ -508,6 +529,8 @@ void CmxBody::transition_pair() {
     w = t_.word();
   }
   const std::size_t at = t_.last_start();
+  if (w.empty() && t_.ended() && cut_inside_.empty())
+    cut_inside_ = "edit " + std::to_string(n_) + " without the second line of its transition";
   if (!same_edit(w, n_)) {
     // No second line: what follows is read as it comes.
     t_.seek(at);
@@ -749,10 +772,10 @@ void CmxBody::media() {
     const int64_t reel = STRTOVAL(reel1_);
     id = reel < 0 || reel >= std::numeric_limits<int32_t>::max() ? 0 : reel + 1;
   }
-  // The sound clip at a picture cut plays the reel's sound where its file
-  // is there and has sound, else the placeholder: every writer writes it.
-  const bool cut_point = channel_ == "V" && CMX_SET_AUDIOCLIP;
-  if (!CMX_SET_ORIGIN_AUDIO || (cut_point && !sounds(c->PFAD, id))) {
+  // Every edit, a video edit at its cut point as well, plays its reel's
+  // file (registered offline where the reel is not on this machine); only
+  // a list read without its own media plays the placeholder.
+  if (!CMX_SET_ORIGIN_AUDIO) {
     std::string path = DUMMYST;
     id = 0;
     PROOF_EXIST(ANFANG_DATEI_ZEIGER, path, id, multichannel, AUDIO_OFFSET, c->RECIN, c->RECOUT, "AUDIO", 0);
@@ -801,25 +824,6 @@ void CmxBody::media() {
   if (record != source && record >= 0) c->RECOUT = clamp_time(static_cast<__int128>(c->RECIN) + record);
 }
 
-// Whether the reel's file (as the registry would find it: by path, or by
-// the id a Pyramix table gave it) is there and holds sound. A file not
-// registered yet is looked at without registering it, so a picture edit
-// whose reel is missing leaves no offline file behind.
-bool CmxBody::sounds(const std::string& path, int64_t id) {
-  const std::string exchanged = EXCHANGE_PATH(path);
-  const int64_t key = id != 0 && IMPORT != 0 ? id + PREIMPORT_AUDIODATEIANZAHL : id;
-  if (const AUDIOZEIGER f = FIND_FILE(ANFANG_DATEI_ZEIGER, exchanged, key, "AUDIO"); f != nullptr)
-    return f->OFFLINE == 0 && f->CHANNELS > 0;
-  const auto [it, first] = sounds_.try_emplace(exchanged, false);
-  if (first) {
-    audioliste probe;
-    const FormatCountsKept counts;
-    READ_FILE_PROPERTIES(exchanged, probe);
-    it->second = probe.OFFLINE == 0 && probe.CHANNELS > 0;
-  }
-  return it->second;
-}
-
 TRACKZEIGER CmxBody::track_for(const std::string& channel) {
   if (!tracks_indexed_) {
     // The tracks there are, by the channel their name carries; an import
@@ -853,9 +857,11 @@ void CmxBody::video_edit() {
   EVENTZEIGER c = c_;
   if (channel_.empty() || channel_.back() != 'V') return;
   if (!CMX_SET_AUDIOCLIP) {
-    // Such a track keeps only its first clip.
+    // Such a track keeps only its first clip; the edits it lets go are
+    // counted for the note at the end of the list.
     EVENTZEIGER first = track_->CLIPLISTE;
     if (first != nullptr) {
+      for (EVENTZEIGER r = first->NEXT; r != nullptr; r = r->NEXT) ++video_edits_not_kept_;
       first->NEXT = nullptr;
       first->LAST = first;
     }

@@ -122,6 +122,8 @@ class CmxText {
 
   std::size_t pos() const { return p_; }
   std::size_t size() const { return s_.size(); }
+  // The whole list.
+  std::string_view text() const { return s_; }
   void seek(std::size_t p) { p_ = p < s_.size() ? p : s_.size(); }
   bool ended() const { return p_ >= s_.size(); }
   // Where the last token, word or field began.

@@ -368,6 +368,13 @@ Outcome SAVE_CMX() {
   p.title = "Save as CMX EDL";
   p.creating_text = "creating CMX EDL ...";
   p.ask_short_names = false;
+  // An edit is a cut or a dissolve of a reel: no markers (cycle markers
+  // have a list of their own), no automation, no clip gain.
+  p.leaves_out.markers = true;
+  p.leaves_out.volume_automation = true;
+  p.leaves_out.mute_automation = true;
+  p.leaves_out.pan_lanes = 0;
+  p.leaves_out.clip_gain = true;
   // Offline media are asked about only after the options, where the
   // user has seen "remove all offline media references".
   p.offline_check_before_options = false;

@@ -298,6 +298,9 @@ Outcome SAVE_OPENTL() {
   SaveParams p;
   // No picture tracks, and every event plays a media file.
   p.leaves_out = LeftOutKinds{true, true};
+  // A track file holds a gain list only.
+  p.leaves_out.mute_automation = true;
+  p.leaves_out.pan_lanes = 0;
   p.options_caption = "Set options to save OpenTL EDL";
   p.format_tab = OptionTab::OpenTL;
   p.save_text = "save as OpenTL file...          ";

@@ -35,6 +35,7 @@
 #include "formats/frame/clip_order.h"
 #include "formats/frame/format_names.h"
 #include "formats/frame/frame_text.h"
+#include "formats/frame/list_end.h"
 #include "formats/frame/rates.h"
 #include "model/arena.h"
 #include "model/io_result.h"
@@ -204,6 +205,16 @@ class SamplitudeReader {
   // Clip rows read without all their columns, and the first of them.
   int64_t cut_rows_ = 0;
   std::string first_cut_row_;
+  // The block the reading is in ("" between blocks), and where the file
+  // ended inside a block that a whole file closes (a source or clip table
+  // without the empty line after it, a curve block, a marker list without
+  // its title lines): told once at the end with the line it ends in.
+  std::string block_;
+  std::string cut_inside_;
+  void ended_inside(const std::string& what) {
+    if (cut_inside_.empty()) cut_inside_ = what;
+  }
+  void tell_list_end();
   int last_progress_ = -1;
   // An import at another sample rate: its times at the session's rate.
   ImportScale scale_;
@@ -291,6 +302,7 @@ void SamplitudeReader::HDP_LESEN() {
     used_ids_.insert(a->ID);
     max_id_ = std::max(max_id_, a->ID);
   }
+  block_ = "in the source table";
   next_line();
   while (!INHALT.empty() && !begins(INHALT, "Track")) {
     const std::string line = INHALT;
@@ -341,6 +353,11 @@ void SamplitudeReader::HDP_LESEN() {
     if (!next_line()) break;
     progress();
   }
+  // The empty line after the table, or a track, ends it.
+  if (at_end())
+    ended_inside("in the source table: " + std::to_string(sources_read_) + " of " + std::to_string(sources_declared_) +
+                 " entries");
+  block_.clear();
 }
 
 // ---- tracks and events ------------------------------------------------------------
@@ -393,15 +410,25 @@ void SamplitudeReader::TRACKLESEN_SAMP() {
 }
 
 void SamplitudeReader::EVENTLESEN_SAMP(TRACKZEIGER track, uint8_t& stereo) {
+  block_ = "in the clip table of track " + std::to_string(track->POSITION);
   next_line();  // column titles
   next_line();  // rule line
   int32_t index = 0;
-  while (next_line()) {
+  for (;;) {
+    if (!next_line()) {
+      // The end of the file before the empty line that ends the table.
+      ended_inside(block_);
+      return;
+    }
     // A row ends the table when it is empty or begins a section.
-    if (INHALT.empty()) return;
+    if (INHALT.empty()) {
+      block_.clear();
+      return;
+    }
     if (begins(INHALT, "Track") || INHALT[0] == '#' || begins(INHALT, "Volume for Track") ||
         begins(INHALT, "Pan for Track") || begins(INHALT, "Markerlist")) {
       keep();
+      block_.clear();
       return;
     }
     if (BreakFlag) return;
@@ -421,7 +448,10 @@ void SamplitudeReader::EVENTLESEN_SAMP(TRACKZEIGER track, uint8_t& stereo) {
     // far as it goes, and the rows so read are said once at the end.
     if (col.size() < Columns::kMax ||
         std::count(line.begin() + static_cast<std::ptrdiff_t>(name_at), line.end(), '"') % 2 != 0) {
-      if (cut_rows_++ == 0) first_cut_row_ = line;
+      // The file's last line without its line end is the end of the file
+      // that cut it, told with the end.
+      if (f_.pos() >= size_ && LAST_LINE_OPEN(f_)) ended_inside(block_ + ", a clip row cut short");
+      else if (cut_rows_++ == 0) first_cut_row_ = line;
     }
     auto at = [&](size_t i) -> std::string_view { return col[i]; };
 
@@ -509,10 +539,12 @@ void SamplitudeReader::GAINLISTELESEN_SAMP() {
   while (next_line()) {
     if (begins(INHALT, "Markerlist")) {
       keep();
+      block_.clear();
       return;
     }
     if (begins(INHALT, "Volume for Track")) {
       const int64_t n = number(std::string_view(INHALT).substr(16));
+      block_ = "in the volume curve of track " + std::to_string(n);
       auto it = tracks_.find(n);
       have_target = it != tracks_.end();
       target = have_target ? it->second : nullptr;
@@ -525,6 +557,7 @@ void SamplitudeReader::GAINLISTELESEN_SAMP() {
     }
     if (begins(INHALT, "Pan for Track")) {
       // The pan block belongs with the volume block before it.
+      block_ = "in the pan curve of track " + std::to_string(number(std::string_view(INHALT).substr(13)));
       next_line();
       next_line();
       kind = 2;
@@ -532,6 +565,7 @@ void SamplitudeReader::GAINLISTELESEN_SAMP() {
     }
     if (INHALT.empty() || INHALT[0] == '#') {
       kind = 0;
+      block_.clear();
       continue;
     }
     if (kind == 0 || !have_target) continue;
@@ -553,14 +587,20 @@ void SamplitudeReader::GAINLISTELESEN_SAMP() {
       p->VALUE = fixed((1.0 - v) * 100.0, 5);
     }
   }
+  // A curve block ends at an empty line; the end of the file cut it.
+  if (kind != 0) ended_inside(block_);
 }
 
 // ---- markers ------------------------------------------------------------------------------
 
 void SamplitudeReader::MARKERLISTELESEN_SAMP() {
   if (!begins(INHALT, "Markerlist")) return;
-  next_line();
-  next_line();
+  block_ = "in the marker list";
+  // Its two title lines come before the rows.
+  if (!next_line() || !next_line()) {
+    ended_inside("in the marker list, before its rows");
+    return;
+  }
   if (!next_line() || INHALT.empty()) return;
   if (import_ && MARKERANZAHL != 0 && !ASK_MARKER_MERGE()) return;
   static const char* const kTypes[] = {"Marker", "CD Track", "CD Sub ID", "CD Pause", "CD End", "In Source"};
@@ -601,12 +641,6 @@ bool SamplitudeReader::run() {
          !begins(INHALT, "Markerlist") && !BreakFlag) {
     if (!next_line()) break;
   }
-  // The file ends with fewer sources than its header counts and nothing
-  // after them: it was cut inside the source table, and the sources and
-  // everything after them are lost.
-  if (at_end() && sources_read_ < sources_declared_)
-    FEHLERSAMMELN(frame::CUT_FILE_TEXT(std::to_string(sources_read_) + " of " + std::to_string(sources_declared_) +
-                                       " source table entries"));
   while (!at_end() && !BreakFlag) {
     if (begins(INHALT, "#Volume/Pan curves") || begins(INHALT, "Volume for Track") || begins(INHALT, "Markerlist"))
       break;
@@ -622,7 +656,17 @@ bool SamplitudeReader::run() {
   if (cut_rows_ > 0)
     FEHLERSAMMELN(frame::CUT_FILE_TEXT(std::to_string(cut_rows_) + " clip row(s) cut short, the first: " +
                                        first_cut_row_));
+  tell_list_end();
   return true;
+}
+
+// A list has no end mark of its own: one that ends inside a block a whole
+// file closes, or whose last line has no line end (its last column may be
+// cut), was cut short. Told once, with the line it ends in and the block.
+void SamplitudeReader::tell_list_end() {
+  const bool open = LAST_LINE_OPEN(f_);
+  if (!open && cut_inside_.empty()) return;
+  FEHLERSAMMELN(CUT_LIST_TEXT(LAST_LINE_NUMBER(f_), open, cut_inside_.empty() ? block_ : cut_inside_));
 }
 
 }  // namespace

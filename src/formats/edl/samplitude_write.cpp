@@ -262,6 +262,9 @@ Outcome SAVE_SAMPLITUDE_EDL() {
   // their own in version 1.7; version 1.5 names no kinds, and its reader
   // takes every file for sound).
   p.leaves_out = LeftOutKinds{false, true, &SAVE_AS_VERSION15};
+  // Volume and one pan curve per track.
+  p.leaves_out.mute_automation = true;
+  p.leaves_out.pan_lanes = 1;
   p.options_caption = "Set options to save Samplitude EDL";
   p.format_tab = OptionTab::Samplitude;
   p.save_text = "save as SAMPLITUDE-EDL file...          ";

@@ -5,11 +5,19 @@
 // The writer finds a clip's file by ORIGDATEIID = ORIGID (the id a clip
 // keeps however the save list renumbers), skips unused clips under
 // EXPORT_ONLY_USED_FILES, and names the clips whose file is not in the save
-// list in a notice instead of dropping the rest of their track. A row's
+// list in a notice instead of dropping the rest of their track. Markers and
+// automation have no column: the save tells how many it leaves out. A row's
 // MediaType is its clip's own kind, VIDEO for a picture clip and AUDIO for
 // every other (a kind a reader took from a file type, as "wav", is sound):
 // one file may serve a row of each. The model holds no play rate: a row at another rate than 1 is
 // read at rate 1 and told in the log.
+//
+// The reader takes a list whose header row begins with the titles ID,
+// Track, StartTime and Length and reads each row by the places of its
+// values, whatever the later titles say (titles that differ where values
+// are read are told once). A list has no end mark: rows with fewer values
+// than their header names, a last line without its line end and a list
+// that ends in its header row are told once, with the line.
 //
 // Globals read and written by the reader: ANFANGTRACKZEIGER,
 // ANFANG_DATEI_ZEIGER, TRACKANZAHL, CLIPANZAHL, PROJSTART, PROJENDE,
@@ -18,13 +26,16 @@
 // ANF_SAVE_ZEIGER, OFFSET, SAMPLERATE, EINRUECK, EXPORT_ONLY_USED_FILES.
 #include "formats/edl/vegas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "formats/frame/format_names.h"
 #include "formats/frame/frame_text.h"
+#include "formats/frame/list_end.h"
 #include "formats/frame/time_limits.h"
 #include "formats/frame/save_presets.h"
 #include "formats/frame/save_steps.h"
@@ -50,49 +61,130 @@ namespace {
 
 const char* const kHeaderStart = "\"ID\";\"Track\";\"StartTime\";\"Length\";";
 
-// The column titles the reader takes its fields by, in their order: every
-// one of them up to CurveOut stands in the header row. The columns after
-// them (GainOut to Channels, which lists of older and newer versions hold
-// or lack) are passed over.
-const char* const kReadColumns[] = {"ID",          "Track",       "StartTime",  "Length",       "PlayRate",
-                                    "Locked",      "Normalized",  "StretchMethod", "Looped",    "OnRuler",
-                                    "MediaType",   "FileName",    "Stream",     "StreamStart",  "StreamLength",
-                                    "FadeTimeIn",  "FadeTimeOut", "SustainGain", "CurveIn",     "GainIn",
-                                    "CurveOut"};
+// The column titles of a Vegas EDL the reader takes values from, ID to
+// CurveOut, in their order: the values of a row are read by these places.
+// The columns after them (GainOut to Channels, which lists of older and
+// newer versions hold or lack) are passed over.
+const char* const kColumns[] = {"ID",          "Track",       "StartTime",     "Length",     "PlayRate",
+                                "Locked",      "Normalized",  "StretchMethod", "Looped",     "OnRuler",
+                                "MediaType",   "FileName",    "Stream",        "StreamStart", "StreamLength",
+                                "FadeTimeIn",  "FadeTimeOut", "SustainGain",   "CurveIn",    "GainIn",
+                                "CurveOut"};
+constexpr std::size_t kReadColumns = std::size(kColumns);
+enum Column : std::size_t {
+  kId = 0, kTrack = 1, kStartTime = 2, kLength = 3, kPlayRate = 4, kLocked = 5, kMediaType = 10,
+  kFileName = 11, kStreamStart = 13, kFadeTimeIn = 15, kFadeTimeOut = 16, kSustainGain = 17, kCurveIn = 18,
+  kCurveOut = 20
+};
 
+// The lines of the list, one at a time, each parted at ";" into its values
+// by their places: a row with a value too few or too many never lends one
+// to the next. A line ends at LF, CR LF or a lone CR. A value is taken
+// without the blanks, TABs and CRs around it; one that begins with a
+// double quote runs to its closing quote (a doubled double quote inside
+// stands for one), so a ";" in a file name parts nothing.
+class Rows {
+ public:
+  explicit Rows(ByteSource& s) : s_(s) {}
 
-// The FileName field: the text between its double quotes, where a doubled
-// double quote stands for one; the rest of the field up to ";" is passed
-// over.
-std::string read_file_name(ByteSource& s) {
-  int ch = s.get();
-  while (ch == ' ' || ch == '\t' || ch == '\r') ch = s.get();
-  std::string path;
-  if (ch == '"') {
-    for (ch = s.get(); ch != -1 && ch != '\n' && ch != '\r'; ch = s.get()) {
-      // A doubled double quote is one double quote of the name.
-      if (ch == '"') {
-        ch = s.get();
-        if (ch != '"') break;
+  // The next line; false at the end of the input.
+  bool next() {
+    line_.clear();
+    int ch = s_.get();
+    if (ch == -1) return false;
+    ++number_;
+    closed_ = false;
+    while (ch != -1) {
+      if (ch == '\n') {
+        closed_ = true;
+        break;
       }
-      path.push_back(static_cast<char>(ch));
-      if (path.size() > kMaxToken) s.stop_overlong();
+      if (ch == '\r') {
+        closed_ = true;
+        const int after = s_.get();
+        if (after != '\n' && after != -1) s_.unget();
+        break;
+      }
+      // Runs of ordinary bytes at once.
+      line_.push_back(static_cast<char>(ch));
+      const std::string_view w = s_.ahead();
+      std::size_t n = 0;
+      while (n < w.size() && w[n] != '\n' && w[n] != '\r') ++n;
+      line_.append(w.data(), n);
+      s_.advance(n);
+      if (line_.size() > kMaxToken) s_.stop_overlong();
+      ch = s_.get();
     }
+    part();
+    return true;
   }
-  while (ch != -1 && ch != ';' && ch != '\n' && ch != '\r') ch = s.get();
-  if (ch == '\n' || ch == '\r') s.unget();
-  return path;
-}
 
-// Passes over the rest of a row; a lone CR ends it as LF and CR LF do.
-void skip_line(ByteSource& s) {
-  for (int ch = s.get(); ch != -1 && ch != '\n' && ch != '\r'; ch = s.get()) {
+  // The line last read: its number from 1, whether its line end followed,
+  // and its values.
+  std::string_view line() const { return line_; }
+  uint64_t number() const { return number_; }
+  bool closed() const { return closed_; }
+  std::size_t count() const { return count_; }
+  std::string_view value(std::size_t i) const { return i < count_ ? values_[i] : std::string_view(); }
+  // Value i as a quoted text: what stands between its quotes, a doubled
+  // double quote as one; "" when it does not begin with a quote.
+  std::string quoted(std::size_t i) const {
+    const std::string_view v = value(i);
+    std::string out;
+    if (v.empty() || v[0] != '"') return out;
+    for (std::size_t k = 1; k < v.size(); ++k) {
+      if (v[k] == '"') {
+        if (k + 1 < v.size() && v[k + 1] == '"') ++k;
+        else break;
+      }
+      out.push_back(v[k]);
+    }
+    return out;
   }
-}
 
-double field_ms(ByteSource& s) {
-  const double v = LESE_REAL(LESE_SAMP(s, ';'));
-  return std::isfinite(v) ? v : 0.0;
+ private:
+  static bool space(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+  void part() {
+    count_ = 0;
+    const std::string_view l = line_;
+    std::size_t at = 0;
+    for (;;) {
+      std::size_t from = at;
+      while (from < l.size() && space(l[from])) ++from;
+      std::size_t end = from;
+      if (from < l.size() && l[from] == '"') {
+        // To the closing quote, a doubled one passed over.
+        for (end = from + 1; end < l.size(); ++end) {
+          if (l[end] != '"') continue;
+          if (end + 1 < l.size() && l[end + 1] == '"') ++end;
+          else break;
+        }
+      }
+      std::size_t semi = l.find(';', end < l.size() ? end : l.size());
+      if (semi == std::string_view::npos) semi = l.size();
+      std::size_t to = semi;
+      while (to > from && space(l[to - 1])) --to;
+      if (count_ == values_.size()) values_.emplace_back();
+      values_[count_++] = l.substr(from, to - from);
+      if (semi == l.size()) break;
+      at = semi + 1;
+    }
+    // A line of nothing holds no value.
+    if (count_ == 1 && values_[0].empty() && l.find(';') == std::string_view::npos) count_ = 0;
+  }
+
+  ByteSource& s_;
+  std::string line_;
+  std::vector<std::string_view> values_;
+  std::size_t count_ = 0;
+  uint64_t number_ = 0;
+  bool closed_ = false;
+};
+
+double value_ms(std::string_view v) {
+  const double d = LESE_REAL(v);
+  return std::isfinite(d) ? d : 0.0;
 }
 
 // The tracks of the load by name. A file may name a new track in every
@@ -242,87 +334,88 @@ std::string VEGAS_GAIN_FACTOR(const std::string& db) {
 
 namespace {
 
-// Why a header row that begins as a Vegas list's does not hold the
-// columns the reader takes ("" when it does): a row cut short (a list cut
-// inside its header) or a column in another place.
-std::string header_fault(const std::string& row) {
-  std::size_t at = 0;
-  std::string last;
-  for (std::size_t i = 0; i < std::size(kReadColumns); ++i) {
-    const std::string want = std::string("\"") + kReadColumns[i] + "\"";
-    if (at > row.size() || (at == row.size() && i > 0)) {
-      return "The header row ends after " + last + ": the columns from \"" + kReadColumns[i] +
-             "\" to \"CurveOut\" are missing, the list is cut.";
-    }
-    std::size_t end = row.find(';', at);
-    if (end == std::string::npos) end = row.size();
-    std::string title = row.substr(at, end - at);
-    const std::size_t first = title.find_first_not_of(" \t");
-    title = first == std::string::npos ? std::string() : title.substr(first, title.find_last_not_of(" \t") - first + 1);
-    if (title != want) {
-      // A row that ends inside the title it should hold is cut there.
-      if (end == row.size() && want.compare(0, title.size(), title) == 0)
-        return "The header row ends after " + last + ": the columns from " + want +
-               " to \"CurveOut\" are missing, the list is cut.";
-      return "Column " + std::to_string(i + 1) + " is " + title + " where " + want + " belongs.";
-    }
-    last = want;
-    at = end + 1;
-  }
-  return {};
-}
-
-// The header row: the four titles the list begins with, then the other
-// columns the reader takes, in their places. False after the refusal is
-// reported. A UTF-8 byte order mark in front of it is passed over.
-bool VEGAS_HEADER(ByteSource& s) {
+// The header row: a list whose row begins with the four titles ID, Track,
+// StartTime and Length, each between quote marks and followed by ";", is
+// read, whatever follows them. False after the refusal is reported. A
+// UTF-8 byte order mark in front of it is passed over.
+bool VEGAS_HEADER(ByteSource& s, Rows& rows) {
   s.skip_bom();
-  std::string row;
-  for (int ch = s.get(); ch != -1 && ch != '\n' && ch != '\r'; ch = s.get()) {
-    if (row.size() >= kMaxToken) s.stop_overlong();
-    row.push_back(static_cast<char>(ch));
-  }
-  std::string why;
-  if (row.compare(0, 34, kHeaderStart) != 0) why = "force Vegas EDL Header!";
-  else if (const std::string fault = header_fault(row); !fault.empty()) why = "force Vegas EDL Header!\r\n" + fault;
-  if (!why.empty()) {
+  rows.next();
+  if (rows.line().compare(0, 34, kHeaderStart) != 0) {
     SET_IORESULT(0);
-    FEHLER(true, why);
+    FEHLER(true, "force Vegas EDL Header!");
     return false;
   }
   EDL_VERSION = "Vegas EDL";
   return true;
 }
 
-}  // namespace
-
-bool READ_VEGAS(ByteSource& s) {
-  if (!VEGAS_HEADER(s)) return false;
-  VEGAS_EDITS_LESEN(s);
-  return true;
+// The titles of the header row after the first four that differ from a
+// Vegas EDL's where the reader takes values (PlayRate to CurveOut): told
+// once, with the first of them, since the rows are read by the places of
+// their values whatever their titles say.
+void tell_other_titles(const Rows& header) {
+  std::size_t differ = 0;
+  std::string first;
+  for (std::size_t i = 4; i < kReadColumns; ++i) {
+    const std::string want = std::string("\"") + kColumns[i] + "\"";
+    if (i < header.count() && header.value(i) == want) continue;
+    if (differ++ > 0) continue;
+    first = "column " + std::to_string(i + 1) + " is " +
+            (header.value(i).empty() ? std::string("missing") : std::string(header.value(i))) + " where " + want +
+            " belongs";
+  }
+  if (differ == 0) return;
+  FEHLERSAMMELN("Loading: " + std::to_string(differ) +
+                " column title(s) of the header row differ from a Vegas EDL's, the first: " + first +
+                "; the rows are read by the places of their values");
 }
 
-void VEGAS_EDITS_LESEN(ByteSource& s) {
+// The clip rows after the header row, one clip per row.
+void VEGAS_EDITS_LESEN(ByteSource& s, Rows& rows, std::size_t header_titles) {
   const int32_t rate = SAMPLERATE;
+  // A whole row holds a value for every title of its header, and at least
+  // those the reader takes.
+  const std::size_t whole_row = std::max(header_titles, kReadColumns);
   TracksByName tracks;
   bool first = true;
-  std::string id = LESE_SAMP(s, ';');
-  if (id.empty()) id = LESE_SAMP(s, ';');
-  while (!id.empty()) {
-    const int64_t track_no = STRTOVAL(LESE_SAMP(s, ';'));
-    const double start = field_ms(s);
-    const double length = field_ms(s);
-    const std::string play_rate = LESE_SAMP(s, ';');
-    const bool locked = LESE_SAMP(s, ';') == "TRUE";
-    for (int i = 0; i < 4; ++i) LESE_SAMP(s, ';');  // Normalized .. OnRuler
-    const std::string media = LESE_SAMP(s, ';');
+  // Rows with fewer values than a whole row, and the line of the first.
+  int64_t short_rows = 0;
+  uint64_t first_short = 0;
+  // Where the list ends inside a row: its last, short and without its
+  // line end.
+  std::string cut_inside;
+  const auto row_with_id = [&rows] {
+    // An empty line is passed over once; a second, or a row without an ID,
+    // ends the rows.
+    if (!rows.next()) return false;
+    if (rows.count() == 0 && !rows.next()) return false;
+    return !rows.value(kId).empty();
+  };
+  uint64_t read = 0;
+  while (row_with_id()) {
+    ++read;
+    const std::string_view id = rows.value(kId);
+    if (rows.count() < whole_row) {
+      if (!rows.closed())
+        cut_inside = "row " + std::string(id) + " with " + std::to_string(rows.count()) + " of " +
+                     std::to_string(whole_row) + " values";
+      else if (short_rows++ == 0)
+        first_short = rows.number();
+    }
+    const int64_t track_no = STRTOVAL(rows.value(kTrack));
+    const double start = value_ms(rows.value(kStartTime));
+    const double length = value_ms(rows.value(kLength));
+    const std::string_view play_rate = rows.value(kPlayRate);
+    const bool locked = rows.value(kLocked) == "TRUE";
+    const std::string media(rows.value(kMediaType));
     TRACKZEIGER t = tracks.get("Track " + std::to_string(track_no) + " " + media);
     // The clip goes to the end of its track's list (file order; APPENDCLIP
     // counts CLIPANZAHL).
     EVENTZEIGER c = nullptr;
     APPENDCLIP(t->CLIPLISTE, c);
     c->LOCK = locked ? "1" : "0";
-    std::string path = read_file_name(s);
+    std::string path = rows.quoted(kFileName);
     c->PFAD = path;
     c->NAME = clip_name(path);
     c->DATEIID = 0;
@@ -330,16 +423,15 @@ void VEGAS_EDITS_LESEN(ByteSource& s) {
     // and the writers' sums cannot overflow whatever the row says.
     c->PLAYIN = clamp_time(WANDEL_MS(start, rate));
     c->PLAYOUT = clamp_time(static_cast<__int128>(c->PLAYIN) + WANDEL_MS(length, rate));
-    LESE_SAMP(s, ';');  // Stream
-    c->RECIN = clamp_time(WANDEL_MS(field_ms(s), rate));
-    field_ms(s);  // StreamLength: the source follows the timeline length
+    // StreamLength is not read: the source follows the timeline length.
+    c->RECIN = clamp_time(WANDEL_MS(value_ms(rows.value(kStreamStart)), rate));
     c->RECOUT = clamp_time(static_cast<__int128>(c->RECIN) + (c->PLAYOUT - c->PLAYIN));
     // The session plays every clip at its own speed: a row at another rate
     // is read at rate 1 and its source range is not the one heard.
     if (!play_rate.empty()) {
       const double r = LESE_REAL(play_rate);
       if (CODE != 0 || r != 1.0)
-        FEHLERSAMMELN("Loading: PlayRate " + play_rate + " in Track " + t->NAME + " " +
+        FEHLERSAMMELN("Loading: PlayRate " + std::string(play_rate) + " in Track " + t->NAME + " " +
                       WANDEL_SAMPLESTOTC(false, clamp_time(static_cast<__int128>(c->PLAYIN) + OFFSET), SAMPLERATE));
     }
 
@@ -371,8 +463,8 @@ void VEGAS_EDITS_LESEN(ByteSource& s) {
     if (c->PLAYOUT > PROJENDE) PROJENDE = c->PLAYOUT;
     c->MUTE = "0";
 
-    const int64_t fin = WANDEL_MS(field_ms(s), rate);
-    const int64_t fout = WANDEL_MS(field_ms(s), rate);
+    const int64_t fin = WANDEL_MS(value_ms(rows.value(kFadeTimeIn)), rate);
+    const int64_t fout = WANDEL_MS(value_ms(rows.value(kFadeTimeOut)), rate);
     auto clamp32 = [](int64_t v) { return static_cast<int32_t>(v < 0 ? 0 : (v > INT32_MAX ? INT32_MAX : v)); };
     c->FADEIN = clamp32(fin);
     c->FADEOUT = clamp32(fout);
@@ -382,20 +474,45 @@ void VEGAS_EDITS_LESEN(ByteSource& s) {
     if (c->FADEIN == 0) ++HARDCUTS; else ++FADEINS;
     if (c->FADEOUT == 0) ++HARDCUTS; else ++FADEOUTS;
 
-    c->GAIN = VEGAS_GAIN_DB(LESE_REAL(LESE_SAMP(s, ';')));
+    c->GAIN = VEGAS_GAIN_DB(LESE_REAL(rows.value(kSustainGain)));
     PROOFMAXGAIN(c->GAIN);
-    VEGAS_APPLY_CURVE(LESE_SAMP(s, ';'), true, c->FADEINSTAERKE, c->FADEINKURVE);
-    LESE_SAMP(s, ';');  // GainIn
-    VEGAS_APPLY_CURVE(LESE_SAMP(s, ';'), false, c->FADEOUTSTAERKE, c->FADEOUTKURVE);
-    // Fields follow the fade-out curve in every row: the input ending
-    // before its ";" cut the row short with the file. The clip is made of
-    // what is there, and said.
-    if (NUMREAD == 0) FEHLERSAMMELN(frame::CUT_FILE_TEXT("row " + id + " without its last fields"));
-    skip_line(s);
-    id = LESE_SAMP(s, ';');
-    if (id.empty()) id = LESE_SAMP(s, ';');
+    VEGAS_APPLY_CURVE(std::string(rows.value(kCurveIn)), true, c->FADEINSTAERKE, c->FADEINKURVE);
+    VEGAS_APPLY_CURVE(std::string(rows.value(kCurveOut)), false, c->FADEOUTSTAERKE, c->FADEOUTKURVE);
+  }
+  if (short_rows > 0)
+    FEHLERSAMMELN("Loading: " + std::to_string(short_rows) + " row(s) with fewer than " + std::to_string(whole_row) +
+                  " values, the first in line " + std::to_string(first_short) + "; the missing values are read as 0");
+  // The rows end at a row without an ID: lines of values after it are not
+  // read, and said.
+  const uint64_t end_line = rows.number();
+  uint64_t not_read = 0;
+  while (rows.next())
+    if (rows.count() > 0) ++not_read;
+  if (not_read > 0)
+    FEHLERSAMMELN("Loading: the rows end in line " + std::to_string(end_line) + ", a row without an ID; " +
+                  std::to_string(not_read) + " line(s) of values after it are not read");
+  // A list has no end mark of its own: one whose last row is short and
+  // open, or whose last line has no line end, was cut short; one that ends
+  // in its header row holds no clip.
+  const bool open = LAST_LINE_OPEN(s);
+  if (open || !cut_inside.empty()) {
+    if (read == 0 && end_line == 1) cut_inside = "in the header row";
+    FEHLERSAMMELN(CUT_LIST_TEXT(LAST_LINE_NUMBER(s), open, cut_inside));
+  } else if (read == 0 && end_line == 1) {
+    FEHLERSAMMELN("Loading: the file ends after its header row (line 1): it holds no rows");
   }
 }  // VEGAS_EDITS_LESEN
+
+}  // namespace
+
+bool READ_VEGAS(ByteSource& s) {
+  Rows rows(s);
+  if (!VEGAS_HEADER(s, rows)) return false;
+  // A header row the file ends in is told as such, not by its titles.
+  if (rows.closed()) tell_other_titles(rows);
+  VEGAS_EDITS_LESEN(s, rows, rows.count());
+  return true;
+}
 
 Outcome LOAD_VEGAS(const std::string& drop_file) {
   LoadParams p;
@@ -407,7 +524,8 @@ Outcome LOAD_VEGAS(const std::string& drop_file) {
   // The file has no title of its own: the session is named after it.
   p.header_test = [](ByteSource& s) {
     SOURCEEDLNAME = FILE_NAME_PART(QUELLDATEINAME);
-    return VEGAS_HEADER(s);
+    Rows rows(s);
+    return VEGAS_HEADER(s, rows);
   };
   return RUN_LOAD(p, drop_file, [](ByteSource& s) {
     SOURCEEDLNAME = FILE_NAME_PART(QUELLDATEINAME);
@@ -478,6 +596,11 @@ Outcome SAVE_VEGAS() {
   p.title = "Save as Vegas Text EDL";
   p.creating_text = "creating Vegas EDL ...";
   p.marker_to_clip = false;
+  // A row is a clip: no markers, no automation.
+  p.leaves_out.markers = true;
+  p.leaves_out.volume_automation = true;
+  p.leaves_out.mute_automation = true;
+  p.leaves_out.pan_lanes = 0;
   // A line break in a path cannot be written: the row would end there.
   p.check = [] { return PATHS_FIT("Vegas EDL", BREAKS_LINE); };
   p.project_notice = "Create project in directory ";

@@ -20,12 +20,9 @@ frame::Outcome LOAD_VEGAS(const std::string& drop_file = "");
 frame::Outcome SAVE_VEGAS();
 
 // The reading alone at the session's SAMPLERATE: header check (reported as
-// "force Vegas EDL Header!", false) and rows. The dump and the fuzz target
-// use it.
+// "force Vegas EDL Header!", false) and the clip rows (VEGAS_EDITS_LESEN),
+// one clip per row. The dump and the fuzz target use it.
 bool READ_VEGAS(model::ByteSource& s);
-// The clip rows after the header line, one clip per row (the session's
-// rates convert the milliseconds).
-void VEGAS_EDITS_LESEN(model::ByteSource& s);
 
 // The header line and the rows of the selected tracks, from the session as
 // the save leaves it. Clips whose file is not in the save list are not

@@ -33,6 +33,7 @@
 #include "model/konstanten.h"
 #include "model/messages.h"
 #include "model/ui_port.h"
+#include "model/zeile.h"
 
 namespace edl {
 
@@ -52,13 +53,12 @@ void set_u32(std::string& out, std::size_t at, uint32_t v) {
 }
 
 // A name in a field of a fixed width: cut at a character boundary (never
-// inside a UTF-8 sequence), filled up with zero bytes.
+// inside a UTF-8 sequence; a Latin-1 byte is a character of its own),
+// filled up with zero bytes.
 void put_name(std::string& out, const std::string& name, std::size_t width) {
-  std::size_t n = name.size() < width ? name.size() : width;
-  if (n < name.size())
-    while (n > 0 && (static_cast<uint8_t>(name[n]) & 0xC0) == 0x80) --n;
-  out.append(name, 0, n);
-  out.append(width - n, '\0');
+  const std::string head = HEAD_BYTES(name, width);
+  out += head;
+  out.append(width - head.size(), '\0');
 }
 
 // The position of a session marker in the VIP, kept inside the 32 bits of
@@ -283,13 +283,18 @@ bool SAVE_VIP(const std::string& source, const std::string& target) {
   if (FREESPACE >= 0 && static_cast<int64_t>(copy.size()) + 16 > FREESPACE) return no_space();
 
   SaveTarget out;
-  if (!out.open(ZIELDATEINAME)) {
-    ui().ask(MsgKind::Error, "cannot write " + ZIELDATEINAME, "ERROR");
+  // A file that cannot be made or written is told in the system's words;
+  // only a full drive is told as one.
+  const auto cannot_write = [&] {
+    if (out.error() == ENOSPC) return no_space();
+    ui().ask(MsgKind::Error, "cannot write " + ZIELDATEINAME + ": " + std::strerror(out.error() != 0 ? out.error() : EIO),
+             "ERROR");
     return not_written("ERROR: no marker exported.");
-  }
-  if (!out.write(copy.head) || !out.write(copy.before) || !out.write(copy.list) || !out.write(copy.after))
-    return no_space();
-  if (!out.commit()) return no_space();
+  };
+  if (!out.open(ZIELDATEINAME)) return cannot_write();
+  if (!out.write(copy.head) || !out.write(copy.before) || !out.write(copy.list) || !out.write(copy.after) ||
+      !out.commit())
+    return cannot_write();
   ui().status(0, "..." + ZIELDATEINAME + " is created !");
   return true;
 }

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "audio/audio_steps.h"
@@ -23,6 +25,7 @@
 #include "model/media_header.h"
 #include "model/messages.h"
 #include "model/path_parts.h"
+#include "model/placeholder.h"
 #include "model/registry.h"
 #include "model/save_ledger.h"
 #include "model/saveliste.h"
@@ -172,39 +175,96 @@ bool offline_check(const SaveParams& p, CountsAfterOptions* after_options, bool 
          answer_ends(caption);
 }
 
-// One notice naming the clips the format has no place for, which its
-// writers pass over.
-void tell_left_out_kinds() {
+// One notice naming what of the session the format has no place for,
+// which its writers pass over, each line also in the log. A save that
+// would write no clip and leave something out writes nothing of the
+// session: it fails with the notice as its error box. False ends it.
+bool tell_left_out_kinds() {
   const LeftOutCounts n = LEFT_OUT_COUNTS();
-  if (n.pictures == 0 && n.regions == 0) return;
+  struct Line {
+    int64_t count;
+    const char* what;
+    const char* why;
+  };
+  const Line lines[] = {
+      {n.pictures, " picture clip(s)", "this format has no picture tracks"},
+      {n.regions, " clip(s) of marker tracks", "they play no media file, and every event of this format plays one"},
+      {n.markers, " marker(s)", "this format has no markers"},
+      {n.volume_points, " volume automation point(s)", "this format has no volume automation"},
+      {n.mute_points, " mute automation point(s)", "this format has no mute automation"},
+      {n.pan_points, " pan automation point(s)", "this format has no place for these pan lanes"},
+      {n.gains, " clip gain(s)", "this format has no clip gain"},
+  };
   std::string text;
-  if (n.pictures > 0)
-    text = std::to_string(n.pictures) + " picture clip(s) will be left out: this format has no picture tracks.";
-  if (n.regions > 0) {
+  for (const Line& l : lines) {
+    if (l.count == 0) continue;
+    const std::string what = std::to_string(l.count) + l.what;
+    FEHLERSAMMELN("Saving: " + what + " left out: " + l.why);
     if (!text.empty()) text += "\r\n";
-    text += std::to_string(n.regions) +
-            " clip(s) of marker tracks will be left out: they play no media file, and every event of this format "
-            "plays one.";
+    text += what + " will be left out: " + l.why + ".";
   }
-  ui().ask(MsgKind::Notice, text, "Clips left out!");
+  if (text.empty()) return true;
+  const std::string caption = n.pictures > 0 || n.regions > 0 ? "Clips left out!" : "Left out!";
+  bool writes_a_clip = false;
+  for (TRACKZEIGER t : WRITTEN_TRACKS())
+    if (!WRITTEN_CLIPS(t).empty()) writes_a_clip = true;
+  if (writes_a_clip) {
+    ui().ask(MsgKind::Notice, text, caption);
+    return true;
+  }
+  ui().ask(MsgKind::Error, text + "\r\nNothing else of the session can be written into this format: nothing is saved.",
+           caption);
+  return false;
 }
 
-// A save that writes no sound clip of a selection that holds some clip (of
-// sound or picture) has written nothing the session plays: it fails with a
-// box instead of being reported as done, whatever else it would hold.
+// A clip the save made of a marker: a region clip on the placeholder, or
+// of no file. It plays none of the session's own media. The save list and
+// the placeholder are looked at from the first region clip on: most saves
+// have none.
+class MarkerRegions {
+ public:
+  bool is(EVENTZEIGER c) {
+    if (c->TYP != "REGION") return false;
+    if (c->DATEIID <= 0) return true;
+    if (!media_) {
+      media_.emplace();
+      placeholder_.emplace();
+    }
+    const SAVEZEIGER a = media_->find(c->DATEIID);
+    if (a == nullptr) return true;
+    const auto [it, fresh] = seen_.try_emplace(a, false);
+    if (fresh) it->second = placeholder_->is(*a);
+    return it->second;
+  }
+
+ private:
+  std::optional<SaveMedia> media_;
+  std::optional<Placeholder> placeholder_;
+  std::unordered_map<SAVEZEIGER, bool> seen_;
+};
+
+// A save that writes no sound clip of the session's own media, where the
+// selection holds some clip (of sound or picture), has written nothing
+// the session plays: it fails with a box instead of being reported as
+// done, whatever else it would hold (the region clips of its markers).
 bool writes_some_sound_clip() {
-  int32_t clips = 0;
+  MarkerRegions regions;
+  int32_t clips = 0, marker_regions = 0;
   for (TRACKZEIGER t : WRITTEN_TRACKS()) {
-    for (EVENTZEIGER c : WRITTEN_CLIPS(t))
-      if (c->TYP != "VIDEO" && c->DATEIID != 0) return true;
+    for (EVENTZEIGER c : WRITTEN_CLIPS(t)) {
+      if (regions.is(c)) ++marker_regions;
+      else if (c->TYP != "VIDEO" && c->DATEIID != 0) return true;
+    }
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT)
-      if (c->TYP != "REGION" || c->DATEIID > 0) ++clips;  // a marker track's region plays nothing
+      if (!regions.is(c)) ++clips;
   }
   if (clips == 0) return true;
-  ui().ask(MsgKind::Error,
-           "None of the " + std::to_string(clips) +
-               " clips of the selected tracks is a sound clip this format writes: nothing is saved.",
-           "Clips left out!");
+  std::string text = "None of the " + std::to_string(clips) +
+                     " clips of the selected tracks is a sound clip this format writes: nothing is saved.";
+  if (marker_regions > 0)
+    text += "\r\nThe file would hold only the " + std::to_string(marker_regions) +
+            " region clip(s) made of the markers, on the placeholder file.";
+  ui().ask(MsgKind::Error, text, "Clips left out!");
   return false;
 }
 
@@ -341,16 +401,39 @@ Save::Save(const SaveParams& p) : p_(p), left_out_kinds_(p.leaves_out) {
   FORGET_CLIPS_TOLD();
 }
 
-Save::~Save() = default;
+Save::~Save() {
+  // A save that ends without its file (failed, refused, cancelled) leaves
+  // no done mark of an earlier save standing, and the status bar says so;
+  // a failure says why in panel 0 where no step said it yet.
+  if (done_) return;
+  try {
+    ui().checked_logo(false);
+    ui().status(2, failed_ ? "Save failed!" : "Not saved.");
+    if (failed_ && !why_failed_.empty()) ui().status(0, "nothing saved: " + why_failed_);
+  } catch (...) {
+    // A port that throws (a cancel asked for meanwhile) leaves the window
+    // as it is: the save ends in any case.
+  }
+}
 
 void Save::log_foot(bool written) {
   if (written ? p_.ending.log_foot : p_.ending.log_foot_on_failure) ui().append_log_messages();
 }
 
-bool Save::fail() {
+bool Save::fail(const std::string& why) {
   failed_ = true;
+  if (why_failed_.empty()) why_failed_ = why;
   return false;
 }
+
+namespace {
+
+// What an I/O failure of the file system was, in its words, for panel 0.
+std::string failure(const std::string& what, int code) {
+  return code > 0 ? what + ": " + std::strerror(code) : what;
+}
+
+}  // namespace
 
 Outcome Save::ended() {
   if (!failed_) return Outcome::Refused;
@@ -482,9 +565,10 @@ bool Save::project_folder() {
   ledger_.emplace();
   if (!(p_.redirect ? p_.redirect() : AUDIO_STEPS_SELECTED())) return true;
   if (!MAKE_SAVE_FOLDER(P_) || !MAKE_SAVE_FOLDER(P_ + "/Audio Files")) {
-    SET_IORESULT(errno);
+    const int code = errno;
+    SET_IORESULT(code);
     FEHLER(true, "Cannot create the directory " + P_);
-    return fail();
+    return fail(failure("cannot create the directory " + P_, code));
   }
   ZIELDATEINAME = P_ + "/" + FILE_NAME_PART(T_);
   return true;
@@ -494,7 +578,7 @@ bool Save::target() {
   if (target_.open(ZIELDATEINAME)) return true;
   SET_IORESULT(target_.error());
   FEHLER(true, "Cannot create the file " + ZIELDATEINAME);
-  return fail();
+  return fail(failure("cannot create the file " + ZIELDATEINAME, target_.error()));
 }
 
 // ---- the steps, the writer, the end
@@ -510,18 +594,18 @@ bool Save::ran(bool steps_ran) {
 }
 
 bool Save::write(const Writer& write) {
-  if (!writes_some_sound_clip()) return fail();
-  tell_left_out_kinds();
+  if (!writes_some_sound_clip()) return fail("no sound clip to write");
+  if (!tell_left_out_kinds()) return fail("this format has no place for what the session holds");
   bool written = false;
   {
     const ClipsInTimeOrder in_time_order;
     written = write(target_);
   }
-  if (!written) return fail();
+  if (!written) return fail(ZIELDATEINAME + " is not written");
   if (!target_.commit()) {
     SET_IORESULT(target_.error());
     FEHLER(true, "Cannot write the file " + ZIELDATEINAME);
-    return fail();
+    return fail(failure("cannot write the file " + ZIELDATEINAME, target_.error()));
   }
   ledger_->done();
   return true;
@@ -551,6 +635,7 @@ Outcome Save::done(bool progress_full) {
   if (!notice.empty()) ui().ask(MsgKind::Notice, notice, "Attention");
   log_foot(true);
   ui().checked_logo(true);
+  done_ = true;
   return Outcome::Done;
 }
 

@@ -140,8 +140,9 @@ struct SaveParams {
   bool ask_short_names = true;
   // The markers become region clips on a MARKER track (all but Vegas).
   bool marker_to_clip = true;
-  // The clips the format has no place for, which the save leaves out and
-  // names in one notice before it writes (none: every clip is written).
+  // What the format has no place for (clips of a kind, markers,
+  // automation, clip gain), which the save leaves out and names with its
+  // count in one notice before it writes (none: everything is written).
   LeftOutKinds leaves_out;
   // The empty track of a session without tracks comes from APPENDTRACK
   // instead of NEW_TRACK (Samplitude EDL).
@@ -285,11 +286,16 @@ class Save {
   bool steps(const SaveOrder& order);
   bool steps(const SaveSteps& steps);
   // The writer, after the checks of what it would write (a save that
-  // writes no sound clip fails) and the notice of the clips left out; the
-  // file committed over the target. Fails the save when either fails.
+  // writes no sound clip of the session's own media fails, and so does one
+  // that would write nothing but leave something out) and the notice of
+  // what it leaves out; the file committed over the target. Fails the save
+  // when either fails.
   bool write(const Writer& write);
   // The end of a written save: its status texts, notice, log foot and done
-  // mark (progress_full: the progress bar filled).
+  // mark (progress_full: the progress bar filled). A save that ends any
+  // other way hides the done mark of a save before and says in status
+  // panel 2 that it failed ("Save failed!") or saved nothing ("Not
+  // saved."), and a failure says why in panel 0.
   Outcome done(bool progress_full = true);
   // How a save that a step ended ends: failed (with the ending's log foot)
   // when a step failed, refused otherwise.
@@ -313,7 +319,8 @@ class Save {
   void undo_at_end(SaveUndo undo);
 
  private:
-  bool fail();
+  // Fails the save; why (the first given) goes to panel 0 at its end.
+  bool fail(const std::string& why = {});
   // The steps' end: a media fault fails the save (told in one box, what
   // the save made taken back).
   bool ran(bool steps_ran);
@@ -360,6 +367,8 @@ class Save {
   SaveTarget target_;
   std::string P_, T_;
   bool failed_ = false;
+  std::string why_failed_;
+  bool done_ = false;
 };
 
 // Save in the usual order: the opening question, the oversized fades, the

@@ -375,7 +375,7 @@ void Load::log_foot() {
 }
 
 void Load::complete() {
-  PLACEHOLDER_TRACKS_BACK();
+  PLACEHOLDER_TRACKS_BACK(p_.marker_name_bytes);
   bytes_ = std::string();
   held_text_.reset();
   source_.close();

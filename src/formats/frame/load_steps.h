@@ -79,6 +79,11 @@ struct LoadParams {
   // COPYALL is cleared before the window fill (the VIP and CMX Open and
   // Import, the Nuendo project).
   bool clear_copyall = false;
+  // The bytes of a marker's name that the format's marker list holds (0:
+  // the whole name). This program's saves write a marker's whole name into
+  // the clip of its MARKER region track as well; the read-back pairs the
+  // two by the name cut to this length.
+  std::size_t marker_name_bytes = 0;
 
   // The formats read from memory (RUN_LOAD with a WholeReader or a
   // TextReader): the file is read whole before the session is reset, and

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_set>
 #include <vector>
 
 #include "model/numbers.h"
@@ -55,15 +56,44 @@ LeftOutKindsForSave::LeftOutKindsForSave(const LeftOutKinds& kinds) { g_left_out
 
 LeftOutKindsForSave::~LeftOutKindsForSave() { g_left_out = LeftOutKinds{}; }
 
+namespace {
+
+// The points of a list not counted before (the channel tracks of a split
+// share their head's lists).
+template <class T>
+int64_t points_once(T* list, std::unordered_set<const void*>& seen) {
+  if (list == nullptr || !seen.insert(list).second) return 0;
+  int64_t n = 0;
+  for (T* p = list; p != nullptr; p = p->NEXT) ++n;
+  return n;
+}
+
+// A clip's gain in dB, before the save's reduction.
+double gain_db(std::string_view gain) { return CLIP_GAIN_DB(gain) + CLIPGAINOFFSET; }
+
+}  // namespace
+
 LeftOutCounts LEFT_OUT_COUNTS() {
   LeftOutCounts n;
+  const LeftOutKinds& k = g_left_out;
+  const bool gains = k.clip_gain && (k.clip_gain_unless == nullptr || !*k.clip_gain_unless);
+  std::unordered_set<const void*> seen;
   for (TRACKZEIGER t : WRITTEN_TRACKS()) {
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
-      if (!LEFT_OUT_KIND(c)) continue;
+      if (!LEFT_OUT_KIND(c)) {
+        if (gains && !SKIPS_CLIP(c) && c->TYP != "VIDEO" && c->TYP != "REGION" && gain_db(c->GAIN) != 0.0) ++n.gains;
+        continue;
+      }
       if (c->TYP == "VIDEO") ++n.pictures;
       else ++n.regions;
     }
+    if (k.volume_automation) n.volume_points += points_once(t->GAINLISTE, seen);
+    if (k.mute_automation) n.mute_points += points_once(t->MUTELISTE, seen);
+    const PANZEIGER lanes[] = {t->PANLISTE, t->PANLISTE2, t->PANLISTE3, t->PANLISTE4};
+    for (int lane = std::max(k.pan_lanes, 0); lane < 4; ++lane) n.pan_points += points_once(lanes[lane], seen);
   }
+  if (k.markers)
+    for (MARKERZEIGER m = ANF_MARK_ZEIGER; m != nullptr; m = m->NEXT) ++n.markers;
   return n;
 }
 

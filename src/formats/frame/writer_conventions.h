@@ -97,6 +97,16 @@ struct LeftOutKinds {
   // Picture clips also while this option is set (a version of the format
   // that has no picture, chosen in the options dialog).
   const bool* pictures_while = nullptr;
+  // What else of the session the format has no place for; the save tells
+  // it with the clips. A format without a marker list, without volume or
+  // mute automation, with fewer pan lanes than a track may hold (0 to 4),
+  // without clip gain (unless this option writes it another way).
+  bool markers = false;
+  bool volume_automation = false;
+  bool mute_automation = false;
+  int pan_lanes = 4;
+  bool clip_gain = false;
+  const bool* clip_gain_unless = nullptr;
 };
 bool LEFT_OUT_KIND(model::EVENTZEIGER c);
 
@@ -110,10 +120,17 @@ class LeftOutKindsForSave {
 };
 
 // The clips of the written tracks that the running save leaves out for
-// their kind, counted per kind.
+// their kind, counted per kind, and the rest of the session it leaves out:
+// the markers, the automation points of the written tracks (a list two
+// tracks share counted once), the clips with a gain other than 0 dB.
 struct LeftOutCounts {
   int32_t pictures = 0;
   int32_t regions = 0;
+  int32_t markers = 0;
+  int64_t volume_points = 0;
+  int64_t mute_points = 0;
+  int64_t pan_points = 0;
+  int32_t gains = 0;
 };
 LeftOutCounts LEFT_OUT_COUNTS();
 

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "formats/frame/format_names.h"
 #include "formats/nuendo/xml_read_internal.h"
@@ -133,14 +135,80 @@ bool XmlReader::run() {
   XML_CHECK_EVENTS();
   count_picture_events();
   SELECTED_TRACKS = TRACKANZAHL;
-  // Tags damaged in their names or structure are passed over like the
-  // elements the reader does not want: what they held is lost, and said
-  // once.
-  if (s_.damaged() > 0)
-    FEHLERSAMMELN("Loading: " + std::to_string(s_.damaged()) +
-                  " damaged tag(s) passed over, what they held is lost; the first at byte " +
-                  std::to_string(s_.first_damaged_at()) + ": " + s_.first_damaged());
+  tell_damage();
   return true;
+}
+
+// ---- damaged places ------------------------------------------------------------------
+
+namespace {
+
+// Whether a and b differ in one byte at most: one changed, put in or left
+// out (a class with a damaged byte still names its kind).
+bool near(std::string_view a, std::string_view b) {
+  if (a.size() < b.size()) std::swap(a, b);
+  if (a.size() - b.size() > 1) return false;
+  std::size_t i = 0;
+  while (i < b.size() && a[i] == b[i]) ++i;
+  if (i == b.size()) return true;
+  return a.size() == b.size() ? a.substr(i + 1) == b.substr(i + 1) : a.substr(i + 1) == b.substr(i);
+}
+
+// The kind of what an object holds, for the count of what was not read.
+enum class Held { Other, Track, Clip, Marker };
+
+Held held_kind(const Tag& t) {
+  if (t.self_closing()) return Held::Other;
+  const auto cls = t.attribute("class");
+  if (!cls) return Held::Other;
+  static const std::pair<const char*, Held> kinds[] = {
+      {"MAudioTrackEvent", Held::Track}, {"MDeviceTrackEvent", Held::Track}, {"MVideoTrackEvent", Held::Track},
+      {"MAudioEvent", Held::Clip},       {"MAudioPartEvent", Held::Clip},    {"MVideoEvent", Held::Clip},
+      {"MMarkerEvent", Held::Marker},    {"MRangeMarkerEvent", Held::Marker},
+  };
+  for (const auto& [name, kind] : kinds)
+    if (*cls == name) return kind;
+  for (const auto& [name, kind] : kinds)
+    if (near(*cls, name)) return kind;
+  return Held::Other;
+}
+
+}  // namespace
+
+void XmlReader::pass_over(const Tag& t) {
+  if (t.self_closing() || t.closing()) return;
+  if (!s_.last_damaged()) {
+    s_.skip(t.element());
+    return;
+  }
+  // An element whose opening tag cannot be read: it and what it holds are
+  // lost, and counted for the message.
+  ++unread_.elements;
+  const auto count = [this](const Tag& in) {
+    switch (held_kind(in)) {
+      case Held::Track: ++unread_.tracks; break;
+      case Held::Clip: ++unread_.clips; break;
+      case Held::Marker: ++unread_.markers; break;
+      case Held::Other: break;
+    }
+  };
+  count(t);
+  s_.skip(t.element(), count);
+}
+
+void XmlReader::tell_damage() const {
+  // Damaged tags and stray bytes between tags are passed over: the reader
+  // takes every tag it can read whole, so a stray byte costs nothing; an
+  // element whose opening tag is damaged is lost with what it held.
+  if (s_.damaged() == 0) return;
+  std::string text = "Loading: " + std::to_string(s_.damaged()) +
+                     " damaged places passed over, what they held may be lost; the first at byte " +
+                     std::to_string(s_.first_damaged_at()) + ": " + s_.first_damaged();
+  if (unread_.elements > 0)
+    text += "; " + std::to_string(unread_.elements) + " element(s) not read, holding " +
+            std::to_string(unread_.tracks) + " track(s), " + std::to_string(unread_.clips) + " clip(s), " +
+            std::to_string(unread_.markers) + " marker(s)";
+  FEHLERSAMMELN(text);
 }
 
 bool READ_NUENDO_XML(ByteSource& source) {

@@ -81,6 +81,13 @@ void set_back(TRACKZEIGER t, std::string trackliste::*field, const std::string& 
 
 void XmlReader::read_setup() {
   XML_VOLUMEMAX = false;
+  // The setup is read ahead of the track list, which passes over it again:
+  // its damage is counted there.
+  struct Preview {
+    Scanner& s;
+    explicit Preview(Scanner& scanner) : s(scanner) { s.preview(true); }
+    ~Preview() { s.preview(false); }
+  } preview(s_);
   // The first setup object of the whole document, wherever its attributes
   // stand.
   if (!s_.seek(0)) return;
@@ -228,7 +235,7 @@ void XmlReader::LOAD_XML_TRACKS(int nesting) {
       LESE_FNPATH(t.number_of("ID"), 0);
       continue;
     }
-    s_.skip_unless_self_closing(t);
+    pass_over(t);
   }
 }
 

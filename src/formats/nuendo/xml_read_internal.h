@@ -134,9 +134,16 @@ class XmlReader {
   // A whole number from the file taken as a sample count: within the time
   // limit, told once when it is not.
   int64_t whole_count(int64_t v, const char* tag);
+  // Skips the element of t unless it is self-closing; one whose opening
+  // tag is damaged is counted as not read, with the tracks, clips and
+  // markers it held (told with the damaged places at the end of the load).
+  void pass_over(const Tag& t);
+  // The message of the damaged places and of what they kept from being
+  // read, once per load.
+  void tell_damage() const;
   // Reads children of the element just opened until its closing tag
   // ("</" + element + ">"), handing each other tag to each_child; a child
-  // each_child leaves alone (returns false) is skipped.
+  // each_child leaves alone (returns false) is passed over.
   template <class F>
   void children(std::string_view element, F each_child);
 
@@ -191,6 +198,10 @@ class XmlReader {
   // Events read within events (parts, nested events) at this moment.
   int event_depth_ = 0;
   bool told_range_ = false;
+  // The elements not read for a damaged opening tag, and what they held.
+  struct Unread {
+    int64_t elements = 0, tracks = 0, clips = 0, markers = 0;
+  } unread_;
   TempoMap tempo_;
   // The markers' sorted insert, for the whole read.
   std::optional<model::MarkerSortedInsert> sorted_markers_;
@@ -205,7 +216,7 @@ void XmlReader::children(std::string_view element, F each_child) {
       if (t.element() == close) return;
       continue;
     }
-    if (!each_child(t)) s_.skip_unless_self_closing(t);
+    if (!each_child(t)) pass_over(t);
   }
 }
 

@@ -266,9 +266,9 @@ void Scanner::progress() {
 namespace {
 
 // The bytes the tag reader stops at: those left out of a tag, the double
-// quote and (outside a value) the ">" that ends the tag. Every other byte
-// is taken in runs.
-enum : uint8_t { kLeftOut = 1, kQuote = 2, kTagEnd = 4 };
+// quote, (outside a value) the ">" that ends the tag and a "<" that begins
+// another one. Every other byte is taken in runs.
+enum : uint8_t { kLeftOut = 1, kQuote = 2, kTagEnd = 4, kTagOpen = 8 };
 
 struct StopTable {
   uint8_t kind[256] = {};
@@ -277,6 +277,7 @@ struct StopTable {
         kind[0] = kLeftOut;
     kind[static_cast<uint8_t>('"')] = kQuote;
     kind[static_cast<uint8_t>('>')] = kTagEnd;
+    kind[static_cast<uint8_t>('<')] = kTagOpen;
   }
 };
 constexpr StopTable kStops;
@@ -288,6 +289,16 @@ std::size_t next_stop(std::string_view v, std::size_t i, uint8_t mask) {
   const std::size_t n = v.size();
   while (i < n && (kStops.kind[p[i]] & mask) == 0) ++i;
   return i;
+}
+
+// What a tag's first place shows of the bytes from the place on.
+constexpr std::size_t kShownBytes = 60;
+
+// A control byte where text may stand (the content of an element): a
+// blank or a line end is none.
+bool control_byte(char ch) {
+  const auto u = static_cast<unsigned char>(ch);
+  return (u < 0x20 && !blank(ch)) || u == 0x7F;
 }
 
 }  // namespace
@@ -310,91 +321,186 @@ Tag Scanner::next() {
   return t;
 }
 
+void Scanner::stray_run(Stray& stray) {
+  // The bytes up to the next "<", a window at a time, whatever they are.
+  if (!stray.found) {
+    stray.found = true;
+    stray.at = src_.pos();
+  }
+  std::string_view v;
+  while (window(v)) {
+    const void* lt = ::memchr(v.data(), '<', v.size());
+    const std::size_t n = lt == nullptr ? v.size() : static_cast<std::size_t>(static_cast<const char*>(lt) - v.data());
+    const std::string_view run = v.substr(0, n);
+    for (const char ch : run)
+      if (control_byte(ch)) stray.control = true;
+    if (stray.shown.size() < kShownBytes) stray.shown.append(run.substr(0, kShownBytes - stray.shown.size()));
+    src_.advance(n);
+    if (lt != nullptr) return;
+  }
+}
+
 Tag Scanner::read_tag() {
   progress();
   std::string_view v;
-  // Leading blanks and line ends, a window at a time.
+  // Bytes that stand between the tag before and this one and are neither
+  // blank nor markup: the content of an element that holds text (the hex
+  // digits of a <bin> element), or damage.
+  Stray stray;
   for (;;) {
-    if (!window(v)) {
-      end_ = true;
-      return {};
-    }
-    std::size_t i = 0;
-    while (i < v.size() && blank(v[i])) ++i;
-    src_.advance(i);
-    if (i < v.size()) break;
-  }
-  tag_start_ = src_.pos();
-  v = src_.ahead();  // from the tag's first byte
-  // Nearly every tag stands whole in the window without a byte left out:
-  // found first, then taken in one piece (one allocation of its size).
-  {
-    bool in_value = false;
-    std::size_t i = 0;
-    const std::size_t most = std::min(v.size(), model::kMaxToken);
+    // Leading blanks and line ends, a window at a time.
     for (;;) {
-      i = next_stop(v.substr(0, most), i, in_value ? kLeftOut | kQuote : kLeftOut | kQuote | kTagEnd);
-      if (i == most || kStops.kind[static_cast<uint8_t>(v[i])] == kLeftOut) break;
-      if (v[i] == '>' && !in_value) {
-        src_.advance(i + 1);
-        return noted(Tag(std::string(v.substr(0, i + 1))), tag_start_);
+      if (!window(v)) {
+        end_ = true;
+        if (stray.found) stray_place(stray, Tag());
+        return {};
       }
-      in_value = in_value ? false : i > 0 && v[i - 1] == '=';
-      ++i;
+      std::size_t i = 0;
+      while (i < v.size() && blank(v[i])) ++i;
+      src_.advance(i);
+      if (i < v.size()) break;
     }
-  }
-  // Otherwise runs of ordinary bytes are copied at once, the window
-  // refilled where it ends (a tag may straddle two reads).
-  std::string text;
-  bool in_value = false;
-  while (window(v)) {
-    std::size_t i = 0;
-    while (i < v.size()) {
-      const std::size_t stop = next_stop(v, i, in_value ? kLeftOut | kQuote : kLeftOut | kQuote | kTagEnd);
-      text.append(v.data() + i, stop - i);
-      // A tag (and so each value in it) is a token like any other.
-      if (text.size() > model::kMaxToken) src_.stop_overlong();
-      if (stop == v.size()) {
-        i = stop;
-        break;
+    v = src_.ahead();
+    if (v[0] != '<') {
+      // A document may begin with the byte order mark of UTF-8.
+      if (src_.pos() == 0 && v.substr(0, 3) == "\xEF\xBB\xBF") {
+        src_.advance(3);
+        continue;
       }
-      const char c = v[stop];
-      i = stop + 1;
-      if (kStops.kind[static_cast<uint8_t>(c)] == kLeftOut) continue;
-      if (c == '"') {
-        // A double quote opens a value only right after "=".
-        in_value = in_value ? false : !text.empty() && text.back() == '=';
-        text += c;
-      } else {  // ">" outside a value
-        text += c;
+      stray_run(stray);
+      continue;
+    }
+    tag_start_ = src_.pos();
+    // Nearly every tag stands whole in the window without a byte left out:
+    // found first, then taken in one piece (one allocation of its size).
+    bool restart = false;
+    {
+      bool in_value = false;
+      std::size_t i = 1;
+      const std::size_t most = std::min(v.size(), model::kMaxToken);
+      for (;;) {
+        i = next_stop(v.substr(0, most), i, in_value ? kLeftOut | kQuote : kLeftOut | kQuote | kTagEnd | kTagOpen);
+        if (i == most || kStops.kind[static_cast<uint8_t>(v[i])] == kLeftOut) break;
+        if (v[i] == '>' && !in_value) {
+          src_.advance(i + 1);
+          return finished(Tag(std::string(v.substr(0, i + 1))), stray);
+        }
+        if (v[i] == '<') {
+          // A "<" outside a value begins the tag: what stands before it
+          // is no tag.
+          if (!stray.found) stray.at = tag_start_;
+          stray.found = stray.markup = true;
+          if (stray.shown.size() < kShownBytes) stray.shown.append(v.substr(0, std::min(i, kShownBytes - stray.shown.size())));
+          src_.advance(i);
+          restart = true;
+          break;
+        }
+        in_value = in_value ? false : v[i - 1] == '=';
+        ++i;
+      }
+    }
+    if (restart) continue;
+    // Otherwise runs of ordinary bytes are copied at once, the window
+    // refilled where it ends (a tag may straddle two reads).
+    std::string text;
+    bool in_value = false;
+    while (!restart && window(v)) {
+      std::size_t i = 0;
+      while (i < v.size()) {
+        const std::size_t stop =
+            next_stop(v, i, in_value ? kLeftOut | kQuote : kLeftOut | kQuote | kTagEnd | kTagOpen);
+        text.append(v.data() + i, stop - i);
+        // A tag (and so each value in it) is a token like any other.
         if (text.size() > model::kMaxToken) src_.stop_overlong();
-        src_.advance(i);
-        return noted(Tag(std::move(text)), tag_start_);
+        if (stop == v.size()) {
+          i = stop;
+          break;
+        }
+        const char c = v[stop];
+        if (c == '<' && !text.empty()) {
+          if (!stray.found) stray.at = tag_start_;
+          stray.found = stray.markup = true;
+          if (stray.shown.size() < kShownBytes) stray.shown.append(text.substr(0, kShownBytes - stray.shown.size()));
+          i = stop;
+          restart = true;
+          break;
+        }
+        i = stop + 1;
+        if (kStops.kind[static_cast<uint8_t>(c)] == kLeftOut) continue;
+        if (c == '"') {
+          // A double quote opens a value only right after "=".
+          in_value = in_value ? false : !text.empty() && text.back() == '=';
+          text += c;
+        } else if (c == '<') {  // the tag's own first byte
+          text += c;
+        } else {  // ">" outside a value
+          text += c;
+          if (text.size() > model::kMaxToken) src_.stop_overlong();
+          src_.advance(i);
+          return finished(Tag(std::move(text)), stray);
+        }
+        if (text.size() > model::kMaxToken) src_.stop_overlong();
       }
-      if (text.size() > model::kMaxToken) src_.stop_overlong();
+      src_.advance(i);
     }
-    src_.advance(i);
+    if (restart) continue;
+    // The input ended inside the tag.
+    end_ = true;
+    if (stray.found) stray_place(stray, Tag());
+    return {};
   }
-  // The input ended inside the tag.
-  end_ = true;
-  return {};
 }
 
-Tag Scanner::noted(Tag tag, uint64_t start) {
-  if (start >= checked_to_) {
+Tag Scanner::finished(Tag tag, const Stray& stray) {
+  if (stray.found) stray_place(stray, tag);
+  note(tag, tag_start_);
+  const std::string& s = tag.text();
+  opened_ = s.size() > 2 && s[1] != '/' && s[1] != '?' && s[1] != '!' && !tag.self_closing();
+  return tag;
+}
+
+void Scanner::stray_place(const Stray& stray, const Tag& after) {
+  // Text between an opening tag and its closing tag is the element's
+  // content; anywhere else (and with a control byte in it) the bytes are
+  // damage: the tag after them is read as it stands, what they stood for
+  // is lost.
+  const bool content = opened_ && !stray.markup && !stray.control && after.closing();
+  if (content || previewing_ || stray.at < checked_to_) return;
+  if (damaged_++ == 0) {
+    first_damaged_at_ = stray.at;
+    // The stray bytes without the blanks and line ends that part them from
+    // the tag, then the tag.
+    first_damaged_ = stray.shown;
+    while (!first_damaged_.empty() && blank(first_damaged_.back())) first_damaged_.pop_back();
+    first_damaged_ += after.text().substr(0, kShownBytes);
+    shown_first();
+  }
+}
+
+void Scanner::shown_first() {
+  if (first_damaged_.size() > kShownBytes) first_damaged_.resize(kShownBytes);
+  for (char& ch : first_damaged_)
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = '?';
+}
+
+void Scanner::note(const Tag& tag, uint64_t start) {
+  last_damaged_ = false;
+  if (!previewing_ && start >= checked_to_) {
     checked_to_ = src_.pos();
-    if (TAG_DAMAGED(tag.text()) && damaged_++ == 0) {
-      first_damaged_at_ = start;
-      first_damaged_ = tag.text().substr(0, 60);
-      for (char& ch : first_damaged_)
-        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = '?';
+    if (TAG_DAMAGED(tag.text())) {
+      last_damaged_ = true;
+      if (damaged_++ == 0) {
+        first_damaged_at_ = start;
+        first_damaged_ = tag.text();
+        shown_first();
+      }
     }
   }
-  return tag;
 }
 
 bool Scanner::seek(uint64_t pos) {
   end_ = false;
+  opened_ = false;
   // A step back is served again once it has read a step.
   next_pump_ = std::min(next_pump_, pos + kPumpStep);
   return src_.seek(pos);
@@ -457,12 +563,13 @@ bool Scanner::occurs_from(std::string_view text, uint64_t from) {
   return false;
 }
 
-void Scanner::skip(std::string_view element) {
+void Scanner::skip(std::string_view element, const std::function<void(const Tag&)>& each) {
   int depth = 1;
   const std::string close = "/" + std::string(element);
   while (depth > 0) {
     const Tag t = next();
     if (t.empty()) return;
+    if (each) each(t);
     const std::string_view e = t.element();
     if (e == close) --depth;
     else if (e == element && !t.self_closing()) ++depth;

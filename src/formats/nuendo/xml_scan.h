@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -92,14 +93,18 @@ class Scanner {
  public:
   explicit Scanner(model::ByteSource& source) : src_(source) {}
 
-  // The next tag: leading blanks and line ends are skipped; the tag ends at
-  // the first ">" outside an attribute value (a double quote opens a value
-  // only right after "="). Empty at the end of the input.
+  // The next tag: leading blanks and line ends are skipped; the tag begins
+  // at a "<" and ends at the first ">" outside an attribute value (a double
+  // quote opens a value only right after "="). Other bytes before it are
+  // passed over: the content of the element just opened when the tag
+  // closes it, else a damaged place (see damaged()), as is a "<" that
+  // another "<" follows before the tag ends. Empty at the end of the input.
   Tag next();
   // Skips to the closing tag of the element whose opening tag (not
   // self-closing) was just read: nested elements of the same name are
-  // counted. Stops at the end of the input.
-  void skip(std::string_view element);
+  // counted. Stops at the end of the input. each (when given) sees every
+  // tag passed over.
+  void skip(std::string_view element, const std::function<void(const Tag&)>& each = nullptr);
   // Skips the element of tag unless it is self-closing.
   void skip_unless_self_closing(const Tag& tag);
   // Reads on to the closing tag of the element whose opening tag was just
@@ -135,12 +140,21 @@ class Scanner {
   // document). Leaves the position somewhere: seek before reading on.
   bool occurs_from(std::string_view text, uint64_t from);
 
-  // The damaged tags (TAG_DAMAGED) read, each counted once however often
-  // the reader reads its part of the document again; the first one's
-  // offset and its beginning.
+  // The damaged places read: damaged tags (TAG_DAMAGED) and runs of bytes
+  // between tags that are neither blank, nor markup, nor the content of an
+  // element; each counted once however often the reader reads its part of
+  // the document again. The first one's offset and its beginning (control
+  // bytes shown as "?").
   int64_t damaged() const { return damaged_; }
   uint64_t first_damaged_at() const { return first_damaged_at_; }
   const std::string& first_damaged() const { return first_damaged_; }
+  // The tag read last is damaged, and counted so for the first time (a
+  // reader that passes over its element can say what it held, once).
+  bool last_damaged() const { return last_damaged_; }
+  // While previewing, nothing read is counted as damaged: a reader that
+  // reads a part of the document ahead of its pass through it (the setup
+  // object) leaves the count to that pass.
+  void preview(bool on) { previewing_ = on; }
 
   bool at_end() const { return end_; }
   uint64_t size() const { return src_.size(); }
@@ -158,8 +172,26 @@ class Scanner {
 
   // The tag just read, starting at offset at, against the watched stack.
   void hold_against_stack(const Tag& read, uint64_t at);
-  // The tag read from start on, its damage counted (see damaged()).
-  Tag noted(Tag tag, uint64_t start);
+  // Counts the damage of the tag read from start on (see damaged()).
+  void note(const Tag& tag, uint64_t start);
+  // Bytes read before a tag's "<": where they begin, the first of them
+  // (for the message), and whether they hold a "<" or a control byte.
+  struct Stray {
+    bool found = false;
+    bool markup = false;
+    bool control = false;
+    uint64_t at = 0;
+    std::string shown;
+  };
+  // Reads the bytes up to the next "<" (or the end) into stray.
+  void stray_run(Stray& stray);
+  // The tag read, after the bytes of stray: both counted.
+  Tag finished(Tag tag, const Stray& stray);
+  // Counts stray as a damaged place unless it is the content of the
+  // element that the tag after it closes.
+  void stray_place(const Stray& stray, const Tag& after);
+  // The first place's text cut and its control bytes made visible.
+  void shown_first();
 
   model::ByteSource& src_;
   bool end_ = false;
@@ -172,6 +204,11 @@ class Scanner {
     uint64_t held_to = 0;  // tags starting before this were held already
   } balance_;
   int64_t damaged_ = 0;
+  bool last_damaged_ = false;
+  bool previewing_ = false;
+  // The tag read last opened an element (not self-closing, no declaration
+  // or comment), and no seek came after it.
+  bool opened_ = false;
   uint64_t checked_to_ = 0;  // the tags before this offset are counted already
   uint64_t first_damaged_at_ = 0;
   std::string first_damaged_;

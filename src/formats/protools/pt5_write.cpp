@@ -806,6 +806,10 @@ frame::Outcome SAVE_PT5_SESSION() {
   frame::SaveParams p;
   // No picture tracks, and every event plays a media file.
   p.leaves_out = frame::LeftOutKinds{true, true};
+  // One pan lane per track, and clip gain only as volume automation.
+  p.leaves_out.pan_lanes = 1;
+  p.leaves_out.clip_gain = true;
+  p.leaves_out.clip_gain_unless = &CLIPGAIN_ASAUTOMATION;
   p.format_tab = OptionTab::PT5;
   p.options_caption = "Set options to save PT5 sessions";
   p.save_text = "save as ProTools 5 session...          ";

@@ -157,6 +157,9 @@ void READ_REGION_SOURCE(PtxLoad& l, model::ByteCursor& c);  // 0x2428
 void READ_REGION_NAMES(PtxLoad& l, model::ByteCursor& c);   // 0x2424
 void READ_REGION_MAPPING(PtxLoad& l, model::ByteCursor& c); // 0x2426
 void READ_MARKERS(PtxLoad& l, model::ByteCursor& c);        // 0x2030
+// The bytes of a marker's name that a marker record holds (the writer
+// keeps the first ones of a longer name, never cutting a character).
+inline constexpr std::size_t PTX_MARKER_NAME_BYTES = 31;
 void READ_OUTPUTS(PtxLoad& l, model::ByteCursor& c);        // 0x2603
 void READ_INPUTS(PtxLoad& l, model::ByteCursor& c);         // 0x1022
 void READ_AUTOMATION(PtxLoad& l, model::ByteCursor& c);     // 0x2624

@@ -148,14 +148,6 @@ std::string_view bytes_of(const unsigned char (&b)[N]) {
   return {reinterpret_cast<const char*>(b), N};
 }
 
-// The first n bytes of a text, never cut inside a UTF-8 sequence.
-std::string cut(const std::string& s, std::size_t n) {
-  if (s.size() <= n) return s;
-  std::size_t end = n;
-  while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
-  return s.substr(0, end);
-}
-
 // A time before 0 is written as 0, and told.
 uint64_t u64_time(int64_t v, const std::string& what) { return v < 0 ? CLAMP_U32(v, what) : static_cast<uint64_t>(v); }
 
@@ -177,7 +169,7 @@ void marker_list(PtxImage& o, bool in_container) {
     const std::size_t r = o.begin_chunk(12, 0x2077);
     o.u16(n);
     o.raw(range ? std::string_view("\x03\x02\x00\x00", 4) : std::string_view("\x03\x01\x00\x00", 4));
-    o.str(cut(m->NAME, 31));
+    o.str(HEAD_BYTES(m->NAME, PTX_MARKER_NAME_BYTES));
     // Start and end in 64 bits, as the reader takes them.
     o.u64(u64_time(m->POSITION, "marker position of " + m->NAME));
     o.u64(u64_time(m->POSITION + m->LENGTH, "marker end of " + m->NAME));
@@ -188,7 +180,7 @@ void marker_list(PtxImage& o, bool in_container) {
       fragment[49] = '\xA3';
     }
     o.raw(fragment);
-    o.str(in_container ? cut(comment, 31) : comment);
+    o.str(in_container ? HEAD_BYTES(comment, 31) : comment);
     o.raw(bytes_of(kMarker02));
     o.u32(1);
     o.raw(std::string_view("\x5A\x03\x00\x0A\x00\x00\x00\x06\x25\xFF\xFF\xFF\xFF\x00\x00\x00\x00\x00\x00\x00\x00", 21));

@@ -18,6 +18,7 @@
 #include "model/konstanten.h"
 #include "model/messages.h"
 #include "model/numbers.h"
+#include "model/path_parts.h"
 #include "model/registry.h"
 #include "model/timecode.h"
 #include "model/ui_port.h"
@@ -353,14 +354,22 @@ std::vector<std::string> parts_of(const std::string& folder) {
 
 std::string volume_name(const std::string& p) { return p.substr(0, p.find('/')); }
 
-std::string type_tag(const std::string& p) {
-  std::string ext;
-  const std::size_t dot = p.rfind('.');
-  if (dot != std::string::npos && p.find('/', dot) == std::string::npos) ext = p.substr(dot);
-  for (char& ch : ext) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  if (ext == ".WAV") return "EVAW";
-  if (ext == ".MXF") return "fFXM";
-  return std::string(4, '\0');
+// The type code of a sound file's entry: the file type's four letters as
+// the format stores them, reversed. What the file is decides, as the media
+// reader found it, or, for a file that is not there or whose kind the
+// reader could not tell, as its name says. A sound file of a kind with no
+// code of its own (the sound of a QuickTime or MP4 picture file, a file
+// without an extension) is entered as a WAVE file, the description after
+// the table giving its rate, channels and length: a reader that takes the
+// entries by their code would pass over an entry without one, and every
+// description after it would then be taken for the file before.
+std::string type_tag(const saveliste& f, const std::string& p) {
+  uint8_t format = f.OFFLINE() == 0 ? f.FORMAT : 0;
+  if (format != 1 && format != 2 && format != 3) {
+    const bool aiff = ENDS_WITH_NOCASE(p, ".aif") || ENDS_WITH_NOCASE(p, ".aiff") || ENDS_WITH_NOCASE(p, ".aifc");
+    format = aiff ? 2 : ENDS_WITH_NOCASE(p, ".mxf") ? 3 : 1;
+  }
+  return format == 2 ? "FFIA" : format == 3 ? "fFXM" : "EVAW";
 }
 
 class TableWriter {
@@ -442,7 +451,7 @@ void write_audio_list(PtxSave& s) {
       }
       folder_entry.emplace(folder, parent);
     }
-    f->ORIGID = t.entry(2, parent, file_of(p), type_tag(p));
+    f->ORIGID = t.entry(2, parent, file_of(p), type_tag(*f, p));
     s.audio_numbers[f->ID] = static_cast<uint32_t>(files);
     ++files;
   }
@@ -477,7 +486,9 @@ void write_audio_list(PtxSave& s) {
       o.u32(48000);
       o.u8(1);
       o.u8(24);
-      o.u64(518400000);
+      // Three hours, or as far as the session's clips play in the file: a
+      // picture editor's reel is used at its time of day.
+      o.u64(static_cast<uint64_t>(std::max<int64_t>(518400000, f->MAXRECOUT())));
       o.u8(3);
     } else {
       o.u32(static_cast<uint32_t>(f->RATE));

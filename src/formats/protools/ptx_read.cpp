@@ -317,6 +317,7 @@ frame::Outcome LOAD_PTX(const std::string& drop_file) {
   p.options_caption = "Set options to load Session";
   p.working_text = "loading ProTools PTX Session ...";
   p.format_name = "...see below...";
+  p.marker_name_bytes = PTX_MARKER_NAME_BYTES;
   const frame::WholeReader read = [](std::string& image) {
     CHGROESSE = 0;
     if (!LOADPTXSESSION(image)) return false;

@@ -5,9 +5,11 @@
 // and name a WAV made by sox. Checks the track list, the File page, the
 // summary memo, the caption and the status after the load; Cancel in the
 // options dialog and in the open dialog leaving the window as it was; a
-// dropped file loading without the open dialog.
+// dropped file loading without the open dialog; the done mark, the status
+// bar and the box after saves that are done, fail or are refused.
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileDialog>
@@ -39,6 +41,7 @@
 #include "formats/protools/pt5_builder.h"
 #include "model/listen.h"
 #include "support/media_tools.h"
+#include "support/permission_denied.h"
 #include "support/temp_dir.h"
 
 using app::HAUPTPROGRAMM;
@@ -913,6 +916,60 @@ class FormatCommandsTest : public QObject {
     run_load("LoadAES311", adl, false);
     QCOMPARE(bar->value(), 0);
     disconnect(seen);
+  }
+
+  // A save that fails after one that was done: the done mark goes (the
+  // simple face comes back), the status bar says the save failed and why,
+  // and the box names the fault in the system's words with the path. A
+  // save refused in its options dialog after a done one takes the mark
+  // away too.
+  void aSaveThatWritesNothingLeavesNoDoneMark() {
+    run_load("LoadAES311", adl, true);
+    const auto save_aes31 = [this](const std::string& target, bool ok) {
+      DialogScript script;
+      QStringList tabs, filters;
+      QString front, caption, title;
+      script.steps = {options(ok, &tabs, &front, &caption)};
+      if (ok) script.steps.push_back(choose_file(target, &title, &filters));
+      port->answers = {model::Answer::Yes, model::Answer::Yes, model::Answer::Yes};
+      w()->Action("SaveAES_1")->trigger();
+    };
+    save_aes31(media->file("done.adl"), true);
+    QVERIFY(!w()->WorkStatus->isHidden());
+
+    const std::string locked = media->file("locked");
+    QVERIFY(QDir().mkpath(QString::fromStdString(locked)));
+    const std::string target = locked + "/failed.adl";
+    port->boxes.clear();
+    {
+      testing_support::PermissionDenied deny(locked, 0222);
+      QVERIFY(deny.in_force());
+      save_aes31(target, true);
+    }
+    QVERIFY(!QFileInfo::exists(QString::fromStdString(target)));
+    QVERIFY(w()->WorkStatus->isHidden());
+    QVERIFY(w()->SimplePanel->isVisible());
+    QCOMPARE(w()->panel_text(2), QString("Save failed!"));
+    QCOMPARE(w()->panel_text(0),
+             QString::fromStdString("nothing saved: cannot create the file " + target + ": Permission denied"));
+    QVERIFY(!port->boxes.empty());
+    QCOMPARE(QString::fromStdString(port->boxes.back()),
+             QString::fromStdString("Cannot create the file " + target + "\r\nIO-Error Nr 13: Permission denied"));
+    QVERIFY(w()->WindowEnabled());
+
+    save_aes31(media->file("done2.adl"), true);
+    QVERIFY(!w()->WorkStatus->isHidden());
+    save_aes31("", false);
+    QVERIFY(w()->WorkStatus->isHidden());
+    QVERIFY(w()->SimplePanel->isVisible());
+    QCOMPARE(w()->panel_text(2), QString("Not saved."));
+
+    // Without a done mark the face stays: the detail view after a refusal.
+    w()->ChangeToSimpleGUIClick();
+    QVERIFY(w()->page_control->isVisible());
+    save_aes31("", false);
+    QVERIFY(w()->page_control->isVisible());
+    QVERIFY(!w()->SimplePanel->isVisible());
   }
 
   // Export > Marker to Samplitude VIP with a source that is no VIP (a WAV,

@@ -18,6 +18,7 @@
 #include "adl_text.h"
 #include "formats/edl/aes31_read.h"
 #include "formats/edl/aes31_write.h"
+#include "formats/edl/samplitude_read.h"
 #include "model/byte_source.h"
 #include "model/clock.h"
 #include "model/konstanten.h"
@@ -26,6 +27,7 @@
 #include "session_build.h"
 #include "support/media_tools.h"
 #include "support/recording_ui.h"
+#include "support/session_dump.h"
 #include "support/temp_dir.h"
 
 using namespace model;
@@ -681,6 +683,144 @@ TEST_F(Aes31Write, SplitListGoesOutOnTheTracksItCameInOn) {
                         "entry six#6.wav 1 on 10", "entry mono.wav 1 on 11", "fader on 3", "fader on 11"})
     want.push_back(e);
   EXPECT_EQ(list_layout(lines), want);
+}
+
+}  // namespace
+
+namespace {
+
+// A track that plays a split WAV and an AIFF the split cannot divide goes
+// out on the list tracks it had, with every channel file the split wrote
+// played by an entry: the WAV's channels one each, the AIFF on all of its
+// channels from the track's first list track. The tracks around it keep
+// their places. (A pair's channel file went into the source index and
+// onto no entry, the first channel file playing as "1~2" on the pair; a
+// six-channel WAV's first channel file played as "1~2".)
+TEST_F(Aes31Write, SplitTrackWithAFileTheSplitCannotDivideKeepsEveryChannel) {
+  for (const auto& [name, channels] : {std::pair{"DIA.wav", "1"}, {"MUS_ST.wav", "2"}, {"AMB.aif", "2"}, {"SIX.wav", "6"}})
+    ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "16", "-c", channels, dir.file(name), "synth", "4",
+                                      "sine", "440"}))
+        << "sox is needed";
+  struct Case {
+    const char* what;
+    bool samplitude;                  // the session from a Samplitude EDL, else from an ADL of another program
+    std::vector<std::string> tracks;  // the written list's tracks: the mixed track's range between Dialog and FX
+    const char* wide;                 // the WAV the split divides
+    std::vector<std::string> entries;   // the written list's entries
+    std::vector<std::string> reopened;  // track: its clips' files (channels), reopened
+  };
+  const std::vector<std::string> pair_entries = {"entry DIA.wav 1 on 1", "entry MUS_ST#1.wav 1 on 2",
+                                                 "entry AMB.aif 1~2 on 2~3", "entry MUS_ST#2.wav 1 on 3",
+                                                 "entry DIA.wav 1 on 4"};
+  const std::vector<std::string> pair_reopened = {"Dialog: DIA.wav(1)", "Music-L: MUS_ST#1.wav(1) AMB.aif(2)",
+                                                  "Music-R: MUS_ST#2.wav(1)", "FX: DIA.wav(1)"};
+  const Case cases[] = {
+      {"a stereo track", true, {"Dialog", "Music-L", "Music-R", "FX"}, "MUS_ST.wav", pair_entries, pair_reopened},
+      {"a pair of list tracks", false, {"Dialog", "Music-L", "Music-R", "FX"}, "MUS_ST.wav", pair_entries,
+       pair_reopened},
+      {"six list tracks",
+       false,
+       {"Dialog", "Amb 1", "Amb 2", "Amb 3", "Amb 4", "Amb 5", "Amb 6", "FX"},
+       "SIX.wav",
+       {"entry DIA.wav 1 on 1", "entry SIX#1.wav 1 on 2", "entry AMB.aif 1~2 on 2~3", "entry SIX#2.wav 1 on 3",
+        "entry SIX#3.wav 1 on 4", "entry SIX#4.wav 1 on 5", "entry SIX#5.wav 1 on 6", "entry SIX#6.wav 1 on 7",
+        "entry DIA.wav 1 on 8"},
+       {"Dialog: DIA.wav(1)", "Amb 1: SIX#1.wav(1) AMB.aif(2)", "Amb 2: SIX#2.wav(1)", "Amb 3: SIX#3.wav(1)",
+        "Amb 4: SIX#4.wav(1)", "Amb 5: SIX#5.wav(1)", "Amb 6: SIX#6.wav(1)", "FX: DIA.wav(1)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RESET_VARIABLEN();
+    SetUp();
+    const bool six = std::string(c.wide) == "SIX.wav";
+    std::string text;
+    if (c.samplitude) {
+      // Dialog, Music (the WAV, then the AIFF) and FX, a second each.
+      text = "Samplitude EDL File Format Version 1.5\nTitle: \"Reel 1\"\nSample Rate: 48000\nOutput Channels: 2\n\n"
+             "Source Table Entries: 3\n   1 \"" + dir.file("DIA.wav") + "\" \n   2 \"" + dir.file(c.wide) +
+             "\" \n   3 \"" + dir.file("AMB.aif") + "\" \n";
+      const auto track = [](int n, const char* name, const std::vector<std::pair<int, int>>& clips) {
+        std::string t = "\nTrack " + std::to_string(n) + ": \"" + name +
+                        "\" Solo: 0 Mute: 0\n#Source Track Play-In     Play-Out    Record-In   Record-Out  Vol(dB)  "
+                        "MT LK FadeIn       %     CurveType                          FadeOut      %     CurveType     "
+                        "                     Name\n#------\n";
+        for (const auto& [source, second] : clips) {
+          char row[300];
+          std::snprintf(row, sizeof row,
+                        "%7d %5d %11d %11d           0       48000     0.00  0  0            0     0 \"*default\"   "
+                        "         0     0 \"*default\"  \"clip %d\"\n",
+                        source, n, second * 48000, (second + 1) * 48000, source);
+          t += row;
+        }
+        return t;
+      };
+      text += track(1, "Dialog", {{1, 0}}) + track(2, "Music", {{2, 0}, {3, 2}}) + track(3, "FX", {{1, 0}}) + "\n";
+    } else {
+      Adl a;
+      a.creator = "Audio Station";
+      a.tracks = c.tracks;
+      a.sources = {Adl::source(1, "URL:file://localhost" + dir.file("DIA.wav")),
+                   Adl::source(2, "URL:file://localhost" + dir.file(c.wide)),
+                   Adl::source(3, "URL:file://localhost" + dir.file("AMB.aif"))};
+      a.events = {
+          Adl::event(1, 1, "1", "00.00.00.00/0000", "00.00.00.00/0000", "00.00.01.00/0000"),
+          Adl::event(2, 2, six ? "2~7" : "2~3", "00.00.00.00/0000", "00.00.00.00/0000", "00.00.01.00/0000"),
+          Adl::event(3, 3, "2~3", "00.00.00.00/0000", "00.00.02.00/0000", "00.00.03.00/0000"),
+          Adl::event(4, 1, std::to_string(c.tracks.size()), "00.00.00.00/0000", "00.00.00.00/0000",
+                     "00.00.01.00/0000"),
+      };
+      // The event helper names a range's source channels as a pair.
+      if (six) a.events[1].replace(a.events[1].find("  1~2  "), 7, "  1~6  ");
+      text = a.text();
+    }
+    MemorySource src(text);
+    ASSERT_TRUE(c.samplitude ? edl::READ_SAMPLITUDE_EDL(src, false) : edl::READ_AES31(src, false));
+    SPLIT = true;
+    ui.save_files.push_back(dir.file(std::string(c.wide) + ".adl"));
+    EXPECT_EQ(edl::SAVE_AES31(), frame::Outcome::Done);
+    SPLIT = false;
+    const std::string written = ZIELDATEINAME;
+    std::vector<std::string> lines;
+    std::istringstream in(testing_support::ReadFile(written));
+    for (std::string l; std::getline(in, l);) lines.push_back(l.substr(0, l.find('\r')));
+
+    std::vector<std::string> want;
+    for (std::size_t k = 0; k < c.tracks.size(); ++k)
+      want.push_back("track " + std::to_string(k + 1) + "\"" + c.tracks[k] + "\"");
+    want.insert(want.end(), c.entries.begin(), c.entries.end());
+    const std::vector<std::string> layout = list_layout(lines);
+    EXPECT_EQ(layout, want);
+
+    // Every file the split wrote is played by an entry.
+    const std::string audio = std::filesystem::path(written).parent_path().string() + "/Audio Files";
+    const std::vector<std::string> made = testing_support::FilesIn(audio);
+    EXPECT_EQ(made.size(), six ? 6u : 2u);
+    for (const std::string& f : made) {
+      bool played = false;
+      for (const std::string& l : layout) played = played || l.rfind("entry " + f + " ", 0) == 0;
+      EXPECT_TRUE(played) << f << " is written and played by no entry";
+    }
+
+    // Our reader takes the list back with each channel file on its track.
+    RESET_VARIABLEN();
+    SetUp();
+    FileSource back(written);
+    ASSERT_TRUE(edl::READ_AES31(back, false));
+    const std::string dump = testing_support::DUMP_SESSION();
+    std::map<std::string, std::string> files;  // id -> file name (channels)
+    for (const std::string& f : testing_support::LINES_OF(dump, "file"))
+      files[testing_support::DUMP_FIELD(f, "ID")] =
+          std::filesystem::path(testing_support::DUMP_FIELD(f, "PFAD")).filename().string() + "(" +
+          testing_support::DUMP_FIELD(f, "CHANNELS") + ")";
+    std::vector<std::string> reopened;
+    std::istringstream dumped(dump);
+    for (std::string l; std::getline(dumped, l);) {
+      if (l.rfind("track ", 0) == 0) reopened.push_back(testing_support::DUMP_FIELD(l, "NAME") + ":");
+      if (l.rfind("clip ", 0) == 0 && !reopened.empty())
+        reopened.back() += " " + files[testing_support::DUMP_FIELD(l, "DATEIID")];
+    }
+    EXPECT_EQ(reopened, c.reopened);
+  }
 }
 
 }  // namespace

@@ -123,8 +123,8 @@ TEST_F(Vegas, HeaderCheck) {
     bool ok;
   };
   const Case cases[] = {
-      // The columns after the first four are read by their places too.
-      {"\"ID\";\"Track\";\"StartTime\";\"Length\";whatever follows", false},
+      // The four titles, whatever follows them.
+      {"\"ID\";\"Track\";\"StartTime\";\"Length\";whatever follows", true},
       {kHeader, true},
       {"ID;Track;StartTime;Length;\"PlayRate\";\"Locked\"", false},
       {"\"ID\"; \"Track\"; \"StartTime\"; \"Length\";", false},
@@ -138,12 +138,14 @@ TEST_F(Vegas, HeaderCheck) {
   }
 }
 
-// A header row is taken only whole: every column the reader takes by its
-// place stands there in its order. A list cut inside its header row (as a
-// copy that broke off) is refused with the box, which says where it ends,
-// and the loaded session stays as it was; the columns after CurveOut may be
-// missing (lists of other versions), and blanks may follow a ";".
-TEST_F(Vegas, HeaderRowIsTakenOnlyWhole) {
+// A header row is taken by its four titles ID, Track, StartTime and Length;
+// the rows are read by the places of their values whatever the later titles
+// say. Titles that differ where values are read (a column of another name, a
+// header of fewer columns) are told once, with the first of them; a file
+// that ends in its header row (a copy that broke off there) loads as an
+// empty session and says so. Blanks may follow a ";", and the columns after
+// CurveOut may be missing (lists of other versions).
+TEST_F(Vegas, HeaderRowByItsFourTitles) {
   const std::string row =
       "1; 0; 1000.0000; 500.0000; 1.0000; FALSE; FALSE; 0; FALSE; FALSE; AUDIO; \"/x/a.wav\"; 0; 0.0000; "
       "500.0000; 0.0000; 0.0000; 1.000000; 1; 0; 1; 0; 0; -1; 1; 1; 0.000000; FALSE; 0; 0\r\n";
@@ -151,50 +153,61 @@ TEST_F(Vegas, HeaderRowIsTakenOnlyWhole) {
   struct Case {
     const char* name;
     std::string text;
-    int clips;          // -1: refused
-    std::string words;  // the box after "force Vegas EDL Header!\r\n"
+    int clips;
+    std::vector<std::string> said;  // the messages collected
   };
-  const std::string cut_after_length = "The header row ends after \"Length\": the columns from \"PlayRate\" to "
-                                       "\"CurveOut\" are missing, the list is cut.";
+  const std::string ends_in_header =
+      "Loading: the file ends early (line 1 without its line end, in the header row); what followed there is lost";
+  const std::string no_rows = "Loading: the file ends after its header row (line 1): it holds no rows";
+  auto renamed = [&](const std::string& title, const std::string& as) {
+    std::string h = kHeader;
+    h.replace(h.find(title), title.size(), as);
+    return h;
+  };
+  auto differ = [](int n, const std::string& first) {
+    return "Loading: " + std::to_string(n) + " column title(s) of the header row differ from a Vegas EDL's, the first: " +
+           first + "; the rows are read by the places of their values";
+  };
   const std::vector<Case> cases = {
-      {"whole", kHeader + "\r\n" + row, 1, ""},
-      {"whole without rows or a line end", kHeader, 0, ""},
-      {"up to CurveOut", kHeader.substr(0, curve_out - 1) + "\r\n" + row, 1, ""},
+      {"whole", kHeader + "\r\n" + row, 1, {}},
+      {"whole without rows or a line end", kHeader, 0, {ends_in_header}},
+      {"whole without rows", kHeader + "\r\n", 0, {no_rows}},
+      {"up to CurveOut", kHeader.substr(0, curve_out - 1) + "\r\n" + row, 1, {}},
       {"blanks after the semicolons", [&] {
          std::string h = kHeader;
          for (std::size_t at = h.find(';', 40); at != std::string::npos; at = h.find(';', at + 2)) h.insert(at + 1, " ");
          return h + "\r\n" + row;
        }(),
-       1, ""},
-      {"cut after Length", kHeader.substr(0, 34), -1, cut_after_length},
-      {"cut after Length, a line end", kHeader.substr(0, 34) + "\r\n", -1, cut_after_length},
-      {"cut inside PlayRate", kHeader.substr(0, 39), -1, cut_after_length},
-      {"cut after MediaType", kHeader.substr(0, kHeader.find("\"FileName\"")), -1,
-       "The header row ends after \"MediaType\": the columns from \"FileName\" to \"CurveOut\" are missing, the list "
-       "is cut."},
-      {"a column in another place", [&] {
-         std::string h = kHeader;
-         h.replace(h.find("\"Locked\""), 8, "\"Muted\"");
-         return h + "\r\n" + row;
-       }(),
-       -1, "Column 6 is \"Muted\" where \"Locked\" belongs."},
+       1, {}},
+      {"cut after Length", kHeader.substr(0, 34), 0, {ends_in_header}},
+      {"cut after Length, a line end", kHeader.substr(0, 34) + "\r\n", 0,
+       {differ(17, "column 5 is missing where \"PlayRate\" belongs"), no_rows}},
+      {"cut inside PlayRate", kHeader.substr(0, 39), 0, {ends_in_header}},
+      {"cut after MediaType", kHeader.substr(0, kHeader.find("\"FileName\"")), 0, {ends_in_header}},
+      {"rows after a header of the four titles", "\"ID\";\"Track\";\"StartTime\";\"Length\";\r\n" + row, 1,
+       {differ(17, "column 5 is missing where \"PlayRate\" belongs")}},
+      {"a column of another name", renamed("\"Locked\"", "\"Muted\"") + "\r\n" + row, 1,
+       {differ(1, "column 6 is \"Muted\" where \"Locked\" belongs")}},
+      {"StreamIndex for Stream", renamed("\"Stream\";", "\"StreamIndex\";") + "\r\n" + row, 1,
+       {differ(1, "column 13 is \"StreamIndex\" where \"Stream\" belongs")}},
+      {"other titles after CurveOut", renamed("\"GainOut\"", "\"Gain Out\"") + "\r\n" + row, 1, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EDL_IS_LOADED = 0;
     ui.boxes.clear();
+    LOGMESSAGES.clear();
     ui.open_files = {std::vector<std::string>{dir.write("list.txt", c.text)}};
     ui.rate_answers = {std::make_pair(48000, 25)};
-    const int before = static_cast<int>(clips().size());
-    const frame::Outcome o = edl::LOAD_VEGAS("");
-    EXPECT_EQ(o, c.clips < 0 ? frame::Outcome::Failed : frame::Outcome::Done);
-    // A refused list leaves the session as it was.
-    EXPECT_EQ(static_cast<int>(clips().size()), c.clips < 0 ? before : c.clips);
-    if (c.clips < 0) {
-      ASSERT_EQ(ui.boxes.size(), 1u);
-      EXPECT_EQ(ui.boxes[0].text, "force Vegas EDL Header!\r\n" + c.words + "\r\nIO-Error Nr 0");
-    } else {
-      EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(edl::LOAD_VEGAS(""), frame::Outcome::Done);
+    EXPECT_EQ(static_cast<int>(clips().size()), c.clips);
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(LOGMESSAGES, c.said);
+    if (c.clips == 1) {
+      // The row is read by its places: its source, fade and curve values.
+      EXPECT_EQ(clips()[0]->PLAYIN, kSec);
+      EXPECT_EQ(clips()[0]->RECOUT, kSec / 2);
+      EXPECT_EQ(clips()[0]->TYP, "AUDIO");
     }
   }
 }
@@ -424,6 +437,72 @@ TEST_F(Vegas, PlayRateOtherThanOneIsTold) {
   EXPECT_EQ(clips().size(), 4u);
   EXPECT_EQ(LOGMESSAGES, (std::vector<std::string>{"Loading: PlayRate 2.0000 in Track Track 0 AUDIO 00:00:02:00",
                                                    "Loading: PlayRate 0,5000 in Track Track 1 AUDIO 00:00:04:00"}));
+}
+
+// Each row is read by the places of its values on its own line: a row with
+// fewer values than its header names (a damaged row) lends none of the next
+// row's values and is told once, with its count and the line of the first;
+// a file name holding a ";" stays whole; a row without an ID ends the rows,
+// and the lines of values after it are told; a row of a header of fewer
+// columns (an older version) is whole with them.
+TEST_F(Vegas, RowsAreReadByThePlacesOfTheirValues) {
+  auto row = [](int id, int start_ms, const std::string& path) {
+    return std::to_string(id) + "; 0; " + std::to_string(start_ms) + "; 500; 1.0000; FALSE; FALSE; 0; FALSE; FALSE; " +
+           "AUDIO; \"" + path + "\"; 0; 250; 500; 0; 0; 1.000000; 1; 0; 1; 0; 0; -1; 1; 1; 0.000000; FALSE; 0; 0\r\n";
+  };
+  const std::string twenty_one = kHeader.substr(0, kHeader.find(";\"GainOut\""));
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<int64_t> starts;  // the clips' PLAYIN, in ms
+    std::vector<std::string> said;
+  };
+  const std::vector<Case> cases = {
+      {"a row cut to twelve values in the middle",
+       kHeader + "\r\n" + row(1, 1000, "/x/a.wav") + "2; 0; 2000; 500; 1.0000; FALSE; FALSE; 0; FALSE; FALSE; AUDIO; "
+                                                      "\"/x/b.wav\"\r\n" +
+           row(3, 3000, "/x/c.wav"),
+       {1000, 2000, 3000},
+       {"Loading: 1 row(s) with fewer than 30 values, the first in line 3; the missing values are read as 0"}},
+      {"a \";\" in a file name", kHeader + "\r\n" + row(1, 1000, "/x/a;1.wav") + row(2, 2000, "/x/b.wav"),
+       {1000, 2000},
+       {}},
+      {"rows after a row without an ID",
+       kHeader + "\r\n" + row(1, 1000, "/x/a.wav") + "; 0; 2000\r\n" + row(3, 3000, "/x/c.wav") + "\r\n" +
+           row(4, 4000, "/x/d.wav"),
+       {1000},
+       {"Loading: the rows end in line 3, a row without an ID; 2 line(s) of values after it are not read"}},
+      {"an empty line between rows",
+       kHeader + "\r\n" + row(1, 1000, "/x/a.wav") + "\r\n" + row(2, 2000, "/x/b.wav"), {1000, 2000}, {}},
+      {"rows after two empty lines",
+       kHeader + "\r\n" + row(1, 1000, "/x/a.wav") + "\r\n\r\n" + row(2, 2000, "/x/b.wav"), {1000},
+       {"Loading: the rows end in line 4, a row without an ID; 1 line(s) of values after it are not read"}},
+      {"an older version's rows of 21 values", twenty_one + "\r\n" + [&] {
+         std::string r = row(1, 1000, "/x/a.wav");
+         return r.substr(0, r.find("; 0; 0; -1")) + "\r\n";
+       }(),
+       {1000},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RESET_VARIABLEN();
+    LOGMESSAGES.clear();
+    SAMPLERATE = 48000;
+    ASSERT_TRUE(read(c.text));
+    std::vector<int64_t> starts;
+    for (EVENTZEIGER e : clips()) starts.push_back(e->PLAYIN * 1000 / kSec);
+    EXPECT_EQ(starts, c.starts);
+    // The last row's source start, at its place after any short row.
+    ASSERT_FALSE(clips().empty());
+    EXPECT_EQ(clips().back()->RECIN, kSec / 4);
+    EXPECT_EQ(LOGMESSAGES, c.said);
+  }
+  // The file name keeps its ";".
+  RESET_VARIABLEN();
+  ASSERT_TRUE(read(kHeader + "\r\n" + row(1, 1000, "/x/a;1.wav")));
+  ASSERT_EQ(clips().size(), 1u);
+  EXPECT_EQ(clips()[0]->PFAD, "/x/a;1.wav");
 }
 
 // An audio and a video row on one media file keep their kinds through a

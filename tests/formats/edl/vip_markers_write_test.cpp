@@ -27,6 +27,7 @@
 #include "model/media_files.h"
 #include "model/messages.h"
 #include "model/byte_source.h"
+#include "support/file_size_limit.h"
 #include "support/media_tools.h"
 #include "support/recording_ui.h"
 #include "support/temp_dir.h"
@@ -176,6 +177,9 @@ TEST_F(VipMarkers, WithoutMarkerListTheListIsAppended) {
 TEST_F(VipMarkers, NameFields) {
   const std::string s200(200, 'n');
   const std::string utf = std::string(28, 'a') + "\xC3\xA9" + "z";  // "é" across the 29th byte
+  // A Latin-1 name of degree signs and fractions (bytes 0xB0, 0xBD): each byte
+  // is a character of its own, so the field keeps all 29 of them.
+  const std::string latin1 = std::string(20, '\xB0') + std::string(20, '\xBD');
   struct Case {
     std::string name;
     std::string first;   // the 29-byte field without its zero bytes
@@ -186,6 +190,7 @@ TEST_F(VipMarkers, NameFields) {
                {std::string(156, 'w'), std::string(29, 'w'), std::string(156, 'w')},
                {s200, s200.substr(0, 29), s200.substr(0, 156)},
                {utf, std::string(28, 'a'), utf},
+               {latin1, latin1.substr(0, 29), latin1},
                {"", "Empty Marker", "Empty Marker"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name.size());
@@ -243,10 +248,22 @@ TEST_F(VipMarkers, UnwritableFolder) {
   add_marker(1, "m");
   EXPECT_EQ(run(src, target), frame::Outcome::Failed);
   ASSERT_FALSE(ui.boxes.empty());
-  EXPECT_EQ(ui.boxes.back().text, "cannot write " + target);
+  EXPECT_EQ(ui.boxes.back().text, "cannot write " + target + ": Not a directory");
   EXPECT_EQ(ui.boxes.back().caption, "ERROR");
   EXPECT_EQ(slurp(src), b.bytes());
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 2);
+  // A write that fails on the way (a file size limit) is told as what it
+  // is, not as a full drive.
+  const std::string out = dir.file("out.vip");
+  ui.boxes.clear();
+  EXPECT_TRUE(testing_support::RUN_WITH_FILE_SIZE_LIMIT(16, [&] {
+    EXPECT_EQ(run(src, out), frame::Outcome::Failed);
+    EXPECT_FALSE(ui.boxes.empty());
+    if (ui.boxes.empty()) return false;
+    EXPECT_EQ(ui.boxes.back().text, "cannot write " + out + ": File too large");
+    return !::testing::Test::HasFailure();
+  }));
+  EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 TEST_F(VipMarkers, CommandChecksAndDialogs) {

@@ -516,15 +516,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "caption Quarvelintor7"}},
         TextLoad{"a_token_too_long_in_the_check_keeps_the_session", true, 1, false, true, TextLoad::OverlongCheck,
                  frame::Outcome::Failed,
-                 {"progress 0", "dialog several", "check chosen", "box Cannot read the file a.edl\r\nIO-Error Nr 27"}},
+                 {"progress 0", "dialog several", "check chosen", "box Cannot read the file a.edl\r\nIO-Error Nr 27: File too large"}},
         TextLoad{"a_token_too_long_in_the_name_keeps_the_session", true, 0, false, true, TextLoad::OverlongName,
                  frame::Outcome::Failed,
-                 {"progress 0", "dialog one", "check chosen", "name", "box Cannot read the file a.edl\r\nIO-Error Nr 27"}},
+                 {"progress 0", "dialog one", "check chosen", "name", "box Cannot read the file a.edl\r\nIO-Error Nr 27: File too large"}},
         TextLoad{"a_token_too_long_in_a_further_file_ends_the_command", true, 2, false, true,
                  TextLoad::OverlongFurther, frame::Outcome::Failed,
                  {"progress 0", "dialog several", "check chosen", "name", "reset", "after reset", "window off",
                   "head first / Text", "read 13", "fill", "caption Quarvelintor7 .. a.edl", "window on",
-                  "import b.edl multiple", "box Cannot read the file b.edl\r\nIO-Error Nr 27"}},
+                  "import b.edl multiple", "box Cannot read the file b.edl\r\nIO-Error Nr 27: File too large"}},
         TextLoad{"a_cancel_writes_no_log_end", true, 1, false, true, TextLoad::Cancel, frame::Outcome::Done,
                  {"progress 0", "dialog several", "check chosen", "name", "reset", "after reset", "window off",
                   "head first / Text", "read 13", "reset", "fill", "caption Quarvelintor7", "window on"}}),
@@ -655,7 +655,7 @@ TEST_P(FrameSaveExit, LeavesSessionAndExistingTargetAsTheyWere) {
   ASSERT_EQ(stat(target.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_EQ(folder_entries(dir.path()), entries) << "a file was left behind";
-  EXPECT_TRUE(ui.logos.empty());
+  EXPECT_EQ(ui.logos, std::vector<bool>{false});  // no done mark stays
   for (const auto& s : ui.panel0) EXPECT_EQ(s.find("is created"), std::string::npos) << s;
   // Rates, tracks and the clips' ids and names as before the command.
   const Snapshot after = Snapshot::take();
@@ -859,7 +859,7 @@ TEST_F(Frame, FolderThatTakesNoFileIsAnErrorWithoutDoneMark) {
   WriterProbe probe;
   EXPECT_EQ(frame::RUN_SAVE(aes31_params(), probe.writer()), frame::Outcome::Failed);
   EXPECT_EQ(probe.calls, 0);
-  EXPECT_TRUE(ui.logos.empty());
+  EXPECT_EQ(ui.logos, std::vector<bool>{false});  // no done mark stays
   ASSERT_FALSE(ui.boxes.empty());
   EXPECT_EQ(ui.boxes.back().kind, MsgKind::Error);
   for (const auto& s : ui.panel0) EXPECT_EQ(s.find("is created"), std::string::npos);
@@ -1043,7 +1043,7 @@ TEST_F(Frame, CancelWhileWritingLeavesNothingBehind) {
   EXPECT_EQ(testing_support::ReadFile(target), "old");
   EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"out.adl"}));
   EXPECT_TRUE(Snapshot::take() == before);
-  EXPECT_TRUE(ui.logos.empty());
+  EXPECT_EQ(ui.logos, std::vector<bool>{false});  // no done mark stays
 }
 
 }  // namespace
@@ -1463,7 +1463,11 @@ TEST_F(Frame, EndingTextsLogFootUntickAndNotice) {
   ui.save_files.push_back(dir.file("e.adl"));
   EXPECT_EQ(frame::RUN_SAVE(p, failing), frame::Outcome::Failed);
   EXPECT_EQ(ui.log_appends, 3);
-  EXPECT_EQ(saved_texts().size(), 2u);
+  // Each failed save says so where a done one says it saved.
+  const std::vector<std::string> texts = saved_texts();
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_EQ(texts[2], "Save failed!");
+  EXPECT_EQ(texts[3], "Save failed!");
 }
 
 }  // namespace

@@ -286,14 +286,14 @@ TEST_F(NuendoRead, DamagedTagsAreToldOnceWithACount) {
     ASSERT_TRUE(READ_NUENDO_XML(doc));
     std::vector<std::string> told;
     for (const std::string& m : LOGMESSAGES)
-      if (m.find("damaged tag") != std::string::npos) told.push_back(m);
+      if (m.find("damaged places") != std::string::npos) told.push_back(m);
     if (c.damaged == 0) {
       EXPECT_TRUE(told.empty());
       continue;
     }
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0].rfind("Loading: " + std::to_string(c.damaged) + " damaged tag(s) passed over, what they held is "
-                            "lost; the first at byte " + std::to_string(first) + ": <",
+    EXPECT_EQ(told[0].rfind("Loading: " + std::to_string(c.damaged) + " damaged places passed over, what they held may "
+                            "be lost; the first at byte " + std::to_string(first) + ": <",
                             0),
               0u)
         << told[0];

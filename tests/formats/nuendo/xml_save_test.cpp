@@ -151,7 +151,7 @@ TEST_F(NuendoSave, ExitsLeaveNoDocumentAndRestoreTheClips) {
     EXPECT_EQ(c->DATEIID, id);
     EXPECT_EQ(c->NAME, "take");
     EXPECT_EQ(u.log_appends, 0);
-    EXPECT_TRUE(u.logos.empty());
+    EXPECT_EQ(u.logos, std::vector<bool>{false});  // no done mark stays
     std::filesystem::remove(target);
   }
 }
@@ -163,7 +163,7 @@ TEST_F(NuendoSave, UnwritableTargetIsAnErrorWithTheLogFoot) {
   ASSERT_FALSE(ui.boxes.empty());
   EXPECT_TRUE(has(ui.boxes.back().text, "Cannot create the file /nonexistent/folder/out.xml"));
   for (const std::string& t : ui.panel2) EXPECT_FALSE(has(t, "Saved."));
-  EXPECT_TRUE(ui.logos.empty());
+  EXPECT_EQ(ui.logos, std::vector<bool>{false});  // no done mark stays
   EXPECT_EQ(ui.log_appends, 1);
 }
 

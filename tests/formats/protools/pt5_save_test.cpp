@@ -493,7 +493,7 @@ TEST_F(Pt5Save, ClipGainThatIsNoNumberFailsTheSaveWithNothingWritten) {
   CLIPGAIN_ASAUTOMATION = true;
   EXPECT_EQ(save(), frame::Outcome::Failed);
   EXPECT_EQ(written(), "");
-  EXPECT_TRUE(ui.logos.empty());
+  EXPECT_EQ(ui.logos, std::vector<bool>{false});  // no done mark stays
   for (const auto& t : ui.panel2) EXPECT_NE(t, "saved.");
   ASSERT_FALSE(ui.boxes.empty());
   EXPECT_EQ(ui.boxes.back().text.rfind("Saving: clip gain is no number: bad\r\n", 0), 0u) << ui.boxes.back().text;
@@ -763,7 +763,7 @@ TEST_P(Pt5SaveExit, LeavesTheSessionTheTargetAndTheOptionsAsTheyWere) {
   EXPECT_TRUE(UTF_DECODE);
   EXPECT_NE(ui.boxes_enabled.count(OptionBox::use_autofade) ? ui.boxes_enabled[OptionBox::use_autofade] : true, false);
   EXPECT_EQ(FRAMERATE, framerate);
-  EXPECT_TRUE(ui.logos.empty());
+  EXPECT_EQ(ui.logos, std::vector<bool>{false});  // no done mark stays
   EXPECT_EQ(steps.names(), GetParam().steps);
   CANCEL_REQUESTED = false;
 }

@@ -185,7 +185,9 @@ TEST(PtxImageStream, StreamedFileIsTheImageInMemoryByteForByte) {
       EXPECT_EQ(sink.file.size(), want.size());
       EXPECT_TRUE(sink.file == want) << "first difference at "
                                      << std::mismatch(want.begin(), want.end(), sink.file.begin()).first - want.begin();
-      if (block < want.size()) EXPECT_GT(sink.written_again, 0);
+      if (block < want.size()) {
+        EXPECT_GT(sink.written_again, 0);
+      }
     }
   }
 }

@@ -285,6 +285,9 @@ TEST_F(PtxMarkerWriter, CutOfLongNamesAndTimesIn64Bits) {
   // marker before 0.
   marker(std::string(30, 'y') + "\xC3\xA4", int64_t{1} << 33, 0);
   marker("early", -100, 0);
+  // Latin-1, whose bytes are characters each: all 31 of them, though the
+  // 31st and 32nd look like the start of a UTF-8 sequence.
+  marker(std::string(30, 'z') + "\xE9\xB0" + "C", 100, 0);
   PtxSave s;
   WRITE_MARKERS(s);
   const std::string& img = s.img.bytes;
@@ -293,6 +296,9 @@ TEST_F(PtxMarkerWriter, CutOfLongNamesAndTimesIn64Bits) {
             std::string::npos)
       << "cut before the sequence, the position in 64 bits";
   EXPECT_NE(img.find(std::string("\x05\x00\x00\x00", 4) + "early" + std::string(8, '\0')), std::string::npos);
+  EXPECT_NE(img.find(std::string("\x1F\x00\x00\x00", 4) + std::string(30, 'z') + "\xE9" + std::string("\x64\x00", 2)),
+            std::string::npos)
+      << "a Latin-1 name keeps its 31st byte";
   bool early = false, long_one = false;
   for (MARKERZEIGER m = ANFANG_FEHLERLISTE; m != nullptr; m = m->NEXT) {
     early = early || m->NAME.find("marker position of early") != std::string::npos;

@@ -4,6 +4,7 @@
 // an entry naming no file and an entry list that skips a file.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -111,13 +112,57 @@ TEST_F(PtxMedia, OnlineDescriptionAndTypeTags) {
   }();
   EXPECT_NE(img.find(std::string("\x05\0\0\0a.WAVEVAW", 13)), std::string::npos);
   EXPECT_NE(img.find(std::string("\x05\0\0\0b.mxffFXM", 13)), std::string::npos);
-  EXPECT_NE(img.find(std::string("\x05\0\0\0c.aif\0\0\0\0", 13)), std::string::npos);
+  EXPECT_NE(img.find(std::string("\x05\0\0\0c.aifFFIA", 13)), std::string::npos);
   RESET_VARIABLEN();
   ASSERT_TRUE(READ_PTX(img));
   EXPECT_EQ(ANFANG_DATEI_ZEIGER->RATE, 96000);
   EXPECT_EQ(ANFANG_DATEI_ZEIGER->CHANNELS, 2);
   EXPECT_EQ(ANFANG_DATEI_ZEIGER->BITS, 16);
   EXPECT_EQ(ANFANG_DATEI_ZEIGER->LENGTH, 12345);
+}
+
+// Every sound file's entry carries the type code of what the file is: the
+// media reader's kind where the file is there (1 WAV/BWF/RF64, 2 AIFF, 3
+// MXF), its name where it is not or the reader could not tell; a sound
+// file of another kind (the sound of a picture file) and a name without
+// extension are entered as WAVE files.
+TEST_F(PtxMedia, TypeCodesByWhatTheFileIs) {
+  struct Row {
+    const char* name;
+    bool online;
+    uint8_t format;
+    const char* code;
+  };
+  const Row rows[] = {
+      {"sound_a.wav", true, 1, "EVAW"},  {"sound_b.aif", true, 2, "FFIA"},    {"sound_c.wav", true, 2, "FFIA"},
+      {"sound_d", true, 1, "EVAW"},      {"sound_e.mov", true, 0, "EVAW"},    {"sound_f.mxf", true, 3, "fFXM"},
+      {"sound_g.mp4", true, 9, "EVAW"},  {"sound_h.aif", true, 0, "FFIA"},    {"sound_i.AIFF", false, 0, "FFIA"},
+      {"sound_j.aifc", false, 0, "FFIA"}, {"sound_k", false, 0, "EVAW"},      {"sound_l.MXF", false, 0, "fFXM"},
+      {"sound_m.mov", false, 0, "EVAW"}, {"sound_n.bwf", false, 0, "EVAW"},   {"sound_o.WAV", false, 0, "EVAW"},
+  };
+  SAMPLERATE = 48000;
+  FRAMERATE = 25;
+  PROJECT_BITRATE = 24;
+  for (const Row& r : rows) {
+    add("AUDIO", std::string("/Volumes/V/") + r.name);
+    SAVEZEIGER f = ANF_SAVE_ZEIGER->LAST != nullptr ? ANF_SAVE_ZEIGER->LAST : ANF_SAVE_ZEIGER;
+    f->FILE->OFFLINE = r.online ? 0 : 1;
+    f->FORMAT = r.format;
+    f->FILE->FORMAT = r.format;
+    f->RATE = 48000;
+    f->CHANNELS = 1;
+    f->BITS = 24;
+    f->LENGTH = 48000;
+  }
+  SAVEDAUDIODATEIEN = static_cast<int32_t>(std::size(rows));
+  const std::string img = SAVE_PTX().image.value_or(std::string());
+  for (const Row& r : rows) {
+    const std::string name = r.name;
+    const std::string entry = std::string(1, static_cast<char>(name.size())) + std::string(3, '\0') + name;
+    const std::size_t at = img.find(entry);
+    ASSERT_NE(at, std::string::npos) << name;
+    EXPECT_EQ(img.substr(at + entry.size(), 4), r.code) << name;
+  }
 }
 
 TEST_F(PtxMedia, VideoFilesHaveNoEntries) {

@@ -199,7 +199,7 @@ TEST_P(PtxSaveExit, LeavesTheSessionAndTheTargetAsTheyWere) {
   EXPECT_EQ(MARKERANZAHL, 3);
   EXPECT_EQ(TRACKANZAHL, trackanzahl);
   EXPECT_EQ(AUDIODATEIANZAHL, files);
-  EXPECT_TRUE(ui.logos.empty());
+  EXPECT_EQ(ui.logos, std::vector<bool>{false});  // no done mark stays
   EXPECT_EQ(ui.log_appends, 0);
   for (const std::string& t : ui.panel0) EXPECT_FALSE(has(t, "is created"));
   EXPECT_EQ(steps.names(), GetParam().steps);
@@ -457,7 +457,7 @@ TEST_F(PtxSave, FailedWriterIsNoSuccess) {
   EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"Mix.ptx"});
   for (const std::string& t : ui.panel0) EXPECT_FALSE(has(t, "is created"));
   EXPECT_TRUE(ui.panel2.empty() || !has(ui.panel2.back(), "Saved"));
-  EXPECT_TRUE(ui.logos.empty());
+  EXPECT_EQ(ui.logos, std::vector<bool>{false});  // no done mark stays
   EXPECT_EQ(ui.log_appends, 0) << "no log foot after a failed write";
   EXPECT_EQ(clip_ids(), (std::vector<std::pair<int64_t, std::string>>{{1, "one"}, {2, "two"}}));
 
@@ -466,7 +466,7 @@ TEST_F(PtxSave, FailedWriterIsNoSuccess) {
   ui.save_files.push_back("/nonexistent/folder/out.ptx");
   EXPECT_EQ(protools::SAVE_PTX_SESSION(), Outcome::Failed);
   EXPECT_TRUE(has(ui.boxes.back().text, "Cannot create the file /nonexistent/folder/out.ptx"));
-  EXPECT_TRUE(ui.logos.empty());
+  EXPECT_EQ(ui.logos, (std::vector<bool>{false, false}));  // no done mark stays
 }
 
 // ---- the track list's row --------------------------------------------------------------------
@@ -1153,7 +1153,7 @@ TEST_F(PtxSave, CmxSessionSavedAsPtxLoadsBack) {
 // writer hands on.
 void long_cmx_session(int n) {
   const auto tc = [](int frames) {
-    char b[16];
+    char b[48];  // room for four numbers of any size
     std::snprintf(b, sizeof b, "%02d:%02d:%02d:%02d", frames / 90000, frames / 1500 % 60, frames / 25 % 60,
                   frames % 25);
     return std::string(b);

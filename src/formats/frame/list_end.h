@@ -1,0 +1,34 @@
+// Where a line list ends, for the readers of lists that have no end mark of
+// their own (CMX, Samplitude and Vegas EDLs): whether its last line lacks
+// its line end (a file cut while it was copied most often ends so), and
+// the number of the line it ends in, for the one message a reader collects
+// when its list ends early. Touches no globals.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "model/byte_source.h"
+
+namespace frame {
+
+// Whether the text's last line has no line end (LF, CR LF or a lone CR).
+// Blanks and control bytes after the last line end are no line: a list
+// that ends in them is not open.
+bool LAST_LINE_OPEN(std::string_view text);
+// The same for the whole input of a source; its position is kept.
+bool LAST_LINE_OPEN(model::ByteSource& s);
+
+// The number (from 1) of the line the list ends in: the line of its last
+// byte that is no line end. Reads the whole input (a source keeps its
+// position), so it is asked only when a reader tells a list cut short.
+uint64_t LAST_LINE_NUMBER(std::string_view text);
+uint64_t LAST_LINE_NUMBER(model::ByteSource& s);
+
+// The message of a list that ends early: the line it ends in, whether that
+// line lacks its line end, and inside what it ends ("" when only the line
+// end is missing), as CUT_FILE_TEXT words it.
+std::string CUT_LIST_TEXT(uint64_t line, bool open_line, std::string_view inside);
+
+}  // namespace frame
