@@ -191,9 +191,10 @@ frame::WrittenTrackRules PTX_TRACK_RULES(const frame::SaveMedia& media) {
   frame::WrittenTrackRules r;
   r.play = frame::TrackPlay::OneAtATime;
   r.plays = [&media](EVENTZEIGER c) { return c->TYP == "REGION" || LISTED_SOUND(c, media); };
-  // The region clips of the markers and scenes stay as they lie: each
-  // comes back as its marker.
-  r.ruled = [](EVENTZEIGER c) { return c->TYP != "REGION" || c->DATEIID > 0; };
+  // The region clips of the markers and scenes stay as they lie, those on
+  // the placeholder file too: each comes back as its marker, also where
+  // two markers share a place.
+  r.ruled = [](EVENTZEIGER c) { return c->TYP != "REGION"; };
   r.autofades = [&media](EVENTZEIGER c) { return LISTED_SOUND(c, media); };
   return r;
 }
