@@ -12,11 +12,11 @@
 //     snapshot.
 //   LoadSavePictureList/WRITER/BUILD: a picture editor's list of 500,000
 //     edits with dissolves and edits laid over and inside others
-//     (testing_support::PICTURE_EDITOR_LIST, its takes offline) loaded and
-//     saved with the program's default options (automatic fades, "edit
-//     clear") through the writers that resolve overlaps (PTX, Samplitude
-//     EDL, CMX) and AES31. Goal: within 1.1 times the build before the
-//     overlap rule.
+//     (testing_support::PICTURE_EDITOR_LIST, its takes offline and kept)
+//     loaded and saved with the program's default options (automatic
+//     fades, "edit clear") through the writers that resolve overlaps (PTX,
+//     Samplitude EDL, CMX) and AES31. Goal: within 1.1 times the build
+//     before the overlap rule.
 //   LoadOnly/xS/BUILD: the same list loaded only; the peak of a save above
 //     the load's is LoadSave's peak_MB less this one's (goal for the PTX save
 //     of x1: at most 60 MiB).
@@ -189,8 +189,8 @@ const bool registered = [] {
         const std::string list = inputs().picture_list();
         if (list.empty()) return s.SkipWithError("no list");
         const std::string out = inputs().dir + "/picture_" + b.label + "." + w;
-        measure(s, {b.dump, "cmx", list, "--set", "cmx_set_useSourcetable=1", "--set", "cmx_useClipnamesAsFilenames=0",
-                    "--answer", "yes", "--save", w, out, "--summary"});
+        measure(s, {b.dump, "cmx", list, "--set", "export_Only_Used_Files=0", "--set", "cmx_set_useSourcetable=1", "--set",
+                    "cmx_useClipnamesAsFilenames=0", "--answer", "yes", "--save", w, out, "--summary"});
       });
     }
     add("PtxReopen/" + b.label, 5, [b](benchmark::State& s) {
