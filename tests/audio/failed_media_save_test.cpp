@@ -282,7 +282,10 @@ TEST_F(FailedMediaSave, ASourceChangedAfterTheStepsCheckFailsTheSave) {
     EXPECT_EQ(errors.size(), 1u);
     if (errors.size() != 1) continue;
     EXPECT_NE(errors[0].text.find("nothing is saved"), std::string::npos) << errors[0].text;
-    EXPECT_NE(errors[0].text.find(hit + ": " + row.said), std::string::npos) << errors[0].text;
+    // A doubled name's numbered copy is told as that copy, with both paths.
+    const std::string told = row.doubled ? "Cannot copy this file " + hit + " to " : hit + ": " + row.said;
+    EXPECT_NE(errors[0].text.find(told), std::string::npos) << errors[0].text;
+    EXPECT_NE(errors[0].text.find(std::string(": ") + row.said), std::string::npos) << errors[0].text;
   }
 }
 
