@@ -9,6 +9,7 @@
 // end. The AES31 save runs the frame's order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,11 +17,13 @@
 #include "adl_text.h"
 #include "formats/edl/aes31_read.h"
 #include "formats/edl/aes31_write.h"
+#include "formats/edl/samplitude_write.h"
 #include "formats/nuendo/xml_save.h"
 #include "formats/protools/pt5_write.h"
 #include "formats/protools/ptx_save.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
+#include "model/save_ledger.h"
 #include "support/media_tools.h"
 #include "support/recording_steps.h"
 #include "support/recording_ui.h"
@@ -250,6 +253,72 @@ TEST_F(SaveOrders, EachSaveRunsItsStepsInItsOrder) {
     EXPECT_EQ(o.run(), frame::Outcome::Done);
     EXPECT_EQ(ui.trace, o.trace);
     EXPECT_EQ(track_names(), "Dialog,Music") << "the session given back";
+    TearDown();
+  }
+}
+
+// The end of a save that ends without its file, in its order: the window
+// first (no done mark, the status bar), the session given back (the tracks
+// the steps made gone) before the dialog's presets are set back, and the
+// question that ended the save told last. A Samplitude EDL save presets
+// its media boxes for its dialog; one save fails in its copy step, one is
+// ended by the renaming question.
+class EndTracingUi : public TracingUi {
+ public:
+  void status(int panel, const std::string& text) override {
+    if (panel == 2 && !text.empty()) note("status2 " + text);
+    TracingUi::status(panel, text);
+  }
+  void checked_logo(bool shown) override {
+    if (!shown) note("no done mark");
+    TracingUi::checked_logo(shown);
+  }
+  void set_option_box(model::OptionBox box, bool checked) override {
+    if (box == model::OptionBox::SplitStereoFiles)
+      note(std::string("split box ") + (checked ? "on" : "off") + " [" + track_names() + "]");
+    TracingUi::set_option_box(box, checked);
+  }
+  model::Answer ask(model::MsgKind kind, const std::string& text, const std::string& caption) override {
+    const model::Answer a = TracingUi::ask(kind, text, caption);
+    return refuse_renaming && caption == "Attention !" ? model::Answer::No : a;
+  }
+  bool refuse_renaming = false;
+};
+
+TEST_F(SaveOrders, ASaveWithoutItsFileEndsInItsOrder) {
+  struct Case {
+    const char* name;
+    bool copy_fails;
+    std::vector<std::string> end;  // the trace from the copy step or the renaming question on
+  } cases[] = {
+      {"a copy that fails", true,
+       {"copy", "box ERROR", "status nothing saved: the media could not all be written", "no done mark",
+        "status2 Save failed!", "split box on [Dialog,Music]"}},
+      {"a question answered No", false,
+       {"box Attention !", "no done mark", "status2 Not saved.", "split box on [Dialog,Music]",
+        "status nothing saved: ended by the answer to \"Attention !\""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EndTracingUi ui;
+    RecordingSteps steps;
+    trace_steps(steps, ui);
+    load(ui);
+    // The user's tick, which the save's preset takes off for its dialog.
+    ui.boxes_checked[OptionBox::SplitStereoFiles] = true;
+    if (c.copy_fails)
+      steps.copy_all = [&ui](const std::string&, const std::string&) {
+        ui.step("copy");
+        MEDIA_FAULT("copy failed: " + ANF_SAVE_ZEIGER->PFAD);
+      };
+    else
+      ui.refuse_renaming = true;
+    ui.saving();
+    ui.save_files.push_back(dir.file("out.edl"));
+    EXPECT_EQ(edl::SAVE_SAMPLITUDE_EDL(), c.copy_fails ? frame::Outcome::Failed : frame::Outcome::Refused);
+    const auto from = std::find(ui.trace.begin(), ui.trace.end(), c.end.front());
+    EXPECT_EQ(std::vector<std::string>(from, ui.trace.end()), c.end) << ::testing::PrintToString(ui.trace);
+    EXPECT_EQ(track_names(), "Dialog,Music");
     TearDown();
   }
 }

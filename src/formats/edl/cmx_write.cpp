@@ -418,10 +418,10 @@ Outcome SAVE_CMX() {
   // before the options and after the save dialog.
   const Outcome r = [&] {
     Save save(p);
-    if (!save.oversized_fades() || !save.rates_and_selection(selection) || !save.offline_before_options() ||
-        !save.summary() || !save.options() || !save.after_options() || !save.save_dialog() ||
-        !save.checks(selection) || !save.rename_question() || !save.project_folder() || !save.target() ||
-        !save.steps(FRAME_SAVE_ORDER()) || !save.write(write))
+    if (!save.opening_question() || !save.oversized_fades() || !save.rates_and_selection(selection) ||
+        !save.offline_before_options() || !save.summary() || !save.options() || !save.after_options() ||
+        !save.save_dialog() || !save.checks(selection) || !save.rename_question() || !save.project_folder() ||
+        !save.target() || !save.steps(FRAME_SAVE_ORDER()) || !save.write(write))
       return save.ended();
     return save.done();
   }();

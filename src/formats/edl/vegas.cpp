@@ -613,9 +613,10 @@ Outcome SAVE_VEGAS() {
   // progress bar stays where the writer left it.
   const Outcome r = [&] {
     Save save(p);
-    if (!save.oversized_fades() || !save.rates_and_selection() || !save.offline_before_options() ||
-        !save.summary() || !save.options(/*with_space=*/true) || !save.after_options() || !save.save_dialog() ||
-        !save.checks() || !save.rename_question() || !save.project_folder() || !save.target() ||
+    if (!save.opening_question() || !save.oversized_fades() || !save.rates_and_selection() ||
+        !save.offline_before_options() || !save.summary() || !save.options(/*with_space=*/true) ||
+        !save.after_options() || !save.save_dialog() || !save.checks() || !save.rename_question() ||
+        !save.project_folder() || !save.target() ||
         !save.steps(FRAME_SAVE_ORDER()) || !save.write(write))
       return save.ended();
     return save.done(/*progress_full=*/false);

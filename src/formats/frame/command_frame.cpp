@@ -373,47 +373,51 @@ void SAVE_ENDED_BY_ANSWER(const std::string& caption) {
 
 // ---- the Save
 
-Save::AnswerEnding::AnswerEnding() {
+Save::Save(const SaveParams& p) : p_(p) {
   ended_by_answer.clear();
   save_running = true;
-}
-
-Save::AnswerEnding::~AnswerEnding() {
-  save_running = false;
-  if (!ended_by_answer.empty()) SAVE_ENDED_BY_ANSWER(ended_by_answer);
-  ended_by_answer.clear();
-}
-
-Save::Presets::~Presets() {
-  for (auto it = boxes.rbegin(); it != boxes.rend(); ++it)
-    if (!it->changed_by_user) ui().set_option_box(it->box, it->before);
-}
-
-Save::GiveBack::~GiveBack() {
-  // A save that ends here has said why in status panel 0: that stays.
-  if (list_built) RESET_SAVELISTE(false);
-  for (auto it = undos.rbegin(); it != undos.rend(); ++it) (*it)(save);
-  session.restore();
-}
-
-Save::Save(const SaveParams& p) : p_(p), left_out_kinds_(p.leaves_out) {
+  left_out_kinds_.emplace(p.leaves_out);
   audio::FORGET_FILES_NOT_COPIED();
   FORGET_CLIPS_TOLD();
 }
 
-Save::~Save() {
-  // A save that ends without its file (failed, refused, cancelled) leaves
-  // no done mark of an earlier save standing, and the status bar says so;
-  // a failure says why in panel 0 where no step said it yet.
-  if (done_) return;
-  try {
-    ui().checked_logo(false);
-    ui().status(2, failed_ ? "Save failed!" : "Not saved.");
-    if (failed_ && !why_failed_.empty()) ui().status(0, "nothing saved: " + why_failed_);
-  } catch (...) {
-    // A port that throws (a cancel asked for meanwhile) leaves the window
-    // as it is: the save ends in any case.
+Save::~Save() { give_back(); }
+
+void Save::give_back() noexcept {
+  // 1. The window after a save that ends without its file.
+  if (!done_) {
+    try {
+      ui().checked_logo(false);
+      ui().status(2, failed_ ? "Save failed!" : "Not saved.");
+      if (failed_ && !why_failed_.empty()) ui().status(0, "nothing saved: " + why_failed_);
+    } catch (...) {
+      // A port that throws (a cancel asked for meanwhile) leaves the window
+      // as it is: the save ends in any case.
+    }
   }
+  // 2. The target's temporary file.
+  target_.discard();
+  // 3. The media ledger: taken back unless done.
+  ledger_.reset();
+  // 4. The kinds left out.
+  left_out_kinds_.reset();
+  // 5. The save list. A save that ends here has said why in status panel
+  //    0: that stays.
+  if (list_built_) RESET_SAVELISTE(false);
+  list_built_ = false;
+  // 6. The rows' undos, the last row's first.
+  for (auto it = undos_.rbegin(); it != undos_.rend(); ++it) (*it)(*this);
+  undos_.clear();
+  // 7. The snapshot.
+  session_.restore();
+  // 8. The presets.
+  for (auto it = presets_.rbegin(); it != presets_.rend(); ++it)
+    if (!it->changed_by_user) ui().set_option_box(it->box, it->before);
+  presets_.clear();
+  // 9. The question that ended the save.
+  save_running = false;
+  if (!ended_by_answer.empty()) SAVE_ENDED_BY_ANSWER(ended_by_answer);
+  ended_by_answer.clear();
 }
 
 void Save::log_foot(bool written) {
@@ -441,9 +445,9 @@ Outcome Save::ended() {
   return Outcome::Failed;
 }
 
-void Save::list(bool built) { give_back_.list_built = built; }
+void Save::list(bool built) { list_built_ = built; }
 
-void Save::undo_at_end(SaveUndo undo) { give_back_.undos.push_back(undo); }
+void Save::undo_at_end(SaveUndo undo) { undos_.push_back(undo); }
 
 void Save::leave_out_channel_tracks() {
   // The played clips of a channel track that plays clips of its own too
@@ -502,8 +506,8 @@ bool Save::options(bool with_space) {
   if (p_.before_options) p_.before_options();
   // The presets are set just before the dialog shows.
   for (const auto& [box, value] : p_.dialog_presets) {
-    presets_.boxes.push_back({box, ui().option_box(box), value(), false});
-    ui().set_option_box(box, presets_.boxes.back().preset);
+    presets_.push_back({box, ui().option_box(box), value(), false});
+    ui().set_option_box(box, presets_.back().preset);
   }
   OptionsRequest opt;
   opt.caption = p_.options_caption;
@@ -513,7 +517,7 @@ bool Save::options(bool with_space) {
   opt.show_save_status = true;
   opt.save_status = save_summary(p_, with_space);
   const int result = ui().options_dialog(opt);
-  for (Presets::Box& b : presets_.boxes) b.changed_by_user = ui().option_box(b.box) != b.preset;
+  for (Preset& b : presets_) b.changed_by_user = ui().option_box(b.box) != b.preset;
   return result != OPTION_CANCEL;
 }
 
@@ -585,8 +589,6 @@ bool Save::target() {
 
 bool Save::steps(const SaveOrder& order) { return ran(RUN_IN_ORDER(order, SaveStepArgs{p_, P_, T_, *this})); }
 
-bool Save::steps(const SaveSteps& steps) { return ran(steps(SaveStepArgs{p_, P_, T_, *this})); }
-
 bool Save::ran(bool steps_ran) {
   if (!MEDIA_FAULTED()) return steps_ran;
   tell_media_faults(*ledger_, target_);
@@ -644,7 +646,7 @@ Outcome RUN_SAVE(const SaveParams& p, const Writer& write) {
   if (!save.opening_question() || !save.oversized_fades() || !save.rates_and_selection() ||
       !save.offline_before_options() || !save.summary() || !save.options() || !save.after_options() ||
       !save.save_dialog() || !save.checks() || !save.rename_question() || !save.project_folder() ||
-      !save.target() || !(p.steps ? save.steps(p.steps) : save.steps(FRAME_SAVE_ORDER())) || !save.write(write))
+      !save.target() || !save.steps(FRAME_SAVE_ORDER()) || !save.write(write))
     return save.ended();
   return save.done();
 }

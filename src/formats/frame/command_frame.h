@@ -24,7 +24,6 @@
 #include "formats/frame/save_target.h"
 #include "formats/frame/writer_conventions.h"
 #include "model/byte_source.h"
-#include "model/media_header.h"
 #include "model/save_ledger.h"
 #include "model/session_snapshot.h"
 #include "model/type_deklaration.h"
@@ -78,10 +77,6 @@ struct SaveStepArgs {
   const std::string& T;
   Save& save;
 };
-
-// The step sequence of a save given as one function (SaveParams::steps).
-// False ends the save (a question answered No).
-using SaveSteps = std::function<bool(const SaveStepArgs& s)>;
 
 // One row of a save's order (save_steps.h): when it runs, read as the row
 // is reached (after the rows above it have run), and what runs; false ends
@@ -199,9 +194,6 @@ struct SaveParams {
   // into the project folder, when this holds (default:
   // AUDIO_STEPS_SELECTED()).
   std::function<bool()> redirect;
-  // The audio and model steps before the writer (default: the rows of
-  // FRAME_SAVE_ORDER, save_steps.h).
-  SaveSteps steps;
   SaveEnding ending;
 };
 
@@ -282,9 +274,8 @@ class Save {
   bool target();
 
   // ---- the steps, the writer, the end
-  // The rows of order, from the top (save_steps.h), or the given sequence.
+  // The rows of order, from the top (save_steps.h).
   bool steps(const SaveOrder& order);
-  bool steps(const SaveSteps& steps);
   // The writer, after the checks of what it would write (a save that
   // writes no sound clip of the session's own media fails, and so does one
   // that would write nothing but leave something out) and the notice of
@@ -326,45 +317,46 @@ class Save {
   bool ran(bool steps_ran);
   void log_foot(bool written);
 
-  // The question that ended the save is told when the save has given the
-  // session back (its status text would be covered).
-  struct AnswerEnding {
-    AnswerEnding();
-    ~AnswerEnding();
-  };
-  // The boxes preset for the options dialog.
-  struct Presets {
-    struct Box {
-      model::OptionBox box;
-      bool before, preset, changed_by_user;
-    };
-    std::vector<Box> boxes;
-    ~Presets();
-  };
-  // The session given back: the list undone, the rows' undos, the
-  // snapshot restored.
-  struct GiveBack {
-    explicit GiveBack(Save& s) : save(s) {}
-    ~GiveBack();
-    GiveBack(const GiveBack&) = delete;
-    GiveBack& operator=(const GiveBack&) = delete;
-    Save& save;
-    bool list_built = false;
-    std::vector<SaveUndo> undos;
-    model::SessionSnapshot session;
+  // The one way out of a save: ~Save runs it on every way out (written,
+  // failed, refused, an exception), and it gives back, in this order:
+  //  1. the window: a save that ends without its file takes the done mark
+  //     of an earlier save away and says in status panel 2 that it failed
+  //     or saved nothing (panel 0 why, where no step said it);
+  //  2. the target's temporary file, removed (nothing after the commit);
+  //  3. the media ledger: what a save that is not done made is taken back.
+  //     Its renames follow the files into the records (FILE_MOVED), which
+  //     the snapshot reads when it restores (7);
+  //  4. the kinds the format leaves out, forgotten;
+  //  5. the save list undone: every clip takes its loaded file id back;
+  //  6. the rows' undos (SaveStep::undo), the last row run first;
+  //  7. the session snapshot: every field of every record and every global
+  //     the save changed (the files' counts its media steps read included),
+  //     and the paths of the files moved since it was taken;
+  //  8. the option boxes preset for the dialog, as the user had them
+  //     (unless the user changed them in the dialog);
+  //  9. the question that ended the save, told last: the status texts of
+  //     the steps above would cover it.
+  // Nothing but this function gives the session back: the members hold
+  // what it needs, and the order of their declaration carries none.
+  void give_back() noexcept;
+
+  // A box preset for the options dialog.
+  struct Preset {
+    model::OptionBox box;
+    bool before, preset, changed_by_user;
   };
 
   const SaveParams& p_;
-  std::vector<model::TRACKZEIGER> left_out_;
-  AnswerEnding answer_ending_;
-  // The files the media steps make and read are the save's: the session's
-  // counts of file formats stay as the load left them.
-  model::FormatCountsKept format_counts_;
-  Presets presets_;
-  GiveBack give_back_{*this};
-  LeftOutKindsForSave left_out_kinds_;
+  // Taken when the save starts (the constructor), restored at its end.
+  model::SessionSnapshot session_;
+  std::optional<LeftOutKindsForSave> left_out_kinds_;
+  // From the project folder on: what the save makes on disk.
   std::optional<model::SaveLedger> ledger_;
   SaveTarget target_;
+  std::vector<Preset> presets_;
+  std::vector<model::TRACKZEIGER> left_out_;
+  bool list_built_ = false;
+  std::vector<SaveUndo> undos_;
   std::string P_, T_;
   bool failed_ = false;
   std::string why_failed_;
@@ -374,8 +366,24 @@ class Save {
 // Save in the usual order: the opening question, the oversized fades, the
 // rates and selection, the offline check, the summary, the options, the
 // checks after them, the save dialog, the checks, the rename question, the
-// project folder, the target, the steps (SaveParams::steps, or the rows of
-// FRAME_SAVE_ORDER), the writer and the end.
+// project folder, the target, the rows of FRAME_SAVE_ORDER, the writer and
+// the end (the AES31, OpenTL and Samplitude EDL saves).
+//
+// The other saves write their chain where they are, as this one with
+// these differences:
+//   PTX         no oversized fades (its opening question asks about them
+//               with the MXF and multichannel files), its own rename text,
+//               the rows of its own order
+//   Pro Tools 5 its own options step, the offline removal asked before
+//               the options, no rename question with "Copy all", the rows
+//               of its own order
+//   Nuendo XML  its own oversized-fades question, the rows of its own order
+//   CMX EDL     the selection by the list's own rule
+//   Vegas EDL   the used files' size in the summary; the progress bar stays
+//               where the writer left it
+// Every chain asks the opening question first (a save without one passes
+// it) and ends in Save::ended() or Save::done(); the Save's end gives the
+// session back on every way out (Save::give_back).
 Outcome RUN_SAVE(const SaveParams& p, const Writer& write);
 
 // The project folder name that the audio steps write into (WORT) is

@@ -27,10 +27,6 @@ bool RUN_IN_ORDER(const SaveOrder& order, const SaveStepArgs& s) {
   return true;
 }
 
-SaveSteps IN_ORDER(const SaveOrder& order) {
-  return [&order](const SaveStepArgs& s) { return RUN_IN_ORDER(order, s); };
-}
-
 // ---- when
 
 bool ALWAYS() { return true; }

@@ -25,10 +25,6 @@ namespace frame {
 // False: the save ends.
 bool RUN_IN_ORDER(const SaveOrder& order, const SaveStepArgs& s);
 
-// The step sequence (SaveParams::steps) that runs order, a table that
-// outlives every save (a function's static).
-SaveSteps IN_ORDER(const SaveOrder& order);
-
 // ---- when
 
 bool ALWAYS();

@@ -358,7 +358,8 @@ frame::Outcome SAVE_NUENDO_XML() {
     return true;
   };
   frame::Save save(p);
-  if (!save.oversized_fades(
+  if (!save.opening_question() ||
+      !save.oversized_fades(
           "There are oversized fades, phase-inverted or multitrack files in offline media. For correct translation "
           "they should consolidate.\r\nDo you continue saving with offline files?") ||
       !save.rates_and_selection() || !save.offline_before_options() || !save.summary() || !save.options() ||

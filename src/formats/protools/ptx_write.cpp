@@ -26,9 +26,11 @@ std::optional<uint8_t> g_key;
 
 // The clip lists number the written clips in ORIGDATEIID, which also holds
 // a clip's loaded file id: RESET_SAVELISTE gives the clips their files back
-// through it, so the ids are set back however the writer ends. The region
-// list's entries are the writer's own records and leave the session's clip
-// count as it was.
+// through it, so the ids are set back however the writer ends. The save's
+// snapshot gives them back too, but only at the save's very end, after the
+// save list is undone through them, and SAVE_PTX() writes an image outside
+// any save. The region list's entries are the writer's own records and
+// leave the session's clip count as it was.
 class LoadedIdsKept {
  public:
   LoadedIdsKept() : clips_(CLIPANZAHL) {

@@ -1196,6 +1196,24 @@ TEST_F(Frame, ProposedAndForcedExtensions) {
   }
 }
 
+// A save in the frame's order whose steps are one row running what the
+// test gives (in place of FRAME_SAVE_ORDER).
+std::function<bool(const frame::SaveStepArgs&)> g_test_steps;
+bool test_steps(const frame::SaveStepArgs& s) { return g_test_steps(s); }
+
+frame::Outcome save_with_steps(const frame::SaveParams& p, const frame::Writer& write,
+                               std::function<bool(const frame::SaveStepArgs&)> steps) {
+  g_test_steps = std::move(steps);
+  const frame::SaveOrder order = {{frame::ALWAYS, test_steps}};
+  frame::Save save(p);
+  if (!save.opening_question() || !save.oversized_fades() || !save.rates_and_selection() ||
+      !save.offline_before_options() || !save.summary() || !save.options() || !save.after_options() ||
+      !save.save_dialog() || !save.checks() || !save.rename_question() || !save.project_folder() ||
+      !save.target() || !save.steps(order) || !save.write(write))
+    return save.ended();
+  return save.done();
+}
+
 TEST_F(Frame, RedirectPredicateAndTheFormatsStepSequence) {
   build_session();
   QUELLDATEINAME = dir.file("reel.adl");
@@ -1206,7 +1224,7 @@ TEST_F(Frame, RedirectPredicateAndTheFormatsStepSequence) {
   p.redirect = [] { return true; };
   std::string seen_p, seen_t;
   bool params_handed = false;
-  p.steps = [&](const frame::SaveStepArgs& s) {
+  const auto sequence = [&](const frame::SaveStepArgs& s) {
     seen_p = s.P;
     seen_t = s.T;
     params_handed = &s.params == &p;
@@ -1216,7 +1234,7 @@ TEST_F(Frame, RedirectPredicateAndTheFormatsStepSequence) {
   };
   ui.save_files.push_back(dir.file("Mix"));
   WriterProbe probe;
-  ASSERT_EQ(frame::RUN_SAVE(p, probe.writer()), frame::Outcome::Done);
+  ASSERT_EQ(save_with_steps(p, probe.writer(), sequence), frame::Outcome::Done);
   EXPECT_EQ(seen_p, dir.file("Mix"));
   EXPECT_EQ(seen_t, dir.file("Mix.pt5"));
   EXPECT_TRUE(params_handed);
@@ -1232,12 +1250,12 @@ TEST_F(Frame, RedirectPredicateAndTheFormatsStepSequence) {
   std::filesystem::create_directory(dir.file("Old"));
   const std::string target = dir.write("Old/Old.pt5", "old");
   ui.save_files.push_back(target);
-  p.steps = [](const frame::SaveStepArgs& s) {
+  const auto refusing_steps = [](const frame::SaveStepArgs& s) {
     frame::SAVE_LIST_FOR_WRITER(s);
     return false;
   };
   const Snapshot before = Snapshot::take();
-  EXPECT_EQ(frame::RUN_SAVE(p, probe.writer()), frame::Outcome::Refused);
+  EXPECT_EQ(save_with_steps(p, probe.writer(), refusing_steps), frame::Outcome::Refused);
   EXPECT_EQ(testing_support::ReadFile(target), "old");
   EXPECT_TRUE(Snapshot::take() == before);
 }
@@ -1277,7 +1295,7 @@ TEST_F(Frame, SaveGivesBackExactlyWhatItsStepsMade) {
 
   frame::SaveParams p = aes31_params();
   std::string scene_seen;
-  p.steps = [&](const frame::SaveStepArgs& s) {
+  const auto sequence = [&](const frame::SaveStepArgs& s) {
     frame::SAVE_LIST_FOR_WRITER(s);  // the MARKER track
     MARKERTRACKSTOAUDIOTRACKS();
     // Made outside the frame's steps: they go too.
@@ -1295,7 +1313,7 @@ TEST_F(Frame, SaveGivesBackExactlyWhatItsStepsMade) {
   };
   ui.save_files.push_back(dir.file("out.adl"));
   WriterProbe probe;
-  ASSERT_EQ(frame::RUN_SAVE(p, probe.writer()), frame::Outcome::Done);
+  ASSERT_EQ(save_with_steps(p, probe.writer(), sequence), frame::Outcome::Done);
   EXPECT_EQ(probe.tracks, (std::vector<std::string>{"Dialog", "Music", "Cues", "MARKER", "A# Cues", "kept"}));
   EXPECT_EQ(scene_seen, "cue");
 
@@ -1333,7 +1351,7 @@ TEST_F(Frame, SaveTakesTheSceneAndMarkerTracksOut) {
   frame::SaveParams p = aes31_params();
   p.marker_to_clip = false;
   bool end_with_no = false;
-  p.steps = [&](const frame::SaveStepArgs& s) {
+  const auto sequence = [&](const frame::SaveStepArgs& s) {
     RESET_SAVELISTE();
     s.save.list(false);
     MARKERTRACKSTOAUDIOTRACKS();
@@ -1355,7 +1373,7 @@ TEST_F(Frame, SaveTakesTheSceneAndMarkerTracksOut) {
     end_with_no = no;
     ui.save_files.push_back(dir.file(no ? "b.adl" : "a.adl"));
     WriterProbe probe;
-    EXPECT_EQ(frame::RUN_SAVE(p, probe.writer()), no ? frame::Outcome::Refused : frame::Outcome::Done);
+    EXPECT_EQ(save_with_steps(p, probe.writer(), sequence), no ? frame::Outcome::Refused : frame::Outcome::Done);
     if (!no) {
       EXPECT_EQ(probe.tracks, (std::vector<std::string>{"Dialog", "Music", "Cues", "A# Cues", "SCENES"}));
     }

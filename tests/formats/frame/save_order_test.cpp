@@ -57,7 +57,7 @@ bool run_order(const frame::SaveOrder& order) {
   const frame::SaveParams p;
   frame::Save save(p);
   const std::string P = "/nowhere/project", T = "/nowhere/project.x";
-  const bool result = frame::IN_ORDER(order)(frame::SaveStepArgs{p, P, T, save});
+  const bool result = frame::RUN_IN_ORDER(order, frame::SaveStepArgs{p, P, T, save});
   ran.push_back("the save ends");
   return result;
 }
