@@ -30,6 +30,7 @@
 #include "model/messages.h"
 #include "model/path_parts.h"
 #include "model/pruefen.h"
+#include "model/record_fields.h"
 #include "model/registry.h"
 #include "model/ui_port.h"
 
@@ -485,17 +486,9 @@ bool saveliste::has_extra() const { return OWN_EXTRA.made() || FILE->has_extra()
 
 void saveliste::refer_to(AUDIOZEIGER f, bool clear_ids) {
   FILE = f;
-  ORIGID = f->ORIGID;
-  FILESIZE = f->FILESIZE;
-  LENGTH = f->LENGTH;
-  DATAOFFSET = f->DATAOFFSET;
-  RATE = f->RATE;
-  FORMATTAG = f->FORMATTAG;
-  BITS = f->BITS;
-  REFCOUNT = f->REFCOUNT;
-  MULTICHANNEL = f->MULTICHANNEL;
-  CHANNELS = f->CHANNELS;
-  FORMAT = f->FORMAT;
+  EACH_SAVE_RECORD_FIELD([this, f](const auto& d) {
+    if (d.kind == SaveFieldKind::Header) this->*d.save = f->*d.file;
+  });
   OWN_VOLUME = SideRecord<audio_volume>{};
   OWN_META = SideRecord<audio_meta>{};
   OWN_EXTRA = SideRecord<audio_extra>{};
@@ -509,22 +502,8 @@ void saveliste::refer_to(AUDIOZEIGER f, bool clear_ids) {
 audioliste saveliste::as_file() const {
   audioliste a = *FILE;
   a.NEXT = a.PREV = a.LAST = nullptr;
-  a.PFAD = PFAD;
+  EACH_SAVE_RECORD_FIELD([this, &a](const auto& d) { a.*d.file = this->*d.save; });
   a.ORIGPFAD = FILE->PFAD;
-  a.ID = ID;
-  a.ORIGID = ORIGID;
-  a.FILESIZE = FILESIZE;
-  a.LENGTH = LENGTH;
-  a.DATAOFFSET = DATAOFFSET;
-  a.RATE = RATE;
-  a.FORMATTAG = FORMATTAG;
-  a.BITS = BITS;
-  a.REFCOUNT = REFCOUNT;
-  a.MULTICHANNEL = MULTICHANNEL;
-  a.CHANNELS = CHANNELS;
-  a.USED = USED;
-  a.FORMAT = FORMAT;
-  a.TYP = TYP;
   if (OWN_VOLUME.made()) a.VOLUME = OWN_VOLUME;
   if (OWN_META.made()) a.META = OWN_META;
   if (OWN_EXTRA.made()) a.EXTRA = OWN_EXTRA;
@@ -532,20 +511,9 @@ audioliste saveliste::as_file() const {
 }
 
 void saveliste::take_step_fields(const audioliste& w) {
-  PFAD = w.PFAD;
-  ID = w.ID;
-  ORIGID = w.ORIGID;
-  FILESIZE = w.FILESIZE;
-  LENGTH = w.LENGTH;
-  DATAOFFSET = w.DATAOFFSET;
-  RATE = w.RATE;
-  FORMATTAG = w.FORMATTAG;
-  BITS = w.BITS;
-  REFCOUNT = w.REFCOUNT;
-  MULTICHANNEL = w.MULTICHANNEL;
-  CHANNELS = w.CHANNELS;
-  FORMAT = w.FORMAT;
-  TYP = w.TYP;
+  EACH_SAVE_RECORD_FIELD([this, &w](const auto& d) {
+    if (d.kind != SaveFieldKind::Use) this->*d.save = w.*d.file;
+  });
   if (w.volume() != volume()) set_volume() = w.volume();
   if (w.meta() != meta()) set_meta() = w.meta();
   if (w.extra() != extra()) set_extra() = w.extra();

@@ -4,11 +4,11 @@
 // and the session counters of konstanten.h; moves the session's files
 // that a save step moved on disk (FILE_MOVED).
 //
-// The records are visited field by field through one list of fields per
-// record kind (visit below), which three passes share: the first bounds
+// The records are visited field by field through the list of fields of
+// their kind (record_fields.h), which three passes share: the first bounds
 // the block, the second packs the fields into it, the third gives them
-// back. A field left out of a list would not come back: the sizes below
-// stop the build when a record kind changes, so its list is looked at.
+// back. A record kind with a field its list does not name does not
+// compile, so no field can be left out of the snapshot.
 #include "model/session_snapshot.h"
 
 #include <array>
@@ -25,6 +25,7 @@
 
 #include "model/huge_pages.h"
 #include "model/konstanten.h"
+#include "model/record_fields.h"
 #include "model/registry.h"
 
 namespace model {
@@ -32,28 +33,32 @@ namespace model {
 namespace {
 
 // The counters a save's steps raise or lower with what they append, relink
-// or evaluate; the save list's own results (SAVEDAUDIODATEIEN,
-// SAVEDFILESPACE) are the last save's and stay.
-const std::array<int32_t*, 41> kCounters32 = {
-    &TRACKANZAHL,   &CLIPANZAHL,   &MARKERANZAHL,  &SELECTED_TRACKS, &AUDIODATEIANZAHL, &VIDEODATEIANZAHL,
-    &AUDIODATEI_FEHLEND, &ONLINE_FILES, &OFFLINE_FILES, &OPEN_FILES, &WAV_FILE,  &BWF_FILE,
-    &AIF_FILE,      &MXF_FILE,     &BAF_FILE,      &OTHERFORMATS,    &MONO_FILE,        &STEREO_FILE,
-    &OTHERCHANNELS, &DIFFERING_FS_FILES, &STEREO_TRACK, &GAINPOINTS, &REGIONCLIPS, &HARDCUTS,
-    &FADEINS,       &FADEOUTS,     &OVERLOADEDFADES, &PHASENINVERTED, &COMBINEMULTIMONO, &EVENTINDEX,
-    &FADEANZAHL,    &DOUBLEFILES,  &TORENAME,      &STEREO_EXP,      &MULTITRACK,       &BITWEITE,
-    &SECHSDB,       &ZWOELFDB,     &VIDEO,         &ALLE,            &ALLEEVENTS};
-const std::array<int64_t*, 4> kCounters64 = {&ALLFILESPACE, &STEREOFILESPACE, &PROJSTART, &PROJENDE};
-const std::array<double*, 2> kGains = {&MAXCLIPGAIN, &MAXAUTOMATIONGAIN};
-// What the writers set for the file they write (the Samplitude EDL its
-// version, the Nuendo XML its length, fader scale and id count, AES31 its
-// rate indicators, Pro Tools 5 its frame code and a frame rate it writes
-// as 25, OpenTL its track file extension), failed saves included: the
-// session's own values come back.
-const std::array<int32_t*, 7> kWritten32 = {&FRAMERATE,     &FRAME_SAMPLES,        &PT5_FRAMERATE,
-                                            &XML_ID_COUNTER, &AUTOMATION_PARAMETER, &AUTOMATION_PARAMETER_2,
-                                            &SAMPLERATE};
-const std::array<int64_t*, 1> kWritten64 = {&PROJECTLENGTH};
-const std::array<std::string*, 2> kWrittenTexts = {&EDL_VERSION, &TRKEXT};
+// or evaluate (the save list's own results, SAVEDAUDIODATEIEN and
+// SAVEDFILESPACE, are the last save's and stay), and what the writers set
+// for the file they write (the Samplitude EDL its version, the Nuendo XML
+// its length, fader scale and id count, AES31 its rate indicators, Pro
+// Tools 5 its frame code and a frame rate it writes as 25, OpenTL its
+// track file extension), failed saves included: the session's own values
+// come back.
+#define QV_G(g) SessionGlobal{#g, &g}
+const std::vector<SessionGlobal> kKept{
+    QV_G(TRACKANZAHL),     QV_G(CLIPANZAHL),        QV_G(MARKERANZAHL),       QV_G(SELECTED_TRACKS),
+    QV_G(AUDIODATEIANZAHL), QV_G(VIDEODATEIANZAHL), QV_G(AUDIODATEI_FEHLEND), QV_G(ONLINE_FILES),
+    QV_G(OFFLINE_FILES),   QV_G(OPEN_FILES),        QV_G(WAV_FILE),           QV_G(BWF_FILE),
+    QV_G(AIF_FILE),        QV_G(MXF_FILE),          QV_G(BAF_FILE),           QV_G(OTHERFORMATS),
+    QV_G(MONO_FILE),       QV_G(STEREO_FILE),       QV_G(OTHERCHANNELS),      QV_G(DIFFERING_FS_FILES),
+    QV_G(STEREO_TRACK),    QV_G(GAINPOINTS),        QV_G(REGIONCLIPS),        QV_G(HARDCUTS),
+    QV_G(FADEINS),         QV_G(FADEOUTS),          QV_G(OVERLOADEDFADES),    QV_G(PHASENINVERTED),
+    QV_G(COMBINEMULTIMONO), QV_G(EVENTINDEX),       QV_G(FADEANZAHL),         QV_G(DOUBLEFILES),
+    QV_G(TORENAME),        QV_G(STEREO_EXP),        QV_G(MULTITRACK),         QV_G(BITWEITE),
+    QV_G(SECHSDB),         QV_G(ZWOELFDB),          QV_G(VIDEO),              QV_G(ALLE),
+    QV_G(ALLEEVENTS),      QV_G(ALLFILESPACE),      QV_G(STEREOFILESPACE),    QV_G(PROJSTART),
+    QV_G(PROJENDE),        QV_G(MAXCLIPGAIN),       QV_G(MAXAUTOMATIONGAIN),  QV_G(MXFFILESTOCONVERT),
+    QV_G(SPLITPTX),        QV_G(FRAMERATE),         QV_G(FRAME_SAMPLES),      QV_G(PT5_FRAMERATE),
+    QV_G(XML_ID_COUNTER),  QV_G(AUTOMATION_PARAMETER), QV_G(AUTOMATION_PARAMETER_2), QV_G(SAMPLERATE),
+    QV_G(PROJECTLENGTH),   QV_G(EDL_VERSION),       QV_G(TRKEXT),             QV_G(XML_VOLUMEMAX),
+    QV_G(FRAMERATE_INDICATOR), QV_G(SAMPLERATE_INDICATOR)};
+#undef QV_G
 
 // The files moved on disk since the last snapshot was taken.
 std::vector<std::pair<std::string, std::string>> g_moved;
@@ -88,23 +93,34 @@ void follow_moves() {
   }
 }
 
-// The record kinds as visit() knows them (numbers, flags and links of
-// them as whole numbers and pointers, texts as std::string). A new field changes the size:
-// add it to visit() and then the size here.
-static_assert(sizeof(std::string) == 32, "the record sizes below are those of this string layout");
-static_assert(sizeof(trackliste) == 368, "a field of trackliste is not in visit(trackliste)");
-static_assert(sizeof(eventliste) == 432, "a field of eventliste is not in visit(eventliste)");
-static_assert(sizeof(clip_extra) == 152, "a field of clip_extra is not in visit(eventliste)");
-static_assert(sizeof(clip_volume) == 32, "a field of clip_volume is not in visit(eventliste)");
-static_assert(sizeof(audioliste) == 240, "a field of audioliste is not in visit(audioliste)");
-static_assert(sizeof(audio_meta) == 592, "a field of audio_meta is not in visit(audioliste)");
-static_assert(sizeof(audio_extra) == 72, "a field of audio_extra is not in visit(audioliste)");
-static_assert(sizeof(audio_volume) == 96, "a field of audio_volume is not in visit(audioliste)");
-static_assert(sizeof(markerliste) == 248, "a field of markerliste is not in visit(markerliste)");
-
-// The first text slot of each record kind: a text is packed as a mark
-// when it equals the text of the same slot in the record before.
-enum Slots : std::size_t { kTrackTexts = 0, kClipTexts = 8, kFileTexts = 24, kMarkerTexts = 52, kSlots = 64 };
+// The text slots of each record kind, one per text field (those of its
+// side records included): a text is packed as a mark when it equals the
+// text of the same slot in the record before.
+template <class R>
+constexpr std::size_t texts_of() {
+  std::size_t n = 0;
+  std::apply(
+      [&n](const auto&... d) {
+        const auto one = [&n](const auto& f) {
+          using M = typename std::remove_cvref_t<decltype(f)>::type;
+          if constexpr (std::is_same_v<M, std::string>) {
+            ++n;
+          } else if constexpr (requires(const M& m) { m.get(); }) {
+            n += texts_of<std::remove_cvref_t<decltype(std::declval<const M&>().get())>>();
+          }
+        };
+        (one(d), ...);
+      },
+      RecordFields<R>::list);
+  return n;
+}
+enum Slots : std::size_t {
+  kTrackTexts = 0,
+  kClipTexts = kTrackTexts + texts_of<trackliste>(),
+  kFileTexts = kClipTexts + texts_of<eventliste>(),
+  kMarkerTexts = kFileTexts + texts_of<audioliste>(),
+  kSlots = kMarkerTexts + texts_of<markerliste>()
+};
 
 // One pass over the records. Bound counts the most bytes the records can
 // take, Pack writes them, GiveBack reads them into the records.
@@ -304,165 +320,25 @@ class Pass {
   const std::string_view* previous_text_ = nullptr;
 };
 
-template <class P>
-void visit(P& p, trackliste& r) {
-  p.plain(r.NEXT);
-  p.plain(r.PREV);
-  p.plain(r.LAST);
-  p.plain(r.CHANNELINDEX);
-  p.plain(r.CHANNELOFHEAD);
-  p.plain(r.ADLCHANNEL);
-  p.plain(r.SPLITCHANNEL);
-  p.text(r.TYP);
-  p.plain(r.INPUT);
-  p.plain(r.OUTPUT);
-  p.plain(r.OUTID);
-  p.plain(r.INID);
-  p.plain(r.PTXTRACKID);
-  p.plain(r.CLIPLISTE);
-  p.plain(r.GAINLISTE);
-  p.plain(r.MUTELISTE);
-  p.plain(r.PANLISTE);
-  p.plain(r.PANLISTE2);
-  p.plain(r.PANLISTE3);
-  p.plain(r.PANLISTE4);
-  p.plain(r.VOLPOINTS);
-  p.plain(r.INDEX);
-  p.plain(r.POSITION);
-  p.plain(r.OUTNUMMER);
-  p.text(r.NAME);
-  p.text(r.LWNAME);
-  p.text(r.TRACKDATEI);
-  p.text(r.FORMAT);
-  p.plain(r.PLAYLISTCLIPS);
-  p.plain(r.STEREOSPLIT);
-  // The selection is what the user left in the save dialog.
-  p.kept(r.SELECTED);
-  p.plain(r.CMXPOS);
-  p.plain(r.CMXEND);
-  p.plain(r.MUTE);
-  p.plain(r.INACTIVE);
-  p.plain(r.SOLO);
-  p.plain(r.TRACKTAG);
-  p.text(r.OUTFORMAT);
-}
-
-template <class P>
-void visit(P& p, eventliste& r) {
-  p.plain(r.NEXT);
-  p.plain(r.LAST);
-  p.plain(r.PREV);
-  p.plain(r.DATEIID);
-  p.plain(r.ORIGDATEIID);
-  p.plain(r.CLIPINDEX);
-  p.plain(r.MULTICHANNEL);
-  p.plain(r.USED);
-  p.plain(r.PHASEINVERT);
-  p.plain(r.PARTFLAG);
-  p.plain(r.CHANNEL);
-  p.text(r.NAME);
-  p.text(r.ORIGNAME);
-  p.text(r.FADEINKURVE);
-  p.text(r.FADEOUTKURVE);
-  p.text(r.GAIN);
-  p.plain(r.ENVELOPEID);
-  p.plain(r.ENVELOPEANZAHL);
-  p.plain(r.ENVELOPE);
-  p.text(r.MUTE);
-  p.text(r.LOCK);
-  p.plain(r.FADEIN);
-  p.plain(r.FADEOUT);
-  p.plain(r.FADEINSTAERKE);
-  p.plain(r.FADEOUTSTAERKE);
-  p.plain(r.PLAYIN);
-  p.plain(r.PLAYOUT);
-  p.plain(r.RECIN);
-  p.plain(r.RECOUT);
-  p.text(r.TYP);
-  p.text(r.PFAD);
-  p.plain(r.PARTOFFSET);
-  p.side(r.EXTRA, [&p](clip_extra& x) {
-    p.text(x.XFADEPARTNER);
-    p.text(x.LWTYP);
-    p.text(x.ORIGSOURCE);
-    p.plain(x.FADEINID);
-    p.plain(x.FADEOUTID);
-    p.plain(x.EVENTID);
-    p.plain(x.CLIPID);
-    p.plain(x.CURVEID);
-    p.plain(x.ENVANCHOR);
-    p.plain(x.PRIORITY);
-    p.plain(x.PTXMODE);
+// A record's fields, as its kind's list names them: numbers, flags and
+// links as themselves, texts as texts, a side record as whether it is
+// made and then its own fields, the user's choice packed and not given
+// back.
+template <class P, class R>
+void visit(P& p, R& r) {
+  EACH_FIELD(r, [&p](const auto& d, auto& v) {
+    using D = std::remove_cvref_t<decltype(d)>;
+    using M = typename D::type;
+    if constexpr (D::kind == FieldKind::Side) {
+      p.side(v, [&p](auto& x) { visit(p, x); });
+    } else if constexpr (std::is_same_v<M, std::string>) {
+      p.text(v);
+    } else if constexpr (D::kind == FieldKind::UserChoice) {
+      p.kept(v);
+    } else {
+      p.plain(v);
+    }
   });
-  p.side(r.VOLUME, [&p](clip_volume& v) { p.text(v.LWNAME); });
-}
-
-template <class P>
-void visit(P& p, audioliste& r) {
-  p.plain(r.NEXT);
-  p.plain(r.PREV);
-  p.plain(r.LAST);
-  p.text(r.PFAD);
-  p.text(r.ORIGPFAD);
-  p.plain(r.ID);
-  p.plain(r.ORIGID);
-  p.plain(r.FILESIZE);
-  p.plain(r.OFFLINE);
-  p.plain(r.MULTICHANNEL);
-  p.plain(r.CHANNELS);
-  p.plain(r.USED);
-  p.plain(r.HASIXML);
-  p.plain(r.FORMAT);
-  p.plain(r.RATE);
-  p.plain(r.FORMATTAG);
-  p.plain(r.BITS);
-  p.plain(r.REFCOUNT);
-  p.plain(r.LENGTH);
-  p.plain(r.SOURCEOFFSET);
-  p.plain(r.TIMESTAMP);
-  p.plain(r.MINRECIN);
-  p.plain(r.MAXRECOUT);
-  p.plain(r.DATAOFFSET);
-  p.text(r.TYP);
-  p.side(r.VOLUME, [&p](audio_volume& v) {
-    p.text(v.LWID);
-    p.text(v.LWTYP);
-    p.text(v.LWNAME);
-  });
-  p.side(r.META, [&p](audio_meta& m) {
-    for (std::string* t : {&m.UBITS, &m.SCENE, &m.TAKE, &m.TAPE, &m.SPEED, &m.TAG, &m.NOTE, &m.TRACKNAMES,
-                           &m.ORIGINATOR, &m.ORIGINATORREF, &m.BWFDATE, &m.BWFTIME, &m.AESTAPE, &m.ORIGTRACK,
-                           &m.ORIGTAKE, &m.TAKEID, &m.DESCRIPTOR, &m.IXMLREFERENCE})
-      p.text(*t);
-    p.plain(m.UMID1);
-    p.plain(m.UMID2);
-  });
-  p.side(r.EXTRA, [&p](audio_extra& x) {
-    p.text(x.NUENDOID);
-    p.plain(x.NUENDOPATHID);
-    p.plain(x.NUENDOFILEID);
-    p.plain(x.PARTNERID);
-    p.plain(x.COMBINEDID);
-    p.plain(x.NEXTCHANNELID);
-  });
-}
-
-template <class P>
-void visit(P& p, markerliste& r) {
-  p.plain(r.NEXT);
-  p.plain(r.PREV);
-  p.plain(r.LAST);
-  p.plain(r.POSITION);
-  p.plain(r.LENGTH);
-  p.text(r.NAME);
-  p.text(r.COMMENT);
-  p.text(r.DIALOG);
-  p.text(r.SCENE);
-  p.text(r.TYP);
-  p.text(r.ISRC);
-  p.plain(r.INDEX);
-  p.plain(r.MARKERID);
-  p.plain(r.IMPORTED);
 }
 
 // The first text slot of a record kind.
@@ -517,6 +393,40 @@ void give_back(Pass<Mode::GiveBack>& p) {
 
 }  // namespace
 
+SessionGlobal::Value SessionGlobal::get() const {
+  return std::visit(
+      [](auto* g) -> Value {
+        using T = std::remove_pointer_t<decltype(g)>;
+        if constexpr (std::is_same_v<T, std::string>) {
+          return *g;
+        } else if constexpr (std::is_same_v<T, double>) {
+          return *g;
+        } else {
+          return static_cast<int64_t>(*g);
+        }
+      },
+      at);
+}
+
+void SessionGlobal::set(const Value& v) const {
+  std::visit(
+      [&v](auto* g) {
+        using T = std::remove_pointer_t<decltype(g)>;
+        if constexpr (std::is_same_v<T, std::string>) {
+          *g = std::get<std::string>(v);
+        } else if constexpr (std::is_same_v<T, double>) {
+          *g = std::get<double>(v);
+        } else if constexpr (std::is_same_v<T, bool>) {
+          *g = std::get<int64_t>(v) != 0;
+        } else {
+          *g = static_cast<T>(std::get<int64_t>(v));
+        }
+      },
+      at);
+}
+
+const std::vector<SessionGlobal>& SNAPSHOT_GLOBALS() { return kKept; }
+
 void FILE_MOVED(const std::string& from, const std::string& to) {
   if (from != to) g_moved.emplace_back(from, to);
 }
@@ -535,16 +445,9 @@ SessionSnapshot::SessionSnapshot()
   Pass<Mode::Pack> pack(image_);
   take(pack);
   used_ = static_cast<std::size_t>(pack.end() - image_);
-  counters_.reserve(kCounters32.size() + kCounters64.size());
-  for (int32_t* c : kCounters32) counters_.push_back(*c);
-  for (int64_t* c : kCounters64) counters_.push_back(*c);
-  for (double* g : kGains) gains_.push_back(*g);
-  flags_ = {MXFFILESTOCONVERT, static_cast<uint8_t>(SPLITPTX)};
+  globals_.reserve(kKept.size());
+  for (const SessionGlobal& g : kKept) globals_.push_back(g.get());
   g_moved.clear();
-  for (int32_t* c : kWritten32) written_.push_back(*c);
-  for (int64_t* c : kWritten64) written_.push_back(*c);
-  for (std::string* t : kWrittenTexts) written_texts_.push_back(*t);
-  written_marks_ = {static_cast<char>(XML_VOLUMEMAX ? 1 : 0), FRAMERATE_INDICATOR, SAMPLERATE_INDICATOR};
 }
 
 SessionSnapshot::~SessionSnapshot() {
@@ -572,20 +475,7 @@ void SessionSnapshot::restore() {
   follow_moves();
   g_moved.clear();
   std::size_t i = 0;
-  for (int32_t* c : kCounters32) *c = static_cast<int32_t>(counters_[i++]);
-  for (int64_t* c : kCounters64) *c = counters_[i++];
-  i = 0;
-  for (double* g : kGains) *g = gains_[i++];
-  MXFFILESTOCONVERT = flags_[0];
-  SPLITPTX = flags_[1] != 0;
-  i = 0;
-  for (int32_t* c : kWritten32) *c = static_cast<int32_t>(written_[i++]);
-  for (int64_t* c : kWritten64) *c = written_[i++];
-  i = 0;
-  for (std::string* t : kWrittenTexts) *t = std::move(written_texts_[i++]);
-  XML_VOLUMEMAX = written_marks_[0] != 0;
-  FRAMERATE_INDICATOR = written_marks_[1];
-  SAMPLERATE_INDICATOR = written_marks_[2];
+  for (const SessionGlobal& g : kKept) g.set(globals_[i++]);
   SELECTED_TRACKS = 0;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
     if (t->SELECTED != 0) ++SELECTED_TRACKS;

@@ -31,6 +31,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "model/type_deklaration.h"
@@ -43,6 +44,28 @@ namespace model {
 // Moves are applied in the order they were told, so a file moved twice
 // ends where the second move put it.
 void FILE_MOVED(const std::string& from, const std::string& to);
+
+// A session global a snapshot keeps, by its name: a counter, a rate, a
+// flag or a text the steps or writers of a save set.
+struct SessionGlobal {
+  using Value = std::variant<int64_t, double, std::string>;
+  SessionGlobal(const char* n, int32_t* g) : name(n), at(g) {}
+  SessionGlobal(const char* n, int64_t* g) : name(n), at(g) {}
+  SessionGlobal(const char* n, double* g) : name(n), at(g) {}
+  SessionGlobal(const char* n, uint8_t* g) : name(n), at(g) {}
+  SessionGlobal(const char* n, bool* g) : name(n), at(g) {}
+  SessionGlobal(const char* n, char* g) : name(n), at(g) {}
+  SessionGlobal(const char* n, std::string* g) : name(n), at(g) {}
+  Value get() const;
+  void set(const Value& v) const;
+
+  const char* name;
+  std::variant<int32_t*, int64_t*, double*, uint8_t*, bool*, char*, std::string*> at;
+};
+
+// The globals every snapshot keeps and gives back, in one list for the
+// snapshot and whatever shows them.
+const std::vector<SessionGlobal>& SNAPSHOT_GLOBALS();
 
 class SessionSnapshot {
  public:
@@ -65,13 +88,8 @@ class SessionSnapshot {
   MARKERZEIGER markers_head_ = nullptr, scenes_head_ = nullptr;
   unsigned char* image_ = nullptr;
   std::size_t size_ = 0, used_ = 0;
-  std::vector<int64_t> counters_;
-  std::vector<double> gains_;
-  std::vector<uint8_t> flags_;
-  // The globals the writers set (see kWritten32 in the .cpp).
-  std::vector<int64_t> written_;
-  std::vector<std::string> written_texts_;
-  std::vector<char> written_marks_;
+  // The values of SNAPSHOT_GLOBALS(), in its order.
+  std::vector<SessionGlobal::Value> globals_;
   bool restored_ = false;
 };
 

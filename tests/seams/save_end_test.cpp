@@ -148,16 +148,26 @@ TEST(FailedSave, TheFileSizeLimitFailsASaveOfTheProgramAsASave) {
   }
 }
 
-// The session line of the dump (every session global it shows).
-std::string session_line(const DumpRun& r) {
-  const std::vector<std::string> lines = LINES_OF(r.out, "session");
-  return lines.empty() ? std::string() : lines.front();
+// The session as the whole dump shows it (every field of every record and
+// every global a save's snapshot keeps), without the message list, which
+// a save writes to.
+std::string given_back(const DumpRun& r) {
+  std::string out;
+  for (std::size_t at = 0; at < r.out.size();) {
+    std::size_t end = r.out.find('\n', at);
+    if (end == std::string::npos) end = r.out.size();
+    if (r.out.compare(at, 8, "message ") != 0) out.append(r.out, at, end + 1 - at);
+    at = end + 1;
+  }
+  return out;
 }
 
 // An AES31 list with volume, pan and mute automation over sox-made media:
-// the globals a writer sets for its file (the version of the list, the
-// length and fader scale of a Nuendo document, the rate indicators and
-// frame samples of an ADL) all have values of the loaded session.
+// after every writer's save, done or failed, the session is the loaded one
+// in every field and global the save's snapshot keeps, among them the
+// globals a writer sets for its file (the version of the list, the length,
+// fader scale and id count of a Nuendo document, the rate indicators and
+// frame samples of an ADL).
 TEST(SaveEnd, TheSessionsGlobalsAreTheLoadedOnesAfterEverySave) {
   TempDir dir;
   for (const char* name : {"a.wav", "b.wav"})
@@ -175,22 +185,23 @@ TEST(SaveEnd, TheSessionsGlobalsAreTheLoadedOnesAfterEverySave) {
   a.pan = {"(PP)  2  00.00.00.05/0000  +25"};
   a.mute = {"(MP)        1        00.00.00.20/0000        1"};
   const std::string list = dir.write("reel.adl", a.text());
-  const DumpRun loaded = dump({"aes31", list});
+  const DumpRun loaded = dump({"aes31", list, "--whole"});
   ASSERT_EQ(loaded.status, 0) << loaded.err;
-  const std::string want = session_line(loaded);
-  ASSERT_FALSE(want.empty());
+  const std::string want = given_back(loaded);
+  ASSERT_EQ(LINES_OF(want, "globals").size(), 1u);
   for (const std::string& w : writers()) {
     SCOPED_TRACE(w);
     const std::string out = dir.file("out." + w);
-    const DumpRun saved = dump({"aes31", list, "--answer", "yes", "--save", w, out});
+    const DumpRun saved = dump({"aes31", list, "--answer", "yes", "--whole", "--save", w, out});
     EXPECT_EQ(saved.status, 0) << saved.err;
-    EXPECT_EQ(session_line(saved), want);
+    EXPECT_EQ(given_back(saved), want);
     // The same when the session file cannot be written.
     EXPECT_TRUE(testing_support::RUN_WITH_FILE_SIZE_LIMIT(64, [&] {
-      const DumpRun failed = dump({"aes31", list, "--answer", "yes", "--save", w, dir.file("failed." + w)});
+      const DumpRun failed =
+          dump({"aes31", list, "--answer", "yes", "--whole", "--save", w, dir.file("failed." + w)});
       EXPECT_NE(failed.status, 0);
-      EXPECT_EQ(session_line(failed), want);
-      return failed.status != 0 && session_line(failed) == want;
+      EXPECT_EQ(given_back(failed), want);
+      return failed.status != 0 && given_back(failed) == want;
     }));
   }
 }

@@ -157,7 +157,7 @@ int RunSessionDump(const std::vector<std::string>& args, std::ostream& out, std:
     err << "session_dump: " << why << '\n'
         << "usage: session_dump [FORMAT FILE...] [--import FORMAT FILE]... [--rate R] [--fps F]\n"
         << "       [--set KEY=VALUE]... [--answer default|yes] [--save FORMAT OUT]\n"
-        << "       [--export KIND OUT] [--fixed-clock] [--summary] [--check BOX=0|1]...\n";
+        << "       [--export KIND OUT] [--fixed-clock] [--summary] [--whole] [--check BOX=0|1]...\n";
     return 2;
   };
 
@@ -167,7 +167,7 @@ int RunSessionDump(const std::vector<std::string>& args, std::ostream& out, std:
   std::vector<std::pair<std::string, std::string>> sets;
   DumpUi::Checks checks;
   int32_t rate = -1, fps = -1;
-  bool yes = false, fixed_clock = false, summary = false;
+  bool yes = false, fixed_clock = false, summary = false, whole = false;
 
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -208,6 +208,8 @@ int RunSessionDump(const std::vector<std::string>& args, std::ostream& out, std:
       yes = v == "yes";
     } else if (a == "--summary") {
       summary = true;
+    } else if (a == "--whole") {
+      whole = true;
     } else if (a == "--fixed-clock") {
       fixed_clock = true;
     } else if (known_switches().count(a) != 0) {
@@ -278,8 +280,13 @@ int RunSessionDump(const std::vector<std::string>& args, std::ostream& out, std:
   }
 
   // Streamed line by line: a large session is never held as one text.
-  if (summary) DUMP_SUMMARY_TO(out);
-  else DUMP_SESSION_TO(out);
+  if (summary) {
+    DUMP_SUMMARY_TO(out);
+  } else if (whole) {
+    DUMP_SESSION_WHOLE_TO(out);
+  } else {
+    DUMP_SESSION_TO(out);
+  }
   // The extra output of every format that took part, once each.
   std::set<std::string> took_part;
   if (!format.empty()) took_part.insert(format);

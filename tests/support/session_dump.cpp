@@ -7,7 +7,12 @@
 #include <sstream>
 #include <cstddef>
 
+#include <type_traits>
+#include <unordered_map>
+
 #include "model/konstanten.h"
+#include "model/record_fields.h"
+#include "model/session_snapshot.h"
 
 using namespace model;
 
@@ -377,6 +382,98 @@ void DUMP_PT_LISTS_TO(std::ostream& os) {
   }
   walk(os, ANFANGPLAYLISTZEIGER, "playlists", [&](const trackliste* t) { dump_track(os, t, "playlist"); });
   walk(os, ANFANGBUSLISTZEIGER, "busses", [&](const trackliste* t) { dump_track(os, t, "bus"); });
+}
+
+// ---- the whole dump -------------------------------------------------------------
+
+namespace {
+
+// Every field of every record as its kind's field list names it, so a
+// field the list names cannot be missed by a comparison of two dumps. A
+// link is written as the number of the record it names, counted in the
+// order the dump first meets records (each record's own AT comes first),
+// so two dumps of sessions linked alike read alike.
+class WholeDump {
+ public:
+  explicit WholeDump(std::ostream& os) : os_(os) {}
+
+  template <class R>
+  void record(const char* kind, const R& r) {
+    Line l(os_, kind);
+    l.t("AT", link(&r));
+    fields(l, r);
+  }
+
+ private:
+  std::string link(const void* p) {
+    if (p == nullptr) return "-";
+    const auto [it, fresh] = ids_.try_emplace(p, ids_.size() + 1);
+    return "@" + std::to_string(it->second);
+  }
+
+  template <class R>
+  void fields(Line& l, const R& r) {
+    EACH_FIELD(r, [&](const auto& d, const auto& v) {
+      using D = std::remove_cvref_t<decltype(d)>;
+      using M = typename D::type;
+      if constexpr (D::kind == FieldKind::Side) {
+        l.n(d.name, v.made() ? 1 : 0);
+        if (v.made()) fields(l, v.get());
+      } else if constexpr (D::kind == FieldKind::Link) {
+        l.t(d.name, link(v));
+      } else if constexpr (std::is_same_v<M, std::string>) {
+        l.t(d.name, v);
+      } else if constexpr (std::is_same_v<M, uint64_t>) {
+        l.u(d.name, v);
+      } else {
+        l.n(d.name, static_cast<int64_t>(v));
+      }
+    });
+  }
+
+  std::ostream& os_;
+  std::unordered_map<const void*, std::size_t> ids_;
+};
+
+}  // namespace
+
+void DUMP_SESSION_WHOLE_TO(std::ostream& os) {
+  dump_session_line(os);
+  {
+    Line l(os, "globals");
+    for (const SessionGlobal& g : SNAPSHOT_GLOBALS()) {
+      const SessionGlobal::Value v = g.get();
+      if (const auto* n = std::get_if<int64_t>(&v)) {
+        l.n(g.name, *n);
+      } else if (const auto* r = std::get_if<double>(&v)) {
+        l.r(g.name, *r);
+      } else {
+        l.t(g.name, std::get<std::string>(v));
+      }
+    }
+  }
+  WholeDump w(os);
+  walk(os, ANFANGTRACKZEIGER, "tracks", [&](const trackliste* t) {
+    w.record("track", *t);
+    walk(os, t->CLIPLISTE, "clips", [&](const eventliste* e) {
+      w.record("clip", *e);
+      walk(os, e->ENVELOPE, "envelope", [&](const gain_liste* g) { w.record("envelope", *g); });
+    });
+    walk(os, t->GAINLISTE, "gain", [&](const gain_liste* g) { w.record("gain", *g); });
+    walk(os, t->MUTELISTE, "mute", [&](const mute_liste* m) { w.record("mute", *m); });
+    for (PANZEIGER lane : {t->PANLISTE, t->PANLISTE2, t->PANLISTE3, t->PANLISTE4})
+      walk(os, lane, "pan", [&](const pan_liste* p) { w.record("pan", *p); });
+  });
+  walk(os, ANFANG_DATEI_ZEIGER, "files", [&](const audioliste* a) { w.record("file", *a); });
+  walk(os, ANF_MARK_ZEIGER, "markers", [&](const markerliste* m) { w.record("marker", *m); });
+  walk(os, ANF_SCENE_ZEIGER, "scenes", [&](const markerliste* m) { w.record("scene", *m); });
+  walk(os, ANFANG_FEHLERLISTE, "messages", [&](const markerliste* m) { Line(os, "message").t("NAME", m->NAME); });
+}
+
+std::string DUMP_SESSION_WHOLE() {
+  std::ostringstream os;
+  DUMP_SESSION_WHOLE_TO(os);
+  return os.str();
 }
 
 std::string DUMP_SESSION() {

@@ -32,6 +32,17 @@ namespace testing_support {
 std::string DUMP_SESSION();
 // The same, line by line into os (no copy of the whole text).
 void DUMP_SESSION_TO(std::ostream& os);
+// The whole dump (the session_dump program's --whole): the session line,
+// then a "globals" line with every global a save's snapshot keeps
+// (model::SNAPSHOT_GLOBALS), then the lists as above with every field of
+// every record, side records and links included, as the record kinds'
+// field lists (model/record_fields.h) name them, in their order. A link is
+// "@n", the n-th record the dump met ("-" for none); each record's own
+// comes first as AT. For comparing a session with itself before and after
+// something that is to leave it as it was; the reader tests keep the
+// shorter dump above.
+std::string DUMP_SESSION_WHOLE();
+void DUMP_SESSION_WHOLE_TO(std::ostream& os);
 // The Pro Tools definition lists (the session_dump program's --lists):
 // defclip, region, videoclip, fade and envelope lines (each with its
 // "point" lines), then the playlists as playlist lines with their clips,
@@ -139,7 +150,7 @@ struct DumpRegistration {
 // The session_dump command line:
 //   session_dump [FORMAT FILE...] [--import FORMAT FILE]... [--rate R]
 //                [--fps F] [--set KEY=VALUE]... [--answer default|yes]
-//                [--summary] [--lists]
+//                [--summary] [--whole] [--lists]
 //                [--save FORMAT OUT] [--export KIND OUT] [--fixed-clock]
 // Starts from the option defaults and a reset session, loads, imports,
 // saves and exports as asked, then writes the dump to out. Returns the
