@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -148,7 +149,9 @@ class ClipFileIndex {
   }
 
   // The number of the clip's loaded file, or kNone; by_path (when given):
-  // whether a record's path or loaded path was the clip's path.
+  // whether it was chosen among several records of the id by the clip's
+  // path (a record's path or loaded path). The only record of an id is
+  // found from any path.
   std::size_t find(EVENTZEIGER c, bool* by_path = nullptr) const {
     return find(c->DATEIID, c->TYP == "VIDEO", c->PFAD, by_path);
   }
@@ -158,6 +161,7 @@ class ClipFileIndex {
     if (by_path != nullptr) *by_path = false;
     const auto [it, end] = by_id_.equal(id);
     if (it == end) return kNone;
+    if (std::next(it) == end) return it->index;
     std::size_t of_kind = kNone, of_path = kNone;
     for (auto k = it; k != end; ++k) {
       const Loaded& l = recs_[k->index];
