@@ -27,6 +27,7 @@
 #include "model/platform.h"
 #include "model/registry.h"
 #include "model/save_ledger.h"
+#include "model/saveliste.h"
 #include "model/save_target.h"
 #include "model/session_snapshot.h"
 #include "model/ui_port.h"
@@ -246,9 +247,48 @@ std::string CLEAN_CLIP_NAME(const std::string& clip) {
 
 // ---- the name check
 
-void CHECKPT5SHORTNAMES(std::string& report) {
-  report.clear();
-  TORENAME = ALLE = BITWEITE = STEREO_EXP = MULTITRACK = SECHSDB = ZWOELFDB = VIDEO = DOUBLEFILES = 0;
+namespace {
+
+// What a name check counted, with the save list (its serial), the
+// selected tracks and the project's bit depth it counted.
+struct NameCheck {
+  uint64_t list = 0;  // 0: nothing counted
+  std::vector<TRACKZEIGER> selected;
+  int32_t bits = 0;
+  int32_t torename = 0, alle = 0, bitweite = 0, stereo_exp = 0, multitrack = 0, sechsdb = 0, zwoelfdb = 0,
+          video = 0, doublefiles = 0;
+  // What the check adds to MXF_FILE and ALLEEVENTS.
+  int32_t mxf = 0, events = 0;
+};
+NameCheck g_name_check;
+
+std::vector<TRACKZEIGER> selected_tracks() {
+  std::vector<TRACKZEIGER> out;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
+    if (t->SELECTED != 0) out.push_back(t);
+  return out;
+}
+
+// The counters of a check as it counted them.
+void set_counters(const NameCheck& n) {
+  TORENAME = n.torename;
+  ALLE = n.alle;
+  BITWEITE = n.bitweite;
+  STEREO_EXP = n.stereo_exp;
+  MULTITRACK = n.multitrack;
+  SECHSDB = n.sechsdb;
+  ZWOELFDB = n.zwoelfdb;
+  VIDEO = n.video;
+  DOUBLEFILES = n.doublefiles;
+  MXF_FILE += n.mxf;
+  ALLEEVENTS += n.events;
+}
+
+NameCheck count_names() {
+  NameCheck n;
+  n.list = SAVE_LIST_SERIAL();
+  n.selected = selected_tracks();
+  n.bits = PROJECT_BITRATE;
   // The file names are views into the records' paths, which nothing here
   // changes: a list of many thousand files is counted without a copy.
   const auto name_of = [](const std::string& path) {
@@ -261,29 +301,33 @@ void CHECKPT5SHORTNAMES(std::string& report) {
   for (SAVEZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) {
     const std::string_view name = name_of(f->PFAD);
     ++names[name];
-    ++ALLE;
-    if (name.size() > 31) ++TORENAME;
-    if (f->MULTICHANNEL != 0) ++STEREO_EXP;
-    if (f->CHANNELS > 2) ++MULTITRACK;
+    ++n.alle;
+    if (name.size() > 31) ++n.torename;
+    if (f->MULTICHANNEL != 0) ++n.stereo_exp;
+    if (f->CHANNELS > 2) ++n.multitrack;
     // A file that is offline, or no media file, is not converted: no
     // question about it.
-    if (f->OFFLINE() == 0 && MEDIA_FILE(*f) && f->BITS != PROJECT_BITRATE) ++BITWEITE;
-    if (f->TYP == "VIDEO") ++VIDEO;
-    if (ENDS_WITH_NOCASE(name, ".mxf")) ++MXF_FILE;
+    if (f->OFFLINE() == 0 && MEDIA_FILE(*f) && f->BITS != PROJECT_BITRATE) ++n.bitweite;
+    if (f->TYP == "VIDEO") ++n.video;
+    if (ENDS_WITH_NOCASE(name, ".mxf")) ++n.mxf;
   }
   // Every file whose name another file of the list has too.
-  DOUBLEFILES = names.doubled();
-  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
-    if (t->SELECTED == 0) continue;
+  n.doublefiles = names.doubled();
+  for (TRACKZEIGER t : n.selected) {
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
-      ++ALLEEVENTS;
+      ++n.events;
       int32_t code = 0;
       double gain = VAL_REAL(c->GAIN, code);
       if (code != 0) gain = 0;
-      if (gain > 12) ++ZWOELFDB;
-      else if (gain > 6) ++SECHSDB;
+      if (gain > 12) ++n.zwoelfdb;
+      else if (gain > 6) ++n.sechsdb;
     }
   }
+  return n;
+}
+
+void name_report(std::string& report) {
+  report.clear();
   const auto n = [](int32_t v) { return std::to_string(v); };
   if (PT5_RENAME && TORENAME > 0)
     report += "Too Long Filenames (> 31 signs)!\r\n" + n(TORENAME) + "/" + n(ALLE) + " Files will be copy and renamed.\r\n\n";
@@ -298,7 +342,24 @@ void CHECKPT5SHORTNAMES(std::string& report) {
     report += "Session Bit rate is " + ui().bit_rate_text() + "!\r\n" + n(BITWEITE) + " files should be converted!\r\n\n";
   if (PT5_RENAME && MARKERANZAHL > 999) report += "ProTools allowed only 999 Marker!\r\nThe other will be ignored!\r\n\n";
   if (VIDEO > 0 && COPYALL) report += "Video files are not copied!\r\n\n";
-}  // CHECKPT5SHORTNAMES
+}
+
+}  // namespace
+
+void CHECKPT5SHORTNAMES(std::string& report) {
+  g_name_check = count_names();
+  set_counters(g_name_check);
+  name_report(report);
+}
+
+bool CHECKPT5SHORTNAMES_AGAIN(std::string& report) {
+  const NameCheck& n = g_name_check;
+  if (n.list == 0 || n.list != SAVE_LIST_SERIAL() || n.bits != PROJECT_BITRATE || n.selected != selected_tracks())
+    return false;
+  set_counters(n);
+  name_report(report);
+  return true;
+}
 
 // ---- doubled names
 

@@ -23,6 +23,7 @@
 #include "model/listen.h"
 #include "model/media_header.h"
 #include "model/save_ledger.h"
+#include "model/saveliste.h"
 #include "support/collected_messages.h"
 #include "support/file_size_limit.h"
 #include "support/media_tools.h"
@@ -221,6 +222,60 @@ TEST_F(Media, ReportParagraphsAndCounters) {
   EXPECT_EQ(VIDEO, 1);
   EXPECT_EQ(MXF_FILE, 1);
   EXPECT_EQ(ALLEEVENTS, events_before + 1);
+}
+
+// The name check of a list that has not changed since it was counted (a
+// save whose summary's list is kept for the writer) takes the counts again
+// and makes the report with the options as they are now; anything that
+// changes the list or the selection or the project's bit depth counts
+// again.
+TEST_F(Media, ACheckOfTheSameListTakesItsCountsAgain) {
+  PT5_RENAME = true;
+  add(std::string(40, 'n') + ".wav", 1, "AUDIO", 16)->MULTICHANNEL = 1;
+  add("/a/take1.wav", 2);
+  add("/b/take1.wav", 3);
+  add("/c/v.MXF", 4, "VIDEO");
+  track({{1, "a"}, {2, "b"}})->CLIPLISTE->GAIN = "7";
+  TRACKZEIGER other = track({{3, "c"}});
+  other->CLIPLISTE->GAIN = "13";
+  SAVE_LIST_CHANGED();
+  std::string report;
+  CHECKPT5SHORTNAMES(report);
+  const auto counters = [] {
+    return std::vector<int32_t>{TORENAME, ALLE,    BITWEITE,   STEREO_EXP, MULTITRACK, SECHSDB,
+                                ZWOELFDB, VIDEO,   DOUBLEFILES, MXF_FILE,  ALLEEVENTS};
+  };
+  const std::vector<int32_t> first = counters();
+  // The options change between the checks, and the counters are used
+  // meanwhile.
+  PT5_RENAME = false;
+  SPLIT = true;
+  TORENAME = ALLE = BITWEITE = STEREO_EXP = MULTITRACK = SECHSDB = ZWOELFDB = VIDEO = DOUBLEFILES = 0;
+  std::string again = "stale";
+  ASSERT_TRUE(CHECKPT5SHORTNAMES_AGAIN(again));
+  const std::vector<int32_t> taken = counters();
+  std::string counted = "stale";
+  CHECKPT5SHORTNAMES(counted);
+  EXPECT_EQ(again, counted);
+  EXPECT_NE(again, report) << "the report follows the options";
+  std::vector<int32_t> want = first;
+  want[9] += 1;   // MXF_FILE counts up at each check
+  want[10] += 3;  // ALLEEVENTS too
+  EXPECT_EQ(taken, want);
+  want[9] += 1;
+  want[10] += 3;
+  EXPECT_EQ(counters(), want);
+
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"the list changed", [] { SAVE_LIST_CHANGED(); }},
+      {"a track deselected", [other] { other->SELECTED = 0; }},
+      {"another bit depth", [] { PROJECT_BITRATE = 16; }},
+  };
+  for (const auto& [what, change] : changes) {
+    CHECKPT5SHORTNAMES(counted);
+    change();
+    EXPECT_FALSE(CHECKPT5SHORTNAMES_AGAIN(again)) << what;
+  }
 }
 
 // ---- doubled names

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
 #include <ostream>
@@ -19,7 +20,9 @@
 #include "model/listen.h"
 #include "model/saveliste.h"
 #include "model/ui_port.h"
+#include "model/pruefen.h"
 #include "support/recording_ui.h"
+#include "support/session_dump.h"
 
 using namespace model;
 
@@ -751,6 +754,186 @@ TEST_F(SaveList, UnselectedTrackClipsTakeTheirLoadedNames) {
   }
   EXPECT_EQ(c->NAME, "loaded");
   EXPECT_EQ(c->DATEIID, 1);
+}
+
+
+// ---- a list kept instead of built again
+
+// A session of the kinds of clips a list is built of: two selected tracks
+// and one not, a relinked file found by its loaded path, a multichannel
+// file, an offline file, a file with a tape name, a clip without media, a
+// clip without a name and a phase-inverted one.
+class KeptList : public SaveList {
+ protected:
+  void SetUp() override {
+    SaveList::SetUp();
+    EXPORT_ONLY_USED_FILES = true;
+    AES_USETAPENAME = false;
+    ADDFILENAMETOCLIPNAME = false;
+    SETDUMMY = false;
+    file(1, "/Volumes/A/one.wav");
+    AUDIOZEIGER moved = file(2, "/Volumes/B/two.wav");
+    moved->ORIGPFAD = "/Volumes/A/two.wav";
+    file(3, "/Volumes/A/stereo.wav")->MULTICHANNEL = 1;
+    file(4, "/Volumes/A/off.wav")->OFFLINE = 1;
+    file(5, "/Volumes/A/tape.wav")->set_meta().AESTAPE = "T7";
+    t1 = track("1");
+    off = track("off", false);
+    t2 = track("2");
+    clip(t1, 1, "a");
+    EVENTZEIGER b = clip(t1, 2, "b");
+    b->PFAD = "/Volumes/A/two.wav";
+    clip(t1, 3, "c");
+    clip(off, 1, "unsaved");
+    clip(t2, 4, "d");
+    clip(t2, 5, "e");
+    clip(t2, 9, "orphan");
+    clip(t2, 1, "");
+    clip(t2, 3, "f")->PHASEINVERT = 1;
+  }
+
+  // The list as it stands: the whole session, the save records, the
+  // counts and the globals the build writes.
+  static std::string state(int32_t count) {
+    std::string s = testing_support::DUMP_SESSION_WHOLE();
+    for (SAVEZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT)
+      s += "save " + std::to_string(a->ID) + " " + std::to_string(a->ORIGID) + " " + a->PFAD + " " + a->TYP + " " +
+           std::to_string(a->USED) + " " + std::to_string(a->MULTICHANNEL) + "\n";
+    const SaveListCounts& n = SAVE_LIST_COUNTS();
+    s += "count " + std::to_string(count) + " space " + std::to_string(SAVEDFILESPACE) + " phase " +
+         std::to_string(PHASENINVERTED) + " mxf " + std::to_string(MXFFILESTOCONVERT) + " counts " +
+         std::to_string(n.clips) + " " + std::to_string(n.left_out) + " " + std::to_string(n.offline_pictures) + "\n";
+    for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
+      s += "track " + t->NAME + " " + std::to_string(t->OUTNUMMER) + " " + std::to_string(t->STEREOSPLIT) + "\n";
+    return s;
+  }
+
+  TRACKZEIGER t1 = nullptr, off = nullptr, t2 = nullptr;
+};
+
+// A list kept is the list built again, and its reset gives the session
+// back as the reset of the list built again does; the window is told the
+// same.
+TEST_F(KeptList, IsTheListBuiltAgain) {
+  int32_t count = 0;
+  SORTONLYUSEDFILES(count);
+  const std::size_t told = ui.panel0.size();
+  ASSERT_TRUE(RESET_SAVELISTE_LATER());
+  ASSERT_TRUE(KEEP_SAVELISTE(count));
+  const std::string kept = state(count);
+  const std::vector<std::string> kept_told(ui.panel0.begin() + told, ui.panel0.end());
+  RESET_SAVELISTE();
+  const std::string kept_reset = testing_support::DUMP_SESSION_WHOLE();
+
+  // The same session: the list undone and built again, as a save did
+  // before.
+  RESET_VARIABLEN();
+  SetUp();
+  SORTONLYUSEDFILES(count);
+  const std::size_t told_again = ui.panel0.size();
+  RESET_SAVELISTE();
+  SORTONLYUSEDFILES(count);
+  const std::vector<std::string> built_told(ui.panel0.begin() + told_again, ui.panel0.end());
+  EXPECT_EQ(kept, state(count));
+  EXPECT_EQ(kept_told, built_told);
+  RESET_SAVELISTE();
+  EXPECT_EQ(kept_reset, testing_support::DUMP_SESSION_WHOLE());
+}
+
+struct ChangeCase {
+  const char* what;
+  std::function<void(TRACKZEIGER t1, TRACKZEIGER off, TRACKZEIGER t2)> change;
+  // Whether keeping the list would have given another list than building
+  // it again.
+  bool differs = true;
+};
+void PrintTo(const ChangeCase& k, std::ostream* os) { *os << k.what; }
+
+class KeptListChanges : public KeptList, public ::testing::WithParamInterface<ChangeCase> {};
+
+// What the list is built from, changed between the builds: the list is
+// built again.
+TEST_P(KeptListChanges, BuildTheListAgain) {
+  int32_t count = 0;
+  SORTONLYUSEDFILES(count);
+  GetParam().change(t1, off, t2);
+  const std::string as_kept = state(count);
+  ASSERT_TRUE(RESET_SAVELISTE_LATER());
+  EXPECT_FALSE(KEEP_SAVELISTE(count));
+  SORTONLYUSEDFILES(count);
+  if (GetParam().differs) {
+    EXPECT_NE(as_kept, state(count));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeptListChanges,
+    ::testing::Values(
+        ChangeCase{"file names added to clip names", [](auto, auto, auto) { ADDFILENAMETOCLIPNAME = true; }},
+        ChangeCase{"tape names added to clip names", [](auto, auto, auto) { AES_USETAPENAME = true; }},
+        ChangeCase{"offline media kept", [](auto, auto, auto) { EXPORT_ONLY_USED_FILES = false; }},
+        ChangeCase{"placeholder for offline media", [](auto, auto, auto) { SETDUMMY = true; }},
+        ChangeCase{"a track deselected", [](TRACKZEIGER, TRACKZEIGER, TRACKZEIGER t2) { t2->SELECTED = 0; }},
+        ChangeCase{"a track selected", [](TRACKZEIGER, TRACKZEIGER off, TRACKZEIGER) { off->SELECTED = 1; }},
+        ChangeCase{"a clip removed",
+                   [](TRACKZEIGER t1, TRACKZEIGER, TRACKZEIGER) {
+                     EVENTZEIGER c = t1->CLIPLISTE->NEXT;
+                     DELETECLIP(c);
+                   }},
+        ChangeCase{"the file of a clip without media registered",
+                   [](auto, auto, auto) {
+                     AUDIOZEIGER a = nullptr;
+                     APPENDAUDIOFILE(ANFANG_DATEI_ZEIGER, a);
+                     a->ID = a->ORIGID = 9;
+                     a->PFAD = a->ORIGPFAD = "/Volumes/A/nine.wav";
+                     a->REFCOUNT = 1;
+                   }},
+        ChangeCase{"a clip of a track not saved renamed",
+                   [](TRACKZEIGER, TRACKZEIGER off, TRACKZEIGER) { off->CLIPLISTE->NAME = "renamed"; }},
+        // The event check (the options dialog's placeholder search runs it)
+        // changes clips where the list cannot see it.
+        ChangeCase{"the event check", [](auto, auto, auto) { CHECK_EVENTS(); }, false}),
+    [](const auto& info) { return case_name(info.param.what); });
+
+// Two loaded records of one file id and kind: the clip finds the second by
+// its loaded path, and the list gives it that record's path, which the
+// first record has too. Built again, the clip finds the first: the list is
+// built again, not kept.
+TEST_F(KeptList, WhoseClipWouldFindAnotherFileIsBuiltAgain) {
+  RESET_VARIABLEN();
+  file(1, "/Volumes/B/take.wav");
+  AUDIOZEIGER moved = file(1, "/Volumes/B/take.wav");
+  moved->ORIGPFAD = "/Volumes/A/take.wav";
+  moved->MULTICHANNEL = 1;
+  EVENTZEIGER c = clip(track("1"), 1, "c");
+  c->PFAD = "/Volumes/A/take.wav";
+  int32_t count = 0;
+  SORTONLYUSEDFILES(count);
+  const std::string as_kept = state(count);
+  ASSERT_TRUE(RESET_SAVELISTE_LATER());
+  EXPECT_FALSE(KEEP_SAVELISTE(count));
+  SORTONLYUSEDFILES(count);
+  EXPECT_NE(as_kept, state(count));
+}
+
+// The placeholder is copied beside the target only once the target is
+// chosen: a list built before is built again.
+TEST_F(SaveList, AListThatReadTheTargetIsBuiltAgain) {
+  DUMMYST = tmp() + "DUMMY.WAV";
+  std::ofstream(DUMMYST) << "RIFF";
+  SETDUMMY = true;
+  AUDIOZEIGER a = file(1, DUMMYST);
+  a->OFFLINE = 1;
+  clip(track("1"), 1, "c");
+  int32_t count = 0;
+  SORTONLYUSEDFILES(count);
+  ASSERT_TRUE(RESET_SAVELISTE_LATER());
+  std::filesystem::create_directory(tmp() + "out");
+  ZIELDATEINAME = tmp() + "out/list.edl";
+  EXPECT_FALSE(KEEP_SAVELISTE(count));
+  SORTONLYUSEDFILES(count);
+  EXPECT_EQ(ANF_SAVE_ZEIGER->PFAD, tmp() + "out/DUMMY.WAV");
+  SETDUMMY = false;
 }
 
 }  // namespace

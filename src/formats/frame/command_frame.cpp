@@ -77,13 +77,13 @@ void build_list_without_copies(bool tell = true) {
 }
 
 // What the save list leaves out with the options as the dialog left them:
-// the list built again once, for every check after the dialog.
+// the list built again once, for every check after the dialog, or the
+// summary's kept where the dialog changed nothing it is built from.
 class CountsAfterOptions {
  public:
   const SaveListCounts& get() {
     if (!counts_) {
-      RESET_SAVELISTE();
-      build_list_without_copies();
+      if (!RESET_SAVELISTE_LATER() || !KEEP_SAVELISTE(SAVEDAUDIODATEIEN)) build_list_without_copies();
       counts_ = SAVE_LIST_COUNTS();
     }
     return *counts_;

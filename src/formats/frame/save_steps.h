@@ -22,7 +22,12 @@ namespace frame {
 
 // Runs the rows of order from the top: each whose when holds, until one
 // returns false; a row's undo is handed to the Save before the row runs.
-// False: the save ends.
+// False: the save ends. The reset LIST_UNDONE leaves due is done before
+// any row that may change the session (all but LIST_BUILT, GAIN_OFFSETS,
+// SHORT_NAMES, MARKER_REGIONS without markers to make and
+// CHANNEL_TRACKS_LEFT_OUT without channel tracks to leave out) and before
+// any when other than the frame's own is read, so those meet the session
+// as undone; such a row also marks the list changed (SAVE_LIST_CHANGED).
 bool RUN_IN_ORDER(const SaveOrder& order, const SaveStepArgs& s);
 
 // ---- when
@@ -40,6 +45,7 @@ bool RENAMING();          // FILES_UMNENNEN or EXT_CHANGE (asked right after the
 // ---- what
 
 // The summary's save list undone: the media steps work on the session.
+// The reset is left due (RESET_SAVELISTE_LATER) until a row needs it.
 bool LIST_UNDONE(const SaveStepArgs& s);
 // The clips whose fades are as long as the clip rendered with their
 // neighbours into files of their own.
@@ -61,7 +67,8 @@ bool TRACKS_TO_MONO(const SaveStepArgs& s);
 // the row's undo.
 bool CHANNEL_TRACKS_LEFT_OUT(const SaveStepArgs& s);
 void CHANNEL_TRACKS_BACK(Save& save);
-// The save list built again, for the writer.
+// The save list built again, for the writer; the summary's list kept
+// where building it again would give the same list (KEEP_SAVELISTE).
 bool LIST_BUILT(const SaveStepArgs& s);
 // The gain offsets read from the track bars; the clip gain bar set back.
 bool GAIN_OFFSETS(const SaveStepArgs& s);
@@ -69,7 +76,8 @@ bool GAIN_OFFSETS(const SaveStepArgs& s);
 bool CONVERT_MXF(const SaveStepArgs& s);
 // The short-name report into MELD (PT5_RENAME cleared first: no copy for
 // names too long); put to the user when SaveParams::ask_short_names is
-// set, and No ends the save.
+// set, and No ends the save. The summary's counts are taken again where
+// the list it counted was kept (CHECKPT5SHORTNAMES_AGAIN).
 bool SHORT_NAMES(const SaveStepArgs& s);
 // The multichannel files split into mono files, their channel tracks
 // inserted to the right of each track.

@@ -4,6 +4,7 @@
 // times; clips without media; the cycle-marker export.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <map>
@@ -123,6 +124,27 @@ TEST_F(CmxWrite, MergesTracksWithDissolvesFromAndToOtherClips) {
   EXPECT_EQ(save("mixed.edl"), want);
   // The save list is undone: the clips have their loaded ids again.
   EXPECT_EQ(ANFANGTRACKZEIGER->CLIPLISTE->DATEIID, ANFANGTRACKZEIGER->CLIPLISTE->ORIGDATEIID);
+}
+
+// What the save list is built from, changed in the options dialog (after
+// the summary built its list): the list is built again for the writer,
+// with the file names added to the clip names and without the track the
+// user deselected. Unchanged, the summary's list is written (above).
+TEST_F(CmxWrite, WhatTheOptionsDialogChangesOfTheListIsWritten) {
+  build_mixed();
+  ui.on_options = [](const OptionsRequest&) {
+    ADDFILENAMETOCLIPNAME = true;
+    ANFANGTRACKZEIGER->NEXT->SELECTED = 0;
+  };
+  const std::vector<std::string> lines = save("changed.edl");
+  ADDFILENAMETOCLIPNAME = false;
+  const auto has = [&lines](const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  };
+  EXPECT_TRUE(has("* FROM CLIP NAME: a @a.wav"));
+  EXPECT_TRUE(has("* TO CLIP NAME: c @c.wav"));
+  EXPECT_FALSE(has("* FROM CLIP NAME: d @b.wav"));
+  EXPECT_FALSE(has("* FROM CLIP NAME: d"));
 }
 
 // The boxes that mean nothing to a CMX list are cleared while its options
