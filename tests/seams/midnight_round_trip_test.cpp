@@ -187,12 +187,14 @@ TEST_F(MidnightList, EveryClipComesBackFromNuendoXmlAndPtx) {
       open.insert(open.end(), fade.begin(), fade.end());
       const DumpRun back = dump(open);
       ASSERT_EQ(back.status, 0) << back.err;
-      EXPECT_EQ(clips(back.out, !k.autofade), want);
+      // Auto-fade widens the clips it fades once: from the second trip on
+      // every clip comes back at its place with the defaults too.
+      EXPECT_EQ(clips(back.out, !k.autofade || trip > 1), want);
       for (const std::string& m : LINES_OF(back.out, "message"))
         EXPECT_EQ(m.find("Edit cleared"), std::string::npos) << m;
       // The next trip starts from the opened file (with auto-fade, from the
       // clips as it widened them).
-      want = clips(back.out, !k.autofade);
+      want = clips(back.out, true);
       from_format = k.format;
       from = out;
     }
