@@ -179,7 +179,7 @@ void decode_side(uint16_t kind, uint16_t shape, int16_t s, bool incoming, std::s
 
 class Pt5Reader {
  public:
-  Pt5Reader(std::string_view file, const Pt5Map& map) : file_(file), map_(map) {}
+  explicit Pt5Reader(std::string_view file) : file_(file) {}
 
   void LESE_PT5_AUDIOLISTE(const Pt5Resource& r);
   void LESE_PT5_CLIPLIST(const Pt5Resource& r);
@@ -210,7 +210,6 @@ class Pt5Reader {
   }
 
   std::string_view file_;
-  const Pt5Map& map_;
   int last_pct_ = -1;
   const char* last_what_ = nullptr;
   std::vector<EVENTZEIGER> regions_, fades_;  // by number - 1
@@ -533,7 +532,7 @@ bool READ_PT5(std::string_view bytes) {
     notice("PMsc");
   }
 
-  Pt5Reader reader(bytes, map);
+  Pt5Reader reader(bytes);
   const auto each = [&](const char* type, auto&& read) {
     if (!map.has(type)) {
       notice(type);
