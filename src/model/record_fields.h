@@ -214,19 +214,6 @@ void EACH_FIELD(R& r, F&& f) {
   std::apply([&](const auto&... d) { (f(d, r.*(d.member)), ...); }, RecordFields<Plain>::list);
 }
 
-// f(field, value) for every field of every record kind in one list: the
-// side records' fields follow the record's own (f sees the side record
-// itself first, kind Side).
-template <class R, class F>
-void EACH_FIELD_DEEP(R& r, F&& f) {
-  EACH_FIELD(r, [&](const auto& d, auto& v) {
-    f(d, v);
-    if constexpr (requires { v.get(); }) {
-      if (v.made()) EACH_FIELD_DEEP(v.get(), f);
-    }
-  });
-}
-
 // ---- the check that a list names every field -----------------------------------
 
 namespace record_fields_detail {
