@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "adl_text.h"
+#include "list_fixture.h"
 #include "picture_editor_list.h"
 #include "vip_builder.h"
 #include "support/media_tools.h"
@@ -298,6 +299,8 @@ std::vector<Line> lines_of(const std::string& whole) {
 
 bool begins(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
+bool every_line(const std::string&) { return true; }
+
 // A CMX list: after the first line of a transition pair (an edit line the
 // next line of which carries the same edit number) its second line is
 // still to come.
@@ -372,22 +375,16 @@ std::vector<std::string> ends_told(const std::string& out) {
 }
 
 // A line list of each format, whole, then cut after each line end and in
-// the middle of each line of its body. A cut inside a line, or at a line
-// end inside a block the whole list closes (a transition's first line, a
+// the middle of each line of its body. A cut inside a record's line (any
+// line but a CMX comment, which lists end in without a line end), or at a
+// line end inside a block the whole list closes (a transition's first line, a
 // Samplitude table or curve, a marker list's title lines, a Vegas list's
 // header row), is told once, with the line it ends in; a cut at the end of
 // a whole record tells nothing the whole list does not (where it can be
 // counted, it keeps every record the cut list holds whole); the whole list
 // says nothing of its end. No cut fails the load or crashes it.
 TEST_F(CutFiles, LineListsCutAtEachRecordBoundaryAndInsideRecords) {
-  auto fixture = [this](const std::string& name) {
-    std::string text = ReadFile(std::string(QV_LIST_FIXTURES) + "/" + name);
-    for (const auto& [from, to] : {std::pair<std::string, std::string>{"@MEDIA@", dir.path()},
-                                   {"@LATIN1@", "\xe9"}, {"@UTF8@", "\xc3\xbc"}})
-      for (std::size_t p = text.find(from); p != std::string::npos; p = text.find(from, p + to.size()))
-        text.replace(p, from.size(), to);
-    return text;
-  };
+  auto fixture = [this](const std::string& name) { return testing_support::LIST_FIXTURE(name, dir.path()); };
   struct List {
     const char* what;
     std::string format;
@@ -396,6 +393,9 @@ TEST_F(CutFiles, LineListsCutAtEachRecordBoundaryAndInsideRecords) {
     // hold what the reader's header test looks for).
     std::size_t after, inside;
     std::vector<bool> (*blocks)(const std::vector<Line>&);
+    // Whether a cut in the middle of a line is a cut inside a record (a
+    // CMX comment line cut there is a whole line: lists end so).
+    bool (*record_line)(const std::string&);
     // Whether the whole records of a cut list are counted: its clips and
     // markers, and its points where every curve block has its track (a list
     // of ours gives the clips of a marker track back as markers, and the
@@ -403,18 +403,20 @@ TEST_F(CutFiles, LineListsCutAtEachRecordBoundaryAndInsideRecords) {
     bool counts, points;
   };
   const std::vector<List> lists = {
-      {"a picture editor's list", "cmx", testing_support::picture_editor_list(dir.path()), 0, 0, cmx_blocks, false,
+      {"a picture editor's list", "cmx", testing_support::picture_editor_list(dir.path()), 0, 0, cmx_blocks,
+       [](const std::string& l) { return !l.empty() && isdigit(static_cast<unsigned char>(l[0])) != 0; }, false,
        false},
       {"a Samplitude EDL of another program", "samplitude", fixture("samplitude_17.edl"), 7, 8, samplitude_blocks,
-       true, true},
-      {"a Samplitude EDL of ours", "samplitude", saved("samplitude", "s.edl"), 7, 8, samplitude_blocks, true, false},
+       every_line, true, true},
+      {"a Samplitude EDL of ours", "samplitude", saved("samplitude", "s.edl"), 7, 8, samplitude_blocks, every_line,
+       true, false},
       {"a Vegas EDL", "vegas", fixture("vegas_rows.txt"), 0, 0,
        [](const std::vector<Line>& l) {
          std::vector<bool> inside(l.size(), false);
          inside[0] = true;  // a header row without rows
          return inside;
        },
-       false, false},
+       every_line, false, false},
   };
   for (const List& list : lists) {
     SCOPED_TRACE(list.what);
@@ -434,7 +436,7 @@ TEST_F(CutFiles, LineListsCutAtEachRecordBoundaryAndInsideRecords) {
       std::vector<Cut> cuts;
       if (lines[i].to < list.whole.size()) cuts.push_back({lines[i].to, inside[i]});
       if (i >= list.inside && lines[i].text.find_first_not_of(" \t") != std::string::npos)
-        cuts.push_back({lines[i].from + (lines[i].text.size() + 1) / 2, true});
+        cuts.push_back({lines[i].from + (lines[i].text.size() + 1) / 2, list.record_line(lines[i].text)});
       for (const Cut& cut : cuts) {
         SCOPED_TRACE("cut at " + std::to_string(cut.at) + " in line " + std::to_string(i + 1) + ": " + lines[i].text);
         const std::string file = dir.write("cut." + list.format, list.whole.substr(0, cut.at));

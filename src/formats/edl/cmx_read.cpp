@@ -218,8 +218,13 @@ class CmxBody {
   // point".
   int64_t video_edits_not_kept_ = 0;
   // Where the list ends inside an edit ("" when it does not): told once,
-  // with the line, at the end.
+  // with the line, at the end. The edit the file cuts short is left out
+  // (left_out_): its record times or its fade are not in the file.
   std::string cut_inside_;
+  bool left_out_ = false;
+  void cut_at(const std::string& what);
+  bool pair_line_missing();
+  void leave_out(bool track_made);
   void tell_list_end();
   void record_from_source(EVENTZEIGER c);
   void tell_list_notes();
@@ -261,18 +266,67 @@ void CmxBody::run() {
     INHALT = W_;
     if (t_.ended() || ends_body(W_)) break;
   }
+  // The file ends in the number that begins an edit line: the edit is
+  // cut short before its fields.
+  if (t_.ended() && all_digits(W_) && !left_out_)
+    cut_at("edit " + W_ + " without its record times");
   INHALT = W_;
   tell_list_notes();
   tell_list_end();
 }  // EDITS_LESEN_CMX
 
-// A list has no end mark of its own: one that ends inside an edit, or
-// whose last line has no line end (its last word may be cut), was cut
-// short. Told once, with the line it ends in.
+// A list has no end mark of its own, and most lists end without a line
+// end after their last line: only a list that ends inside an edit (its
+// record times, the second line of its transition, the time of a gain
+// line) was cut short. Told once, with the line it ends in.
 void CmxBody::tell_list_end() {
-  const bool open = LAST_LINE_OPEN(t_.text());
-  if (!open && cut_inside_.empty()) return;
-  FEHLERSAMMELN(CUT_LIST_TEXT(LAST_LINE_NUMBER(t_.text()), open, cut_inside_));
+  if (cut_inside_.empty()) return;
+  FEHLERSAMMELN(CUT_LIST_TEXT(LAST_LINE_NUMBER(t_.text()), LAST_LINE_OPEN(t_.text()), cut_inside_));
+}
+
+void CmxBody::cut_at(const std::string& what) {
+  if (cut_inside_.empty()) cut_inside_ = what;
+}
+
+// Whether the list ends after the first line of a transition pair, where
+// its second line belongs. The stream comes back to where it was.
+bool CmxBody::pair_line_missing() {
+  const std::size_t saved = t_.pos();
+  std::string w = t_.word();
+  while (w == "FCM:" && !t_.ended()) {
+    t_.skip_rest();
+    w = t_.word();
+  }
+  const bool missing = (w.empty() || w == "FCM:") && t_.ended();
+  t_.seek(saved);
+  return missing;
+}
+
+// The edit just read is cut short by the end of the file: its clip leaves
+// its track again (a track this edit made goes with it), it is not
+// counted, and nothing after it is read.
+void CmxBody::leave_out(bool track_made) {
+  EVENTZEIGER c = c_;
+  if (prev_ != nullptr) {
+    take_out_of_track();
+  } else if (track_ != nullptr && track_->CLIPLISTE == c) {
+    track_->CLIPLISTE = nullptr;
+  }
+  if (track_made && track_ != nullptr && track_->CLIPLISTE == nullptr) {
+    TRACKZEIGER before = track_->PREV;
+    if (before == nullptr) {
+      ANFANGTRACKZEIGER = nullptr;
+    } else {
+      before->NEXT = nullptr;
+      ANFANGTRACKZEIGER->LAST = before;
+    }
+    tracks_.erase(channel_);
+    --TRACKANZAHL;
+    track_ = nullptr;
+    have_channel_ = false;
+  }
+  --CLIPANZAHL;
+  W_.clear();
 }
 
 void CmxBody::tell_list_notes() {
@@ -404,12 +458,21 @@ void CmxBody::edit() {
     t_.field();  // the length, not used on the first line
   }
   read_times(c);
+  if (left_out_ || (c->PLAYIN == c->PLAYOUT && pair_line_missing())) {
+    // Not in any track yet.
+    if (!left_out_) cut_at("edit " + std::to_string(n_) + " without the second line of its transition");
+    left_out_ = true;
+    --CLIPANZAHL;
+    W_.clear();
+    return;
+  }
   if (CMX_SOURCETC_IS_BWFTC) c->PARTOFFSET = c->RECIN;
   if (c->RECOUT < c->RECIN) c->RECOUT = clamp_time(static_cast<__int128>(c->RECOUT) + sr_ * INT64_C(86400));
   if (c->PLAYOUT < c->PLAYIN) record_from_source(c);
   if (channel_ == "NONE") NAME_VOLLSTANDIG();
   else further_channels();
 
+  const int64_t tracks_before = TRACKANZAHL;
   if (!have_channel_ || channel_ != last_channel_) {
     have_channel_ = true;
     last_channel_ = channel_;
@@ -423,6 +486,10 @@ void CmxBody::edit() {
   // Transition pairs, merges and black video.
   if (c->PLAYIN == c->PLAYOUT) {
     transition_pair();
+    if (left_out_) {
+      leave_out(TRACKANZAHL != tracks_before);
+      return;
+    }
   } else if (prev_ != nullptr) {
     if (prev_->FADEIN > 0 && prev_->RECOUT == c->RECIN && prev_->RECOUT - prev_->RECIN == prev_->FADEIN &&
         prev_->PLAYOUT == c->PLAYIN) {
@@ -497,11 +564,13 @@ void CmxBody::edit() {
 void CmxBody::read_times(EVENTZEIGER c) {
   const std::string a = t_.field(), b = t_.field(), i = t_.field(), o = t_.field();
   // The input ending before the record out's whole timecode: the edit was
-  // cut short with the file. It is made of what is there, and said at the
-  // end of the list.
-  if (t_.ended() && o.size() < 11 && cut_inside_.empty())
-    cut_inside_ =
-        "edit " + std::to_string(n_) + (i.size() < 11 ? " without its record times" : " without its whole record out");
+  // cut short with the file. It is left out, and said at the end of the
+  // list.
+  if (t_.ended() && o.size() < 11) {
+    cut_at("edit " + std::to_string(n_) + (i.size() < 11 ? " without its record times" : " without its whole record out"));
+    left_out_ = true;
+    return;
+  }
   c->RECIN = tc(a);
   c->RECOUT = tc(b);
   c->PLAYIN = record_tc(i);
@@ -529,8 +598,12 @@ void CmxBody::transition_pair() {
     w = t_.word();
   }
   const std::size_t at = t_.last_start();
-  if (w.empty() && t_.ended() && cut_inside_.empty())
-    cut_inside_ = "edit " + std::to_string(n_) + " without the second line of its transition";
+  if (t_.ended() && all_digits(w) && !same_edit(w, n_)) {
+    // The file ends in the second line's number.
+    cut_at("edit " + std::to_string(n_) + " without the second line of its transition");
+    left_out_ = true;
+    return;
+  }
   if (!same_edit(w, n_)) {
     // No second line: what follows is read as it comes.
     t_.seek(at);
@@ -540,6 +613,12 @@ void CmxBody::transition_pair() {
   reel2_ = t_.field();
   t_.field();  // its channel
   const std::string tr = t_.field();
+  if (t_.ended() && !(tr == "D" || (!tr.empty() && tr[0] == 'W'))) {
+    // The file ends in the second line before its times.
+    cut_at("edit " + std::to_string(n_) + " without the second line of its transition");
+    left_out_ = true;
+    return;
+  }
   if (!(tr == "D" || (!tr.empty() && tr[0] == 'W'))) {
     // Not a dissolve: the line is read as an edit of its own.
     reel2_.clear();
@@ -550,6 +629,7 @@ void CmxBody::transition_pair() {
   c->PFAD = reel2_;
   d_ = dissolve_samples(t_.field());
   read_times(c);
+  if (left_out_) return;
   if (c->PLAYOUT < c->PLAYIN) record_from_source(c);
   if (c->PLAYOUT - c->PLAYIN != c->RECOUT - c->RECIN && channel_ != "V")
     c->RECOUT = clamp_time(static_cast<__int128>(c->RECIN) + c->PLAYOUT - c->PLAYIN);
@@ -689,8 +769,12 @@ void CmxBody::comment_block() {
 
   constexpr int64_t kAll = std::numeric_limits<int32_t>::max();
   const bool pair = !reel2_.empty();
+  // The block's last line is the list's last, without its line end: a
+  // level or a gain it stops in before the value is cut short.
+  const bool last_open = t_.ended() && LAST_LINE_OPEN(t_.text());
   for (std::size_t i = 0; i < n; ++i) {
     std::string& L = lines[i];
+    const bool cut_here = last_open && i + 1 == n;
     // A block of list metadata (markers, the sequence) after the last
     // event belongs to no clip.
     if (is_rule(L)) break;
@@ -700,6 +784,11 @@ void CmxBody::comment_block() {
     }
     if (STARTS_WITH(L, "AUDIO LEVEL AT ")) {
       L = TEIL(L, 16, kAll);
+      // The time, " IS " and the level.
+      if (cut_here && L.size() < 16) {
+        cut_at("the level line of edit " + std::to_string(n_) + " without its level");
+        continue;
+      }
       GAINZEIGER g = nullptr;
       APPENDGAIN(track_->GAINLISTE, g);
       g->POSITION = clamp_time(static_cast<__int128>(c->PLAYIN) + tc(TEIL(L, 1, 11)) - c->RECIN);
@@ -711,6 +800,10 @@ void CmxBody::comment_block() {
     } else if (L.find(" VOL = ") != std::string::npos && STARTS_WITH(L, "A")) {
       std::string v = TRIM(TEIL(L, 10, kAll));
       v = v.substr(0, v.find(' '));
+      if (cut_here && v.empty()) {
+        cut_at("the gain line of edit " + std::to_string(n_) + " without its gain");
+        continue;
+      }
       if (v == "-INF") v = "-160";
       c->GAIN = v;
       ++GAINPOINTS;
@@ -736,9 +829,20 @@ void CmxBody::comment_block() {
 // "AUDIO GAIN IS level word word timecode": a volume point at a record
 // time. Another "AUDIO" line is passed over whole.
 void CmxBody::AUTOMATIONSDATEN() {
+  const auto cut = [this] {
+    cut_at("a gain line of edit " + std::to_string(n_) + " without its whole time");
+    W_.clear();
+  };
   while (W_ == "AUDIO") {
     W_ = t_.field();
-    if (W_ == "GAIN" && t_.field() == "IS") {
+    const bool gain = W_ == "GAIN";
+    const std::string is = gain ? t_.field() : std::string();
+    if (!(gain && is == "IS")) {
+      // A gain line the file ends in before its words are through.
+      const std::string_view words = gain ? std::string_view("IS") : std::string_view("GAIN");
+      if (t_.ended() && words.substr(0, (gain ? is : W_).size()) == (gain ? is : W_)) return cut();
+      t_.skip_rest();
+    } else {
       ++GAINPOINTS;
       double v = LESE_REAL(t_.field());
       if (!std::isfinite(v)) v = 0.0;
@@ -747,14 +851,18 @@ void CmxBody::AUTOMATIONSDATEN() {
       const std::string value = TRIM(model::FIXED_TEXT(v, 3, 9));
       t_.field();
       t_.field();
-      const int64_t pos = record_tc(t_.field());
+      const std::string at = t_.field();
+      if (t_.ended() && at.size() < 11) {
+        // The file ends before the point's whole time: no point.
+        --GAINPOINTS;
+        return cut();
+      }
+      const int64_t pos = record_tc(at);
       PROOFMAXAUTOMATIONGAIN(value);
       GAINZEIGER g = nullptr;
       APPENDGAIN(track_->GAINLISTE, g);
       g->POSITION = pos;
       g->VALUE = value;
-    } else {
-      t_.skip_rest();
     }
     W_ = t_.token();
   }

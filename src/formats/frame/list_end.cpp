@@ -11,9 +11,11 @@ namespace {
 
 bool line_end(char c) { return c == '\n' || c == '\r'; }
 
-// A byte that makes no line of its own after the last line end: a blank or
-// a control byte (a DOS end-of-file mark, a NUL of padding).
-bool no_line(char c) { return !line_end(c) && static_cast<unsigned char>(c) <= 32; }
+// A byte that makes no line of its own after the last line end: a control
+// byte (a DOS end-of-file mark, a NUL of padding). A blank does: lines
+// begin with the blanks of their indent, and a list cut there ends in a
+// line begun.
+bool no_line(char c) { return !line_end(c) && c != '\t' && static_cast<unsigned char>(c) < 32; }
 
 // Looks at the bytes before `at`, last first: 1 when the list's last line
 // is open, 0 when it ends, -1 when these bytes hold only bytes of no line.
@@ -22,6 +24,20 @@ int tail_state(std::string_view bytes) {
     const char c = bytes[i - 1];
     if (line_end(c)) return 0;
     if (!no_line(c)) return 1;
+  }
+  return -1;
+}
+
+// Looks at the bytes before `at`, last first, for the blank line of
+// LAST_LINE_BLANK: 1 when they end in blanks after a line end (or from
+// the start), 0 when a byte of a value or no blank stands there, -1 when
+// they hold only blanks and control bytes.
+int blank_state(std::string_view bytes, bool& blank) {
+  for (std::size_t i = bytes.size(); i > 0; --i) {
+    const char c = bytes[i - 1];
+    if (line_end(c)) return blank ? 1 : 0;
+    if (c == ' ' || c == '\t') blank = true;
+    else if (!no_line(c)) return 0;
   }
   return -1;
 }
@@ -77,24 +93,40 @@ void over_bytes(model::ByteSource& s, uint64_t from, uint64_t to, F&& f) {
   s.seek(kept);
 }
 
+// Runs state(block) over the source's blocks from its end backwards until
+// one decides (a result that is not -1), and gives that result (-1 when
+// none did): most lists decide in their last few bytes.
+template <typename F>
+int over_tail(model::ByteSource& s, F&& state_of) {
+  constexpr uint64_t kBlock = 4096;
+  int state = -1;
+  for (uint64_t end = s.size(); end > 0 && state < 0;) {
+    const uint64_t from = end > kBlock ? end - kBlock : 0;
+    over_bytes(s, from, end, [&](std::string_view bytes) {
+      state = state_of(bytes);
+      return false;
+    });
+    end = from;
+  }
+  return state;
+}
+
 }  // namespace
 
 bool LAST_LINE_OPEN(std::string_view text) { return tail_state(text) == 1; }
 
 bool LAST_LINE_OPEN(model::ByteSource& s) {
-  // From the end backwards, a block at a time: most lists decide in their
-  // last few bytes.
-  constexpr uint64_t kBlock = 4096;
-  int state = -1;
-  for (uint64_t end = s.size(); end > 0 && state < 0;) {
-    const uint64_t from = end > kBlock ? end - kBlock : 0;
-    over_bytes(s, from, end, [&state](std::string_view bytes) {
-      state = tail_state(bytes);
-      return false;
-    });
-    end = from;
-  }
-  return state == 1;
+  return over_tail(s, [](std::string_view bytes) { return tail_state(bytes); }) == 1;
+}
+
+bool LAST_LINE_BLANK(std::string_view text) {
+  bool blank = false;
+  return blank_state(text, blank) != 0 && blank;
+}
+
+bool LAST_LINE_BLANK(model::ByteSource& s) {
+  bool blank = false;
+  return over_tail(s, [&blank](std::string_view bytes) { return blank_state(bytes, blank); }) != 0 && blank;
 }
 
 uint64_t LAST_LINE_NUMBER(std::string_view text) {

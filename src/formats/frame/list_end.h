@@ -1,8 +1,11 @@
 // Where a line list ends, for the readers of lists that have no end mark of
 // their own (CMX, Samplitude and Vegas EDLs): whether its last line lacks
-// its line end (a file cut while it was copied most often ends so), and
-// the number of the line it ends in, for the one message a reader collects
-// when its list ends early. Touches no globals.
+// its line end, and the number of the line it ends in, for the one message
+// a reader collects when its list ends early. Most programs write their
+// lists without a line end after the last line: a last line without it is
+// no cut by itself; a reader tells a cut where the line stops inside a
+// record (a row with fewer values than it holds, an edit without its
+// record times). Touches no globals.
 #pragma once
 
 #include <cstdint>
@@ -14,11 +17,16 @@
 namespace frame {
 
 // Whether the text's last line has no line end (LF, CR LF or a lone CR).
-// Blanks and control bytes after the last line end are no line: a list
-// that ends in them is not open.
+// Control bytes after the last line end are no line: a list that ends in
+// them is not open. Blanks there are a line begun (cut in its indent).
 bool LAST_LINE_OPEN(std::string_view text);
 // The same for the whole input of a source; its position is kept.
 bool LAST_LINE_OPEN(model::ByteSource& s);
+
+// Whether the text after the last line end holds blanks and nothing else
+// but control bytes: a line cut in its indent, before any value.
+bool LAST_LINE_BLANK(std::string_view text);
+bool LAST_LINE_BLANK(model::ByteSource& s);
 
 // The number (from 1) of the line the list ends in: the line of its last
 // byte that is no line end. Reads the whole input (a source keeps its

@@ -1,4 +1,5 @@
-// Where a line list ends: whether its last line lacks its line end and the
+// Where a line list ends: whether its last line lacks its line end (and
+// whether it holds blanks alone, a line cut in its indent) and the
 // number of the line it ends in, read from a text held whole and from a
 // file read in blocks (lines that straddle the blocks, CR LF parted by a
 // block's end), with LF, CR LF and lone CR line ends.
@@ -18,6 +19,7 @@ struct Case {
   std::string text;
   bool open;
   uint64_t line;
+  bool blank = false;  // the last line holds blanks alone
 };
 
 std::vector<Case> cases() {
@@ -37,7 +39,10 @@ std::vector<Case> cases() {
       {"lone CR lines", "a\rb\rc", true, 3},
       {"CR LF, the last open", "a\r\nb\r\nc", true, 3},
       {"empty lines after the last", "a\r\nb\r\n\r\n\r\n", false, 2},
-      {"blanks after the last line end", "a\r\nb\r\n   ", false, 3},
+      {"blanks after the last line end (a line cut in its indent)", "a\r\nb\r\n   ", true, 3, true},
+      {"a tab after the last line end", "a\r\nb\r\n\t", true, 3, true},
+      {"blanks of an indent after a long list", long_lines + "      ", true, 201, true},
+      {"blanks alone", "   ", true, 1, true},
       {"an end-of-file mark after it", "a\r\nb\r\n\x1a", false, 3},
       {"blanks at the end of an open line", "a\r\nb   ", true, 2},
       {"long lines", long_lines, false, 200},
@@ -52,6 +57,7 @@ TEST(ListEnd, FromATextAndFromAFileAlike) {
   for (const Case& c : cases()) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(frame::LAST_LINE_OPEN(c.text), c.open);
+    EXPECT_EQ(frame::LAST_LINE_BLANK(c.text), c.blank);
     EXPECT_EQ(frame::LAST_LINE_NUMBER(c.text), c.line);
     model::FileSource f(dir.write("list.txt", c.text));
     ASSERT_TRUE(f.is_open());
@@ -59,10 +65,12 @@ TEST(ListEnd, FromATextAndFromAFileAlike) {
     f.get();
     const uint64_t at = f.pos();
     EXPECT_EQ(frame::LAST_LINE_OPEN(f), c.open);
+    EXPECT_EQ(frame::LAST_LINE_BLANK(f), c.blank);
     EXPECT_EQ(frame::LAST_LINE_NUMBER(f), c.line);
     EXPECT_EQ(f.pos(), at);
     model::MemorySource m(c.text);
     EXPECT_EQ(frame::LAST_LINE_OPEN(m), c.open);
+    EXPECT_EQ(frame::LAST_LINE_BLANK(m), c.blank);
     EXPECT_EQ(frame::LAST_LINE_NUMBER(m), c.line);
   }
 }
