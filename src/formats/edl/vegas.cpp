@@ -372,7 +372,8 @@ void tell_other_titles(const Rows& header) {
 }
 
 // The clip rows after the header row, one clip per row.
-void VEGAS_EDITS_LESEN(ByteSource& s, Rows& rows, std::size_t header_titles) {
+void VEGAS_EDITS_LESEN(ByteSource& s, Rows& rows, std::size_t header_titles, bool header_whole,
+                       bool header_last_empty) {
   const int32_t rate = SAMPLERATE;
   // A whole row holds a value for every title of its header, and at least
   // those the reader takes.
@@ -396,12 +397,19 @@ void VEGAS_EDITS_LESEN(ByteSource& s, Rows& rows, std::size_t header_titles) {
   while (row_with_id()) {
     ++read;
     const std::string_view id = rows.value(kId);
-    if (rows.count() < whole_row) {
-      if (!rows.closed())
-        cut_inside = "row " + std::string(id) + " with " + std::to_string(rows.count()) + " of " +
-                     std::to_string(whole_row) + " values";
-      else if (short_rows++ == 0)
-        first_short = rows.number();
+    // An open last row that stops before its last value (after the ";"
+    // before it) lacks that value as well.
+    const bool stops_before_last = !rows.closed() && rows.count() == whole_row && rows.value(whole_row - 1).empty() &&
+                                   !header_last_empty;
+    if (rows.count() < whole_row || stops_before_last) {
+      if (!rows.closed()) {
+        // The file ends inside the row: its values are not all there, and
+        // the clip is left out.
+        cut_inside = "row " + std::string(id) + " with " + std::to_string(rows.count() - (stops_before_last ? 1 : 0)) +
+                     " of " + std::to_string(whole_row) + " values";
+        break;
+      }
+      if (short_rows++ == 0) first_short = rows.number();
     }
     const int64_t track_no = STRTOVAL(rows.value(kTrack));
     const double start = value_ms(rows.value(kStartTime));
@@ -491,13 +499,13 @@ void VEGAS_EDITS_LESEN(ByteSource& s, Rows& rows, std::size_t header_titles) {
   if (not_read > 0)
     FEHLERSAMMELN("Loading: the rows end in line " + std::to_string(end_line) + ", a row without an ID; " +
                   std::to_string(not_read) + " line(s) of values after it are not read");
-  // A list has no end mark of its own: one whose last row is short and
-  // open, or whose last line has no line end, was cut short; one that ends
-  // in its header row holds no clip.
-  const bool open = LAST_LINE_OPEN(s);
-  if (open || !cut_inside.empty()) {
-    if (read == 0 && end_line == 1) cut_inside = "in the header row";
-    FEHLERSAMMELN(CUT_LIST_TEXT(LAST_LINE_NUMBER(s), open, cut_inside));
+  // A list has no end mark of its own, and a last line without its line
+  // end is a whole line: one whose last row, or its header row, is short
+  // and open was cut short; one that ends after its header row holds no
+  // clip.
+  if (read == 0 && end_line == 1 && !header_whole) cut_inside = "in the header row";
+  if (!cut_inside.empty()) {
+    FEHLERSAMMELN(CUT_LIST_TEXT(LAST_LINE_NUMBER(s), LAST_LINE_OPEN(s), cut_inside));
   } else if (read == 0 && end_line == 1) {
     FEHLERSAMMELN("Loading: the file ends after its header row (line 1): it holds no rows");
   }
@@ -508,9 +516,14 @@ void VEGAS_EDITS_LESEN(ByteSource& s, Rows& rows, std::size_t header_titles) {
 bool READ_VEGAS(ByteSource& s) {
   Rows rows(s);
   if (!VEGAS_HEADER(s, rows)) return false;
-  // A header row the file ends in is told as such, not by its titles.
-  if (rows.closed()) tell_other_titles(rows);
-  VEGAS_EDITS_LESEN(s, rows, rows.count());
+  // A header row the file ends in is told as such, not by its titles: it
+  // is whole when it holds the titles the rows are read by, the last of
+  // them closed.
+  const std::string_view last_title = rows.value(rows.count() - 1);
+  const bool header_whole = rows.closed() || (rows.count() >= kReadColumns && last_title.size() >= 2 &&
+                                              last_title.front() == '"' && last_title.back() == '"');
+  if (header_whole) tell_other_titles(rows);
+  VEGAS_EDITS_LESEN(s, rows, rows.count(), header_whole, rows.count() > 0 && rows.value(rows.count() - 1).empty());
   return true;
 }
 

@@ -143,8 +143,9 @@ TEST_F(Vegas, HeaderCheck) {
 // say. Titles that differ where values are read (a column of another name, a
 // header of fewer columns) are told once, with the first of them; a file
 // that ends in its header row (a copy that broke off there) loads as an
-// empty session and says so. Blanks may follow a ";", and the columns after
-// CurveOut may be missing (lists of other versions).
+// empty session and says so (a whole header row without a line end holds
+// no rows, one cut inside its titles ends early). Blanks may follow a ";",
+// and the columns after CurveOut may be missing (lists of other versions).
 TEST_F(Vegas, HeaderRowByItsFourTitles) {
   const std::string row =
       "1; 0; 1000.0000; 500.0000; 1.0000; FALSE; FALSE; 0; FALSE; FALSE; AUDIO; \"/x/a.wav\"; 0; 0.0000; "
@@ -170,7 +171,7 @@ TEST_F(Vegas, HeaderRowByItsFourTitles) {
   };
   const std::vector<Case> cases = {
       {"whole", kHeader + "\r\n" + row, 1, {}},
-      {"whole without rows or a line end", kHeader, 0, {ends_in_header}},
+      {"whole without rows or a line end", kHeader, 0, {no_rows}},
       {"whole without rows", kHeader + "\r\n", 0, {no_rows}},
       {"up to CurveOut", kHeader.substr(0, curve_out - 1) + "\r\n" + row, 1, {}},
       {"blanks after the semicolons", [&] {
