@@ -134,6 +134,25 @@ std::string after_first_quote(std::string_view line) {
   return std::string(line.substr(q + 1, line.size() - q - 2));
 }
 
+// The digits after the decimal point of a column.
+std::size_t decimals_of(std::string_view tok) {
+  const std::size_t dot = tok.find('.');
+  if (dot == std::string_view::npos) return 0;
+  std::size_t n = 0;
+  while (dot + 1 + n < tok.size() && tok[dot + 1 + n] >= '0' && tok[dot + 1 + n] <= '9') ++n;
+  return n;
+}
+
+// A source line whose file name's quote closes, and whose kind, where the
+// list names kinds (version 1.7), follows whole.
+bool source_line_whole(std::string_view line, std::size_t first, std::size_t last) {
+  if (first == std::string_view::npos || last == first) return false;
+  if (EDL_VERSION.size() >= 3 && EDL_VERSION.compare(EDL_VERSION.size() - 3, 3, "1.5") == 0) return true;
+  std::string_view kind = line.substr(last + 1);
+  while (!kind.empty() && (kind.front() == ' ' || kind.front() == '\t')) kind.remove_prefix(1);
+  return kind == "AUDIO" || kind == "VIDEO";
+}
+
 std::string curve(std::string_view tok) {
   return tok.substr(0, 11) == CURVE_DEFAULT2 ? CURVE_DEFAULT2 : CURVE_DEFAULT;
 }
@@ -165,6 +184,7 @@ class SamplitudeReader {
       eof_ = true;
       return false;
     }
+    if (f_.pos() >= size_) last_line_ = INHALT;
     return true;
   }
   void keep() { kept_ = true; }
@@ -211,8 +231,20 @@ class SamplitudeReader {
   // its title lines): told once at the end with the line it ends in.
   std::string block_;
   std::string cut_inside_;
+  std::string last_line_;  // the file's last line, as read
   void ended_inside(const std::string& what) {
     if (cut_inside_.empty()) cut_inside_ = what;
+  }
+  // Whether the line just read is the file's last and has no line end:
+  // the only line the end of the file can have cut inside its values.
+  bool last_open_line() { return f_.pos() >= size_ && LAST_LINE_OPEN(f_); }
+  // A row on that line that is not whole (it stops before its last value
+  // is through) is left out and the cut told with the block. True when it
+  // was.
+  bool left_out_cut(bool whole, const std::string& what) {
+    if (whole || !last_open_line()) return false;
+    ended_inside(block_ + ", " + what + " cut short");
+    return true;
   }
   void tell_list_end();
   int last_progress_ = -1;
@@ -309,6 +341,12 @@ void SamplitudeReader::HDP_LESEN() {
     int64_t id = number(line);
     const size_t first = line.find('"');
     const size_t last = line.rfind('"');
+    if (!source_line_whole(line, first, last) && last_open_line()) {
+      // The entry the file cuts short is not registered.
+      ended_inside("in the source table: " + std::to_string(sources_read_) + " of " +
+                   std::to_string(sources_declared_) + " entries, the next cut short");
+      break;
+    }
     ++sources_read_;
     if (first == std::string::npos || last == first) {
       FEHLERSAMMELN("Loading: bad source line: " + line);
@@ -434,6 +472,21 @@ void SamplitudeReader::EVENTLESEN_SAMP(TRACKZEIGER track, uint8_t& stereo) {
     if (BreakFlag) return;
     row_.assign(INHALT);
     const std::string& line = row_;
+    const Columns col = columns(line);
+    const size_t name_at = col.end;
+    const std::ptrdiff_t name_quotes =
+        std::count(line.begin() + static_cast<std::ptrdiff_t>(name_at), line.end(), '"');
+    // The file's last line without its line end, cut before the name's
+    // closing quote, is the end of the file that cut it: the clip is left
+    // out and told with the end.
+    if (left_out_cut(col.size() == Columns::kMax && name_quotes >= 2 && name_quotes % 2 == 0 && line.back() == '"',
+                     "a clip row"))
+      return;
+    // A damaged row without all its columns, or whose name's quote never
+    // closes, is read as far as it goes, and the rows so read are said once
+    // at the end.
+    if (col.size() < Columns::kMax || name_quotes % 2 != 0)
+      if (cut_rows_++ == 0) first_cut_row_ = line;
     ++CLIPANZAHL;
     PUMP();
     progress();
@@ -441,18 +494,6 @@ void SamplitudeReader::EVENTLESEN_SAMP(TRACKZEIGER track, uint8_t& stereo) {
     EVENTZEIGER c = nullptr;
     NEWCLIP(c);
     c->NEXT = c->PREV = nullptr;
-    const Columns col = columns(line);
-    const size_t name_at = col.end;
-    // A row without all its columns, or whose name's quote never closes,
-    // was cut short (by the end of the file, most often): it is read as
-    // far as it goes, and the rows so read are said once at the end.
-    if (col.size() < Columns::kMax ||
-        std::count(line.begin() + static_cast<std::ptrdiff_t>(name_at), line.end(), '"') % 2 != 0) {
-      // The file's last line without its line end is the end of the file
-      // that cut it, told with the end.
-      if (f_.pos() >= size_ && LAST_LINE_OPEN(f_)) ended_inside(block_ + ", a clip row cut short");
-      else if (cut_rows_++ == 0) first_cut_row_ = line;
-    }
     auto at = [&](size_t i) -> std::string_view { return col[i]; };
 
     const int64_t line_id = number(at(0));
@@ -536,6 +577,10 @@ void SamplitudeReader::GAINLISTELESEN_SAMP() {
   bool have_target = false;
   // kind 0: outside a block, 1: volume rows, 2: pan rows
   int kind = 0;
+  // The decimals of the block's row before (of the form every writer
+  // gives a value, at least 2): a last line with fewer stops inside its
+  // value.
+  std::size_t decimals = 2;
   while (next_line()) {
     if (begins(INHALT, "Markerlist")) {
       keep();
@@ -553,6 +598,7 @@ void SamplitudeReader::GAINLISTELESEN_SAMP() {
       next_line();
       next_line();
       kind = 1;
+      decimals = 2;
       continue;
     }
     if (begins(INHALT, "Pan for Track")) {
@@ -561,6 +607,7 @@ void SamplitudeReader::GAINLISTELESEN_SAMP() {
       next_line();
       next_line();
       kind = 2;
+      decimals = 2;
       continue;
     }
     if (INHALT.empty() || INHALT[0] == '#') {
@@ -570,6 +617,9 @@ void SamplitudeReader::GAINLISTELESEN_SAMP() {
     }
     if (kind == 0 || !have_target) continue;
     const auto col = columns(INHALT);
+    const std::size_t row_decimals = col.size() > 1 ? decimals_of(col[1]) : 0;
+    if (left_out_cut(col.size() > 1 && row_decimals >= decimals, kind == 1 ? "a volume point" : "a pan point")) break;
+    decimals = std::max<std::size_t>(row_decimals, 2);
     const int64_t pos = position(col.empty() ? std::string_view() : col[0]);
     const double v = real(col.size() > 1 ? col[1] : std::string_view());
     ++GAINPOINTS;
@@ -589,6 +639,7 @@ void SamplitudeReader::GAINLISTELESEN_SAMP() {
   }
   // A curve block ends at an empty line; the end of the file cut it.
   if (kind != 0) ended_inside(block_);
+  block_.clear();
 }
 
 // ---- markers ------------------------------------------------------------------------------
@@ -596,17 +647,36 @@ void SamplitudeReader::GAINLISTELESEN_SAMP() {
 void SamplitudeReader::MARKERLISTELESEN_SAMP() {
   if (!begins(INHALT, "Markerlist")) return;
   block_ = "in the marker list";
-  // Its two title lines come before the rows.
-  if (!next_line() || !next_line()) {
+  // Its two title lines come before the rows; the rule line under the
+  // titles is as long as they are.
+  if (!next_line()) {
+    ended_inside("in the marker list, before its rows");
+    return;
+  }
+  const std::size_t titles = INHALT.size();
+  if (!next_line() || (INHALT.size() < titles && last_open_line())) {
     ended_inside("in the marker list, before its rows");
     return;
   }
   if (!next_line() || INHALT.empty()) return;
   if (import_ && MARKERANZAHL != 0 && !ASK_MARKER_MERGE()) return;
   static const char* const kTypes[] = {"Marker", "CD Track", "CD Sub ID", "CD Pause", "CD End", "In Source"};
+  // The fewest quotes of the rows before (an ISRC between quotes, then the
+  // name; a row without an ISRC has only the name's): a last line with
+  // fewer stops before its name is through.
+  std::ptrdiff_t quotes = -1;
   do {
     if (INHALT.empty()) break;
     const std::string line = INHALT;
+    const std::ptrdiff_t row_quotes = std::count(line.begin(), line.end(), '"');
+    // A row of one quoted text whose text is empty stops after the ISRC
+    // column's quotes where the name comes next.
+    const bool empty_only = row_quotes == 2 && line.size() >= 2 && line[line.size() - 2] == '"';
+    if (left_out_cut(row_quotes >= std::max<std::ptrdiff_t>(quotes, 2) && row_quotes % 2 == 0 && line.back() == '"' &&
+                         !empty_only,
+                     "a marker row"))
+      break;
+    quotes = quotes < 0 ? row_quotes : std::min(quotes, row_quotes);
     const auto col = columns(line);
     MARKERZEIGER m = nullptr;
     APPENDMARKER(ANF_MARK_ZEIGER, m);
@@ -660,13 +730,24 @@ bool SamplitudeReader::run() {
   return true;
 }
 
-// A list has no end mark of its own: one that ends inside a block a whole
-// file closes, or whose last line has no line end (its last column may be
-// cut), was cut short. Told once, with the line it ends in and the block.
+// A list has no end mark of its own, and a last line without its line end
+// is a whole line: one that ends inside a block a whole file closes, inside
+// a row's values or in a row's indent was cut short. Told once, with the
+// line it ends in and the block.
 void SamplitudeReader::tell_list_end() {
-  const bool open = LAST_LINE_OPEN(f_);
-  if (!open && cut_inside_.empty()) return;
-  FEHLERSAMMELN(CUT_LIST_TEXT(LAST_LINE_NUMBER(f_), open, cut_inside_.empty() ? block_ : cut_inside_));
+  // A last line of blanks alone is a row cut in its indent, one that
+  // begins a section's title and stops there the title cut short.
+  if (cut_inside_.empty() && LAST_LINE_BLANK(f_))
+    ended_inside(block_.empty() ? std::string("in the indent of a row") : block_ + ", a row cut in its indent");
+  if (cut_inside_.empty() && !last_line_.empty() && LAST_LINE_OPEN(f_)) {
+    static constexpr std::string_view kTitles[] = {"Source Table Entries: ", "Track ", "#Volume/Pan curves",
+                                                   "Volume for Track ", "Pan for Track ", "Markerlist:"};
+    for (const std::string_view title : kTitles)
+      if (last_line_.size() < title.size() && title.substr(0, last_line_.size()) == last_line_)
+        ended_inside("in the title line \"" + last_line_ + "\"");
+  }
+  if (cut_inside_.empty()) return;
+  FEHLERSAMMELN(CUT_LIST_TEXT(LAST_LINE_NUMBER(f_), LAST_LINE_OPEN(f_), cut_inside_));
 }
 
 }  // namespace

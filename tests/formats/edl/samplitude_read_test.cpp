@@ -363,8 +363,8 @@ TEST_F(SampRead, CutAtEveryByte) {
 
 // The header counts the source table's entries: a file that ends before
 // the table holds them all (a list cut in its source table) loads what it
-// holds and says once that it ends early, with the line it ends in; a whole
-// table says nothing.
+// holds and says once that it ends early, with the line it ends in (an
+// entry it cuts short is left out); a whole table says nothing.
 TEST_F(SampRead, ASourceTableCutShortIsTold) {
   const std::string table = "Source Table Entries: 3\r\n" + SampSource(1, "/nonexistent/a.wav") +
                             SampSource(2, "/nonexistent/b.wav") + SampSource(3, "/nonexistent/c.wav");
@@ -381,8 +381,8 @@ TEST_F(SampRead, ASourceTableCutShortIsTold) {
       {"one entry", SampHeader() + table.substr(0, second),
        "Loading: the file ends early (line 9, in the source table: 1 of 3 entries); what followed there is lost"},
       {"inside the second", SampHeader() + table.substr(0, second + 5),
-       "Loading: the file ends early (line 10 without its line end, in the source table: 2 of 3 entries); what "
-       "followed there is lost"},
+       "Loading: the file ends early (line 10 without its line end, in the source table: 1 of 3 entries, the next "
+       "cut short); what followed there is lost"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
