@@ -6,6 +6,8 @@
 // a row before its last value, a block before its end, a row's indent) is
 // told once, and no cut load holds a clip, marker or point with a value
 // its file does not hold: the record the file cuts short is left out.
+// Also: after an AES31 load, the log's head and the session name the
+// format each reader has just loaded.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,9 +18,13 @@
 #include <tuple>
 #include <vector>
 
+#include "adl_text.h"
+#include "formats/edl/aes31_read.h"
 #include "formats/edl/cmx_read.h"
 #include "formats/edl/samplitude_read.h"
 #include "formats/edl/vegas.h"
+#include "formats/frame/load_steps.h"
+#include "formats/nuendo/xml_read.h"
 #include "list_fixture.h"
 #include "model/byte_source.h"
 #include "model/konstanten.h"
@@ -346,6 +352,56 @@ TEST_F(ListEnds, VegasAndSamplitudeListsCutAtEveryByte) {
       EXPECT_EQ(cut.ends.size(), list.told(lines, at) ? 1u : 0u) << (cut.ends.empty() ? "" : cut.ends[0]);
       expect_held(cut, whole);
     }
+  }
+}
+
+// ---- the format the log's head names ------------------------------------------------
+
+// The port of the head test: the head of each session log as the frame
+// leaves it.
+class HeadUi : public RecordingUi {
+ public:
+  std::vector<std::string> versions;
+  void create_log_head() override {
+    RecordingUi::create_log_head();
+    versions.push_back(EDL_VERSION);
+  }
+};
+
+// After an AES31 list of version 01.02, each reader's Open names its own
+// list in the log's head and in the session, never the AES31 list before.
+TEST_F(ListEnds, EachLoadNamesItsFormatInTheLogHead) {
+  HeadUi heads;
+  testing_support::Adl a;
+  a.tracks = {"Dialog"};
+  a.sources = {testing_support::Adl::source(1, "URL:file:///nonexistent/a.wav")};
+  a.events = {testing_support::Adl::event(1, 1, "1", "00.00.00.00/0000", "00.00.00.00/0000", "00.00.01.00/0000", {})};
+  const std::string adl = dir.write("reel.adl", a.text());
+  struct Open {
+    const char* what;
+    std::function<frame::Outcome(const std::string&)> command;
+    std::string file;
+    const char* version;  // the version the head and the session name
+  };
+  const std::vector<Open> opens = {
+      {"Nuendo XML", nuendo::LOAD_NUENDO_XML, dir.write("tracks.xml", fixture("nuendo_tracks.xml")),
+       "Nuendo XML Track Archive"},
+      {"CMX", edl::LOAD_CMX, dir.write("cut.edl", fixture("cmx_av.edl")), "CMX"},
+      {"Samplitude", edl::LOAD_SAMPLITUDE_EDL, dir.write("s.edl", fixture("samplitude_17.edl")),
+       "Samplitude EDL version 1.7"},
+      {"Vegas", edl::LOAD_VEGAS, dir.write("rows.txt", fixture("vegas_rows.txt")), "Vegas EDL"},
+  };
+  for (const Open& o : opens) {
+    SCOPED_TRACE(o.what);
+    heads.answers.clear();
+    if (EDL_IS_LOADED != 0) heads.answers.push_back(Answer::Yes);  // "Load new EDL?"
+    ASSERT_EQ(edl::LOAD_AES31(adl), frame::Outcome::Done);
+    EDL_IS_LOADED = 1;
+    ASSERT_EQ(heads.versions.back().rfind("AES31 ", 0), 0u) << heads.versions.back();
+    heads.answers.assign(8, Answer::Yes);
+    ASSERT_EQ(o.command(o.file), frame::Outcome::Done);
+    EXPECT_EQ(heads.versions.back().find(o.version), 0u) << heads.versions.back();
+    EXPECT_EQ(EDL_VERSION.find(o.version), 0u) << EDL_VERSION;
   }
 }
 

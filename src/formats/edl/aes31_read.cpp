@@ -1103,6 +1103,8 @@ Outcome LOAD_AES31(const std::string& drop_file) {
   p.options_caption = "Set options to load EDL";
   p.format_tab = OptionTab::AES31;
   p.working_text = "loading AES31 ...";
+  // A list without a version key is named by its format.
+  p.format_name = frame::AES31.name;
   p.header_test = [](ByteSource& s) { return Aes31Reader(s, false).header_test(); };
   return RUN_LOAD(p, drop_file, [](ByteSource& s) { return READ_AES31(s, false); });
 }

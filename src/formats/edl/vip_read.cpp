@@ -550,7 +550,9 @@ Outcome LOAD_VIP(const std::string& drop_file) {
     report("force Samplitude EDL Header!");
     return false;
   };
-  // The project is named after its file (for the log's head too).
+  // The project is named after its file (for the log's head too); the head
+  // names the format, the body its version.
+  p.format_name = frame::SAMPLITUDE_VIP.name;
   p.header_test = [](ByteSource&) {
     SOURCEEDLNAME = FILE_NAME_PART(QUELLDATEINAME);
     return true;

@@ -217,6 +217,9 @@ Outcome LOAD_XLS(const std::string& file) {
   p.working_text = "loading xls ...";
   p.offer_offline_search = false;
   p.loaded_state = false;
+  // The list tells no version: the log's head and the session name the
+  // format.
+  p.format_name = frame::XLS_CUE_LIST.name;
   p.before_reset = [](ByteSource& s) {
     if (XLS_HEADER_OK(s)) return true;
     HEADER_ERROR("ERROR !! force xls Header.", "force xls Header!");

@@ -162,6 +162,9 @@ bool RUN_BEFORE_RESET(const LoadParams& p, ByteSource& source, std::string& name
 bool RUN_HEADER_TEST(const LoadParams& p, ByteSource& source, std::string& name, std::string& version) {
   if (!p.header_test) return true;
   const HeaderGlobals before;
+  // The version is the one this file's header gives, never the loaded
+  // session's.
+  EDL_VERSION.clear();
   HeaderTestUi quiet;
   bool ok = false;
   {

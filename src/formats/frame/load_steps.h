@@ -68,8 +68,9 @@ struct LoadParams {
   // name, caption and title as they were; the header's globals are set back
   // either way and the reader reads the source again from its start.
   std::function<bool(model::ByteSource& source)> header_test;
-  // EDL_VERSION of the session log's head for a format whose version only
-  // its body tells.
+  // EDL_VERSION of the session log's head (and of the session, where the
+  // body tells no version of its own) for a format whose header tells
+  // none.
   std::string format_name;
   // What the load completion does beside the window fill. The xls load
   // offers no offline-media search (its one entry "*" names no file), and

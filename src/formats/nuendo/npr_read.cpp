@@ -310,15 +310,16 @@ frame::Outcome LOAD_NUENDO_MARKER(const std::string& drop_file) {
   // Before the session is reset: the file is read whole, and its head, the
   // walk to the setup and the frame code must pass.
   p.whole_check = NUENDO_PROJECT_OK;
-  // The session log's head names the project.
+  // The session log's head names the project and the format (the
+  // arrangement tells no version).
+  p.format_name = frame::NUENDO_ARRANGEMENT.name;
   p.header_test = [](ByteSource&) {
     SOURCEEDLNAME = FILE_NAME_PART(QUELLDATEINAME);
-    EDL_VERSION.clear();
     return true;
   };
   return frame::RUN_LOAD(p, drop_file, [](std::string& bytes) {
     SOURCEEDLNAME = FILE_NAME_PART(QUELLDATEINAME);
-    EDL_VERSION.clear();
+    EDL_VERSION = frame::NUENDO_ARRANGEMENT.name;
     return LOADNUENDOMARKER(bytes);
   });
 }

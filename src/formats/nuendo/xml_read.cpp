@@ -255,6 +255,9 @@ frame::Outcome LOAD_NUENDO_XML(const std::string& drop_file) {
   p.working_text = "loading Nuendo XML ...";
   // The offline search comes after the notices, with the window enabled.
   p.offer_offline_search = false;
+  // The archive tells no version: the session and the log's head name the
+  // format.
+  p.format_name = frame::NUENDO_XML.name;
   // Read a block at a time, never whole (stream_source below): no size
   // limit applies. Checked before the session is reset: a file that cannot
   // be opened, or that is no track archive, leaves the loaded session as it
@@ -266,7 +269,7 @@ frame::Outcome LOAD_NUENDO_XML(const std::string& drop_file) {
   };
   const frame::Reader read = [](ByteSource& source) {
     SOURCEEDLNAME = FILE_NAME_PART(QUELLDATEINAME);
-    EDL_VERSION.clear();
+    EDL_VERSION = frame::NUENDO_XML.name;
     source.seek(0);
     return READ_NUENDO_XML(source);
   };

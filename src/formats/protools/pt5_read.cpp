@@ -573,6 +573,9 @@ frame::Outcome LOAD_PT5(const std::string& drop_file) {
   // A refused file leaves the loaded session: the checks run on the image
   // before the reset.
   p.whole_check = PT5_HEADER_OK;
+  // The session tells no version: the log's head and the session name the
+  // format.
+  p.format_name = frame::PT5_SESSION.name;
   return frame::RUN_LOAD(p, drop_file, [](std::string& bytes) { return READ_PT5(bytes); });
 }
 

@@ -494,7 +494,7 @@ TEST_F(NprCommand, LoadsTheMarkersIntoANewSession) {
   EXPECT_EQ(FRAMERATE, 25);
   EXPECT_EQ(OFFSET, INT64_C(172800000));
   EXPECT_EQ(SOURCEEDLNAME, "Reel 1.npr");
-  EXPECT_TRUE(EDL_VERSION.empty());
+  EXPECT_EQ(EDL_VERSION, "Nuendo Arrangement");  // the format: the arrangement tells no version
   EXPECT_FALSE(COPYALL);
   EXPECT_EQ(QUELLDATEINAME, path);
   ASSERT_EQ(ui.boxes.size(), 1u);
