@@ -101,20 +101,65 @@ void read_name_chunk(ByteCursor& nb, EntryValues& v, bool region, bool video) {
   v.gain_number = nb.u32le();
 }
 
+// Where the entry after a damaged one begins (its size does not end where
+// the next entry's head is): the first place from `from` on where an entry
+// head ('Z', an entry type) begins whose size ends inside the list; the
+// list's size when there is none.
+uint64_t next_entry_head(const ByteCursor& c, uint64_t from) {
+  const uint8_t* d = c.data();
+  for (uint64_t p = from; p + 9 <= c.size(); ++p) {
+    if (d[p] != 'Z') continue;
+    const uint64_t size = uint64_t{d[p + 3]} | uint64_t{d[p + 4]} << 8 | uint64_t{d[p + 5]} << 16 |
+                          uint64_t{d[p + 6]} << 24;
+    const uint16_t type = static_cast<uint16_t>(d[p + 7] | d[p + 8] << 8);
+    if (is_entry(type) && size >= 2 && p + 7 + size <= c.size()) return p;
+  }
+  return c.size();
+}
+
 }  // namespace
 
 void READ_CLIP_LIST(PtxLoad& l, ByteCursor& c, uint16_t type) {
   const uint32_t count = c.u32le();
   const bool region = type == 0x262c, video = type == 0x262e;
-  l.log((region ? "Regions: " : video ? "Video Clips: " : "Audio Clips: ") + std::to_string(count));
+  const std::string label = region ? "Regions" : video ? "Video Clips" : "Audio Clips";
+  l.log(label + ": " + std::to_string(count));
   if (count < 1) return;
   EVENTZEIGER& head = region ? ANFANGPTXREGIONZEIGER : video ? ANFANGCLIPPTXVIDEOZEIGER : ANFANGCLIPPT5ZEIGER;
   const char* kind = region ? "REGION" : video ? "VIDEO" : "AUDIO";
   EntryValues v;
   int32_t i = 0;
+  // The entries taken out of the list, and whether one could not be read:
+  // an entry whose size does not end where the next entry begins leaves
+  // the entries after it to be found by their heads, and what the list
+  // then lacks is told with the entry after which it went wrong.
+  uint64_t taken = 0, after = 0;
+  bool unreadable = false;
+  uint64_t entry_at = 0;
+  const auto trouble = [&](uint64_t last_whole) {
+    if (!unreadable) after = last_whole;
+    unreadable = true;
+  };
+  const auto next_entry = [&]() {
+    if (NEXT_IS_CHUNK(c)) return true;
+    if ((c.at_end() && c.ok()) || taken >= count) return false;
+    // The last entry's size ends past the list (it was read as far as the
+    // list goes), or where no entry begins.
+    trouble(c.ok() ? taken : taken - 1);
+    c.clear();
+    const uint64_t at = next_entry_head(c, entry_at + 9);
+    if (at >= c.size()) return false;
+    c.seek(at);
+    return true;
+  };
   do {
+    entry_at = c.pos();
     const ChunkHead h = READ_CHUNK_HEAD(c);
-    if (!h.complete) break;
+    if (!h.complete) {
+      trouble(taken);
+      break;
+    }
+    ++taken;
     if (h.mark != 'Z' || !is_entry(h.type)) {
       // The record stands with its defaults; the entry number stays.
       EVENTZEIGER e = nullptr;
@@ -176,7 +221,14 @@ void READ_CLIP_LIST(PtxLoad& l, ByteCursor& c, uint16_t type) {
     // region names tell placed and unplaced regions apart by this).
     if (region) e->USED = 0;
     ++i;
-  } while (NEXT_IS_CHUNK(c));
+  } while (next_entry());
+  if (unreadable && taken < count) {
+    const std::string text = "PTX: " + label + ": the entries after entry " + std::to_string(after) + " of " +
+                             std::to_string(count) + " cannot be read; " + std::to_string(count - taken) +
+                             " of them are left out";
+    l.log(text);
+    FEHLERSAMMELN("Loading: " + text);
+  }
 }
 
 // ---- writing ---------------------------------------------------------------------------
