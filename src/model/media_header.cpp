@@ -60,12 +60,8 @@ uint8_t CHANNELS_OF(uint64_t channels, const std::string& path) {
 }
 
 void BAD_HEADER(audioliste& rec, const std::string& path, uint64_t rate, uint64_t channels, uint64_t bits) {
-  rec.CHANNELS = 0;
-  rec.MULTICHANNEL = 0;
-  rec.RATE = 0;
-  rec.BITS = 0;
-  rec.FORMATTAG = 0;
-  rec.LENGTH = 0;
+  // The branches call it before they take any value of the header: the
+  // record keeps the cleared fields of the read.
   if (!HEADER_VALUES_OK(rate, channels))
     NO_MEDIA(rec, "Bad file format! Rate " + std::to_string(rate) + ", channels " + std::to_string(channels) +
                       ": " + path);

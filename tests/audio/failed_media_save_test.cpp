@@ -168,6 +168,15 @@ class FailedMediaSave : public ::testing::Test {
     return dir.write(name, adl.text());
   }
 
+  // A list of take.wav and a second take of that name in "again", for the
+  // PTX save's numbered copy of a doubled name.
+  std::string doubled_list(const TempDir& dir) {
+    fs::create_directories(dir.file("again"));
+    EXPECT_TRUE(testing_support::sox({"-n", "-r", "48000", "-c", "1", "-b", "24", dir.file("again/take.wav"), "synth",
+                                      "1", "sine", "500"}));
+    return list_of(dir, {{"Take", "take.wav"}, {"Again", "again/take.wav"}}, "doubled.adl");
+  }
+
   // Loads the list through the AES31 command; ui answers the dialogs and
   // names the files of the renaming.
   bool load(RecordingUi& ui, const std::string& list) {
@@ -288,12 +297,7 @@ TEST_F(FailedMediaSave, ASourceChangedAfterTheStepsCheckFailsTheSave) {
     SetUp();
     TempDir dir;
     std::string list = make_list(dir);
-    if (row.doubled) {
-      fs::create_directories(dir.file("again"));
-      ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-c", "1", "-b", "24", dir.file("again/take.wav"),
-                                        "synth", "1", "sine", "500"}));
-      list = list_of(dir, {{"Take", "take.wav"}, {"Again", "again/take.wav"}}, "doubled.adl");
-    }
+    if (row.doubled) list = doubled_list(dir);
     const std::string target = dir.write(row.doubled ? "out.ptx" : "out.adl", "old");
     RecordingUi ui;
     ASSERT_TRUE(load(ui, list));
@@ -486,12 +490,7 @@ TEST_F(FailedMediaSave, ASourceReplacedByALongerFileAfterTheLoadIsFoundByEverySt
     SetUp();
     TempDir dir;
     std::string list = make_list(dir);
-    if (row.doubled) {
-      fs::create_directories(dir.file("again"));
-      ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-c", "1", "-b", "24", dir.file("again/take.wav"),
-                                        "synth", "1", "sine", "500"}));
-      list = list_of(dir, {{"Take", "take.wav"}, {"Again", "again/take.wav"}}, "doubled.adl");
-    }
+    if (row.doubled) list = doubled_list(dir);
     const std::string hit = dir.file(row.file);
     const std::string longer = dir.file("longer.wav");
     ASSERT_TRUE(testing_support::sox({hit, longer, "repeat", "1"}));
