@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -25,9 +26,17 @@ bool SourceFile::open(const std::string& exchange_path) {
   close();
   const std::string local = model::LOCAL_PATH(exchange_path);
   int err = 0;
-  fd_ = model::OPEN_READABLE_FILE(local, err, size_);
+  struct stat st {};
+  fd_ = model::OPEN_READABLE_FILE(local, err, size_, UINT64_MAX, &st);
   if (fd_ < 0) return false;
+  opened_ = model::STAMP_OF(st);
   return true;
+}
+
+model::FileStamp SourceFile::stamp_now() const {
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return {};
+  return model::STAMP_OF(st);
 }
 
 int64_t SourceFile::read_at(uint64_t offset, void* buf, std::size_t n) {
@@ -49,6 +58,7 @@ int SourceFile::close() {
   const int r = ::close(fd_) == 0 ? 0 : errno;
   fd_ = -1;
   size_ = 0;
+  opened_ = {};
   return r;
 }
 
@@ -121,23 +131,75 @@ bool FITS_BEFORE_ANY_FILE(const std::vector<model::SAVEZEIGER>& files,
 
 namespace {
 
-std::string source_cut(bool offline, int64_t filesize, uint64_t size) {
-  if (offline || filesize <= 0 || size >= static_cast<uint64_t>(filesize)) return {};
-  return "the file is shorter than when the session was loaded (" + std::to_string(size) + " of " +
-         std::to_string(filesize) + " bytes)";
+// The load's stamp of a record's file.
+template <class Rec>
+model::FileStamp loaded_stamp(const Rec& r) {
+  return {r.FILEDEVICE, r.FILEINODE, r.FILEBYTES, r.FILECHANGED};
+}
+
+std::string source_changed(bool offline, int64_t filesize, const model::FileStamp& then,
+                           const model::FileStamp& now) {
+  if (offline) return {};
+  const bool stamped = then.known() && now.known();
+  if (stamped && (now.device != then.device || now.inode != then.inode))
+    return "another file is under its name since the session was loaded";
+  const int64_t bytes = then.known() ? then.bytes : filesize;
+  const auto sizes = [&] { return " (" + std::to_string(now.bytes) + " of " + std::to_string(bytes) + " bytes)"; };
+  if (bytes > 0 && now.bytes < bytes) return "the file is shorter than when the session was loaded" + sizes();
+  if (!stamped) return {};
+  if (now.bytes > bytes) return "the file is longer than when the session was loaded" + sizes();
+  if (now.changed != then.changed) return "the file changed since the session was loaded";
+  return {};
+}
+
+template <class Rec>
+std::string name_changed(const Rec& rec) {
+  if (rec.FILEINODE == 0 && rec.FILEDEVICE == 0) return {};
+  struct stat st {};
+  if (::stat(model::LOCAL_PATH(rec.PFAD).c_str(), &st) != 0)
+    return errno == ENOENT || errno == ENOTDIR ? "the file is missing" : std::string();
+  return SOURCE_CHANGED(rec, model::STAMP_OF(st));
+}
+
+template <class Rec>
+void stamp_file(Rec& rec, const std::string& local) {
+  struct stat st {};
+  const model::FileStamp s = ::stat(local.c_str(), &st) == 0 ? model::STAMP_OF(st) : model::FileStamp{};
+  rec.FILEDEVICE = s.device;
+  rec.FILEINODE = s.inode;
+  rec.FILEBYTES = s.bytes;
+  rec.FILECHANGED = s.changed;
 }
 
 }  // namespace
 
 bool MEDIA_FILE(const model::saveliste& rec) { return rec.FORMAT >= 1 && rec.FORMAT <= 3; }
 
-std::string SOURCE_CUT(const model::audioliste& rec, uint64_t size) {
-  return source_cut(rec.OFFLINE != 0, rec.FILESIZE, size);
+std::string SOURCE_CHANGED(const model::audioliste& rec, const model::FileStamp& now) {
+  return source_changed(rec.OFFLINE != 0, rec.FILESIZE, loaded_stamp(rec), now);
 }
 
-std::string SOURCE_CUT(const model::saveliste& rec, uint64_t size) {
-  return source_cut(rec.OFFLINE() != 0, rec.FILESIZE, size);
+std::string SOURCE_CHANGED(const model::saveliste& rec, const model::FileStamp& now) {
+  return source_changed(rec.OFFLINE() != 0, rec.FILESIZE, loaded_stamp(rec), now);
 }
+
+std::string SOURCE_CHANGED(const model::audioliste& rec, const model::MediaSource& src, SourceAt at) {
+  model::FileStamp now = at == SourceAt::Opened ? src.opened_as() : src.stamp_now();
+  // A source that is no file on a drive (or one fstat fails on) is
+  // measured by its size alone.
+  if (!now.known()) now.bytes = static_cast<int64_t>(std::min<uint64_t>(src.size(), INT64_MAX));
+  // Once read, another file under the name is told first: the file read
+  // has changed too then (it lost its name).
+  if (at == SourceAt::Now && now.known())
+    if (std::string why = NAME_CHANGED(rec); !why.empty()) return why;
+  return SOURCE_CHANGED(rec, now);
+}
+
+std::string NAME_CHANGED(const model::audioliste& rec) { return name_changed(rec); }
+std::string NAME_CHANGED(const model::saveliste& rec) { return name_changed(rec); }
+
+void STAMP_FILE(model::audioliste& rec, const std::string& local) { stamp_file(rec, local); }
+void STAMP_FILE(model::saveliste& rec, const std::string& local) { stamp_file(rec, local); }
 
 StepResult OPEN_AS_LOADED(const model::audioliste& rec, std::unique_ptr<model::MediaSource>& src) {
   switch (model::media_files().open(rec.PFAD, src)) {
@@ -147,7 +209,7 @@ StepResult OPEN_AS_LOADED(const model::audioliste& rec, std::unique_ptr<model::M
     case model::OpenResult::Denied: return StepResult::broke("no access to the file");
     case model::OpenResult::Failed: return StepResult::broke("the file cannot be opened");
   }
-  if (std::string why = SOURCE_CUT(rec, src->size()); !why.empty()) return StepResult::broke(why);
+  if (std::string why = SOURCE_CHANGED(rec, *src, SourceAt::Opened); !why.empty()) return StepResult::broke(why);
   return StepResult::done(1);
 }
 

@@ -45,10 +45,13 @@ class SourceFile : public model::MediaSource {
   int64_t read_at(uint64_t offset, void* buf, std::size_t n) override;
   int close() override;
   int fd() const { return fd_; }
+  model::FileStamp opened_as() const override { return opened_; }
+  model::FileStamp stamp_now() const override;
 
  private:
   int fd_ = -1;
   uint64_t size_ = 0;
+  model::FileStamp opened_;
 };
 
 // Gives a complete new file its name: name itself, or, while a file of a
@@ -69,16 +72,37 @@ bool HAS_ROOM(const std::string& folder, uint64_t bytes);
 // make a save copy it into the project.
 bool MEDIA_FILE(const model::saveliste& rec);
 
-// Why a step cannot take the file of a record that the load found, opened
-// with size bytes now ("" when it can): it is shorter than the load
-// measured it (FILESIZE). A record the load found offline, or whose size
-// the load did not measure, is never changed.
-std::string SOURCE_CUT(const model::audioliste& rec, uint64_t size);
-std::string SOURCE_CUT(const model::saveliste& rec, uint64_t size);
+// Why a step cannot take the file of a record that the load found, as the
+// file stands now ("" when it can): the one check of a source, made by
+// every step that reads one when it opens the file and again once it has
+// read it, before what it made is given its name. The file is not the one
+// the load measured (another device or inode: another file is under its
+// name), it is shorter or longer than then, or it changed since (another
+// change time). A record the load found offline is never changed; one the
+// load measured without a stamp (a source that is no file on a drive) is
+// changed only when it is shorter than FILESIZE.
+std::string SOURCE_CHANGED(const model::audioliste& rec, const model::FileStamp& now);
+std::string SOURCE_CHANGED(const model::saveliste& rec, const model::FileStamp& now);
+// The same of what the record's name leads to now (a file renamed over it
+// since is another file): "" for a name that leads to the file, and for a
+// record not measured on a drive.
+std::string NAME_CHANGED(const model::audioliste& rec);
+std::string NAME_CHANGED(const model::saveliste& rec);
+// The same of an opened source: as it stood when it was opened (before
+// the step reads it), or as it stands now with what its name leads to
+// (after: the step read the file the session names, whole).
+enum class SourceAt { Opened, Now };
+std::string SOURCE_CHANGED(const model::audioliste& rec, const model::MediaSource& src, SourceAt at);
+
+// The record stands for the file at local now (a file a step made, or its
+// own file renamed): it is measured as the load measures a file, so that
+// a later step takes it as it stands.
+void STAMP_FILE(model::audioliste& rec, const std::string& local);
+void STAMP_FILE(model::saveliste& rec, const std::string& local);
 
 // Opens the record's file for a step that reads it whole; why not
 // otherwise (broken when the file system is why: a file the load found is
-// gone, cannot be opened, or is shorter than the load measured it).
+// gone, cannot be opened, or is not as the load measured it).
 StepResult OPEN_AS_LOADED(const model::audioliste& rec, std::unique_ptr<model::MediaSource>& src);
 
 // Why bytes do not fit on the volume of folder ("" when they do): the

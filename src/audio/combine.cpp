@@ -19,6 +19,7 @@
 #include "model/path_parts.h"
 #include "model/platform.h"
 #include "model/registry.h"
+#include "model/save_ledger.h"
 #include "model/save_target.h"
 #include "model/ui_port.h"
 #include "model/zeile.h"
@@ -121,6 +122,16 @@ bool COMBINEAUDIO(AUDIOZEIGER first, std::string& name, int n) {
   model::FINDEDATEINAMEN(name, EXTENSION_OF(name));
   const std::string folder = model::FOLDER_PART(name);
 
+  // A channel's file that is not as the load measured it fails the save
+  // (a converted MXF file is the conversion's own, its source checked
+  // there).
+  const auto changed = [](const Channel& c, SourceAt at) {
+    if (c.path != c.rec->PFAD) return false;
+    const std::string why = SOURCE_CHANGED(*c.rec, c.src, at);
+    if (!why.empty()) model::MEDIA_FAULT("Can not combine this file " + c.path + ": " + why);
+    return !why.empty();
+  };
+
   // ---- the channel files along PARTNERID, MXF files converted first
   Converted converted;
   std::vector<std::unique_ptr<Channel>> ch;
@@ -133,7 +144,7 @@ bool COMBINEAUDIO(AUDIOZEIGER first, std::string& name, int n) {
       std::string wav = folder + model::FILE_NAME_PART(rec->PFAD);
       model::FINDEDATEINAMEN(wav, ".wav");
       if (!STEPS().CONVERTMXFFILE(rec, wav)) {
-        FEHLERSAMMELN("Can not convert this MXF file to WAV " + rec->PFAD);
+        if (!model::MEDIA_FAULTED()) FEHLERSAMMELN("Can not convert this MXF file to WAV " + rec->PFAD);
         return false;
       }
       converted.paths.push_back(model::LOCAL_PATH(wav));
@@ -143,6 +154,7 @@ bool COMBINEAUDIO(AUDIOZEIGER first, std::string& name, int n) {
       FEHLERSAMMELN("Can not the next channel WAV " + c->path);
       return false;
     }
+    if (changed(*c, SourceAt::Opened)) return false;
     if (k < n) {
       const AUDIOZEIGER next = file_by_id(rec->extra().PARTNERID);
       if (next == nullptr || next->OFFLINE != 0) {
@@ -241,7 +253,11 @@ bool COMBINEAUDIO(AUDIOZEIGER first, std::string& name, int n) {
     model::PUMP();
   }
   if (ok && (data_size & 1)) ok = out.write(std::string_view(&kPad, 1));
-  if (!ok || !PLACE_NEW_FILE(out, name)) return failed();
+  if (!ok) return failed();
+  // What was read is each file as the load measured it, whole.
+  for (const auto& c : ch)
+    if (changed(*c, SourceAt::Now)) return false;
+  if (!PLACE_NEW_FILE(out, name)) return failed();
 
   for (std::size_t k = 1; k < ch.size(); ++k) --ch[k]->rec->REFCOUNT;
   return true;
@@ -289,6 +305,8 @@ void COMBINEMULTITRACKS(const std::string& P, const std::string& T) {
       const AUDIOZEIGER group_file = f->extra().COMBINEDID != 0 ? file_by_id(f->extra().COMBINEDID) : nullptr;
       if (group_file == nullptr || f->extra().PARTNERID == 0 || group_file->CHANNELS != n) {
         if (!COMBINEAUDIO(f, name, n)) {
+          // A file changed since the load ends the save.
+          if (model::MEDIA_FAULTED()) return;
           FEHLERSAMMELN("Error CmbMul-02 File not combined: " + c->PFAD);
           continue;
         }

@@ -2,6 +2,7 @@
 #include "audio/consolidate.h"
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -16,7 +17,9 @@
 #include "model/messages.h"
 #include "model/numbers.h"
 #include "model/path_parts.h"
+#include "model/platform.h"
 #include "model/registry.h"
+#include "model/save_ledger.h"
 #include "model/save_target.h"
 #include "model/ui_port.h"
 
@@ -68,6 +71,14 @@ void HAENGEAUDIOZUCONSOLIDATE(AUDIOZEIGER& first, bool front, const std::string&
   }
   r->OFFLINE = 1;
   model::READ_FILE_PROPERTIES(path, *r);
+  // The range is taken only as the load measured the session's file.
+  if (const AUDIOZEIGER loaded = model::FIND_FILE(model::ANFANG_DATEI_ZEIGER, path, INT64_MIN, std::string());
+      loaded != nullptr && loaded->OFFLINE == 0 && loaded->FILEINODE != 0) {
+    r->FILEDEVICE = loaded->FILEDEVICE;
+    r->FILEINODE = loaded->FILEINODE;
+    r->FILEBYTES = loaded->FILEBYTES;
+    r->FILECHANGED = loaded->FILECHANGED;
+  }
   r->PFAD = path;
   r->ORIGPFAD = path;
   r->MINRECIN = in;
@@ -81,6 +92,8 @@ void HAENGEAUDIOZUCONSOLIDATE(AUDIOZEIGER& first, bool front, const std::string&
     model::FINDEDATEINAMEN(name, ext);
     if (name != path) {
       if (STEPS().CONVERTFILE(r, name, model::PROJECT_BITRATE)) {
+        // The range reads the conversion's own file from here on.
+        STAMP_FILE(*r, model::LOCAL_PATH(name));
         r->PFAD = model::EXCHANGE_PATH(name);
         std::string drive(1, r->PFAD[0]);
         model::SETZLAUFWERK(drive, *r);
@@ -117,6 +130,13 @@ bool CONSOLIDATE(AUDIOZEIGER first, std::string& name, const std::string& clip_p
     model::FINDEDATEINAMEN(name, ext);
   }
 
+  // A range's file that is not as the load measured it fails the save.
+  const auto changed = [](const Range& g, SourceAt at) {
+    const std::string why = SOURCE_CHANGED(*g.rec, g.src, at);
+    if (!why.empty()) model::MEDIA_FAULT("Error while consolidate " + g.rec->PFAD + ": " + why);
+    return !why.empty();
+  };
+
   // ---- every range checked before anything is written
   std::vector<std::unique_ptr<Range>> ranges;
   std::string bext;
@@ -127,6 +147,7 @@ bool CONSOLIDATE(AUDIOZEIGER first, std::string& name, const std::string& clip_p
       FEHLERSAMMELN("cannot open " + r->PFAD);
       return false;
     }
+    if (changed(*g, SourceAt::Opened)) return false;
     if (!WALK_WAV(g->src, g->walk) || g->walk.form != WavForm::Riff) {
       FEHLERSAMMELN("no RIFF WAVE chunk in " + r->PFAD);
       return false;
@@ -221,6 +242,9 @@ bool CONSOLIDATE(AUDIOZEIGER first, std::string& name, const std::string& clip_p
     }
   }
   if ((data_size & 1) && !out.write(std::string_view(&kPad, 1))) ok = false;
+  // What was read is each file as the load measured it, whole.
+  for (const auto& g : ranges)
+    if (ok && changed(*g, SourceAt::Now)) return false;
   if (!ok || !PLACE_NEW_FILE(out, name)) {
     FEHLERSAMMELN("cannot write " + name);
     return false;
@@ -397,6 +421,8 @@ void XML_CLIPSCONSOLIDATE(const std::string& P, const std::string& T) {
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
       fade_in_test(t, c, folder);
       fade_out_test(t, c, folder);
+      // A file changed since the load ends the save.
+      if (model::MEDIA_FAULTED()) return;
       model::PUMP();
       if (model::BreakFlag) return;
     }

@@ -224,6 +224,13 @@ bool CONVERTFILE(AUDIOZEIGER file, std::string& name, int32_t bits) {
     return broke(WITH_ERROR("cannot write " + name, out.error()));
   }
 
+  // What was read is the file the load measured, whole: one cut, grown or
+  // written to meanwhile gave a copy of mixed samples.
+  if (std::string why = SOURCE_CHANGED(*file, *src, SourceAt::Now); !why.empty()) {
+    model::FEHLERSAMMELN("Cannot convert this file " + path + ": " + why);
+    return broke(why);
+  }
+
   // ---- complete: its name, never replacing a file
   if (!NAME_NEW_FILE(out, name)) {
     model::FEHLERSAMMELN("cannot write " + name);
@@ -231,6 +238,7 @@ bool CONVERTFILE(AUDIOZEIGER file, std::string& name, int32_t bits) {
   }
   file->FILESIZE = static_cast<int64_t>(plan.riff_size + 8);
   file->BITS = bits;
+  STAMP_FILE(*file, name);
   return true;
 }  // CONVERTFILE
 

@@ -46,6 +46,7 @@
 #include "model/path_parts.h"
 #include "model/platform.h"
 #include "model/registry.h"
+#include "model/save_ledger.h"
 #include "model/save_target.h"
 #include "model/ui_port.h"
 #include "model/web_address.h"
@@ -230,6 +231,19 @@ bool CONVERTMXFFILE(AUDIOZEIGER file, std::string& name) {
   std::string input = model::media_files().local_path(path);
   name = model::LOCAL_PATH(name);
   const std::string folder = model::FOLDER_PART(name);
+  // The converter reads the file by its path: it is checked by its path,
+  // before the converter starts and once it has ended. A file changed
+  // since the load fails the save.
+  const auto changed = [&input, &path, file] {
+    struct stat now {};
+    if (input.empty() || ::stat(input.c_str(), &now) != 0) return false;
+    const std::string why = SOURCE_CHANGED(*file, model::STAMP_OF(now));
+    if (why.empty()) return false;
+    model::FEHLERSAMMELN("Cannot convert this MXF file to WAV " + path + ": " + why);
+    model::NOTE_MEDIA_FAULT("Cannot convert this MXF file to WAV " + path + ": " + why);
+    return true;
+  };
+  if (changed()) return false;
   struct stat st {};
   if (!input.empty() && ::stat(input.c_str(), &st) == 0 && !HAS_ROOM(folder, static_cast<uint64_t>(st.st_size))) {
     model::FEHLERSAMMELN("Not enouth HD space on the current drive for this file: " + path);
@@ -261,6 +275,7 @@ bool CONVERTMXFFILE(AUDIOZEIGER file, std::string& name) {
     model::FEHLERSAMMELN(std::to_string(code) + " cannot write " + name);
     return false;
   }
+  if (changed()) return false;
   const int64_t length = finish_converted(out.temp_path(), *file, channels);
   if (length < 0) {
     model::FEHLERSAMMELN("0 cannot write " + name);
@@ -273,6 +288,7 @@ bool CONVERTMXFFILE(AUDIOZEIGER file, std::string& name) {
   // The record describes the file it now stands for.
   file->FILESIZE = length;
   file->FORMAT = 1;
+  STAMP_FILE(*file, name);
   if (channels > 0) {
     file->CHANNELS = static_cast<uint8_t>(std::min(channels, 255));
     file->MULTICHANNEL = channels > 1 ? 1 : 0;
@@ -309,6 +325,9 @@ void CONVERTMXFFILES(const std::string& P, const std::string& T) {
         model::FINDEDATEINAMEN(name, ".wav");
         if (!STEPS().CONVERTMXFFILE(r, name)) {
           model::FEHLERSAMMELN("Cannot convert this MXF file to WAV " + r->PFAD);
+          // A file changed since the load ends the save: no further file
+          // is converted.
+          if (model::MEDIA_FAULTED()) return;
           failed.insert(r);
           continue;
         }

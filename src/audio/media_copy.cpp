@@ -81,10 +81,11 @@ struct FileSeen {
 using CheckedFiles = std::unordered_map<std::string, FileSeen>;
 
 // Copies a media record's file, following its links and checked on the
-// descriptor it reads: the file the step checked (when it did), of the
-// size it had then, still a media file, and not shorter than the load
-// measured it. A file changed since fails the copy (the save cannot go on
-// without it); a failure puts what went wrong into why.
+// descriptor it reads, when it opens it and once it has copied it: the
+// file the step checked (when it did), of the size it had then, still a
+// media file, and as the load measured it. A file changed since fails the
+// copy (the save cannot go on without it); a failure puts what went wrong
+// into why.
 CopyOutcome copy_media(const saveliste& r, const std::string& from, const std::string& to,
                        const CheckedFiles& checked, std::string* why = nullptr) {
   const auto seen = checked.find(from);
@@ -94,7 +95,7 @@ CopyOutcome copy_media(const saveliste& r, const std::string& from, const std::s
       changed = "another file is under its name since the save checked it";
       return SourceVerdict::Changed;
     }
-    const std::string cut = SOURCE_CUT(r, static_cast<uint64_t>(st.st_size));
+    const std::string cut = SOURCE_CHANGED(r, STAMP_OF(st));
     if (before != nullptr && st.st_size != before->size) {
       changed = !cut.empty() ? cut
                              : "the file changed since the save checked it (" + std::to_string(st.st_size) +
@@ -102,7 +103,10 @@ CopyOutcome copy_media(const saveliste& r, const std::string& from, const std::s
       return SourceVerdict::Changed;
     }
     if (!still_media(r, fd)) return SourceVerdict::NotCopyable;
-    changed = cut;
+    // The record's name leads to the file opened (told first: a file that
+    // lost its name has changed too), and it is as the load measured it.
+    changed = NAME_CHANGED(r);
+    if (changed.empty()) changed = cut;
     return changed.empty() ? SourceVerdict::Copy : SourceVerdict::Changed;
   };
   return COPY_CHECKED(from, to, as_checked, why);
@@ -112,19 +116,22 @@ CopyOutcome copy_media(const saveliste& r, const std::string& from, const std::s
 // moved as the records hold them): the session follows it (FILE_MOVED),
 // and the running save gives it its name back when it does not end as
 // done. 0 or the errno.
-int rename_for_save(const std::string& from, const std::string& to, const std::string& old,
+int rename_for_save(saveliste& r, const std::string& from, const std::string& to, const std::string& old,
                     const std::string& moved) {
   const int err = RENAME_NO_REPLACE(from, to);
   if (err != 0) return err;
   FILE_MOVED(old, moved);
   NOTE_RENAMED(from, to, old, moved);
+  // The rename is a change of the file's entry: the record takes the file
+  // as it stands now.
+  STAMP_FILE(r, to);
   return 0;
 }
 
 // Why the file of a record that a step is about to copy cannot be copied
 // whole ("" when it can, or when the copy will leave it where it is as no
-// media file): it is gone since the load, or it is still the media file
-// the load saw but shorter than then. The regular file found is noted in
+// media file): it is gone since the load, or it is still a media file but
+// not as the load measured it (SOURCE_CHANGED). The regular file found is noted in
 // checked, for the copy to find it as it is now, and its size in bytes.
 std::string copy_source_changed(const saveliste& r, CheckedFiles& checked, uint64_t& bytes) {
   bytes = 0;
@@ -149,7 +156,7 @@ std::string copy_source_changed(const saveliste& r, CheckedFiles& checked, uint6
   bytes = static_cast<uint64_t>(opened.st_size);
   const bool media = still_media(r, fd);
   ::close(fd);
-  return media ? SOURCE_CUT(r, static_cast<uint64_t>(opened.st_size)) : std::string();
+  return media ? SOURCE_CHANGED(r, STAMP_OF(opened)) : std::string();
 }
 
 // The files a step is about to copy, each still there as the load saw it
@@ -393,7 +400,7 @@ void COPYDOUBLEFILES(const std::string& P, const std::string& T) {
     }
   }
   CheckedFiles checked;
-  if (!copies_fit(copies, P, "Rename Error at ", "Not enouth HD space on the current drive " + FOLDER_PART(P),
+  if (!copies_fit(copies, P, "Cannot copy this file ", "Not enouth HD space on the current drive " + FOLDER_PART(P),
                   checked))
     return;
   PREPARE_TARGET_FOLDERS(P, T, false);
@@ -415,7 +422,7 @@ void COPYDOUBLEFILES(const std::string& P, const std::string& T) {
     std::string why;
     CopyOutcome done = CopyOutcome::Failed;
     if (in_place) {
-      const int err = rename_for_save(local, candidate, old, candidate);
+      const int err = rename_for_save(*r, local, candidate, old, candidate);
       if (err == 0) done = CopyOutcome::Copied;
       else why = std::strerror(err);
     } else if (r->OFFLINE() == 0) {
@@ -434,6 +441,7 @@ void COPYDOUBLEFILES(const std::string& P, const std::string& T) {
       continue;
     }
     FEHLERSAMMELN("Double Filename: " + old);
+    if (!in_place) STAMP_FILE(*r, candidate);
     r->PFAD = candidate;
     c->PFAD = candidate;
   }
@@ -532,7 +540,7 @@ void COPY_ALL_FILES(const std::string& P, const std::string& T) {
 
     const std::string local = LOCAL_PATH(old);
     if (PT5_RENAME && name.size() >= 32 && FOLDER_PART(target) == FOLDER_PART(local)) {
-      if (const int err = rename_for_save(local, target, old, EXCHANGE_PATH(target)); err != 0) {
+      if (const int err = rename_for_save(*r, local, target, old, EXCHANGE_PATH(target)); err != 0) {
         // The save cannot go on without the file's short name.
         MEDIA_FAULT("Cannot copy this file " + old + ": " + std::strerror(err));
         return;
@@ -553,6 +561,7 @@ void COPY_ALL_FILES(const std::string& P, const std::string& T) {
         return;
       }
       FEHLERSAMMELN("Checked! File copied: " + target);
+      STAMP_FILE(*r, target);
     }
     r->PFAD = EXCHANGE_PATH(target);
     VOLUME_OF(r);
@@ -625,11 +634,12 @@ bool rename_sub(SAVEZEIGER r, const std::string& wanted, const CheckedFiles& che
   std::string why;
   CopyOutcome done = CopyOutcome::Failed;
   if (inside) {
-    const int err = rename_for_save(local, target, old, EXCHANGE_PATH(target));
+    const int err = rename_for_save(*r, local, target, old, EXCHANGE_PATH(target));
     if (err == 0) done = CopyOutcome::Copied;
     else why = std::strerror(err);
   } else {
     done = copy_media(*r, local, target, checked, &why);
+    if (done == CopyOutcome::Copied) STAMP_FILE(*r, target);
   }
   if (done != CopyOutcome::Copied) {
     // A folder made for this file alone goes again: a failed rename
@@ -640,7 +650,9 @@ bool rename_sub(SAVEZEIGER r, const std::string& wanted, const CheckedFiles& che
       FEHLERSAMMELN("Rename Error at " + old);
       return true;
     }
-    MEDIA_FAULT("Rename Error at " + old + ": " + why);
+    // A rename in place that failed is a rename error; a copy under the
+    // new name that failed is told as the copy it is.
+    MEDIA_FAULT((inside ? "Rename Error at " : "Cannot copy this file ") + old + ": " + why);
     return false;
   }
   r->PFAD = EXCHANGE_PATH(target);
@@ -739,7 +751,7 @@ void RENAME_FILES() {
   for (SAVEZEIGER r = ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT)
     if (r->OFFLINE() == 0 && !placeholder.is(*r) && rename_copies(r, partners)) copies.push_back(r);
   CheckedFiles checked;
-  const bool fit = copies_fit(copies, FOLDER_PART(ZIELDATEINAME), "Rename Error at ",
+  const bool fit = copies_fit(copies, FOLDER_PART(ZIELDATEINAME), "Cannot copy this file ",
                               "Not enouth HD space on the current drive " + FOLDER_PART(ZIELDATEINAME), checked);
   for (SAVEZEIGER r = ANF_SAVE_ZEIGER; fit && r != nullptr; r = r->NEXT) {
     if (r->OFFLINE() != 0 || placeholder.is(*r)) continue;

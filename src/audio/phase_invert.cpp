@@ -15,6 +15,7 @@
 #include "model/messages.h"
 #include "model/path_parts.h"
 #include "model/registry.h"
+#include "model/save_ledger.h"
 #include "model/save_target.h"
 #include "model/ui_port.h"
 
@@ -106,7 +107,7 @@ void INVERT_SAMPLES(char* p, std::size_t bytes, SampleKind kind) {
   }
 }
 
-StepResult INVERTIEREPHASE(const std::string& source, std::string& name) {
+StepResult INVERTIEREPHASE(const std::string& source, std::string& name, const model::audioliste* loaded) {
   // ---- the name: the source's, with "_Inv" before the extension
   const std::string file = model::FILE_NAME_PART(source);
   const std::string ext = EXTENSION_OF(file);
@@ -117,6 +118,10 @@ StepResult INVERTIEREPHASE(const std::string& source, std::string& name) {
 
   SourceFile src;
   if (!src.open(source)) return StepResult::failed("the file cannot be opened");
+  const auto changed = [&src, loaded](SourceAt at) {
+    return loaded != nullptr ? SOURCE_CHANGED(*loaded, src, at) : std::string();
+  };
+  if (std::string why = changed(SourceAt::Opened); !why.empty()) return StepResult::broke(why);
   if (!HAS_ROOM(model::FOLDER_PART(name), src.size())) {
     FEHLERSAMMELN("Not enouth HD space on the current drive for this file: " + source);
     return StepResult::failed("not enough space on the drive");
@@ -177,6 +182,8 @@ StepResult INVERTIEREPHASE(const std::string& source, std::string& name) {
     if (ok && (ch.size & 1)) ok = out.write(std::string_view(&kPad, 1));
   }
   if (!ok) return StepResult::failed(WITH_ERROR("write error in " + model::FOLDER_PART(name), out.error()));
+  // What was read is the file the load measured, whole.
+  if (std::string why = changed(SourceAt::Now); !why.empty()) return StepResult::broke(why);
   if (!PLACE_NEW_FILE(out, name)) return StepResult::failed(WITH_ERROR("cannot write " + name, out.error()));
   return StepResult::done(1);
 }  // INVERTIEREPHASE
@@ -202,7 +209,12 @@ void CLIPSPHASEINVERTING(const std::string& P, const std::string& T) {
         continue;
       }
       std::string name = folder;
-      if (const StepResult r = INVERTIEREPHASE(f->PFAD, name); !r.ok()) {
+      if (const StepResult r = INVERTIEREPHASE(f->PFAD, name, f); !r.ok()) {
+        if (r.broken) {
+          // A file changed since the load: the save cannot go on.
+          model::MEDIA_FAULT(r.told("Error! File not phase inverted:" + c->PFAD));
+          return;
+        }
         FEHLERSAMMELN(r.told("Error! File not phase inverted:" + c->PFAD));
         continue;
       }

@@ -38,7 +38,10 @@ void INVERT_SAMPLES(char* p, std::size_t bytes, SampleKind kind);
 // Writes the negated copy of source into the folder name names (its path
 // comes back in name): the source's file name with "_Inv" before the
 // extension, made free. One file when the copy is complete, else why it is
-// not; nothing is left behind then.
-StepResult INVERTIEREPHASE(const std::string& source, std::string& name);
+// not; nothing is left behind then. With loaded given (the session's
+// record of source), the file is taken only as the load measured it, when
+// it is opened and once it is read: a file changed since breaks the step.
+StepResult INVERTIEREPHASE(const std::string& source, std::string& name,
+                           const model::audioliste* loaded = nullptr);
 
 }  // namespace audio

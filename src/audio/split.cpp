@@ -388,6 +388,10 @@ StepResult SPLITAUDIO_WAV(AUDIOZEIGER file, const std::string& base_in) {
   }
   if (fault == Fault::Read) return give_up(out, none, "read error in the file", true);
   if (fault == Fault::Write) return give_up(out, none, write_error(out, folder), true);
+  // What was read is the file the load measured, whole: one cut, grown or
+  // written to meanwhile gave channel files of mixed samples.
+  if (std::string why = SOURCE_CHANGED(*file, *src, SourceAt::Now); !why.empty())
+    return give_up(out, none, why, true);
 
   // ---- all complete: the final names, none replacing a file
   std::vector<std::string> placed;
@@ -464,7 +468,8 @@ void SPLIT_STEREO_FILES(const std::string& P, const std::string& T) {
         // new file, so that a later step finds it as long as it is.
         f->PFAD = model::EXCHANGE_PATH(model::NAMENARRAY[0]);
         f->CHANNELS = 1;
-        if (struct stat st {}; ::stat(model::NAMENARRAY[0].c_str(), &st) == 0) f->FILESIZE = st.st_size;
+        STAMP_FILE(*f, model::NAMENARRAY[0]);
+        if (f->FILEINODE != 0) f->FILESIZE = f->FILEBYTES;
         SAVEZEIGER prev = f;
         for (int k = 2; k <= n; ++k) {
           ++model::SAVEDAUDIODATEIEN;

@@ -99,7 +99,7 @@ uint64_t SET_SESSION_FILE_LIMIT(uint64_t bytes) {
   return session_file_limit.exchange(std::min(bytes, kMaxSessionFile), std::memory_order_relaxed);
 }
 
-int OPEN_READABLE_FILE(const std::string& path, int& err, uint64_t& size, uint64_t most) {
+int OPEN_READABLE_FILE(const std::string& path, int& err, uint64_t& size, uint64_t most, struct stat* seen) {
   err = 0;
   size = 0;
   // O_NONBLOCK: the open of a FIFO without a writer returns at once instead
@@ -122,6 +122,7 @@ int OPEN_READABLE_FILE(const std::string& path, int& err, uint64_t& size, uint64
   // of a regular file ignore it (they block as ever), so taking it off
   // would cost two more system calls on every open of a media header.
   size = static_cast<uint64_t>(st.st_size);
+  if (seen != nullptr) *seen = st;
   return fd;
 }
 

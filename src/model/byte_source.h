@@ -14,6 +14,8 @@
 // gives no more than that.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -48,9 +50,10 @@ constexpr int kNotRegularFile = EINVAL;
 // every open for reading (session files, media, the sources of copies).
 // Returns the descriptor (its reads block: a regular file's do whatever the
 // open's flags) and the file's
-// size, or -1 with err set (the open's errno, EISDIR, kNotRegularFile or
-// EFBIG). Touches no global.
-int OPEN_READABLE_FILE(const std::string& path, int& err, uint64_t& size, uint64_t most = UINT64_MAX);
+// size (and, with seen given, what fstat said of it), or -1 with err set
+// (the open's errno, EISDIR, kNotRegularFile or EFBIG). Touches no global.
+int OPEN_READABLE_FILE(const std::string& path, int& err, uint64_t& size, uint64_t most = UINT64_MAX,
+                       struct stat* seen = nullptr);
 
 // Opens path for reading: non-blocking, checked by fstat to be a regular
 // file of at most SESSION_FILE_LIMIT() bytes. Returns the descriptor and its

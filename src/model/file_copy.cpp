@@ -57,17 +57,24 @@ int64_t copy_bytes(int in, int out) {
 namespace {
 
 // The copy of an opened source into to (see copy_placeholder); in is
-// closed. A failure puts what went wrong into why (when given).
-bool copy_opened(int in, const struct stat& st, uint64_t size, const std::string& to, std::string* why = nullptr) {
+// closed. With check given, the source is tested again once it is copied,
+// before the copy gets its name. A failure puts what went wrong into why
+// (when given).
+bool copy_opened(int in, const struct stat& st, uint64_t size, const std::string& to, const SourceCheck& check,
+                 std::string* why = nullptr) {
   auto failed = [why](const std::string& text) {
     if (why != nullptr) *why = text;
     return false;
   };
   std::string tmpl = FOLDER_PART(to) + ".new.tmp-XXXXXX";
   const int out = ::mkostemp(tmpl.data(), O_CLOEXEC);
-  if (out < 0) {
-    const int err = errno;
+  int err = out < 0 ? errno : SaveTarget::NEW_FILE_ANSWER(SaveTarget::NewFileStep::Open, FOLDER_PART(to));
+  if (err != 0) {
     ::close(in);
+    if (out >= 0) {
+      ::close(out);
+      ::unlink(tmpl.c_str());
+    }
     return failed(std::strerror(err));
   }
   const mode_t mask = ::umask(0);
@@ -76,6 +83,8 @@ bool copy_opened(int in, const struct stat& st, uint64_t size, const std::string
   std::string reason;
   if (copied < 0) {
     reason = std::strerror(errno != 0 ? errno : EIO);
+  } else if ((err = SaveTarget::NEW_FILE_ANSWER(SaveTarget::NewFileStep::Commit, to)) != 0) {
+    reason = std::strerror(err);
   } else {
     // Every byte the file had when it was opened, and no write to it
     // since: a file cut, grown or written to during the copy is no copy
@@ -84,6 +93,12 @@ bool copy_opened(int in, const struct stat& st, uint64_t size, const std::string
     const bool same = ::fstat(in, &after) == 0 && after.st_size == st.st_size &&
                       after.st_mtim.tv_sec == st.st_mtim.tv_sec && after.st_mtim.tv_nsec == st.st_mtim.tv_nsec;
     if (copied != static_cast<int64_t>(size) || !same) reason = "the file changed while it was copied";
+    // And it is still the file the check took.
+    if (reason.empty() && check) {
+      std::string changed;
+      if (check(in, after, changed) != SourceVerdict::Copy)
+        reason = changed.empty() ? std::string("the file changed while it was copied") : changed;
+    }
   }
   // The copy keeps the file date of its source.
   const struct timespec times[2] = {st.st_atim, st.st_mtim};
@@ -95,7 +110,7 @@ bool copy_opened(int in, const struct stat& st, uint64_t size, const std::string
   if (::close(out) != 0 && reason.empty()) reason = std::strerror(errno);
   ::close(in);
   if (reason.empty())
-    if (const int err = RENAME_NO_REPLACE(tmpl, to); err != 0) reason = std::strerror(err);
+    if ((err = RENAME_NO_REPLACE(tmpl, to)) != 0) reason = std::strerror(err);
   if (!reason.empty()) {
     ::unlink(tmpl.c_str());
     return failed(reason);
@@ -118,7 +133,7 @@ bool copy_placeholder(const std::string& from, const std::string& to, const Sour
     ::close(in);
     return false;
   }
-  return copy_opened(in, st, size, to);
+  return copy_opened(in, st, size, to, nullptr);
 }
 
 CopyOutcome COPY_CHECKED(const std::string& from, const std::string& to, const SourceCheck& check,
@@ -161,7 +176,7 @@ CopyOutcome COPY_CHECKED(const std::string& from, const std::string& to, const S
   }
   const int flags = ::fcntl(in, F_GETFL);
   if (flags >= 0) (void)::fcntl(in, F_SETFL, flags & ~O_NONBLOCK);
-  return copy_opened(in, st, static_cast<uint64_t>(st.st_size), to, why) ? CopyOutcome::Copied
+  return copy_opened(in, st, static_cast<uint64_t>(st.st_size), to, check, why) ? CopyOutcome::Copied
                                                                           : CopyOutcome::Failed;
 }
 

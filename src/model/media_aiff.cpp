@@ -87,13 +87,14 @@ void read_extension(HeaderIo& io, const std::string& path, audioliste& rec, uint
 }  // namespace
 
 void READ_AIFF_BRANCH(HeaderIo& io, const std::string& path, audioliste& rec) {
-  ++AIF_FILE;
-  rec.FORMAT = 2;
   const uint64_t real = io.size();
   // The frame took the size little-endian; the FORM size is big-endian.
   std::string buf;
-  ByteCursor h = io.view(4, 4, buf);
+  ByteCursor h = io.view(4, 8, buf);
   const uint64_t size = h.u32be();
+  // AIFF holds plain samples; AIFC may hold compressed ones, of fewer
+  // bytes than their bits.
+  const bool plain = h.fourcc() == "AIFF";
   const uint64_t filesize = (size == 0 || size > real - 8) ? real : size + 8;
   rec.FILESIZE = static_cast<int64_t>(filesize);
 
@@ -101,45 +102,63 @@ void READ_AIFF_BRANCH(HeaderIo& io, const std::string& path, audioliste& rec) {
   for (const Chunk& ch : chunks)
     if (ch.size & 1) FEHLERSAMMELN("odd " + ch.id + " chunk of \t" + path);
 
-  // ---- COMM
+  // ---- COMM: without it, or with no rate, channels or bits, the file
+  // describes no samples and is no sound file (as a WAV file without fmt).
   std::size_t i = 0;
   while (i < chunks.size() && chunks[i].id != "COMM") ++i;
-  uint64_t frames = 0;
-  uint16_t channels = 0;
-  if (i < chunks.size()) {
-    ByteCursor c = io.view(chunks[i].body, std::min<uint64_t>(chunks[i].avail, 18), buf);
-    channels = c.u16be();
-    frames = c.u32be();
-    const uint16_t bits = c.u16be();
-    const int32_t rate = extended_rate(c);
-    if (!c.ok()) return;
-    // A rate that is no number, negative or out of range reads as 0.
-    if (!media::HEADER_VALUES_OK(static_cast<uint64_t>(rate < 0 ? 0 : rate), channels)) {
-      media::BAD_HEADER(path, static_cast<uint64_t>(rate < 0 ? 0 : rate), channels);
-      return;
-    }
-    rec.CHANNELS = media::CHANNELS_OF(channels, path);
-    rec.MULTICHANNEL = rec.CHANNELS > 1 ? 1 : 0;
-    rec.BITS = bits;
-    rec.RATE = rate;
-    if (rec.RATE != SAMPLERATE) ++DIFFERING_FS_FILES;
+  if (i == chunks.size()) {
+    media::NO_MEDIA(rec, "Bad file format! No COMM chunk found! " + path);
+    return;
   }
+  ByteCursor c = io.view(chunks[i].body, std::min<uint64_t>(chunks[i].avail, 18), buf);
+  const uint16_t channels = c.u16be();
+  const uint64_t frames = c.u32be();
+  const uint16_t bits = c.u16be();
+  const int32_t rate = extended_rate(c);
+  if (!c.ok()) {
+    media::NO_MEDIA(rec, "Bad file format! COMM chunk too short! " + path);
+    return;
+  }
+  // A rate that is no number, negative or out of range reads as 0.
+  const uint64_t rate_read = static_cast<uint64_t>(rate < 0 ? 0 : rate);
+  if (!media::HEADER_VALUES_OK(rate_read, channels) || bits == 0) {
+    media::BAD_HEADER(rec, path, rate_read, channels, bits);
+    return;
+  }
+  ++AIF_FILE;
+  rec.FORMAT = 2;
+  rec.CHANNELS = media::CHANNELS_OF(channels, path);
+  rec.MULTICHANNEL = rec.CHANNELS > 1 ? 1 : 0;
+  rec.BITS = bits;
+  rec.RATE = rate;
+  if (rec.RATE != SAMPLERATE) ++DIFFERING_FS_FILES;
 
   // ---- SSND
-  std::size_t s = i < chunks.size() ? i + 1 : chunks.size();
+  std::size_t s = i + 1;
   while (s < chunks.size() && chunks[s].id != "SSND") ++s;
   uint64_t length = 0;
   if (s < chunks.size()) {
     const uint64_t declared = chunks[s].size > 8 ? chunks[s].size - 8 : 0;
     const uint64_t there = chunks[s].avail > 8 ? chunks[s].avail - 8 : 0;
+    // A sound chunk that runs past the end of the file (a copy cut short)
+    // is taken as far as the file goes, and told.
+    if (declared > there) FEHLERSAMMELN("Audio size error: SSND Chunk runs past the end of file " + path);
     length = std::min(declared, there);
   }
-  // The length in frames; a COMM that gives no frames (or no COMM) leaves
-  // none, never the byte count.
+  // The length in frames, never the byte count; a COMM that gives no
+  // frames leaves none. A COMM that gives more frames than the sound data
+  // holds has the frames the data holds, at the bytes its channels and
+  // bits take (each sample point in whole bytes), and is told.
   const uint64_t fc = frames * channels;
   if (fc != 0) {
     const uint64_t per_frame = (length / fc) * channels;
-    if (per_frame != 0) length /= per_frame;
+    const uint64_t by_bits = uint64_t{channels} * ((uint64_t{bits} + 7) / 8);
+    if (per_frame == 0 || (plain && frames * by_bits > length)) {
+      FEHLERSAMMELN("Audio size error: COMM gives more frames than the SSND Chunk holds in file " + path);
+      length /= by_bits;
+    } else {
+      length /= per_frame;
+    }
   } else {
     length = 0;
   }

@@ -15,13 +15,24 @@
 
 namespace model {
 
+FileStamp STAMP_OF(const struct stat& st) {
+  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), static_cast<int64_t>(st.st_size),
+          static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
+
 namespace {
 
 class DiskSource : public MediaSource {
  public:
-  DiskSource(int fd, uint64_t size) : fd_(fd), size_(size) {}
+  DiskSource(int fd, uint64_t size, const FileStamp& opened) : fd_(fd), size_(size), opened_(opened) {}
   ~DiskSource() override { close(); }
   uint64_t size() const override { return size_; }
+  FileStamp opened_as() const override { return opened_; }
+  FileStamp stamp_now() const override {
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return {};
+    return STAMP_OF(st);
+  }
   int64_t read_at(uint64_t offset, void* buf, std::size_t n) override {
     if (fd_ < 0) return -1;
     if (offset >= size_) return 0;
@@ -49,6 +60,7 @@ class DiskSource : public MediaSource {
  private:
   int fd_;
   uint64_t size_;
+  FileStamp opened_;
 };
 
 // The folders seen missing or present while a MediaFolderMemo lives,
@@ -103,7 +115,8 @@ class DiskMediaFiles : public MediaFiles {
     const std::string local = LOCAL_PATH(exchange_path);
     int err = 0;
     uint64_t size = 0;
-    const int fd = OPEN_READABLE_FILE(local, err, size);
+    struct stat st {};
+    const int fd = OPEN_READABLE_FILE(local, err, size, UINT64_MAX, &st);
     if (fd < 0) {
       switch (err) {
         case ENOENT:
@@ -122,7 +135,7 @@ class DiskMediaFiles : public MediaFiles {
           return OpenResult::Failed;
       }
     }
-    out = std::make_unique<DiskSource>(fd, size);
+    out = std::make_unique<DiskSource>(fd, size, STAMP_OF(st));
     return OpenResult::Ok;
   }
   std::string local_path(const std::string& exchange_path) override { return LOCAL_PATH(exchange_path); }

@@ -11,13 +11,33 @@
 #include <memory>
 #include <string>
 
+struct stat;
+
 namespace model {
+
+// Which file a media file on a drive is and how it stood: its device and
+// inode, its size in bytes and the time of its last change (of its bytes
+// or its entry; nanoseconds). All 0: not a file on a drive.
+struct FileStamp {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t bytes = 0;
+  int64_t changed = 0;
+  bool known() const { return device != 0 || inode != 0; }
+};
+// The stamp of what fstat or stat says of a file.
+FileStamp STAMP_OF(const struct stat& st);
 
 // One opened media file: its real size and reads at a position.
 class MediaSource {
  public:
   virtual ~MediaSource() = default;
   virtual uint64_t size() const = 0;
+  // The file as it stood when it was opened, and as it stands now (asked
+  // of the descriptor read, so a file put under its name since is not the
+  // one asked). Both all 0 for a source that is no file on a drive.
+  virtual FileStamp opened_as() const { return {}; }
+  virtual FileStamp stamp_now() const { return {}; }
   // Reads up to n bytes at offset (fewer at the end of the file). Returns
   // the count read, or -1 on a read failure.
   virtual int64_t read_at(uint64_t offset, void* buf, std::size_t n) = 0;

@@ -59,9 +59,14 @@ uint8_t CHANNELS_OF(uint64_t channels, const std::string& path) {
   return 255;
 }
 
-void BAD_HEADER(const std::string& path, uint64_t rate, uint64_t channels) {
-  FEHLERSAMMELN("Bad file format! Rate " + std::to_string(rate) + ", channels " + std::to_string(channels) + ": " +
-                path);
+void BAD_HEADER(audioliste& rec, const std::string& path, uint64_t rate, uint64_t channels, uint64_t bits) {
+  // The branches call it before they take any value of the header: the
+  // record keeps the cleared fields of the read.
+  if (!HEADER_VALUES_OK(rate, channels))
+    NO_MEDIA(rec, "Bad file format! Rate " + std::to_string(rate) + ", channels " + std::to_string(channels) +
+                      ": " + path);
+  else
+    NO_MEDIA(rec, "Bad file format! Bits per sample " + std::to_string(bits) + ": " + path);
 }
 
 void NO_MEDIA(audioliste& rec, const std::string& why) {
@@ -96,6 +101,8 @@ void clear_fields(audioliste& r) {
   r.CHANNELS = 0;
   r.FORMAT = 0;
   r.FILESIZE = 0;
+  r.FILEDEVICE = r.FILEINODE = 0;
+  r.FILEBYTES = r.FILECHANGED = 0;
   r.RATE = 0;
   r.FORMATTAG = 0;
   r.BITS = 0;
@@ -165,6 +172,13 @@ void dispatch(media::HeaderIo& io, const std::string& path, audioliste& rec) {
 
 void READ_FILE_PROPERTIES_FROM(MediaSource& src, const std::string& path, audioliste& rec) {
   rec.OFFLINE = 0;
+  // The file as it stood when it was opened for this read: a step that
+  // reads it later takes it only as it stands here.
+  const FileStamp stamp = src.opened_as();
+  rec.FILEDEVICE = stamp.device;
+  rec.FILEINODE = stamp.inode;
+  rec.FILEBYTES = stamp.bytes;
+  rec.FILECHANGED = stamp.changed;
   media::HeaderIo io(src);
   rec.FILESIZE = static_cast<int64_t>(std::min<uint64_t>(io.size(), INT64_MAX));
   // Fewer than 10 bytes: online with its size, nothing more to read.

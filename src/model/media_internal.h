@@ -17,16 +17,17 @@ namespace model {
 namespace media {
 
 // What a media header may say: a rate of 1 Hz to 10 MHz and 1 to 65,535
-// channels. Anything else makes the file's header bad: the branch reports
-// it (BAD_HEADER) and leaves rate, channels, bits and length at 0, so no
-// record carries a wrapped value. A channel count above what the record
+// channels. Anything else, or 0 bits, makes the file's header bad: the
+// branch reports it and the file is no media file (BAD_HEADER), with rate,
+// channels, bits and length at 0, so no record carries a wrapped value and
+// no step copies or converts it. A channel count above what the record
 // holds (255) is kept at 255 and told ("More than 255 channels (n) in "
 // + path).
 inline bool HEADER_VALUES_OK(uint64_t rate, uint64_t channels) {
   return rate >= 1 && rate <= 10000000 && channels >= 1 && channels <= 65535;
 }
 uint8_t CHANNELS_OF(uint64_t channels, const std::string& path);
-void BAD_HEADER(const std::string& path, uint64_t rate, uint64_t channels);
+void BAD_HEADER(audioliste& rec, const std::string& path, uint64_t rate, uint64_t channels, uint64_t bits);
 
 std::string LOWER(std::string s);
 

@@ -345,6 +345,12 @@ void READ_WAV_BRANCH(HeaderIo& io, const std::string& path, audioliste& rec, boo
     media::NO_MEDIA(rec, "Bad file format! FMT chunk too short! " + path);
     return;
   }
+  // A fmt without a rate, channels or bits describes no samples: the file
+  // is no sound file, as one without fmt.
+  if (!media::HEADER_VALUES_OK(rate, channels) || bits == 0) {
+    media::BAD_HEADER(rec, path, rate, channels, bits);
+    return;
+  }
   ++WAV_FILE;
   rec.FORMAT = 1;
   rec.FORMATTAG = tag;
@@ -357,10 +363,6 @@ void READ_WAV_BRANCH(HeaderIo& io, const std::string& path, audioliste& rec, boo
       const uint16_t sub = f.u16le();
       if (sub >= 1 && sub <= 3) rec.FORMATTAG = sub;
     }
-  }
-  if (!media::HEADER_VALUES_OK(rate, channels)) {
-    media::BAD_HEADER(path, rate, channels);
-    return;
   }
   rec.CHANNELS = media::CHANNELS_OF(channels, path);
   rec.MULTICHANNEL = rec.CHANNELS > 1 ? 1 : 0;
@@ -389,7 +391,10 @@ void READ_WAV_BRANCH(HeaderIo& io, const std::string& path, audioliste& rec, boo
     length = there;
   }
   if (length & 1) FEHLERSAMMELN("odd data chunk of " + path);
-  if (align != 0) length /= align;
+  // The length in frames, never in bytes: a block align of 0 gives way to
+  // the frame the channels and bits make.
+  const uint64_t frame = align != 0 ? align : uint64_t{channels} * ((uint64_t{bits} + 7) / 8);
+  length /= frame;
   rec.LENGTH = static_cast<int64_t>(std::min<uint64_t>(length, INT64_MAX));
   rec.DATAOFFSET = static_cast<int64_t>(offset);
 

@@ -123,7 +123,8 @@ struct RecordFields<audioliste> {
   using R = audioliste;
   static constexpr auto list = std::make_tuple(
       QV_F(R, NEXT), QV_F(R, PREV), QV_F(R, LAST), QV_F(R, PFAD), QV_F(R, ORIGPFAD), QV_F(R, ID), QV_F(R, ORIGID),
-      QV_F(R, FILESIZE), QV_F(R, OFFLINE), QV_F(R, MULTICHANNEL), QV_F(R, CHANNELS), QV_F(R, USED), QV_F(R, HASIXML),
+      QV_F(R, FILESIZE), QV_F(R, FILEDEVICE), QV_F(R, FILEINODE), QV_F(R, FILEBYTES), QV_F(R, FILECHANGED),
+      QV_F(R, OFFLINE), QV_F(R, MULTICHANNEL), QV_F(R, CHANNELS), QV_F(R, USED), QV_F(R, HASIXML),
       QV_F(R, FORMAT), QV_F(R, RATE), QV_F(R, FORMATTAG), QV_F(R, BITS), QV_F(R, REFCOUNT), QV_F(R, LENGTH),
       QV_F(R, SOURCEOFFSET), QV_F(R, TIMESTAMP), QV_F(R, MINRECIN), QV_F(R, MAXRECOUT), QV_F(R, DATAOFFSET),
       QV_F(R, TYP), SIDE("VOLUME", &R::VOLUME), SIDE("META", &R::META), SIDE("EXTRA", &R::EXTRA));
@@ -167,7 +168,8 @@ struct RecordFields<saveliste> {
   using R = saveliste;
   static constexpr auto list = std::make_tuple(
       QV_F(R, NEXT), QV_F(R, PREV), QV_F(R, LAST), QV_F(R, FILE), QV_F(R, PFAD), QV_F(R, ID), QV_F(R, ORIGID),
-      QV_F(R, FILESIZE), QV_F(R, LENGTH), QV_F(R, DATAOFFSET), QV_F(R, RATE), QV_F(R, FORMATTAG), QV_F(R, BITS),
+      QV_F(R, FILESIZE), QV_F(R, FILEDEVICE), QV_F(R, FILEINODE), QV_F(R, FILEBYTES), QV_F(R, FILECHANGED),
+      QV_F(R, LENGTH), QV_F(R, DATAOFFSET), QV_F(R, RATE), QV_F(R, FORMATTAG), QV_F(R, BITS),
       QV_F(R, REFCOUNT), QV_F(R, MULTICHANNEL), QV_F(R, CHANNELS), QV_F(R, USED), QV_F(R, FORMAT), QV_F(R, TYP),
       SIDE("OWN_VOLUME", &R::OWN_VOLUME), SIDE("OWN_META", &R::OWN_META), SIDE("OWN_EXTRA", &R::OWN_EXTRA));
 };
@@ -190,7 +192,8 @@ struct SharedField {
 #define QV_S(name, kind) \
   SharedField<decltype(saveliste::name)> { #name, &saveliste::name, &audioliste::name, SaveFieldKind::kind }
 inline constexpr auto SAVE_RECORD_FIELDS = std::make_tuple(
-    QV_S(PFAD, Own), QV_S(ID, Own), QV_S(ORIGID, Header), QV_S(FILESIZE, Header), QV_S(LENGTH, Header),
+    QV_S(PFAD, Own), QV_S(ID, Own), QV_S(ORIGID, Header), QV_S(FILESIZE, Header), QV_S(FILEDEVICE, Header),
+    QV_S(FILEINODE, Header), QV_S(FILEBYTES, Header), QV_S(FILECHANGED, Header), QV_S(LENGTH, Header),
     QV_S(DATAOFFSET, Header), QV_S(RATE, Header), QV_S(FORMATTAG, Header), QV_S(BITS, Header),
     QV_S(REFCOUNT, Header), QV_S(MULTICHANNEL, Header), QV_S(CHANNELS, Header), QV_S(USED, Use),
     QV_S(FORMAT, Header), QV_S(TYP, Own));

@@ -175,6 +175,7 @@ int RENAME_NO_REPLACE(const std::string& from, const std::string& to) {
 }
 
 void SaveTarget::set_new_file_hook(NewFileHook hook) { g_new_file_hook = std::move(hook); }
+int SaveTarget::NEW_FILE_ANSWER(NewFileStep step, const std::string& path) { return hook_answer(step, path); }
 
 namespace {
 SaveTarget::FreeSpaceHook& free_space_hook() {

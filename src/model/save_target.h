@@ -81,6 +81,9 @@ class SaveTarget {
   enum class NewFileStep { Open, Commit };
   using NewFileHook = std::function<int(NewFileStep step, const std::string& path)>;
   static void set_new_file_hook(NewFileHook hook);
+  // The hook's answer (0 without a hook), for a new media file made
+  // without a SaveTarget (the media copies).
+  static int NEW_FILE_ANSWER(NewFileStep step, const std::string& path);
 
   int error() const { return error_; }
   // The temporary file that could not be removed when it was given up (a

@@ -11,6 +11,8 @@
 // compile, so no field can be left out of the snapshot.
 #include "model/session_snapshot.h"
 
+#include <sys/stat.h>
+
 #include <array>
 #include <climits>
 #include <cstdint>
@@ -24,6 +26,8 @@
 #include <vector>
 
 #include "model/huge_pages.h"
+#include "model/media_files.h"
+#include "model/platform.h"
 #include "model/konstanten.h"
 #include "model/record_fields.h"
 #include "model/registry.h"
@@ -90,6 +94,19 @@ void follow_moves() {
     for (std::string* f : fields) *f = to;
     std::vector<std::string*>& now = at[to];
     now.insert(now.end(), fields.begin(), fields.end());
+  }
+  // A rename changes the file's change time, not the file: a record of a
+  // moved file takes the change time of the file it measured, so that a
+  // later save does not take the move for a change of the file.
+  std::unordered_set<std::string_view> moved_to;
+  for (const auto& m : g_moved) moved_to.insert(m.second);
+  for (AUDIOZEIGER f = ANFANG_DATEI_ZEIGER; f != nullptr; f = f->NEXT) {
+    if (f->FILEINODE == 0 || moved_to.count(f->PFAD) == 0) continue;
+    struct stat st {};
+    if (::stat(LOCAL_PATH(f->PFAD).c_str(), &st) != 0) continue;
+    const FileStamp now = STAMP_OF(st);
+    if (now.device == f->FILEDEVICE && now.inode == f->FILEINODE && now.bytes == f->FILEBYTES)
+      f->FILECHANGED = now.changed;
   }
 }
 

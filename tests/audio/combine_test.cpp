@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -273,6 +274,38 @@ TEST_F(Combine, WriteCutShortLeavesNoFile) {
                                         "Error CmbMul-02 File not combined: " + files[0]};
   }));
   EXPECT_TRUE(testing_support::FilesIn(P() + "/Audio Files").empty());
+}
+
+// A channel's file replaced by a longer file after the load, or one grown:
+// the combination takes each file only as the load measured it, makes no
+// file and names the file and what changed (with a save running, the save
+// fails). (The longer file was combined as the session's.)
+TEST_F(Combine, AChannelChangedSinceTheLoadIsNotCombined) {
+  const std::string a = mono("c1.wav", 300);
+  const std::string b = mono("c2.wav", 400);
+  for (const bool replaced : {true, false}) {
+    SCOPED_TRACE(replaced ? "replaced" : "grown");
+    RESET_VARIABLEN();
+    std::filesystem::remove_all(P());
+    const auto clips = group({a, b});
+    if (replaced) {
+      ASSERT_TRUE(testing_support::sox({b, dir.file("longer.wav"), "repeat", "1"}));
+      std::filesystem::rename(dir.file("longer.wav"), b);
+    } else {
+      std::ofstream(b, std::ios::app | std::ios::binary) << std::string(100, '\0');
+    }
+    COMBINEMULTITRACKS(P(), dir.file("out.xml"));
+    EXPECT_TRUE(testing_support::FilesIn(P() + "/Audio Files").empty());
+    EXPECT_EQ(clips[0]->PFAD, a);
+    const std::vector<std::string> m = STEP_MESSAGES();
+    ASSERT_FALSE(m.empty());
+    EXPECT_EQ(m[0].rfind("Can not combine this file " + b + ": " +
+                             (replaced ? "another file is under its name since the session was loaded"
+                                       : "the file is longer than when the session was loaded"),
+                         0),
+              0u)
+        << m[0];
+  }
 }
 
 // An MXF channel goes through the converter of the table first; a failed

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -91,13 +92,15 @@ class MxfConvert : public ::testing::Test {
   }
   // The fake converter: writes its arguments (each ended by a zero byte),
   // copies "output.wav" to its last argument when there is one, exits
-  // with the code in "code" (0 without one); "sleep" makes it wait.
+  // with the code in "code" (0 without one); "sleep" makes it wait, and
+  // "grow" makes it append a byte to the file it names.
   void install_fake() {
     const std::string script = fake.write("ffmpeg",
                                           "#!/bin/sh\n"
                                           "d=\"$(dirname \"$0\")\"\n"
                                           "printf '%s\\0' \"$@\" > \"$d/args\"\n"
                                           "if [ -f \"$d/sleep\" ]; then exec sleep 30; fi\n"
+                                          "if [ -f \"$d/grow\" ]; then printf x >> \"$(cat \"$d/grow\")\"; fi\n"
                                           "for last; do :; done\n"
                                           "if [ -f \"$d/output.wav\" ]; then cp \"$d/output.wav\" \"${last#file:}\"; fi\n"
                                           "if [ -f \"$d/code\" ]; then exit $(cat \"$d/code\"); fi\n"
@@ -265,6 +268,41 @@ TEST_F(MxfConvert, FailuresLeaveNoFileAndTheMxfLink) {
   EXPECT_EQ(CONVERTER_PROGRAM(), fake.file("ffmpeg"));
   ASSERT_EQ(::chmod(fake.file("ffmpeg").c_str(), 0644), 0);
   EXPECT_EQ(CONVERTER_PROGRAM(), "/usr/bin/ffmpeg");
+}
+
+// An MXF file grown after the load, or while the converter reads it: the
+// step takes it only as the load measured it, before the converter starts
+// and once it has ended, leaves no file, and the record and clip stay on
+// the MXF file (with a save running, the save fails).
+TEST_F(MxfConvert, ASourceChangedSinceTheLoadIsNotConverted) {
+  install_fake();
+  fake_output(2);
+  for (const bool during : {false, true}) {
+    SCOPED_TRACE(during ? "while the converter runs" : "after the load");
+    RESET_VARIABLEN();
+    const std::string mxf = media_->file("changing.mxf");
+    std::filesystem::remove(mxf);
+    std::filesystem::copy_file(media_->file("two.mxf"), mxf);
+    std::filesystem::remove(fake.file("grow"));
+    TempDir proj;
+    load(dir.write("reel.adl", session({"changing.mxf"})));
+    if (during) testing_support::write_file(fake.file("grow"), mxf);
+    else std::ofstream(mxf, std::ios::app | std::ios::binary) << 'x';
+    CONVERTMXFFILES(proj.path(), proj.file("out.xml"));
+    std::filesystem::remove(fake.file("grow"));
+    const std::vector<std::string> m = COLLECTED_MESSAGES();
+    EXPECT_EQ(std::count_if(m.begin(), m.end(),
+                            [&](const std::string& s) {
+                              return s.rfind("Cannot convert this MXF file to WAV " + mxf +
+                                                 ": the file is longer than when the session was loaded (",
+                                             0) == 0;
+                            }),
+              1);
+    EXPECT_TRUE(files_in(proj.file("Audio Files")).empty());
+    EXPECT_EQ(ANFANG_DATEI_ZEIGER->PFAD, mxf);
+    EXPECT_EQ(ANFANGTRACKZEIGER->CLIPLISTE->PFAD, mxf);
+  }
+  std::filesystem::remove(media_->file("changing.mxf"));
 }
 
 // The step relinks every clip of a converted file, passes over a clip

@@ -109,4 +109,36 @@ TEST_F(FadePhaseSave, Aes31SaveConsolidatesAndInverts) {
   EXPECT_TRUE(played == expected);
 }
 
+// A file the consolidation or the phase inversion reads, replaced by a
+// longer file after the load: the step takes it only as the load measured
+// it, the save fails with its box naming the file, and nothing it made is
+// left. (The longer file was consolidated or inverted as the session's.)
+TEST_F(FadePhaseSave, ASourceReplacedAfterTheLoadFailsTheSave) {
+  for (const char* file : {"A.wav", "C.wav"}) {
+    SCOPED_TRACE(file);
+    TearDown();
+    SetUp();
+    RecordingUi ui;
+    load(ui, adl);
+    EVENTZEIGER first = ANFANGTRACKZEIGER->CLIPLISTE;
+    first->FADEIN = static_cast<int32_t>(first->PLAYOUT - first->PLAYIN);
+    OVERLOADEDFADES = 1;
+    first->NEXT->NEXT->PHASEINVERT = 1;
+    const std::string hit = dir.file(file);
+    const std::string longer = dir.file("longer.wav");
+    ASSERT_TRUE(testing_support::sox({hit, longer, "repeat", "1"}));
+    std::filesystem::rename(longer, hit);
+    const std::vector<std::string> before = testing_support::PathsBelow(dir.path());
+    ui.save_files.push_back(dir.file("out.adl"));
+    EXPECT_EQ(edl::SAVE_AES31(), frame::Outcome::Failed);
+    EXPECT_EQ(testing_support::PathsBelow(dir.path()), before);
+    const auto error = std::find_if(ui.boxes.begin(), ui.boxes.end(),
+                                    [](const RecordingUi::Box& b) { return b.kind == MsgKind::Error; });
+    ASSERT_NE(error, ui.boxes.end());
+    EXPECT_NE(error->text.find(hit + ": another file is under its name since the session was loaded"),
+              std::string::npos)
+        << error->text;
+  }
+}
+
 }  // namespace

@@ -452,22 +452,24 @@ TEST_F(Media, OnlyRecognisedMediaAreCopied) {
 }
 
 // A WAV file recognised at the load and replaced afterwards is copied only
-// when what its path leads to now still begins as a WAV file: a link to
-// another WAV file is followed (media are kept behind links); a link to a
-// file of another kind, or such a file put under the name, is not copied,
-// checked on the descriptor the copy reads. "Copy all" leaves it where it
-// is, names it and goes on; a rename by copy that fails leaves no "Audio
-// Files" folder it made.
+// when what its path leads to now is still the file the load measured: a
+// link to a file of another kind, or such a file put under the name, is
+// not copied, checked on the descriptor the copy reads; "Copy all" leaves
+// it where it is, names it and goes on; a rename by copy that fails leaves
+// no "Audio Files" folder it made. A link to another WAV file is another
+// file than the session's: the copy fails, naming it (it was copied as the
+// session's file).
 TEST_F(Media, ACopyChecksTheFileItOpensNotTheOneSeenAtTheLoad) {
   const std::string riff = testing_support::RiffBuilder()
                                .chunk("fmt ", testing_support::fmt_body(1, 1, 48000, 16))
                                .chunk("data", std::string(64, '\0'))
                                .bytes();
   const std::string secret = wav(dir.file("etc/shadow"), "root:$6$salt$hash:19000:0:99999:7:::\n");
+  enum class Outcome { NotMedia, Changed };
   struct Replace {
     const char* what;
     std::function<void(const std::string& media)> run;
-    bool copied;
+    Outcome outcome;
   };
   const std::vector<Replace> replacements = {
       {"a link to another file",
@@ -475,28 +477,27 @@ TEST_F(Media, ACopyChecksTheFileItOpensNotTheOneSeenAtTheLoad) {
          std::filesystem::remove(media);
          std::filesystem::create_symlink(secret, media);
        },
-       false},
+       Outcome::NotMedia},
       {"a link to another WAV file",
        [&](const std::string& media) {
          const std::string other = wav(dir.file("other/take.wav"), riff);
          std::filesystem::remove(media);
          std::filesystem::create_symlink(other, media);
        },
-       true},
-      {"a file of another kind", [&](const std::string& media) { wav(media, "root:$6$salt$hash:19000:0\n"); }, false},
+       Outcome::Changed},
+      {"a file of another kind", [&](const std::string& media) { wav(media, "root:$6$salt$hash:19000:0\n"); },
+       Outcome::NotMedia},
   };
   struct Step {
     const char* what;
     std::function<void()> run;
-    const char* name;  // the copy's name
   };
   const std::vector<Step> steps = {
       {"copy all",
        [&] {
          COPYALL = true;
          COPY_ALL_FILES(P(), "out.adl");
-       },
-       "take.wav"},
+       }},
       {"renamed by copy",
        [&] {
          FILES_UMNENNEN = true;
@@ -504,8 +505,7 @@ TEST_F(Media, ACopyChecksTheFileItOpensNotTheOneSeenAtTheLoad) {
          ZIELDATEINAME = P() + "/out.adl";
          std::filesystem::create_directories(P());
          RENAME_FILES();
-       },
-       "Show_1.wav"},
+       }},
   };
   ui.new_file_name = "Show";
   for (const Replace& r : replacements) {
@@ -526,16 +526,14 @@ TEST_F(Media, ACopyChecksTheFileItOpensNotTheOneSeenAtTheLoad) {
       step.run();
       EXPECT_TRUE(ui.boxes.empty());
       const auto msgs = COLLECTED_MESSAGES();
-      if (r.copied) {
-        const std::string copy = P() + "/Audio Files/" + step.name;
-        EXPECT_EQ(m->PFAD, copy);
-        EXPECT_EQ(testing_support::ReadFile(copy), riff);
-        EXPECT_TRUE(std::filesystem::is_symlink(media)) << "the link stays as it was";
-        continue;
-      }
       EXPECT_EQ(m->PFAD, media);
       EXPECT_TRUE(testing_support::FilesIn(P() + "/Audio Files").empty());
-      if (std::string(step.what) == "renamed by copy") {
+      if (r.outcome == Outcome::Changed) {
+        EXPECT_NE(std::find(msgs.begin(), msgs.end(),
+                            "Cannot copy this file " + media +
+                                ": another file is under its name since the session was loaded"),
+                  msgs.end());
+      } else if (std::string(step.what) == "renamed by copy") {
         EXPECT_FALSE(std::filesystem::exists(P() + "/Audio Files"));
         EXPECT_NE(std::find(msgs.begin(), msgs.end(), "Rename Error at " + media), msgs.end());
       } else {

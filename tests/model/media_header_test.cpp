@@ -536,7 +536,9 @@ TEST_F(MediaHeader, ValuesOutsideTheFormatMakeABadHeaderNotAWrappedRecord) {
        "/mem/x.wav", 255, 48000, 1, "More than 255 channels (256) in "},
       {"channels 65535", RiffBuilder().chunk("fmt ", fmt_body(1, 65535, 48000, 16)).chunk("data", std::string(512, '\0')).bytes(),
        "/mem/x.wav", 255, 48000, 0, "More than 255 channels (65535) in "},
-      {"AIFF channels 300", aiff(300, 100, rate48k), "/mem/a.aif", 255, 48000, 400, "More than 255 channels (300) in "},
+      // 100 frames of 300 channels at 16 bits: the 400 bytes of samples
+      // hold no whole frame (never the byte count).
+      {"AIFF channels 300", aiff(300, 100, rate48k), "/mem/a.aif", 255, 48000, 0, "More than 255 channels (300) in "},
       {"AIFF rate NaN", aiff(1, 100, nan80), "/mem/a.aif", 0, 0, 0, "Bad file format! Rate 0, channels 1: "},
       {"AIFF rate negative", aiff(1, 100, negative80), "/mem/a.aif", 0, 0, 0, "Bad file format! Rate 0, channels 1: "},
       {"AIFF channels 0", aiff(0, 100, rate48k), "/mem/a.aif", 0, 0, 0, "Bad file format! Rate 48000, channels 0: "},
@@ -557,6 +559,126 @@ TEST_F(MediaHeader, ValuesOutsideTheFormatMakeABadHeaderNotAWrappedRecord) {
       EXPECT_FALSE(has_message("Bad file format! Rate"));
     }
   }
+}
+
+// A header without a rate, channels or bits, and an AIFF file without
+// COMM, describe no samples: the file is no media file (as a WAV file
+// without fmt), named once, counted with the other files and not as a WAV
+// or AIFF file, with no size a step would hold it to. (Such files were
+// WAV or AIFF files of rate, channels or bits 0, copied and converted.)
+TEST_F(MediaHeader, HeadersWithoutRateChannelsOrBitsAreNoMedia) {
+  const std::string rate48k = comm_body(1, 1, 16, 48000).substr(8, 10);
+  const std::string rate0(10, '\0');
+  auto aiff = [](uint16_t channels, uint16_t bits, const std::string& rate80) {
+    return RiffBuilder("FORM", "AIFF")
+        .chunk("COMM", be16(channels) + be32(100) + be16(bits) + rate80)
+        .chunk("SSND", be32(0) + be32(0) + std::string(400, '\0'))
+        .bytes();
+  };
+  auto wav = [](const char* form, uint16_t channels, uint32_t rate, uint16_t bits) {
+    RiffBuilder b(form, "WAVE");
+    if (std::string(form) == "RF64") b.chunk("ds64", le64(0) + le64(400) + le64(0) + le32(0));
+    return b.chunk("fmt ", fmt_body(1, channels, rate, bits)).chunk("data", std::string(400, '\0')).bytes();
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* path;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"WAV rate 0", wav("RIFF", 1, 0, 16), "/mem/x.wav", "Bad file format! Rate 0, channels 1: "},
+      {"WAV channels 0", wav("RIFF", 0, 48000, 16), "/mem/x.wav", "Bad file format! Rate 48000, channels 0: "},
+      {"WAV bits 0", wav("RIFF", 2, 48000, 0), "/mem/x.wav", "Bad file format! Bits per sample 0: "},
+      {"RF64 rate 0", wav("RF64", 1, 0, 24), "/mem/x.wav", "Bad file format! Rate 0, channels 1: "},
+      {"RF64 bits 0", wav("RF64", 1, 48000, 0), "/mem/x.wav", "Bad file format! Bits per sample 0: "},
+      {"AIFF rate 0", aiff(1, 16, rate0), "/mem/a.aif", "Bad file format! Rate 0, channels 1: "},
+      {"AIFF channels 0", aiff(0, 16, rate48k), "/mem/a.aif", "Bad file format! Rate 48000, channels 0: "},
+      {"AIFF bits 0", aiff(2, 0, rate48k), "/mem/a.aif", "Bad file format! Bits per sample 0: "},
+      {"AIFF without COMM",
+       RiffBuilder("FORM", "AIFF").chunk("SSND", be32(0) + be32(0) + std::string(400, '\0')).bytes(), "/mem/a.aif",
+       "Bad file format! No COMM chunk found! "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RESET_VARIABLEN();
+    LOGMESSAGES.clear();
+    const audioliste r = read_bytes(c.bytes, c.path);
+    EXPECT_EQ(r.OFFLINE, 0);
+    EXPECT_EQ(r.FORMAT, 9);
+    EXPECT_EQ(r.FILESIZE, 0);
+    EXPECT_EQ(r.CHANNELS, 0);
+    EXPECT_EQ(r.MULTICHANNEL, 0);
+    EXPECT_EQ(r.RATE, 0);
+    EXPECT_EQ(r.BITS, 0);
+    EXPECT_EQ(r.LENGTH, 0);
+    EXPECT_EQ(WAV_FILE + AIF_FILE, 0);
+    EXPECT_EQ(OTHERFORMATS, 1);
+    EXPECT_EQ(std::count(LOGMESSAGES.begin(), LOGMESSAGES.end(), std::string(c.message) + c.path), 1);
+  }
+}
+
+// A length is the frames the samples hold, never their bytes: an AIFF
+// whose COMM gives more frames than its SSND holds has the frames the
+// SSND holds (at the bytes its channels and bits take) and is told; a WAV
+// whose block align is 0 counts frames of its channels and bits. (The
+// AIFF had the SSND's byte count, 480,000 for 160,000 frames.)
+TEST_F(MediaHeader, LengthsAreTheFramesTheSamplesHold) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* path;
+    int64_t length;
+    bool told;
+  };
+  auto aiff = [](const char* form, uint16_t channels, uint32_t frames, uint16_t bits, std::size_t bytes) {
+    return RiffBuilder("FORM", form)
+        .chunk("COMM", comm_body(channels, frames, bits, 48000))
+        .chunk("SSND", be32(0) + be32(0) + std::string(bytes, '\0'))
+        .bytes();
+  };
+  std::string align0 = fmt_body(1, 2, 48000, 24);
+  align0[12] = align0[13] = '\0';
+  const Case cases[] = {
+      {"AIFF as COMM says", aiff("AIFF", 1, 160000, 24, 480000), "/mem/a.aif", 160000, false},
+      {"AIFF COMM past the SSND", aiff("AIFF", 1, 500000, 24, 480000), "/mem/a.aif", 160000, true},
+      {"AIFF COMM past the SSND, fewer than its bytes", aiff("AIFF", 1, 300000, 24, 480000), "/mem/a.aif", 160000,
+       true},
+      {"AIFF stereo COMM past the SSND", aiff("AIFF", 2, 300000, 16, 480000), "/mem/a.aif", 120000, true},
+      {"AIFF SSND holding more than COMM", aiff("AIFF", 2, 1000, 16, 8000), "/mem/a.aif", 1000, false},
+      {"WAV block align 0", RiffBuilder().chunk("fmt ", align0).chunk("data", std::string(6000, '\0')).bytes(),
+       "/mem/x.wav", 1000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LOGMESSAGES.clear();
+    const audioliste r = read_bytes(c.bytes, c.path);
+    EXPECT_NE(r.FORMAT, 9);
+    EXPECT_EQ(r.LENGTH, c.length);
+    EXPECT_EQ(has_message("Audio size error: COMM gives more frames than the SSND Chunk holds in file /mem/a.aif"),
+              c.told);
+  }
+}
+
+// The load measures every file it reads on a drive: its device, inode,
+// size and change time as fstat gives them on the descriptor it read; a
+// file that is no file on a drive has none.
+TEST_F(MediaHeader, TheLoadStampsTheFileItRead) {
+  TempDir dir;
+  ASSERT_TRUE(sox({"-n", "-r", "48000", "-c", "1", "-b", "16", dir.file("a.wav"), "trim", "0s", "100s"}))
+      << "sox is needed";
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.file("a.wav").c_str(), &st), 0);
+  const audioliste r = read_disk(dir.file("a.wav"));
+  EXPECT_EQ(r.FILEDEVICE, static_cast<uint64_t>(st.st_dev));
+  EXPECT_EQ(r.FILEINODE, static_cast<uint64_t>(st.st_ino));
+  EXPECT_EQ(r.FILEBYTES, st.st_size);
+  EXPECT_EQ(r.FILECHANGED, int64_t{st.st_ctim.tv_sec} * 1000000000 + st.st_ctim.tv_nsec);
+  const audioliste m = read_bytes(read_file(dir.file("a.wav")));
+  EXPECT_EQ(m.FILEDEVICE + m.FILEINODE, 0u);
+  EXPECT_EQ(m.FILEBYTES + m.FILECHANGED, 0);
+  const audioliste gone = read_disk(dir.file("none.wav"));
+  EXPECT_EQ(gone.FILEINODE, 0u);
 }
 
 TEST_F(MediaHeader, Rf64WithoutDs64IsToldSo) {
