@@ -147,6 +147,25 @@ TEST_F(CmxWrite, WhatTheOptionsDialogChangesOfTheListIsWritten) {
   EXPECT_FALSE(has("* FROM CLIP NAME: d"));
 }
 
+// A file relinked while the options dialog shows, by a way that tells the
+// save nothing: the list for the writer is built from the session as it
+// stands then, so the clip is written with the file it plays now.
+TEST_F(CmxWrite, AFileRelinkedDuringTheOptionsIsWrittenAsItNowIs) {
+  build_mixed();
+  ADDFILENAMETOCLIPNAME = true;
+  ui.on_options = [this](const OptionsRequest&) {
+    for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT)
+      if (a->PFAD == dir.file("a.wav")) a->PFAD = dir.file("relinked.wav");
+  };
+  const std::vector<std::string> lines = save("relinked.edl");
+  ADDFILENAMETOCLIPNAME = false;
+  const auto has = [&lines](const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  };
+  EXPECT_TRUE(has("* FROM CLIP NAME: a @relinked.wav"));
+  EXPECT_FALSE(has("* FROM CLIP NAME: a @a.wav"));
+}
+
 // The boxes that mean nothing to a CMX list are cleared while its options
 // show and checked again after the save; SaveAutomationData's global waits
 // for the next options dialog's OK, and use_autofade stays cleared.
