@@ -308,10 +308,10 @@ class Save {
   // conversion and renaming) work on that list. It is given back once,
   // when the Save ends (give_back), however it ends.
   //
-  // build_list: the list built over none that stands (a list that stands
-  // is undone first, untold), into SAVEDAUDIODATEIEN; beside_target: the
-  // target is chosen, so a placeholder for offline media is copied beside
-  // it (before, none is copied). undo_list: the list undone now, "reset
+  // build_list: the list built, its count into SAVEDAUDIODATEIEN (a list
+  // that stands is undone first, untold); beside_target: the target is
+  // chosen, so a placeholder for offline media is copied beside it
+  // (before, none is copied). undo_list: the list undone now, "reset
   // list ..." told.
   void build_list(bool beside_target);
   void undo_list();
