@@ -17,8 +17,10 @@
 #include "model/listen.h"
 #include "model/pruefen.h"
 #include "model/saveliste.h"
+#include "support/save_list_guard.h"
 
 using namespace model;
+using testing_support::SaveListGuard;
 
 namespace {
 

@@ -57,13 +57,9 @@ void XML_CLIPSCONSOLIDATE(const std::string& P, const std::string& T);
 void CLIPSPHASEINVERTING(const std::string& P, const std::string& T);
 // Recounts the name and format counters over the selected tracks and the
 // save list and returns the warning paragraphs (empty: nothing to warn of).
+// MXF_FILE and ALLEEVENTS get the list's MXF files and events added once:
+// a check of the same list leaves them as they were.
 void CHECKPT5SHORTNAMES(std::string& report);
-// The same check where its last run counted the save list that stands
-// (SAVE_LIST_SERIAL unchanged) with the same tracks selected and the same
-// project bit depth: its counts are taken again (the counters as it set
-// them, MXF_FILE and ALLEEVENTS added to as it added) and the report made
-// with the options as they are now. False, doing nothing, otherwise.
-bool CHECKPT5SHORTNAMES_AGAIN(std::string& report);
 void SPLIT_STEREO_FILES(const std::string& P, const std::string& T);
 void COPY_ALL_FILES(const std::string& P, const std::string& T);
 // The used sound files that the last COPY_ALL_FILES left where they are and

@@ -27,7 +27,6 @@
 #include "model/platform.h"
 #include "model/registry.h"
 #include "model/save_ledger.h"
-#include "model/saveliste.h"
 #include "model/save_target.h"
 #include "model/session_snapshot.h"
 #include "model/ui_port.h"
@@ -256,46 +255,25 @@ std::string CLEAN_CLIP_NAME(const std::string& clip) {
 
 namespace {
 
-// What a name check counted, with the save list (its serial), the
-// selected tracks and the project's bit depth it counted.
+// What a name check counted.
 struct NameCheck {
-  uint64_t list = 0;  // 0: nothing counted
-  std::vector<TRACKZEIGER> selected;
-  int32_t bits = 0;
   int32_t torename = 0, alle = 0, bitweite = 0, stereo_exp = 0, multitrack = 0, sechsdb = 0, zwoelfdb = 0,
           video = 0, doublefiles = 0;
-  // What the check adds to MXF_FILE and ALLEEVENTS.
+  // The list's MXF files and the selected tracks' events, which the check
+  // adds to MXF_FILE and ALLEEVENTS.
   int32_t mxf = 0, events = 0;
 };
-NameCheck g_name_check;
 
-std::vector<TRACKZEIGER> selected_tracks() {
-  std::vector<TRACKZEIGER> out;
-  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
-    if (t->SELECTED != 0) out.push_back(t);
-  return out;
-}
-
-// The counters of a check as it counted them.
-void set_counters(const NameCheck& n) {
-  TORENAME = n.torename;
-  ALLE = n.alle;
-  BITWEITE = n.bitweite;
-  STEREO_EXP = n.stereo_exp;
-  MULTITRACK = n.multitrack;
-  SECHSDB = n.sechsdb;
-  ZWOELFDB = n.zwoelfdb;
-  VIDEO = n.video;
-  DOUBLEFILES = n.doublefiles;
-  MXF_FILE += n.mxf;
-  ALLEEVENTS += n.events;
-}
+// What the last check added to MXF_FILE and ALLEEVENTS, and the values it
+// left there.
+struct Added {
+  int32_t mxf = 0, events = 0;
+  int32_t left_mxf = 0, left_events = 0;
+};
+Added g_added;
 
 NameCheck count_names() {
   NameCheck n;
-  n.list = SAVE_LIST_SERIAL();
-  n.selected = selected_tracks();
-  n.bits = PROJECT_BITRATE;
   // The file names are views into the records' paths, which nothing here
   // changes: a list of many thousand files is counted without a copy.
   const auto name_of = [](const std::string& path) {
@@ -320,7 +298,8 @@ NameCheck count_names() {
   }
   // Every file whose name another file of the list has too.
   n.doublefiles = names.doubled();
-  for (TRACKZEIGER t : n.selected) {
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
+    if (t->SELECTED == 0) continue;
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
       ++n.events;
       int32_t code = 0;
@@ -354,18 +333,29 @@ void name_report(std::string& report) {
 }  // namespace
 
 void CHECKPT5SHORTNAMES(std::string& report) {
-  g_name_check = count_names();
-  set_counters(g_name_check);
+  const NameCheck n = count_names();
+  TORENAME = n.torename;
+  ALLE = n.alle;
+  BITWEITE = n.bitweite;
+  STEREO_EXP = n.stereo_exp;
+  MULTITRACK = n.multitrack;
+  SECHSDB = n.sechsdb;
+  ZWOELFDB = n.zwoelfdb;
+  VIDEO = n.video;
+  DOUBLEFILES = n.doublefiles;
+  // The list's MXF files and events count once, however often a save
+  // checks its list: where the counts stand as the last check left them,
+  // its share goes before this one's comes in. ALLEEVENTS is this check's
+  // alone (besides the session's reset and the save's end, which set it
+  // back), so a count set back is never taken for one left by a check.
+  if (MXF_FILE == g_added.left_mxf && ALLEEVENTS == g_added.left_events) {
+    MXF_FILE -= g_added.mxf;
+    ALLEEVENTS -= g_added.events;
+  }
+  MXF_FILE += n.mxf;
+  ALLEEVENTS += n.events;
+  g_added = Added{n.mxf, n.events, MXF_FILE, ALLEEVENTS};
   name_report(report);
-}
-
-bool CHECKPT5SHORTNAMES_AGAIN(std::string& report) {
-  const NameCheck& n = g_name_check;
-  if (n.list == 0 || n.list != SAVE_LIST_SERIAL() || n.bits != PROJECT_BITRATE || n.selected != selected_tracks())
-    return false;
-  set_counters(n);
-  name_report(report);
-  return true;
 }
 
 // ---- doubled names

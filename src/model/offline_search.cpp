@@ -29,7 +29,6 @@
 #include "model/media_header.h"
 #include "model/platform.h"
 #include "model/registry.h"
-#include "model/saveliste.h"
 #include "model/ui_port.h"
 
 namespace model {
@@ -242,9 +241,6 @@ FolderIndexScope::~FolderIndexScope() { g_indexes = previous_; }
 
 void SEARCH_OFFLINE(const std::string& folder, bool ask) {
   FolderIndexScope indexes;
-  // The options dialog of a save runs it: a save list built before is
-  // built again.
-  SAVE_LIST_CHANGED();
 
   // Records the dummy lookups add while the search runs are not visited.
   std::vector<AUDIOZEIGER> records;

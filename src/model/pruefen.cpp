@@ -18,7 +18,6 @@
 #include "model/konstanten.h"
 #include "model/listen.h"
 #include "model/messages.h"
-#include "model/saveliste.h"
 #include "model/timecode.h"
 #include "model/ui_port.h"
 
@@ -29,9 +28,6 @@ namespace model {
 
 void CHECK_EVENTS() {
   STATUS("check events...");
-  // The options dialog of a save runs it: a save list built before is
-  // built again.
-  SAVE_LIST_CHANGED();
   const MediaIdIndex files(ANFANG_DATEI_ZEIGER, &audioliste::ID);
   WorkPump pump;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {

@@ -4,8 +4,8 @@
 // and gives back the fields it lists, the test dump prints them, and the
 // save list takes the header fields a file and its save record share from
 // one list of pairs (SAVE_RECORD_FIELDS). A field added to a record is
-// added here, once; a record with a field its list does not name does not
-// compile (the count below).
+// added here, once; a record with a field its list does not name, or
+// names twice, does not compile (the check at the end).
 //
 // A field is a value (a number, flag or text), a link (a pointer into the
 // session's lists), a side record (a group of rare fields with a list of
@@ -237,6 +237,25 @@ constexpr std::size_t member_count() {
   else
     return member_count<R, N + 1>();
 }
+
+// Whether two fields of a list name the same member.
+template <class A, class B>
+constexpr bool same_member(const A& a, const B& b) {
+  if constexpr (std::is_same_v<decltype(a.member), decltype(b.member)>)
+    return a.member == b.member;
+  else
+    return false;
+}
+// Whether every field of list names a member no other field names.
+template <class List>
+constexpr bool members_distinct(const List& list) {
+  return std::apply(
+      [](const auto&... field) {
+        const auto named = [&](const auto& one) { return (std::size_t{0} + ... + (same_member(one, field) ? 1 : 0)); };
+        return ((named(field) == 1) && ...);
+      },
+      list);
+}
 }  // namespace record_fields_detail
 
 // The number of fields a record kind declares (every record is a plain
@@ -246,8 +265,13 @@ constexpr std::size_t FIELDS_DECLARED = record_fields_detail::member_count<R>();
 template <class R>
 constexpr std::size_t FIELDS_LISTED = std::tuple_size_v<decltype(RecordFields<R>::list)>;
 
-#define QV_EVERY_FIELD_LISTED(R)                            \
-  static_assert(std::is_aggregate_v<R>, #R " is no plain record"); \
+// Every member of a record listed once: the list names as many fields as
+// the record declares, and no member twice (a member of the record is
+// all a field can name), so none is left out.
+#define QV_EVERY_FIELD_LISTED(R)                                                                       \
+  static_assert(std::is_aggregate_v<R>, #R " is no plain record");                                    \
+  static_assert(record_fields_detail::members_distinct(RecordFields<R>::list),                         \
+                "a field of " #R " is listed twice in RecordFields<" #R ">");                          \
   static_assert(FIELDS_LISTED<R> == FIELDS_DECLARED<R>, "a field of " #R " is not in RecordFields<" #R ">")
 QV_EVERY_FIELD_LISTED(eventliste);
 QV_EVERY_FIELD_LISTED(clip_extra);

@@ -1,5 +1,4 @@
-// The save list of used media (SORTONLYUSEDFILES, RESET_SAVELISTE) and the
-// guard that pairs them in a save command.
+// The save list of used media (SORTONLYUSEDFILES, RESET_SAVELISTE).
 //
 // Reads ANFANGTRACKZEIGER, ANFANG_DATEI_ZEIGER and the options named in
 // saveliste.h; writes ANF_SAVE_ZEIGER, PHASENINVERTED, MXFFILESTOCONVERT,
@@ -16,7 +15,6 @@
 #include <functional>
 #include <iterator>
 #include <map>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -61,48 +59,7 @@ std::vector<SAVEZEIGER> g_save_records;
 // The clips the running save has told without media.
 std::unordered_set<const eventliste*> g_told;
 
-// What the list that stands was built from and what its build wrote
-// besides the clips and records, for KEEP_SAVELISTE.
-struct Built {
-  struct Track {
-    TRACKZEIGER track;
-    bool selected;
-    EVENTZEIGER first;
-    bool stereo;  // the build marked it STEREOSPLIT
-  };
-  uint64_t serial = 0;
-  bool told = false;
-  bool add_file_name = false;
-  bool tape_name = false;
-  // A clip's file was offline: the options for offline media were read.
-  bool offline = false;
-  bool only_used = false;
-  bool dummy = false;
-  std::string dummy_path;
-  // A record of the placeholder was placed beside ZIELDATEINAME.
-  bool target_read = false;
-  // Every clip's file is the one its search finds again from the path the
-  // list gave the clip (a list built again starts from that path).
-  bool fixed = true;
-  std::vector<Track> tracks;
-  AUDIOZEIGER files_head = nullptr;
-  AUDIOZEIGER files_tail = nullptr;
-  SAVEZEIGER list_head = nullptr;
-  int32_t count = 0;
-  int32_t phase_inverted = 0;
-  uint8_t mxf = 0;
-  int64_t space = 0;
-};
-std::optional<Built> g_built;
-bool g_reset_due = false;
-uint64_t g_serial = 1;
-
 const char* const kResetTold = "reset list ...";
-
-template <class T>
-T* tail_of(T* head) {
-  return head == nullptr ? nullptr : head->LAST != nullptr ? head->LAST : head;
-}
 
 // What SORTONLYUSEDFILES shows first, where a cancel asked for meanwhile
 // applies.
@@ -148,32 +105,21 @@ class ClipFileIndex {
     by_id_.seal();
   }
 
-  // The number of the clip's loaded file, or kNone; by_path (when given):
-  // whether it was chosen among several records of the id by the clip's
-  // path (a record's path or loaded path). The only record of an id is
-  // found from any path.
-  std::size_t find(EVENTZEIGER c, bool* by_path = nullptr) const {
-    return find(c->DATEIID, c->TYP == "VIDEO", c->PFAD, by_path);
-  }
-
-  // The same for a clip of file id, picture or sound, and path.
-  std::size_t find(int64_t id, bool video, const std::string& clip_path, bool* by_path = nullptr) const {
-    if (by_path != nullptr) *by_path = false;
-    const auto [it, end] = by_id_.equal(id);
+  // The number of the clip's loaded file, or kNone. The only record of an
+  // id is found from any path.
+  std::size_t find(EVENTZEIGER c) const {
+    const bool video = c->TYP == "VIDEO";
+    const auto [it, end] = by_id_.equal(c->DATEIID);
     if (it == end) return kNone;
     if (std::next(it) == end) return it->index;
     std::size_t of_kind = kNone, of_path = kNone;
     for (auto k = it; k != end; ++k) {
       const Loaded& l = recs_[k->index];
-      const bool path = l.rec->PFAD == clip_path || l.rec->ORIGPFAD == clip_path;
-      if (path && l.video == video) {
-        if (by_path != nullptr) *by_path = true;
-        return k->index;
-      }
+      const bool path = l.rec->PFAD == c->PFAD || l.rec->ORIGPFAD == c->PFAD;
+      if (path && l.video == video) return k->index;
       if (path && of_path == kNone) of_path = k->index;
       if (of_kind == kNone && l.video == video) of_kind = k->index;
     }
-    if (by_path != nullptr) *by_path = of_path != kNone;
     return of_path != kNone ? of_path : of_kind != kNone ? of_kind : it->index;
   }
 
@@ -305,7 +251,6 @@ class SaveList {
   // Before the target is chosen there is no folder to copy into, and the
   // record keeps the placeholder's own path.
   static void place_placeholder(SAVEZEIGER rec) {
-    g_built->target_read = true;
     const auto slash = ZIELDATEINAME.rfind('/');
     if (slash == std::string::npos) return;
     const std::string target = ZIELDATEINAME.substr(0, slash + 1) + file_name(DUMMYST);
@@ -330,23 +275,6 @@ class SaveList {
 void SORTONLYUSEDFILES(int32_t& count, bool tell) {
   tell_sorting();
 
-  // A list is never built over one that stands: its clips would lose
-  // what they had before it.
-  RESET_DUE_SAVELISTE();
-  ++g_serial;
-  g_built.reset();
-  Built fresh;
-  fresh.told = tell;
-  fresh.add_file_name = ADDFILENAMETOCLIPNAME;
-  fresh.tape_name = AES_USETAPENAME;
-  fresh.only_used = EXPORT_ONLY_USED_FILES;
-  fresh.dummy = SETDUMMY;
-  fresh.dummy_path = DUMMYST;
-  fresh.files_head = ANFANG_DATEI_ZEIGER;
-  fresh.files_tail = tail_of(ANFANG_DATEI_ZEIGER);
-  // The records read it while the list is built.
-  g_built.emplace(std::move(fresh));
-
   FORGET_AUTOFADE_INDEX();
   g_before.clear();
   g_counts = SaveListCounts{};
@@ -359,37 +287,27 @@ void SORTONLYUSEDFILES(int32_t& count, bool tell) {
   SAVEDFILESPACE = 0;
   count = 0;
 
-  Built& built = *g_built;
   int32_t outnummer = 0;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     t->OUTNUMMER = 0;
     if (t->SELECTED != 0) t->OUTNUMMER = ++outnummer;
-    built.tracks.push_back(Built::Track{t, t->SELECTED != 0, t->CLIPLISTE, false});
   }
 
   const ClipFileIndex loaded;
   SaveList save(count, loaded);
 
-  std::size_t track = 0;
-  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT, ++track) {
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     if (t->SELECTED == 0) continue;
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
       g_before.push_back(Before{c, c->DATEIID, c->ORIGDATEIID});
 
-      bool by_path = false;
-      const std::size_t index = loaded.find(c, &by_path);
+      const std::size_t index = loaded.find(c);
       AUDIOZEIGER f = loaded.record(index);
 
       // Only sound media are left out for being offline: a picture file
       // usually lives on the picture editor's machine, and its clips keep
       // their references.
       const bool video = c->TYP == "VIDEO";
-      if (f != nullptr && f->OFFLINE != 0) built.offline = true;
-      // The clip takes its file's path. Found by another path, a list built
-      // again could find another record: found as the first of its kind
-      // or of its id, the file is found again by its own path.
-      if (by_path && built.fixed && c->PFAD != f->PFAD && loaded.find(c->DATEIID, video, f->PFAD) != index)
-        built.fixed = false;
       const bool offline = f != nullptr && f->OFFLINE != 0 && !SETDUMMY;
       const bool excluded = offline && EXPORT_ONLY_USED_FILES && !video;
       ++g_counts.clips;
@@ -418,105 +336,14 @@ void SORTONLYUSEDFILES(int32_t& count, bool tell) {
         if (c->CHANNEL == 0) c->CHANNEL = 1;
       }
       if (c->PHASEINVERT != 0) ++PHASENINVERTED;
-      if (c->MULTICHANNEL != 0) {
-        t->STEREOSPLIT = 1;
-        built.tracks[track].stereo = true;
-      }
+      if (c->MULTICHANNEL != 0) t->STEREOSPLIT = 1;
     }
   }
 
   // Every record of the list is there because a clip uses it; none is
   // added for media no clip uses.
   for (SAVEZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) a->USED = 1;
-
-  built.serial = g_serial;
-  built.list_head = ANF_SAVE_ZEIGER;
-  built.count = count;
-  built.phase_inverted = PHASENINVERTED;
-  built.mxf = MXFFILESTOCONVERT;
-  built.space = SAVEDFILESPACE;
 }
-
-namespace {
-
-// Whether SORTONLYUSEDFILES(count, tell) would now build the list that
-// stands again. The clips of the selected tracks are those the list was
-// built of, in its order, with their loaded ids; each takes back the id
-// and name it had before and is found its file from the path the list
-// gave it, as before. The clips of the other tracks are left as they are
-// by the reset (their loaded ids and names), so the list built again
-// meets the session the first one met.
-bool list_stands(bool tell) {
-  if (!g_built || g_built->serial != g_serial) return false;
-  const Built& b = *g_built;
-  if ((tell && !b.told) || b.target_read || !b.fixed) return false;
-  if (ADDFILENAMETOCLIPNAME != b.add_file_name || AES_USETAPENAME != b.tape_name) return false;
-  if (b.offline && (EXPORT_ONLY_USED_FILES != b.only_used || SETDUMMY != b.dummy || DUMMYST != b.dummy_path))
-    return false;
-  if (ANF_SAVE_ZEIGER != b.list_head || ANF_SAVE_DATEI_ZEIGER != nullptr) return false;
-  if (ANFANG_DATEI_ZEIGER != b.files_head || tail_of(ANFANG_DATEI_ZEIGER) != b.files_tail) return false;
-  std::size_t track = 0, clip = 0;
-  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT, ++track) {
-    if (track >= b.tracks.size()) return false;
-    const Built::Track& was = b.tracks[track];
-    if (was.track != t || was.selected != (t->SELECTED != 0) || was.first != t->CLIPLISTE) return false;
-    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
-      if (!was.selected) {
-        if (c->DATEIID != c->ORIGDATEIID || c->NAME != c->ORIGNAME) return false;
-        continue;
-      }
-      if (clip >= g_before.size() || g_before[clip].clip != c || g_before[clip].origdateiid != c->ORIGDATEIID)
-        return false;
-      ++clip;
-    }
-  }
-  return track == b.tracks.size() && clip == g_before.size();
-}
-
-}  // namespace
-
-bool RESET_SAVELISTE_LATER() {
-  if (!g_built) {
-    RESET_SAVELISTE();
-    return false;
-  }
-  g_reset_due = true;
-  ui().status(0, kResetTold);
-  return true;
-}
-
-bool RESET_DUE_SAVELISTE() {
-  if (!g_reset_due) return false;
-  RESET_SAVELISTE(false);
-  return true;
-}
-
-bool KEEP_SAVELISTE(int32_t& count, bool tell) {
-  if (!g_reset_due) return false;
-  if (!list_stands(tell)) {
-    RESET_DUE_SAVELISTE();
-    return false;
-  }
-  tell_sorting();
-  g_reset_due = false;
-  FORGET_AUTOFADE_INDEX();
-  // What the build would write again besides the clips and records.
-  const Built& b = *g_built;
-  count = b.count;
-  PHASENINVERTED = b.phase_inverted;
-  MXFFILESTOCONVERT = b.mxf;
-  SAVEDFILESPACE = b.space;
-  int32_t outnummer = 0;
-  for (const Built::Track& t : b.tracks) {
-    t.track->OUTNUMMER = t.selected ? ++outnummer : 0;
-    if (t.stereo) t.track->STEREOSPLIT = 1;
-  }
-  return true;
-}
-
-void SAVE_LIST_CHANGED() { ++g_serial; }
-
-uint64_t SAVE_LIST_SERIAL() { return g_serial; }
 
 void RESET_SAVELISTE(bool told) {
   // Every clip (the copies a save step made included) takes its loaded id
@@ -538,9 +365,6 @@ void RESET_SAVELISTE(bool told) {
     b.clip->NAME = b.clip->ORIGNAME;
   }
   g_before.clear();
-  g_built.reset();
-  g_reset_due = false;
-  ++g_serial;
   FORGET_AUTOFADE_INDEX();
   // Shown after the clips are restored.
   if (told) ui().status(0, kResetTold);
@@ -560,7 +384,6 @@ SAVEZEIGER SAVE_FILE_NEU(const std::string& path, int64_t& id, uint8_t& multicha
 }
 
 SAVEZEIGER APPEND_SAVE_RECORD(AUDIOZEIGER f) {
-  ++g_serial;
   const SAVEZEIGER rec = SESSION_ARENA().make<saveliste>();
   rec->refer_to(f, false);
   rec->ID = f->ID;
@@ -576,9 +399,6 @@ void FORGET_CLIPS_TOLD() { g_told.clear(); }
 void FORGET_SAVELISTE() {
   g_told.clear();
   g_before.clear();
-  g_built.reset();
-  g_reset_due = false;
-  ++g_serial;
   g_counts = SaveListCounts{};
   g_save_records.clear();
   FORGET_AUTOFADE_INDEX();
@@ -709,44 +529,5 @@ void saveliste::take_step_fields(const audioliste& w) {
   if (w.extra() != extra()) set_extra() = w.extra();
 }
 
-
-// ---------------------------------------------------------------------------
-
-SaveListGuard::SaveListGuard() { build(); }
-
-SaveListGuard::~SaveListGuard() {
-  try {
-    reset();
-  } catch (...) {
-    // A destructor must not throw; the clips are restored before the port
-    // is asked to show anything.
-  }
-}
-
-void SaveListGuard::rebuild() {
-  reset();
-  build();
-}
-
-void SaveListGuard::reset() {
-  if (!active_) return;
-  active_ = false;
-  RESET_SAVELISTE();
-}
-
-void SaveListGuard::build() {
-  active_ = true;
-  try {
-    SORTONLYUSEDFILES(count_);
-  } catch (const Cancelled&) {
-    // The cancel applies at the routine's first event pump, before any
-    // clip is touched: there is nothing to undo.
-    active_ = false;
-    throw;
-  } catch (...) {
-    reset();
-    throw;
-  }
-}
 
 }  // namespace model

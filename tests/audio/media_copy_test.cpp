@@ -224,58 +224,71 @@ TEST_F(Media, ReportParagraphsAndCounters) {
   EXPECT_EQ(ALLEEVENTS, events_before + 1);
 }
 
-// The name check of a list that has not changed since it was counted (a
-// save whose summary's list is kept for the writer) takes the counts again
-// and makes the report with the options as they are now; anything that
-// changes the list or the selection or the project's bit depth counts
-// again.
-TEST_F(Media, ACheckOfTheSameListTakesItsCountsAgain) {
+// A save checks its list twice (for the summary and again for the
+// writer), and the options may change what the report says between the
+// two. The list's MXF files and events are added to MXF_FILE and
+// ALLEEVENTS (the MXF conversion's progress runs against MXF_FILE) once:
+// a check of the same list leaves every counter as it was, a check of a
+// changed list or selection counts what it counts now, and counts set
+// back (a new session, the save's end) take the list once again.
+TEST_F(Media, ACheckOfTheSameListLeavesTheCountsAsTheyWere) {
   PT5_RENAME = true;
   add(std::string(40, 'n') + ".wav", 1, "AUDIO", 16)->MULTICHANNEL = 1;
   add("/a/take1.wav", 2);
   add("/b/take1.wav", 3);
   add("/c/v.MXF", 4, "VIDEO");
+  add("/c/w.mxf", 5);
   track({{1, "a"}, {2, "b"}})->CLIPLISTE->GAIN = "7";
-  TRACKZEIGER other = track({{3, "c"}});
+  TRACKZEIGER other = track({{3, "c"}, {4, "v"}, {5, "w"}});
   other->CLIPLISTE->GAIN = "13";
-  SAVE_LIST_CHANGED();
+  // What the load counted.
+  MXF_FILE = 2;
+  ALLEEVENTS = 10;
+  const auto counters = [] {
+    return std::vector<int32_t>{TORENAME, ALLE,    BITWEITE,    STEREO_EXP, MULTITRACK, SECHSDB,
+                                ZWOELFDB, VIDEO,   DOUBLEFILES, MXF_FILE,   ALLEEVENTS};
+  };
   std::string report;
   CHECKPT5SHORTNAMES(report);
-  const auto counters = [] {
-    return std::vector<int32_t>{TORENAME, ALLE,    BITWEITE,   STEREO_EXP, MULTITRACK, SECHSDB,
-                                ZWOELFDB, VIDEO,   DOUBLEFILES, MXF_FILE,  ALLEEVENTS};
-  };
   const std::vector<int32_t> first = counters();
-  // The options change between the checks, and the counters are used
-  // meanwhile.
+  EXPECT_EQ(MXF_FILE, 2 + 2);
+  EXPECT_EQ(ALLEEVENTS, 10 + 5);
+
+  // The options change between the checks: the report follows them, the
+  // counts stand.
   PT5_RENAME = false;
   SPLIT = true;
-  TORENAME = ALLE = BITWEITE = STEREO_EXP = MULTITRACK = SECHSDB = ZWOELFDB = VIDEO = DOUBLEFILES = 0;
   std::string again = "stale";
-  ASSERT_TRUE(CHECKPT5SHORTNAMES_AGAIN(again));
-  const std::vector<int32_t> taken = counters();
-  std::string counted = "stale";
-  CHECKPT5SHORTNAMES(counted);
-  EXPECT_EQ(again, counted);
+  CHECKPT5SHORTNAMES(again);
+  EXPECT_EQ(counters(), first);
   EXPECT_NE(again, report) << "the report follows the options";
-  std::vector<int32_t> want = first;
-  want[9] += 1;   // MXF_FILE counts up at each check
-  want[10] += 3;  // ALLEEVENTS too
-  EXPECT_EQ(taken, want);
-  want[9] += 1;
-  want[10] += 3;
-  EXPECT_EQ(counters(), want);
+  CHECKPT5SHORTNAMES(again);
+  EXPECT_EQ(counters(), first);
 
-  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
-      {"the list changed", [] { SAVE_LIST_CHANGED(); }},
-      {"a track deselected", [other] { other->SELECTED = 0; }},
-      {"another bit depth", [] { PROJECT_BITRATE = 16; }},
-  };
-  for (const auto& [what, change] : changes) {
-    CHECKPT5SHORTNAMES(counted);
-    change();
-    EXPECT_FALSE(CHECKPT5SHORTNAMES_AGAIN(again)) << what;
-  }
+  // A track deselected: its three events are no longer counted; the list
+  // of files is the same.
+  other->SELECTED = 0;
+  CHECKPT5SHORTNAMES(again);
+  EXPECT_EQ(MXF_FILE, 2 + 2);
+  EXPECT_EQ(ALLEEVENTS, 10 + 2);
+  // The last file gone from the list: one MXF file less.
+  ANF_SAVE_ZEIGER->LAST = ANF_SAVE_ZEIGER->LAST->PREV;
+  ANF_SAVE_ZEIGER->LAST->NEXT = nullptr;
+  CHECKPT5SHORTNAMES(again);
+  EXPECT_EQ(MXF_FILE, 2 + 1);
+  EXPECT_EQ(ALLEEVENTS, 10 + 2);
+
+  // The counts set back: the list counts once again.
+  MXF_FILE = 2;
+  ALLEEVENTS = 10;
+  CHECKPT5SHORTNAMES(again);
+  EXPECT_EQ(MXF_FILE, 2 + 1);
+  EXPECT_EQ(ALLEEVENTS, 10 + 2);
+  MXF_FILE = 0;
+  ALLEEVENTS = 0;
+  CHECKPT5SHORTNAMES(again);
+  EXPECT_EQ(MXF_FILE, 1);
+  EXPECT_EQ(ALLEEVENTS, 2);
 }
 
 // ---- doubled names

@@ -14,11 +14,13 @@
 #include "model/registry.h"
 #include "model/saveliste.h"
 #include "support/recording_ui.h"
+#include "support/save_list_guard.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
 
 using namespace model;
+using testing_support::SaveListGuard;
 
 namespace {
 

@@ -77,19 +77,21 @@ void build_list_without_copies(bool tell = true) {
 }
 
 // What the save list leaves out with the options as the dialog left them:
-// the list built again once, for every check after the dialog, or the
-// summary's kept where the dialog changed nothing it is built from.
+// the list built again once, for every check after the dialog.
 class CountsAfterOptions {
  public:
+  explicit CountsAfterOptions(Save& save) : save_(save) {}
   const SaveListCounts& get() {
     if (!counts_) {
-      if (!RESET_SAVELISTE_LATER() || !KEEP_SAVELISTE(SAVEDAUDIODATEIEN)) build_list_without_copies();
+      save_.undo_list();
+      save_.build_list(/*beside_target=*/false);
       counts_ = SAVE_LIST_COUNTS();
     }
     return *counts_;
   }
 
  private:
+  Save& save_;
   std::optional<SaveListCounts> counts_;
 };
 
@@ -401,8 +403,8 @@ void Save::give_back() noexcept {
   ledger_.reset();
   // 4. The kinds left out.
   left_out_kinds_.reset();
-  // 5. The save list. A save that ends here has said why in status panel
-  //    0: that stays.
+  // 5. The save list. Status panel 0 says how the save ended (written, or
+  //    why not): that stays.
   if (list_built_) RESET_SAVELISTE(false);
   list_built_ = false;
   // 6. The rows' undos, the last row's first.
@@ -445,7 +447,20 @@ Outcome Save::ended() {
   return Outcome::Failed;
 }
 
-void Save::list(bool built) { list_built_ = built; }
+void Save::build_list(bool beside_target) {
+  if (list_built_) RESET_SAVELISTE(false);
+  list_built_ = false;
+  if (beside_target)
+    SORTONLYUSEDFILES(SAVEDAUDIODATEIEN);
+  else
+    build_list_without_copies();
+  list_built_ = true;
+}
+
+void Save::undo_list() {
+  RESET_SAVELISTE();
+  list_built_ = false;
+}
 
 void Save::undo_at_end(SaveUndo undo) { undos_.push_back(undo); }
 
@@ -492,8 +507,7 @@ bool Save::offline_before_options() {
 }
 
 bool Save::summary() {
-  build_list_without_copies();
-  list(true);
+  build_list(/*beside_target=*/false);
   if (p_.questions_before_options) return p_.questions_before_options();
   audio::STEPS().CHECKPT5SHORTNAMES(MELD);
   return true;
@@ -522,7 +536,7 @@ bool Save::options(bool with_space) {
 }
 
 bool Save::after_options(bool removal_asked) {
-  CountsAfterOptions counts;
+  CountsAfterOptions counts(*this);
   if (!writes_some_clip(counts)) return fail();
   return offline_check(p_, &counts, removal_asked);
 }
@@ -614,8 +628,6 @@ bool Save::write(const Writer& write) {
 }
 
 Outcome Save::done(bool progress_full) {
-  RESET_SAVELISTE();
-  list(false);
   ui().status(0, "... " + ZIELDATEINAME + " is created ! ");
   // A project that was to hold its media but does not hold them all is no
   // plain success: the end names what it still uses where it is.

@@ -294,9 +294,27 @@ class Save {
 
   // ---- for the rows of an order
   const SaveParams& params() const { return p_; }
-  // The save list built, or undone (the Save undoes a built list when it
-  // ends).
-  void list(bool built);
+  // The save list (model::SORTONLYUSEDFILES), which the Save alone builds
+  // and gives back. It is built, each time from the session as it stands
+  // then (never kept from one build to the next):
+  //  1. for the summary (summary());
+  //  2. after the options dialog, once, where a check counts what it would
+  //     leave out (after_options());
+  //  3. for the writer, by the row LIST_BUILT, after the rows that work on
+  //     the session (consolidation, phase inversion, the markers' region
+  //     track, the channel tracks left out), before which the row
+  //     LIST_UNDONE undid it.
+  // The rows after LIST_BUILT (the short names, the split, copy,
+  // conversion and renaming) work on that list. It is given back once,
+  // when the Save ends (give_back), however it ends.
+  //
+  // build_list: the list built, its count into SAVEDAUDIODATEIEN (a list
+  // that stands is undone first, untold); beside_target: the target is
+  // chosen, so a placeholder for offline media is copied beside it
+  // (before, none is copied). undo_list: the list undone now, "reset
+  // list ..." told.
+  void build_list(bool beside_target);
+  void undo_list();
   // The channel tracks that play only further channels of their head's
   // multichannel clips (model::CHANNEL_TRACKS_PLAYED_BY_HEAD) taken out of
   // the selection: the writers that write a clip with every channel of its
@@ -306,7 +324,8 @@ class Save {
   // others in again). channel_tracks_back selects them again.
   void leave_out_channel_tracks();
   void channel_tracks_back();
-  // Runs undo when the save ends (before the snapshot is restored).
+  // Runs undo when the save ends (before the snapshot is restored): a
+  // row's undo, or what a format's save noted for itself.
   void undo_at_end(SaveUndo undo);
 
  private:
@@ -327,7 +346,8 @@ class Save {
   //     Its renames follow the files into the records (FILE_MOVED), which
   //     the snapshot reads when it restores (7);
   //  4. the kinds the format leaves out, forgotten;
-  //  5. the save list undone: every clip takes its loaded file id back;
+  //  5. the save list given back: every clip takes its loaded file id
+  //     back (a written save's too: its end shows nothing of the list);
   //  6. the rows' undos (SaveStep::undo), the last row run first;
   //  7. the session snapshot: every field of every record and every global
   //     the save changed (the files' counts its media steps read included),

@@ -9,68 +9,20 @@
 #include "model/marker_transforms.h"
 #include "model/registry.h"
 #include "model/save_ledger.h"
-#include "model/saveliste.h"
 #include "model/ui_port.h"
 
 namespace frame {
 
 using namespace model;
 
-namespace {
-
-// A selected track that carries further channels of a selected head track:
-// one that CHANNEL_TRACKS_LEFT_OUT may leave out. Read from the tracks
-// alone, whatever list stands.
-bool channel_tracks_selected() {
-  ChannelTracks channel_tracks;
-  TRACKZEIGER head = nullptr;
-  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
-    if (!channel_tracks.follows_head(*t)) head = t;
-    else if (head != nullptr && head->SELECTED != 0 && t->SELECTED != 0) return true;
-  }
-  return false;
-}
-
-// A row that changes nothing a save list is built from (the tracks, their
-// selection and clips, the files, the options the list reads): a list
-// that stands stays what building it again would give.
-bool leaves_the_list(const SaveStep& step, const SaveStepArgs& s) {
-  if (step.what == GAIN_OFFSETS || step.what == SHORT_NAMES) return true;
-  if (step.what == MARKER_REGIONS) return !s.params.marker_to_clip || ANF_MARK_ZEIGER == nullptr;
-  if (step.what == CHANNEL_TRACKS_LEFT_OUT) return !channel_tracks_selected();
-  return false;
-}
-
-// The frame's own whens: they read options and counts, never the clips,
-// so they read the same while a list stands with its reset due.
-bool reads_no_clips(SaveWhen when) {
-  for (SaveWhen w : {ALWAYS, FADES_OVERSIZED, PHASE_INVERTED, MARKERS_TO_CLIPS, TRACKS_SPLIT, SPLITTING, COPYING,
-                     CONVERTING, RENAMING})
-    if (when == w) return true;
-  return false;
-}
-
-}  // namespace
-
 bool RUN_IN_ORDER(const SaveOrder& order, const SaveStepArgs& s) {
   for (const SaveStep& step : order) {
-    // LIST_UNDONE leaves the list standing with its reset due (LIST_BUILT
-    // may keep it); every other row that may work on the session, and a
-    // when that may read the clips, meets the session without the list,
-    // as undone by LIST_UNDONE.
-    const bool keeps = step.what == LIST_UNDONE || step.what == LIST_BUILT || leaves_the_list(step, s);
-    if (!keeps && !reads_no_clips(step.when) && RESET_DUE_SAVELISTE()) s.save.list(false);
     if (!step.when()) continue;
     if (step.undo != nullptr) s.save.undo_at_end(step.undo);
-    if (!keeps) {
-      if (RESET_DUE_SAVELISTE()) s.save.list(false);
-      SAVE_LIST_CHANGED();
-    }
     if (!step.what(s)) return false;
     // A media fault (a file the step could not make) ends the save.
     if (MEDIA_FAULTED()) return false;
   }
-  if (RESET_DUE_SAVELISTE()) s.save.list(false);
   return true;
 }
 
@@ -89,9 +41,7 @@ bool RENAMING() { return FILES_UMNENNEN || EXT_CHANGE != 0; }
 // ---- what
 
 bool LIST_UNDONE(const SaveStepArgs& s) {
-  // Where the list the summary built stands, its reset is left due: the
-  // list built for the writer is usually the same (LIST_BUILT).
-  if (!RESET_SAVELISTE_LATER()) s.save.list(false);
+  s.save.undo_list();
   return true;
 }
 
@@ -128,8 +78,7 @@ bool CHANNEL_TRACKS_LEFT_OUT(const SaveStepArgs& s) {
 void CHANNEL_TRACKS_BACK(Save& save) { save.channel_tracks_back(); }
 
 bool LIST_BUILT(const SaveStepArgs& s) {
-  if (!KEEP_SAVELISTE(SAVEDAUDIODATEIEN)) SORTONLYUSEDFILES(SAVEDAUDIODATEIEN);
-  s.save.list(true);
+  s.save.build_list(/*beside_target=*/true);
   return true;
 }
 
@@ -147,8 +96,7 @@ bool CONVERT_MXF(const SaveStepArgs& s) {
 
 bool SHORT_NAMES(const SaveStepArgs& s) {
   PT5_RENAME = false;
-  // The list the summary counted, kept: its counts stand.
-  if (!audio::CHECKPT5SHORTNAMES_AGAIN(MELD)) audio::STEPS().CHECKPT5SHORTNAMES(MELD);
+  audio::STEPS().CHECKPT5SHORTNAMES(MELD);
   if (!s.params.ask_short_names || MELD.empty() ||
       ui().ask(MsgKind::QuestionYesDefault, MELD + "Continue?", "Attention") != Answer::No)
     return true;
@@ -255,7 +203,5 @@ const SaveOrder& FRAME_SAVE_ORDER() {
   }();
   return order;
 }
-
-void SAVE_LIST_FOR_WRITER(const SaveStepArgs& s) { RUN_IN_ORDER(WRITER_LIST_ORDER(), s); }
 
 }  // namespace frame

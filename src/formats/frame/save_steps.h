@@ -21,13 +21,8 @@ namespace frame {
 // The rows (SaveStep, SaveOrder) are in command_frame.h.
 
 // Runs the rows of order from the top: each whose when holds, until one
-// returns false; a row's undo is handed to the Save before the row runs.
-// False: the save ends. The reset LIST_UNDONE leaves due is done before
-// any row that may change the session (all but LIST_BUILT, GAIN_OFFSETS,
-// SHORT_NAMES, MARKER_REGIONS without markers to make and
-// CHANNEL_TRACKS_LEFT_OUT without channel tracks to leave out) and before
-// any when other than the frame's own is read, so those meet the session
-// as undone; such a row also marks the list changed (SAVE_LIST_CHANGED).
+// returns false or a media step fails; a row's undo is handed to the Save
+// before the row runs. False: the save ends.
 bool RUN_IN_ORDER(const SaveOrder& order, const SaveStepArgs& s);
 
 // ---- when
@@ -44,8 +39,8 @@ bool RENAMING();          // FILES_UMNENNEN or EXT_CHANGE (asked right after the
 
 // ---- what
 
-// The summary's save list undone: the media steps work on the session.
-// The reset is left due (RESET_SAVELISTE_LATER) until a row needs it.
+// The save list undone (Save::undo_list): the rows up to LIST_BUILT work
+// on the session.
 bool LIST_UNDONE(const SaveStepArgs& s);
 // The clips whose fades are as long as the clip rendered with their
 // neighbours into files of their own.
@@ -67,8 +62,8 @@ bool TRACKS_TO_MONO(const SaveStepArgs& s);
 // the row's undo.
 bool CHANNEL_TRACKS_LEFT_OUT(const SaveStepArgs& s);
 void CHANNEL_TRACKS_BACK(Save& save);
-// The save list built again, for the writer; the summary's list kept
-// where building it again would give the same list (KEEP_SAVELISTE).
+// The save list built again, for the writer (Save::build_list), from the
+// session as the rows above left it.
 bool LIST_BUILT(const SaveStepArgs& s);
 // The gain offsets read from the track bars; the clip gain bar set back.
 bool GAIN_OFFSETS(const SaveStepArgs& s);
@@ -76,8 +71,7 @@ bool GAIN_OFFSETS(const SaveStepArgs& s);
 bool CONVERT_MXF(const SaveStepArgs& s);
 // The short-name report into MELD (PT5_RENAME cleared first: no copy for
 // names too long); put to the user when SaveParams::ask_short_names is
-// set, and No ends the save. The summary's counts are taken again where
-// the list it counted was kept (CHECKPT5SHORTNAMES_AGAIN).
+// set, and No ends the save.
 bool SHORT_NAMES(const SaveStepArgs& s);
 // The multichannel files split into mono files, their channel tracks
 // inserted to the right of each track.
@@ -102,17 +96,15 @@ void REGION_TRACK(model::MARKERZEIGER list, const std::string& track);
 
 // ---- the frame's orders
 
-// The save list for the writer (SAVE_LIST_FOR_WRITER): the list undone,
-// the consolidation and phase inversion, the markers as region clips, the
-// channel tracks left out, the list built again and the gain offsets.
+// The save list for the writer: the list undone, the consolidation and
+// phase inversion, the markers as region clips, the channel tracks left
+// out, the list built again and the gain offsets.
 const SaveOrder& WRITER_LIST_ORDER();
 // The order of the saves that name none of their own (AES31, CMX,
 // Samplitude EDL, OpenTL, Vegas): the save list for the writer, the short
 // names, the split, copy, conversion and renaming, and the empty track.
 const SaveOrder& FRAME_SAVE_ORDER();
 
-// The rows of WRITER_LIST_ORDER, for a step sequence of its own.
-void SAVE_LIST_FOR_WRITER(const SaveStepArgs& s);
 // The empty track of a session without tracks.
 void SAVE_EMPTY_TRACK(const SaveStepArgs& s);
 

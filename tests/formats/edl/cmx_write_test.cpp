@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <map>
 #include <string>
@@ -126,25 +127,49 @@ TEST_F(CmxWrite, MergesTracksWithDissolvesFromAndToOtherClips) {
   EXPECT_EQ(ANFANGTRACKZEIGER->CLIPLISTE->DATEIID, ANFANGTRACKZEIGER->CLIPLISTE->ORIGDATEIID);
 }
 
-// What the save list is built from, changed in the options dialog (after
-// the summary built its list): the list is built again for the writer,
-// with the file names added to the clip names and without the track the
-// user deselected. Unchanged, the summary's list is written (above).
-TEST_F(CmxWrite, WhatTheOptionsDialogChangesOfTheListIsWritten) {
-  build_mixed();
-  ui.on_options = [](const OptionsRequest&) {
-    ADDFILENAMETOCLIPNAME = true;
-    ANFANGTRACKZEIGER->NEXT->SELECTED = 0;
+// What the save list is built from, changed while the options dialog
+// shows (after the summary built its list): the list for the writer is
+// built from the session as it stands then. The options say so (the file
+// names added to the clip names, a track deselected); a file relinked by
+// a way that tells the save nothing is written as it now is too.
+// Unchanged, the summary's list is written (above).
+TEST_F(CmxWrite, WhatChangesWhileTheOptionsShowIsWritten) {
+  struct Case {
+    const char* what;
+    const char* file;
+    // ADDFILENAMETOCLIPNAME before the options dialog.
+    bool file_names;
+    std::function<void()> change;
+    std::vector<std::string> written, not_written;
   };
-  const std::vector<std::string> lines = save("changed.edl");
-  ADDFILENAMETOCLIPNAME = false;
-  const auto has = [&lines](const std::string& line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  const std::vector<Case> cases = {
+      {"the options", "options.edl", false,
+       [] {
+         ADDFILENAMETOCLIPNAME = true;
+         ANFANGTRACKZEIGER->NEXT->SELECTED = 0;
+       },
+       {"* FROM CLIP NAME: a @a.wav", "* TO CLIP NAME: c @c.wav"},
+       {"* FROM CLIP NAME: d @b.wav", "* FROM CLIP NAME: d"}},
+      {"a file relinked", "relinked.edl", true,
+       [this] {
+         for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT)
+           if (a->PFAD == dir.file("a.wav")) a->PFAD = dir.file("relinked.wav");
+       },
+       {"* FROM CLIP NAME: a @relinked.wav"},
+       {"* FROM CLIP NAME: a @a.wav"}},
   };
-  EXPECT_TRUE(has("* FROM CLIP NAME: a @a.wav"));
-  EXPECT_TRUE(has("* TO CLIP NAME: c @c.wav"));
-  EXPECT_FALSE(has("* FROM CLIP NAME: d @b.wav"));
-  EXPECT_FALSE(has("* FROM CLIP NAME: d"));
+  for (const Case& c : cases) {
+    SetUp();
+    build_mixed();
+    ADDFILENAMETOCLIPNAME = c.file_names;
+    ui.on_options = [&c](const OptionsRequest&) { c.change(); };
+    const std::vector<std::string> lines = save(c.file);
+    ADDFILENAMETOCLIPNAME = false;
+    for (const std::string& line : c.written)
+      EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << c.what << ": " << line;
+    for (const std::string& line : c.not_written)
+      EXPECT_EQ(std::find(lines.begin(), lines.end(), line), lines.end()) << c.what << ": " << line;
+  }
 }
 
 // The boxes that mean nothing to a CMX list are cleared while its options

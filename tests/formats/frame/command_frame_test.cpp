@@ -1196,6 +1196,10 @@ TEST_F(Frame, ProposedAndForcedExtensions) {
   }
 }
 
+// The rows of the save list for the writer, for a step sequence of a
+// test's own.
+void save_list_for_writer(const frame::SaveStepArgs& s) { frame::RUN_IN_ORDER(frame::WRITER_LIST_ORDER(), s); }
+
 // A save in the frame's order whose steps are one row running what the
 // test gives (in place of FRAME_SAVE_ORDER).
 std::function<bool(const frame::SaveStepArgs&)> g_test_steps;
@@ -1228,7 +1232,7 @@ TEST_F(Frame, RedirectPredicateAndTheFormatsStepSequence) {
     seen_p = s.P;
     seen_t = s.T;
     params_handed = &s.params == &p;
-    frame::SAVE_LIST_FOR_WRITER(s);
+    save_list_for_writer(s);
     frame::SAVE_EMPTY_TRACK(s);
     return true;
   };
@@ -1251,7 +1255,7 @@ TEST_F(Frame, RedirectPredicateAndTheFormatsStepSequence) {
   const std::string target = dir.write("Old/Old.pt5", "old");
   ui.save_files.push_back(target);
   const auto refusing_steps = [](const frame::SaveStepArgs& s) {
-    frame::SAVE_LIST_FOR_WRITER(s);
+    save_list_for_writer(s);
     return false;
   };
   const Snapshot before = Snapshot::take();
@@ -1296,7 +1300,7 @@ TEST_F(Frame, SaveGivesBackExactlyWhatItsStepsMade) {
   frame::SaveParams p = aes31_params();
   std::string scene_seen;
   const auto sequence = [&](const frame::SaveStepArgs& s) {
-    frame::SAVE_LIST_FOR_WRITER(s);  // the MARKER track
+    save_list_for_writer(s);  // the MARKER track
     MARKERTRACKSTOAUDIOTRACKS();
     // Made outside the frame's steps: they go too.
     TRACKZEIGER kept = nullptr;
@@ -1352,8 +1356,7 @@ TEST_F(Frame, SaveTakesTheSceneAndMarkerTracksOut) {
   p.marker_to_clip = false;
   bool end_with_no = false;
   const auto sequence = [&](const frame::SaveStepArgs& s) {
-    RESET_SAVELISTE();
-    s.save.list(false);
+    s.save.undo_list();
     MARKERTRACKSTOAUDIOTRACKS();
     EXPECT_TRUE([&] {
       if (!MARKERTOSCENES()) return false;
@@ -1361,8 +1364,7 @@ TEST_F(Frame, SaveTakesTheSceneAndMarkerTracksOut) {
       ANF_MARK_ZEIGER = ANF_SCENE_ZEIGER;
       return true;
     }());
-    SORTONLYUSEDFILES(SAVEDAUDIODATEIEN);
-    s.save.list(true);
+    s.save.build_list(/*beside_target=*/true);
     return !end_with_no;
   };
   const Snapshot before = Snapshot::take();

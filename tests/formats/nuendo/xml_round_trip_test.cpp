@@ -20,6 +20,7 @@
 #include "nuendo_session.h"
 #include "support/media_tools.h"
 #include "support/recording_ui.h"
+#include "support/save_list_guard.h"
 #include "support/session_dump.h"
 #include "support/temp_dir.h"
 
