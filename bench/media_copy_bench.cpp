@@ -164,8 +164,13 @@ void CopyAllManyFiles(benchmark::State& state) {
     state.PauseTiming();
     std::filesystem::remove_all(P);
     std::filesystem::create_directories(P + "/Audio Files");
+    // Each record as the save list made it: its file's path and the
+    // load's measure of it (a copy takes the copy's).
     std::size_t i = 0;
-    for (SAVEZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) f->PFAD = paths[i++];
+    for (SAVEZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) {
+      f->refer_to(f->FILE, false);
+      f->PFAD = paths[i++];
+    }
     state.ResumeTiming();
     audio::COPY_ALL_FILES(P, "out.adl");
   }
