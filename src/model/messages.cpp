@@ -31,7 +31,10 @@ void FEHLERSAMMELN(const std::string& msg) {
   if (starts_with(msg, "Loading: Resampling ")) RESAMPLING = true;
   if (starts_with(msg, "odd ")) return;
   LOGMESSAGES.push_back(msg);
+  COLLECT_FOR_SAVE_LOG(msg);
+}
 
+void COLLECT_FOR_SAVE_LOG(const std::string& msg) {
   MARKERZEIGER rec = SESSION_ARENA().make<markerliste>();
   rec->NAME = msg;
   if (ANFANG_FEHLERLISTE == nullptr) {

@@ -12,6 +12,10 @@ namespace model {
 // sets RESAMPLING.
 void FEHLERSAMMELN(const std::string& msg);
 
+// Collects one line in ANFANG_FEHLERLISTE alone (the Save Log file), not
+// among the log window's lines: the details a line of the window sums up.
+void COLLECT_FOR_SAVE_LOG(const std::string& msg);
+
 // "IO-Error Nr " and code, followed for a failure by ": " and the
 // system's words for it ("IO-Error Nr 13: Permission denied").
 std::string IO_ERROR_TEXT(int code);

@@ -244,17 +244,61 @@ void give_fade_out(EVENTZEIGER c, int64_t h, int64_t fade) {
   c->FADEOUTSTAERKE = AUTOFADEKURVE;
 }
 
-// A hard cut between p and n, neither with a fade on its side of it, both
-// with half a fade of sound beyond it: a crossfade centred on the cut, as
-// long as the two clips then overlap.
-void crossfade_at_cut(EVENTZEIGER p, EVENTZEIGER n, int64_t h) {
-  if (p->PLAYOUT != n->PLAYIN || p->FADEOUT != 0 || n->FADEIN != 0) return;
-  const int64_t x = 2 * h;
-  if (!room_after(*p, h) || !room_before(*n, h) || !fades_fit(*p, p->FADEIN, x, h) ||
-      !fades_fit(*n, x, n->FADEOUT, h))
+// The fades the clip may take: a fade-out where its file has half a fade
+// of sound after it and the clip after it half a fade before its source
+// in; a fade-in where it has half a fade of sound before its source in.
+bool may_fade_out(const eventliste& c, const eventliste* next, int64_t h) {
+  return c.FADEOUT == 0 && room_after(c, h) && (next == nullptr || next->RECIN > h);
+}
+bool may_fade_in(const eventliste& c, int64_t h) { return c.FADEIN == 0 && h < c.RECIN; }
+
+// The longest fade up to f the clip holds as it lies beside its other fade.
+int64_t fade_within(const eventliste& c, int64_t other, int64_t f) {
+  return std::min<int64_t>(f, c.PLAYOUT - c.PLAYIN - other - 1);
+}
+
+// A fade of f, the clip widened by grow where grow is not 0 and the whole
+// fade fits it so; else the fade that fits within the clip as it lies.
+void fade_out(EVENTZEIGER c, int64_t grow, int64_t f) {
+  if (grow > 0 && fades_fit(*c, c->FADEIN, f, grow)) {
+    give_fade_out(c, grow, f);
     return;
-  give_fade_out(p, h, x);
-  give_fade_in(n, h, x);
+  }
+  const int64_t fade = fade_within(*c, c->FADEIN, f);
+  if (fade > 0) give_fade_out(c, 0, fade);
+}
+
+void fade_in(EVENTZEIGER c, int64_t grow, int64_t f) {
+  if (grow > 0 && fades_fit(*c, f, c->FADEOUT, grow)) {
+    give_fade_in(c, grow, f);
+    return;
+  }
+  const int64_t fade = fade_within(*c, c->FADEOUT, f);
+  if (fade > 0) give_fade_in(c, 0, fade);
+}
+
+// The edge between p and the clip n after it (either may be none), both
+// sides at once, so that the order the clips are asked in does not matter.
+// At a hard cut where both may fade, a crossfade centred on the cut as
+// long as the two clips then overlap; where only one may, that one fades
+// within itself. Into a gap a clip widens by half a fade where the gap
+// holds the halves of both sides that fade, else its fade lies within it.
+// Clips laid over one another are left as they lie.
+void fade_edge(EVENTZEIGER p, EVENTZEIGER n, int64_t h, int64_t f) {
+  const bool out = p != nullptr && may_fade_out(*p, n, h);
+  const bool in = n != nullptr && may_fade_in(*n, h);
+  if (!out && !in) return;
+  const int64_t gap = p != nullptr && n != nullptr ? n->PLAYIN - p->PLAYOUT : std::numeric_limits<int64_t>::max();
+  if (gap < 0) return;
+  if (gap == 0 && out && in && room_before(*n, h) && fades_fit(*p, p->FADEIN, f, h) &&
+      fades_fit(*n, f, n->FADEOUT, h)) {
+    give_fade_out(p, h, f);
+    give_fade_in(n, h, f);
+    return;
+  }
+  const bool grow = gap >= (out && in ? 2 * h : h);
+  if (out) fade_out(p, grow ? h : 0, f);
+  if (in) fade_in(n, grow && room_before(*n, h) ? h : 0, f);
 }
 
 }  // namespace
@@ -265,35 +309,11 @@ void AUTOFADE_BETWEEN(EVENTZEIGER prev, EVENTZEIGER c, EVENTZEIGER next) {
   // No fade of no length (or of a length no fade field holds).
   if (f <= 0 || f > std::numeric_limits<int32_t>::max()) return;
   const int64_t h = f / 2;
-
-  // Fade-in: the clip moves back by half the fade on the timeline and in
-  // the source alike, so it stays in sync. Where the clip before ends at
-  // its start, the two share a crossfade or keep their hard cut. Into a
-  // gap a clip fades only where the gap holds its half of a fade and the
-  // half the clip on the other side may still take (a whole fade while that
-  // one has no fade there); so an automatic fade moves no clip onto its
-  // neighbour, a clip that cannot take its half of a crossfade holds the
-  // other one back, and the order the clips are asked in does not matter.
-  if (c->FADEIN == 0) {
-    if (prev != nullptr && prev->PLAYOUT == c->PLAYIN) {
-      crossfade_at_cut(prev, c, h);
-    } else if ((prev == nullptr || c->PLAYIN - prev->PLAYOUT >= (prev->FADEOUT == 0 ? 2 * h : h)) &&
-               room_before(*c, h) && fades_fit(*c, f, c->FADEOUT, h)) {
-      give_fade_in(c, h, f);
-    }
-  }
-
-  // Fade-out: widened by half the fade where the file has that much after
-  // the clip and the clip after it has half a fade before its source in;
-  // at a cut and into a gap as the fade-in above.
-  if (c->FADEOUT == 0) {
-    if (next != nullptr && next->PLAYIN == c->PLAYOUT) {
-      crossfade_at_cut(c, next, h);
-    } else if ((next == nullptr || (next->RECIN > h && next->PLAYIN - c->PLAYOUT >= (next->FADEIN == 0 ? 2 * h : h))) &&
-               room_after(*c, h) && fades_fit(*c, c->FADEIN, f, h)) {
-      give_fade_out(c, h, f);
-    }
-  }
+  // Each fade widens the clip by half the fade on the timeline and in the
+  // source alike, so it stays in sync, where that moves it onto no other
+  // clip; elsewhere it lies within the clip.
+  fade_edge(prev, c, h, f);
+  fade_edge(c, next, h, f);
 }
 
 void AUTOFADECHECK(EVENTZEIGER c) {

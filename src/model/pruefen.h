@@ -34,14 +34,17 @@ void SORTIERE_EVENTS();
 void CLEAR_EVENTS(bool keep_covered = false);
 
 // With AUTOFADE: gives a clip without fade-in / fade-out a fade of
-// AUTOFADETIME milliseconds, widening the clip by half the fade where the
-// source has room (the file length from the save list). At a hard cut to
-// the clip before or after it the two clips share one crossfade centred on
-// the cut, as long as their overlap, or both keep the cut when either has
-// no room or a fade of its own there; a fade into or out of silence needs
-// half a fade of free timeline beside the clip. So an automatic fade never
-// moves a clip onto its neighbour, and a clip given its fades is left as
-// it is by a second call. AUTOFADE_BETWEEN takes the neighbours (nullptr:
+// AUTOFADETIME milliseconds where the source has half a fade of sound
+// beyond that end (the file length from the save list; a fade-out also
+// where the clip after it has half a fade before its source in), widening
+// the clip by half the fade where that moves it onto no other clip. At a
+// hard cut where both clips may fade they share one crossfade centred on
+// the cut, as long as their overlap; where only one may, that one keeps
+// its own fade, within itself. Into a gap a clip widens where the gap
+// holds the halves of both sides that fade, else its fade lies within it;
+// a fade is shortened to what the clip holds beside its other fade. Clips
+// laid over one another are left as they lie. A clip given its fades is
+// left as it is by a second call. AUTOFADE_BETWEEN takes the neighbours (nullptr:
 // none) of the clip on its track as written; AUTOFADECHECK those of its
 // list.
 void AUTOFADE_BETWEEN(EVENTZEIGER prev, EVENTZEIGER c, EVENTZEIGER next);

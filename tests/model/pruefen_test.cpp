@@ -481,7 +481,9 @@ INSTANTIATE_TEST_SUITE_P(
         FadeCase{"handles both sides", 1000, 5000, 50000, 100000, -1, 760, 4760, 50240, 480, 480},
         FadeCase{"no handle before", 240, 5000, 50000, 100000, -1, 240, 5000, 50240, 0, 480},
         FadeCase{"one sample of handle", 241, 5000, 50000, 100000, -1, 1, 4760, 50240, 480, 480},
-        FadeCase{"starts near zero", 1000, 239, 50000, 100000, -1, 1000, 239, 50240, 0, 480},
+        // Half a fade before it would take it past the session's start:
+        // the fade lies within the clip.
+        FadeCase{"starts near zero", 1000, 239, 50000, 100000, -1, 1000, 239, 50240, 480, 480},
         FadeCase{"starts at half the fade", 1000, 240, 50000, 100000, -1, 760, 0, 50240, 480, 480},
         FadeCase{"file ends in the fade", 1000, 5000, 50000, 50240, -1, 760, 4760, 50000, 480, 0},
         FadeCase{"file one sample longer", 1000, 5000, 50000, 50241, -1, 760, 4760, 50240, 480,
@@ -514,12 +516,31 @@ TEST_F(Checks, AutoFadeOffOrFadesSetChangesNothing) {
   EXPECT_EQ(c->FADEIN, 100);
 }
 
-// At a cut the two clips share one crossfade or keep the cut; an automatic
-// fade never moves a clip onto its neighbour: a neighbour without a handle
-// on its side of the cut, or with a fade there already, holds the other
-// clip where it is, a clip that starts with another keeps its start, and a
-// gap takes fades only where it holds both halves. Each case: clip a, then clip b on
-// the same track; both files 100000 samples long.
+// A clip too short for both its fades widened: the fade-in takes its half
+// a fade of handle, the fade-out the length the clip holds beside it.
+TEST_F(AutoFadeOn, AFadeTheClipCannotHoldWholeIsShortenedToIt) {
+  file(ANF_SAVE_ZEIGER, 1, "/Volumes/A/a.wav")->LENGTH = 100000;
+  EVENTZEIGER c = clip(track("T"), "c", 5000, 5300);
+  c->DATEIID = 1;
+  c->RECIN = 1000;
+  c->RECOUT = 1300;
+  AUTOFADECHECK(c);
+  EXPECT_EQ(c->PLAYIN, 4760);
+  EXPECT_EQ(c->RECIN, 760);
+  EXPECT_EQ(c->FADEIN, 480);
+  EXPECT_EQ(c->PLAYOUT, 5300);
+  EXPECT_EQ(c->RECOUT, 1300);
+  EXPECT_EQ(c->FADEOUT, 540 - 480 - 1);
+}
+
+// At a cut the two clips share one crossfade, or the one that may fade
+// keeps its own fade within itself; an automatic fade never moves a clip
+// onto its neighbour: a neighbour without a handle on its side of the cut,
+// or with a fade there already, holds the other clip where it is, a clip
+// that starts with another keeps its start, and a clip widens into a gap
+// only where the gap holds both halves, else its fade lies within it. Each
+// case: clip a, then clip b on the same track; both files 100000 samples
+// long.
 struct NeighbourCase {
   const char* what;
   int64_t a_in, a_out, a_src, b_in, b_out, b_src;
@@ -577,15 +598,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         NeighbourCase{"a cut with handles on both sides", 1000, 50000, 10000, 50000, 90000, 5000, 0, 50240, 49760, 480,
                       480},
-        NeighbourCase{"a cut where the file of a ends", 1000, 50000, 50760, 50000, 90000, 5000, 0, 50000, 50000, 0, 0},
+        NeighbourCase{"a cut where the file of a ends", 1000, 50000, 50760, 50000, 90000, 5000, 0, 50000, 50000, 0, 480},
         NeighbourCase{"a cut where b has no handle", 1000, 50000, 10000, 50000, 90000, 240, 0, 50000, 50000, 0, 0},
         NeighbourCase{"a cut where a fades out already", 1000, 50000, 10000, 50000, 90000, 5000, 2000, 50000, 50000,
-                      2000, 0},
+                      2000, 480},
         NeighbourCase{"b starts with a", 50000, 98480, 0, 50000, 90000, 5000, 0, 98480, 50000, 0, 0},
         NeighbourCase{"b starts half a fade less one after a ends", 1000, 50000, 10000, 50239, 90000, 5000, 0,
-                      50000, 50239, 0, 0},
+                      50000, 50239, 480, 480},
         NeighbourCase{"b starts half a fade after a ends", 1000, 50000, 10000, 50240, 90000, 5000, 0, 50000, 50240,
-                      0, 0},
+                      480, 480},
+        NeighbourCase{"a gap of 300 samples", 1000, 50000, 10000, 50300, 90000, 5000, 0, 50000, 50300, 480, 480},
+        NeighbourCase{"a gap of a whole fade less one", 1000, 50000, 10000, 50479, 90000, 5000, 0, 50000, 50479, 480,
+                      480},
+        NeighbourCase{"a gap of half a fade where b has no handle", 1000, 50000, 10000, 50240, 90000, 240, 0, 50000,
+                      50240, 0, 0},
+        NeighbourCase{"a gap of half a fade where the file of a ends", 1000, 50000, 50760, 50240, 90000, 5000, 0,
+                      50000, 50000, 0, 480},
         NeighbourCase{"a gap of a whole fade", 1000, 50000, 10000, 50480, 90000, 5000, 0, 50240, 50240, 480, 480}),
     [](const auto& info) { return case_name(info.param.what); });
 

@@ -1206,6 +1206,8 @@ std::string marks_text(const std::vector<Mark>& marks) {
 // back from the file as something else.
 class DefaultOptions : public ::testing::TestWithParam<Cell> {};
 
+std::vector<std::string> told_left_out(const Snapshot& save);
+
 // The source as the default options load it (once per source), and three
 // trips out and back through the writer with the default options, each
 // loaded back (a failed save or load fails the test).
@@ -1267,6 +1269,13 @@ TEST_P(DefaultOptions, TripsGiveTheFirstTripsSession) {
   if (HasFatalFailure()) return;
   for (const std::string& m : moved_against_their_files(t.loaded, t.trips[0]))
     ADD_FAILURE() << r.id << " -> " << w.id << " trip 1 moved the sound: " << m;
+  // No save tells a marker it writes (its region clip) as left out.
+  for (std::size_t i = 0; i < t.saves.size(); ++i)
+    for (const std::string& m : told_left_out(t.saves[i]))
+      for (const Mark& k : t.trips[i].markers)
+        if (m.size() > k.name.size() && m.compare(m.size() - k.name.size() - 1, std::string::npos, "/" + k.name) == 0)
+          ADD_FAILURE() << r.id << " -> " << w.id << " trip " << i + 1 << ": the marker " << k.name
+                        << " comes back, but the save told it as left out";
   expect_steady(r, w, t.trips);
 }
 
@@ -1289,6 +1298,13 @@ std::string build_picture_list(const std::string& media) { return testing_suppor
 const Reader kOverlapReaders[] = {
     {"aes31_overlaps", "aes31", "aes31_overlaps.adl", "", nullptr},
     {"cmx_overlaps", "cmx", "cmx_overlaps.edl", "", nullptr},
+    // Short clips inside long ones: one inside a long clip (with and
+    // without fades), two inside one, one inside the middle clip of
+    // three; markers sharing places.
+    {"aes31_inside", "aes31", "aes31_inside.adl", "", nullptr},
+    // Picture events that overlap on two video tracks, beside sound: a
+    // CMX list carries them on its one picture channel.
+    {"vegas_video_tracks", "vegas", "vegas_video_tracks.txt", "", nullptr},
 };
 // A picture editor's list of 3,000 edits with dissolves and edits laid
 // over and inside others, out and back through PTX (every writer takes it
@@ -1316,6 +1332,9 @@ Placing placing(const Snapshot& source, const Snapshot& trip, int64_t grid) {
   };
   const int64_t reach = kHalfAutoFade + grid;
   for (const Voice& w : trip.voices) {
+    // The sound clips a CMX list read back gives its picture edits at
+    // their cut points play no sound of the source's.
+    if (w.picture_track) continue;
     bool placed = false, within = false, near = false;
     for (const Voice& v : source.voices) {
       if (v.file != w.file || v.channel != w.channel) continue;
@@ -1363,12 +1382,87 @@ std::string changed_fields(const std::string& was, const std::string& is) {
   return text.empty() ? "\n  " + is : text;
 }
 
-// How many clips a save's messages say it left out.
-int told_left_out(const Snapshot& save) {
-  int n = 0;
-  for (const std::string& m : save.messages)
-    n += m.find("left out") != std::string::npos || m.find("Edit cleared") != std::string::npos ? 1 : 0;
-  return n;
+// The places where the source's tracks sound and the trip does not: at
+// each place of a track the clip that plays there (of those that lie there
+// the last in time order, ties in list order) must be played by a voice of
+// the trip from the same file's channel, in sync (on a format's grid
+// within a step of it, and that step spared at each end).
+using Spans = std::vector<std::pair<int64_t, int64_t>>;
+
+// What of each voice of a session sounds on its track where one clip plays
+// at a time: its stretch of the timeline without what later clips (in time
+// order, ties in list order) lie over.
+std::map<const Voice*, Spans> heard_parts(const Snapshot& source) {
+  std::map<const Voice*, Spans> heard;
+  std::map<std::string, std::vector<const Voice*>> tracks;
+  for (const Voice& v : source.voices) tracks[v.track + "#" + std::to_string(v.channel)].push_back(&v);
+  for (auto& [name, voices] : tracks) {
+    std::stable_sort(voices.begin(), voices.end(), [](const Voice* a, const Voice* b) { return a->at < b->at; });
+    for (std::size_t i = 0; i < voices.size(); ++i) {
+      const Voice& v = *voices[i];
+      Spans parts{{v.at, v.at + v.len}};
+      for (std::size_t j = i + 1; j < voices.size(); ++j) {
+        const Voice& w = *voices[j];
+        Spans rest;
+        for (const auto& [a, b] : parts) {
+          if (w.at > a) rest.emplace_back(a, std::min(b, w.at));
+          if (w.at + w.len < b) rest.emplace_back(std::max(a, w.at + w.len), b);
+        }
+        parts.swap(rest);
+      }
+      heard[&v] = parts;
+    }
+  }
+  return heard;
+}
+
+std::vector<std::string> silent_places(const Snapshot& source, const Snapshot& trip, int64_t grid) {
+  std::vector<std::string> silent;
+  for (const auto& [voice, parts] : heard_parts(source)) {
+    const Voice& v = *voice;
+    {
+      for (auto [a, b] : parts) {
+        a += grid;
+        b -= grid;
+        // The parts of [a, b) the trip's voices of the file, in sync, leave.
+        for (bool gap = true; gap && a < b;) {
+          gap = false;
+          for (const Voice& w : trip.voices) {
+            const int64_t d = (w.at - w.src) - (v.at - v.src);
+            if (w.file != v.file || w.channel != v.channel || (grid > 0 ? std::llabs(d) >= grid : d != 0)) continue;
+            if (w.at <= a && a < w.at + w.len) {
+              a = w.at + w.len;
+              gap = true;
+            }
+          }
+        }
+        if (a < b)
+          silent.push_back("voice " + v.key() + " \"" + v.name + "\" on \"" + v.track + "\" is silent from " +
+                           std::to_string(a) + " to " + std::to_string(b));
+      }
+    }
+  }
+  return silent;
+}
+
+// The clips a save's messages say it left out ("NAME at ... in TRACK ...
+// left out", or a doubled edit cleared), as "TRACK/NAME" or, for a cleared
+// edit, its whole line.
+std::vector<std::string> told_left_out(const Snapshot& save) {
+  std::vector<std::string> told;
+  for (const std::string& m : save.messages) {
+    if (m.find("Edit cleared") != std::string::npos) {
+      told.push_back(m);
+      continue;
+    }
+    const std::size_t name = m.find("Saving: "), at = m.find(" at "), in = m.find(" in ", at == std::string::npos ? 0 : at);
+    const std::size_t end = m.find(" lies under ");
+    if (m.find("left out") == std::string::npos || name == std::string::npos || at == std::string::npos ||
+        in == std::string::npos || end == std::string::npos)
+      continue;
+    told.push_back(m.substr(in + 4, end - in - 4) + "/" + m.substr(name + 8, at - name - 8));
+  }
+  return told;
 }
 
 std::vector<Cell> overlap_cells() {
@@ -1398,16 +1492,30 @@ TEST_P(Overlaps, KeepSyncAndOutPointsAndTripsAreSteady) {
   for (const std::string& m : p.moved) ADD_FAILURE() << r.id << " -> " << w.id << " trip 1: " << m;
   for (const std::string& m : p.past_out)
     ADD_FAILURE() << r.id << " -> " << w.id << " trip 1: " << m << " plays past its out point";
-  std::set<int> lost_clips;
+  for (const std::string& m : silent_places(t.loaded, t.trips[0], grid != nullptr ? grid->limit : 0))
+    ADD_FAILURE() << r.id << " -> " << w.id << " trip 1: " << m;
+  // Each clip left out is told by its name, and each clip told as left out
+  // is one that is.
+  const std::vector<std::string> told = told_left_out(t.saves[0]);
   for (const Voice& v : t.loaded.voices)
     for (const std::string& l : p.lost)
-      if (l.find("voice " + v.key() + " ") == 0) lost_clips.insert(v.clip);
-  EXPECT_LE(static_cast<int>(lost_clips.size()), told_left_out(t.saves[0]))
-      << r.id << " -> " << w.id << ": clips left out without a word:" << [&p] {
-           std::string s;
-           for (const std::string& l : p.lost) s += "\n  " + l;
-           return s;
-         }();
+      if (l.find("voice " + v.key() + " ") == 0) {
+        const bool said = std::any_of(told.begin(), told.end(), [&v](const std::string& m) {
+          return m == v.track + "/" + v.name || (m.find("Edit cleared") != std::string::npos && m.find("/" + v.file + ".") != std::string::npos);
+        });
+        EXPECT_TRUE(said) << r.id << " -> " << w.id << ": " << l << " is left out without a word";
+      }
+  // A clip told as lying under the clips after it does: on its track, as
+  // many clips of its name as are told so lie under later ones whole.
+  std::map<std::string, std::set<int>> covered;
+  for (const auto& [v, parts] : heard_parts(t.loaded))
+    if (parts.empty()) covered[v->track + "/" + v->name].insert(v->clip);
+  std::map<std::string, std::size_t> told_under;
+  for (const std::string& m : told)
+    if (m.find("Edit cleared") == std::string::npos) ++told_under[m];
+  for (const auto& [m, n] : told_under)
+    EXPECT_LE(n, covered[m].size()) << r.id << " -> " << w.id
+                                    << ": told as left out, but no clip the clips after it cover: " << m;
   expect_steady(r, w, t.trips);
   for (std::size_t i = 1; i < t.trips.size(); ++i) {
     const std::vector<std::string>& a = t.trips[0].records;

@@ -8,9 +8,10 @@
 //
 // Every clip whose file is in the save list is written. An edit list has
 // one edit at a time per channel: the save's overlap rule
-// (frame::TracksAsWritten, one clip at a time) has cut each clip that a
-// later one starts inside back to where that one starts, or to the
-// dissolve the two share, and told each cut in the log.
+// (frame::TracksAsWritten, one clip at a time; the picture tracks together
+// on "V") has cut each clip that a later one starts inside back to where
+// that one starts, or to the dissolve the two share, let it play on after
+// the clips inside it, and told each cut in the log.
 //
 // Globals read: ANFANGTRACKZEIGER, ANF_SAVE_ZEIGER, ANF_MARK_ZEIGER, OFFSET,
 // SAMPLERATE, FRAMERATE, SOURCEEDLNAME, EINRUECK, MARKERANZAHL and the
@@ -305,6 +306,9 @@ void EDITS_SCHREIBEN_CMX(OutFile& f, int32_t sr, int32_t fr) {
   rules.play = TrackPlay::OneAtATimeFadesMayFill;
   rules.edit_clear = false;
   rules.plays = [&files](EVENTZEIGER c) { return files.find(c) != nullptr; };
+  // The list has one picture channel: the picture tracks' edits take it
+  // one at a time, as a list read back gives them on one track.
+  rules.one_channel = [&files](TRACKZEIGER t) { return plays_picture(t, files); };
   const TracksAsWritten as_written(rules);
 
   std::vector<Lane> lanes;
@@ -368,6 +372,8 @@ Outcome SAVE_CMX() {
   p.title = "Save as CMX EDL";
   p.creating_text = "creating CMX EDL ...";
   p.ask_short_names = false;
+  // The overlaps the save cut back or played on are shown in the log.
+  p.ending.log_foot = true;
   // An edit is a cut or a dissolve of a reel: no markers (cycle markers
   // have a list of their own), no automation, no clip gain.
   p.leaves_out.markers = true;

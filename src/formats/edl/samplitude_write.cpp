@@ -272,6 +272,8 @@ Outcome SAVE_SAMPLITUDE_EDL() {
   p.title = "Save as Samplitude EDL";
   p.creating_text = "creating Samplitude EDL ...";
   p.empty_track_by_append = true;
+  // The overlaps the save cut back or played on are shown in the log.
+  p.ending.log_foot = true;
   p.before_options = [] {
     ui().set_gain_reduce(GainBar::AutomationGainReduce, frame::GAIN_BAR_PRESET(MAXAUTOMATIONGAIN, 6, 6));
   };

@@ -16,6 +16,7 @@
 
 #include "formats/frame/writer_conventions.h"
 #include "model/konstanten.h"
+#include "model/listen.h"
 #include "model/messages.h"
 #include "model/pruefen.h"
 #include "model/timecode.h"
@@ -58,20 +59,32 @@ void fit_fades(EVENTZEIGER c, TrackPlay play) {
   c->FADEIN = fade_length(std::min<int64_t>(c->FADEIN, len - c->FADEOUT));
 }
 
+// A line for the log and the place it tells of.
+struct Told {
+  int64_t at;
+  std::string text;
+};
+
 // The clip c and the clip n after it, which starts inside it (after its
-// start): c ends where n starts, or within the longer of c's fade-out and
-// n's fade-in, and the two share a crossfade as long as their overlap; a
-// crossfade never reaches n's fade-out. Where the format lets clips whose
-// fades lie apart sound over one another, such a c stays as it lies.
-void meet(EVENTZEIGER c, EVENTZEIGER n, TrackPlay play, const std::string& track, std::vector<std::string>& told) {
-  if (play == TrackPlay::OneAtATimeFadesApartLayered && n->FADEIN > 0 &&
-      c->PLAYOUT - c->FADEOUT >= n->PLAYIN + n->FADEIN)
-    return;
+// start): where the format lets clips whose fades lie apart sound over one
+// another, whether c stays as it lies.
+bool stays_layered(EVENTZEIGER c, EVENTZEIGER n, TrackPlay play) {
+  return play == TrackPlay::OneAtATimeFadesApartLayered && n->FADEIN > 0 &&
+         c->PLAYOUT - c->FADEOUT >= n->PLAYIN + n->FADEIN;
+}
+
+// The clip c and the clip n after it, which starts inside it (after its
+// start) and does not leave it layered: c ends where n starts, or within
+// the longer of c's fade-out and n's fade-in, and the two share a
+// crossfade as long as their overlap; a crossfade never reaches n's
+// fade-out. The cut is told where tell is set.
+void meet(EVENTZEIGER c, EVENTZEIGER n, TrackPlay play, const std::string& track, std::vector<Told>& told,
+          bool tell) {
   const int64_t overlap = c->PLAYOUT - n->PLAYIN;
   const int64_t room = n->PLAYOUT - n->PLAYIN - std::max<int32_t>(n->FADEOUT, 0) - short_of(play);
   const int64_t x = std::max<int64_t>(0, std::min<int64_t>({overlap, std::max(n->FADEIN, c->FADEOUT), room}));
   if (x < overlap) {
-    told.push_back("Save: overlap cut at " + tc(n->PLAYIN) + " in " + track);
+    if (tell) told.push_back({n->PLAYIN, "Save: overlap cut at " + tc(n->PLAYIN) + " in " + track});
     end_at(c, n->PLAYIN + x);
   }
   c->FADEOUT = static_cast<int32_t>(x);
@@ -81,207 +94,330 @@ void meet(EVENTZEIGER c, EVENTZEIGER n, TrackPlay play, const std::string& track
     c->FADEIN = fade_length(std::min<int64_t>(c->FADEIN, n->PLAYIN - c->PLAYIN - short_of(play)));
 }
 
-// A stretch of the timeline the clips kept so far cover without a gap, and
-// the first clip of it.
+// A stretch of the timeline the clips kept so far cover without a gap, the
+// first clip of it and the clip that ends it.
 struct Stretch {
   int64_t start, end;
-  EVENTZEIGER first;
+  EVENTZEIGER first, last;
+};
+
+// A clip kept, with the place in the list of the clip it comes from (a
+// clip's tails share its place).
+struct Kept {
+  EVENTZEIGER clip;
+  std::size_t place;
+};
+
+// The lines of a track's overlaps shown one by one in the log window.
+constexpr std::size_t kShownPerTrack = 10;
+
+// The rule over one track's clips, from the last clip to the first: each
+// clip meets only clips that are already as they stay, so a clip that a
+// stacked one cuts is cut before the clip under it is measured against it.
+class OneAtATime {
+ public:
+  OneAtATime(const std::vector<EVENTZEIGER>& clips, TrackPlay play, const std::string& track)
+      : clips_(clips), play_(play), track_(track) {}
+
+  std::vector<EVENTZEIGER> run() {
+    for (std::size_t i = clips_.size(); i-- > 0;) place(i);
+    std::reverse(told_.begin(), told_.end());
+    tell();
+    std::reverse(kept_.begin(), kept_.end());
+    // A clip moved behind the clips laid over its start, and the tail of a
+    // clip that plays on after the clips inside it, come after them.
+    if (moved_)
+      std::stable_sort(kept_.begin(), kept_.end(),
+                       [](const Kept& a, const Kept& b) { return a.clip->PLAYIN < b.clip->PLAYIN; });
+    return with_no_length();
+  }
+
+ private:
+  std::string named(EVENTZEIGER c, int64_t at) const {
+    return "Saving: " + c->NAME + " at " + tc(at) + " in " + track_;
+  }
+
+  // The clip at place i of the list. Its head plays up to the first later
+  // clip that starts inside it (or, where later clips start with it, it
+  // plays from where they end); after each stretch of later clips that
+  // ends before it does it plays on as a tail of its own (the same file,
+  // its source moved with it), crossfading within the fade-out of the
+  // clip that ends the stretch.
+  void place(std::size_t i) {
+    EVENTZEIGER c = clips_[i];
+    if (c->PLAYOUT <= c->PLAYIN) {
+      no_length_.push_back(i);
+      return;
+    }
+    const int64_t was_in = c->PLAYIN;
+    std::vector<Told> said;  // in time order
+    Stretch cover{c->PLAYIN, c->PLAYOUT, c, c};
+    if (!stretches_.empty() && stretches_.back().start <= c->PLAYIN && stretches_.back().end > c->PLAYIN) {
+      // Later clips start with it: what of it plays lies after them.
+      const Stretch over = stretches_.back();
+      if (c->PLAYOUT <= over.end) {
+        told_.push_back({was_in, named(c, was_in) + " lies under the clips after it and is left out"});
+        return;
+      }
+      said.push_back(
+          {over.end, named(c, was_in) + " plays from " + tc(over.end) + ", where the clips laid over its start end"});
+      start_at(c, over.end);
+      c->FADEIN = 0;
+      moved_ = true;
+      stretches_.pop_back();
+      cover = {over.start, c->PLAYOUT, over.first, c};
+    }
+    std::vector<EVENTZEIGER>& pieces = pieces_;
+    pieces.assign(1, c);
+    for (std::size_t k = stretches_.size();; --k) {
+      EVENTZEIGER piece = pieces.back();
+      if (k == 0 || stretches_[k - 1].start >= piece->PLAYOUT) {
+        fit_fades(piece, play_);
+        break;
+      }
+      const Stretch& s = stretches_[k - 1];
+      if (stays_layered(piece, s.first, play_)) break;
+      EVENTZEIGER tail = piece->PLAYOUT > s.end ? tail_after(piece, s) : nullptr;
+      meet(piece, s.first, play_, track_, said, tail == nullptr);
+      if (tail == nullptr) break;
+      said.push_back({tail->PLAYIN, named(c, was_in) + " plays on after " + s.last->NAME + " from " + tc(tail->PLAYIN)});
+      pieces.push_back(tail);
+      moved_ = true;
+    }
+    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) kept_.push_back({*it, i});
+    // Up to its own end the timeline is covered; where its last piece was
+    // cut, the stretch it met reaches further and ends the cover.
+    cover.last = pieces.back();
+    stretches_.push_back(cover);
+    join_later();
+    told_.insert(told_.end(), said.rbegin(), said.rend());
+  }
+
+  // The part of piece after the stretch s as a clip of its own: a copy of
+  // it from where s ends, fading in within the fade-out of the clip that
+  // ends s, as long as that fade-out (the two share it as a crossfade).
+  EVENTZEIGER tail_after(EVENTZEIGER piece, const Stretch& s) const {
+    EVENTZEIGER tail = nullptr;
+    NEWCLIP(tail);
+    COPYCLIP(piece, tail);
+    // Within what the clip that ends s holds after its fade-in (a format
+    // that keeps no fades within their clip may hold longer ones).
+    const int64_t x = std::clamp<int64_t>(s.last->FADEOUT, 0,
+                                          std::max<int64_t>(0, s.end - s.last->PLAYIN - std::max(s.last->FADEIN, 0) - 1));
+    s.last->FADEOUT = static_cast<int32_t>(x);
+    start_at(tail, s.end - x);
+    tail->FADEIN = static_cast<int32_t>(x);
+    if (fits_fades(play_))
+      tail->FADEOUT = fade_length(std::min<int64_t>(tail->FADEOUT, piece->PLAYOUT - s.end - short_of(play_)));
+    return tail;
+  }
+
+  // The stretches that now touch or overlap the earliest one join it.
+  void join_later() {
+    while (stretches_.size() >= 2 && stretches_[stretches_.size() - 2].start <= stretches_.back().end) {
+      Stretch& later = stretches_[stretches_.size() - 2];
+      const Stretch& earlier = stretches_.back();
+      later.start = earlier.start;
+      later.first = earlier.first;
+      if (earlier.end > later.end) {
+        later.end = earlier.end;
+        later.last = earlier.last;
+      }
+      stretches_.pop_back();
+    }
+  }
+
+  // The lines of the track in time order: each in the log window where
+  // the track has a few, else one line there with their count and first
+  // places, and each in the Save Log.
+  void tell() const {
+    if (told_.size() <= kShownPerTrack) {
+      for (const Told& t : told_) FEHLERSAMMELN(t.text);
+      return;
+    }
+    std::string first;
+    for (std::size_t i = 0; i < 3; ++i) first += tc(told_[i].at) + ", ";
+    FEHLERSAMMELN("Save: " + std::to_string(told_.size()) + " overlaps in " + track_ +
+                  " cut back, played on or left out, at " + first + "... (each in the Save Log)");
+    for (const Told& t : told_) COLLECT_FOR_SAVE_LOG(t.text);
+  }
+
+  // The clips kept, and the clips of no length among them, each where its
+  // start puts it (before a clip of the same start that came after it), as
+  // long as no clip plays over that place.
+  std::vector<EVENTZEIGER> with_no_length() const {
+    std::vector<EVENTZEIGER> out;
+    out.reserve(kept_.size() + no_length_.size());
+    std::size_t k = 0;
+    int64_t reach = std::numeric_limits<int64_t>::min();
+    for (auto z = no_length_.rbegin(); z != no_length_.rend(); ++z) {
+      const EVENTZEIGER e = clips_[*z];
+      while (k < kept_.size() &&
+             (kept_[k].clip->PLAYIN < e->PLAYIN || (kept_[k].clip->PLAYIN == e->PLAYIN && kept_[k].place < *z))) {
+        reach = std::max(reach, kept_[k].clip->PLAYOUT);
+        out.push_back(kept_[k++].clip);
+      }
+      if (reach > e->PLAYIN) {
+        FEHLERSAMMELN(named(e, e->PLAYIN) + " has no length and lies under another clip: left out");
+        continue;
+      }
+      out.push_back(e);
+    }
+    for (; k < kept_.size(); ++k) out.push_back(kept_[k].clip);
+    return out;
+  }
+
+  const std::vector<EVENTZEIGER>& clips_;
+  const TrackPlay play_;
+  const std::string& track_;
+  std::vector<Stretch> stretches_;  // latest first: back() is the earliest
+  std::vector<Kept> kept_;          // latest first until run() turns it
+  std::vector<EVENTZEIGER> pieces_;  // the clip at hand and its tails
+  std::vector<std::size_t> no_length_;  // latest first
+  std::vector<Told> told_;              // latest first until run() turns it
+  bool moved_ = false;
 };
 
 }  // namespace
 
 std::vector<EVENTZEIGER> ONE_CLIP_AT_A_TIME(const std::vector<EVENTZEIGER>& clips, TrackPlay play,
                                             const std::string& track) {
-  // From the last clip to the first: each clip meets only clips that are
-  // already as they stay, so a clip that a stacked one cuts is cut before
-  // the clip under it is measured against it. The stretches are kept
-  // latest first; back() is the earliest, whose first clip is the first
-  // clip kept after the one at hand.
-  std::vector<Stretch> stretches;
-  std::vector<std::size_t> kept, no_length;  // latest first
-  std::vector<std::string> told;              // latest first
-  bool moved = false;
-  const auto join_later = [&stretches] {
-    while (stretches.size() >= 2 && stretches[stretches.size() - 2].start <= stretches.back().end) {
-      Stretch& later = stretches[stretches.size() - 2];
-      later.start = stretches.back().start;
-      later.first = stretches.back().first;
-      later.end = std::max(later.end, stretches.back().end);
-      stretches.pop_back();
-    }
-  };
-  for (std::size_t i = clips.size(); i-- > 0;) {
-    EVENTZEIGER c = clips[i];
-    if (c->PLAYOUT <= c->PLAYIN) {
-      no_length.push_back(i);
-      continue;
-    }
-    if (stretches.empty() || stretches.back().start >= c->PLAYOUT) {
-      // Nothing later plays over it.
-      fit_fades(c, play);
-      stretches.push_back({c->PLAYIN, c->PLAYOUT, c});
-      join_later();
-      kept.push_back(i);
-      continue;
-    }
-    if (stretches.back().start > c->PLAYIN) {
-      // A later clip starts inside it: its head plays up to there.
-      meet(c, stretches.back().first, play, track, told);
-      Stretch& s = stretches.back();
-      s.start = c->PLAYIN;
-      s.first = c;
-      s.end = std::max(s.end, c->PLAYOUT);
-      join_later();
-      kept.push_back(i);
-      continue;
-    }
-    // Later clips start with it: what of it plays lies after them.
-    const int64_t from = stretches.back().end;
-    if (c->PLAYOUT <= from) {
-      told.push_back("Saving: " + c->NAME + " at " + tc(c->PLAYIN) + " in " + track +
-                     " lies under the clips after it and is left out");
-      continue;
-    }
-    told.push_back("Saving: " + c->NAME + " at " + tc(c->PLAYIN) + " in " + track + " plays from " + tc(from) +
-                   ", where the clips laid over its start end");
-    start_at(c, from);
-    c->FADEIN = 0;
-    moved = true;
-    if (stretches.size() >= 2 && stretches[stretches.size() - 2].start < c->PLAYOUT) {
-      meet(c, stretches[stretches.size() - 2].first, play, track, told);
-    } else {
-      fit_fades(c, play);
-    }
-    stretches.back().end = std::max(stretches.back().end, c->PLAYOUT);
-    join_later();
-    kept.push_back(i);
-  }
-
-  // The log in time order.
-  for (auto it = told.rbegin(); it != told.rend(); ++it) FEHLERSAMMELN(*it);
-  std::reverse(kept.begin(), kept.end());
-  // A clip moved behind the clips laid over its start comes after them.
-  if (moved)
-    std::stable_sort(kept.begin(), kept.end(),
-                     [&clips](std::size_t a, std::size_t b) { return clips[a]->PLAYIN < clips[b]->PLAYIN; });
-  std::vector<EVENTZEIGER> out;
-  out.reserve(kept.size() + no_length.size());
-  if (no_length.empty()) {
-    for (std::size_t i : kept) out.push_back(clips[i]);
-    return out;
-  }
-  // Clips of no length among them, each where its start puts it (before a
-  // clip of the same start that came after it), as long as no clip plays
-  // over that place.
-  std::reverse(no_length.begin(), no_length.end());
-  int64_t reach = std::numeric_limits<int64_t>::min();
-  std::size_t k = 0;
-  for (std::size_t z : no_length) {
-    const EVENTZEIGER e = clips[z];
-    while (k < kept.size() && (clips[kept[k]]->PLAYIN < e->PLAYIN || (clips[kept[k]]->PLAYIN == e->PLAYIN && kept[k] < z))) {
-      reach = std::max(reach, clips[kept[k]]->PLAYOUT);
-      out.push_back(clips[kept[k++]]);
-    }
-    if (reach > e->PLAYIN) {
-      FEHLERSAMMELN("Saving: " + e->NAME + " at " + tc(e->PLAYIN) + " in " + track +
-                    " has no length and lies under another clip: left out");
-      continue;
-    }
-    out.push_back(e);
-  }
-  for (; k < kept.size(); ++k) out.push_back(clips[kept[k]]);
-  return out;
+  return OneAtATime(clips, play, track).run();
 }
 
-TracksAsWritten::TracksAsWritten(const WrittenTrackRules& rules) {
-  std::vector<EVENTZEIGER> all, played, written;
-  std::vector<uint32_t> places;
-  for (TRACKZEIGER t : WRITTEN_TRACKS(rules.first != nullptr ? rules.first : ANFANGTRACKZEIGER)) {
-    all.clear();
-    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) all.push_back(c);
-    if (all.empty()) continue;
-    // In time order; a list a save hands on is in order already.
-    const std::vector<EVENTZEIGER> listed = all;
-    places = TIME_ORDER(all);
-    for (std::size_t i = 0; i < places.size(); ++i) all[i] = listed[places[i]];
+namespace {
 
+// The clips of a track a writer places, in time order, without the doubled
+// edits "edit clear" drops (given in dropped).
+std::vector<EVENTZEIGER> placed_clips(const std::vector<EVENTZEIGER>& listed, const WrittenTrackRules& rules,
+                                      std::vector<EVENTZEIGER>& dropped) {
+  // In time order; a list a save hands on is in order already.
+  std::vector<EVENTZEIGER> played;
+  played.reserve(listed.size());
+  for (const uint32_t place : TIME_ORDER(listed)) {
+    const EVENTZEIGER c = listed[place];
+    if (!SKIPS_CLIP(c) && (!rules.plays || rules.plays(c))) played.push_back(c);
+  }
+  // The doubled edits, each against the next clip it would have been
+  // written beside.
+  if (rules.edit_clear && EDIT_CLEAR) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < played.size(); ++i) {
+      if (i + 1 < played.size() && EDIT_CLEAR_DROPS(played[i], played[i + 1])) {
+        dropped.push_back(played[i]);
+        continue;
+      }
+      played[n++] = played[i];
+    }
+    played.resize(n);
+  }
+  return played;
+}
+
+// The automatic fades, each clip's neighbours those it is written beside.
+void give_autofades(const std::vector<EVENTZEIGER>& played, const WrittenTrackRules& rules) {
+  for (std::size_t i = 0; i < played.size(); ++i)
+    if (!rules.autofades || rules.autofades(played[i]))
+      AUTOFADE_BETWEEN(i > 0 ? played[i - 1] : nullptr, played[i], i + 1 < played.size() ? played[i + 1] : nullptr);
+}
+
+// The clips of one channel (in time order) as a format that plays one clip
+// at a time plays them, with the automatic fades given.
+std::vector<EVENTZEIGER> played_one_at_a_time(std::vector<EVENTZEIGER> played, const WrittenTrackRules& rules,
+                                              const std::string& track) {
+  // The region clips of the markers and scenes, and the clips the rule
+  // does not take, keep their places among the others, in time order:
+  // each region comes back as its marker, also where two share a place.
+  const auto ruled = [&rules](EVENTZEIGER c) { return c->TYP != "REGION" && (!rules.ruled || rules.ruled(c)); };
+  if (std::all_of(played.begin(), played.end(), ruled)) {
+    played = ONE_CLIP_AT_A_TIME(played, rules.play, track);
+  } else {
+    std::vector<EVENTZEIGER> under_rule, aside;
+    for (EVENTZEIGER c : played) (ruled(c) ? under_rule : aside).push_back(c);
+    if (!under_rule.empty()) under_rule = ONE_CLIP_AT_A_TIME(under_rule, rules.play, track);
     played.clear();
-    for (EVENTZEIGER c : all)
-      if (!SKIPS_CLIP(c) && (!rules.plays || rules.plays(c))) played.push_back(c);
-    // The doubled edits, each against the next clip it would have been
-    // written beside.
-    std::vector<EVENTZEIGER> dropped;
-    if (rules.edit_clear && EDIT_CLEAR) {
-      std::size_t n = 0;
-      for (std::size_t i = 0; i < played.size(); ++i) {
-        if (i + 1 < played.size() && EDIT_CLEAR_DROPS(played[i], played[i + 1])) {
-          dropped.push_back(played[i]);
-          continue;
-        }
-        played[n++] = played[i];
-      }
-      played.resize(n);
-    }
-    const bool one_at_a_time = rules.play != TrackPlay::Layered;
-    if (one_at_a_time) {
-      if (!rules.ruled) {
-        played = ONE_CLIP_AT_A_TIME(played, rules.play, t->NAME);
-      } else {
-        // The clips the rule does not take keep their places among the
-        // others, in time order.
-        std::vector<EVENTZEIGER> ruled, aside;
-        for (EVENTZEIGER c : played) (rules.ruled(c) ? ruled : aside).push_back(c);
-        if (!ruled.empty()) ruled = ONE_CLIP_AT_A_TIME(ruled, rules.play, t->NAME);
-        played.clear();
-        std::merge(ruled.begin(), ruled.end(), aside.begin(), aside.end(), std::back_inserter(played),
-                   [](EVENTZEIGER a, EVENTZEIGER b) { return a->PLAYIN < b->PLAYIN; });
-      }
-    }
-    for (std::size_t i = 0; i < played.size(); ++i)
-      if (!rules.autofades || rules.autofades(played[i]))
-        AUTOFADE_BETWEEN(i > 0 ? played[i - 1] : nullptr, played[i], i + 1 < played.size() ? played[i + 1] : nullptr);
+    std::merge(under_rule.begin(), under_rule.end(), aside.begin(), aside.end(), std::back_inserter(played),
+               [](EVENTZEIGER a, EVENTZEIGER b) { return a->PLAYIN < b->PLAYIN; });
+  }
+  give_autofades(played, rules);
+  return played;
+}
 
-    // The list as written: the clips kept in time order; laid over one
-    // another, every clip but the doubled edits, in the list's order.
-    if (one_at_a_time) {
-      written.swap(played);
-    } else {
-      std::sort(dropped.begin(), dropped.end());
-      written.clear();
-      for (EVENTZEIGER c : listed)
-        if (!std::binary_search(dropped.begin(), dropped.end(), c)) written.push_back(c);
-    }
-    if (written == listed) continue;
+}  // namespace
 
-    // Where the list keeps its order, the clips left out are taken out
-    // one by one; otherwise it is linked anew.
-    std::size_t w = 0;
-    for (EVENTZEIGER c : listed)
-      if (w < written.size() && written[w] == c) ++w;
-    if (w == written.size()) {
-      EVENTZEIGER next = nullptr;
-      w = 0;
-      for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = next) {
-        next = c->NEXT;
-        if (w < written.size() && written[w] == c) {
-          ++w;
-          continue;
-        }
-        taken_.push_back({t, c, c->PREV, c->NEXT, t->CLIPLISTE == c});
-        if (c->PREV != nullptr) c->PREV->NEXT = c->NEXT;
-        else t->CLIPLISTE = c->NEXT;
-        if (c->NEXT != nullptr) c->NEXT->PREV = c->PREV;
-      }
-      // The first clip holds the tail.
-      if (t->CLIPLISTE != nullptr) {
-        tails_.push_back({t->CLIPLISTE, t->CLIPLISTE->LAST});
-        t->CLIPLISTE->LAST = written.back();
-      }
+TracksAsWritten::TracksAsWritten(const WrittenTrackRules& rules) {
+  const bool one_at_a_time = rules.play != TrackPlay::Layered;
+  // The tracks that play on one channel together, their clips in time
+  // order (ties in track order, then list order).
+  TRACKZEIGER channel_track = nullptr;
+  std::vector<EVENTZEIGER> on_channel;
+  std::vector<EVENTZEIGER> listed, dropped;
+  for (TRACKZEIGER t : WRITTEN_TRACKS(rules.first != nullptr ? rules.first : ANFANGTRACKZEIGER)) {
+    listed.clear();
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) listed.push_back(c);
+    if (listed.empty()) continue;
+    dropped.clear();
+    std::vector<EVENTZEIGER> played = placed_clips(listed, rules, dropped);
+    if (one_at_a_time && rules.one_channel && rules.one_channel(t)) {
+      // Written with the first of them; the others are empty meanwhile.
+      if (channel_track == nullptr) channel_track = t;
+      on_channel.insert(on_channel.end(), played.begin(), played.end());
+      kept_.emplace_back(t);
+      t->CLIPLISTE = nullptr;
       continue;
     }
-    kept_.emplace_back(t);
-    LINK_AS_LIST(t, written);
+    if (one_at_a_time) {
+      played = played_one_at_a_time(std::move(played), rules, t->NAME);
+      write_as(t, listed, played);
+      continue;
+    }
+    give_autofades(played, rules);
+    // Laid over one another: every clip but the doubled edits, in the
+    // list's order.
+    if (dropped.empty()) continue;
+    std::sort(dropped.begin(), dropped.end());
+    played.clear();
+    for (EVENTZEIGER c : listed)
+      if (!std::binary_search(dropped.begin(), dropped.end(), c)) played.push_back(c);
+    write_as(t, listed, played);
   }
+  if (channel_track == nullptr) return;
+  std::stable_sort(on_channel.begin(), on_channel.end(),
+                   [](EVENTZEIGER a, EVENTZEIGER b) { return a->PLAYIN < b->PLAYIN; });
+  LINK_AS_LIST(channel_track, played_one_at_a_time(std::move(on_channel), rules, channel_track->NAME));
+}
+
+void TracksAsWritten::write_as(TRACKZEIGER t, const std::vector<EVENTZEIGER>& listed,
+                               const std::vector<EVENTZEIGER>& written) {
+  if (written == listed) return;
+  // Where the list keeps its order, the clips left out are taken out
+  // one by one; otherwise it is linked anew.
+  std::size_t w = 0;
+  for (EVENTZEIGER c : listed)
+    if (w < written.size() && written[w] == c) ++w;
+  if (w == written.size()) {
+    EVENTZEIGER next = nullptr;
+    w = 0;
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = next) {
+      next = c->NEXT;
+      if (w < written.size() && written[w] == c) {
+        ++w;
+        continue;
+      }
+      taken_.push_back({t, c, c->PREV, c->NEXT, t->CLIPLISTE == c});
+      if (c->PREV != nullptr) c->PREV->NEXT = c->NEXT;
+      else t->CLIPLISTE = c->NEXT;
+      if (c->NEXT != nullptr) c->NEXT->PREV = c->PREV;
+    }
+    // The first clip holds the tail.
+    if (t->CLIPLISTE != nullptr) {
+      tails_.push_back({t->CLIPLISTE, t->CLIPLISTE->LAST});
+      t->CLIPLISTE->LAST = written.back();
+    }
+    return;
+  }
+  kept_.emplace_back(t);
+  LINK_AS_LIST(t, written);
 }
 
 TracksAsWritten::~TracksAsWritten() {

@@ -187,6 +187,12 @@ enum class TrackPlay {
 //   fade-out and the later clip's fade-in: the two then share one
 //   crossfade as long as their overlap (the earlier clip's fade-out equals
 //   the later clip's fade-in);
+// - a clip that reaches past the later clips that lie inside it plays on
+//   after each stretch of them as a clip of its own (a copy of the clip
+//   from the session's arena, the same file, its source moved with it),
+//   starting within the fade-out of the clip that ends the stretch: the
+//   two share that fade-out as a crossfade; told once per tail
+//   ("L plays on after S from ");
 // - a clip that a later one starts with plays from where the clips laid
 //   over its start end, without its fade-in, or is left out when they
 //   cover it whole;
@@ -195,9 +201,12 @@ enum class TrackPlay {
 //   crossfades never overlap, however deep the clips were stacked;
 // - a clip of no length stays where no clip plays over it, else it is
 //   left out.
-// Its own output it leaves as it is. Each cut ("Save: overlap cut at ")
-// and each clip left out or moved to the end of the clips over it is told
-// in the log. Returns the clips kept, in time order.
+// Its own output it leaves as it is. Each cut ("Save: overlap cut at "),
+// each tail and each clip left out or moved to the end of the clips over it
+// is told in the log; a track with more than ten such lines gets one line
+// in the log window with their count and first places, and every line in
+// the Save Log alone (COLLECT_FOR_SAVE_LOG). Returns the clips kept and the
+// tails, in time order.
 std::vector<model::EVENTZEIGER> ONE_CLIP_AT_A_TIME(const std::vector<model::EVENTZEIGER>& clips, TrackPlay play,
                                                    const std::string& track);
 
@@ -205,7 +214,8 @@ std::vector<model::EVENTZEIGER> ONE_CLIP_AT_A_TIME(const std::vector<model::EVEN
 // on), in this order: the clips it does not write (SKIPS_CLIP) or does not
 // place (plays false) aside; the doubled edits "edit clear" drops (with
 // edit_clear); the overlap rule of play over the clips ruled takes (the
-// others placed stay as they lie); the automatic fades (AUTOFADE_BETWEEN
+// others placed, and the region clips of the markers and scenes in every
+// format, stay as they lie); the automatic fades (AUTOFADE_BETWEEN
 // with the clip's neighbours among the clips kept, for the clips autofades
 // takes).
 struct WrittenTrackRules {
@@ -215,15 +225,20 @@ struct WrittenTrackRules {
   std::function<bool(model::EVENTZEIGER)> ruled;      // empty: every clip placed
   std::function<bool(model::EVENTZEIGER)> autofades;  // empty: every clip kept
   model::TRACKZEIGER first = nullptr;                 // nullptr: ANFANGTRACKZEIGER
+  // The tracks that play on one channel of the format together (a CMX
+  // list's picture on "V"), one at a time: their clips are ruled as one
+  // track's, in time order (ties in track order), and written with the
+  // first of them, the others empty for the writer's run. Empty: none.
+  std::function<bool(model::TRACKZEIGER)> one_channel;
 };
 
 // The written tracks as TrackPlay plays them for as long as the object
 // lives: each track's list holds its clips without the doubled edits
 // "edit clear" drops; one at a time, only the clips the format places,
-// without those the overlap rule leaves out, in time order (a clip's NEXT
-// and PREV are its neighbours as written). Afterwards the lists are given
-// back as they were; the cuts, fades and automatic fades stay in the
-// clips.
+// without those the overlap rule leaves out and with the tails it makes,
+// in time order (a clip's NEXT and PREV are its neighbours as written).
+// Afterwards the lists are given back as they were (the tails fall out of
+// them); the cuts, fades and automatic fades stay in the clips.
 class TracksAsWritten {
  public:
   explicit TracksAsWritten(const WrittenTrackRules& rules);
@@ -232,6 +247,9 @@ class TracksAsWritten {
   TracksAsWritten& operator=(const TracksAsWritten&) = delete;
 
  private:
+  // The track's list as written, from the list it had.
+  void write_as(model::TRACKZEIGER t, const std::vector<model::EVENTZEIGER>& listed,
+                const std::vector<model::EVENTZEIGER>& written);
   // A clip taken out of its list, with its neighbours then.
   struct Taken {
     model::TRACKZEIGER track;

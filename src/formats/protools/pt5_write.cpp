@@ -824,6 +824,8 @@ frame::Outcome SAVE_PT5_SESSION() {
   p.project_from_target = true;
   p.multitrack_tick = false;
   p.opening_question = project_length_ok;
+  // The overlaps the save cut back or played on are shown in the log.
+  p.ending.log_foot = true;
   p.oversized_notice =
       "There are oversized fades or phase-inverted files in media. For correct translation they will be consolidate.";
   p.questions_before_options = [] {

@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "formats/frame/writer_conventions.h"
 #include "formats/protools/ptx_internal.h"
 #include "model/konstanten.h"
 #include "model/messages.h"
@@ -477,6 +478,16 @@ void write_audio_list(PtxSave& s) {
   s.file_entries = files;
   o.end_chunk(table_at);
 
+  // How far the written clips play in each file, as the save made them
+  // (widened by fades and dissolves after the file was loaded).
+  std::unordered_map<int64_t, int64_t> reach;
+  const bool offline = std::any_of(audio.begin(), audio.end(), [](SAVEZEIGER f) { return f->OFFLINE() != 0; });
+  for (TRACKZEIGER t : offline ? frame::WRITTEN_TRACKS() : std::vector<TRACKZEIGER>{})
+    for (EVENTZEIGER c : frame::WRITTEN_CLIPS(t)) {
+      int64_t& r = reach[c->DATEIID];
+      r = std::max(r, c->RECOUT);
+    }
+
   // One entry per file: its number in the table, description, metadata.
   for (SAVEZEIGER f : audio) {
     const std::size_t e = o.begin_chunk(7, 0x1003);
@@ -486,9 +497,12 @@ void write_audio_list(PtxSave& s) {
       o.u32(48000);
       o.u8(1);
       o.u8(24);
-      // Three hours, or as far as the session's clips play in the file: a
-      // picture editor's reel is used at its time of day.
-      o.u64(static_cast<uint64_t>(std::max<int64_t>(518400000, f->MAXRECOUT())));
+      // Three hours, or as far as the clips play in the file (as loaded
+      // and as written): a picture editor's reel is used at its time of
+      // day.
+      const auto written = reach.find(f->ID);
+      const int64_t played = written != reach.end() ? written->second : 0;
+      o.u64(static_cast<uint64_t>(std::max<int64_t>({518400000, f->MAXRECOUT(), played})));
       o.u8(3);
     } else {
       o.u32(static_cast<uint32_t>(f->RATE));

@@ -483,9 +483,9 @@ TEST_F(CmxWrite, SelectionIsCheckedBeforeTheOptions) {
 
 // Clips that the clip before them overlaps without a fade-out are all
 // written: the earlier clip ends where the later one starts (its source out
-// shortened alike, a clip wholly inside it comes after it and the earlier
-// clip does not resume), and each cut is told in the log. The list reads
-// back with every clip and no overlap.
+// shortened alike; after a clip wholly inside it, it plays on from where
+// that one ends, its source moved alike), and each cut and split is told in
+// the log. The list reads back with every clip and no overlap.
 TEST_F(CmxWrite, OverlapsWithoutFadeKeepEveryClip) {
   TRACKZEIGER t = BuildTrack("T");
   BuildClip(t, dir.file("x.wav"), 0, 4 * kSec, 0, "p");               // q lies inside it
@@ -501,17 +501,19 @@ TEST_F(CmxWrite, OverlapsWithoutFadeKeepEveryClip) {
       "* FROM CLIP NAME: p",
       "002       1 A C        00:00:10:00 00:00:11:00 01:00:02:00 01:00:03:00",
       "* FROM CLIP NAME: q",
-      "003       1 A C        00:00:00:00 00:00:01:00 01:00:05:00 01:00:06:00",
+      "003       1 A C        00:00:03:00 00:00:04:00 01:00:03:00 01:00:04:00",
+      "* FROM CLIP NAME: p",
+      "004       1 A C        00:00:00:00 00:00:01:00 01:00:05:00 01:00:06:00",
       "* FROM CLIP NAME: r",
-      "004       1 A C        00:00:20:00 00:00:22:00 01:00:06:00 01:00:08:00",
+      "005       1 A C        00:00:20:00 00:00:22:00 01:00:06:00 01:00:08:00",
       "* FROM CLIP NAME: s",
-      "005       1 A C        00:00:00:00 00:00:01:00 01:00:09:00 01:00:10:00",
+      "006       1 A C        00:00:00:00 00:00:01:00 01:00:09:00 01:00:10:00",
       "* FROM CLIP NAME: u",
-      "006       1 A C        00:00:30:00 00:00:31:00 01:00:10:00 01:00:11:00",
+      "007       1 A C        00:00:30:00 00:00:31:00 01:00:10:00 01:00:11:00",
       "* FROM CLIP NAME: w",
   };
   EXPECT_EQ(save("overlaps.edl"), want);
-  EXPECT_EQ(LOGMESSAGES, (std::vector<std::string>{"Save: overlap cut at 01:00:02:00 in T",
+  EXPECT_EQ(LOGMESSAGES, (std::vector<std::string>{"Saving: p at 01:00:00:00 in T plays on after q from 01:00:03:00",
                                                    "Save: overlap cut at 01:00:06:00 in T",
                                                    "Save: overlap cut at 01:00:10:00 in T"}));
   RESET_VARIABLEN();
@@ -525,7 +527,7 @@ TEST_F(CmxWrite, OverlapsWithoutFadeKeepEveryClip) {
     }
     placed.emplace_back(c->PLAYIN, c->PLAYOUT);
   }
-  EXPECT_EQ(placed.size(), 6u);
+  EXPECT_EQ(placed.size(), 7u);
 }
 
 // A crossfade into a clip that the clip after it overlaps without a fade:

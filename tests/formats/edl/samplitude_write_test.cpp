@@ -597,8 +597,8 @@ TEST_F(SampWrite, MarkerClipsNameTheirSourceAndDoNotPileUp) {
     EXPECT_NE(std::find(ids.begin(), ids.end(), trimmed), ids.end()) << r;
   }
   // The MARKER track's rows are the placeholder's: its source line's id,
-  // the markers' places and names (the first region ends where the second
-  // starts, as any clip overlapping the next one).
+  // the markers' places and names (each region whole: the markers' region
+  // clips lie outside the overlap rule, so each comes back as its marker).
   std::string dummy_id;
   for (const auto& l : first)
     if (l.find("\"" + DUMMYST + "\"") != std::string::npos) dummy_id = l.substr(3, l.find(' ', 3) - 3);
@@ -611,7 +611,7 @@ TEST_F(SampWrite, MarkerClipsNameTheirSourceAndDoNotPileUp) {
     else if (in_marker && l[0] != '#') marker_rows.push_back(l);
   }
   EXPECT_EQ(marker_rows,
-            (std::vector<std::string>{row(dummy_id, "2", "1000", "5000", "0", "4000", "0.00", 0, 0) + " \"M1000\"",
+            (std::vector<std::string>{row(dummy_id, "2", "1000", "11000", "0", "10000", "0.00", 0, 0) + " \"M1000\"",
                                       row(dummy_id, "2", "5000", "15000", "0", "10000", "0.00", 0, 0) + " \"M5000\""}));
   EXPECT_EQ(first, second);
 }

@@ -3,6 +3,7 @@
 // reductions, marker filter and names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <ostream>
 #include <random>
@@ -277,15 +278,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {"P 0-480000 @96000 0/9600", "Q 470400-547200 @48000 9600/48000", "R 499200-768000 @96000 48000/0"},
                   {"P 0-480000 @96000 0/9600", "Q 470400-672000 @48000 9600/0", "R 499200-768000 @96000 48000/0"},
                   1},
-        // Three deep: C3 inside C2, which enters C1's end.
+        // Three deep: C3 inside C2, which enters C1's end; C2 plays on
+        // after C3.
         ShapeCase{"three deep",
                   {{"C1", 480000, 552000, 3 * kSec, static_cast<int32_t>(kSec), 0},
                    {"C2", 504000, 624000, 3 * kSec, static_cast<int32_t>(kSec), 0},
                    {"C3", 520000, 526080, 5 * kSec}},
                   {"C1 480000-519999 @144000 23999/15999", "C2 504000-520000 @144000 15999/0",
-                   "C3 520000-526080 @240000 0/0"},
+                   "C3 520000-526080 @240000 0/0", "C2 526080-624000 @166080 0/0"},
                   {"C1 480000-552000 @144000 48000/0", "C2 504000-520000 @144000 48000/0",
-                   "C3 520000-526080 @240000 0/0"},
+                   "C3 520000-526080 @240000 0/0", "C2 526080-624000 @166080 0/0"},
                   2},
         // Stacked at one start: the later, shorter clip plays first and the
         // earlier one from its end; a later, longer clip hides the earlier.
@@ -296,16 +298,19 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Y 96000-192000 @48000 0/0", "X 192000-288000 @144000 0/0", "W 384000-480000 @576000 0/0"},
                   2},
         // Overlaps without fades two and three deep, one clip inside
-        // another: each clip ends where the next one starts.
+        // another: each clip ends where the next one starts, and plays on
+        // after a clip inside it up to the next.
         ShapeCase{"two and three deep without fades",
                   {{"A1", 0, 5 * kSec, 2 * kSec}, {"A2", 3 * kSec, 8 * kSec, 2 * kSec},
                    {"A3", 4 * kSec, 6 * kSec, 2 * kSec}, {"A4", 7 * kSec, 9 * kSec, 10 * kSec},
                    {"K", 11 * kSec, 15 * kSec, 8 * kSec}, {"L", 12 * kSec, 13 * kSec, 9 * kSec}},
                   {"A1 0-144000 @96000 0/0", "A2 144000-192000 @96000 0/0", "A3 192000-288000 @96000 0/0",
-                   "A4 336000-432000 @480000 0/0", "K 528000-576000 @384000 0/0", "L 576000-624000 @432000 0/0"},
+                   "A2 288000-336000 @240000 0/0", "A4 336000-432000 @480000 0/0", "K 528000-576000 @384000 0/0",
+                   "L 576000-624000 @432000 0/0", "K 624000-720000 @480000 0/0"},
                   {"A1 0-144000 @96000 0/0", "A2 144000-192000 @96000 0/0", "A3 192000-288000 @96000 0/0",
-                   "A4 336000-432000 @480000 0/0", "K 528000-576000 @384000 0/0", "L 576000-624000 @432000 0/0"},
-                  3},
+                   "A2 288000-336000 @240000 0/0", "A4 336000-432000 @480000 0/0", "K 528000-576000 @384000 0/0",
+                   "L 576000-624000 @432000 0/0", "K 624000-720000 @480000 0/0"},
+                  4},
         // Crossfades whose fades outlast the overlap and the clip between
         // them: the crossfades last the overlaps, the middle clip's fades
         // fit it.
@@ -318,6 +323,37 @@ INSTANTIATE_TEST_SUITE_P(
                   {"F1 0-192000 @48000 0/24000", "F2 168000-384000 @48000 24000/48000",
                    "F3 336000-480000 @48000 48000/0"},
                   0},
+        // A short clip inside a long one: the long one plays up to it and
+        // on after it, a tail of its own in sync with its source.
+        ShapeCase{"a short clip inside a long one",
+                  {{"L", kSec, 10 * kSec, 0}, {"S", 4 * kSec, 5 * kSec, 10 * kSec}},
+                  {"L 48000-192000 @0 0/0", "S 192000-240000 @480000 0/0", "L 240000-480000 @192000 0/0"},
+                  {"L 48000-192000 @0 0/0", "S 192000-240000 @480000 0/0", "L 240000-480000 @192000 0/0"},
+                  1},
+        // With fades: the head crossfades into the short clip, the tail
+        // within the short clip's fade-out; where the fades lie apart the
+        // long clip sounds over the short one whole.
+        ShapeCase{"a short clip with fades inside a long one",
+                  {{"L", kSec, 10 * kSec, 0, 4800, 4800}, {"S", 4 * kSec, 5 * kSec, 10 * kSec, 9600, 9600}},
+                  {"L 48000-201600 @0 4800/9600", "S 192000-240000 @480000 9600/9600",
+                   "L 230400-480000 @182400 9600/4800"},
+                  {"L 48000-480000 @0 4800/4800", "S 192000-240000 @480000 9600/9600"},
+                  1},
+        ShapeCase{"two short clips inside one long one",
+                  {{"L", 0, 10 * kSec, 0}, {"S1", 2 * kSec, 3 * kSec, 10 * kSec}, {"S2", 5 * kSec, 6 * kSec, 12 * kSec}},
+                  {"L 0-96000 @0 0/0", "S1 96000-144000 @480000 0/0", "L 144000-240000 @144000 0/0",
+                   "S2 240000-288000 @576000 0/0", "L 288000-480000 @288000 0/0"},
+                  {"L 0-96000 @0 0/0", "S1 96000-144000 @480000 0/0", "L 144000-240000 @144000 0/0",
+                   "S2 240000-288000 @576000 0/0", "L 288000-480000 @288000 0/0"},
+                  2},
+        ShapeCase{"a short clip inside the middle one of three",
+                  {{"A", 0, 4 * kSec, 0}, {"B", 4 * kSec, 8 * kSec, 0}, {"S", 5 * kSec, 6 * kSec, 12 * kSec},
+                   {"D", 8 * kSec, 12 * kSec, 0}},
+                  {"A 0-192000 @0 0/0", "B 192000-240000 @0 0/0", "S 240000-288000 @576000 0/0",
+                   "B 288000-384000 @96000 0/0", "D 384000-576000 @0 0/0"},
+                  {"A 0-192000 @0 0/0", "B 192000-240000 @0 0/0", "S 240000-288000 @576000 0/0",
+                   "B 288000-384000 @96000 0/0", "D 384000-576000 @0 0/0"},
+                  1},
         // Clips of no length: one in a gap stays, one inside a clip goes.
         ShapeCase{"clips of no length",
                   {{"A", 0, kSec, 0}, {"gap", 2 * kSec, 2 * kSec, 0}, {"B", 3 * kSec, 5 * kSec, 0},
@@ -332,9 +368,45 @@ INSTANTIATE_TEST_SUITE_P(
       return n;
     });
 
+// A track with many overlaps shows one line in the log window, with their
+// count and first places, and every one in the Save Log; a track with few
+// shows each.
+TEST(OverlapRuleLog, ManyOverlapsOfATrackAreOneLineInTheLogWindow) {
+  RESET_VARIABLEN();
+  LOGMESSAGES.clear();
+  SAMPLERATE = 48000;
+  FRAMERATE = 25;
+  AUTOFADE = false;
+  std::vector<ShapeClip> many{{"L", 0, 100 * kSec, 0}};
+  std::vector<std::string> names;
+  for (int i = 0; i < 30; ++i) names.push_back("S" + std::to_string(i));
+  for (int i = 0; i < 30; ++i)
+    many.push_back({names[static_cast<std::size_t>(i)].c_str(), (2 * i + 1) * kSec, (2 * i + 1) * kSec + kSec / 2, 0});
+  shape_track(many)->NAME = "Many";
+  shape_track({{"L", 0, 10 * kSec, 0}, {"S", 4 * kSec, 5 * kSec, 0}})->NAME = "Few";
+  frame::WrittenTrackRules rules;
+  rules.play = frame::TrackPlay::OneAtATime;
+  { const frame::TracksAsWritten written(rules); }
+  ASSERT_EQ(LOGMESSAGES.size(), 2u);
+  EXPECT_EQ(LOGMESSAGES[0],
+            "Save: 30 overlaps in Many cut back, played on or left out, at 00:00:01:12, 00:00:03:12, 00:00:05:12, ... "
+            "(each in the Save Log)");
+  EXPECT_EQ(LOGMESSAGES[1], "Saving: L at 00:00:00:00 in Few plays on after S from 00:00:05:00");
+  std::vector<std::string> save_log;
+  for (MARKERZEIGER m = ANFANG_FEHLERLISTE; m != nullptr; m = m->NEXT) save_log.push_back(m->NAME);
+  ASSERT_EQ(save_log.size(), 32u);
+  EXPECT_EQ(save_log[0], LOGMESSAGES[0]);
+  EXPECT_EQ(save_log[1], "Saving: L at 00:00:00:00 in Many plays on after S0 from 00:00:01:12");
+  EXPECT_EQ(save_log[30], "Saving: L at 00:00:00:00 in Many plays on after S29 from 00:00:59:12");
+  EXPECT_EQ(save_log[31], LOGMESSAGES[1]);
+  LOGMESSAGES.clear();
+  AUTOFADE = true;
+  RESET_VARIABLEN();
+}
+
 // Random tracks of clips that overlap every way, through the rule of one
-// clip at a time: every clip kept is in sync with its source and no longer
-// than it was, the clips come one after another, two overlapping only in a
+// clip at a time: the track sounds wherever it did, every clip kept is in
+// sync with its source and no longer than it was, the clips come one after another, two overlapping only in a
 // crossfade that is the earlier clip's fade-out and the later one's fade-in,
 // every clip's fades fit it, and the rule over its own output changes
 // nothing.
@@ -394,6 +466,24 @@ TEST(OverlapRuleOnRandomTracks, KeepsItsPromises) {
         if (c->NEXT != nullptr) {
           EXPECT_LE(prev->PLAYOUT, c->NEXT->PLAYIN) << "three clips at one place";
         }
+      }
+      // Wherever the track sounded, it sounds as written, from the same
+      // clip's file in sync: at each place the clip that plays there (the
+      // last in time order, ties in list order, of those that lie there)
+      // has a clip of its own covering it.
+      std::vector<std::size_t> order(was.size());
+      for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+      std::stable_sort(order.begin(), order.end(),
+                       [&was](std::size_t a, std::size_t b) { return was[a].PLAYIN < was[b].PLAYIN; });
+      for (int64_t at = 0; at < 5600 && !HasFailure(); ++at) {
+        const eventliste* top = nullptr;
+        for (std::size_t i : order)
+          if (was[i].PLAYIN <= at && at < was[i].PLAYOUT) top = &was[i];
+        if (top == nullptr) continue;
+        bool sounds = false;
+        for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr && !sounds; c = c->NEXT)
+          sounds = c->NAME == top->NAME && c->PLAYIN <= at && at < c->PLAYOUT;
+        EXPECT_TRUE(sounds) << "round " << round << ": " << top->NAME << " is silent at " << at;
       }
       const int told = messages();
       {

@@ -282,7 +282,9 @@ TEST_F(Pt5Save, ResourcesOfThreeTracksAsTheLayoutGivesThem) {
   EXPECT_EQ(ui.logos, (std::vector<bool>{true}));
   EXPECT_FALSE(ui.boxes_checked[OptionBox::ClipGainAsAutomation]);
   EXPECT_TRUE(ui.boxes_enabled[OptionBox::use_autofade]);
-  EXPECT_EQ(ui.log_appends, 0);
+  // The log window shows what the save cut back or played on, as a PTX
+  // save's does.
+  EXPECT_EQ(ui.log_appends, 1);
 }
 
 

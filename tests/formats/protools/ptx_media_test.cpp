@@ -4,6 +4,7 @@
 // an entry naming no file and an entry list that skips a file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -94,6 +95,50 @@ TEST_F(PtxMedia, OfflineFilesAreWrittenWithTheFixedDescription) {
   EXPECT_EQ(ANFANG_DATEI_ZEIGER->BITS, 24);
   EXPECT_EQ(ANFANG_DATEI_ZEIGER->LENGTH, 518400000);
   EXPECT_EQ(ANFANG_DATEI_ZEIGER->OFFLINE, 1);
+}
+
+// A picture editor's reel used at its time of day, offline: its written
+// length covers every region written on it, also where the save widened a
+// clip past the furthest point the load recorded (an automatic fade-out).
+TEST_F(PtxMedia, AnOfflineFileCoversEveryRegionWrittenOnIt) {
+  SAMPLERATE = 48000;
+  FRAMERATE = 25;
+  PROJECT_BITRATE = 24;
+  add("AUDIO", "/Volumes/V/reel.wav");
+  SAVEDAUDIODATEIEN = 1;
+  VIDEO = 0;
+  const int64_t ten_hours = int64_t{10} * 3600 * 48000;
+  ANF_SAVE_ZEIGER->ID = 1;
+  ANF_SAVE_ZEIGER->FILE->MAXRECOUT = ten_hours + 48000;  // as the load recorded it
+  TRACKZEIGER t = nullptr;
+  APPENDTRACK(ANFANGTRACKZEIGER, t);
+  t->NAME = "A";
+  t->TYP = "AUDIO";
+  EVENTZEIGER c = nullptr;
+  APPENDCLIP(t->CLIPLISTE, c);
+  c->NAME = "reel";
+  c->DATEIID = ANF_SAVE_ZEIGER->ID;
+  ASSERT_GT(c->DATEIID, 0);
+  c->PLAYIN = 48000;
+  c->PLAYOUT = 96000;
+  c->RECIN = ten_hours;
+  c->RECOUT = ten_hours + 48000;
+  const bool autofade = AUTOFADE;
+  const int32_t autofade_time = AUTOFADETIME;
+  AUTOFADE = true;
+  AUTOFADETIME = 10;
+  const PtxWriteResult w = SAVE_PTX();
+  AUTOFADE = autofade;
+  AUTOFADETIME = autofade_time;
+  ASSERT_TRUE(w.image.has_value()) << w.reason;
+  RESET_VARIABLEN();
+  ASSERT_TRUE(READ_PTX(*w.image));
+  ASSERT_NE(ANFANG_DATEI_ZEIGER, nullptr);
+  int64_t reach = 0;
+  for (TRACKZEIGER k = ANFANGTRACKZEIGER; k != nullptr; k = k->NEXT)
+    for (EVENTZEIGER e = k->CLIPLISTE; e != nullptr; e = e->NEXT) reach = std::max(reach, e->RECOUT);
+  EXPECT_EQ(reach, ten_hours + 48000 + 240) << "the clip as the save widened it";
+  EXPECT_GE(ANFANG_DATEI_ZEIGER->LENGTH, reach);
 }
 
 TEST_F(PtxMedia, OnlineDescriptionAndTypeTags) {
