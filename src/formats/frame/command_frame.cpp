@@ -403,8 +403,8 @@ void Save::give_back() noexcept {
   ledger_.reset();
   // 4. The kinds left out.
   left_out_kinds_.reset();
-  // 5. The save list. Status panel 0 says how the save ended (written, or
-  //    why not): that stays.
+  // 5. The save list. A save that ends here has said why in status panel
+  //    0: that stays.
   if (list_built_) RESET_SAVELISTE(false);
   list_built_ = false;
   // 6. The rows' undos, the last row's first.
@@ -628,6 +628,8 @@ bool Save::write(const Writer& write) {
 }
 
 Outcome Save::done(bool progress_full) {
+  // The written save's list is undone before its end is shown.
+  undo_list();
   ui().status(0, "... " + ZIELDATEINAME + " is created ! ");
   // A project that was to hold its media but does not hold them all is no
   // plain success: the end names what it still uses where it is.

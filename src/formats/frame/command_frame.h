@@ -305,8 +305,9 @@ class Save {
   //     track, the channel tracks left out), before which the row
   //     LIST_UNDONE undid it.
   // The rows after LIST_BUILT (the short names, the split, copy,
-  // conversion and renaming) work on that list. It is given back once,
-  // when the Save ends (give_back), however it ends.
+  // conversion and renaming) and the writer work on that list. It is
+  // undone by done() before a written save's end is shown, and by
+  // give_back on every other way out: nothing else builds or undoes it.
   //
   // build_list: the list built, its count into SAVEDAUDIODATEIEN (a list
   // that stands is undone first, untold); beside_target: the target is
@@ -346,8 +347,7 @@ class Save {
   //     Its renames follow the files into the records (FILE_MOVED), which
   //     the snapshot reads when it restores (7);
   //  4. the kinds the format leaves out, forgotten;
-  //  5. the save list given back: every clip takes its loaded file id
-  //     back (a written save's too: its end shows nothing of the list);
+  //  5. the save list undone: every clip takes its loaded file id back;
   //  6. the rows' undos (SaveStep::undo), the last row run first;
   //  7. the session snapshot: every field of every record and every global
   //     the save changed (the files' counts its media steps read included),
