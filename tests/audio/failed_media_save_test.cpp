@@ -184,6 +184,23 @@ class FailedMediaSave : public ::testing::Test {
     ui.open_files.push_back(std::vector<std::string>{list});
     return edl::LOAD_AES31() == frame::Outcome::Done;
   }
+
+  // The checks of a save that must fail whole: failed, the target as it
+  // was, nothing made or left in the folder, the session as loaded, and
+  // one error box, whose text it gives back ("" when there is not one).
+  std::string failed_whole(const RecordingUi& ui, frame::Outcome outcome, const std::string& target,
+                           const std::string& folder, const std::vector<std::string>& before,
+                           const std::vector<std::string>& loaded) {
+    EXPECT_EQ(outcome, frame::Outcome::Failed);
+    EXPECT_EQ(testing_support::ReadFile(target), "old");
+    EXPECT_EQ(tree(folder), before);
+    EXPECT_EQ(clips_and_files(), loaded);
+    std::vector<std::string> errors;
+    for (const auto& b : ui.boxes)
+      if (b.kind == MsgKind::Error) errors.push_back(b.text);
+    EXPECT_EQ(errors.size(), 1u);
+    return errors.size() == 1 ? errors[0] : std::string();
+  }
 };
 
 TEST_F(FailedMediaSave, EachStepFailsAsAWholeAndLeavesNothing) {
@@ -329,20 +346,13 @@ TEST_F(FailedMediaSave, ASourceChangedAfterTheStepsCheckFailsTheSave) {
     const frame::Outcome outcome = row.doubled ? protools::SAVE_PTX_SESSION() : edl::SAVE_AES31();
     SaveTarget::set_free_space_hook(nullptr);
     EXPECT_GE(asked, row.at_ask);
-    EXPECT_EQ(outcome, frame::Outcome::Failed);
-    std::vector<RecordingUi::Box> errors;
-    for (const auto& b : ui.boxes)
-      if (b.kind == MsgKind::Error) errors.push_back(b);
-    EXPECT_EQ(testing_support::ReadFile(target), "old");
-    EXPECT_EQ(tree(dir.path()), before);
-    EXPECT_EQ(clips_and_files(), loaded);
-    EXPECT_EQ(errors.size(), 1u);
-    if (errors.size() != 1) continue;
-    EXPECT_NE(errors[0].text.find("nothing is saved"), std::string::npos) << errors[0].text;
+    const std::string error = failed_whole(ui, outcome, target, dir.path(), before, loaded);
+    if (error.empty()) continue;
+    EXPECT_NE(error.find("nothing is saved"), std::string::npos) << error;
     // A doubled name's numbered copy is told as that copy, with both paths.
     const std::string told = row.doubled ? "Cannot copy this file " + hit + " to " : hit + ": " + row.said;
-    EXPECT_NE(errors[0].text.find(told), std::string::npos) << errors[0].text;
-    EXPECT_NE(errors[0].text.find(std::string(": ") + row.said), std::string::npos) << errors[0].text;
+    EXPECT_NE(error.find(told), std::string::npos) << error;
+    EXPECT_NE(error.find(std::string(": ") + row.said), std::string::npos) << error;
   }
 }
 
@@ -452,17 +462,10 @@ TEST_F(FailedMediaSave, ASourceChangedAroundTheStepsReadFailsTheSave) {
     SaveTarget::set_new_file_hook(nullptr);
     ui.on_pump = nullptr;
     EXPECT_TRUE(changed);
-    EXPECT_EQ(outcome, frame::Outcome::Failed);
-    std::vector<RecordingUi::Box> errors;
-    for (const auto& b : ui.boxes)
-      if (b.kind == MsgKind::Error) errors.push_back(b);
-    EXPECT_EQ(testing_support::ReadFile(target), "old");
-    EXPECT_EQ(tree(dir.path()), before);
-    EXPECT_EQ(clips_and_files(), loaded);
-    EXPECT_EQ(errors.size(), 1u);
-    if (errors.size() != 1) continue;
-    EXPECT_NE(errors[0].text.find("nothing is saved"), std::string::npos) << errors[0].text;
-    EXPECT_NE(errors[0].text.find(hit + ": " + row.said), std::string::npos) << errors[0].text;
+    const std::string error = failed_whole(ui, outcome, target, dir.path(), before, loaded);
+    if (error.empty()) continue;
+    EXPECT_NE(error.find("nothing is saved"), std::string::npos) << error;
+    EXPECT_NE(error.find(hit + ": " + row.said), std::string::npos) << error;
   }
 }
 
@@ -504,19 +507,11 @@ TEST_F(FailedMediaSave, ASourceReplacedByALongerFileAfterTheLoadIsFoundByEverySt
     const std::vector<std::string> before = tree(dir.path());
     ui.save_files.push_back(target);
     const frame::Outcome outcome = row.doubled ? protools::SAVE_PTX_SESSION() : edl::SAVE_AES31();
-    EXPECT_EQ(outcome, frame::Outcome::Failed);
-    EXPECT_EQ(testing_support::ReadFile(target), "old");
-    EXPECT_EQ(tree(dir.path()), before);
-    EXPECT_EQ(clips_and_files(), loaded);
-    std::vector<RecordingUi::Box> errors;
-    for (const auto& b : ui.boxes)
-      if (b.kind == MsgKind::Error) errors.push_back(b);
-    EXPECT_EQ(errors.size(), 1u);
-    if (errors.size() != 1) continue;
-    EXPECT_NE(errors[0].text.find(std::string(row.told) + hit +
-                                  ": another file is under its name since the session was loaded"),
+    const std::string error = failed_whole(ui, outcome, target, dir.path(), before, loaded);
+    if (error.empty()) continue;
+    EXPECT_NE(error.find(std::string(row.told) + hit + ": another file is under its name since the session was loaded"),
               std::string::npos)
-        << errors[0].text;
+        << error;
   }
 }
 
