@@ -3,10 +3,11 @@
 // A save prepares the session for its writer: the save list renumbers the
 // clips and sets their channel, a split inserts channel tracks and links
 // clips to the channel files, the marker steps append region tracks and a
-// scene list, the media steps relink clips to the files they write, the PTX
-// writer evens out crossfades. None of that is the user's: after the save
-// the session is the one that was loaded, so a second save (in any format)
-// writes what a first save in a fresh run writes.
+// scene list, the media steps relink clips to the files they write, the
+// overlap rule cuts clips back and plays a clip on after the clips laid
+// inside it. None of that is the user's: after the save the session is the
+// one that was loaded, so a second save (in any format) writes what a first
+// save in a fresh run writes.
 //
 // SessionSnapshot keeps every field of the records of the session's lists
 // (tracks with their clips, media files, markers, scenes; links and side

@@ -217,8 +217,9 @@ using Writer = std::function<bool(SaveTarget& target)>;
 // snapshot (model::SessionSnapshot) taken when the Save began is restored,
 // so the save list, the channel tracks of a split, the region tracks and
 // scene list of the marker steps, the clips the media steps relinked and
-// whatever a writer evened out are the save's own and never the user's
-// (the files a step moved on disk stay where it put them: FILE_MOVED).
+// the clips the overlap rule cut back or played on are the save's own and
+// never the user's (the files a step moved on disk stay where it put them:
+// FILE_MOVED).
 // Then the boxes it preset for its options dialog go back, and a question
 // whose answer ended it is told.
 class Save {
