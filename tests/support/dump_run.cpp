@@ -157,7 +157,8 @@ int RunSessionDump(const std::vector<std::string>& args, std::ostream& out, std:
     err << "session_dump: " << why << '\n'
         << "usage: session_dump [FORMAT FILE...] [--import FORMAT FILE]... [--rate R] [--fps F]\n"
         << "       [--set KEY=VALUE]... [--answer default|yes] [--save FORMAT OUT]\n"
-        << "       [--export KIND OUT] [--fixed-clock] [--summary] [--whole] [--check BOX=0|1]...\n";
+        << "       [--export KIND OUT] [--fixed-clock] [--summary] [--whole] [--check BOX=0|1]...\n"
+        << "       [--unselect TRACK]...\n";
     return 2;
   };
 
@@ -166,6 +167,7 @@ int RunSessionDump(const std::vector<std::string>& args, std::ostream& out, std:
   std::vector<Step> steps;
   std::vector<std::pair<std::string, std::string>> sets;
   DumpUi::Checks checks;
+  std::set<std::string> unselect;
   int32_t rate = -1, fps = -1;
   bool yes = false, fixed_clock = false, summary = false, whole = false;
 
@@ -201,6 +203,10 @@ int RunSessionDump(const std::vector<std::string>& args, std::ostream& out, std:
         return usage("--check needs BOX=0|1 with BOX one of SplitTracks, SplitStereoFiles, CombineSplitFiles, "
                      "ConvertMXFs");
       checks[box] = kv.substr(eq + 1) == "1";
+    } else if (a == "--unselect") {
+      // Repeatable: the tracks of that name are taken out of the saves.
+      if (!need(1)) return usage("--unselect needs a track name");
+      unselect.insert(args[++i]);
     } else if (a == "--answer") {
       if (!need(1)) return usage("--answer needs default or yes");
       const std::string& v = args[++i];
@@ -259,6 +265,10 @@ int RunSessionDump(const std::vector<std::string>& args, std::ostream& out, std:
     }
     if (!it->second.load(files)) fail("loading failed");
   }
+  // The track list's check marks taken off those tracks, as the user does
+  // before a save (the saves keep the tracks' marks as they find them).
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
+    if (unselect.count(t->NAME) != 0) t->SELECTED = 0;
   for (const Step& s : steps) {
     if (s.kind == Step::Export) {
       auto it = exports().find(s.name);

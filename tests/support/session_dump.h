@@ -152,8 +152,10 @@ struct DumpRegistration {
 //                [--fps F] [--set KEY=VALUE]... [--answer default|yes]
 //                [--summary] [--whole] [--lists]
 //                [--save FORMAT OUT] [--export KIND OUT] [--fixed-clock]
+//                [--unselect TRACK]...
 // Starts from the option defaults and a reset session, loads, imports,
-// saves and exports as asked, then writes the dump to out. Returns the
+// saves and exports as asked (the tracks named by --unselect are taken out
+// of the saves after the load), then writes the dump to out. Returns the
 // exit status: 0 done, 1 a step failed, 2 a bad command line (told on err).
 int RunSessionDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
