@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "audio/audio_io.h"
 #include "audio/audio_steps.h"
 #include "audio/split.h"
 #include "model/dateinamen.h"
+#include "model/id_index.h"
 #include "model/konstanten.h"
 #include "model/messages.h"
 #include "model/path_parts.h"
@@ -192,17 +194,23 @@ void CLIPSPHASEINVERTING(const std::string& P, const std::string& T) {
   PREPARE_TARGET_FOLDERS(P, T, false);
   const std::string folder = P + "/Audio Files/";
   int count = 0;
+  // The loaded files by number, made at the first flagged clip (the copies
+  // this step registers are never looked up: their clips are done).
+  std::optional<model::MediaIdIndex> files;
   for (model::TRACKZEIGER t = model::ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     if (t->SELECTED == 0) continue;
     for (model::EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
       if (c->PHASEINVERT == 0) continue;
+      if (!files) files.emplace(model::ANFANG_DATEI_ZEIGER, &model::audioliste::ID);
       ++count;
       model::ui().status(0, "...invert phase of file " + model::FILE_NAME_PART(c->PFAD));
       model::ui().status(2, std::to_string(count) + "/" + std::to_string(model::PHASENINVERTED));
       model::ui().progress(model::PROGRESS_PERCENT(count, model::PHASENINVERTED));
       model::PUMP();
 
-      const model::AUDIOZEIGER f = model::FIND_FILE(model::ANFANG_DATEI_ZEIGER, std::string(), c->DATEIID, std::string());
+      // Picture and sound files may be numbered apart: the clip's file is
+      // the one of its kind, never a picture file of the same number.
+      const model::AUDIOZEIGER f = files->find_of_kind(c->DATEIID, c->TYP == "VIDEO");
       if (f == nullptr) FEHLERSAMMELN("Error! No Audio found, File not phase inverted: " + c->PFAD);
       if (f == nullptr || f->OFFLINE != 0) {
         FEHLERSAMMELN("File is offline! File not phase inverted:" + c->PFAD + " at " + MESSAGE_TC(c->PLAYIN));

@@ -199,6 +199,40 @@ TEST_F(PhaseInvert, StepGivesEveryFlaggedClipItsOwnCopy) {
   EXPECT_TRUE(testing_support::ListIntact(ANFANG_DATEI_ZEIGER, 3));
 }
 
+// Picture and sound files are numbered apart: a camera file registered for
+// its picture before the sound file has the sound file's number. The
+// flagged sound clip gets a copy of its own sound file, never of the
+// picture file of the same number.
+TEST_F(PhaseInvert, StepCopiesTheSoundFileOfTheClipsNumberNotThePictureFile) {
+  ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "16", dir.file("dlg.wav"), "synth", "0.2", "sine", "300"}));
+  ASSERT_TRUE(testing_support::ffmpeg({"-f", "lavfi", "-i", "testsrc=size=32x24:rate=25:duration=1", "-f", "lavfi", "-i",
+                                       "sine=frequency=1000:sample_rate=48000:duration=1", "-c:v", "mpeg4", "-c:a",
+                                       "pcm_s16le", "-shortest", dir.file("cam_b.mov")}));
+  std::string picture = dir.file("cam_b.mov");
+  int64_t id = 0;
+  uint8_t mc = 0;
+  int64_t so = 0;
+  PROOF_EXIST(ANFANG_DATEI_ZEIGER, picture, id, mc, so, 0, 0, "VIDEO", 0);
+  std::string sound = dir.file("dlg.wav");
+  int64_t sound_id = 0;
+  PROOF_EXIST(ANFANG_DATEI_ZEIGER, sound, sound_id, mc, so, 0, 0, "AUDIO", 0);
+  const AUDIOZEIGER f = ANFANG_DATEI_ZEIGER->NEXT;
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(f->PFAD, dir.file("dlg.wav"));
+  ASSERT_EQ(ANFANG_DATEI_ZEIGER->TYP, "VIDEO");
+  ASSERT_EQ(ANFANG_DATEI_ZEIGER->ID, f->ID) << "the picture file is to have the sound file's number";
+  const TRACKZEIGER t = testing_support::MAKE_TRACK("Dlg");
+  const EVENTZEIGER a = testing_support::MAKE_CLIP(t, f, 0, 1000, 0, "A");
+  a->TYP = "AUDIO";
+  a->PHASEINVERT = 1;
+  PHASENINVERTED = 1;
+  const std::string P = dir.file("proj");
+  CLIPSPHASEINVERTING(P, dir.file("out.adl"));
+  EXPECT_EQ(testing_support::FilesIn(P + "/Audio Files"), (std::vector<std::string>{"dlg_Inv.wav"}));
+  EXPECT_EQ(a->PFAD, P + "/Audio Files/dlg_Inv.wav");
+  EXPECT_EQ(COLLECTED_MESSAGES(), (std::vector<std::string>{"Checked! File phase inverted: " + dir.file("dlg.wav")}));
+}
+
 // An offline file: the message with the clip's timecode, no copy, the
 // clip as it was. A file of a refused format: its own message.
 TEST_F(PhaseInvert, StepLeavesClipsOfOfflineAndRefusedFiles) {
