@@ -310,7 +310,9 @@ void CONVERTMXFFILES(const std::string& P, const std::string& T) {
   for (model::TRACKZEIGER t = model::ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     if (t->SELECTED == 0) continue;
     for (model::EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
-      AUDIOZEIGER r = loaded.find(c->DATEIID);
+      // Picture and sound files may be numbered apart: the clip's file is
+      // the one of its kind, never a picture file of the same number.
+      AUDIOZEIGER r = loaded.find_of_kind(c->DATEIID, c->TYP == "VIDEO");
       if (r == nullptr) continue;  // the clips after it are still handled
       if (model::ENDS_WITH_NOCASE(r->PFAD, ".mxf") && r->OFFLINE == 0 && r->REFCOUNT > 0) {
         if (r->TYP == "VIDEO" || failed.count(r) != 0) continue;

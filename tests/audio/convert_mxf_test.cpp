@@ -21,6 +21,8 @@
 #include "formats/edl/aes31_read.h"
 #include "model/clock.h"
 #include "model/konstanten.h"
+#include "model/listen.h"
+#include "model/registry.h"
 #include "model/media_header.h"
 #include "model/ui_port.h"
 #include "model/web_address.h"
@@ -328,6 +330,39 @@ TEST_F(MxfConvert, StepRelinksRecordsAndClips) {
   EXPECT_EQ(ANFANG_DATEI_ZEIGER->PFAD, proj.file("Audio Files/one.wav"));
   EXPECT_EQ(ZIELDATEINAME, proj.file("out.xml"));
   EXPECT_EQ(ui.progress_values.back(), 100);
+}
+
+// Picture and sound files are numbered apart: a picture file registered
+// before the MXF sound file has its number. The sound clip's file is the
+// MXF file all the same, and it is converted.
+TEST_F(MxfConvert, StepConvertsTheSoundFileOfTheClipsNumberNotThePictureFile) {
+  install_fake();
+  fake_output(2);
+  ASSERT_TRUE(testing_support::ffmpeg({"-f", "lavfi", "-i", "testsrc=size=32x24:rate=25:duration=1", "-c:v", "mpeg4",
+                                       dir.file("cam_b.mov")}));
+  std::string picture = dir.file("cam_b.mov"), sound = media_->file("one.mxf");
+  int64_t picture_id = 0, sound_id = 0, offset = 0;
+  uint8_t multichannel = 0;
+  PROOF_EXIST(ANFANG_DATEI_ZEIGER, picture, picture_id, multichannel, offset, 0, 0, "VIDEO", 0);
+  PROOF_EXIST(ANFANG_DATEI_ZEIGER, sound, sound_id, multichannel, offset, 0, 48000, "AUDIO", 0);
+  ASSERT_EQ(picture_id, sound_id) << "the picture file is to have the sound file's number";
+  TRACKZEIGER t = nullptr;
+  APPENDTRACK(ANFANGTRACKZEIGER, t);
+  t->SELECTED = 1;
+  EVENTZEIGER c = nullptr;
+  APPENDCLIP(t->CLIPLISTE, c);
+  c->DATEIID = c->ORIGDATEIID = sound_id;
+  c->TYP = "AUDIO";
+  c->PFAD = sound;
+  c->NAME = "Take";
+  c->PLAYOUT = c->RECOUT = 48000;
+  TempDir proj;
+  MXF_FILE = 1;
+  CONVERTMXFFILES(proj.path(), proj.file("out.xml"));
+  EXPECT_EQ(files_in(proj.file("Audio Files")), (std::vector<std::string>{"one.wav"}));
+  EXPECT_EQ(c->PFAD, proj.file("Audio Files/one.wav"));
+  EXPECT_EQ(c->NAME, "Take_Mxf");
+  EXPECT_EQ(ANFANG_DATEI_ZEIGER->PFAD, picture);
 }
 
 // The real ffmpeg: both layouts give 2-channel files with the iXML of the
