@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -83,6 +84,11 @@ struct Writer {
   std::vector<std::string> sets;  // for the save and for the loads of its output
   bool pictures;                  // the format keeps picture clips
 };
+
+void PrintTo(const Writer& w, std::ostream* os) {
+  *os << w.format;
+  for (const std::string& s : w.sets) *os << " " << s;
+}
 
 // Rows of the Vegas list: track, start (ms), kind, file.
 struct Row {
@@ -194,6 +200,9 @@ TEST_P(CameraSoundFiles, EveryClipKeepsItsCameraFile) {
 
     const std::vector<Clip> whole_back = clips_of(run(w.format, first, second).out);
     expect_numbers_find_paths(whole_back, "loaded back");
+    if (!with_picture) {
+      for (const Clip& c : whole_back) EXPECT_EQ(c.kind, "AUDIO") << "the picture track left out came back";
+    }
     const std::vector<Clip> back = compared(whole_back, pictures);
     // The cuts may move by a crossfade: each clip is found by its kind and
     // the order of the starts, and must name the same file.
