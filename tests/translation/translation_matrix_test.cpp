@@ -428,8 +428,14 @@ std::string gain_text(const std::string& g) {
 // The session as it is now.
 Snapshot take_session() {
   Snapshot s;
+  // The sound clips compared here play the first record of their number
+  // that is no picture file (picture and sound files are numbered apart,
+  // so a number may name one of each), else the only one of the number.
   std::map<int64_t, AUDIOZEIGER> files;
-  for (AUDIOZEIGER f = ANFANG_DATEI_ZEIGER; f != nullptr; f = f->NEXT) files[f->ID] = f;
+  for (AUDIOZEIGER f = ANFANG_DATEI_ZEIGER; f != nullptr; f = f->NEXT) {
+    auto [it, added] = files.emplace(f->ID, f);
+    if (!added && it->second->TYP == "VIDEO" && f->TYP != "VIDEO") it->second = f;
+  }
   // A Pro Tools channel track carries a copy of its head's automation (the
   // reader copies it): the lanes are the head's, counted once.
   ChannelTracks channel_tracks;
