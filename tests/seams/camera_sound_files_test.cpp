@@ -1,6 +1,6 @@
 // Two camera files, each with picture and sound of a tone of its own, cut
-// on a picture track, and the sound of each on a sound track of its own,
-// beside a dialogue file: a Vegas list loaded with the program's default
+// on a picture track, and the sound of each (or of the first only) on a
+// sound track of its own, beside a dialogue file: a Vegas list loaded with the program's default
 // options, saved through a writer, loaded back, and once more out and
 // back. Every clip that comes back must name the file it named before:
 // the path the clip carries, and the file record its number and kind find
@@ -100,11 +100,28 @@ struct Row {
 
 // The picture track cuts from cam_a to cam_b and back; the sound of each
 // camera plays under its picture on a track of its own, the dialogue file
-// between them.
-const Row kRows[] = {
-    {0, 0, "VIDEO", "cam_a.mov"},    {0, 2000, "VIDEO", "cam_b.mov"}, {0, 4000, "VIDEO", "cam_a.mov"},
-    {1, 0, "AUDIO", "cam_a.mov"},    {1, 4000, "AUDIO", "cam_a.mov"}, {2, 2000, "AUDIO", "cam_b.mov"},
-    {3, 1000, "AUDIO", "dialog.wav"},
+// between them. Without cam_b's sound, cam_b is a picture file only and
+// cam_a a file of both kinds, listed for each.
+struct List {
+  const char* name;
+  std::vector<Row> rows;
+};
+const List kLists[] = {
+    {"both cameras' sound",
+     {{0, 0, "VIDEO", "cam_a.mov"},
+      {0, 2000, "VIDEO", "cam_b.mov"},
+      {0, 4000, "VIDEO", "cam_a.mov"},
+      {1, 0, "AUDIO", "cam_a.mov"},
+      {1, 4000, "AUDIO", "cam_a.mov"},
+      {2, 2000, "AUDIO", "cam_b.mov"},
+      {3, 1000, "AUDIO", "dialog.wav"}}},
+    {"cam_a's sound only",
+     {{0, 0, "VIDEO", "cam_a.mov"},
+      {0, 2000, "VIDEO", "cam_b.mov"},
+      {0, 4000, "VIDEO", "cam_a.mov"},
+      {1, 0, "AUDIO", "cam_a.mov"},
+      {1, 4000, "AUDIO", "cam_a.mov"},
+      {2, 2000, "AUDIO", "dialog.wav"}}},
 };
 
 class CameraSoundFiles : public ::testing::TestWithParam<Writer> {
@@ -123,14 +140,14 @@ class CameraSoundFiles : public ::testing::TestWithParam<Writer> {
                                          "-c:v", "mpeg4", "-c:a", "pcm_s24le", "-shortest", dir.file(name)}))
         << "ffmpeg is needed";
   }
-  std::string vegas_list() {
+  std::string vegas_list(const List& list) {
     std::string text =
         "\"ID\";\"Track\";\"StartTime\";\"Length\";\"PlayRate\";\"Locked\";\"Normalized\";\"StretchMethod\";"
         "\"Looped\";\"OnRuler\";\"MediaType\";\"FileName\";\"Stream\";\"StreamStart\";\"StreamLength\";"
         "\"FadeTimeIn\";\"FadeTimeOut\";\"SustainGain\";\"CurveIn\";\"GainIn\";\"CurveOut\";\"GainOut\";\"Layer\";"
         "\"Color\";\"CurveInR\";\"CurveOutR\";\"PlayPitch\";\"LockPitch\";\"FirstChannel\";\"Channels\"\r\n";
     int id = 0;
-    for (const Row& r : kRows) {
+    for (const Row& r : list.rows) {
       text += std::to_string(++id) + "; " + std::to_string(r.track) + "; " + std::to_string(r.start_ms) +
               ".0000; 2000.0000; 1.0000; FALSE; FALSE; 0; FALSE; FALSE; " + r.kind + "; \"" + dir.file(r.file) +
               "\"; 0; " + std::to_string(r.start_ms) +
@@ -182,43 +199,48 @@ std::vector<Clip> compared(const std::vector<Clip>& clips, bool pictures) {
 
 TEST_P(CameraSoundFiles, EveryClipKeepsItsCameraFile) {
   const Writer& w = GetParam();
-  const std::string list = vegas_list();
-  for (const bool with_picture : {true, false}) {
-    SCOPED_TRACE(with_picture ? "picture track saved" : "picture track left out");
-    std::vector<std::string> unselected;
-    if (!with_picture) unselected.push_back("Track 0 VIDEO");
-    const std::string first = dir.file(std::string("first") + (with_picture ? "_p" : "_s") + w.ext);
-    const std::string second = dir.file(std::string("second") + (with_picture ? "_p" : "_s") + w.ext);
+  for (const List& cams : kLists) {
+    for (const bool with_picture : {true, false}) {
+      SCOPED_TRACE(std::string(cams.name) + (with_picture ? ", picture track saved" : ", picture track left out"));
+      const std::string list = vegas_list(cams);
+      std::vector<std::string> unselected;
+      if (!with_picture) unselected.push_back("Track 0 VIDEO");
+      const std::string tag = std::to_string(&cams - kLists) + (with_picture ? "_p" : "_s");
+      const std::string first = dir.file("first" + tag + w.ext);
+      const std::string second = dir.file("second" + tag + w.ext);
 
-    const std::vector<Clip> loaded = clips_of(run("vegas", list, first, unselected).out);
-    expect_numbers_find_paths(loaded, "the Vegas list");
-    // What the save was to write: every sound clip, and the picture clips
-    // where the format has picture tracks and the picture track is saved.
-    const bool pictures = w.pictures && with_picture;
-    const std::vector<Clip> want = compared(loaded, pictures);
-    ASSERT_EQ(want.size(), static_cast<size_t>(pictures ? 7 : 4)) << shown(loaded);
+      const std::vector<Clip> loaded = clips_of(run("vegas", list, first, unselected).out);
+      expect_numbers_find_paths(loaded, "the Vegas list");
+      // What the save was to write: every sound clip, and the picture clips
+      // where the format has picture tracks and the picture track is saved.
+      const bool pictures = w.pictures && with_picture;
+      const std::vector<Clip> want = compared(loaded, pictures);
+      size_t sound = 0;
+      for (const Row& r : cams.rows) sound += std::string(r.kind) == "AUDIO" ? 1 : 0;
+      ASSERT_EQ(want.size(), pictures ? cams.rows.size() : sound) << shown(loaded);
 
-    const std::vector<Clip> whole_back = clips_of(run(w.format, first, second).out);
-    expect_numbers_find_paths(whole_back, "loaded back");
-    if (!with_picture) {
-      for (const Clip& c : whole_back) EXPECT_EQ(c.kind, "AUDIO") << "the picture track left out came back";
+      const std::vector<Clip> whole_back = clips_of(run(w.format, first, second).out);
+      expect_numbers_find_paths(whole_back, "loaded back");
+      if (!with_picture) {
+        for (const Clip& c : whole_back) EXPECT_EQ(c.kind, "AUDIO") << "the picture track left out came back";
+      }
+      const std::vector<Clip> back = compared(whole_back, pictures);
+      // The cuts may move by a crossfade: each clip is found by its kind and
+      // the order of the starts, and must name the same file.
+      ASSERT_EQ(back.size(), want.size()) << "before:\n" << shown(want) << "back:\n" << shown(whole_back);
+      for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(back[i].kind, want[i].kind) << shown(back);
+        EXPECT_EQ(back[i].file, want[i].file) << "the " << want[i].kind << " clip at " << want[i].start
+                                              << " came back on another file:\nbefore:\n" << shown(want)
+                                              << "back:\n" << shown(back);
+      }
+
+      // Once more out and back: the same clips on the same files.
+      const std::vector<Clip> again = clips_of(run(w.format, second, "").out);
+      expect_numbers_find_paths(again, "the second trip");
+      EXPECT_EQ(files_named(compared(again, pictures)), files_named(back))
+          << "first trip:\n" << shown(back) << "second:\n" << shown(again);
     }
-    const std::vector<Clip> back = compared(whole_back, pictures);
-    // The cuts may move by a crossfade: each clip is found by its kind and
-    // the order of the starts, and must name the same file.
-    ASSERT_EQ(back.size(), want.size()) << "before:\n" << shown(want) << "back:\n" << shown(whole_back);
-    for (size_t i = 0; i < want.size(); ++i) {
-      EXPECT_EQ(back[i].kind, want[i].kind) << shown(back);
-      EXPECT_EQ(back[i].file, want[i].file) << "the " << want[i].kind << " clip at " << want[i].start
-                                            << " came back on another file:\nbefore:\n" << shown(want)
-                                            << "back:\n" << shown(back);
-    }
-
-    // Once more out and back: the same clips on the same files.
-    const std::vector<Clip> again = clips_of(run(w.format, second, "").out);
-    expect_numbers_find_paths(again, "the second trip");
-    EXPECT_EQ(files_named(compared(again, pictures)), files_named(back))
-        << "first trip:\n" << shown(back) << "second:\n" << shown(again);
   }
 }
 
