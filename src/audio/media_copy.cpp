@@ -59,14 +59,18 @@ bool exists(const std::string& path) {
 // record's MXF file into a WAV file since, so any of them will do).
 bool still_media(const saveliste& r, int fd) {
   if (r.FILESIZE <= 0) return true;
+  // The twelve bytes of a WAV or AIFF head first: the run-in an MXF file
+  // may have is read only for a file that is neither.
+  char first[12];
+  if (::pread(fd, first, sizeof first, 0) != static_cast<ssize_t>(sizeof first)) return false;
+  const std::string_view id(first, 4), kind(first + 8, 4);
+  if ((id == "RIFF" || id == "RF64" || id == "BW64") && kind == "WAVE") return true;
+  if (id == "FORM" && (kind == "AIFF" || kind == "AIFC")) return true;
+  // An MXF header partition's key, after a run-in of at most 64 KiB.
   std::string head(65536 + 4, '\0');
   const ssize_t n = ::pread(fd, head.data(), head.size(), 0);
   if (n < 12) return false;
   head.resize(static_cast<std::size_t>(n));
-  const std::string_view id(head.data(), 4), kind(head.data() + 8, 4);
-  if ((id == "RIFF" || id == "RF64" || id == "BW64") && kind == "WAVE") return true;
-  if (id == "FORM" && (kind == "AIFF" || kind == "AIFC")) return true;
-  // An MXF header partition's key, after a run-in of at most 64 KiB.
   return head.find(std::string_view("\x06\x0E\x2B\x34", 4)) != std::string::npos;
 }
 
