@@ -433,4 +433,9 @@ TracksAsWritten::~TracksAsWritten() {
   for (const KeptList& k : kept_) k.give_back();
 }
 
+bool CROSSFADES_INTO_NEXT(EVENTZEIGER c) {
+  const EVENTZEIGER n = c->NEXT;
+  return n != nullptr && n->PLAYIN < c->PLAYOUT && n->PLAYIN > c->PLAYIN;
+}
+
 }  // namespace frame

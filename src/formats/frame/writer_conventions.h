@@ -263,6 +263,23 @@ class TracksAsWritten {
   std::vector<KeptList> kept_;  // lists linked anew
 };
 
+// Whether a written clip and the clip after it on its track (its NEXT)
+// are written as a crossfade: the next one starts inside the clip, after
+// its start. On a track TracksAsWritten plays one clip at a time this is
+// where the overlap rule (or the automatic fades, at a hard cut) gave the
+// two clips a crossfade: two clips the rule takes overlap nowhere else
+// (but for the pairs OneAtATimeFadesApartLayered leaves layered) and never
+// start together; in a crossfade the earlier clip's fade-out is the later
+// one's fade-in and as long as their overlap (a crossfade of the automatic
+// fades of an odd length is one sample longer: each clip widens by half of
+// it, rounded down). Where the format keeps fades within their clip
+// (OneAtATime, OneAtATimeFadesMayFill), the clip's fade-in ends before the
+// crossfade out of it begins (or where it begins). The clips the rule
+// leaves as they lie (the region clips of markers and scenes, and those
+// the writer's rules keep out of it) are taken by the same test, whatever
+// their fades.
+bool CROSSFADES_INTO_NEXT(model::EVENTZEIGER c);
+
 // Every track's clips in order of start for as long as a writer runs, and
 // the list order they had given back afterwards. The writers take the clip
 // before and the clip after from a track's list (overlaps, crossfades, the

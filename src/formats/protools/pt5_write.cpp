@@ -114,14 +114,27 @@ std::vector<EVENTZEIGER> exported_clips(TRACKZEIGER t) {
   return v;
 }
 
-bool overlaps(EVENTZEIGER c, EVENTZEIGER n) { return n != nullptr && n->PLAYIN < c->PLAYOUT; }
+// Whether c and the clip after it are written as a crossfade: where the
+// two share one (frame::CROSSFADES_INTO_NEXT), and where the next starts
+// with c (or before it) and before c ends, which among the clips the
+// overlap rule takes none does: region clips, as two markers at one place.
+bool crossfades(EVENTZEIGER c) {
+  const EVENTZEIGER n = c->NEXT;
+  return frame::CROSSFADES_INTO_NEXT(c) || (n != nullptr && n->PLAYIN <= c->PLAYIN && n->PLAYIN < c->PLAYOUT);
+}
 
 int32_t fit_i32(int64_t v) {
   return static_cast<int32_t>(std::clamp<int64_t>(v, 0, std::numeric_limits<int32_t>::max()));
 }
 
 // The fade-in clamps of the fade pass: within the clip beside its
-// fade-out, and before the next clip starts. Zero or less means none.
+// fade-out, and before the next clip starts. Zero or less means none. The
+// overlap rule and the automatic fades keep the fades of a clip with a
+// length so already, its fade-in ending before a crossfade out begins;
+// these cut the fades the rule leaves as they came: those of the region
+// clips (markers on the placeholder, regions a session brought), of a
+// clip before a region clip that starts inside its fade-in, and of a clip
+// of no length (to one sample, to none where the next starts with it).
 void clamp_fade_in(EVENTZEIGER c, EVENTZEIGER n) {
   const int64_t len = c->PLAYOUT - c->PLAYIN;
   int64_t in = c->FADEIN;
@@ -130,6 +143,8 @@ void clamp_fade_in(EVENTZEIGER c, EVENTZEIGER n) {
   c->FADEIN = in > 0 ? fit_i32(in) : 0;
 }
 
+// The fade-out within the clip beside its fade-in; as the fade-in clamps,
+// it cuts only the fades of region clips and of clips of no length.
 void clamp_fade_out(EVENTZEIGER c) {
   const int64_t len = c->PLAYOUT - c->PLAYIN;
   if (int64_t{c->FADEIN} + c->FADEOUT >= len) c->FADEOUT = fit_i32(std::max<int64_t>(len - c->FADEIN - 1, 1));
@@ -219,12 +234,6 @@ uint32_t marker_position(int64_t position) {
   if (p - q < 64 || q > 0xFFFFFFFFu - 128u) return q - 1;
   return q + 128;
 }
-
-// The regions, fades and entries the passes will write, counted the way
-// they write them (the crossfade rules applied to copies of the clips).
-struct Counts {
-  int64_t regions = 0, fades = 0, most_entries = 0;
-};
 
 }  // namespace
 
@@ -482,7 +491,7 @@ bool Pt5Session::fades() {
           fade_record(w_, "FadeI_" + std::to_string(fades), c->FADEIN, 3, 2, s, s);
         }
       }
-      f = overlaps(c, n);
+      f = crossfades(c);
       if (c->FADEOUT > 0) {
         clamp_fade_out(c);
         if (++fades > kMaxCount) return too_many("fades", fades);
@@ -509,13 +518,12 @@ bool Pt5Session::play_lists() {
     int64_t entries = 0;
     bool f = false;
     for (EVENTZEIGER c : exported_clips(tr.t)) {
-      EVENTZEIGER n = c->NEXT;
       if (c->FADEIN > 0 && !f) {
         ++fade;
         entry(w_, c->PLAYIN, c->PLAYIN, c->PLAYIN + c->FADEIN, c->PLAYIN + c->FADEIN, fade, 1, c);
         ++entries;
       }
-      f = overlaps(c, n);
+      f = crossfades(c);
       ++region;
       entry(w_, c->PLAYIN, c->PLAYIN + c->FADEIN, c->PLAYOUT - c->FADEOUT,
             f ? c->PLAYOUT - c->FADEOUT / 2 : c->PLAYOUT, region, 0, c);
@@ -560,9 +568,9 @@ bool Pt5Session::volume() {
         }
         const double db = gain - CLIPGAINOFFSET;
         EVENTZEIGER n = c->NEXT;
-        const bool ran_in = prev != nullptr && prev->NEXT == c && c->PLAYIN < prev->PLAYOUT;
+        const bool ran_in = prev != nullptr && prev->NEXT == c && crossfades(prev);
         point(ran_in ? c->PLAYIN + c->FADEIN : c->PLAYIN, db);
-        if (overlaps(c, n)) point(c->PLAYOUT - c->FADEOUT, db);
+        if (crossfades(c)) point(c->PLAYOUT - c->FADEOUT, db);
         else point(n != nullptr && n->PLAYIN == c->PLAYOUT ? c->PLAYOUT - 1 : c->PLAYOUT, db);
         prev = c;
       }

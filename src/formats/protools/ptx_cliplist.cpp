@@ -9,8 +9,9 @@
 // rebuilt by the writer), SAMPLERATE and FRAMERATE (video entries), the
 // clips of the written tracks (ORIGDATEIID set by the writer),
 // EXPORT_ONLY_USED_FILES. The writer takes the crossfades as the overlap
-// rule of the save made them: a clip's entry ends in the middle of its
-// crossfade out, the next one starts there.
+// rule of the save made them (frame::CROSSFADES_INTO_NEXT): a clip's entry
+// ends in the middle of its crossfade out, the next one starts there;
+// region clips that start together are no crossfade, each is placed whole.
 #include <algorithm>
 #include <limits>
 #include <string>
@@ -251,11 +252,6 @@ frame::WrittenTrackRules PTX_TRACK_RULES(const frame::SaveMedia& media) {
   return r;
 }
 
-bool CROSSFADES_NEXT(EVENTZEIGER c) {
-  const EVENTZEIGER n = c->NEXT;
-  return n != nullptr && n->PLAYIN < c->PLAYOUT && n->PLAYIN > c->PLAYIN;
-}
-
 bool PLACED_CLIP(EVENTZEIGER c) {
   if (c->TYP == "REGION") return true;
   // A clip without a kind (as the AES31 reader leaves them) or of a file
@@ -390,7 +386,7 @@ void write_region_list(PtxSave& s) {
     int64_t carry = 0;
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
       if (c->TYP != "REGION") continue;
-      const bool overlap = CROSSFADES_NEXT(c);
+      const bool overlap = frame::CROSSFADES_INTO_NEXT(c);
       c->ORIGDATEIID = counter;
       // Every channel entry of a clip takes the carry the clip before left.
       const int64_t in = carry;
@@ -440,7 +436,7 @@ void write_audio_clip_list(PtxSave& s) {
       const auto number = s.audio_numbers.find(c->DATEIID);
       const uint32_t file_number =
           number != s.audio_numbers.end() ? number->second : static_cast<uint32_t>(c->DATEIID - 1);
-      const bool overlap = CROSSFADES_NEXT(c);
+      const bool overlap = frame::CROSSFADES_INTO_NEXT(c);
       c->ORIGDATEIID = counter;
       const int64_t in = carry;
       // The clip is as long on the timeline as it plays (a source range of

@@ -5,8 +5,8 @@
 // Globals: ANFANGFADEPT5ZEIGER (filled by the reader); the clips of the
 // written tracks (FADEINID and FADEOUTID set by the writer, a fade-out cut
 // to fit beside the fade-in). The crossfades are as the overlap rule of
-// the save made them (frame::TracksAsWritten): the earlier clip's fade-out
-// is the later one's fade-in and their overlap.
+// the save made them (frame::TracksAsWritten, frame::CROSSFADES_INTO_NEXT):
+// the earlier clip's fade-out is the later one's fade-in and their overlap.
 #include <algorithm>
 #include <limits>
 #include <string>
@@ -239,12 +239,16 @@ void WRITE_FADES(PtxSave& s) {
           fade_in(o, c);
         }
         EVENTZEIGER n = c->NEXT;
-        const bool overlap = CROSSFADES_NEXT(c);
+        const bool overlap = frame::CROSSFADES_INTO_NEXT(c);
         if (overlap) {
           c->set_extra().FADEOUTID = counter++;
           crossfade(o, c, n);
         } else if (c->FADEOUT > 0) {
-          // A fade-out never reaches into the fade-in.
+          // A fade-out never reaches into the fade-in. The overlap rule and
+          // the automatic fades keep the fades of a sound clip with a length
+          // so already; this cuts those of the clips the rule leaves as they
+          // came: the region clips of markers and scenes, and a clip of no
+          // length (to one sample).
           if (int64_t{c->FADEIN} + c->FADEOUT >= c->PLAYOUT - c->PLAYIN)
             c->FADEOUT = static_cast<int32_t>(std::max<int64_t>(1, c->PLAYOUT - c->PLAYIN - c->FADEIN - 1));
           c->set_extra().FADEOUTID = counter++;

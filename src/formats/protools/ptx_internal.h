@@ -235,14 +235,6 @@ frame::WrittenTrackRules PTX_TRACK_RULES(const frame::SaveMedia& media);
 // list that is a sound file (or none: SORTONLYUSEDFILES has told it).
 bool LISTED_SOUND(model::EVENTZEIGER c, const frame::SaveMedia& media);
 
-// Whether clip c and the clip after it on its track are written as a
-// crossfade: the next clip starts within c, after c's start. The save's
-// overlap rule leaves no other overlap on a track of sound clips (the
-// earlier clip's fade-out is then the later one's fade-in and their
-// overlap); region clips of markers and scenes that start together are no
-// crossfade: each is placed whole.
-bool CROSSFADES_NEXT(model::EVENTZEIGER c);
-
 // Whether a clip of a written track is placed in the playlists (and has
 // fades in the fade list): every clip but a picture clip ("VIDEO"; a clip
 // of another kind, as "wav" of an OpenTL project, plays audio); an audio

@@ -448,7 +448,7 @@ uint32_t playlist_elements(const PtxSave& s, PtxImage& o, TRACKZEIGER t, uint32_
     element(o, c, static_cast<uint32_t>(c->ORIGDATEIID + l - entry), previous_overlap ? c->PLAYIN + c->FADEIN / 2 : c->PLAYIN,
             3, region, 0);
     ++n;
-    const bool overlap = CROSSFADES_NEXT(c);
+    const bool overlap = frame::CROSSFADES_INTO_NEXT(c);
     if (overlap) {
       element(o, c, static_cast<uint32_t>(c->extra().FADEOUTID), c->PLAYOUT - c->FADEOUT / 2, 1, false, 1);
       ++n;

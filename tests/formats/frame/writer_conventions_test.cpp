@@ -498,6 +498,69 @@ TEST(OverlapRuleOnRandomTracks, KeepsItsPromises) {
   RESET_VARIABLEN();
 }
 
+// Random tracks through the rule of one clip at a time and the automatic
+// fades after it, of an odd length (441 samples at 44.1 kHz): two clips
+// next to each other overlap exactly where CROSSFADES_INTO_NEXT tells a
+// crossfade; there the later one starts after the earlier, the earlier
+// one's fade-out is the later one's fade-in and as long as their overlap
+// (a crossfade of the automatic fades one sample longer), and the earlier
+// one's fade-in ends before the crossfade begins; every clip's fades are
+// together shorter than it.
+TEST(OverlapRuleOnRandomTracks, CrossfadesAreTheOnlyOverlapsAlsoWithAutomaticFades) {
+  std::mt19937 gen(83);
+  std::uniform_int_distribution<int64_t> at(0, 4000), len(1, 1500), fade(0, 800), pick(0, 9);
+  int crossfades = 0, longer_by_one = 0;
+  for (int round = 0; round < 300 && !HasFailure(); ++round) {
+    RESET_VARIABLEN();
+    SAMPLERATE = 44100;
+    FRAMERATE = 25;
+    AUTOFADE = true;
+    AUTOFADETIME = 10;
+    std::vector<ShapeClip> clips;
+    std::vector<std::string> names;
+    const int n = 2 + round % 7;
+    for (int i = 0; i < n; ++i) names.push_back("c" + std::to_string(i));
+    for (int i = 0; i < n; ++i) {
+      const int64_t in = i > 0 && pick(gen) < 3 ? clips.back().in : at(gen);
+      const int64_t out = pick(gen) == 0 ? in : in + len(gen);
+      // Half the clips without fades: hard cuts for the automatic fades.
+      const auto some_fade = [&] { return static_cast<int32_t>(pick(gen) < 5 ? 0 : fade(gen)); };
+      const int32_t fadein = some_fade();
+      clips.push_back({names[static_cast<std::size_t>(i)].c_str(), in, out, 5000 + at(gen), fadein, some_fade()});
+    }
+    TRACKZEIGER t = shape_track(clips);
+    frame::WrittenTrackRules rules;
+    rules.play = frame::TrackPlay::OneAtATime;
+    const frame::TracksAsWritten written(rules);
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
+      SCOPED_TRACE("round " + std::to_string(round) + " clip " + c->NAME);
+      if (c->PLAYOUT > c->PLAYIN) {
+        EXPECT_LT(int64_t{c->FADEIN} + c->FADEOUT, c->PLAYOUT - c->PLAYIN);
+      }
+      const EVENTZEIGER next = c->NEXT;
+      if (next == nullptr) continue;
+      const bool overlap = next->PLAYIN < c->PLAYOUT;
+      EXPECT_EQ(frame::CROSSFADES_INTO_NEXT(c), overlap);
+      if (!overlap) continue;
+      ++crossfades;
+      EXPECT_GT(next->PLAYIN, c->PLAYIN);
+      EXPECT_EQ(next->FADEIN, c->FADEOUT);
+      const int64_t beyond = c->FADEOUT - (c->PLAYOUT - next->PLAYIN);
+      if (beyond == 1) {
+        EXPECT_EQ(c->FADEOUT, 441);
+        ++longer_by_one;
+      } else {
+        EXPECT_EQ(beyond, 0);
+      }
+      EXPECT_LT(c->PLAYIN + c->FADEIN, next->PLAYIN);
+    }
+  }
+  // Both kinds of crossfade were met.
+  EXPECT_GT(longer_by_one, 0);
+  EXPECT_GT(crossfades, longer_by_one);
+  RESET_VARIABLEN();
+}
+
 // A track whose clips are out of time order is written in order of start
 // (ties in list order) and given back as it was, every link and LAST kept;
 // a track in order is not touched.
