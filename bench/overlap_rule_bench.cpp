@@ -11,12 +11,16 @@
 // writer through the same "edit clear" and automatic fades. Each runs at
 // half and whole size (no save may grow worse than linear); paired with
 // the build before the rule (the same file built there), the goal is
-// within 1.1 times its time.
+// within 1.1 times its time. With QV_OVERLAP_BENCH_OUT set to a folder,
+// each save's file is kept there (the last round's), to compare the files
+// of two builds byte for byte.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "formats/edl/aes31_write.h"
@@ -24,6 +28,7 @@
 #include "formats/edl/samplitude_write.h"
 #include "formats/protools/pt5_write.h"
 #include "formats/protools/ptx_write.h"
+#include "model/clock.h"
 #include "model/konstanten.h"
 #include "model/media_files.h"
 #include "model/out_file.h"
@@ -34,7 +39,11 @@ namespace {
 
 using namespace model;
 
+// The clips of the session the round at hand saves.
+int g_clips = 0;
+
 void build_overlaps(int n) {
+  g_clips = n;
   bench_support::BuildNuendoSession(n, 20000, 64, 0);
   RESET_SAVELISTE();  // the clips' own file ids, for the doubled edits
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
@@ -77,6 +86,12 @@ void build_overlaps(int n) {
   SAVEDAUDIODATEIEN = count;
 }
 
+// The folder the files are kept in; empty: none kept.
+std::string kept_in() {
+  const char* dir = std::getenv("QV_OVERLAP_BENCH_OUT");
+  return dir != nullptr ? dir : "";
+}
+
 MemoryMediaFiles& no_files() {
   static MemoryMediaFiles files;
   return files;
@@ -85,6 +100,8 @@ MemoryMediaFiles& no_files() {
 template <class Save>
 void run(benchmark::State& state, Save save) {
   set_media_files(&no_files());
+  // Kept files carry the fixed date, so two builds give the same bytes.
+  if (!kept_in().empty()) SET_FIXED_CLOCK(true);
   for (auto _ : state) {
     state.PauseTiming();
     build_overlaps(static_cast<int>(state.range(0)));
@@ -95,24 +112,35 @@ void run(benchmark::State& state, Save save) {
   set_media_files(nullptr);
 }
 
-void to_file(void (*write)(OutFile&)) {
-  const std::string out = "/tmp/qv_overlap_rule_bench_" + std::to_string(::getpid());
+void keep(const std::string& name, const std::string& image) {
+  if (kept_in().empty()) return;
+  std::ofstream(kept_in() + "/" + name + "_" + std::to_string(g_clips), std::ios::binary) << image;
+}
+
+void to_file(const char* name, void (*write)(OutFile&)) {
+  const bool kept = !kept_in().empty();
+  const std::string out = kept ? kept_in() + "/" + name + "_" + std::to_string(g_clips)
+                               : "/tmp/qv_overlap_rule_bench_" + std::to_string(::getpid());
   OutFile f;
   f.create(out);
   write(f);
   f.close();
-  ::unlink(out.c_str());
+  if (!kept) ::unlink(out.c_str());
 }
 
 void BM_OverlapsPtxImage(benchmark::State& state) {
   protools::PTX_FIX_KEY(77);
-  run(state, [] { benchmark::DoNotOptimize(protools::SAVE_PTX()); });
+  run(state, [] {
+    const protools::PtxWriteResult r = protools::SAVE_PTX();
+    keep("ptx", r.image.value_or(r.reason));
+    benchmark::DoNotOptimize(r);
+  });
   protools::PTX_FIX_KEY(std::nullopt);
 }
 BENCHMARK(BM_OverlapsPtxImage)->Arg(250000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_OverlapsSamplitude(benchmark::State& state) {
-  run(state, [] { to_file(edl::WRITE_SAMPLITUDE_EDL); });
+  run(state, [] { to_file("samplitude", edl::WRITE_SAMPLITUDE_EDL); });
 }
 BENCHMARK(BM_OverlapsSamplitude)->Arg(250000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -120,13 +148,13 @@ void BM_OverlapsCmx(benchmark::State& state) {
   run(state, [] {
     // The CMX save gives no automatic fades.
     AUTOFADE = false;
-    to_file([](OutFile& f) { edl::EDITS_SCHREIBEN_CMX(f, SAMPLERATE, FRAMERATE); });
+    to_file("cmx", [](OutFile& f) { edl::EDITS_SCHREIBEN_CMX(f, SAMPLERATE, FRAMERATE); });
   });
 }
 BENCHMARK(BM_OverlapsCmx)->Arg(250000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_OverlapsAes31(benchmark::State& state) {
-  run(state, [] { to_file(edl::WRITE_AES31); });
+  run(state, [] { to_file("aes31", edl::WRITE_AES31); });
 }
 BENCHMARK(BM_OverlapsAes31)->Arg(250000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -134,6 +162,7 @@ void BM_OverlapsPt5(benchmark::State& state) {
   run(state, [] {
     std::string image;
     benchmark::DoNotOptimize(protools::PT5_SCHREIBEN(image));
+    keep("pt5", image);
   });
 }
 BENCHMARK(BM_OverlapsPt5)->Arg(15000)->Arg(30000)->Unit(benchmark::kMillisecond)->Iterations(3);

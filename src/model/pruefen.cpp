@@ -9,6 +9,7 @@
 #include "model/pruefen.h"
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <unordered_map>
@@ -213,12 +214,25 @@ void FORGET_AUTOFADE_INDEX() { g_save_lookup = SaveLookup{}; }
 
 namespace {
 
-// The file has half a fade of sound after the clip's source out (or its
-// length is unknown).
-bool room_after(const eventliste& c, int64_t h) {
-  const int64_t len = file_length(c);
-  return len == 0 || c.RECOUT + h < len;
-}
+// The file lengths of the clips a run of automatic fades weighs: the
+// clip last asked about keeps its length, as the edge after a clip is
+// weighed from its own call and again from the next clip's.
+class FileRoom {
+ public:
+  // The file has half a fade of sound after the clip's source out (or its
+  // length is unknown).
+  bool after(const eventliste& c, int64_t h) {
+    if (&c != clip_) {
+      clip_ = &c;
+      length_ = file_length(c);
+    }
+    return length_ == 0 || c.RECOUT + h < length_;
+  }
+
+ private:
+  const eventliste* clip_ = nullptr;
+  int64_t length_ = 0;
+};
 
 // The clip has half a fade of sound before its source in, and of timeline
 // before its start.
@@ -247,8 +261,8 @@ void give_fade_out(EVENTZEIGER c, int64_t h, int64_t fade) {
 // The fades the clip may take: a fade-out where its file has half a fade
 // of sound after it and the clip after it half a fade before its source
 // in; a fade-in where it has half a fade of sound before its source in.
-bool may_fade_out(const eventliste& c, const eventliste* next, int64_t h) {
-  return c.FADEOUT == 0 && room_after(c, h) && (next == nullptr || next->RECIN > h);
+bool may_fade_out(const eventliste& c, const eventliste* next, int64_t h, FileRoom& room) {
+  return c.FADEOUT == 0 && (next == nullptr || next->RECIN > h) && room.after(c, h);
 }
 bool may_fade_in(const eventliste& c, int64_t h) { return c.FADEIN == 0 && h < c.RECIN; }
 
@@ -283,13 +297,14 @@ void fade_in(EVENTZEIGER c, int64_t grow, int64_t f) {
 // long as the two clips then overlap; where only one may, that one fades
 // within itself. Into a gap a clip widens by half a fade where the gap
 // holds the halves of both sides that fade, else its fade lies within it.
-// Clips laid over one another are left as they lie.
-void fade_edge(EVENTZEIGER p, EVENTZEIGER n, int64_t h, int64_t f) {
-  const bool out = p != nullptr && may_fade_out(*p, n, h);
-  const bool in = n != nullptr && may_fade_in(*n, h);
-  if (!out && !in) return;
+// Clips laid over one another are left as they lie (their files are not
+// measured).
+void fade_edge(EVENTZEIGER p, EVENTZEIGER n, int64_t h, int64_t f, FileRoom& room) {
   const int64_t gap = p != nullptr && n != nullptr ? n->PLAYIN - p->PLAYOUT : std::numeric_limits<int64_t>::max();
   if (gap < 0) return;
+  const bool in = n != nullptr && may_fade_in(*n, h);
+  const bool out = p != nullptr && may_fade_out(*p, n, h, room);
+  if (!out && !in) return;
   if (gap == 0 && out && in && room_before(*n, h) && fades_fit(*p, p->FADEIN, f, h) &&
       fades_fit(*n, f, n->FADEOUT, h)) {
     give_fade_out(p, h, f);
@@ -301,19 +316,40 @@ void fade_edge(EVENTZEIGER p, EVENTZEIGER n, int64_t h, int64_t f) {
   if (in) fade_in(n, grow && room_before(*n, h) ? h : 0, f);
 }
 
+// The automatic fade in samples; 0 where none is given (no fade of no
+// length, nor of a length no fade field holds).
+int64_t autofade_length() {
+  if (!AUTOFADE) return 0;
+  const int64_t f = WANDEL_MS(AUTOFADETIME, SAMPLERATE);
+  return f <= 0 || f > std::numeric_limits<int32_t>::max() ? 0 : f;
+}
+
+// Each fade widens the clip by half the fade on the timeline and in the
+// source alike, so it stays in sync, where that moves it onto no other
+// clip; elsewhere it lies within the clip.
+void fades_between(EVENTZEIGER prev, EVENTZEIGER c, EVENTZEIGER next, int64_t f, FileRoom& room) {
+  const int64_t h = f / 2;
+  fade_edge(prev, c, h, f, room);
+  fade_edge(c, next, h, f, room);
+}
+
 }  // namespace
 
 void AUTOFADE_BETWEEN(EVENTZEIGER prev, EVENTZEIGER c, EVENTZEIGER next) {
-  if (c == nullptr || !AUTOFADE) return;
-  const int64_t f = WANDEL_MS(AUTOFADETIME, SAMPLERATE);
-  // No fade of no length (or of a length no fade field holds).
-  if (f <= 0 || f > std::numeric_limits<int32_t>::max()) return;
-  const int64_t h = f / 2;
-  // Each fade widens the clip by half the fade on the timeline and in the
-  // source alike, so it stays in sync, where that moves it onto no other
-  // clip; elsewhere it lies within the clip.
-  fade_edge(prev, c, h, f);
-  fade_edge(c, next, h, f);
+  const int64_t f = autofade_length();
+  if (c == nullptr || f == 0) return;
+  FileRoom room;
+  fades_between(prev, c, next, f, room);
+}
+
+void AUTOFADE_ALONG(const std::vector<EVENTZEIGER>& clips, const std::function<bool(EVENTZEIGER)>& takes) {
+  const int64_t f = autofade_length();
+  if (f == 0) return;
+  FileRoom room;
+  for (std::size_t i = 0; i < clips.size(); ++i)
+    if (clips[i] != nullptr && (!takes || takes(clips[i])))
+      fades_between(i > 0 ? clips[i - 1] : nullptr, clips[i], i + 1 < clips.size() ? clips[i + 1] : nullptr, f,
+                    room);
 }
 
 void AUTOFADECHECK(EVENTZEIGER c) {

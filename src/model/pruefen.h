@@ -8,6 +8,9 @@
 // text and status panel 0.
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include "model/type_deklaration.h"
 
 namespace model {
@@ -49,6 +52,11 @@ void CLEAR_EVENTS(bool keep_covered = false);
 // list.
 void AUTOFADE_BETWEEN(EVENTZEIGER prev, EVENTZEIGER c, EVENTZEIGER next);
 void AUTOFADECHECK(EVENTZEIGER c);
+
+// AUTOFADE_BETWEEN for each clip of clips (in order) that takes takes
+// (empty: every clip), its neighbours those beside it in clips: the same
+// fades, with the fade reckoned once and each clip's file looked up once.
+void AUTOFADE_ALONG(const std::vector<EVENTZEIGER>& clips, const std::function<bool(EVENTZEIGER)>& takes);
 
 // Drops the save-list lookup AUTOFADECHECK keeps between calls. The save
 // list routines and the session reset call it.

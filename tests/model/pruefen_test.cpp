@@ -1,6 +1,8 @@
 // Post-load clip checks (media links, sorting, clearing) and auto-fades.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <random>
 #include <ostream>
 #include <string>
@@ -616,6 +618,102 @@ INSTANTIATE_TEST_SUITE_P(
                       50000, 50000, 0, 480},
         NeighbourCase{"a gap of a whole fade", 1000, 50000, 10000, 50480, 90000, 5000, 0, 50240, 50240, 480, 480}),
     [](const auto& info) { return case_name(info.param.what); });
+
+// A writer's run of automatic fades along a track gives each clip the
+// fades AUTOFADE_BETWEEN gives it asked clip by clip, the clips it leaves
+// out as neighbours too: on random tracks of cuts, gaps and overlaps,
+// short and long clips, handles and files of every size, fades set before.
+struct AlongClip {
+  int64_t in, out, src;
+  int64_t file;
+  int32_t fadein, fadeout;
+  bool taken;  // by the writer's run
+};
+
+std::vector<AlongClip> random_track(std::mt19937& rng) {
+  const auto pick = [&rng](std::initializer_list<int64_t> from) {
+    return *(from.begin() + std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(rng));
+  };
+  std::vector<AlongClip> out;
+  int64_t at = 1000;
+  for (int i = 0; i < 40; ++i) {
+    const int64_t len = pick({1, 2, 300, 479, 480, 481, 600, 961, 5000});
+    AlongClip c{};
+    c.in = std::max<int64_t>(0, at + pick({-5000, -300, -1, 0, 0, 0, 1, 239, 240, 300, 479, 480, 481}));
+    c.out = c.in + len;
+    c.src = pick({0, 239, 240, 241, 1000, 30000});
+    c.file = pick({1, 2, 3, 4, 5});
+    c.fadein = static_cast<int32_t>(pick({0, 0, 0, 100, -1}));
+    c.fadeout = static_cast<int32_t>(pick({0, 0, 0, 100, -1}));
+    c.taken = pick({0, 1, 1}) == 1;
+    out.push_back(c);
+    at = c.out;
+  }
+  return out;
+}
+
+std::vector<EVENTZEIGER> lay(TRACKZEIGER t, const std::vector<AlongClip>& spec) {
+  std::vector<EVENTZEIGER> clips;
+  for (const AlongClip& k : spec) {
+    EVENTZEIGER c = nullptr;
+    APPENDCLIP(t->CLIPLISTE, c);
+    c->PLAYIN = k.in;
+    c->PLAYOUT = k.out;
+    c->RECIN = k.src;
+    c->RECOUT = k.src + k.out - k.in;
+    c->DATEIID = k.file;
+    c->FADEIN = k.fadein;
+    c->FADEOUT = k.fadeout;
+    c->NAME = k.taken ? "taken" : "left out";
+    clips.push_back(c);
+  }
+  return clips;
+}
+
+std::string fades_of(const std::vector<EVENTZEIGER>& clips) {
+  std::string out;
+  for (EVENTZEIGER c : clips)
+    out += std::to_string(c->PLAYIN) + "-" + std::to_string(c->PLAYOUT) + " src " + std::to_string(c->RECIN) +
+           "-" + std::to_string(c->RECOUT) + " fades " + std::to_string(c->FADEIN) + "/" +
+           std::to_string(c->FADEINSTAERKE) + " " + std::to_string(c->FADEOUT) + "/" +
+           std::to_string(c->FADEOUTSTAERKE) + "\n";
+  return out;
+}
+
+TEST_F(AutoFadeOn, AFadeRunAlongATrackGivesTheFadesOfEachClipAskedAlone) {
+  // File lengths: unknown, short, either side of half a fade after the
+  // source out of a clip of 5000 from 241, long.
+  const int64_t lengths[] = {0, 700, 5481, 5482, 1000000};
+  for (int64_t id = 1; id <= 5; ++id)
+    file(ANF_SAVE_ZEIGER, id, "/Volumes/A/" + std::to_string(id) + ".wav")->LENGTH = lengths[id - 1];
+  std::mt19937 rng(86);
+  // How the fades came: widened into a handle, within the clip, none.
+  int widened = 0, within = 0, none = 0;
+  for (int round = 0; round < 300; ++round) {
+    const std::vector<AlongClip> spec = random_track(rng);
+    const std::vector<EVENTZEIGER> alone = lay(track("alone"), spec);
+    const std::vector<EVENTZEIGER> along = lay(track("along"), spec);
+    // Every clip, or the clips a writer takes.
+    const bool all = round % 2 == 0;
+    const auto takes = [all](EVENTZEIGER c) { return all || c->NAME == "taken"; };
+    for (std::size_t i = 0; i < alone.size(); ++i)
+      if (takes(alone[i]))
+        AUTOFADE_BETWEEN(i > 0 ? alone[i - 1] : nullptr, alone[i], i + 1 < alone.size() ? alone[i + 1] : nullptr);
+    AUTOFADE_ALONG(along, all ? std::function<bool(EVENTZEIGER)>{} : takes);
+    ASSERT_EQ(fades_of(along), fades_of(alone)) << "round " << round;
+    for (std::size_t i = 0; i < spec.size(); ++i) {
+      const bool in_given = spec[i].fadein == 0 && along[i]->FADEIN != 0;
+      const bool out_given = spec[i].fadeout == 0 && along[i]->FADEOUT != 0;
+      if (along[i]->PLAYIN != spec[i].in || along[i]->PLAYOUT != spec[i].out) ++widened;
+      else if (in_given || out_given) ++within;
+      else ++none;
+    }
+  }
+  // The tracks gave each to weigh.
+  EXPECT_GT(widened, 1000);
+  EXPECT_GT(within, 1000);
+  EXPECT_GT(none, 1000);
+}
 
 // The save list of one session must not answer for the next one, even when
 // the new list starts at the same address.

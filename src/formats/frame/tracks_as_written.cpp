@@ -3,7 +3,7 @@
 // rule of the formats that play one clip at a time, and the automatic
 // fades, in that order and once per save (see writer_conventions.h).
 //
-// Globals read: EDIT_CLEAR, AUTOFADE (through AUTOFADE_BETWEEN), OFFSET and
+// Globals read: EDIT_CLEAR, AUTOFADE (through AUTOFADE_ALONG), OFFSET and
 // SAMPLERATE (the timecodes of the log lines), ANFANGTRACKZEIGER. Written:
 // the clips' times and fades, the written tracks' lists (given back), the
 // message list.
@@ -316,9 +316,7 @@ std::vector<EVENTZEIGER> placed_clips(const std::vector<EVENTZEIGER>& listed, co
 
 // The automatic fades, each clip's neighbours those it is written beside.
 void give_autofades(const std::vector<EVENTZEIGER>& played, const WrittenTrackRules& rules) {
-  for (std::size_t i = 0; i < played.size(); ++i)
-    if (!rules.autofades || rules.autofades(played[i]))
-      AUTOFADE_BETWEEN(i > 0 ? played[i - 1] : nullptr, played[i], i + 1 < played.size() ? played[i + 1] : nullptr);
+  AUTOFADE_ALONG(played, rules.autofades);
 }
 
 // The clips of one channel (in time order) as a format that plays one clip
