@@ -828,12 +828,13 @@ frame::Outcome SAVE_PT5_SESSION() {
   p.ending.log_foot = true;
   p.oversized_notice =
       "There are oversized fades or phase-inverted files in media. For correct translation they will be consolidate.";
-  p.questions_before_options = [] {
+  p.questions_before_options = [](frame::Save& save) {
     ui().status(0, "check for ProTools 5 session...");
     PT5_RENAME = false;
     // A save that would leave out every clip is refused after the options
-    // dialog, in one box that says why: no removal notice before it.
-    if (OFFLINE_FILES > 0 && !frame::EVERY_CLIP_LEFT_OUT(true) &&
+    // dialog, in one box that says why: no removal notice before it. The
+    // short-name check after the count reads the list for the summary.
+    if (OFFLINE_FILES > 0 && !save.every_clip_left_out(true) &&
         ui().ask(MsgKind::OkCancelCancelDefault, frame::OFFLINE_REMOVAL_NOTICE, "Offline Files in Project!") ==
             Answer::Cancel) {
       frame::SAVE_ENDED_BY_ANSWER("Offline Files in Project!");
