@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "audio/audio_steps.h"
@@ -472,7 +473,7 @@ int32_t Save::offline_picture_clips() {
   return SETDUMMY ? 0 : counts_of_a_list(EXPORT_ONLY_USED_FILES).offline_pictures;
 }
 
-void Save::undo_at_end(SaveUndo undo) { undos_.push_back(undo); }
+void Save::undo_at_end(std::function<void(Save&)> undo) { undos_.push_back(std::move(undo)); }
 
 void Save::leave_out_channel_tracks() {
   // The played clips of a channel track that plays clips of its own too

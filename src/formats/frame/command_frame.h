@@ -205,8 +205,9 @@ using Writer = std::function<bool(SaveTarget& target)>;
 //
 // The Save gives the session back in one place, when it ends, however it
 // ends (done, refused, failed, cancelled): the save list is undone, the
-// rows that named an undo are undone (the last first), and the session
-// snapshot (model::SessionSnapshot) taken when the Save began is restored,
+// rows that named an undo and what the format noted for the save's end
+// are undone (the last first), and the session snapshot
+// (model::SessionSnapshot) taken when the Save began is restored,
 // so the save list, the channel tracks of a split, the region tracks and
 // scene list of the marker steps, the clips the media steps relinked and
 // the clips the overlap rule cut back or played on are the save's own and
@@ -339,8 +340,9 @@ class Save {
   void leave_out_channel_tracks();
   void channel_tracks_back();
   // Runs undo when the save ends (before the snapshot is restored): a
-  // row's undo, or what a format's save noted for itself.
-  void undo_at_end(SaveUndo undo);
+  // row's undo, or what a format's save noted for itself (with the values
+  // it gives back).
+  void undo_at_end(std::function<void(Save& save)> undo);
 
  private:
   // Fails the save; why (the first given) goes to panel 0 at its end.
@@ -364,7 +366,8 @@ class Save {
   //     the snapshot reads when it restores (7);
   //  4. the kinds the format leaves out, forgotten;
   //  5. the save list undone: every clip takes its loaded file id back;
-  //  6. the rows' undos (SaveStep::undo), the last row run first;
+  //  6. the rows' undos (SaveStep::undo) and what the format's save
+  //     noted for its end (undo_at_end), the last noted first;
   //  7. the session snapshot: every field of every record and every global
   //     the save changed (the files' counts its media steps read included),
   //     and the paths of the files moved since it was taken;
@@ -396,7 +399,7 @@ class Save {
   // EXPORT_ONLY_USED_FILES.
   bool built_beside_target_ = false;
   bool built_only_used_ = false;
-  std::vector<SaveUndo> undos_;
+  std::vector<std::function<void(Save&)>> undos_;
   std::string P_, T_;
   bool failed_ = false;
   std::string why_failed_;
