@@ -59,6 +59,9 @@ std::vector<SAVEZEIGER> g_save_records;
 // The clips the running save has told without media.
 std::unordered_set<const eventliste*> g_told;
 
+// Whether the clips carry the ids of a list built and not undone since.
+bool g_standing = false;
+
 const char* const kResetTold = "reset list ...";
 
 // What SORTONLYUSEDFILES shows first, where a cancel asked for meanwhile
@@ -274,6 +277,8 @@ class SaveList {
 
 void SORTONLYUSEDFILES(int32_t& count, bool tell) {
   tell_sorting();
+  // From here on the clips are rewritten.
+  g_standing = true;
 
   FORGET_AUTOFADE_INDEX();
   g_before.clear();
@@ -365,12 +370,15 @@ void RESET_SAVELISTE(bool told) {
     b.clip->NAME = b.clip->ORIGNAME;
   }
   g_before.clear();
+  g_standing = false;
   FORGET_AUTOFADE_INDEX();
   // Shown after the clips are restored.
   if (told) ui().status(0, kResetTold);
 }
 
 const SaveListCounts& SAVE_LIST_COUNTS() { return g_counts; }
+
+bool SAVE_LIST_STANDS() { return g_standing; }
 
 SAVEZEIGER SAVE_FILE_NEU(const std::string& path, int64_t& id, uint8_t& multichannel, const std::string& kind) {
   const auto tail = [] {
@@ -399,6 +407,7 @@ void FORGET_CLIPS_TOLD() { g_told.clear(); }
 void FORGET_SAVELISTE() {
   g_told.clear();
   g_before.clear();
+  g_standing = false;
   g_counts = SaveListCounts{};
   g_save_records.clear();
   FORGET_AUTOFADE_INDEX();

@@ -64,6 +64,10 @@ SAVEZEIGER SAVE_FILE_NEU(const std::string& path, int64_t& id, uint8_t& multicha
 // out, whose own last word stays).
 void RESET_SAVELISTE(bool told = true);
 
+// Whether a save list stands: built by SORTONLYUSEDFILES and not undone
+// by RESET_SAVELISTE since (told or not, as a save's end undoes it).
+bool SAVE_LIST_STANDS();
+
 // Forgets what the last SORTONLYUSEDFILES remembered for RESET_SAVELISTE
 // (the session reset calls it; the records are gone then).
 void FORGET_SAVELISTE();

@@ -6,7 +6,10 @@
 // the order it comes: the questions and notices by caption, the options
 // and save dialogs, the save list built and undone, the gain offsets read
 // from the track bars, the media steps, the tracks the writer gets and the
-// end. The AES31 save runs the frame's order.
+// end. The AES31, CMX, Vegas, Samplitude EDL and OpenTL saves run the
+// frame's order; each save builds its list for the summary and for the
+// writer and gives it back once at its end, told when the save is done and
+// untold (traced as given back) when it ends otherwise.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,13 +20,17 @@
 #include "adl_text.h"
 #include "formats/edl/aes31_read.h"
 #include "formats/edl/aes31_write.h"
+#include "formats/edl/cmx_write.h"
+#include "formats/edl/opentl_write.h"
 #include "formats/edl/samplitude_write.h"
+#include "formats/edl/vegas.h"
 #include "formats/nuendo/xml_save.h"
 #include "formats/protools/pt5_write.h"
 #include "formats/protools/ptx_save.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
 #include "model/save_ledger.h"
+#include "model/saveliste.h"
 #include "support/media_tools.h"
 #include "support/recording_steps.h"
 #include "support/recording_ui.h"
@@ -50,7 +57,17 @@ class TracingUi : public RecordingUi {
  public:
   std::vector<std::string> trace;
 
-  void note(const std::string& what) { trace.push_back(what); }
+  // A list undone untold (a save's end undoes its list without a word) is
+  // noted as given back before what the window shows next, or by settle.
+  void note(const std::string& what) {
+    settle();
+    trace.push_back(what);
+  }
+  void settle() {
+    if (!list_stands_ || SAVE_LIST_STANDS()) return;
+    list_stands_ = false;
+    trace.push_back("list given back");
+  }
   // A media step, with the tracks when they are others than at the step
   // before (the marker and scene tracks made for the writer).
   void step(const std::string& name) {
@@ -62,9 +79,13 @@ class TracingUi : public RecordingUi {
   void status(int panel, const std::string& text) override {
     RecordingUi::status(panel, text);
     if (panel != 0) return;
-    if (text == "sort used audio ...") note("list built");
-    else if (text == "reset list ...") note("list undone");
-    else if (text.rfind("write", 0) == 0 && !writing_) {
+    if (text == "sort used audio ...") {
+      note("list built");
+      list_stands_ = true;
+    } else if (text == "reset list ...") {
+      list_stands_ = false;
+      note("list undone");
+    } else if (text.rfind("write", 0) == 0 && !writing_) {
       writing_ = true;
       note("writer [" + track_names() + "]" + (ANF_SCENE_ZEIGER != nullptr ? " with scenes" : ""));
     } else if (text.find(" is created !") != std::string::npos) {
@@ -97,11 +118,13 @@ class TracingUi : public RecordingUi {
   void saving() {
     trace.clear();
     writing_ = false;
+    list_stands_ = false;
     last_tracks_ = track_names();
   }
 
  private:
   bool writing_ = false;
+  bool list_stands_ = false;
   std::string last_tracks_;
 };
 
@@ -226,6 +249,39 @@ TEST_F(SaveOrders, EachSaveRunsItsStepsInItsOrder) {
         "list built", "gain offsets",
         "status creating ProTools 5 session ...", "split files [Dialog,Music,MARKER]", "copy", "convert", "rename",
         "writer [Dialog,Music,MARKER]", "list undone", "created", "box Attention", "done"}},
+      // The frame's order as the other saves run it: a CMX list has no
+      // place for markers, asks nothing about short names and leaves the
+      // marker track's region clips out.
+      {"CMX EDL", [] { return edl::SAVE_CMX(); }, "cmx.edl", [](TracingUi&, RecordingSteps&) {},
+       {"box Oversized Fades in Project!", "list built", "short names", "options",
+        "status save as CMX-EDL file...          ", "save dialog", "status creating CMX EDL ...", "box Attention !",
+        "list undone", "consolidate", "phase invert", "list built", "gain offsets",
+        "short names [Dialog,Music,MARKER]", "split files", "copy", "convert", "rename", "box Left out!",
+        "writer [Dialog,Music,MARKER]", "list undone", "created", "box Attention", "done"}},
+      // No marker track: a Vegas list writes no markers as clips.
+      {"Vegas EDL", [] { return edl::SAVE_VEGAS(); }, "vegas.txt", [](TracingUi&, RecordingSteps&) {},
+       {"box Oversized Fades in Project!", "list built", "short names", "options",
+        "status save as Vegas text EDL file...          ", "save dialog", "status creating Vegas EDL ...",
+        "box Attention !", "list undone", "consolidate", "phase invert", "list built", "gain offsets", "short names",
+        "split files", "copy", "convert", "rename", "box Left out!", "writer [Dialog,Music]", "list undone",
+        "created", "box Attention", "done"}},
+      {"Samplitude EDL", [] { return edl::SAVE_SAMPLITUDE_EDL(); }, "samplitude.edl",
+       [](TracingUi&, RecordingSteps&) {},
+       {"box Oversized Fades in Project!", "list built", "short names", "options",
+        "status save as SAMPLITUDE-EDL file...          ", "save dialog", "status creating Samplitude EDL ...",
+        "box Attention !", "list undone", "consolidate", "phase invert", "list built", "gain offsets",
+        "short names [Dialog,Music,MARKER]", "split files", "copy", "convert", "rename",
+        "writer [Dialog,Music,MARKER]", "list undone", "created", "box Attention", "done"}},
+      // The writer's track files, one for each track, tell themselves.
+      {"OpenTL", [] { return edl::SAVE_OPENTL(); }, "opentl.tl", [](TracingUi&, RecordingSteps&) {},
+       {"box Oversized Fades in Project!", "list built", "short names", "options",
+        "status save as OpenTL file...          ", "save dialog", "status creating OpenTL file ...",
+        "box Attention !", "list undone", "consolidate", "phase invert", "list built", "gain offsets",
+        "short names [Dialog,Music,MARKER]", "box Attention", "split files", "copy", "convert", "rename",
+        "status creating " + dir.file("opentl/Track Files/opentl_Track.trk"),
+        "status creating " + dir.file("opentl/Track Files/opentl_Track#1.trk"),
+        "status creating " + dir.file("opentl/Track Files/opentl_Track#2.trk"), "list undone", "created",
+        "box Attention", "done"}},
       {"Nuendo XML",
        [] { return nuendo::SAVE_NUENDO_XML(); },
        "nuendo.xml",
@@ -251,8 +307,103 @@ TEST_F(SaveOrders, EachSaveRunsItsStepsInItsOrder) {
     ui.saving();
     ui.save_files.push_back(dir.file(o.target));
     EXPECT_EQ(o.run(), frame::Outcome::Done);
+    ui.settle();
     EXPECT_EQ(ui.trace, o.trace);
     EXPECT_EQ(track_names(), "Dialog,Music") << "the session given back";
+    TearDown();
+  }
+}
+
+// The Pro Tools 5 save counts before its options whether the removal of
+// offline media would leave out every clip, then checks the names of the
+// list it built for its summary. An offline file in the session changes
+// nothing of what the check finds among the online files: the stereo file
+// to split and the 16-bit file of a 24-bit session are told in the
+// "Attention" box and the split is ticked for the options, as without
+// the offline file. The list is built once for the summary (with the
+// offline media kept, as the user's option has it when the save starts,
+// it is built again after a count of what their removal leaves) and
+// stands until the writer's steps undo it; the summary counts its files.
+TEST_F(SaveOrders, Pt5NameCheckWithOfflineMediaReadsTheSummarysList) {
+  ASSERT_TRUE(testing_support::sox(
+      {"-n", "-r", "48000", "-b", "24", "-c", "2", dir.file("stereo.wav"), "synth", "3", "sine", "300"}));
+  ASSERT_TRUE(testing_support::sox(
+      {"-n", "-r", "48000", "-b", "16", "-c", "1", dir.file("low.wav"), "synth", "3", "sine", "300"}));
+  // What every save runs after the save dialog: the list undone and
+  // built for the writer, and undone after it.
+  const std::vector<std::string> tail = {"status save as ProTools 5 session...          ",
+                                         "save dialog",
+                                         "status check for ProTools 5 session...",
+                                         "list undone",
+                                         "list built",
+                                         "gain offsets",
+                                         "status creating ProTools 5 session ...",
+                                         "writer [Dialog,Music]",
+                                         "list undone",
+                                         "created",
+                                         "done"};
+  const auto then_tail = [&tail](std::vector<std::string> head) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+  };
+  struct Case {
+    const char* name;
+    bool offline, offline_removed;
+    const char* summary;
+    std::vector<std::string> trace;
+  } cases[] = {
+      {"all online", false, true, "2/2 Tracks selected to save, 2/2 Media Files online. 2 are used.",
+       then_tail({"list built", "status check for ProTools 5 session...", "box Attention", "options"})},
+      // The removal asked for builds the list once after the options, to
+      // count what it leaves out.
+      {"one file offline, removed", true, true, "2/2 Tracks selected to save, 2/3 Media Files online. 2 are used.",
+       then_tail({"list built", "status check for ProTools 5 session...", "box Offline Files in Project!",
+                  "box Attention", "options", "list undone", "list built"})},
+      // The count of what a removal would leave out has a list of its own;
+      // the summary's is built again. The question after the options asks
+      // about the offline file kept.
+      {"one file offline, kept", true, false, "2/2 Tracks selected to save, 2/3 Media Files online. 3 are used.",
+       then_tail({"list built", "status check for ProTools 5 session...", "list undone", "list built", "list undone",
+                  "list built", "box Offline Files in Project!", "box Attention", "options",
+                  "box Offline Files in Project!"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Adl a;
+    a.bit_depth = "24";
+    a.tracks = {"Dialog", "Music"};
+    a.sources = {Adl::source(1, "URL:file://localhost" + dir.file("stereo.wav")),
+                 Adl::source(2, "URL:file://localhost" + dir.file("low.wav"))};
+    a.events = {Adl::event(1, 1, "1", "00.00.00.00/0000", "00.00.00.00/0000", "00.00.01.00/0000"),
+                Adl::event(2, 2, "2", "00.00.00.00/0000", "00.00.01.00/0000", "00.00.02.00/0000")};
+    if (c.offline) {
+      a.sources.push_back(Adl::source(3, "URL:file://localhost" + dir.file("gone.wav")));
+      a.events.push_back(Adl::event(3, 3, "2", "00.00.00.00/0000", "00.00.02.00/0000", "00.00.03.00/0000"));
+    }
+    TracingUi ui;
+    testing_support::reset_options_for_dump();
+    ASSERT_EQ(edl::LOAD_AES31(dir.write("offline.adl", a.text())), frame::Outcome::Done);
+    ASSERT_EQ(OFFLINE_FILES, c.offline ? 1 : 0);
+    // "remove all offline media references" as the user left it.
+    EXPORT_ONLY_USED_FILES = c.offline_removed;
+    // The removal of the offline file agreed to.
+    if (c.offline) ui.answers.push_back(Answer::Ok);
+    bool split_ticked = false;
+    ui.on_options = [&](const OptionsRequest&) { split_ticked = ui.boxes_checked[OptionBox::SplitStereoFiles]; };
+    ui.saving();
+    ui.save_files.push_back(dir.file(std::string(c.name) + ".pt5"));
+    EXPECT_EQ(protools::SAVE_PT5_SESSION(), frame::Outcome::Done) << ::testing::PrintToString(ui.trace);
+    const auto attention = std::find_if(ui.boxes.begin(), ui.boxes.end(),
+                                        [](const RecordingUi::Box& b) { return b.caption == "Attention"; });
+    ASSERT_NE(attention, ui.boxes.end());
+    EXPECT_EQ(attention->text,
+              "Stereo files included (not allowed in PT5)!\r\n1 files should be split!\r\n\n"
+              "Session Bit rate is 24!\r\n1 files should be converted!\r\n\nContinue?");
+    EXPECT_TRUE(split_ticked);
+    ASSERT_FALSE(ui.option_requests.empty());
+    EXPECT_EQ(ui.option_requests.back().save_status, c.summary);
+    ui.settle();
+    EXPECT_EQ(ui.trace, c.trace);
     TearDown();
   }
 }
@@ -293,9 +444,9 @@ TEST_F(SaveOrders, ASaveWithoutItsFileEndsInItsOrder) {
   } cases[] = {
       {"a copy that fails", true,
        {"copy", "box ERROR", "status nothing saved: the media could not all be written", "no done mark",
-        "status2 Save failed!", "split box on [Dialog,Music]"}},
+        "status2 Save failed!", "list given back", "split box on [Dialog,Music]"}},
       {"a question answered No", false,
-       {"box Attention !", "no done mark", "status2 Not saved.", "split box on [Dialog,Music]",
+       {"box Attention !", "no done mark", "status2 Not saved.", "list given back", "split box on [Dialog,Music]",
         "status nothing saved: ended by the answer to \"Attention !\""}},
   };
   for (const Case& c : cases) {
@@ -316,6 +467,7 @@ TEST_F(SaveOrders, ASaveWithoutItsFileEndsInItsOrder) {
     ui.saving();
     ui.save_files.push_back(dir.file("out.edl"));
     EXPECT_EQ(edl::SAVE_SAMPLITUDE_EDL(), c.copy_fails ? frame::Outcome::Failed : frame::Outcome::Refused);
+    ui.settle();
     const auto from = std::find(ui.trace.begin(), ui.trace.end(), c.end.front());
     EXPECT_EQ(std::vector<std::string>(from, ui.trace.end()), c.end) << ::testing::PrintToString(ui.trace);
     EXPECT_EQ(track_names(), "Dialog,Music");

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "audio/audio_steps.h"
@@ -68,11 +69,11 @@ bool rates_and_selection_ok(const std::function<bool()>& selection) {
 }
 
 // The save list built with no target chosen yet, so nothing is copied;
-// tell as SORTONLYUSEDFILES takes it.
-void build_list_without_copies(bool tell = true) {
+// its file count into count, tell as SORTONLYUSEDFILES takes it.
+void build_list_without_copies(int32_t& count, bool tell = true) {
   const std::string target_before = ZIELDATEINAME;
   ZIELDATEINAME.clear();
-  SORTONLYUSEDFILES(SAVEDAUDIODATEIEN, tell);
+  SORTONLYUSEDFILES(count, tell);
   ZIELDATEINAME = target_before;
 }
 
@@ -141,7 +142,8 @@ std::string pictures_kept(const SaveParams& p, int32_t pictures) {
 // command. Before the dialog, the removal notice is left to the
 // refusal after it when the save would leave out every clip: one box says
 // why nothing is saved.
-bool offline_check(const SaveParams& p, CountsAfterOptions* after_options, bool removal_asked) {
+bool offline_check(Save& save, CountsAfterOptions* after_options, bool removal_asked) {
+  const SaveParams& p = save.params();
   const bool after = after_options != nullptr;
   const std::string caption = "Offline Files in Project!";
   if (p.offline_question_only) {
@@ -166,8 +168,8 @@ bool offline_check(const SaveParams& p, CountsAfterOptions* after_options, bool 
   }
   if (OFFLINE_FILES < 1 || SETDUMMY) return true;
   if (EXPORT_ONLY_USED_FILES) {
-    if (!after && EVERY_CLIP_LEFT_OUT(true)) return true;
-    const int32_t pictures = after ? after_options->get().offline_pictures : OFFLINE_PICTURE_CLIPS();
+    if (!after && save.every_clip_left_out(true)) return true;
+    const int32_t pictures = after ? after_options->get().offline_pictures : save.offline_picture_clips();
     return ui().ask(after ? MsgKind::OkCancelOkDefault : MsgKind::OkCancelCancelDefault,
                     OFFLINE_REMOVAL_NOTICE + pictures_kept(p, pictures), caption) != Answer::Cancel ||
            answer_ends(caption);
@@ -328,24 +330,6 @@ const char* const OFFLINE_REMOVAL_NOTICE =
     "There are offline medias. They will be removed.\r\nYou can changed it by deselect the option\r\n"
     "\"remove all offline media references\"!";
 
-namespace {
-
-// The counts of a save list built now with EXPORT_ONLY_USED_FILES as
-// only_used; the list is undone again. It is not the list the save
-// writes, so its clips without media are not told.
-SaveListCounts counts_of_a_list(bool only_used) {
-  const bool before = EXPORT_ONLY_USED_FILES;
-  EXPORT_ONLY_USED_FILES = only_used;
-  RESET_SAVELISTE();
-  build_list_without_copies(false);
-  const SaveListCounts counts = SAVE_LIST_COUNTS();
-  RESET_SAVELISTE();
-  EXPORT_ONLY_USED_FILES = before;
-  return counts;
-}
-
-}  // namespace
-
 std::string NOT_COPIED_TEXT(const std::vector<std::string>& files) {
   // A long list is cut in the box; the log names every file.
   constexpr std::size_t kNamed = 20;
@@ -355,14 +339,6 @@ std::string NOT_COPIED_TEXT(const std::vector<std::string>& files) {
   if (files.size() > kNamed) text += "\r\n... and " + std::to_string(files.size() - kNamed) + " more (see the log)";
   return text;
 }
-
-bool EVERY_CLIP_LEFT_OUT(bool only_used) {
-  if (SETDUMMY || OFFLINE_FILES < 1) return false;
-  const SaveListCounts counts = counts_of_a_list(only_used);
-  return counts.clips > 0 && counts.left_out >= counts.clips;
-}
-
-int32_t OFFLINE_PICTURE_CLIPS() { return SETDUMMY ? 0 : counts_of_a_list(EXPORT_ONLY_USED_FILES).offline_pictures; }
 
 void SAVE_ENDED_BY_ANSWER(const std::string& caption) {
   ended_by_answer = caption;
@@ -453,8 +429,10 @@ void Save::build_list(bool beside_target) {
   if (beside_target)
     SORTONLYUSEDFILES(SAVEDAUDIODATEIEN);
   else
-    build_list_without_copies();
+    build_list_without_copies(SAVEDAUDIODATEIEN);
   list_built_ = true;
+  built_beside_target_ = beside_target;
+  built_only_used_ = EXPORT_ONLY_USED_FILES;
 }
 
 void Save::undo_list() {
@@ -462,7 +440,40 @@ void Save::undo_list() {
   list_built_ = false;
 }
 
-void Save::undo_at_end(SaveUndo undo) { undos_.push_back(undo); }
+SaveListCounts Save::counts_of_a_list(bool only_used) {
+  if (list_built_ && built_only_used_ == only_used) return SAVE_LIST_COUNTS();
+  // The option is the count's while its list is built, and the user's
+  // again however the count ends.
+  struct OptionBack {
+    bool before = EXPORT_ONLY_USED_FILES;
+    ~OptionBack() { EXPORT_ONLY_USED_FILES = before; }
+  } const option;
+  const bool stood = list_built_;
+  EXPORT_ONLY_USED_FILES = only_used;
+  undo_list();
+  // Its files are not the save's: SAVEDAUDIODATEIEN keeps the save's count.
+  int32_t files = 0;
+  build_list_without_copies(files, /*tell=*/false);
+  const SaveListCounts counts = SAVE_LIST_COUNTS();
+  RESET_SAVELISTE();
+  if (stood) {
+    EXPORT_ONLY_USED_FILES = built_only_used_;
+    build_list(built_beside_target_);
+  }
+  return counts;
+}
+
+bool Save::every_clip_left_out(bool only_used) {
+  if (SETDUMMY || OFFLINE_FILES < 1) return false;
+  const SaveListCounts counts = counts_of_a_list(only_used);
+  return counts.clips > 0 && counts.left_out >= counts.clips;
+}
+
+int32_t Save::offline_picture_clips() {
+  return SETDUMMY ? 0 : counts_of_a_list(EXPORT_ONLY_USED_FILES).offline_pictures;
+}
+
+void Save::undo_at_end(std::function<void(Save&)> undo) { undos_.push_back(std::move(undo)); }
 
 void Save::leave_out_channel_tracks() {
   // The played clips of a channel track that plays clips of its own too
@@ -503,12 +514,12 @@ bool Save::rates_and_selection(const std::function<bool()>& selection) { return 
 
 bool Save::offline_before_options() {
   if (p_.copy_track_marks_first) ui().select_tracks();
-  return !p_.offline_check_before_options || offline_check(p_, nullptr, false);
+  return !p_.offline_check_before_options || offline_check(*this, nullptr, false);
 }
 
 bool Save::summary() {
   build_list(/*beside_target=*/false);
-  if (p_.questions_before_options) return p_.questions_before_options();
+  if (p_.questions_before_options) return p_.questions_before_options(*this);
   audio::STEPS().CHECKPT5SHORTNAMES(MELD);
   return true;
 }
@@ -538,7 +549,7 @@ bool Save::options(bool with_space) {
 bool Save::after_options(bool removal_asked) {
   CountsAfterOptions counts(*this);
   if (!writes_some_clip(counts)) return fail();
-  return offline_check(p_, &counts, removal_asked);
+  return offline_check(*this, &counts, removal_asked);
 }
 
 // ---- the save dialog and the target

@@ -25,6 +25,7 @@
 #include "formats/frame/writer_conventions.h"
 #include "model/byte_source.h"
 #include "model/save_ledger.h"
+#include "model/saveliste.h"
 #include "model/session_snapshot.h"
 #include "model/type_deklaration.h"
 #include "model/ui_port.h"
@@ -48,16 +49,6 @@ extern const char* const COPIES_RENAMED_TEXT;
 // offline media).
 extern const char* const RENAME_TEXT;
 extern const char* const OVERSIZED_QUESTION;
-
-// Whether a save list built now, with EXPORT_ONLY_USED_FILES as only_used,
-// would leave out every clip of the selection (all of them on offline
-// media). The list is undone again.
-bool EVERY_CLIP_LEFT_OUT(bool only_used);
-
-// The picture clips of offline picture files among the clips a save list
-// built now would write: they keep their references (only sound media
-// are removed for being offline). The list is undone again.
-int32_t OFFLINE_PICTURE_CLIPS();
 
 // The end's word on the sound files a save that gathers its media in its
 // project left where they are (audio::FILES_NOT_COPIED): how many, and
@@ -173,9 +164,10 @@ struct SaveParams {
       "There are oversized fades in offline media. For correct translation they will be consolidate.";
   std::function<bool()> oversized_when;
   // The questions after the save list for the summary is built and before
-  // the options dialog: false ends the save. Default: the short-name check
-  // fills MELD, which the step sequence shows when ask_short_names is set.
-  std::function<bool()> questions_before_options;
+  // the options dialog, given the Save (whose counts read its list): false
+  // ends the save. Default: the short-name check fills MELD, which the
+  // step sequence shows when ask_short_names is set.
+  std::function<bool(Save& save)> questions_before_options;
   // SplitStereoFiles is ticked before the options when the session has
   // multichannel tracks (MULTITRACK).
   bool multitrack_tick = true;
@@ -213,8 +205,9 @@ using Writer = std::function<bool(SaveTarget& target)>;
 //
 // The Save gives the session back in one place, when it ends, however it
 // ends (done, refused, failed, cancelled): the save list is undone, the
-// rows that named an undo are undone (the last first), and the session
-// snapshot (model::SessionSnapshot) taken when the Save began is restored,
+// rows that named an undo and what the format noted for the save's end
+// are undone (the last first), and the session snapshot
+// (model::SessionSnapshot) taken when the Save began is restored,
 // so the save list, the channel tracks of a split, the region tracks and
 // scene list of the marker steps, the clips the media steps relinked and
 // the clips the overlap rule cut back or played on are the save's own and
@@ -293,6 +286,21 @@ class Save {
   // when a step failed, refused otherwise.
   Outcome ended();
 
+  // ---- what a save list would leave out
+  // Whether a save list built with EXPORT_ONLY_USED_FILES as only_used
+  // would leave out every clip of the selection (all of them on offline
+  // media); the picture clips of offline picture files among the clips a
+  // list built with the option as it stands would write (they keep their
+  // references: only sound media are removed for being offline). A count
+  // with the option the save's standing list was built with reads that
+  // list. Any other count builds a list of its own and undoes it (its
+  // clips without media are not told: it is not the list the save
+  // writes), and a list of the save's that stood is built again as it
+  // was, so the rows and questions after the count work on the save's
+  // list.
+  bool every_clip_left_out(bool only_used);
+  int32_t offline_picture_clips();
+
   // ---- for the rows of an order
   const SaveParams& params() const { return p_; }
   // The save list (model::SORTONLYUSEDFILES), which the Save alone builds
@@ -309,6 +317,11 @@ class Save {
   // conversion and renaming) and the writer work on that list. It is
   // undone by done() before a written save's end is shown, and by
   // give_back on every other way out: nothing else builds or undoes it.
+  //
+  // The counts of what a list would leave out (every_clip_left_out,
+  // offline_picture_clips) are the Save's too: they read this list, or
+  // build one of their own and then this one again as it was, so it
+  // stands as built for what runs after them.
   //
   // build_list: the list built, its count into SAVEDAUDIODATEIEN (a list
   // that stands is undone first, untold); beside_target: the target is
@@ -327,8 +340,9 @@ class Save {
   void leave_out_channel_tracks();
   void channel_tracks_back();
   // Runs undo when the save ends (before the snapshot is restored): a
-  // row's undo, or what a format's save noted for itself.
-  void undo_at_end(SaveUndo undo);
+  // row's undo, or what a format's save noted for itself (with the values
+  // it gives back).
+  void undo_at_end(std::function<void(Save& save)> undo);
 
  private:
   // Fails the save; why (the first given) goes to panel 0 at its end.
@@ -337,6 +351,9 @@ class Save {
   // the save made taken back).
   bool ran(bool steps_ran);
   void log_foot(bool written);
+  // The counts of a list built with EXPORT_ONLY_USED_FILES as only_used
+  // (every_clip_left_out).
+  model::SaveListCounts counts_of_a_list(bool only_used);
 
   // The one way out of a save: ~Save runs it on every way out (written,
   // failed, refused, an exception), and it gives back, in this order:
@@ -349,7 +366,8 @@ class Save {
   //     the snapshot reads when it restores (7);
   //  4. the kinds the format leaves out, forgotten;
   //  5. the save list undone: every clip takes its loaded file id back;
-  //  6. the rows' undos (SaveStep::undo), the last row run first;
+  //  6. the rows' undos (SaveStep::undo) and what the format's save
+  //     noted for its end (undo_at_end), the last noted first;
   //  7. the session snapshot: every field of every record and every global
   //     the save changed (the files' counts its media steps read included),
   //     and the paths of the files moved since it was taken;
@@ -377,7 +395,11 @@ class Save {
   std::vector<Preset> presets_;
   std::vector<model::TRACKZEIGER> left_out_;
   bool list_built_ = false;
-  std::vector<SaveUndo> undos_;
+  // How the standing list was built: beside the target, and with which
+  // EXPORT_ONLY_USED_FILES.
+  bool built_beside_target_ = false;
+  bool built_only_used_ = false;
+  std::vector<std::function<void(Save&)>> undos_;
   std::string P_, T_;
   bool failed_ = false;
   std::string why_failed_;

@@ -717,8 +717,8 @@ bool PT5_SCHREIBEN(std::string& image) {
 
 namespace {
 
-// The names cleaned for the session; the copy is made also for names too
-// long for it.
+// The names cleaned for the session (the save's end gives the user's
+// options back); the copy is made also for names too long for it.
 bool session_names(const frame::SaveStepArgs&) {
   FORBIDDENUMLAUTE = true;
   UTF_DECODE = false;
@@ -783,13 +783,11 @@ bool project_length_ok() {
                   "Project too long!") != Answer::No;
 }
 
-// The options dialog, with automatic fades greyed out while it shows (the
-// presets clear them): the box is enabled again however the dialog is
-// left.
+// The options dialog, with automatic fades greyed out (the presets clear
+// them): the save's end enables the box again, however the save ends.
+// Nothing shows the dialog again before then.
 bool options(frame::Save& save) {
-  struct EnabledAgain {
-    ~EnabledAgain() { ui().set_option_enabled(OptionBox::use_autofade, true); }
-  } const again;
+  save.undo_at_end([](frame::Save&) { ui().set_option_enabled(OptionBox::use_autofade, true); });
   return save.options();
 }
 
@@ -801,16 +799,6 @@ bool options(frame::Save& save) {
 // sample rate, the fields' limits, the frame code), the renaming question,
 // the project folder, the target, the steps of pt5_order and the writer.
 frame::Outcome SAVE_PT5_SESSION() {
-  // The name-cleaning options are the save's own: the user's return
-  // however the save ends.
-  struct TextOptions {
-    bool forbidden = FORBIDDENUMLAUTE, utf = UTF_DECODE;
-    ~TextOptions() {
-      FORBIDDENUMLAUTE = forbidden;
-      UTF_DECODE = utf;
-    }
-  } text_options;
-
   frame::SaveParams p;
   // No picture tracks, and every event plays a media file.
   p.leaves_out = frame::LeftOutKinds{true, true};
@@ -836,12 +824,13 @@ frame::Outcome SAVE_PT5_SESSION() {
   p.ending.log_foot = true;
   p.oversized_notice =
       "There are oversized fades or phase-inverted files in media. For correct translation they will be consolidate.";
-  p.questions_before_options = [] {
+  p.questions_before_options = [](frame::Save& save) {
     ui().status(0, "check for ProTools 5 session...");
     PT5_RENAME = false;
     // A save that would leave out every clip is refused after the options
-    // dialog, in one box that says why: no removal notice before it.
-    if (OFFLINE_FILES > 0 && !frame::EVERY_CLIP_LEFT_OUT(true) &&
+    // dialog, in one box that says why: no removal notice before it. The
+    // short-name check after the count reads the list for the summary.
+    if (OFFLINE_FILES > 0 && !save.every_clip_left_out(true) &&
         ui().ask(MsgKind::OkCancelCancelDefault, frame::OFFLINE_REMOVAL_NOTICE, "Offline Files in Project!") ==
             Answer::Cancel) {
       frame::SAVE_ENDED_BY_ANSWER("Offline Files in Project!");
@@ -881,6 +870,12 @@ frame::Outcome SAVE_PT5_SESSION() {
     return true;
   };
   frame::Save save(p);
+  // The name-cleaning options that session_names sets are the save's own:
+  // the user's return however the save ends.
+  save.undo_at_end([forbidden = FORBIDDENUMLAUTE, utf = UTF_DECODE](frame::Save&) {
+    FORBIDDENUMLAUTE = forbidden;
+    UTF_DECODE = utf;
+  });
   if (!save.opening_question() || !save.oversized_fades() || !save.rates_and_selection() ||
       !save.offline_before_options() || !save.summary() || !options(save) ||
       !save.after_options(/*removal_asked=*/true) || !save.save_dialog() || !save.checks() ||

@@ -184,7 +184,7 @@ frame::Outcome SAVE_PTX_SESSION() {
   // the notice says how many.
   p.leaves_out = frame::LeftOutKinds{true, false};
   p.opening_question = processing_question;
-  p.questions_before_options = [] {
+  p.questions_before_options = [](frame::Save&) {
     audio::STEPS().CHECKPT5SHORTNAMES(MELD);
     ui().track_list_select_item(ui().track_list_item_index());
     return true;

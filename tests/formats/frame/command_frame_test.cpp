@@ -1119,7 +1119,7 @@ TEST_F(Frame, QuestionsBeforeTheOptionsReplaceTheNameCheckAndUndoTheListOnNo) {
   const Snapshot before = Snapshot::take();
   frame::SaveParams p = aes31_params();
   int asked = 0;
-  p.questions_before_options = [&] {
+  p.questions_before_options = [&](frame::Save&) {
     ++asked;
     EXPECT_EQ(ANFANGTRACKZEIGER->CLIPLISTE->DATEIID, 1) << "the save list is built";
     return false;
