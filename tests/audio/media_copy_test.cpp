@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "model/file_copy.h"
 #include "model/listen.h"
 #include "model/media_header.h"
+#include "model/path_parts.h"
 #include "model/save_ledger.h"
 #include "model/saveliste.h"
 #include "support/collected_messages.h"
@@ -462,6 +464,55 @@ TEST_F(Media, OnlyRecognisedMediaAreCopied) {
     EXPECT_TRUE(ui.boxes.empty());
   }
   COPYALL = FILES_UMNENNEN = false;
+}
+
+// The copy's check of what it opens knows each kind of media by its head:
+// a WAV and an AIFF by their first twelve bytes, an MXF file by its header
+// partition's key (after a run-in, which may be as long as 64 KiB). Each is
+// copied whole; a RIFF file of another form is named and left where it is.
+TEST_F(Media, EveryKindOfMediaIsCopiedWhole) {
+  const std::string riff = testing_support::RiffBuilder()
+                               .chunk("fmt ", testing_support::fmt_body(1, 1, 48000, 16))
+                               .chunk("data", std::string(64, '\0'))
+                               .bytes();
+  const std::string take = wav(dir.file("src/take.wav"), riff);
+  const std::string aiff = dir.file("src/take.aif");
+  ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "16", "-c", "1", aiff, "synth", "0.1", "sine", "440"}))
+      << "sox is needed";
+  const std::string mxf = dir.file("src/take.mxf");
+  ASSERT_TRUE(testing_support::ffmpeg({"-f", "lavfi", "-i", "color=c=black:s=64x64:r=25:d=1", "-f", "lavfi", "-i",
+                                       "sine=f=440:r=48000:d=1", "-map", "0:v", "-map", "1:a", "-c:v", "mpeg2video",
+                                       "-c:a", "pcm_s24le", mxf}))
+      << "ffmpeg is needed";
+  // The same file behind a run-in of 40,000 bytes.
+  const std::string run_in = wav(dir.file("src/run_in.mxf"), std::string(40000, '\x55') + testing_support::ReadFile(mxf));
+  // A RIFF file of another form, measured at the load as the WAV it was.
+  const std::string avi = wav(dir.file("src/clip.avi"), riff);
+  std::vector<SAVEZEIGER> records;
+  int64_t id = 0;
+  for (const std::string& path : {take, aiff, mxf, run_in, avi}) records.push_back(add_read(path, ++id));
+  for (SAVEZEIGER r : records) ASSERT_GT(r->FILE->FILESIZE, 0) << r->PFAD << " is read as media";
+  {
+    // The same file of the same size: only its form is not the one the
+    // load read.
+    std::fstream f(avi, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(8);
+    f.write("AVI ", 4);
+  }
+  track({{1, "wav"}, {2, "aiff"}, {3, "mxf"}, {4, "run-in"}, {5, "avi"}});
+  SAVEDAUDIODATEIEN = 5;
+  COPYALL = true;
+  COPY_ALL_FILES(P(), "out.adl");
+  COPYALL = false;
+  const std::string to = P() + "/Audio Files/";
+  for (const std::string& path : {take, aiff, mxf, run_in}) {
+    const std::string copy = to + FILE_NAME_PART(path);
+    ASSERT_TRUE(std::filesystem::exists(copy)) << path;
+    EXPECT_EQ(testing_support::ReadFile(copy), testing_support::ReadFile(path)) << path;
+  }
+  EXPECT_FALSE(std::filesystem::exists(to + "clip.avi"));
+  const auto msgs = COLLECTED_MESSAGES();
+  EXPECT_NE(std::find(msgs.begin(), msgs.end(), "Not a media file, not copied: " + avi), msgs.end());
 }
 
 // A WAV file recognised at the load and replaced afterwards is copied only
