@@ -407,7 +407,12 @@ TEST_F(Checks, ClearWithoutEditClearRemovesOnlyPartEventsEvenAtTheEnd) {
 }
 
 // ---------------------------------------------------------------------------
-// AUTOFADECHECK (10 ms at 48 kHz: f = 480, h = 240)
+// The automatic fades of a clip between the neighbours of its list (10 ms
+// at 48 kHz: f = 480, h = 240)
+
+void fade_in_its_list(EVENTZEIGER c) {
+  AUTOFADE_ALONG({c->PREV, c, c->NEXT}, [c](EVENTZEIGER x) { return x == c; });
+}
 
 struct FadeCase {
   const char* what;
@@ -451,7 +456,7 @@ TEST_P(AutoFade, AddsFadesWhereTheSourceHasRoom) {
   }
   const int64_t playout = c->PLAYOUT;
 
-  AUTOFADECHECK(c);
+  fade_in_its_list(c);
 
   EXPECT_EQ(c->RECIN, k.recin2);
   EXPECT_EQ(c->PLAYIN, k.playin2);
@@ -470,7 +475,7 @@ TEST_P(AutoFade, AddsFadesWhereTheSourceHasRoom) {
 
   // A second call changes nothing more.
   const eventliste once = *c;
-  AUTOFADECHECK(c);
+  fade_in_its_list(c);
   EXPECT_EQ(c->RECIN, once.RECIN);
   EXPECT_EQ(c->PLAYIN, once.PLAYIN);
   EXPECT_EQ(c->RECOUT, once.RECOUT);
@@ -505,14 +510,14 @@ TEST_F(Checks, AutoFadeOffOrFadesSetChangesNothing) {
   c->RECIN = 1000;
   c->RECOUT = 2000;
   AUTOFADE = false;
-  AUTOFADECHECK(c);
+  fade_in_its_list(c);
   EXPECT_EQ(c->FADEIN, 0);
   EXPECT_EQ(c->PLAYIN, 5000);
 
   AUTOFADE = true;
   c->FADEIN = 100;
   c->FADEOUT = 100;
-  AUTOFADECHECK(c);
+  fade_in_its_list(c);
   EXPECT_EQ(c->RECIN, 1000);
   EXPECT_EQ(c->RECOUT, 2000);
   EXPECT_EQ(c->FADEIN, 100);
@@ -526,7 +531,7 @@ TEST_F(AutoFadeOn, AFadeTheClipCannotHoldWholeIsShortenedToIt) {
   c->DATEIID = 1;
   c->RECIN = 1000;
   c->RECOUT = 1300;
-  AUTOFADECHECK(c);
+  fade_in_its_list(c);
   EXPECT_EQ(c->PLAYIN, 4760);
   EXPECT_EQ(c->RECIN, 760);
   EXPECT_EQ(c->FADEIN, 480);
@@ -575,8 +580,8 @@ TEST_P(AutoFadeNeighbours, ShareACrossfadeOrKeepTheirPlaces) {
   for (const bool b_first : {false, true}) {
     SCOPED_TRACE(b_first ? "b first" : "a first");
     const eventliste a0 = *a, b0 = *b;
-    AUTOFADECHECK(b_first ? b : a);
-    AUTOFADECHECK(b_first ? a : b);
+    fade_in_its_list(b_first ? b : a);
+    fade_in_its_list(b_first ? a : b);
     EXPECT_EQ(a->PLAYOUT, k.a_out2);
     EXPECT_EQ(a->FADEOUT, k.a_fadeout2);
     EXPECT_EQ(b->PLAYIN, k.b_in2);
@@ -586,8 +591,8 @@ TEST_P(AutoFadeNeighbours, ShareACrossfadeOrKeepTheirPlaces) {
     EXPECT_EQ(b->PLAYIN - b->RECIN, k.b_in - k.b_src);
     // A second round changes nothing.
     const eventliste a1 = *a, b1 = *b;
-    AUTOFADECHECK(a);
-    AUTOFADECHECK(b);
+    fade_in_its_list(a);
+    fade_in_its_list(b);
     EXPECT_EQ(a->PLAYOUT, a1.PLAYOUT);
     EXPECT_EQ(b->PLAYIN, b1.PLAYIN);
     *a = a0;
@@ -620,7 +625,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return case_name(info.param.what); });
 
 // A writer's run of automatic fades along a track gives each clip the
-// fades AUTOFADE_BETWEEN gives it asked clip by clip, the clips it leaves
+// fades it gets asked alone with its two neighbours, the clips it leaves
 // out as neighbours too: on random tracks of cuts, gaps and overlaps,
 // short and long clips, handles and files of every size, fades set before.
 struct AlongClip {
@@ -652,9 +657,9 @@ std::vector<AlongClip> random_track(std::mt19937& rng) {
   return out;
 }
 
-std::vector<EVENTZEIGER> lay(TRACKZEIGER t, const std::vector<AlongClip>& spec) {
+std::vector<EVENTZEIGER> lay(TRACKZEIGER t, const std::vector<AlongClip>& laid) {
   std::vector<EVENTZEIGER> clips;
-  for (const AlongClip& k : spec) {
+  for (const AlongClip& k : laid) {
     EVENTZEIGER c = nullptr;
     APPENDCLIP(t->CLIPLISTE, c);
     c->PLAYIN = k.in;
@@ -690,21 +695,22 @@ TEST_F(AutoFadeOn, AFadeRunAlongATrackGivesTheFadesOfEachClipAskedAlone) {
   // How the fades came: widened into a handle, within the clip, none.
   int widened = 0, within = 0, none = 0;
   for (int round = 0; round < 300; ++round) {
-    const std::vector<AlongClip> spec = random_track(rng);
-    const std::vector<EVENTZEIGER> alone = lay(track("alone"), spec);
-    const std::vector<EVENTZEIGER> along = lay(track("along"), spec);
+    const std::vector<AlongClip> laid = random_track(rng);
+    const std::vector<EVENTZEIGER> alone = lay(track("alone"), laid);
+    const std::vector<EVENTZEIGER> along = lay(track("along"), laid);
     // Every clip, or the clips a writer takes.
     const bool all = round % 2 == 0;
     const auto takes = [all](EVENTZEIGER c) { return all || c->NAME == "taken"; };
     for (std::size_t i = 0; i < alone.size(); ++i)
       if (takes(alone[i]))
-        AUTOFADE_BETWEEN(i > 0 ? alone[i - 1] : nullptr, alone[i], i + 1 < alone.size() ? alone[i + 1] : nullptr);
+        AUTOFADE_ALONG({i > 0 ? alone[i - 1] : nullptr, alone[i], i + 1 < alone.size() ? alone[i + 1] : nullptr},
+                       [c = alone[i]](EVENTZEIGER x) { return x == c; });
     AUTOFADE_ALONG(along, all ? std::function<bool(EVENTZEIGER)>{} : takes);
     ASSERT_EQ(fades_of(along), fades_of(alone)) << "round " << round;
-    for (std::size_t i = 0; i < spec.size(); ++i) {
-      const bool in_given = spec[i].fadein == 0 && along[i]->FADEIN != 0;
-      const bool out_given = spec[i].fadeout == 0 && along[i]->FADEOUT != 0;
-      if (along[i]->PLAYIN != spec[i].in || along[i]->PLAYOUT != spec[i].out) ++widened;
+    for (std::size_t i = 0; i < laid.size(); ++i) {
+      const bool in_given = laid[i].fadein == 0 && along[i]->FADEIN != 0;
+      const bool out_given = laid[i].fadeout == 0 && along[i]->FADEOUT != 0;
+      if (along[i]->PLAYIN != laid[i].in || along[i]->PLAYOUT != laid[i].out) ++widened;
       else if (in_given || out_given) ++within;
       else ++none;
     }
@@ -729,7 +735,7 @@ TEST_F(Checks, AutoFadeReadsTheCurrentSaveList) {
     c->DATEIID = 1;
     c->RECIN = 49000;
     c->RECOUT = 50000;
-    AUTOFADECHECK(c);
+    fade_in_its_list(c);
     EXPECT_EQ(c->FADEOUT, length > 50240 ? 480 : 0) << "file length " << length;
   }
 }
@@ -747,7 +753,7 @@ TEST_F(Checks, AutoFadeFollowsASaveRecordThatWasRenumbered) {
   c->DATEIID = 1;
   c->RECIN = 49000;
   c->RECOUT = 50000;
-  AUTOFADECHECK(c);
+  fade_in_its_list(c);
   EXPECT_EQ(c->FADEOUT, 480);
 
   // A save step swaps the numbers: id 1 is now the short file.
@@ -757,7 +763,7 @@ TEST_F(Checks, AutoFadeFollowsASaveRecordThatWasRenumbered) {
   d->DATEIID = 1;
   d->RECIN = 49000;
   d->RECOUT = 50000;
-  AUTOFADECHECK(d);
+  fade_in_its_list(d);
   EXPECT_EQ(d->FADEOUT, 0);
 }
 
