@@ -1,5 +1,5 @@
 // Post-load clip checks (CHECK_EVENTS, CLEAR_EVENTS) and the automatic
-// fades of the writers (AUTOFADECHECK). SORTIERE_EVENTS is in clip_sort.cpp.
+// fades of the writers (AUTOFADE_ALONG). SORTIERE_EVENTS is in clip_sort.cpp.
 //
 // Reads ANFANGTRACKZEIGER, ANFANG_DATEI_ZEIGER, ANF_SAVE_ZEIGER, OFFSET,
 // SAMPLERATE, CMX_SOURCETC_IS_BWFTC, EDIT_CLEAR, AUTOFADE, AUTOFADETIME,
@@ -159,11 +159,11 @@ void CLEAR_EVENTS(bool keep_covered) {
 }
 
 // ---------------------------------------------------------------------------
-// AUTOFADECHECK
+// AUTOFADE_ALONG
 
 namespace {
 
-// The writers call AUTOFADECHECK once per clip; the save list is indexed by
+// The writers ask for every written clip's fades; the save list is indexed by
 // ID once and kept until the list changes. A hit is checked against the
 // record (the audio steps may renumber records); a miss is trusted while
 // the list has the same head and tail.
@@ -335,13 +335,6 @@ void fades_between(EVENTZEIGER prev, EVENTZEIGER c, EVENTZEIGER next, int64_t f,
 
 }  // namespace
 
-void AUTOFADE_BETWEEN(EVENTZEIGER prev, EVENTZEIGER c, EVENTZEIGER next) {
-  const int64_t f = autofade_length();
-  if (c == nullptr || f == 0) return;
-  FileRoom room;
-  fades_between(prev, c, next, f, room);
-}
-
 void AUTOFADE_ALONG(const std::vector<EVENTZEIGER>& clips, const std::function<bool(EVENTZEIGER)>& takes) {
   const int64_t f = autofade_length();
   if (f == 0) return;
@@ -350,10 +343,6 @@ void AUTOFADE_ALONG(const std::vector<EVENTZEIGER>& clips, const std::function<b
     if (clips[i] != nullptr && (!takes || takes(clips[i])))
       fades_between(i > 0 ? clips[i - 1] : nullptr, clips[i], i + 1 < clips.size() ? clips[i + 1] : nullptr, f,
                     room);
-}
-
-void AUTOFADECHECK(EVENTZEIGER c) {
-  if (c != nullptr) AUTOFADE_BETWEEN(c->PREV, c, c->NEXT);
 }
 
 }  // namespace model

@@ -47,18 +47,13 @@ void CLEAR_EVENTS(bool keep_covered = false);
 // holds the halves of both sides that fade, else its fade lies within it;
 // a fade is shortened to what the clip holds beside its other fade. Clips
 // laid over one another are left as they lie. A clip given its fades is
-// left as it is by a second call. AUTOFADE_BETWEEN takes the neighbours (nullptr:
-// none) of the clip on its track as written; AUTOFADECHECK those of its
-// list.
-void AUTOFADE_BETWEEN(EVENTZEIGER prev, EVENTZEIGER c, EVENTZEIGER next);
-void AUTOFADECHECK(EVENTZEIGER c);
-
-// AUTOFADE_BETWEEN for each clip of clips (in order) that takes takes
-// (empty: every clip), its neighbours those beside it in clips: the same
-// fades, with the fade reckoned once and each clip's file looked up once.
+// left as it is by a second call. Given to each clip of clips (in order)
+// that takes takes (empty: every clip), its neighbours those beside it in
+// clips (a track as written), with the fade reckoned once and each clip's
+// file looked up once.
 void AUTOFADE_ALONG(const std::vector<EVENTZEIGER>& clips, const std::function<bool(EVENTZEIGER)>& takes);
 
-// Drops the save-list lookup AUTOFADECHECK keeps between calls. The save
+// Drops the save-list lookup the automatic fades keep between calls. The save
 // list routines and the session reset call it.
 void FORGET_AUTOFADE_INDEX();
 

@@ -110,10 +110,11 @@ TEST_F(SaveFlow, LoadedClipsAreSortedLinkedSavedAndFadedByTheirFiles) {
     ASSERT_NE(ANF_SAVE_ZEIGER, nullptr);
     EXPECT_EQ(ANF_SAVE_ZEIGER->LENGTH, 48000);
 
-    // The writers' per-clip call: the mono file has no room after "tail",
-    // the stereo file has room after "late".
-    AUTOFADECHECK(tail);
-    AUTOFADECHECK(late);
+    // The writers' fades, each clip between the neighbours of its list: the
+    // mono file has no room after "tail", the stereo file has room after
+    // "late".
+    for (EVENTZEIGER c : {tail, late})
+      AUTOFADE_ALONG({c->PREV, c, c->NEXT}, [c](EVENTZEIGER x) { return x == c; });
     EXPECT_EQ(tail->FADEIN, 480);
     EXPECT_EQ(tail->FADEOUT, 0);
     EXPECT_EQ(late->FADEOUT, 480);

@@ -6,8 +6,7 @@
 // Globals read: EXPORT_ONLY_USED_FILES, EDIT_CLEAR, ANF_SAVE_ZEIGER,
 // CLIPGAINOFFSET, AUTOMATIONGAINOFFSET, EXPORT_LOAD_MARKER,
 // EXPORT_IMPORT_MARKER, OFFSET; CODE is written by the number conversions.
-// Writers also run AUTOFADECHECK on each written clip before its fades and
-// write every line through NEUEZEILE at the indent level EINRUECK.
+// Writers write every line through NEUEZEILE at the indent level EINRUECK.
 #pragma once
 
 #include <cstddef>
@@ -215,7 +214,7 @@ std::vector<model::EVENTZEIGER> ONE_CLIP_AT_A_TIME(const std::vector<model::EVEN
 // place (plays false) aside; the doubled edits "edit clear" drops (with
 // edit_clear); the overlap rule of play over the clips ruled takes (the
 // others placed, and the region clips of the markers and scenes in every
-// format, stay as they lie); the automatic fades (AUTOFADE_BETWEEN
+// format, stay as they lie); the automatic fades (AUTOFADE_ALONG
 // with the clip's neighbours among the clips kept, for the clips autofades
 // takes).
 struct WrittenTrackRules {

@@ -13,7 +13,7 @@ namespace nuendo {
 //
 // Sets XML_ID_COUNTER := XML_ID_START and EINRUECK := 0 first, so two saves
 // of one session give the same bytes, and PROJECTLENGTH := PROJENDE -
-// PROJSTART. Leaves in the session: the fades AUTOFADECHECK adds, "Empty
+// PROJSTART. Leaves in the session: the automatic fades, "Empty
 // Marker" for an empty marker name, "dummy.wav" for an empty path of the
 // save list, XML_VOLUMEMAX := true once a volume point is written, and
 // AUTOMATION_PARAMETER / AUTOMATION_PARAMETER_2 of the last track.
