@@ -28,6 +28,7 @@ bool SourceFile::open(const std::string& exchange_path) {
   int err = 0;
   struct stat st {};
   fd_ = model::OPEN_READABLE_FILE(local, err, size_, UINT64_MAX, &st);
+  error_ = fd_ < 0 ? err : 0;
   if (fd_ < 0) return false;
   opened_ = model::STAMP_OF(st);
   return true;
@@ -131,14 +132,8 @@ bool FITS_BEFORE_ANY_FILE(const std::vector<model::SAVEZEIGER>& files,
 
 namespace {
 
-// The load's stamp of a record's file.
-template <class Rec>
-model::FileStamp loaded_stamp(const Rec& r) {
-  return {r.FILEDEVICE, r.FILEINODE, r.FILEBYTES, r.FILECHANGED};
-}
-
-std::string source_changed(bool offline, int64_t filesize, const model::FileStamp& then,
-                           const model::FileStamp& now) {
+std::string changed_since_load(bool offline, int64_t filesize, const model::FileStamp& then,
+                               const model::FileStamp& now) {
   if (offline) return {};
   const bool stamped = then.known() && now.known();
   if (stamped && (now.device != then.device || now.inode != then.inode))
@@ -152,23 +147,31 @@ std::string source_changed(bool offline, int64_t filesize, const model::FileStam
   return {};
 }
 
+std::string source_changed(bool offline, int64_t filesize, const model::FileStamp& then,
+                           const model::FileStamp& now) {
+  std::string why = changed_since_load(offline, filesize, then, now);
+  if (!why.empty()) model::NOTE_SOURCE_CHANGED();
+  return why;
+}
+
+constexpr const char* kMissing = "the file is missing";
+
 template <class Rec>
 std::string name_changed(const Rec& rec) {
-  if (rec.FILEINODE == 0 && rec.FILEDEVICE == 0) return {};
+  if (!rec.STAMP.known()) return {};
   struct stat st {};
-  if (::stat(model::LOCAL_PATH(rec.PFAD).c_str(), &st) != 0)
-    return errno == ENOENT || errno == ENOTDIR ? "the file is missing" : std::string();
+  if (::stat(model::LOCAL_PATH(rec.PFAD).c_str(), &st) != 0) {
+    if (errno != ENOENT && errno != ENOTDIR) return {};
+    model::NOTE_SOURCE_CHANGED();
+    return kMissing;
+  }
   return SOURCE_CHANGED(rec, model::STAMP_OF(st));
 }
 
 template <class Rec>
 void stamp_file(Rec& rec, const std::string& local) {
   struct stat st {};
-  const model::FileStamp s = ::stat(local.c_str(), &st) == 0 ? model::STAMP_OF(st) : model::FileStamp{};
-  rec.FILEDEVICE = s.device;
-  rec.FILEINODE = s.inode;
-  rec.FILEBYTES = s.bytes;
-  rec.FILECHANGED = s.changed;
+  rec.STAMP = ::stat(local.c_str(), &st) == 0 ? model::STAMP_OF(st) : model::FileStamp{};
 }
 
 }  // namespace
@@ -176,23 +179,24 @@ void stamp_file(Rec& rec, const std::string& local) {
 bool MEDIA_FILE(const model::saveliste& rec) { return rec.FORMAT >= 1 && rec.FORMAT <= 3; }
 
 std::string SOURCE_CHANGED(const model::audioliste& rec, const model::FileStamp& now) {
-  return source_changed(rec.OFFLINE != 0, rec.FILESIZE, loaded_stamp(rec), now);
+  return source_changed(rec.OFFLINE != 0, rec.FILESIZE, rec.STAMP, now);
 }
 
 std::string SOURCE_CHANGED(const model::saveliste& rec, const model::FileStamp& now) {
-  return source_changed(rec.OFFLINE() != 0, rec.FILESIZE, loaded_stamp(rec), now);
+  return source_changed(rec.OFFLINE() != 0, rec.FILESIZE, rec.STAMP, now);
 }
 
-std::string SOURCE_CHANGED(const model::audioliste& rec, const model::MediaSource& src, SourceAt at) {
+StepResult AS_LOADED(const model::audioliste& rec, const model::MediaSource& src, SourceAt at) {
   model::FileStamp now = at == SourceAt::Opened ? src.opened_as() : src.stamp_now();
   // A source that is no file on a drive (or one fstat fails on) is
   // measured by its size alone.
   if (!now.known()) now.bytes = static_cast<int64_t>(std::min<uint64_t>(src.size(), INT64_MAX));
   // Once read, another file under the name is told first: the file read
   // has changed too then (it lost its name).
-  if (at == SourceAt::Now && now.known())
-    if (std::string why = NAME_CHANGED(rec); !why.empty()) return why;
-  return SOURCE_CHANGED(rec, now);
+  std::string why;
+  if (at == SourceAt::Now && now.known()) why = NAME_CHANGED(rec);
+  if (why.empty()) why = SOURCE_CHANGED(rec, now);
+  return why.empty() ? StepResult::done(1) : StepResult::broke(why);
 }
 
 std::string NAME_CHANGED(const model::audioliste& rec) { return name_changed(rec); }
@@ -201,16 +205,49 @@ std::string NAME_CHANGED(const model::saveliste& rec) { return name_changed(rec)
 void STAMP_FILE(model::audioliste& rec, const std::string& local) { stamp_file(rec, local); }
 void STAMP_FILE(model::saveliste& rec, const std::string& local) { stamp_file(rec, local); }
 
-StepResult OPEN_AS_LOADED(const model::audioliste& rec, std::unique_ptr<model::MediaSource>& src) {
-  switch (model::media_files().open(rec.PFAD, src)) {
-    case model::OpenResult::Ok: break;
+namespace {
+
+// Why a file the step could not open cannot be taken: a file the load
+// found that is gone since is a change of the session's media (an offline
+// one was missing then).
+StepResult not_opened(const model::audioliste& rec, model::OpenResult result) {
+  switch (result) {
     case model::OpenResult::Missing:
-      return rec.OFFLINE == 0 ? StepResult::broke("the file is missing") : StepResult::failed("the file is missing");
+      if (rec.OFFLINE != 0) return StepResult::failed(kMissing);
+      model::NOTE_SOURCE_CHANGED();
+      return StepResult::broke(kMissing);
     case model::OpenResult::Denied: return StepResult::broke("no access to the file");
-    case model::OpenResult::Failed: return StepResult::broke("the file cannot be opened");
+    case model::OpenResult::Ok:
+    case model::OpenResult::Failed: break;
   }
-  if (std::string why = SOURCE_CHANGED(rec, *src, SourceAt::Opened); !why.empty()) return StepResult::broke(why);
-  return StepResult::done(1);
+  return StepResult::broke("the file cannot be opened");
+}
+
+}  // namespace
+
+StepResult OPEN_AS_LOADED(const model::audioliste& rec, std::unique_ptr<model::MediaSource>& src) {
+  const model::OpenResult opened = model::media_files().open(rec.PFAD, src);
+  if (opened != model::OpenResult::Ok) return not_opened(rec, opened);
+  return AS_LOADED(rec, *src, SourceAt::Opened);
+}
+
+StepResult OPEN_AS_LOADED(const model::audioliste& rec, SourceFile& src) { return OPEN_AS_LOADED(rec, src, rec.PFAD); }
+
+StepResult OPEN_AS_LOADED(const model::audioliste& rec, SourceFile& src, const std::string& path) {
+  if (!src.open(path)) {
+    switch (src.error()) {
+      case ENOENT:
+      case ENOTDIR:
+      case ENAMETOOLONG:
+      case ELOOP:
+      case EISDIR:
+      case model::kNotRegularFile: return not_opened(rec, model::OpenResult::Missing);
+      case EACCES:
+      case EPERM: return not_opened(rec, model::OpenResult::Denied);
+      default: return not_opened(rec, model::OpenResult::Failed);
+    }
+  }
+  return AS_LOADED(rec, src, SourceAt::Opened);
 }
 
 bool PLACE_NEW_FILE(model::SaveTarget& t, std::string& name) {

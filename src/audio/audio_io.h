@@ -37,8 +37,10 @@ class SourceFile : public model::MediaSource {
   SourceFile(const SourceFile&) = delete;
   SourceFile& operator=(const SourceFile&) = delete;
 
-  // False when the file is missing, no regular file or cannot be opened.
+  // False when the file is missing, no regular file or cannot be opened
+  // (error() says why).
   bool open(const std::string& exchange_path);
+  int error() const { return error_; }
   uint64_t size() const override { return size_; }
   // Reads up to n bytes at offset, as many as the file has there; -1 on a
   // read failure.
@@ -50,6 +52,7 @@ class SourceFile : public model::MediaSource {
 
  private:
   int fd_ = -1;
+  int error_ = 0;
   uint64_t size_ = 0;
   model::FileStamp opened_;
 };
@@ -73,37 +76,46 @@ bool HAS_ROOM(const std::string& folder, uint64_t bytes);
 bool MEDIA_FILE(const model::saveliste& rec);
 
 // Why a step cannot take the file of a record that the load found, as the
-// file stands now ("" when it can): the one check of a source, made by
-// every step that reads one when it opens the file and again once it has
-// read it, before what it made is given its name. The file is not the one
-// the load measured (another device or inode: another file is under its
-// name), it is shorter or longer than then, or it changed since (another
-// change time). A record the load found offline is never changed; one the
-// load measured without a stamp (a source that is no file on a drive) is
-// changed only when it is shorter than FILESIZE.
+// file stands now ("" when it can). The file is not the one the load
+// measured (another device or inode: another file is under its name), it
+// is shorter or longer than then, or its bytes were written since (another
+// time of the last write; a change of its entry alone, as permissions,
+// links, attributes or its access time, is none). A record the load found
+// offline is never changed; one the load measured without a stamp (a
+// source that is no file on a drive) is changed only when it is shorter
+// than FILESIZE. A change found while a save runs is noted for its end
+// (NOTE_SOURCE_CHANGED), which tells the way on.
 std::string SOURCE_CHANGED(const model::audioliste& rec, const model::FileStamp& now);
 std::string SOURCE_CHANGED(const model::saveliste& rec, const model::FileStamp& now);
 // The same of what the record's name leads to now (a file renamed over it
-// since is another file): "" for a name that leads to the file, and for a
-// record not measured on a drive.
+// since is another file, and a name that leads to none is a file
+// missing): "" for a name that leads to the file, and for a record not
+// measured on a drive.
 std::string NAME_CHANGED(const model::audioliste& rec);
 std::string NAME_CHANGED(const model::saveliste& rec);
-// The same of an opened source: as it stood when it was opened (before
-// the step reads it), or as it stands now with what its name leads to
-// (after: the step read the file the session names, whole).
+
+// The one check of a step's source, made by every step that reads the
+// file of a record the load found: when it has opened it (Opened: as it
+// stood then, before any read of its form or samples) and once it has
+// read it (Now: as it stands now, with what its name leads to), before
+// what it made is given its name. Broken, with what changed, when the
+// file is not the one the session loaded.
 enum class SourceAt { Opened, Now };
-std::string SOURCE_CHANGED(const model::audioliste& rec, const model::MediaSource& src, SourceAt at);
+StepResult AS_LOADED(const model::audioliste& rec, const model::MediaSource& src, SourceAt at);
+
+// Opens the record's file (at path, where a step reads it under another
+// name; the record's own path by default) and checks it (AS_LOADED at
+// Opened) before the step looks at its form: broken when a file the load
+// found is gone, cannot be opened or is not as the load measured it.
+StepResult OPEN_AS_LOADED(const model::audioliste& rec, std::unique_ptr<model::MediaSource>& src);
+StepResult OPEN_AS_LOADED(const model::audioliste& rec, SourceFile& src);
+StepResult OPEN_AS_LOADED(const model::audioliste& rec, SourceFile& src, const std::string& path);
 
 // The record stands for the file at local now (a file a step made, or its
 // own file renamed): it is measured as the load measures a file, so that
 // a later step takes it as it stands.
 void STAMP_FILE(model::audioliste& rec, const std::string& local);
 void STAMP_FILE(model::saveliste& rec, const std::string& local);
-
-// Opens the record's file for a step that reads it whole; why not
-// otherwise (broken when the file system is why: a file the load found is
-// gone, cannot be opened, or is not as the load measured it).
-StepResult OPEN_AS_LOADED(const model::audioliste& rec, std::unique_ptr<model::MediaSource>& src);
 
 // Why bytes do not fit on the volume of folder ("" when they do): the
 // bytes needed and those free, for the message of a step that gives up.

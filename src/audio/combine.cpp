@@ -122,14 +122,12 @@ bool COMBINEAUDIO(AUDIOZEIGER first, std::string& name, int n) {
   model::FINDEDATEINAMEN(name, EXTENSION_OF(name));
   const std::string folder = model::FOLDER_PART(name);
 
-  // A channel's file that is not as the load measured it fails the save
-  // (a converted MXF file is the conversion's own, its source checked
-  // there).
-  const auto changed = [](const Channel& c, SourceAt at) {
-    if (c.path != c.rec->PFAD) return false;
-    const std::string why = SOURCE_CHANGED(*c.rec, c.src, at);
-    if (!why.empty()) model::MEDIA_FAULT("Can not combine this file " + c.path + ": " + why);
-    return !why.empty();
+  // A channel's file that is not as the load measured it, a read or a
+  // write that fails and a drive without room fail the save; a file of a
+  // form that cannot be combined leaves the clip as it is.
+  const auto fault = [](const std::string& path, const StepResult& r) {
+    model::MEDIA_FAULT(r.told("Can not combine this file " + path));
+    return false;
   };
 
   // ---- the channel files along PARTNERID, MXF files converted first
@@ -144,17 +142,24 @@ bool COMBINEAUDIO(AUDIOZEIGER first, std::string& name, int n) {
       std::string wav = folder + model::FILE_NAME_PART(rec->PFAD);
       model::FINDEDATEINAMEN(wav, ".wav");
       if (!STEPS().CONVERTMXFFILE(rec, wav)) {
-        if (!model::MEDIA_FAULTED()) FEHLERSAMMELN("Can not convert this MXF file to WAV " + rec->PFAD);
+        // The conversion named the file and why.
+        if (!model::MEDIA_FAULTED()) model::MEDIA_FAULT("Can not convert this MXF file to WAV " + rec->PFAD);
         return false;
       }
       converted.paths.push_back(model::LOCAL_PATH(wav));
       c->path = wav;
     }
-    if (!c->src.open(c->path) || !WALK_WAV(c->src, c->walk) || c->walk.form != WavForm::Riff) {
+    // The file as the load measured it first (a converted MXF file is the
+    // conversion's own, its source checked there), then its form.
+    if (c->path == rec->PFAD) {
+      if (StepResult opened = OPEN_AS_LOADED(*rec, c->src); !opened.ok()) return fault(c->path, opened);
+    } else if (!c->src.open(c->path)) {
+      return fault(c->path, StepResult::broke(WITH_ERROR("the file cannot be opened", c->src.error())));
+    }
+    if (!WALK_WAV(c->src, c->walk) || c->walk.form != WavForm::Riff) {
       FEHLERSAMMELN("Can not the next channel WAV " + c->path);
       return false;
     }
-    if (changed(*c, SourceAt::Opened)) return false;
     if (k < n) {
       const AUDIOZEIGER next = file_by_id(rec->extra().PARTNERID);
       if (next == nullptr || next->OFFLINE != 0) {
@@ -178,7 +183,7 @@ bool COMBINEAUDIO(AUDIOZEIGER first, std::string& name, int n) {
         bext.resize(static_cast<std::size_t>(chunk.size));
         if (c->src.read_at(chunk.body, bext.data(), bext.size()) != static_cast<int64_t>(bext.size())) {
           FEHLERSAMMELN("Error CmbAud-01 in File: " + name);
-          return false;
+          return fault(c->path, StepResult::broke("read error in the file"));
         }
       }
     }
@@ -203,9 +208,9 @@ bool COMBINEAUDIO(AUDIOZEIGER first, std::string& name, int n) {
     FEHLERSAMMELN("Error CmbAud-03 in File: " + name);
     return false;
   }
-  if (!HAS_ROOM(folder, total)) {
+  if (std::string why = NO_ROOM(folder, total); !why.empty()) {
     FEHLERSAMMELN("Not enouth HD space on the current drive for this file: " + name);
-    return false;
+    return fault(first->PFAD, StepResult::broke(why));
   }
 
   // ---- the file
@@ -217,11 +222,12 @@ bool COMBINEAUDIO(AUDIOZEIGER first, std::string& name, int n) {
   fmt.align = static_cast<uint16_t>(width * static_cast<std::size_t>(n));
   fmt.byte_rate = static_cast<uint32_t>(uint64_t{fmt.rate} * fmt.align);
   model::SaveTarget out;
-  auto failed = [&] {
+  auto failed = [&](const std::string& path, const std::string& why) {
     FEHLERSAMMELN("Error CmbAud-03 in File: " + name);
-    return false;
+    return fault(path, StepResult::broke(why));
   };
-  if (!out.open_new(folder)) return failed();
+  const auto write_error = [&] { return WITH_ERROR("write error in " + folder, out.error()); };
+  if (!out.open_new(folder)) return failed(first->PFAD, WITH_ERROR("cannot create a file in " + folder, out.error()));
   static const char kPad = '\0';
   bool ok = out.write(FILE_HEADER(fmt, static_cast<uint32_t>(total - 8)));
   if (ok && !bext.empty()) {
@@ -229,35 +235,37 @@ bool COMBINEAUDIO(AUDIOZEIGER first, std::string& name, int n) {
     if (ok && (bext.size() & 1)) ok = out.write(std::string_view(&kPad, 1));
   }
   ok = ok && out.write(ixml) && out.write(CHUNK_HEADER("data", static_cast<uint32_t>(data_size)));
+  if (!ok) return failed(first->PFAD, write_error());
 
   const std::size_t block_frames = std::max<std::size_t>(1, kStreamBlock / (width * static_cast<std::size_t>(n)));
   std::vector<std::string> in(static_cast<std::size_t>(n));
   std::string mixed;
-  for (uint64_t at = 0; ok && at < frames;) {
+  for (uint64_t at = 0; at < frames;) {
     const std::size_t take = static_cast<std::size_t>(std::min<uint64_t>(block_frames, frames - at));
-    for (int k = 0; k < n && ok; ++k) {
+    for (int k = 0; k < n; ++k) {
       Channel& c = *ch[static_cast<std::size_t>(k)];
       std::string& b = in[static_cast<std::size_t>(k)];
       b.resize(take * width);
       // A channel that has run out gives silence.
       const uint64_t have = c.frames > at ? std::min<uint64_t>(take, c.frames - at) : 0;
       const std::size_t bytes = static_cast<std::size_t>(have) * width;
-      if (bytes > 0) ok = c.src.read_at(c.body + at * width, b.data(), bytes) == static_cast<int64_t>(bytes);
+      if (bytes > 0 && c.src.read_at(c.body + at * width, b.data(), bytes) != static_cast<int64_t>(bytes))
+        return failed(c.path, "read error in the file");
       if (bytes < b.size()) std::memset(b.data() + bytes, 0, b.size() - bytes);
     }
-    if (!ok) break;
     mixed.resize(take * width * static_cast<std::size_t>(n));
     interleave(in, take, width, mixed.data());
-    ok = out.write(mixed);
+    if (!out.write(mixed)) return failed(first->PFAD, write_error());
     at += take;
     model::PUMP();
   }
-  if (ok && (data_size & 1)) ok = out.write(std::string_view(&kPad, 1));
-  if (!ok) return failed();
-  // What was read is each file as the load measured it, whole.
+  if ((data_size & 1) && !out.write(std::string_view(&kPad, 1))) return failed(first->PFAD, write_error());
+  // What was read is each file as the load measured it, whole (a
+  // converted MXF file is the conversion's own).
   for (const auto& c : ch)
-    if (changed(*c, SourceAt::Now)) return false;
-  if (!PLACE_NEW_FILE(out, name)) return failed();
+    if (c->path == c->rec->PFAD)
+      if (StepResult read = AS_LOADED(*c->rec, c->src, SourceAt::Now); !read.ok()) return fault(c->path, read);
+  if (!PLACE_NEW_FILE(out, name)) return failed(first->PFAD, WITH_ERROR("cannot write " + name, out.error()));
 
   for (std::size_t k = 1; k < ch.size(); ++k) --ch[k]->rec->REFCOUNT;
   return true;
@@ -305,7 +313,7 @@ void COMBINEMULTITRACKS(const std::string& P, const std::string& T) {
       const AUDIOZEIGER group_file = f->extra().COMBINEDID != 0 ? file_by_id(f->extra().COMBINEDID) : nullptr;
       if (group_file == nullptr || f->extra().PARTNERID == 0 || group_file->CHANNELS != n) {
         if (!COMBINEAUDIO(f, name, n)) {
-          // A file changed since the load ends the save.
+          // A file the combination could not read or write ends the save.
           if (model::MEDIA_FAULTED()) return;
           FEHLERSAMMELN("Error CmbMul-02 File not combined: " + c->PFAD);
           continue;

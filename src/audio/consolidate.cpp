@@ -71,13 +71,13 @@ void HAENGEAUDIOZUCONSOLIDATE(AUDIOZEIGER& first, bool front, const std::string&
   }
   r->OFFLINE = 1;
   model::READ_FILE_PROPERTIES(path, *r);
-  // The range is taken only as the load measured the session's file.
+  // The range is taken only as the load measured the session's file: one
+  // gone since is no offline file but a fault of the save, which the
+  // consolidation finds when it opens it.
   if (const AUDIOZEIGER loaded = model::FIND_FILE(model::ANFANG_DATEI_ZEIGER, path, INT64_MIN, std::string());
-      loaded != nullptr && loaded->OFFLINE == 0 && loaded->FILEINODE != 0) {
-    r->FILEDEVICE = loaded->FILEDEVICE;
-    r->FILEINODE = loaded->FILEINODE;
-    r->FILEBYTES = loaded->FILEBYTES;
-    r->FILECHANGED = loaded->FILECHANGED;
+      loaded != nullptr && loaded->OFFLINE == 0 && loaded->STAMP.known()) {
+    r->STAMP = loaded->STAMP;
+    r->OFFLINE = 0;
   }
   r->PFAD = path;
   r->ORIGPFAD = path;
@@ -130,24 +130,25 @@ bool CONSOLIDATE(AUDIOZEIGER first, std::string& name, const std::string& clip_p
     model::FINDEDATEINAMEN(name, ext);
   }
 
-  // A range's file that is not as the load measured it fails the save.
-  const auto changed = [](const Range& g, SourceAt at) {
-    const std::string why = SOURCE_CHANGED(*g.rec, g.src, at);
-    if (!why.empty()) model::MEDIA_FAULT("Error while consolidate " + g.rec->PFAD + ": " + why);
-    return !why.empty();
+  // A range's file that is not as the load measured it, a read or a write
+  // that fails and a drive without room fail the save; ranges of forms
+  // that cannot be joined leave the clips as they are.
+  const auto fault = [](const std::string& path, const StepResult& r) {
+    model::MEDIA_FAULT(r.told("Error while consolidate " + path));
+    return false;
   };
 
-  // ---- every range checked before anything is written
+  // ---- every range checked before anything is written: the file as the
+  // load measured it first, then its form
   std::vector<std::unique_ptr<Range>> ranges;
   std::string bext;
   for (AUDIOZEIGER r = first; r != nullptr; r = r->NEXT) {
     auto g = std::make_unique<Range>();
     g->rec = r;
-    if (!g->src.open(r->PFAD)) {
+    if (StepResult opened = OPEN_AS_LOADED(*r, g->src); !opened.ok()) {
       FEHLERSAMMELN("cannot open " + r->PFAD);
-      return false;
+      return fault(r->PFAD, opened);
     }
-    if (changed(*g, SourceAt::Opened)) return false;
     if (!WALK_WAV(g->src, g->walk) || g->walk.form != WavForm::Riff) {
       FEHLERSAMMELN("no RIFF WAVE chunk in " + r->PFAD);
       return false;
@@ -160,7 +161,7 @@ bool CONSOLIDATE(AUDIOZEIGER first, std::string& name, const std::string& clip_p
         bext.resize(static_cast<std::size_t>(ch.size));
         if (g->src.read_at(ch.body, bext.data(), bext.size()) != static_cast<int64_t>(bext.size())) {
           FEHLERSAMMELN("Error while consolidate 1 " + r->PFAD + " 0 " + std::to_string(ch.size));
-          return false;
+          return fault(r->PFAD, StepResult::broke("read error in the file"));
         }
       }
     }
@@ -199,17 +200,18 @@ bool CONSOLIDATE(AUDIOZEIGER first, std::string& name, const std::string& clip_p
     FEHLERSAMMELN("cannot write " + name);
     return false;
   }
-  if (!HAS_ROOM(folder, total)) {
+  if (std::string why = NO_ROOM(folder, total); !why.empty()) {
     FEHLERSAMMELN("Not enouth HD space: " + first->PFAD);
-    return false;
+    return fault(first->PFAD, StepResult::broke(why));
   }
 
   // ---- the file
   model::SaveTarget out;
-  if (!out.open_new(model::FOLDER_PART(name))) {
+  const auto write_error = [&] {
     FEHLERSAMMELN("cannot write " + name);
-    return false;
-  }
+    return fault(first->PFAD, StepResult::broke(WITH_ERROR("cannot write " + name, out.error())));
+  };
+  if (!out.open_new(model::FOLDER_PART(name))) return write_error();
   FmtValues fmt;
   fmt.tag = w1.sample_tag != 0 ? w1.sample_tag : 1;
   fmt.channels = w1.fmt.channels;
@@ -226,7 +228,7 @@ bool CONSOLIDATE(AUDIOZEIGER first, std::string& name, const std::string& clip_p
   }
   if (!ok || !out.write(CHUNK_HEADER("data", static_cast<uint32_t>(data_size)))) {
     FEHLERSAMMELN("Error while consolidate 1 " + first->PFAD + " 0 " + std::to_string(bext.size()));
-    return false;
+    return write_error();
   }
   ++g_begun;
   for (const auto& g : ranges) {
@@ -238,17 +240,14 @@ bool CONSOLIDATE(AUDIOZEIGER first, std::string& name, const std::string& clip_p
     if (!out.copy_from(g->src.fd(), g->body + g->from * align, bytes)) {
       FEHLERSAMMELN("Error while consolidate 2 " + g->rec->PFAD + " " + std::to_string(bytes) + " " +
                     std::to_string(data_size));
-      return false;
+      return fault(g->rec->PFAD, StepResult::broke(WITH_ERROR("the samples could not be copied", out.error())));
     }
   }
-  if ((data_size & 1) && !out.write(std::string_view(&kPad, 1))) ok = false;
+  if ((data_size & 1) && !out.write(std::string_view(&kPad, 1))) return write_error();
   // What was read is each file as the load measured it, whole.
   for (const auto& g : ranges)
-    if (ok && changed(*g, SourceAt::Now)) return false;
-  if (!ok || !PLACE_NEW_FILE(out, name)) {
-    FEHLERSAMMELN("cannot write " + name);
-    return false;
-  }
+    if (StepResult read = AS_LOADED(*g->rec, g->src, SourceAt::Now); !read.ok()) return fault(g->rec->PFAD, read);
+  if (!PLACE_NEW_FILE(out, name)) return write_error();
   FEHLERSAMMELN("Checked! File consolidated: " + name);
   return true;
 }  // CONSOLIDATE
@@ -421,7 +420,7 @@ void XML_CLIPSCONSOLIDATE(const std::string& P, const std::string& T) {
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
       fade_in_test(t, c, folder);
       fade_out_test(t, c, folder);
-      // A file changed since the load ends the save.
+      // A file the consolidation could not read or write ends the save.
       if (model::MEDIA_FAULTED()) return;
       model::PUMP();
       if (model::BreakFlag) return;

@@ -110,7 +110,9 @@ StepResult prepare(const model::audioliste& rec, int32_t bits, Prepared& p) {
   if (!WALK_WAV(*p.src, p.walk)) return StepResult::failed("no RIFF or RF64 WAVE file");
   if (!p.walk.has_fmt) return StepResult::failed("no fmt chunk");
   const FmtValues& f = p.walk.fmt;
-  if (f.channels == 0 || f.align == 0 || f.align % f.channels != 0) return StepResult::failed("a bad fmt chunk");
+  if (f.channels == 0 || f.align == 0 || f.align % f.channels != 0)
+    return StepResult::failed("a bad fmt chunk (" + std::to_string(f.channels) + " channels, block align " +
+                              std::to_string(f.align) + ")");
   const std::size_t width = f.align / f.channels;
   p.convert = FIND_CONVERTER({p.walk.sample_tag, static_cast<uint16_t>(width), f.bits}, bits);
   if (p.convert == nullptr) return StepResult::failed("samples of a format that is not converted");
@@ -226,9 +228,9 @@ bool CONVERTFILE(AUDIOZEIGER file, std::string& name, int32_t bits) {
 
   // What was read is the file the load measured, whole: one cut, grown or
   // written to meanwhile gave a copy of mixed samples.
-  if (std::string why = SOURCE_CHANGED(*file, *src, SourceAt::Now); !why.empty()) {
-    model::FEHLERSAMMELN("Cannot convert this file " + path + ": " + why);
-    return broke(why);
+  if (StepResult read = AS_LOADED(*file, *src, SourceAt::Now); !read.ok()) {
+    model::FEHLERSAMMELN("Cannot convert this file " + path + ": " + read.reason);
+    return broke(read.reason);
   }
 
   // ---- complete: its name, never replacing a file
@@ -253,13 +255,19 @@ void CONVERTFILES(const std::string& P, const std::string& T) {
   // is named and played as it is, and the other files are still converted.
   auto converts = [&at_other_depth](model::SAVEZEIGER r) { return at_other_depth(r) && MEDIA_FILE(*r); };
   // Before any file is written: every file to convert is still there as
-  // the load saw it, and the drive holds all the copies. Otherwise nothing
-  // is converted and the save fails.
+  // the load saw it, the conversion can read its samples, and the drive
+  // holds all the copies. Otherwise nothing is converted and the save
+  // fails, naming each file and why: a file left at its depth would leave
+  // the session at two depths, which is what the conversion is asked to
+  // end (the files after it were left unconverted too, under a save
+  // that ended as done).
   std::vector<model::SAVEZEIGER> taken;
   for (model::SAVEZEIGER r = model::ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT)
     if (converts(r)) taken.push_back(r);
   const auto bytes_of = [target](const model::saveliste& r, uint64_t& bytes) {
-    return CONVERT_BYTES(r.as_file(), target, bytes);
+    StepResult counted = CONVERT_BYTES(r.as_file(), target, bytes);
+    counted.broken = !counted.ok();
+    return counted;
   };
   if (!FITS_BEFORE_ANY_FILE(taken, bytes_of, P, "Cannot convert this file ",
                             "Not enouth HD space on the current drive for this file: " + P, "to convert"))
@@ -288,6 +296,9 @@ void CONVERTFILES(const std::string& P, const std::string& T) {
     r->take_step_fields(work);
     if (!converted) {
       model::FEHLERSAMMELN("Cannot convert this file " + r->PFAD);
+      // Unless the user stopped it, the save fails with the step: the
+      // files after this one would stay at their depth too.
+      if (!model::BreakFlag && !model::MEDIA_FAULTED()) model::NOTE_MEDIA_FAULT("Cannot convert this file " + r->PFAD);
       return;
     }
     r->PFAD = model::EXCHANGE_PATH(name);

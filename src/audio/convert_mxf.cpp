@@ -27,7 +27,6 @@
 #include <cerrno>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "audio/audio_io.h"
@@ -228,26 +227,25 @@ int64_t finish_converted(const std::string& path, const model::audioliste& rec, 
 bool CONVERTMXFFILE(AUDIOZEIGER file, std::string& name) {
   if (file == nullptr) return false;
   const std::string path = file->PFAD;
-  std::string input = model::media_files().local_path(path);
+  const std::string input = model::media_files().local_path(path);
   name = model::LOCAL_PATH(name);
   const std::string folder = model::FOLDER_PART(name);
-  // The converter reads the file by its path: it is checked by its path,
-  // before the converter starts and once it has ended. A file changed
-  // since the load fails the save.
-  const auto changed = [&input, &path, file] {
-    struct stat now {};
-    if (input.empty() || ::stat(input.c_str(), &now) != 0) return false;
-    const std::string why = SOURCE_CHANGED(*file, model::STAMP_OF(now));
-    if (why.empty()) return false;
-    model::FEHLERSAMMELN("Cannot convert this MXF file to WAV " + path + ": " + why);
-    model::NOTE_MEDIA_FAULT("Cannot convert this MXF file to WAV " + path + ": " + why);
-    return true;
-  };
-  if (changed()) return false;
-  struct stat st {};
-  if (!input.empty() && ::stat(input.c_str(), &st) == 0 && !HAS_ROOM(folder, static_cast<uint64_t>(st.st_size))) {
-    model::FEHLERSAMMELN("Not enouth HD space on the current drive for this file: " + path);
+  // A file that is not converted leaves the session playing an MXF file
+  // its target cannot play: every failure is a fault of the save, named
+  // with the file and why.
+  const auto fault = [&path](const std::string& why) {
+    model::MEDIA_FAULT("Cannot convert this MXF file to WAV " + path + ": " + why);
     return false;
+  };
+  if (input.empty()) return fault("the file is on no drive the converter can read");
+  // The converter reads the file by its path. The step holds it open: the
+  // file is checked as the load measured it before the converter starts,
+  // and again, with what its name leads to, once the converter has ended.
+  SourceFile src;
+  if (StepResult opened = OPEN_AS_LOADED(*file, src); !opened.ok()) return fault(opened.reason);
+  if (std::string why = NO_ROOM(folder, src.size()); !why.empty()) {
+    model::FEHLERSAMMELN("Not enouth HD space on the current drive for this file: " + path);
+    return fault(why);
   }
   model::ui().status(0, "convert file: " + path);
   model::FINDEDATEINAMEN(name, ".wav");
@@ -259,31 +257,33 @@ bool CONVERTMXFFILE(AUDIOZEIGER file, std::string& name) {
   if (!model::COUNT_AUDIO_STREAMS(path, streams, channels)) streams = channels = 0;
 
   SaveTarget out;
-  if (input.empty() || !out.reserve_new(folder, ".wav")) {
+  if (!out.reserve_new(folder, ".wav")) {
     model::FEHLERSAMMELN("Error " + std::to_string(out.error()) + ", cannot write " + name);
-    return false;
+    return fault(WITH_ERROR("cannot write " + name, out.error()));
   }
   const std::vector<std::string> args =
       CONVERTER_ARGUMENTS(*file, "file:" + absolute(input), "file:" + absolute(out.temp_path()), streams);
   pid_t pid = 0;
-  if (const int err = start(CONVERTER_PROGRAM(), args, pid); err != 0) {
+  const std::string program = CONVERTER_PROGRAM();
+  if (const int err = start(program, args, pid); err != 0) {
     model::FEHLERSAMMELN("Error " + std::to_string(err) + ", cannot write " + name);
-    return false;
+    return fault(WITH_ERROR("the converter " + program + " cannot be started", err));
   }
   const int code = wait_pumping(pid);  // a cancel leaves here; out removes the file
   if (code != 0) {
     model::FEHLERSAMMELN(std::to_string(code) + " cannot write " + name);
-    return false;
+    return fault("the converter ended with code " + std::to_string(code));
   }
-  if (changed()) return false;
+  // What the converter read is the file the load measured, whole.
+  if (StepResult read = AS_LOADED(*file, src, SourceAt::Now); !read.ok()) return fault(read.reason);
   const int64_t length = finish_converted(out.temp_path(), *file, channels);
   if (length < 0) {
     model::FEHLERSAMMELN("0 cannot write " + name);
-    return false;
+    return fault("the converter wrote no WAV file of its channels");
   }
   if (!NAME_NEW_FILE(out, name)) {
     model::FEHLERSAMMELN("0 cannot write " + name);
-    return false;
+    return fault(WITH_ERROR("cannot write " + name, out.error()));
   }
   // The record describes the file it now stands for.
   file->FILESIZE = length;
@@ -296,17 +296,10 @@ bool CONVERTMXFFILE(AUDIOZEIGER file, std::string& name) {
   return true;
 }  // CONVERTMXFFILE
 
-namespace {
-
-}  // namespace
-
 void CONVERTMXFFILES(const std::string& P, const std::string& T) {
   PREPARE_TARGET_FOLDERS(P, T, false);
   int32_t count = 0;
   const model::MediaIdIndex loaded(model::ANFANG_DATEI_ZEIGER, &model::audioliste::ID);
-  // A record that failed is not tried again for the later clips of this
-  // save.
-  std::unordered_set<AUDIOZEIGER> failed;
   for (model::TRACKZEIGER t = model::ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     if (t->SELECTED == 0) continue;
     for (model::EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
@@ -315,7 +308,7 @@ void CONVERTMXFFILES(const std::string& P, const std::string& T) {
       AUDIOZEIGER r = loaded.find_of_kind(c->DATEIID, c->TYP == "VIDEO");
       if (r == nullptr) continue;  // the clips after it are still handled
       if (model::ENDS_WITH_NOCASE(r->PFAD, ".mxf") && r->OFFLINE == 0 && r->REFCOUNT > 0) {
-        if (r->TYP == "VIDEO" || failed.count(r) != 0) continue;
+        if (r->TYP == "VIDEO") continue;
         ++count;
         model::ui().status(0, "...convert mxf file " + r->PFAD);
         if (model::MXF_FILE > 0) model::ui().progress(model::PROGRESS_PERCENT(count, model::MXF_FILE));
@@ -326,12 +319,10 @@ void CONVERTMXFFILES(const std::string& P, const std::string& T) {
         std::string name = P + "/Audio Files/" + model::FILE_NAME_PART(r->PFAD);
         model::FINDEDATEINAMEN(name, ".wav");
         if (!STEPS().CONVERTMXFFILE(r, name)) {
-          model::FEHLERSAMMELN("Cannot convert this MXF file to WAV " + r->PFAD);
-          // A file changed since the load ends the save: no further file
-          // is converted.
-          if (model::MEDIA_FAULTED()) return;
-          failed.insert(r);
-          continue;
+          // The conversion named the file and why; the save fails, and no
+          // further file is converted.
+          if (!model::MEDIA_FAULTED()) model::NOTE_MEDIA_FAULT("Cannot convert this MXF file to WAV " + r->PFAD);
+          return;
         }
         r->PFAD = model::EXCHANGE_PATH(name);
         VOLUME_OF(r);

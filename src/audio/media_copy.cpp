@@ -84,11 +84,12 @@ struct FileSeen {
 using CheckedFiles = std::unordered_map<std::string, FileSeen>;
 
 // Copies a media record's file, following its links and checked on the
-// descriptor it reads, when it opens it and once it has copied it: the
-// file the step checked (when it did), of the size it had then, still a
-// media file, and as the load measured it. A file changed since fails the
-// copy (the save cannot go on without it); a failure puts what went wrong
-// into why.
+// descriptor it reads, when it opens it and once it has copied it: first
+// whether it is the file the load measured (the one the step checked, when
+// it did, of the size it had then, the one its name leads to, as the load
+// measured it), then whether it is still a media file. A file changed
+// since fails the copy (the save cannot go on without it); a failure puts
+// what went wrong into why.
 CopyOutcome copy_media(const saveliste& r, const std::string& from, const std::string& to,
                        const CheckedFiles& checked, std::string* why = nullptr) {
   const auto seen = checked.find(from);
@@ -105,12 +106,12 @@ CopyOutcome copy_media(const saveliste& r, const std::string& from, const std::s
                                    " bytes, " + std::to_string(before->size) + " then)";
       return SourceVerdict::Changed;
     }
-    if (!still_media(r, fd)) return SourceVerdict::NotCopyable;
     // The record's name leads to the file opened (told first: a file that
     // lost its name has changed too), and it is as the load measured it.
     changed = NAME_CHANGED(r);
     if (changed.empty()) changed = cut;
-    return changed.empty() ? SourceVerdict::Copy : SourceVerdict::Changed;
+    if (!changed.empty()) return SourceVerdict::Changed;
+    return still_media(r, fd) ? SourceVerdict::Copy : SourceVerdict::NotCopyable;
   };
   return COPY_CHECKED(from, to, as_checked, why);
 }
@@ -133,9 +134,11 @@ int rename_for_save(saveliste& r, const std::string& from, const std::string& to
 
 // Why the file of a record that a step is about to copy cannot be copied
 // whole ("" when it can, or when the copy will leave it where it is as no
-// media file): it is gone since the load, or it is still a media file but
-// not as the load measured it (SOURCE_CHANGED). The regular file found is noted in
-// checked, for the copy to find it as it is now, and its size in bytes.
+// media file): it is gone since the load, or it is not as the load
+// measured it (SOURCE_CHANGED), whatever its form now (a file whose head
+// changed to another form is a changed file, not one that is no media).
+// The regular file found is noted in checked, for the copy to find it as
+// it is now, and its size in bytes.
 std::string copy_source_changed(const saveliste& r, CheckedFiles& checked, uint64_t& bytes) {
   bytes = 0;
   if (r.OFFLINE() != 0) return {};
@@ -144,7 +147,9 @@ std::string copy_source_changed(const saveliste& r, CheckedFiles& checked, uint6
   if (::stat(local.c_str(), &st) != 0) {
     const int err = errno;
     if (err == ELOOP) return {};
-    return err == ENOENT ? "the file is missing" : WITH_ERROR("the file cannot be read", err);
+    if (err != ENOENT) return WITH_ERROR("the file cannot be read", err);
+    NOTE_SOURCE_CHANGED();
+    return "the file is missing";
   }
   if (!S_ISREG(st.st_mode)) return {};
   const int fd = ::open(local.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -157,9 +162,8 @@ std::string copy_source_changed(const saveliste& r, CheckedFiles& checked, uint6
   }
   checked[local] = FileSeen{opened.st_dev, opened.st_ino, opened.st_size};
   bytes = static_cast<uint64_t>(opened.st_size);
-  const bool media = still_media(r, fd);
   ::close(fd);
-  return media ? SOURCE_CHANGED(r, STAMP_OF(opened)) : std::string();
+  return SOURCE_CHANGED(r, STAMP_OF(opened));
 }
 
 // The files a step is about to copy, each still there as the load saw it

@@ -118,15 +118,16 @@ StepResult INVERTIEREPHASE(const std::string& source, std::string& name, const m
   name = folder + model::WITHOUT_EXTENSION(file) + "_Inv" + ext;
   model::FINDEDATEINAMEN(name, ext);
 
+  // The file as the load measured it first, then its form.
   SourceFile src;
-  if (!src.open(source)) return StepResult::failed("the file cannot be opened");
-  const auto changed = [&src, loaded](SourceAt at) {
-    return loaded != nullptr ? SOURCE_CHANGED(*loaded, src, at) : std::string();
-  };
-  if (std::string why = changed(SourceAt::Opened); !why.empty()) return StepResult::broke(why);
-  if (!HAS_ROOM(model::FOLDER_PART(name), src.size())) {
+  if (loaded != nullptr) {
+    if (StepResult opened = OPEN_AS_LOADED(*loaded, src, source); !opened.ok()) return opened;
+  } else if (!src.open(source)) {
+    return StepResult::broke(WITH_ERROR("the file cannot be opened", src.error()));
+  }
+  if (std::string why = NO_ROOM(model::FOLDER_PART(name), src.size()); !why.empty()) {
     FEHLERSAMMELN("Not enouth HD space on the current drive for this file: " + source);
-    return StepResult::failed("not enough space on the drive");
+    return StepResult::broke(why);
   }
   WavWalk walk;
   if (!WALK_WAV(src, walk) || walk.form != WavForm::Riff) return StepResult::failed("no RIFF WAVE file");
@@ -153,7 +154,7 @@ StepResult INVERTIEREPHASE(const std::string& source, std::string& name, const m
 
   model::SaveTarget out;
   if (!out.open_new(model::FOLDER_PART(name)))
-    return StepResult::failed(WITH_ERROR("cannot create a file in " + model::FOLDER_PART(name), out.error()));
+    return StepResult::broke(WITH_ERROR("cannot create a file in " + model::FOLDER_PART(name), out.error()));
   static const char kPad = '\0';
   std::string head = "RIFF";
   PUT32(head, static_cast<uint32_t>(total - 8));
@@ -171,7 +172,7 @@ StepResult INVERTIEREPHASE(const std::string& source, std::string& name, const m
         buf.resize(take);
         if (src.read_at(ch.body + at, buf.data(), take) != static_cast<int64_t>(take)) {
           FEHLERSAMMELN("Error InvPh-01 in File: " + source);
-          return StepResult::failed("read error in the data");
+          return StepResult::broke("read error in the data");
         }
         INVERT_SAMPLES(buf.data(), take, kind);
         ok = out.write(buf);
@@ -183,10 +184,11 @@ StepResult INVERTIEREPHASE(const std::string& source, std::string& name, const m
     }
     if (ok && (ch.size & 1)) ok = out.write(std::string_view(&kPad, 1));
   }
-  if (!ok) return StepResult::failed(WITH_ERROR("write error in " + model::FOLDER_PART(name), out.error()));
+  if (!ok) return StepResult::broke(WITH_ERROR("write error in " + model::FOLDER_PART(name), out.error()));
   // What was read is the file the load measured, whole.
-  if (std::string why = changed(SourceAt::Now); !why.empty()) return StepResult::broke(why);
-  if (!PLACE_NEW_FILE(out, name)) return StepResult::failed(WITH_ERROR("cannot write " + name, out.error()));
+  if (loaded != nullptr)
+    if (StepResult read = AS_LOADED(*loaded, src, SourceAt::Now); !read.ok()) return read;
+  if (!PLACE_NEW_FILE(out, name)) return StepResult::broke(WITH_ERROR("cannot write " + name, out.error()));
   return StepResult::done(1);
 }  // INVERTIEREPHASE
 
@@ -219,7 +221,9 @@ void CLIPSPHASEINVERTING(const std::string& P, const std::string& T) {
       std::string name = folder;
       if (const StepResult r = INVERTIEREPHASE(f->PFAD, name, f); !r.ok()) {
         if (r.broken) {
-          // A file changed since the load: the save cannot go on.
+          // The file system failed the copy (the file gone or changed
+          // since the load, a read or a write that failed, no room): the
+          // save cannot go on without it.
           model::MEDIA_FAULT(r.told("Error! File not phase inverted:" + c->PFAD));
           return;
         }

@@ -40,7 +40,10 @@ void INVERT_SAMPLES(char* p, std::size_t bytes, SampleKind kind);
 // extension, made free. One file when the copy is complete, else why it is
 // not; nothing is left behind then. With loaded given (the session's
 // record of source), the file is taken only as the load measured it, when
-// it is opened and once it is read: a file changed since breaks the step.
+// it is opened (before its form) and once it is read. Broken when the file
+// system is why (the file gone or changed since the load, a read or a
+// write that failed, no room); failed for a file of a form that cannot be
+// inverted.
 StepResult INVERTIEREPHASE(const std::string& source, std::string& name,
                            const model::audioliste* loaded = nullptr);
 

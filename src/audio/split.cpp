@@ -390,8 +390,7 @@ StepResult SPLITAUDIO_WAV(AUDIOZEIGER file, const std::string& base_in) {
   if (fault == Fault::Write) return give_up(out, none, write_error(out, folder), true);
   // What was read is the file the load measured, whole: one cut, grown or
   // written to meanwhile gave channel files of mixed samples.
-  if (std::string why = SOURCE_CHANGED(*file, *src, SourceAt::Now); !why.empty())
-    return give_up(out, none, why, true);
+  if (StepResult read = AS_LOADED(*file, *src, SourceAt::Now); !read.ok()) return give_up(out, none, read.reason, true);
 
   // ---- all complete: the final names, none replacing a file
   std::vector<std::string> placed;
@@ -469,7 +468,7 @@ void SPLIT_STEREO_FILES(const std::string& P, const std::string& T) {
         f->PFAD = model::EXCHANGE_PATH(model::NAMENARRAY[0]);
         f->CHANNELS = 1;
         STAMP_FILE(*f, model::NAMENARRAY[0]);
-        if (f->FILEINODE != 0) f->FILESIZE = f->FILEBYTES;
+        if (f->STAMP.known()) f->FILESIZE = f->STAMP.bytes;
         SAVEZEIGER prev = f;
         for (int k = 2; k <= n; ++k) {
           ++model::SAVEDAUDIODATEIEN;

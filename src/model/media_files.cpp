@@ -16,8 +16,13 @@
 namespace model {
 
 FileStamp STAMP_OF(const struct stat& st) {
+  // The time of the last write: a change of the file's entry alone (its
+  // permissions, owner, links, attributes, access time, a rename) moves
+  // the change time but leaves the bytes and this time as they were.
+  int64_t written = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  if (written == 0) written = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
   return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), static_cast<int64_t>(st.st_size),
-          static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+          written};
 }
 
 namespace {

@@ -11,22 +11,9 @@
 #include <memory>
 #include <string>
 
-struct stat;
+#include "model/file_stamp.h"
 
 namespace model {
-
-// Which file a media file on a drive is and how it stood: its device and
-// inode, its size in bytes and the time of its last change (of its bytes
-// or its entry; nanoseconds). All 0: not a file on a drive.
-struct FileStamp {
-  uint64_t device = 0;
-  uint64_t inode = 0;
-  int64_t bytes = 0;
-  int64_t changed = 0;
-  bool known() const { return device != 0 || inode != 0; }
-};
-// The stamp of what fstat or stat says of a file.
-FileStamp STAMP_OF(const struct stat& st);
 
 // One opened media file: its real size and reads at a position.
 class MediaSource {

@@ -101,8 +101,7 @@ void clear_fields(audioliste& r) {
   r.CHANNELS = 0;
   r.FORMAT = 0;
   r.FILESIZE = 0;
-  r.FILEDEVICE = r.FILEINODE = 0;
-  r.FILEBYTES = r.FILECHANGED = 0;
+  r.STAMP = {};
   r.RATE = 0;
   r.FORMATTAG = 0;
   r.BITS = 0;
@@ -174,11 +173,7 @@ void READ_FILE_PROPERTIES_FROM(MediaSource& src, const std::string& path, audiol
   rec.OFFLINE = 0;
   // The file as it stood when it was opened for this read: a step that
   // reads it later takes it only as it stands here.
-  const FileStamp stamp = src.opened_as();
-  rec.FILEDEVICE = stamp.device;
-  rec.FILEINODE = stamp.inode;
-  rec.FILEBYTES = stamp.bytes;
-  rec.FILECHANGED = stamp.changed;
+  rec.STAMP = src.opened_as();
   media::HeaderIo io(src);
   rec.FILESIZE = static_cast<int64_t>(std::min<uint64_t>(io.size(), INT64_MAX));
   // Fewer than 10 bytes: online with its size, nothing more to read.

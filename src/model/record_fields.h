@@ -9,8 +9,10 @@
 //
 // A field is a value (a number, flag or text), a link (a pointer into the
 // session's lists), a side record (a group of rare fields with a list of
-// its own) or the user's choice: a value the save takes with the rest but
-// never gives back (the tracks' selection, which the save dialog sets).
+// its own), a group (values kept together in the record, with a list of
+// their own: a file's stamp) or the user's choice: a value the save takes
+// with the rest but never gives back (the tracks' selection, which the
+// save dialog sets).
 #pragma once
 
 #include <cstddef>
@@ -23,7 +25,7 @@
 
 namespace model {
 
-enum class FieldKind : unsigned char { Value, Link, Side, UserChoice };
+enum class FieldKind : unsigned char { Value, Link, Side, Group, UserChoice };
 
 template <class R, class M, FieldKind K>
 struct Field {
@@ -45,6 +47,12 @@ constexpr auto USER_CHOICE(const char* name, M R::*member) {
 template <class R, class T>
 constexpr auto SIDE(const char* name, SideRecord<T> R::*member) {
   return Field<R, SideRecord<T>, FieldKind::Side>{name, member};
+}
+// A group of values kept together in the record (a plain struct with a
+// list of its own): walked as its own fields.
+template <class R, class M>
+constexpr auto GROUP(const char* name, M R::*member) {
+  return Field<R, M, FieldKind::Group>{name, member};
 }
 
 // The list of a record kind: RecordFields<R>::list, a tuple of Field.
@@ -113,6 +121,13 @@ struct RecordFields<audio_extra> {
 };
 
 template <>
+struct RecordFields<FileStamp> {
+  using R = FileStamp;
+  static constexpr auto list =
+      std::make_tuple(QV_F(R, device), QV_F(R, inode), QV_F(R, bytes), QV_F(R, changed));
+};
+
+template <>
 struct RecordFields<audio_volume> {
   using R = audio_volume;
   static constexpr auto list = std::make_tuple(QV_F(R, LWID), QV_F(R, LWTYP), QV_F(R, LWNAME));
@@ -123,7 +138,7 @@ struct RecordFields<audioliste> {
   using R = audioliste;
   static constexpr auto list = std::make_tuple(
       QV_F(R, NEXT), QV_F(R, PREV), QV_F(R, LAST), QV_F(R, PFAD), QV_F(R, ORIGPFAD), QV_F(R, ID), QV_F(R, ORIGID),
-      QV_F(R, FILESIZE), QV_F(R, FILEDEVICE), QV_F(R, FILEINODE), QV_F(R, FILEBYTES), QV_F(R, FILECHANGED),
+      QV_F(R, FILESIZE), GROUP("STAMP", &R::STAMP),
       QV_F(R, OFFLINE), QV_F(R, MULTICHANNEL), QV_F(R, CHANNELS), QV_F(R, USED), QV_F(R, HASIXML),
       QV_F(R, FORMAT), QV_F(R, RATE), QV_F(R, FORMATTAG), QV_F(R, BITS), QV_F(R, REFCOUNT), QV_F(R, LENGTH),
       QV_F(R, SOURCEOFFSET), QV_F(R, TIMESTAMP), QV_F(R, MINRECIN), QV_F(R, MAXRECOUT), QV_F(R, DATAOFFSET),
@@ -168,7 +183,7 @@ struct RecordFields<saveliste> {
   using R = saveliste;
   static constexpr auto list = std::make_tuple(
       QV_F(R, NEXT), QV_F(R, PREV), QV_F(R, LAST), QV_F(R, FILE), QV_F(R, PFAD), QV_F(R, ID), QV_F(R, ORIGID),
-      QV_F(R, FILESIZE), QV_F(R, FILEDEVICE), QV_F(R, FILEINODE), QV_F(R, FILEBYTES), QV_F(R, FILECHANGED),
+      QV_F(R, FILESIZE), GROUP("STAMP", &R::STAMP),
       QV_F(R, LENGTH), QV_F(R, DATAOFFSET), QV_F(R, RATE), QV_F(R, FORMATTAG), QV_F(R, BITS),
       QV_F(R, REFCOUNT), QV_F(R, MULTICHANNEL), QV_F(R, CHANNELS), QV_F(R, USED), QV_F(R, FORMAT), QV_F(R, TYP),
       SIDE("OWN_VOLUME", &R::OWN_VOLUME), SIDE("OWN_META", &R::OWN_META), SIDE("OWN_EXTRA", &R::OWN_EXTRA));
@@ -192,9 +207,8 @@ struct SharedField {
 #define QV_S(name, kind) \
   SharedField<decltype(saveliste::name)> { #name, &saveliste::name, &audioliste::name, SaveFieldKind::kind }
 inline constexpr auto SAVE_RECORD_FIELDS = std::make_tuple(
-    QV_S(PFAD, Own), QV_S(ID, Own), QV_S(ORIGID, Header), QV_S(FILESIZE, Header), QV_S(FILEDEVICE, Header),
-    QV_S(FILEINODE, Header), QV_S(FILEBYTES, Header), QV_S(FILECHANGED, Header), QV_S(LENGTH, Header),
-    QV_S(DATAOFFSET, Header), QV_S(RATE, Header), QV_S(FORMATTAG, Header), QV_S(BITS, Header),
+    QV_S(PFAD, Own), QV_S(ID, Own), QV_S(ORIGID, Header), QV_S(FILESIZE, Header), QV_S(STAMP, Header),
+    QV_S(LENGTH, Header), QV_S(DATAOFFSET, Header), QV_S(RATE, Header), QV_S(FORMATTAG, Header), QV_S(BITS, Header),
     QV_S(REFCOUNT, Header), QV_S(MULTICHANNEL, Header), QV_S(CHANNELS, Header), QV_S(USED, Use),
     QV_S(FORMAT, Header), QV_S(TYP, Own));
 #undef QV_S
@@ -281,6 +295,7 @@ QV_EVERY_FIELD_LISTED(audioliste);
 QV_EVERY_FIELD_LISTED(audio_meta);
 QV_EVERY_FIELD_LISTED(audio_extra);
 QV_EVERY_FIELD_LISTED(audio_volume);
+QV_EVERY_FIELD_LISTED(FileStamp);
 QV_EVERY_FIELD_LISTED(markerliste);
 QV_EVERY_FIELD_LISTED(gain_liste);
 QV_EVERY_FIELD_LISTED(mute_liste);

@@ -39,6 +39,10 @@ void MEDIA_FAULT(const std::string& text) {
 
 bool MEDIA_FAULTED() { return g_running != nullptr && !g_running->faults_.empty(); }
 
+void NOTE_SOURCE_CHANGED() {
+  if (g_running != nullptr) g_running->sources_changed_ = true;
+}
+
 bool MAKE_SAVE_FOLDER(const std::string& path) {
   if (::mkdir(path.c_str(), 0777) == 0) {
     if (g_running != nullptr) g_running->steps_.push_back({SaveLedger::Step::Kind::Folder, path, {}, {}, {}});

@@ -37,6 +37,10 @@ void MEDIA_FAULT(const std::string& text);
 void NOTE_MEDIA_FAULT(const std::string& text);
 // Whether the running save has a media fault (false without a save).
 bool MEDIA_FAULTED();
+// A fault of the running save is a file of the session that is gone or
+// changed since the load: its end tells the way on (nothing without a
+// save).
+void NOTE_SOURCE_CHANGED();
 
 class SaveLedger {
  public:
@@ -58,6 +62,9 @@ class SaveLedger {
   std::vector<std::string> take_back();
 
   const std::vector<std::string>& faults() const { return faults_; }
+  // Whether a file of the session was found gone or changed since the
+  // load (NOTE_SOURCE_CHANGED).
+  bool sources_changed() const { return sources_changed_; }
   std::size_t files_made() const { return files_made_; }
   std::size_t files_renamed() const { return files_renamed_; }
 
@@ -66,6 +73,7 @@ class SaveLedger {
   friend void NOTE_RENAMED(const std::string&, const std::string&, const std::string&, const std::string&);
   friend void NOTE_MEDIA_FAULT(const std::string&);
   friend bool MEDIA_FAULTED();
+  friend void NOTE_SOURCE_CHANGED();
   friend bool MAKE_SAVE_FOLDER(const std::string&);
 
   // What the save did, in its order: taken back newest first.
@@ -79,6 +87,7 @@ class SaveLedger {
   std::vector<Step> steps_;
   std::size_t files_made_ = 0, files_renamed_ = 0;
   std::vector<std::string> faults_;
+  bool sources_changed_ = false;
   bool ended_ = false;
 };
 

@@ -95,18 +95,19 @@ void follow_moves() {
     std::vector<std::string*>& now = at[to];
     now.insert(now.end(), fields.begin(), fields.end());
   }
-  // A rename changes the file's change time, not the file: a record of a
-  // moved file takes the change time of the file it measured, so that a
-  // later save does not take the move for a change of the file.
+  // A rename leaves the file as it was; where the file system keeps no
+  // time of the last write, the stamp holds the change time, which a
+  // rename moves: a record of a moved file takes the time of the file it
+  // measured, so that a later save does not take the move for a change.
   std::unordered_set<std::string_view> moved_to;
   for (const auto& m : g_moved) moved_to.insert(m.second);
   for (AUDIOZEIGER f = ANFANG_DATEI_ZEIGER; f != nullptr; f = f->NEXT) {
-    if (f->FILEINODE == 0 || moved_to.count(f->PFAD) == 0) continue;
+    if (f->STAMP.inode == 0 || moved_to.count(f->PFAD) == 0) continue;
     struct stat st {};
     if (::stat(LOCAL_PATH(f->PFAD).c_str(), &st) != 0) continue;
     const FileStamp now = STAMP_OF(st);
-    if (now.device == f->FILEDEVICE && now.inode == f->FILEINODE && now.bytes == f->FILEBYTES)
-      f->FILECHANGED = now.changed;
+    if (now.device == f->STAMP.device && now.inode == f->STAMP.inode && now.bytes == f->STAMP.bytes)
+      f->STAMP.changed = now.changed;
   }
 }
 
@@ -122,6 +123,8 @@ constexpr std::size_t texts_of() {
           using M = typename std::remove_cvref_t<decltype(f)>::type;
           if constexpr (std::is_same_v<M, std::string>) {
             ++n;
+          } else if constexpr (std::remove_cvref_t<decltype(f)>::kind == FieldKind::Group) {
+            n += texts_of<M>();
           } else if constexpr (requires(const M& m) { m.get(); }) {
             n += texts_of<std::remove_cvref_t<decltype(std::declval<const M&>().get())>>();
           }
@@ -348,6 +351,8 @@ void visit(P& p, R& r) {
     using M = typename D::type;
     if constexpr (D::kind == FieldKind::Side) {
       p.side(v, [&p](auto& x) { visit(p, x); });
+    } else if constexpr (D::kind == FieldKind::Group) {
+      visit(p, v);
     } else if constexpr (std::is_same_v<M, std::string>) {
       p.text(v);
     } else if constexpr (D::kind == FieldKind::UserChoice) {

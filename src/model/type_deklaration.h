@@ -19,6 +19,8 @@
 #include <memory>
 #include <string>
 
+#include "model/file_stamp.h"
+
 namespace model {
 
 struct eventliste;
@@ -304,13 +306,10 @@ struct audioliste {
   int64_t ORIGID = 0;
   int64_t FILESIZE = 0;
   // Which file the load measured and how it stood (see FileStamp): its
-  // device and inode, its size in bytes and its change time. A step that
-  // reads the file takes it only as it stood then; all 0 for a file that
-  // was not measured on a drive.
-  uint64_t FILEDEVICE = 0;
-  uint64_t FILEINODE = 0;
-  int64_t FILEBYTES = 0;
-  int64_t FILECHANGED = 0;
+  // device and inode, its size in bytes and the time of its last write. A
+  // step that reads the file takes it only as it stood then; all 0 for a
+  // file that was not measured on a drive.
+  FileStamp STAMP;
   uint8_t OFFLINE = 0;
   uint8_t MULTICHANNEL = 0;
   uint8_t CHANNELS = 0;
@@ -376,10 +375,7 @@ struct saveliste {
   int64_t ID = 0;
   int64_t ORIGID = 0;
   int64_t FILESIZE = 0;
-  uint64_t FILEDEVICE = 0;
-  uint64_t FILEINODE = 0;
-  int64_t FILEBYTES = 0;
-  int64_t FILECHANGED = 0;
+  FileStamp STAMP;
   int64_t LENGTH = 0;
   int64_t DATAOFFSET = 0;
   int32_t RATE = 0;

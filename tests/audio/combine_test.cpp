@@ -268,10 +268,13 @@ TEST_F(Combine, WriteCutShortLeavesNoFile) {
     RESET_VARIABLEN();
     const auto clips = group(files);
     COMBINEMULTITRACKS(P(), dir.file("out.xml"));
-    return clips[0]->PFAD == files[0] && clips[0]->NAME == "Take 1" &&
-           STEP_MESSAGES() ==
-               std::vector<std::string>{"Error CmbAud-03 in File: " + P() + "/Audio Files/w1_Cmb.wav",
-                                        "Error CmbMul-02 File not combined: " + files[0]};
+    // The step's message, the fault of the save (which ends it) with why,
+    // and the clip left as it was.
+    const auto m = STEP_MESSAGES();
+    return clips[0]->PFAD == files[0] && clips[0]->NAME == "Take 1" && m.size() == 3 &&
+           m[0] == "Error CmbAud-03 in File: " + P() + "/Audio Files/w1_Cmb.wav" &&
+           m[1].rfind("Can not combine this file " + files[0] + ": write error in ", 0) == 0 &&
+           m[2] == "Error CmbMul-02 File not combined: " + files[0];
   }));
   EXPECT_TRUE(testing_support::FilesIn(P() + "/Audio Files").empty());
 }

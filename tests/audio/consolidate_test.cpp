@@ -313,9 +313,12 @@ TEST_F(Consolidate, WriteCutShortLeavesNoFile) {
     MAKE_CLIP(track, MAKE_FILE(b), 48000, 48000, 0, "Two");
     run();
     const auto m = COLLECTED_MESSAGES();
-    return c->PFAD == a && c->PLAYOUT == 48000 && track->CLIPLISTE->NEXT != nullptr && m.size() == 2 &&
+    // The step's message, the fault of the save (which ends it) with why,
+    // and the clip left as it was.
+    return c->PFAD == a && c->PLAYOUT == 48000 && track->CLIPLISTE->NEXT != nullptr && m.size() == 3 &&
            m[0].rfind("Error while consolidate 2 " + a, 0) == 0 &&
-           m[1].rfind("Error! File not consolidate at FadeIn: ", 0) == 0;
+           m[1].rfind("Error while consolidate " + a + ": the samples could not be copied", 0) == 0 &&
+           m[2].rfind("Error! File not consolidate at FadeIn: ", 0) == 0;
   }));
   EXPECT_TRUE(testing_support::FilesIn(P() + "/Audio Files").empty());
 }

@@ -232,7 +232,8 @@ TEST_F(MxfConvert, ArgumentsForOneAndForTwoStreams) {
 }
 
 // Exit 1, exit 0 without a file and exit 0 with a channel missing: no
-// file, no iXML, the record and clip still on the MXF, the messages.
+// file, no iXML, the record and clip still on the MXF, the messages (the
+// last a fault of the save, which ends it).
 TEST_F(MxfConvert, FailuresLeaveNoFileAndTheMxfLink) {
   install_fake();
   struct Case {
@@ -240,11 +241,12 @@ TEST_F(MxfConvert, FailuresLeaveNoFileAndTheMxfLink) {
     const char* code;
     int output_channels;  // 0: no file
     std::string message;  // before the name
+    std::string why;      // the fault of the save, after the MXF file's path
   };
   const std::vector<Case> cases = {
-      {"exit 1", "1", 2, "1 cannot write "},
-      {"exit 0 without a file", "0", 0, "0 cannot write "},
-      {"exit 0 with a channel missing", "0", 1, "0 cannot write "},
+      {"exit 1", "1", 2, "1 cannot write ", "the converter ended with code 1"},
+      {"exit 0 without a file", "0", 0, "0 cannot write ", "the converter wrote no WAV file of its channels"},
+      {"exit 0 with a channel missing", "0", 1, "0 cannot write ", "the converter wrote no WAV file of its channels"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -258,7 +260,7 @@ TEST_F(MxfConvert, FailuresLeaveNoFileAndTheMxfLink) {
     CONVERTMXFFILES(proj.path(), proj.file("out.xml"));
     std::vector<std::string> want = notes;
     want.push_back(c.message + proj.file("Audio Files/two.wav"));
-    want.push_back("Cannot convert this MXF file to WAV " + media_->file("two.mxf"));
+    want.push_back("Cannot convert this MXF file to WAV " + media_->file("two.mxf") + ": " + c.why);
     EXPECT_EQ(COLLECTED_MESSAGES(), want);
     EXPECT_TRUE(files_in(proj.file("Audio Files")).empty());
     EXPECT_EQ(ANFANG_DATEI_ZEIGER->PFAD, media_->file("two.mxf"));

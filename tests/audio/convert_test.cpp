@@ -480,14 +480,14 @@ TEST_F(ConvertStep, ConvertsEveryOnlineFileOfAnotherDepthOnce) {
   CONVERTFILES(P(), dir.file("out.adl"));
   EXPECT_EQ(files_in(P() + "/Audio Files").size(), 2u);
 
-  // An AIFF of another depth cannot be converted: the message, and the
-  // step ends there.
+  // An AIFF of another depth cannot be converted: the message says why,
+  // and no file is converted (with a save running, the save fails).
   RESET_VARIABLEN();
   ids_ = 0;
   SAVEZEIGER aiff = add(dir.file("c.aiff"));
   SAVEZEIGER after = add(dir.file("a.wav"));
   std::vector<std::string> want = COLLECTED_MESSAGES();
-  want.push_back("Cannot convert this file " + dir.file("c.aiff"));
+  want.push_back("Cannot convert this file " + dir.file("c.aiff") + ": no RIFF or RF64 WAVE file");
   CONVERTFILES(P(), dir.file("out.adl"));
   EXPECT_EQ(COLLECTED_MESSAGES(), want);
   EXPECT_EQ(aiff->PFAD, dir.file("c.aiff"));

@@ -470,6 +470,10 @@ TEST_F(Media, OnlyRecognisedMediaAreCopied) {
 // a WAV and an AIFF by their first twelve bytes, an MXF file by its header
 // partition's key (after a run-in, which may be as long as 64 KiB). Each is
 // copied whole; a RIFF file of another form is named and left where it is.
+// The form is asked only of a file that is still the one the load measured
+// (here: written in place with the time of its last write put back; a file
+// whose bytes changed since fails the copy as a changed file before its
+// form is asked).
 TEST_F(Media, EveryKindOfMediaIsCopiedWhole) {
   const std::string riff = testing_support::RiffBuilder()
                                .chunk("fmt ", testing_support::fmt_body(1, 1, 48000, 16))
@@ -493,11 +497,17 @@ TEST_F(Media, EveryKindOfMediaIsCopiedWhole) {
   for (const std::string& path : {take, aiff, mxf, run_in, avi}) records.push_back(add_read(path, ++id));
   for (SAVEZEIGER r : records) ASSERT_GT(r->FILE->FILESIZE, 0) << r->PFAD << " is read as media";
   {
-    // The same file of the same size: only its form is not the one the
-    // load read.
-    std::fstream f(avi, std::ios::in | std::ios::out | std::ios::binary);
-    f.seekp(8);
-    f.write("AVI ", 4);
+    // The same file of the same size and time of its last write: only its
+    // form is not the one the load read.
+    struct stat st {};
+    ASSERT_EQ(::stat(avi.c_str(), &st), 0);
+    {
+      std::fstream f(avi, std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(8);
+      f.write("AVI ", 4);
+    }
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, avi.c_str(), times, 0), 0);
   }
   track({{1, "wav"}, {2, "aiff"}, {3, "mxf"}, {4, "run-in"}, {5, "avi"}});
   SAVEDAUDIODATEIEN = 5;
@@ -516,41 +526,41 @@ TEST_F(Media, EveryKindOfMediaIsCopiedWhole) {
 }
 
 // A WAV file recognised at the load and replaced afterwards is copied only
-// when what its path leads to now is still the file the load measured: a
-// link to a file of another kind, or such a file put under the name, is
-// not copied, checked on the descriptor the copy reads; "Copy all" leaves
-// it where it is, names it and goes on; a rename by copy that fails leaves
-// no "Audio Files" folder it made. A link to another WAV file is another
-// file than the session's: the copy fails, naming it (it was copied as the
-// session's file).
+// when what its path leads to now is still the file the load measured,
+// checked on the descriptor the copy reads: a link to a file of another
+// kind or to another WAV file, or a file of another kind written under
+// the name, is another file than the session's, and the copy fails naming
+// it and what changed, before its form is asked; nothing is copied into
+// the project. (A file of another kind was passed over as no media, the
+// save going on with the changed file in its list.)
 TEST_F(Media, ACopyChecksTheFileItOpensNotTheOneSeenAtTheLoad) {
   const std::string riff = testing_support::RiffBuilder()
                                .chunk("fmt ", testing_support::fmt_body(1, 1, 48000, 16))
                                .chunk("data", std::string(64, '\0'))
                                .bytes();
   const std::string secret = wav(dir.file("etc/shadow"), "root:$6$salt$hash:19000:0:99999:7:::\n");
-  enum class Outcome { NotMedia, Changed };
   struct Replace {
     const char* what;
     std::function<void(const std::string& media)> run;
-    Outcome outcome;
+    const char* why;  // what the copy's failure says changed
   };
+  const char* another = "another file is under its name since the session was loaded";
   const std::vector<Replace> replacements = {
       {"a link to another file",
        [&](const std::string& media) {
          std::filesystem::remove(media);
          std::filesystem::create_symlink(secret, media);
        },
-       Outcome::NotMedia},
+       another},
       {"a link to another WAV file",
        [&](const std::string& media) {
          const std::string other = wav(dir.file("other/take.wav"), riff);
          std::filesystem::remove(media);
          std::filesystem::create_symlink(other, media);
        },
-       Outcome::Changed},
+       another},
       {"a file of another kind", [&](const std::string& media) { wav(media, "root:$6$salt$hash:19000:0\n"); },
-       Outcome::NotMedia},
+       "the file is shorter than when the session was loaded"},
   };
   struct Step {
     const char* what;
@@ -592,18 +602,10 @@ TEST_F(Media, ACopyChecksTheFileItOpensNotTheOneSeenAtTheLoad) {
       const auto msgs = COLLECTED_MESSAGES();
       EXPECT_EQ(m->PFAD, media);
       EXPECT_TRUE(testing_support::FilesIn(P() + "/Audio Files").empty());
-      if (r.outcome == Outcome::Changed) {
-        EXPECT_NE(std::find(msgs.begin(), msgs.end(),
-                            "Cannot copy this file " + media +
-                                ": another file is under its name since the session was loaded"),
-                  msgs.end());
-      } else if (std::string(step.what) == "renamed by copy") {
-        EXPECT_FALSE(std::filesystem::exists(P() + "/Audio Files"));
-        EXPECT_NE(std::find(msgs.begin(), msgs.end(), "Rename Error at " + media), msgs.end());
-      } else {
-        EXPECT_NE(std::find(msgs.begin(), msgs.end(), "Not a media file, not copied: " + media), msgs.end());
-        EXPECT_EQ(FILES_NOT_COPIED(), std::vector<std::string>{media});
-      }
+      const std::string told = "Cannot copy this file " + media + ": " + r.why;
+      EXPECT_TRUE(std::any_of(msgs.begin(), msgs.end(), [&](const std::string& m) { return m.rfind(told, 0) == 0; }))
+          << told;
+      EXPECT_TRUE(FILES_NOT_COPIED().empty());
     }
   }
   COPYALL = FILES_UMNENNEN = false;

@@ -661,8 +661,8 @@ TEST_F(MediaHeader, LengthsAreTheFramesTheSamplesHold) {
 }
 
 // The load measures every file it reads on a drive: its device, inode,
-// size and change time as fstat gives them on the descriptor it read; a
-// file that is no file on a drive has none.
+// size and time of the last write as fstat gives them on the descriptor it
+// read; a file that is no file on a drive has none.
 TEST_F(MediaHeader, TheLoadStampsTheFileItRead) {
   TempDir dir;
   ASSERT_TRUE(sox({"-n", "-r", "48000", "-c", "1", "-b", "16", dir.file("a.wav"), "trim", "0s", "100s"}))
@@ -670,15 +670,14 @@ TEST_F(MediaHeader, TheLoadStampsTheFileItRead) {
   struct stat st {};
   ASSERT_EQ(::stat(dir.file("a.wav").c_str(), &st), 0);
   const audioliste r = read_disk(dir.file("a.wav"));
-  EXPECT_EQ(r.FILEDEVICE, static_cast<uint64_t>(st.st_dev));
-  EXPECT_EQ(r.FILEINODE, static_cast<uint64_t>(st.st_ino));
-  EXPECT_EQ(r.FILEBYTES, st.st_size);
-  EXPECT_EQ(r.FILECHANGED, int64_t{st.st_ctim.tv_sec} * 1000000000 + st.st_ctim.tv_nsec);
+  EXPECT_EQ(r.STAMP.device, static_cast<uint64_t>(st.st_dev));
+  EXPECT_EQ(r.STAMP.inode, static_cast<uint64_t>(st.st_ino));
+  EXPECT_EQ(r.STAMP.bytes, st.st_size);
+  EXPECT_EQ(r.STAMP.changed, int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec);
   const audioliste m = read_bytes(read_file(dir.file("a.wav")));
-  EXPECT_EQ(m.FILEDEVICE + m.FILEINODE, 0u);
-  EXPECT_EQ(m.FILEBYTES + m.FILECHANGED, 0);
+  EXPECT_EQ(m.STAMP, FileStamp{});
   const audioliste gone = read_disk(dir.file("none.wav"));
-  EXPECT_EQ(gone.FILEINODE, 0u);
+  EXPECT_EQ(gone.STAMP, FileStamp{});
 }
 
 TEST_F(MediaHeader, Rf64WithoutDs64IsToldSo) {

@@ -36,6 +36,8 @@ class SnapshotFields : public ::testing::Test {
       ++i;
       if constexpr (D::kind == FieldKind::Side) {
         if (made) fill(v.edit(), k, made);
+      } else if constexpr (D::kind == FieldKind::Group) {
+        fill(v, k + i, made);
       } else if constexpr (D::kind == FieldKind::Link) {
       } else if constexpr (std::is_same_v<M, std::string>) {
         v = std::string(d.name) + " long enough to leave the short string " + std::to_string(k);

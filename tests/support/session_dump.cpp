@@ -419,6 +419,8 @@ class WholeDump {
       if constexpr (D::kind == FieldKind::Side) {
         l.n(d.name, v.made() ? 1 : 0);
         if (v.made()) fields(l, v.get());
+      } else if constexpr (D::kind == FieldKind::Group) {
+        fields(l, v);
       } else if constexpr (D::kind == FieldKind::Link) {
         l.t(d.name, link(v));
       } else if constexpr (std::is_same_v<M, std::string>) {

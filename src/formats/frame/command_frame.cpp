@@ -303,6 +303,7 @@ void tell_media_faults(SaveLedger& ledger, SaveTarget& target) {
   if (renamed > 0) text += "The " + std::to_string(renamed) + " files this save had renamed have their names back.\r\n";
   for (std::size_t i = 0; i < left.size() && i < kShown; ++i) text += "Left behind: " + left[i] + "\r\n";
   if (left.size() > kShown) text += "and " + std::to_string(left.size() - kShown) + " more left behind\r\n";
+  if (ledger.sources_changed()) text += std::string(SOURCE_CHANGED_WAY_ON) + "\r\n";
   struct stat st {};
   text += ZIELDATEINAME + (::stat(ZIELDATEINAME.c_str(), &st) == 0 ? " is left as it was." : " is not written.");
   FEHLERSAMMELN("nothing saved: the media could not all be written");
@@ -317,6 +318,12 @@ void tell_media_faults(SaveLedger& ledger, SaveTarget& target) {
 const char* const COPIES_RENAMED_TEXT =
     "The copies of the audio files will be renamed!\r\nThe original audio source files keep their names.\r\n\n"
     "Do you wish to continue really?";
+
+// The session holds what the load measured: a file changed since is taken
+// as it is now only by a new load.
+const char* const SOURCE_CHANGED_WAY_ON =
+    "To save, load the session again (it then takes the files as they are now), or put the files back as they "
+    "were when the session was loaded.";
 
 const char* const RENAME_TEXT =
     "Audio source files will be renamed!\r\nOther software can`t find this files!\r\n\n"

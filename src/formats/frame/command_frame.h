@@ -50,6 +50,10 @@ extern const char* const COPIES_RENAMED_TEXT;
 extern const char* const RENAME_TEXT;
 extern const char* const OVERSIZED_QUESTION;
 
+// The way on that the box of a save that failed on a file of the session
+// gone or changed since the load gives.
+extern const char* const SOURCE_CHANGED_WAY_ON;
+
 // The end's word on the sound files a save that gathers its media in its
 // project left where they are (audio::FILES_NOT_COPIED): how many, and
 // their paths (the first twenty).
