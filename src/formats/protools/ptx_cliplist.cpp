@@ -13,8 +13,11 @@
 // ends in the middle of its crossfade out, the next one starts there;
 // region clips that start together are no crossfade, each is placed whole.
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "formats/frame/time_limits.h"
 #include "formats/frame/writer_conventions.h"
@@ -53,8 +56,7 @@ namespace {
 
 bool is_entry(uint16_t t) { return t == 0x2629 || t == 0x262b || t == 0x262d || t == 0x1008; }
 
-// The values of one entry; those of the name sub-chunk stay from the entry
-// before when an entry's name sub-chunk is missing.
+// The values of one entry.
 struct EntryValues {
   std::string name;
   uint8_t gain_flag = 0;
@@ -65,8 +67,10 @@ struct EntryValues {
   uint32_t gain_number = 0;
 };
 
-// The name sub-chunk (after its header) of an entry.
-void read_name_chunk(ByteCursor& nb, EntryValues& v, bool region, bool video) {
+// The name sub-chunk (after its header) of an entry. False when it ends
+// before the clip's start and length (or a region's source start) are
+// read: the entry cannot be read.
+bool read_name_chunk(ByteCursor& nb, EntryValues& v, bool region, bool video) {
   v.name = PTX_STRING(nb);
   ENTFERNE_ZEICHEN(v.name, '"');
   v.start = v.length = v.source = 0;
@@ -79,6 +83,7 @@ void read_name_chunk(ByteCursor& nb, EntryValues& v, bool region, bool video) {
   v.start = PACKED_FIELD(nb, l1 >> 4);
   PACKED_FIELD(nb, l2 & 15);
   v.length = PACKED_FIELD(nb, l2 >> 4);
+  if (nb.failed()) return false;
   nb.skip((l3 >> 4) + (l3 & 15) + (l4 >> 4) + (l4 & 15));
   nb.u16le();
   if (nb.u16le() != 0) {
@@ -94,118 +99,226 @@ void read_name_chunk(ByteCursor& nb, EntryValues& v, bool region, bool video) {
       const ChunkHead inner = READ_CHUNK_HEAD(nb);
       if (inner.complete) nb.seek(inner.end());
       v.source = nb.u32le();
-      v.has_source = nb.ok();
+      // A region source cut short holds no source start.
+      if (nb.failed()) return false;
+      v.has_source = true;
       nb.seek(src.end());
     }
   }
+  // A name sub-chunk that ends before its clip-gain number gives the clip
+  // none (never the first clip gain's).
   nb.skip(17);
-  v.gain_number = nb.u32le();
+  const uint32_t gain = nb.u32le();
+  v.gain_number = nb.ok() ? gain : 0xFFFFFFFFu;
+  return true;
 }
 
-// Where the entry after a damaged one begins (its size does not end where
-// the next entry's head is): the first place from `from` on where an entry
-// head ('Z', an entry type) begins whose size ends inside the list; the
-// list's size when there is none.
-uint64_t next_entry_head(const ByteCursor& c, uint64_t from) {
+uint16_t u16_at(const uint8_t* d, uint64_t p) { return static_cast<uint16_t>(d[p] | d[p + 1] << 8); }
+uint32_t u32_at(const uint8_t* d, uint64_t p) {
+  return uint32_t{d[p]} | uint32_t{d[p + 1]} << 8 | uint32_t{d[p + 2]} << 16 | uint32_t{d[p + 3]} << 24;
+}
+
+// Whether a chunk of one of the given content types begins at p ('Z', its
+// type, a size that ends inside the list).
+template <class Type>
+bool chunk_at(const ByteCursor& c, uint64_t p, Type type) {
   const uint8_t* d = c.data();
-  for (uint64_t p = from; p + 9 <= c.size(); ++p) {
-    if (d[p] != 'Z') continue;
-    const uint64_t size = uint64_t{d[p + 3]} | uint64_t{d[p + 4]} << 8 | uint64_t{d[p + 5]} << 16 |
-                          uint64_t{d[p + 6]} << 24;
-    const uint16_t type = static_cast<uint16_t>(d[p + 7] | d[p + 8] << 8);
-    if (is_entry(type) && size >= 2 && p + 7 + size <= c.size()) return p;
+  if (p + 9 > c.size() || d[p] != 'Z' || !type(u16_at(d, p + 7))) return false;
+  const uint32_t size = u32_at(d, p + 3);
+  return size >= 2 && p + 7 + size <= c.size();
+}
+
+bool is_name(uint16_t t) { return t == 0x2628 || t == 0x1007; }
+
+// Whether an entry begins at p: its head, or, where the head is damaged,
+// the name sub-chunk that only an entry holds nine bytes after its start.
+bool entry_at(const ByteCursor& c, uint64_t p) { return chunk_at(c, p, is_entry) || chunk_at(c, p + 9, is_name); }
+
+// The first place after `after` where an entry begins; the list's size
+// when there is none. Entries are told by the 'Z' of their head or of
+// their name sub-chunk, so one whose head is damaged is found all the same.
+uint64_t next_entry_at(const ByteCursor& c, uint64_t after) {
+  const uint8_t* d = c.data();
+  const uint64_t size = c.size();
+  uint64_t best = size;
+  for (uint64_t z = after + 1; z < size && z <= best + 9; ++z) {
+    const void* hit = std::memchr(d + z, 'Z', static_cast<std::size_t>(size - z));
+    if (hit == nullptr) break;
+    z = static_cast<uint64_t>(static_cast<const uint8_t*>(hit) - d);
+    if (z >= after + 10 && z - 9 < best && chunk_at(c, z, is_name)) best = z - 9;
+    if (z < best && chunk_at(c, z, is_entry)) best = z;
   }
-  return c.size();
+  return best;
+}
+
+// "entry 3" or "entries 2, 5 and 7" (numbers from 1), at most ten named.
+std::string entry_numbers(const std::vector<uint32_t>& unread) {
+  const std::size_t named = std::min<std::size_t>(unread.size(), 10);
+  std::string text = unread.size() == 1 ? "entry " : "entries ";
+  for (std::size_t k = 0; k < named; ++k) {
+    if (k > 0) text += k + 1 == unread.size() ? " and " : ", ";
+    text += std::to_string(uint64_t{unread[k]} + 1);
+  }
+  if (named < unread.size()) text += " and " + std::to_string(unread.size() - named) + " more";
+  return text;
 }
 
 }  // namespace
 
+const char* PtxLoad::list_label(PtxList list) {
+  switch (list) {
+    case PtxList::Regions: return "Regions";
+    case PtxList::VideoClips: return "Video Clips";
+    default: return "Audio Clips";
+  }
+}
+
+bool PtxLoad::UnreadEntries::has(uint32_t number) const {
+  return std::binary_search(numbers.begin(), numbers.end(), number) || (number >= lost_from && number < lost_to);
+}
+
+void PtxLoad::tell_unread(PtxList list, uint32_t number, const std::string& playlist, int64_t position) {
+  const UnreadEntries& u = unread[static_cast<int>(list)];
+  if (!u.has(number)) return;
+  FEHLERSAMMELN("Loading: " + playlist + ": the clip at " +
+                WANDEL_SAMPLESTOTC(false, position + OFFSET, SAMPLERATE) + " plays entry " +
+                std::to_string(uint64_t{number} + 1) + " of the " + list_label(list) +
+                ", which cannot be read; it is left out");
+}
+
+// An entry's number is its place in the list, whatever happens to the
+// entries before it: the playlists place clips by these numbers. Each
+// entry runs from its head to where the next one begins; its size is
+// taken where it ends there (or, for the last, inside the list). An entry
+// whose size ends elsewhere is read up to the next entry's head, as the
+// entries lie back to back; a head that is damaged ('Z' or type gone) is
+// found by its name sub-chunk and its entry left out. An entry that cannot
+// be read whole (no head, no name sub-chunk, a start, length, file or
+// region source it does not hold) is left out under its number and told
+// by number, never made into a clip of values it does not hold; a chunk
+// that holds no entry is passed over and takes no number.
 void READ_CLIP_LIST(PtxLoad& l, ByteCursor& c, uint16_t type) {
   const uint32_t count = c.u32le();
   const bool region = type == 0x262c, video = type == 0x262e;
-  const std::string label = region ? "Regions" : video ? "Video Clips" : "Audio Clips";
+  const PtxList list = region ? PtxList::Regions : video ? PtxList::VideoClips : PtxList::AudioClips;
+  PtxLoad::UnreadEntries& unread = l.unread[static_cast<int>(list)];
+  const std::string label = PtxLoad::list_label(list);
   l.log(label + ": " + std::to_string(count));
-  if (count < 1) return;
+  if (count < 1 || c.failed()) return;
   EVENTZEIGER& head = region ? ANFANGPTXREGIONZEIGER : video ? ANFANGCLIPPTXVIDEOZEIGER : ANFANGCLIPPT5ZEIGER;
   const char* kind = region ? "REGION" : video ? "VIDEO" : "AUDIO";
+  const uint8_t* d = c.data();
+  const uint64_t size = c.size();
+  // The entries found (the next entry's number), those left out, and
+  // whether the list ran otherwise than entry after entry.
+  uint32_t entries = 0;
+  std::vector<uint32_t> left_out;
+  bool irregular = false;
+  // What a region entry holds after its name sub-chunk, as the entries the
+  // list confirms have it: the last entry's file number is found by this
+  // where its size cannot be confirmed.
+  std::optional<uint64_t> region_tail;
   EntryValues v;
-  int32_t i = 0;
-  // The entries taken out of the list, and whether one could not be read:
-  // an entry whose size does not end where the next entry begins leaves
-  // the entries after it to be found by their heads, and what the list
-  // then lacks is told with the entry after which it went wrong.
-  uint64_t taken = 0, after = 0;
-  bool unreadable = false;
-  uint64_t entry_at = 0;
-  const auto trouble = [&](uint64_t last_whole) {
-    if (!unreadable) after = last_whole;
-    unreadable = true;
-  };
-  const auto next_entry = [&]() {
-    if (NEXT_IS_CHUNK(c)) return true;
-    if ((c.at_end() && c.ok()) || taken >= count) return false;
-    // The last entry's size ends past the list (it was read as far as the
-    // list goes), or where no entry begins.
-    trouble(c.ok() ? taken : taken - 1);
-    c.clear();
-    const uint64_t at = next_entry_head(c, entry_at + 9);
-    if (at >= c.size()) return false;
-    c.seek(at);
-    return true;
-  };
-  do {
-    entry_at = c.pos();
-    const ChunkHead h = READ_CHUNK_HEAD(c);
-    if (!h.complete) {
-      trouble(taken);
-      break;
-    }
-    ++taken;
-    if (h.mark != 'Z' || !is_entry(h.type)) {
-      // The record stands with its defaults; the entry number stays.
-      EVENTZEIGER e = nullptr;
-      APPENDCLIP(head, e);
-      e->TYP = kind;
-      if (h.mark != 'Z') l.box("SUB ClipListe wo bin ich?");
-      c.seek(h.end());
+  const uint64_t first = c.pos();
+  uint64_t p = first;
+  while (p < size) {
+    if (!entry_at(c, p)) {
+      // No entry: passed over by its size where that ends at an entry or
+      // at the list's end, else up to the next entry found (a few bytes
+      // after the last entry are the list's own).
+      if (p == first && d[p] != 'Z') l.box("SUB ClipListe wo bin ich?");
+      const uint64_t end = p + 9 <= size ? p + 7 + uint64_t{u32_at(d, p + 3)} : size + 1;
+      if (end >= p + 9 && end <= size && (end == size || entry_at(c, end))) {
+        p = end;
+        continue;
+      }
+      const uint64_t next = next_entry_at(c, p);
+      if (next < size || size - p >= 9) irregular = true;
+      p = next;
       continue;
     }
-    ByteCursor entry = CHUNK_BODY(c, h);
-    v.name.clear();
-    const ChunkHead n = READ_CHUNK_HEAD(entry);
-    bool source_chunk = false;
-    if (n.complete && n.mark == 'Z' && (n.type == 0x2628 || n.type == 0x1007)) {
-      ByteCursor nb = CHUNK_BODY(entry, n);
-      read_name_chunk(nb, v, region, video);
-      source_chunk = v.has_source;
-    } else {
-      if (n.complete && n.mark != 'Z') l.box("SUB Clipinhalt wo bin ich?");
-      entry.seek(n.end());
+    const uint32_t i = entries++;
+    const uint64_t at = p;
+    // The entry's size is confirmed where it ends at the next entry or at
+    // the list's end; else the next entry is looked for.
+    const uint64_t declared = at + 7 + uint64_t{u32_at(d, at + 3)};
+    const bool sized = declared >= at + 9 && declared <= size;
+    const bool confirmed = sized && (declared == size || entry_at(c, declared));
+    p = confirmed ? declared : next_entry_at(c, at);
+    const bool last = p >= size;
+    // Where the entry ends: where its size says when that is confirmed or
+    // (the last entry) inside the list, else where the next entry begins.
+    const uint64_t end = confirmed || (last && sized) ? declared : p;
+    // Room for another entry's head after the last one: the list holds
+    // what it cannot read.
+    if (end != declared || (last && size - end >= 9)) irregular = true;
+    const auto leave_out = [&] {
+      left_out.push_back(i);
+      l.log("Clip:  " + std::to_string(i) + " cannot be read");
+    };
+    if (d[at] != 'Z' || !is_entry(u16_at(d, at + 7))) {
+      if (d[at] != 'Z') l.box("SUB ClipListe wo bin ich?");
+      leave_out();
+      continue;
     }
+    ByteCursor entry(d + at + 9, end > at + 9 ? end - at - 9 : 0);
+    const ChunkHead n = READ_CHUNK_HEAD(entry);
+    if (!(n.complete && n.mark == 'Z' && is_name(n.type) && n.size >= 2 && n.end() <= entry.size())) {
+      if (n.complete && n.mark != 'Z') l.box("SUB Clipinhalt wo bin ich?");
+      leave_out();
+      continue;
+    }
+    ByteCursor nb = CHUNK_BODY(entry, n);
+    bool whole = false;
+    try {
+      whole = read_name_chunk(nb, v, region, video);
+    } catch (const PtxReadBeyond&) {
+      // A name that runs past its sub-chunk.
+    }
+    if (!whole) {
+      leave_out();
+      continue;
+    }
+    // The entry's tail: an audio or video entry's file and channel follow
+    // the name sub-chunk; a region's file number stands eight bytes before
+    // its entry's end (the last entry's end, unless its size is confirmed,
+    // where the list's other entries put it).
     if (region) {
       v.file = 0;
-      if (source_chunk && entry.size() >= 8) {
-        ByteCursor tail(entry.data(), entry.size());
-        tail.seek(entry.size() - 8);
-        v.file = tail.u32le();
+      if (v.has_source) {
+        const uint64_t name_end = at + 9 + n.end();
+        uint64_t tail = end - name_end;
+        if (confirmed && !last) {
+          if (!region_tail) region_tail = tail;
+        } else if (last && region_tail && name_end + *region_tail <= size) {
+          tail = *region_tail;
+        } else if (last && !sized) {
+          tail = 0;  // where it ends is not known
+        }
+        if (tail < 8) {
+          leave_out();
+          continue;
+        }
+        v.file = u32_at(d, name_end + tail - 8);
       }
     } else {
       v.file = entry.u32le();
       v.channel = entry.u16le();
+      if (entry.failed()) {
+        leave_out();
+        continue;
+      }
       entry.skip(17);
       l.last_channel = v.channel;
     }
-    const uint64_t source = region && source_chunk ? v.source : v.start;
+    const uint64_t source = region && v.has_source ? v.source : v.start;
     l.log("Clip:  " + std::to_string(i) + " " + std::to_string(v.gain_flag) + "  " + v.name + "\t RecIn/L\xC3\xA4nge: " +
           std::to_string(source) + " " + std::to_string(v.length) + "\tClipGainID/AudioID/Channel: " +
           std::to_string(v.gain_number) + " " + std::to_string(v.file) + " " +
           std::to_string((region ? l.last_channel : v.channel) + 1));
     int64_t recin = clamp_time(source), length = clamp_time(v.length);
-    if (video && !(l.frames_to_samples(source, recin) && l.frames_to_samples(v.length, length))) {
-      // No rates yet: the entry is passed over, its number stays taken.
-      ++i;
-      continue;
-    }
+    // No rates yet: the video entry is passed over, its number stays taken.
+    if (video && !(l.frames_to_samples(source, recin) && l.frames_to_samples(v.length, length))) continue;
     EVENTZEIGER e = nullptr;
     APPENDCLIP(head, e);
     e->TYP = kind;
@@ -221,15 +334,26 @@ void READ_CLIP_LIST(PtxLoad& l, ByteCursor& c, uint16_t type) {
     // A region is in use once a playlist places it (the claims of the
     // region names tell placed and unplaced regions apart by this).
     if (region) e->USED = 0;
-    ++i;
-  } while (next_entry());
-  if (unreadable && taken < count) {
-    const std::string text = "PTX: " + label + ": the entries after entry " + std::to_string(after) + " of " +
-                             std::to_string(count) + " cannot be read; " + std::to_string(count - taken) +
-                             " of them are left out";
+  }
+  // What is left out is told by number; the entries the count names
+  // beyond those found, where the list did not run whole to its end.
+  const uint64_t named = std::max<uint64_t>(count, entries);
+  if (!left_out.empty()) {
+    const std::string text = "PTX: " + label + ": " + entry_numbers(left_out) + " of " + std::to_string(named) +
+                             " cannot be read; " + (left_out.size() == 1 ? "it is" : "they are") + " left out";
     l.log(text);
     FEHLERSAMMELN("Loading: " + text);
   }
+  if (irregular && entries < count) {
+    const std::string text = "PTX: " + label + ": the entries after entry " + std::to_string(entries) + " of " +
+                             std::to_string(count) + " cannot be read; " + std::to_string(count - entries) +
+                             " of them are left out";
+    l.log(text);
+    FEHLERSAMMELN("Loading: " + text);
+    unread.lost_from = entries;
+    unread.lost_to = count;
+  }
+  for (const uint32_t i : left_out) unread.numbers.insert(std::upper_bound(unread.numbers.begin(), unread.numbers.end(), i), i);
 }
 
 // ---- writing ---------------------------------------------------------------------------
