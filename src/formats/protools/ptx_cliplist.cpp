@@ -118,21 +118,22 @@ uint32_t u32_at(const uint8_t* d, uint64_t p) {
   return uint32_t{d[p]} | uint32_t{d[p + 1]} << 8 | uint32_t{d[p + 2]} << 16 | uint32_t{d[p + 3]} << 24;
 }
 
-// Whether a chunk of one of the given content types begins at p ('Z', its
-// type, a size that ends inside the list).
-template <class Type>
-bool chunk_at(const ByteCursor& c, uint64_t p, Type type) {
+bool is_name(uint16_t t) { return t == 0x2628 || t == 0x1007; }
+
+// Whether an entry's head (or, with name, an entry's name sub-chunk)
+// begins at p: 'Z', its type, a size that ends inside the list.
+bool chunk_at(const ByteCursor& c, uint64_t p, bool name) {
   const uint8_t* d = c.data();
-  if (p + 9 > c.size() || d[p] != 'Z' || !type(u16_at(d, p + 7))) return false;
+  if (p + 9 > c.size() || d[p] != 'Z') return false;
+  const uint16_t type = u16_at(d, p + 7);
+  if (!(name ? is_name(type) : is_entry(type))) return false;
   const uint32_t size = u32_at(d, p + 3);
   return size >= 2 && p + 7 + size <= c.size();
 }
 
-bool is_name(uint16_t t) { return t == 0x2628 || t == 0x1007; }
-
 // Whether an entry begins at p: its head, or, where the head is damaged,
 // the name sub-chunk that only an entry holds nine bytes after its start.
-bool entry_at(const ByteCursor& c, uint64_t p) { return chunk_at(c, p, is_entry) || chunk_at(c, p + 9, is_name); }
+bool entry_at(const ByteCursor& c, uint64_t p) { return chunk_at(c, p, false) || chunk_at(c, p + 9, true); }
 
 // The first place after `after` where an entry begins; the list's size
 // when there is none. Entries are told by the 'Z' of their head or of
@@ -145,10 +146,80 @@ uint64_t next_entry_at(const ByteCursor& c, uint64_t after) {
     const void* hit = std::memchr(d + z, 'Z', static_cast<std::size_t>(size - z));
     if (hit == nullptr) break;
     z = static_cast<uint64_t>(static_cast<const uint8_t*>(hit) - d);
-    if (z >= after + 10 && z - 9 < best && chunk_at(c, z, is_name)) best = z - 9;
-    if (z < best && chunk_at(c, z, is_entry)) best = z;
+    if (z >= after + 10 && z - 9 < best && chunk_at(c, z, true)) best = z - 9;
+    if (z < best && chunk_at(c, z, false)) best = z;
   }
   return best;
+}
+
+// Where one entry lies in its list: from at to end, and whether its size
+// ends where the next entry begins (confirmed), whether it is the last
+// entry found, and whether its size ends inside the list at all (sized).
+struct EntrySpan {
+  uint64_t at = 0, end = 0;
+  bool confirmed = false, last = false, sized = false;
+};
+
+// The entry at s into v. False when it cannot be read whole: no head or
+// name sub-chunk, or a start, length, file and channel or region source it
+// does not hold. A region's file number stands eight bytes before its
+// entry's end; for the last entry, unless its size is confirmed, where the
+// list's other entries (region_tail: what follows their name sub-chunk)
+// put it.
+bool read_entry(PtxLoad& l, const ByteCursor& c, const EntrySpan& s, bool region, bool video,
+                std::optional<uint64_t>& region_tail, EntryValues& v) {
+  const uint8_t* d = c.data();
+  if (d[s.at] != 'Z' || !is_entry(u16_at(d, s.at + 7))) {
+    if (d[s.at] != 'Z') l.box("SUB ClipListe wo bin ich?");
+    return false;
+  }
+  ByteCursor entry(d + s.at + 9, s.end > s.at + 9 ? s.end - s.at - 9 : 0);
+  const ChunkHead n = READ_CHUNK_HEAD(entry);
+  if (!(n.complete && n.mark == 'Z' && is_name(n.type) && n.size >= 2 && n.end() <= entry.size())) {
+    if (n.complete && n.mark != 'Z') l.box("SUB Clipinhalt wo bin ich?");
+    return false;
+  }
+  ByteCursor nb = CHUNK_BODY(entry, n);
+  try {
+    if (!read_name_chunk(nb, v, region, video)) return false;
+  } catch (const PtxReadBeyond&) {
+    return false;  // a name that runs past its sub-chunk
+  }
+  if (!region) {
+    // An audio or video entry's file and channel follow the name sub-chunk.
+    v.file = entry.u32le();
+    v.channel = entry.u16le();
+    if (entry.failed()) return false;
+    l.last_channel = v.channel;
+    return true;
+  }
+  v.file = 0;
+  if (!v.has_source) return true;
+  const uint64_t name_end = s.at + 9 + n.end();
+  uint64_t tail = s.end - name_end;
+  if (s.confirmed && !s.last) {
+    if (!region_tail) region_tail = tail;
+  } else if (s.last && region_tail && name_end + *region_tail <= c.size()) {
+    tail = *region_tail;
+  } else if (s.last && !s.sized) {
+    return false;  // where it ends is not known
+  }
+  if (tail < 8) return false;
+  v.file = u32_at(d, name_end + tail - 8);
+  return true;
+}
+
+// The log line of an entry read, built in one piece (one line per clip of
+// the session).
+std::string entry_line(int32_t i, const EntryValues& v, uint64_t source, int32_t channel) {
+  std::string line;
+  line.reserve(v.name.size() + 128);
+  line.append("Clip:  ").append(std::to_string(i)).append(" ").append(std::to_string(v.gain_flag)).append("  ");
+  line.append(v.name).append("\t RecIn/L\xC3\xA4nge: ").append(std::to_string(source)).append(" ");
+  line.append(std::to_string(v.length)).append("\tClipGainID/AudioID/Channel: ");
+  line.append(std::to_string(v.gain_number)).append(" ").append(std::to_string(v.file)).append(" ");
+  line.append(std::to_string(channel));
+  return line;
 }
 
 // "entry 3" or "entries 2, 5 and 7" (numbers from 1), at most ten named.
@@ -193,15 +264,13 @@ void PtxLoad::tell_unread(PtxList list, uint32_t number, const std::string& play
 // whose size ends elsewhere is read up to the next entry's head, as the
 // entries lie back to back; a head that is damaged ('Z' or type gone) is
 // found by its name sub-chunk and its entry left out. An entry that cannot
-// be read whole (no head, no name sub-chunk, a start, length, file or
-// region source it does not hold) is left out under its number and told
-// by number, never made into a clip of values it does not hold; a chunk
-// that holds no entry is passed over and takes no number.
+// be read whole is left out under its number and told by number, never
+// made into a clip of values it does not hold; a chunk that holds no entry
+// is passed over and takes no number.
 void READ_CLIP_LIST(PtxLoad& l, ByteCursor& c, uint16_t type) {
   const uint32_t count = c.u32le();
   const bool region = type == 0x262c, video = type == 0x262e;
   const PtxList list = region ? PtxList::Regions : video ? PtxList::VideoClips : PtxList::AudioClips;
-  PtxLoad::UnreadEntries& unread = l.unread[static_cast<int>(list)];
   const std::string label = PtxLoad::list_label(list);
   l.log(label + ": " + std::to_string(count));
   if (count < 1 || c.failed()) return;
@@ -211,12 +280,9 @@ void READ_CLIP_LIST(PtxLoad& l, ByteCursor& c, uint16_t type) {
   const uint64_t size = c.size();
   // The entries found (the next entry's number), those left out, and
   // whether the list ran otherwise than entry after entry.
-  uint32_t entries = 0;
+  int32_t i = 0;
   std::vector<uint32_t> left_out;
   bool irregular = false;
-  // What a region entry holds after its name sub-chunk, as the entries the
-  // list confirms have it: the last entry's file number is found by this
-  // where its size cannot be confirmed.
   std::optional<uint64_t> region_tail;
   EntryValues v;
   const uint64_t first = c.pos();
@@ -237,88 +303,35 @@ void READ_CLIP_LIST(PtxLoad& l, ByteCursor& c, uint16_t type) {
       p = next;
       continue;
     }
-    const uint32_t i = entries++;
-    const uint64_t at = p;
     // The entry's size is confirmed where it ends at the next entry or at
-    // the list's end; else the next entry is looked for.
-    const uint64_t declared = at + 7 + uint64_t{u32_at(d, at + 3)};
-    const bool sized = declared >= at + 9 && declared <= size;
-    const bool confirmed = sized && (declared == size || entry_at(c, declared));
-    p = confirmed ? declared : next_entry_at(c, at);
-    const bool last = p >= size;
-    // Where the entry ends: where its size says when that is confirmed or
-    // (the last entry) inside the list, else where the next entry begins.
-    const uint64_t end = confirmed || (last && sized) ? declared : p;
+    // the list's end; else the next entry is looked for. It ends where its
+    // size says when that is confirmed or (the last entry) inside the
+    // list, else where the next entry begins.
+    EntrySpan s;
+    s.at = p;
+    const uint64_t declared = p + 7 + uint64_t{u32_at(d, p + 3)};
+    s.sized = declared >= p + 9 && declared <= size;
+    s.confirmed = s.sized && (declared == size || entry_at(c, declared));
+    p = s.confirmed ? declared : next_entry_at(c, p);
+    s.last = p >= size;
+    s.end = s.confirmed || (s.last && s.sized) ? declared : p;
     // Room for another entry's head after the last one: the list holds
     // what it cannot read.
-    if (end != declared || (last && size - end >= 9)) irregular = true;
-    const auto leave_out = [&] {
-      left_out.push_back(i);
+    if (s.end != declared || (s.last && size - s.end >= 9)) irregular = true;
+    if (!read_entry(l, c, s, region, video, region_tail, v)) {
+      left_out.push_back(static_cast<uint32_t>(i));
       l.log("Clip:  " + std::to_string(i) + " cannot be read");
-    };
-    if (d[at] != 'Z' || !is_entry(u16_at(d, at + 7))) {
-      if (d[at] != 'Z') l.box("SUB ClipListe wo bin ich?");
-      leave_out();
+      ++i;
       continue;
-    }
-    ByteCursor entry(d + at + 9, end > at + 9 ? end - at - 9 : 0);
-    const ChunkHead n = READ_CHUNK_HEAD(entry);
-    if (!(n.complete && n.mark == 'Z' && is_name(n.type) && n.size >= 2 && n.end() <= entry.size())) {
-      if (n.complete && n.mark != 'Z') l.box("SUB Clipinhalt wo bin ich?");
-      leave_out();
-      continue;
-    }
-    ByteCursor nb = CHUNK_BODY(entry, n);
-    bool whole = false;
-    try {
-      whole = read_name_chunk(nb, v, region, video);
-    } catch (const PtxReadBeyond&) {
-      // A name that runs past its sub-chunk.
-    }
-    if (!whole) {
-      leave_out();
-      continue;
-    }
-    // The entry's tail: an audio or video entry's file and channel follow
-    // the name sub-chunk; a region's file number stands eight bytes before
-    // its entry's end (the last entry's end, unless its size is confirmed,
-    // where the list's other entries put it).
-    if (region) {
-      v.file = 0;
-      if (v.has_source) {
-        const uint64_t name_end = at + 9 + n.end();
-        uint64_t tail = end - name_end;
-        if (confirmed && !last) {
-          if (!region_tail) region_tail = tail;
-        } else if (last && region_tail && name_end + *region_tail <= size) {
-          tail = *region_tail;
-        } else if (last && !sized) {
-          tail = 0;  // where it ends is not known
-        }
-        if (tail < 8) {
-          leave_out();
-          continue;
-        }
-        v.file = u32_at(d, name_end + tail - 8);
-      }
-    } else {
-      v.file = entry.u32le();
-      v.channel = entry.u16le();
-      if (entry.failed()) {
-        leave_out();
-        continue;
-      }
-      entry.skip(17);
-      l.last_channel = v.channel;
     }
     const uint64_t source = region && v.has_source ? v.source : v.start;
-    l.log("Clip:  " + std::to_string(i) + " " + std::to_string(v.gain_flag) + "  " + v.name + "\t RecIn/L\xC3\xA4nge: " +
-          std::to_string(source) + " " + std::to_string(v.length) + "\tClipGainID/AudioID/Channel: " +
-          std::to_string(v.gain_number) + " " + std::to_string(v.file) + " " +
-          std::to_string((region ? l.last_channel : v.channel) + 1));
+    l.log(entry_line(i, v, source, (region ? l.last_channel : v.channel) + 1));
     int64_t recin = clamp_time(source), length = clamp_time(v.length);
-    // No rates yet: the video entry is passed over, its number stays taken.
-    if (video && !(l.frames_to_samples(source, recin) && l.frames_to_samples(v.length, length))) continue;
+    if (video && !(l.frames_to_samples(source, recin) && l.frames_to_samples(v.length, length))) {
+      // No rates yet: the entry is passed over, its number stays taken.
+      ++i;
+      continue;
+    }
     EVENTZEIGER e = nullptr;
     APPENDCLIP(head, e);
     e->TYP = kind;
@@ -334,16 +347,19 @@ void READ_CLIP_LIST(PtxLoad& l, ByteCursor& c, uint16_t type) {
     // A region is in use once a playlist places it (the claims of the
     // region names tell placed and unplaced regions apart by this).
     if (region) e->USED = 0;
+    ++i;
   }
   // What is left out is told by number; the entries the count names
   // beyond those found, where the list did not run whole to its end.
-  const uint64_t named = std::max<uint64_t>(count, entries);
+  const uint32_t entries = static_cast<uint32_t>(i);
   if (!left_out.empty()) {
-    const std::string text = "PTX: " + label + ": " + entry_numbers(left_out) + " of " + std::to_string(named) +
-                             " cannot be read; " + (left_out.size() == 1 ? "it is" : "they are") + " left out";
+    const std::string text = "PTX: " + label + ": " + entry_numbers(left_out) + " of " +
+                             std::to_string(std::max(count, entries)) + " cannot be read; " +
+                             (left_out.size() == 1 ? "it is" : "they are") + " left out";
     l.log(text);
     FEHLERSAMMELN("Loading: " + text);
   }
+  PtxLoad::UnreadEntries& unread = l.unread[static_cast<int>(list)];
   if (irregular && entries < count) {
     const std::string text = "PTX: " + label + ": the entries after entry " + std::to_string(entries) + " of " +
                              std::to_string(count) + " cannot be read; " + std::to_string(count - entries) +
@@ -353,7 +369,8 @@ void READ_CLIP_LIST(PtxLoad& l, ByteCursor& c, uint16_t type) {
     unread.lost_from = entries;
     unread.lost_to = count;
   }
-  for (const uint32_t i : left_out) unread.numbers.insert(std::upper_bound(unread.numbers.begin(), unread.numbers.end(), i), i);
+  for (const uint32_t n : left_out)
+    unread.numbers.insert(std::upper_bound(unread.numbers.begin(), unread.numbers.end(), n), n);
 }
 
 // ---- writing ---------------------------------------------------------------------------
