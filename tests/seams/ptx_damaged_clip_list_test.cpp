@@ -35,15 +35,6 @@ std::string read_file(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-uint32_t u32_at(const std::string& b, std::size_t at) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(b[at + static_cast<std::size_t>(i)]);
-  return v;
-}
-void put_u32(std::string& b, std::size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (8 * i));
-}
-
 // The places of the entries of the top-level list chunk of the given type
 // in an unscrambled image (the list's head and count, then the entries
 // back to back).
@@ -51,11 +42,11 @@ std::vector<std::size_t> entries_of(const std::string& plain, uint16_t type) {
   std::vector<std::size_t> at;
   for (const auto& [t, off] : PtxTopChunks(plain, protools::PTX_FIRST_CHUNK)) {
     if (t != type) continue;
-    const uint32_t count = u32_at(plain, off + 9);
+    const uint32_t count = PtxU32At(plain, off + 9);
     std::size_t p = off + 13;
     for (uint32_t k = 0; k < count; ++k) {
       at.push_back(p);
-      p += 7 + u32_at(plain, p + 3);
+      p += 7 + PtxU32At(plain, p + 3);
     }
   }
   return at;
@@ -74,13 +65,13 @@ const Damage kDamages[] = {
      false},
     {"its size past the list", [](std::string& b, std::size_t e) { b[e + 6] = static_cast<char>(b[e + 6] ^ 0x40); },
      true},
-    {"its size one byte short", [](std::string& b, std::size_t e) { put_u32(b, e + 3, u32_at(b, e + 3) - 1); },
+    {"its size one byte short", [](std::string& b, std::size_t e) { PtxPutU32(b, e + 3, PtxU32At(b, e + 3) - 1); },
      true},
-    {"its size 20 bytes short", [](std::string& b, std::size_t e) { put_u32(b, e + 3, u32_at(b, e + 3) - 20); },
+    {"its size 20 bytes short", [](std::string& b, std::size_t e) { PtxPutU32(b, e + 3, PtxU32At(b, e + 3) - 20); },
      true},
-    {"its size 0", [](std::string& b, std::size_t e) { put_u32(b, e + 3, 0); }, true},
+    {"its size 0", [](std::string& b, std::size_t e) { PtxPutU32(b, e + 3, 0); }, true},
     {"its size 100 bytes too long",
-     [](std::string& b, std::size_t e) { put_u32(b, e + 3, u32_at(b, e + 3) + 100); }, true},
+     [](std::string& b, std::size_t e) { PtxPutU32(b, e + 3, PtxU32At(b, e + 3) + 100); }, true},
 };
 
 // What a load gives, through the session dump with --lists: the clips

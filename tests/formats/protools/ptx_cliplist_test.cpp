@@ -689,24 +689,11 @@ TEST_F(PtxClipList, ClipsWithoutSaveRecordAreLeftOut) {
 
 }  // namespace
 
-namespace {
-
-uint32_t size_at(const std::string& b, std::size_t at) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(b[at + static_cast<std::size_t>(i)]);
-  return v;
-}
-void put_size(std::string& b, std::size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (8 * i));
-}
-
-}  // namespace
-
 // The clip list the writer makes for three clips, with one entry's size
 // one byte off (each entry, each way): the entries after the damaged one
 // are found by their heads and read, none is lost without a word. Entries
-// that cannot be found at all (their heads' marks gone) are told with the
-// number the list loses.
+// whose heads' marks are gone are found by their name sub-chunks and told
+// by number; a list cut short tells how many its count names beyond it.
 TEST_F(PtxClipList, AnEntrySizeOneByteOffLosesNoEntryWithoutAWord) {
   TRACKZEIGER t = track("T");
   clip(t, "A", 0, 100);
@@ -718,7 +705,7 @@ TEST_F(PtxClipList, AnEntrySizeOneByteOffLosesNoEntryWithoutAWord) {
   // The list's head (mark, kind, size, type) and its count, then the
   // entries, each a head whose size runs from its type on.
   std::vector<std::size_t> entries;
-  for (std::size_t at = 13; at + 9 <= list.size(); at += 7 + size_at(list, at + 3)) entries.push_back(at);
+  for (std::size_t at = 13; at + 9 <= list.size(); at += 7 + PtxU32At(list, at + 3)) entries.push_back(at);
   ASSERT_EQ(entries.size(), 3u);
   const auto read_back = [](const std::string& bytes) {
     RESET_VARIABLEN();
@@ -736,7 +723,7 @@ TEST_F(PtxClipList, AnEntrySizeOneByteOffLosesNoEntryWithoutAWord) {
     for (const int delta : {-1, 1}) {
       SCOPED_TRACE("entry " + std::to_string(k + 1) + " size " + std::to_string(delta));
       std::string bad = list;
-      put_size(bad, entries[k] + 3, size_at(list, entries[k] + 3) + static_cast<uint32_t>(delta));
+      PtxPutU32(bad, entries[k] + 3, PtxU32At(list, entries[k] + 3) + static_cast<uint32_t>(delta));
       EXPECT_EQ(read_back(bad), (std::vector<std::string>{"A", "B", "C"}));
       EXPECT_TRUE(COLLECTED_MESSAGES().empty());
     }
@@ -745,7 +732,7 @@ TEST_F(PtxClipList, AnEntrySizeOneByteOffLosesNoEntryWithoutAWord) {
   // after it gone: they are found by their name sub-chunks and told by
   // their numbers.
   std::string lost = list;
-  put_size(lost, entries[0] + 3, size_at(list, entries[0] + 3) + 1);
+  PtxPutU32(lost, entries[0] + 3, PtxU32At(list, entries[0] + 3) + 1);
   lost[entries[1]] = 'X';
   lost[entries[2]] = 'X';
   EXPECT_EQ(read_back(lost), std::vector<std::string>{"A"});
@@ -756,7 +743,7 @@ TEST_F(PtxClipList, AnEntrySizeOneByteOffLosesNoEntryWithoutAWord) {
   // The list cut after its first entry: the count says 3, the entries
   // after the first are told as a number.
   std::string cut = list.substr(0, entries[1] + 20);
-  put_size(cut, 3, static_cast<uint32_t>(cut.size() - 7));
+  PtxPutU32(cut, 3, static_cast<uint32_t>(cut.size() - 7));
   EXPECT_EQ(read_back(cut), std::vector<std::string>{"A"});
   EXPECT_EQ(COLLECTED_MESSAGES(),
             (std::vector<std::string>{"Loading: PTX: Audio Clips: the entries after entry 1 of 3 cannot be read; 2 of "
