@@ -13,8 +13,11 @@
 // ends in the middle of its crossfade out, the next one starts there;
 // region clips that start together are no crossfade, each is placed whole.
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "formats/frame/time_limits.h"
 #include "formats/frame/writer_conventions.h"
@@ -53,8 +56,7 @@ namespace {
 
 bool is_entry(uint16_t t) { return t == 0x2629 || t == 0x262b || t == 0x262d || t == 0x1008; }
 
-// The values of one entry; those of the name sub-chunk stay from the entry
-// before when an entry's name sub-chunk is missing.
+// The values of one entry.
 struct EntryValues {
   std::string name;
   uint8_t gain_flag = 0;
@@ -65,8 +67,10 @@ struct EntryValues {
   uint32_t gain_number = 0;
 };
 
-// The name sub-chunk (after its header) of an entry.
-void read_name_chunk(ByteCursor& nb, EntryValues& v, bool region, bool video) {
+// The name sub-chunk (after its header) of an entry. False when it ends
+// before the clip's start and length (or a region's source start) are
+// read: the entry cannot be read.
+bool read_name_chunk(ByteCursor& nb, EntryValues& v, bool region, bool video) {
   v.name = PTX_STRING(nb);
   ENTFERNE_ZEICHEN(v.name, '"');
   v.start = v.length = v.source = 0;
@@ -79,6 +83,7 @@ void read_name_chunk(ByteCursor& nb, EntryValues& v, bool region, bool video) {
   v.start = PACKED_FIELD(nb, l1 >> 4);
   PACKED_FIELD(nb, l2 & 15);
   v.length = PACKED_FIELD(nb, l2 >> 4);
+  if (nb.failed()) return false;
   nb.skip((l3 >> 4) + (l3 & 15) + (l4 >> 4) + (l4 & 15));
   nb.u16le();
   if (nb.u16le() != 0) {
@@ -94,112 +99,233 @@ void read_name_chunk(ByteCursor& nb, EntryValues& v, bool region, bool video) {
       const ChunkHead inner = READ_CHUNK_HEAD(nb);
       if (inner.complete) nb.seek(inner.end());
       v.source = nb.u32le();
-      v.has_source = nb.ok();
+      // A region source cut short holds no source start.
+      if (nb.failed()) return false;
+      v.has_source = true;
       nb.seek(src.end());
     }
   }
+  // A name sub-chunk that ends before its clip-gain number gives the clip
+  // none (never the first clip gain's).
   nb.skip(17);
-  v.gain_number = nb.u32le();
+  const uint32_t gain = nb.u32le();
+  v.gain_number = nb.ok() ? gain : 0xFFFFFFFFu;
+  return true;
 }
 
-// Where the entry after a damaged one begins (its size does not end where
-// the next entry's head is): the first place from `from` on where an entry
-// head ('Z', an entry type) begins whose size ends inside the list; the
-// list's size when there is none.
-uint64_t next_entry_head(const ByteCursor& c, uint64_t from) {
+uint16_t u16_at(const uint8_t* d, uint64_t p) { return static_cast<uint16_t>(d[p] | d[p + 1] << 8); }
+uint32_t u32_at(const uint8_t* d, uint64_t p) {
+  return uint32_t{d[p]} | uint32_t{d[p + 1]} << 8 | uint32_t{d[p + 2]} << 16 | uint32_t{d[p + 3]} << 24;
+}
+
+bool is_name(uint16_t t) { return t == 0x2628 || t == 0x1007; }
+
+// Whether an entry's head (or, with name, an entry's name sub-chunk)
+// begins at p: 'Z', its type, a size that ends inside the list.
+bool chunk_at(const ByteCursor& c, uint64_t p, bool name) {
   const uint8_t* d = c.data();
-  for (uint64_t p = from; p + 9 <= c.size(); ++p) {
-    if (d[p] != 'Z') continue;
-    const uint64_t size = uint64_t{d[p + 3]} | uint64_t{d[p + 4]} << 8 | uint64_t{d[p + 5]} << 16 |
-                          uint64_t{d[p + 6]} << 24;
-    const uint16_t type = static_cast<uint16_t>(d[p + 7] | d[p + 8] << 8);
-    if (is_entry(type) && size >= 2 && p + 7 + size <= c.size()) return p;
+  if (p + 9 > c.size() || d[p] != 'Z') return false;
+  const uint16_t type = u16_at(d, p + 7);
+  if (!(name ? is_name(type) : is_entry(type))) return false;
+  const uint32_t size = u32_at(d, p + 3);
+  return size >= 2 && p + 7 + size <= c.size();
+}
+
+// Whether an entry begins at p: its head, or, where the head is damaged,
+// the name sub-chunk that only an entry holds nine bytes after its start.
+bool entry_at(const ByteCursor& c, uint64_t p) { return chunk_at(c, p, false) || chunk_at(c, p + 9, true); }
+
+// The first place after `after` where an entry begins; the list's size
+// when there is none. Entries are told by the 'Z' of their head or of
+// their name sub-chunk, so one whose head is damaged is found all the same.
+uint64_t next_entry_at(const ByteCursor& c, uint64_t after) {
+  const uint8_t* d = c.data();
+  const uint64_t size = c.size();
+  uint64_t best = size;
+  for (uint64_t z = after + 1; z < size && z <= best + 9; ++z) {
+    const void* hit = std::memchr(d + z, 'Z', static_cast<std::size_t>(size - z));
+    if (hit == nullptr) break;
+    z = static_cast<uint64_t>(static_cast<const uint8_t*>(hit) - d);
+    if (z >= after + 10 && z - 9 < best && chunk_at(c, z, true)) best = z - 9;
+    if (z < best && chunk_at(c, z, false)) best = z;
   }
-  return c.size();
+  return best;
+}
+
+// Where one entry lies in its list: from at to end, and whether its size
+// ends where the next entry begins (confirmed), whether it is the last
+// entry found, and whether its size ends inside the list at all (sized).
+struct EntrySpan {
+  uint64_t at = 0, end = 0;
+  bool confirmed = false, last = false, sized = false;
+};
+
+// The entry at s into v. False when it cannot be read whole: no head or
+// name sub-chunk, or a start, length, file and channel or region source it
+// does not hold. A region's file number stands eight bytes before its
+// entry's end; for the last entry, unless its size is confirmed, where the
+// list's other entries (region_tail: what follows their name sub-chunk)
+// put it.
+bool read_entry(PtxLoad& l, const ByteCursor& c, const EntrySpan& s, bool region, bool video,
+                std::optional<uint64_t>& region_tail, EntryValues& v) {
+  const uint8_t* d = c.data();
+  if (d[s.at] != 'Z' || !is_entry(u16_at(d, s.at + 7))) {
+    if (d[s.at] != 'Z') l.box("SUB ClipListe wo bin ich?");
+    return false;
+  }
+  ByteCursor entry(d + s.at + 9, s.end > s.at + 9 ? s.end - s.at - 9 : 0);
+  const ChunkHead n = READ_CHUNK_HEAD(entry);
+  if (!(n.complete && n.mark == 'Z' && is_name(n.type) && n.size >= 2 && n.end() <= entry.size())) {
+    if (n.complete && n.mark != 'Z') l.box("SUB Clipinhalt wo bin ich?");
+    return false;
+  }
+  ByteCursor nb = CHUNK_BODY(entry, n);
+  try {
+    if (!read_name_chunk(nb, v, region, video)) return false;
+  } catch (const PtxReadBeyond&) {
+    return false;  // a name that runs past its sub-chunk
+  }
+  if (!region) {
+    // An audio or video entry's file and channel follow the name sub-chunk.
+    v.file = entry.u32le();
+    v.channel = entry.u16le();
+    if (entry.failed()) return false;
+    l.last_channel = v.channel;
+    return true;
+  }
+  v.file = 0;
+  if (!v.has_source) return true;
+  const uint64_t name_end = s.at + 9 + n.end();
+  uint64_t tail = s.end - name_end;
+  if (s.confirmed && !s.last) {
+    if (!region_tail) region_tail = tail;
+  } else if (s.last && region_tail && name_end + *region_tail <= c.size()) {
+    tail = *region_tail;
+  } else if (s.last && !s.sized) {
+    return false;  // where it ends is not known
+  }
+  if (tail < 8) return false;
+  v.file = u32_at(d, name_end + tail - 8);
+  return true;
+}
+
+// The log line of an entry read, built in one piece (one line per clip of
+// the session).
+std::string entry_line(int32_t i, const EntryValues& v, uint64_t source, int32_t channel) {
+  std::string line;
+  line.reserve(v.name.size() + 128);
+  line.append("Clip:  ").append(std::to_string(i)).append(" ").append(std::to_string(v.gain_flag)).append("  ");
+  line.append(v.name).append("\t RecIn/L\xC3\xA4nge: ").append(std::to_string(source)).append(" ");
+  line.append(std::to_string(v.length)).append("\tClipGainID/AudioID/Channel: ");
+  line.append(std::to_string(v.gain_number)).append(" ").append(std::to_string(v.file)).append(" ");
+  line.append(std::to_string(channel));
+  return line;
+}
+
+// "entry 3" or "entries 2, 5 and 7" (numbers from 1), at most ten named.
+std::string entry_numbers(const std::vector<uint32_t>& unread) {
+  const std::size_t named = std::min<std::size_t>(unread.size(), 10);
+  std::string text = unread.size() == 1 ? "entry " : "entries ";
+  for (std::size_t k = 0; k < named; ++k) {
+    if (k > 0) text += k + 1 == unread.size() ? " and " : ", ";
+    text += std::to_string(uint64_t{unread[k]} + 1);
+  }
+  if (named < unread.size()) text += " and " + std::to_string(unread.size() - named) + " more";
+  return text;
 }
 
 }  // namespace
 
+const char* PtxLoad::list_label(PtxList list) {
+  switch (list) {
+    case PtxList::Regions: return "Regions";
+    case PtxList::VideoClips: return "Video Clips";
+    default: return "Audio Clips";
+  }
+}
+
+bool PtxLoad::UnreadEntries::has(uint32_t number) const {
+  return std::binary_search(numbers.begin(), numbers.end(), number) || (number >= lost_from && number < lost_to);
+}
+
+void PtxLoad::tell_unread(PtxList list, uint32_t number, const std::string& playlist, int64_t position) {
+  const UnreadEntries& u = unread[static_cast<int>(list)];
+  if (!u.has(number)) return;
+  FEHLERSAMMELN("Loading: " + playlist + ": the clip at " +
+                WANDEL_SAMPLESTOTC(false, position + OFFSET, SAMPLERATE) + " plays entry " +
+                std::to_string(uint64_t{number} + 1) + " of the " + list_label(list) +
+                ", which cannot be read; it is left out");
+}
+
+// An entry's number is its place in the list, whatever happens to the
+// entries before it: the playlists place clips by these numbers. Each
+// entry runs from its head to where the next one begins; its size is
+// taken where it ends there (or, for the last, inside the list). An entry
+// whose size ends elsewhere is read up to the next entry's head, as the
+// entries lie back to back; a head that is damaged ('Z' or type gone) is
+// found by its name sub-chunk and its entry left out. An entry that cannot
+// be read whole is left out under its number and told by number, never
+// made into a clip of values it does not hold; a chunk that holds no entry
+// is passed over and takes no number.
 void READ_CLIP_LIST(PtxLoad& l, ByteCursor& c, uint16_t type) {
   const uint32_t count = c.u32le();
   const bool region = type == 0x262c, video = type == 0x262e;
-  const std::string label = region ? "Regions" : video ? "Video Clips" : "Audio Clips";
+  const PtxList list = region ? PtxList::Regions : video ? PtxList::VideoClips : PtxList::AudioClips;
+  const std::string label = PtxLoad::list_label(list);
   l.log(label + ": " + std::to_string(count));
-  if (count < 1) return;
+  if (count < 1 || c.failed()) return;
   EVENTZEIGER& head = region ? ANFANGPTXREGIONZEIGER : video ? ANFANGCLIPPTXVIDEOZEIGER : ANFANGCLIPPT5ZEIGER;
   const char* kind = region ? "REGION" : video ? "VIDEO" : "AUDIO";
-  EntryValues v;
+  const uint8_t* d = c.data();
+  const uint64_t size = c.size();
+  // The entries found (the next entry's number), those left out, and
+  // whether the list ran otherwise than entry after entry.
   int32_t i = 0;
-  // The entries taken out of the list, and whether one could not be read:
-  // an entry whose size does not end where the next entry begins leaves
-  // the entries after it to be found by their heads, and what the list
-  // then lacks is told with the entry after which it went wrong.
-  uint64_t taken = 0, after = 0;
-  bool unreadable = false;
-  uint64_t entry_at = 0;
-  const auto trouble = [&](uint64_t last_whole) {
-    if (!unreadable) after = last_whole;
-    unreadable = true;
-  };
-  const auto next_entry = [&]() {
-    if (NEXT_IS_CHUNK(c)) return true;
-    if ((c.at_end() && c.ok()) || taken >= count) return false;
-    // The last entry's size ends past the list (it was read as far as the
-    // list goes), or where no entry begins.
-    trouble(c.ok() ? taken : taken - 1);
-    c.clear();
-    const uint64_t at = next_entry_head(c, entry_at + 9);
-    if (at >= c.size()) return false;
-    c.seek(at);
-    return true;
-  };
-  do {
-    entry_at = c.pos();
-    const ChunkHead h = READ_CHUNK_HEAD(c);
-    if (!h.complete) {
-      trouble(taken);
-      break;
-    }
-    ++taken;
-    if (h.mark != 'Z' || !is_entry(h.type)) {
-      // The record stands with its defaults; the entry number stays.
-      EVENTZEIGER e = nullptr;
-      APPENDCLIP(head, e);
-      e->TYP = kind;
-      if (h.mark != 'Z') l.box("SUB ClipListe wo bin ich?");
-      c.seek(h.end());
+  std::vector<uint32_t> left_out;
+  bool irregular = false;
+  std::optional<uint64_t> region_tail;
+  EntryValues v;
+  const uint64_t first = c.pos();
+  uint64_t p = first;
+  while (p < size) {
+    if (!entry_at(c, p)) {
+      // No entry: passed over by its size where that ends at an entry or
+      // at the list's end, else up to the next entry found (a few bytes
+      // after the last entry are the list's own).
+      if (p == first && d[p] != 'Z') l.box("SUB ClipListe wo bin ich?");
+      const uint64_t end = p + 9 <= size ? p + 7 + uint64_t{u32_at(d, p + 3)} : size + 1;
+      if (end >= p + 9 && end <= size && (end == size || entry_at(c, end))) {
+        p = end;
+        continue;
+      }
+      const uint64_t next = next_entry_at(c, p);
+      if (next < size || size - p >= 9) irregular = true;
+      p = next;
       continue;
     }
-    ByteCursor entry = CHUNK_BODY(c, h);
-    v.name.clear();
-    const ChunkHead n = READ_CHUNK_HEAD(entry);
-    bool source_chunk = false;
-    if (n.complete && n.mark == 'Z' && (n.type == 0x2628 || n.type == 0x1007)) {
-      ByteCursor nb = CHUNK_BODY(entry, n);
-      read_name_chunk(nb, v, region, video);
-      source_chunk = v.has_source;
-    } else {
-      if (n.complete && n.mark != 'Z') l.box("SUB Clipinhalt wo bin ich?");
-      entry.seek(n.end());
+    // The entry's size is confirmed where it ends at the next entry or at
+    // the list's end; else the next entry is looked for. It ends where its
+    // size says when that is confirmed or (the last entry) inside the
+    // list, else where the next entry begins.
+    EntrySpan s;
+    s.at = p;
+    const uint64_t declared = p + 7 + uint64_t{u32_at(d, p + 3)};
+    s.sized = declared >= p + 9 && declared <= size;
+    s.confirmed = s.sized && (declared == size || entry_at(c, declared));
+    p = s.confirmed ? declared : next_entry_at(c, p);
+    s.last = p >= size;
+    s.end = s.confirmed || (s.last && s.sized) ? declared : p;
+    // Room for another entry's head after the last one: the list holds
+    // what it cannot read.
+    if (s.end != declared || (s.last && size - s.end >= 9)) irregular = true;
+    if (!read_entry(l, c, s, region, video, region_tail, v)) {
+      left_out.push_back(static_cast<uint32_t>(i));
+      l.log("Clip:  " + std::to_string(i) + " cannot be read");
+      ++i;
+      continue;
     }
-    if (region) {
-      v.file = 0;
-      if (source_chunk && entry.size() >= 8) {
-        ByteCursor tail(entry.data(), entry.size());
-        tail.seek(entry.size() - 8);
-        v.file = tail.u32le();
-      }
-    } else {
-      v.file = entry.u32le();
-      v.channel = entry.u16le();
-      entry.skip(17);
-      l.last_channel = v.channel;
-    }
-    const uint64_t source = region && source_chunk ? v.source : v.start;
-    l.log("Clip:  " + std::to_string(i) + " " + std::to_string(v.gain_flag) + "  " + v.name + "\t RecIn/L\xC3\xA4nge: " +
-          std::to_string(source) + " " + std::to_string(v.length) + "\tClipGainID/AudioID/Channel: " +
-          std::to_string(v.gain_number) + " " + std::to_string(v.file) + " " +
-          std::to_string((region ? l.last_channel : v.channel) + 1));
+    const uint64_t source = region && v.has_source ? v.source : v.start;
+    l.log(entry_line(i, v, source, (region ? l.last_channel : v.channel) + 1));
     int64_t recin = clamp_time(source), length = clamp_time(v.length);
     if (video && !(l.frames_to_samples(source, recin) && l.frames_to_samples(v.length, length))) {
       // No rates yet: the entry is passed over, its number stays taken.
@@ -222,14 +348,29 @@ void READ_CLIP_LIST(PtxLoad& l, ByteCursor& c, uint16_t type) {
     // region names tell placed and unplaced regions apart by this).
     if (region) e->USED = 0;
     ++i;
-  } while (next_entry());
-  if (unreadable && taken < count) {
-    const std::string text = "PTX: " + label + ": the entries after entry " + std::to_string(after) + " of " +
-                             std::to_string(count) + " cannot be read; " + std::to_string(count - taken) +
-                             " of them are left out";
+  }
+  // What is left out is told by number; the entries the count names
+  // beyond those found, where the list did not run whole to its end.
+  const uint32_t entries = static_cast<uint32_t>(i);
+  if (!left_out.empty()) {
+    const std::string text = "PTX: " + label + ": " + entry_numbers(left_out) + " of " +
+                             std::to_string(std::max(count, entries)) + " cannot be read; " +
+                             (left_out.size() == 1 ? "it is" : "they are") + " left out";
     l.log(text);
     FEHLERSAMMELN("Loading: " + text);
   }
+  PtxLoad::UnreadEntries& unread = l.unread[static_cast<int>(list)];
+  if (irregular && entries < count) {
+    const std::string text = "PTX: " + label + ": the entries after entry " + std::to_string(entries) + " of " +
+                             std::to_string(count) + " cannot be read; " + std::to_string(count - entries) +
+                             " of them are left out";
+    l.log(text);
+    FEHLERSAMMELN("Loading: " + text);
+    unread.lost_from = entries;
+    unread.lost_to = count;
+  }
+  for (const uint32_t n : left_out)
+    unread.numbers.insert(std::upper_bound(unread.numbers.begin(), unread.numbers.end(), n), n);
 }
 
 // ---- writing ---------------------------------------------------------------------------

@@ -20,6 +20,9 @@ namespace protools {
 
 // ---- one load --------------------------------------------------------------------
 
+// The clip lists whose entries the playlists place by number.
+enum class PtxList { AudioClips, Regions, VideoClips };
+
 class PtxLoad {
  public:
   explicit PtxLoad(std::string_view plain) : img(plain) {}
@@ -49,6 +52,22 @@ class PtxLoad {
   // The channel of the last audio or video clip entry read (a region entry
   // has none and takes this one's).
   int32_t last_channel = 0;
+  // The entries of each clip list that could not be read (told by the
+  // list): their numbers, rising, and those from lost_from up to lost_to
+  // that the list's count names beyond what it held.
+  struct UnreadEntries {
+    std::vector<uint32_t> numbers;
+    uint64_t lost_from = 0, lost_to = 0;
+    bool has(uint32_t number) const;
+  };
+  UnreadEntries unread[3];
+  // "Audio Clips", "Regions", "Video Clips"
+  static const char* list_label(PtxList list);
+  // A clip that a playlist places at position by the number of an entry of
+  // list that could not be read: told ("Loading: " + playlist + ": the clip
+  // at ... plays entry N of the ..., which cannot be read; it is left
+  // out"); nothing for a number that names no such entry.
+  void tell_unread(PtxList list, uint32_t number, const std::string& playlist, int64_t position);
   // Playlist records whose clip list a track took, with that track: a
   // playlist played again gives a copy of the list the track holds now.
   std::unordered_map<model::TRACKZEIGER, model::TRACKZEIGER> given_playlists;

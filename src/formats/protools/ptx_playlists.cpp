@@ -95,6 +95,9 @@ void read_audio_elements(PtxLoad& l, ByteCursor& pb, TRACKZEIGER pl, const Looku
       if (fx.FADEINID == 1 || fx.FADEINID == 2) GIVE_FADE_OUT(p, f);
     }
 
+    // A clip whose entry could not be read is left out, and told.
+    if (kind == 0 && def == nullptr)
+      l.tell_unread(r.region == 1 ? PtxList::Regions : PtxList::AudioClips, r.number, pl->NAME, position);
     if (kind == 0 && def != nullptr) {
       EVENTZEIGER c = nullptr;
       APPENDCLIP(pl->CLIPLISTE, c);
@@ -180,7 +183,11 @@ void read_video_elements(PtxLoad& l, ByteCursor& pb, TRACKZEIGER track, const Lo
           std::to_string(r.lock) + " " + std::to_string(r.mode));
     EVENTZEIGER def = x.videos.find(r.number);
     // A video element at position 0 places nothing.
-    if (def == nullptr || position == 0) continue;
+    if (position == 0) continue;
+    if (def == nullptr) {
+      l.tell_unread(PtxList::VideoClips, r.number, track->NAME, position);
+      continue;
+    }
     EVENTZEIGER v = nullptr;
     APPENDCLIP(track->CLIPLISTE, v);
     v->DATEIID = def->DATEIID + 1;

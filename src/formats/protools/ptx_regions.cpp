@@ -96,7 +96,11 @@ bool expand_group(PtxLoad& l, ByteCursor& pb, uint32_t k, int64_t start, int64_t
       }
       if (pending->extra().FADEINID == 1 || pending->extra().FADEINID == 2) GIVE_FADE_OUT(p, pending);
     }
-    if (kind != 0 || def == nullptr) continue;
+    if (kind != 0) continue;
+    if (def == nullptr) {
+      l.tell_unread(r.region == 1 ? PtxList::Regions : PtxList::AudioClips, r.number, nt->NAME, at);
+      continue;
+    }
 
     EVENTZEIGER m = nullptr;
     NEWCLIP(m);

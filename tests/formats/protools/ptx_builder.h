@@ -52,6 +52,17 @@ class PtxBytes {
   std::string b_;
 };
 
+// The little-endian u32 at `at` of an image, and one written there (sizes
+// and counts read back or damaged).
+inline uint32_t PtxU32At(const std::string& b, std::size_t at) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(b[at + static_cast<std::size_t>(i)]);
+  return v;
+}
+inline void PtxPutU32(std::string& b, std::size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (8 * i));
+}
+
 struct PtxFileOptions {
   uint8_t scramble = 5;
   uint8_t key = 0;

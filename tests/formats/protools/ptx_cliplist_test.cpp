@@ -253,8 +253,8 @@ TEST_F(PtxClipList, BadEntriesGiveTheirBoxesAndStayInTheChunk) {
   good.start = 10;
   good.length = 20;
   good.file = 1;
-  // An entry chunk without 'Z', one without a name sub-chunk (its values
-  // are the entry's before), nibbles of 15.
+  // A chunk without 'Z' that holds no entry (no name sub-chunk), an entry
+  // whose name sub-chunk is gone, nibbles of 15.
   PtxBytes no_mark;
   no_mark.chunk_head(0x2629, 2, 'X', 2);
   PtxBytes no_name_body;
@@ -271,18 +271,19 @@ TEST_F(PtxClipList, BadEntriesGiveTheirBoxesAndStayInTheChunk) {
   chunks.raw(PtxListChunk(0x262a, {no_mark, PtxAudioClip(good), no_name, PtxAudioClip(wide)}).bytes());
   ASSERT_TRUE(READ_PTX(PtxFile(chunks)));
   EXPECT_EQ(box_texts(), (std::vector<std::string>{"SUB ClipListe wo bin ich?", "SUB Clipinhalt wo bin ich?"}));
-  auto defs = list_of(ANFANGCLIPPT5ZEIGER);
-  ASSERT_EQ(defs.size(), 4u);
-  EXPECT_EQ(defs[0]->CLIPINDEX, -1) << "the entry without 'Z' keeps the defaults";
-  defs.erase(defs.begin());
-  EXPECT_EQ(defs[0]->CLIPINDEX, 0) << "and takes no number";
-  EXPECT_EQ(defs[1]->NAME, "");
-  EXPECT_EQ(defs[1]->RECIN, 10) << "the values of the entry before";
-  EXPECT_EQ(defs[1]->RECOUT, 30);
-  EXPECT_EQ(defs[1]->DATEIID, 5);
-  EXPECT_EQ(defs[2]->NAME, "Wide");
-  EXPECT_EQ(defs[2]->RECIN, 77) << "a field of 15 bytes gives its first 8";
-  EXPECT_EQ(defs[2]->RECOUT, 77 + 88);
+  // The chunk without 'Z' is no entry: no clip, no number. The entry
+  // without its name sub-chunk holds no start or length: it is left out
+  // under its number, never given the values of the entry before.
+  const auto defs = list_of(ANFANGCLIPPT5ZEIGER);
+  ASSERT_EQ(defs.size(), 2u);
+  EXPECT_EQ(defs[0]->NAME, "Good");
+  EXPECT_EQ(defs[0]->CLIPINDEX, 0);
+  EXPECT_EQ(defs[1]->NAME, "Wide");
+  EXPECT_EQ(defs[1]->CLIPINDEX, 2);
+  EXPECT_EQ(defs[1]->RECIN, 77) << "a field of 15 bytes gives its first 8";
+  EXPECT_EQ(defs[1]->RECOUT, 77 + 88);
+  EXPECT_EQ(COLLECTED_MESSAGES(),
+            std::vector<std::string>{"Loading: PTX: Audio Clips: entry 2 of 4 cannot be read; it is left out"});
 }
 
 TEST_F(PtxClipList, LengthsPastTheChunkAndHugeCountsStopThere) {
@@ -688,24 +689,11 @@ TEST_F(PtxClipList, ClipsWithoutSaveRecordAreLeftOut) {
 
 }  // namespace
 
-namespace {
-
-uint32_t size_at(const std::string& b, std::size_t at) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(b[at + static_cast<std::size_t>(i)]);
-  return v;
-}
-void put_size(std::string& b, std::size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (8 * i));
-}
-
-}  // namespace
-
 // The clip list the writer makes for three clips, with one entry's size
 // one byte off (each entry, each way): the entries after the damaged one
 // are found by their heads and read, none is lost without a word. Entries
-// that cannot be found at all (their heads' marks gone) are told with the
-// number the list loses.
+// whose heads' marks are gone are found by their name sub-chunks and told
+// by number; a list cut short tells how many its count names beyond it.
 TEST_F(PtxClipList, AnEntrySizeOneByteOffLosesNoEntryWithoutAWord) {
   TRACKZEIGER t = track("T");
   clip(t, "A", 0, 100);
@@ -717,7 +705,7 @@ TEST_F(PtxClipList, AnEntrySizeOneByteOffLosesNoEntryWithoutAWord) {
   // The list's head (mark, kind, size, type) and its count, then the
   // entries, each a head whose size runs from its type on.
   std::vector<std::size_t> entries;
-  for (std::size_t at = 13; at + 9 <= list.size(); at += 7 + size_at(list, at + 3)) entries.push_back(at);
+  for (std::size_t at = 13; at + 9 <= list.size(); at += 7 + PtxU32At(list, at + 3)) entries.push_back(at);
   ASSERT_EQ(entries.size(), 3u);
   const auto read_back = [](const std::string& bytes) {
     RESET_VARIABLEN();
@@ -735,19 +723,29 @@ TEST_F(PtxClipList, AnEntrySizeOneByteOffLosesNoEntryWithoutAWord) {
     for (const int delta : {-1, 1}) {
       SCOPED_TRACE("entry " + std::to_string(k + 1) + " size " + std::to_string(delta));
       std::string bad = list;
-      put_size(bad, entries[k] + 3, size_at(list, entries[k] + 3) + static_cast<uint32_t>(delta));
+      PtxPutU32(bad, entries[k] + 3, PtxU32At(list, entries[k] + 3) + static_cast<uint32_t>(delta));
       EXPECT_EQ(read_back(bad), (std::vector<std::string>{"A", "B", "C"}));
       EXPECT_TRUE(COLLECTED_MESSAGES().empty());
     }
   }
   // The first entry's size one byte long and the marks of the entries
-  // after it gone: they cannot be found; the list says 3 and gives 1.
+  // after it gone: they are found by their name sub-chunks and told by
+  // their numbers.
   std::string lost = list;
-  put_size(lost, entries[0] + 3, size_at(list, entries[0] + 3) + 1);
+  PtxPutU32(lost, entries[0] + 3, PtxU32At(list, entries[0] + 3) + 1);
   lost[entries[1]] = 'X';
   lost[entries[2]] = 'X';
   EXPECT_EQ(read_back(lost), std::vector<std::string>{"A"});
   EXPECT_EQ(COLLECTED_MESSAGES(),
-            std::vector<std::string>{"Loading: PTX: Audio Clips: the entries after entry 1 of 3 cannot be read; 2 of "
-                                     "them are left out"});
+            (std::vector<std::string>{"SUB ClipListe wo bin ich? (chunk at byte 31)",
+                                      "Loading: PTX: Audio Clips: entries 2 and 3 of 3 cannot be read; they are left "
+                                      "out"}));
+  // The list cut after its first entry: the count says 3, the entries
+  // after the first are told as a number.
+  std::string cut = list.substr(0, entries[1] + 20);
+  PtxPutU32(cut, 3, static_cast<uint32_t>(cut.size() - 7));
+  EXPECT_EQ(read_back(cut), std::vector<std::string>{"A"});
+  EXPECT_EQ(COLLECTED_MESSAGES(),
+            (std::vector<std::string>{"Loading: PTX: Audio Clips: the entries after entry 1 of 3 cannot be read; 2 of "
+                                      "them are left out"}));
 }

@@ -237,6 +237,7 @@ TEST_F(PtxPlaylists, NumbersThatNameNothingPlaceNothing) {
   EXPECT_EQ(c[0]->FADEOUT, 0) << "no fade found: nothing pending";
   EXPECT_EQ(REGIONCLIPS, 1);
   EXPECT_EQ(FADEANZAHL, 0) << "a fade before any clip only waits";
+  EXPECT_EQ(COLLECTED_MESSAGES(), std::vector<std::string>{}) << "numbers of no entry are no entries lost";
 }
 
 TEST_F(PtxPlaylists, BadElementsGiveTheirBoxes) {
@@ -363,6 +364,35 @@ TEST_F(PtxPlaylists, VideoElements) {
   EXPECT_EQ(c[0]->PLAYIN, S);
   EXPECT_EQ(c[0]->PLAYOUT, 3 * S);
   EXPECT_EQ(t->PLAYLISTCLIPS, 2);
+}
+
+// A video clip whose entry cannot be read (its head lost its 'Z') is left
+// out and told; the next entry keeps its number and its place.
+TEST_F(PtxPlaylists, VideoClipsOfEntriesThatCannotBeReadAreTold) {
+  PtxClipEntry v;
+  v.name = "Pic";
+  v.entry_type = 0x262d;
+  v.length = 50;
+  PtxClipEntry w = v;
+  w.name = "Next";
+  std::string damaged = PtxAudioClip(v).bytes();
+  damaged[0] = 'Y';
+  PtxBytes first;
+  first.raw(damaged);
+  PtxBytes b;
+  b.raw(PtxTrackConfig({{8, "Video", 0}}).bytes()).raw(PtxListChunk(0x262e, {first, PtxAudioClip(w)}).bytes());
+  b.raw(PtxListChunk(0x1055, {PtxPlaylist("Video", {{0, 25, 3}, {1, 100, 3}}, true)}).bytes());
+  SAMPLERATE = 48000;
+  FRAMERATE = 25;
+  ASSERT_TRUE(READ_PTX(PtxFile(b)));
+  const auto c = clips_of(named("Video"));
+  ASSERT_EQ(c.size(), 1u);
+  EXPECT_EQ(c[0]->NAME, "Next");
+  EXPECT_EQ(c[0]->PLAYIN, 4 * S);
+  EXPECT_EQ(COLLECTED_MESSAGES(),
+            (std::vector<std::string>{"Loading: PTX: Video Clips: entry 1 of 2 cannot be read; it is left out",
+                                      "Loading: Video: the clip at 00:00:01:00 plays entry 1 of the Video Clips, "
+                                      "which cannot be read; it is left out"}));
 }
 
 // ---- golden bytes ---------------------------------------------------------------------------

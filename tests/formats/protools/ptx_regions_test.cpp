@@ -14,6 +14,7 @@
 #include "model/konstanten.h"
 #include "model/listen.h"
 #include "model/pruefen.h"
+#include "support/collected_messages.h"
 #include "support/list_check.h"
 #include "ptx_builder.h"
 #include "ptx_fixture.h"
@@ -57,7 +58,8 @@ class PtxRegionGroups : public PtxTest {
  protected:
   // Track "T": clip A at 0, the region "Grp" (number 0, source 20 s) at
   // 20 s, clip B at 40 s; an unplaced region "Other" (number 1).
-  static PtxBytes session(const PtxBytes& tail) {
+  // With b_damaged, B's entry head has lost its 'Z'.
+  static PtxBytes session(const PtxBytes& tail, bool b_damaged = false) {
     PtxClipEntry a, b, c;
     a.name = "A";
     a.length = S;
@@ -69,7 +71,11 @@ class PtxRegionGroups : public PtxTest {
     c.length = S;
     PtxBytes s;
     s.raw(PtxTrackConfig({{0, "T", 0}}).bytes());
-    s.raw(PtxListChunk(0x262a, {PtxAudioClip(a), PtxAudioClip(b), PtxAudioClip(c)}).bytes());
+    std::string b_entry = PtxAudioClip(b).bytes();
+    if (b_damaged) b_entry[0] = 'Y';
+    PtxBytes damaged;
+    damaged.raw(b_entry);
+    s.raw(PtxListChunk(0x262a, {PtxAudioClip(a), damaged, PtxAudioClip(c)}).bytes());
     s.raw(PtxListChunk(0x262c, {PtxRegion("Grp", 3 * S, 20 * S, 0), PtxRegion("Other", S, 0, 1)}).bytes());
     s.raw(PtxListChunk(0x1054, {PtxPlaylist("T", {{0, 0, 3, 0}, {0, 20 * S, 3, 0, 1}, {1, 40 * S, 3, 0}})}).bytes());
     s.raw(PtxListChunk(0x1015, {PtxActive("T", 0, {0})}).bytes());
@@ -119,6 +125,28 @@ TEST_F(PtxRegionGroups, APlacedGroupIsExpandedOntoItsTrack) {
   EXPECT_EQ(regions[1]->extra().EVENTID, 1) << "an unplaced region keeps its tentative claim";
   EXPECT_EQ(regions[1]->MULTICHANNEL, 1);
   EXPECT_EQ(regions[1]->ORIGNAME, "Other Name");
+}
+
+// A member whose clip entry cannot be read is left out of the group and
+// told, as its placement on the track is; the members after it keep their
+// entries.
+TEST_F(PtxRegionGroups, AMemberWhoseEntryCannotBeReadIsTold) {
+  PtxBytes tail;
+  tail.raw(source_chunk({group_playlist()}).bytes()).raw(names_chunk({{0, "Grp"}, {1, "Other"}}).bytes());
+  SAMPLERATE = 48000;
+  ASSERT_TRUE(READ_PTX(PtxFile(session(tail, true))));
+  SORTIERE_EVENTS();
+  const auto c = list_of(tracks()[0]->CLIPLISTE);
+  std::vector<std::pair<std::string, int64_t>> placed;
+  for (EVENTZEIGER e : c) placed.emplace_back(e->NAME, e->PLAYIN);
+  EXPECT_EQ(placed, (std::vector<std::pair<std::string, int64_t>>{{"A", 0}, {"A", 20 * S}, {"C", 22 * S}}));
+  EXPECT_EQ(COLLECTED_MESSAGES(),
+            (std::vector<std::string>{
+                "Loading: PTX: Audio Clips: entry 2 of 3 cannot be read; it is left out",
+                "Loading: T: the clip at 00:00:40:00 plays entry 2 of the Audio Clips, which cannot be read; it is "
+                "left out",
+                "Loading: T Grp: the clip at 00:00:21:00 plays entry 2 of the Audio Clips, which cannot be read; it "
+                "is left out"}));
 }
 
 TEST_F(PtxRegionGroups, NamesWithoutClipSourceOnlyRename) {

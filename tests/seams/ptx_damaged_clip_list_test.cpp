@@ -1,0 +1,276 @@
+// PTX clip lists with one entry damaged, entry by entry: its head (mark,
+// type, size), its size cut short, 0, or 100 bytes too long. The lists are
+// the ones this program's writer makes (a session loaded from an AES31 list
+// with media made by sox, saved with the default options) and one built in
+// the form other programs write. Whatever the damage, every clip the damaged
+// file still gives plays the region or file, and the part of it, that it
+// played in the whole file; each clip left out is told with the number of
+// its entry; the other entries keep their numbers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "adl_text.h"
+#include "formats/protools/ptx_container.h"
+#include "ptx_builder.h"
+#include "ptx_lists_builder.h"
+#include "support/media_tools.h"
+#include "support/session_dump.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+using namespace testing_support;
+
+namespace {
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The places of the entries of the top-level list chunk of the given type
+// in an unscrambled image (the list's head and count, then the entries
+// back to back).
+std::vector<std::size_t> entries_of(const std::string& plain, uint16_t type) {
+  std::vector<std::size_t> at;
+  for (const auto& [t, off] : PtxTopChunks(plain, protools::PTX_FIRST_CHUNK)) {
+    if (t != type) continue;
+    const uint32_t count = PtxU32At(plain, off + 9);
+    std::size_t p = off + 13;
+    for (uint32_t k = 0; k < count; ++k) {
+      at.push_back(p);
+      p += 7 + PtxU32At(plain, p + 3);
+    }
+  }
+  return at;
+}
+
+// One damage to the entry at e. An entry whose size alone is wrong is
+// read whole where another entry follows it (the entries lie back to back).
+struct Damage {
+  const char* what;
+  void (*apply)(std::string& plain, std::size_t e);
+  bool size_only;
+};
+const Damage kDamages[] = {
+    {"its mark one bit off", [](std::string& b, std::size_t e) { b[e] = static_cast<char>(b[e] ^ 0x01); }, false},
+    {"its type one bit off", [](std::string& b, std::size_t e) { b[e + 8] = static_cast<char>(b[e + 8] ^ 0x01); },
+     false},
+    {"its size past the list", [](std::string& b, std::size_t e) { b[e + 6] = static_cast<char>(b[e + 6] ^ 0x40); },
+     true},
+    {"its size one byte short", [](std::string& b, std::size_t e) { PtxPutU32(b, e + 3, PtxU32At(b, e + 3) - 1); },
+     true},
+    {"its size 20 bytes short", [](std::string& b, std::size_t e) { PtxPutU32(b, e + 3, PtxU32At(b, e + 3) - 20); },
+     true},
+    {"its size 0", [](std::string& b, std::size_t e) { PtxPutU32(b, e + 3, 0); }, true},
+    {"its size 100 bytes too long",
+     [](std::string& b, std::size_t e) { PtxPutU32(b, e + 3, PtxU32At(b, e + 3) + 100); }, true},
+};
+
+// What a load gives, through the session dump with --lists: the clips
+// (each with its track, where and what of which file it plays), the
+// markers and scenes, the definition lines of each list, the messages.
+struct Loaded {
+  std::vector<std::string> clips, markers, messages;
+  std::vector<std::string> defs[3];  // defclip, region, videoclip
+};
+
+const char* const kDefKinds[] = {"defclip", "region", "videoclip"};
+
+Loaded load(const std::string& file, std::string& out) {
+  const DumpRun r = dump({"ptx", file, "--answer", "yes", "--lists"});
+  out = r.out + r.err;
+  Loaded l;
+  std::istringstream in(r.out);
+  std::string track;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("track ", 0) == 0) track = DUMP_FIELD(line, "NAME");
+    if (line.rfind("clip ", 0) == 0) {
+      std::string c = track;
+      for (const char* f : {"TYP", "NAME", "DATEIID", "PFAD", "CHANNEL", "PLAYIN", "PLAYOUT", "RECIN", "RECOUT"})
+        c += std::string(" ") + f + "=" + DUMP_FIELD(line, f);
+      l.clips.push_back(c);
+    }
+    if (line.rfind("marker ", 0) == 0 || line.rfind("scene ", 0) == 0) l.markers.push_back(line);
+    if (line.rfind("message ", 0) == 0) l.messages.push_back(DUMP_FIELD(line, "NAME"));
+    // A definition by the fields its entry gives (a region's claims by the
+    // region names depend on the other regions).
+    for (int k = 0; k < 3; ++k) {
+      if (line.rfind(std::string(kDefKinds[k]) + " ", 0) != 0) continue;
+      std::string def = kDefKinds[k];
+      for (const char* f : {"CLIPINDEX", "TYP", "NAME", "DATEIID", "CHANNEL", "PLAYIN", "RECIN", "RECOUT", "ENVELOPEID"})
+        def += std::string(" ") + f + "=" + DUMP_FIELD(line, f);
+      l.defs[k].push_back(def);
+    }
+  }
+  std::sort(l.clips.begin(), l.clips.end());
+  std::sort(l.markers.begin(), l.markers.end());
+  return l;
+}
+
+// What of want got lacks (as multisets); empty when got holds anything
+// want has not (noted in extra).
+std::vector<std::string> missing(std::vector<std::string> want, const std::vector<std::string>& got,
+                                 std::vector<std::string>& extra) {
+  for (const std::string& g : got) {
+    const auto it = std::find(want.begin(), want.end(), g);
+    if (it == want.end()) extra.push_back(g);
+    else want.erase(it);
+  }
+  return want;
+}
+
+std::size_t count_with(const std::vector<std::string>& v, const std::string& part) {
+  return static_cast<std::size_t>(
+      std::count_if(v.begin(), v.end(), [&](const std::string& s) { return s.find(part) != std::string::npos; }));
+}
+
+// Every damage at every entry of the list of the given type (0x262a audio
+// clips, 0x262c regions, list index 0 and 1 of Loaded::defs) of the PTX
+// file whole, checked against the load of the whole file.
+void every_damage_at_every_entry(const TempDir& dir, const std::string& whole, uint16_t type, int defs,
+                                 const std::string& label) {
+  std::string plain = read_file(whole);
+  ASSERT_GT(plain.size(), protools::PTX_FIRST_CHUNK);
+  const uint8_t scramble = static_cast<uint8_t>(plain[18]), key = static_cast<uint8_t>(plain[19]);
+  protools::PTX_SCRAMBLE(plain.data(), plain.size(), scramble, key);
+  const std::vector<std::size_t> entries = entries_of(plain, type);
+  ASSERT_GE(entries.size(), 3u);
+  std::string out;
+  const Loaded want = load(whole, out);
+  ASSERT_EQ(want.defs[defs].size(), entries.size()) << out;
+  ASSERT_FALSE(want.clips.empty()) << out;
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    for (const Damage& d : kDamages) {
+      SCOPED_TRACE(label + " entry " + std::to_string(k + 1) + " of " + std::to_string(entries.size()) + ": " +
+                   d.what);
+      std::string bad = plain;
+      d.apply(bad, entries[k]);
+      protools::PTX_SCRAMBLE(bad.data(), bad.size(), scramble, key);
+      const Loaded got = load(dir.write("damaged.ptx", bad), out);
+      // The other entries keep their numbers and values; the damaged one is
+      // read whole or left out.
+      std::vector<std::string> extra;
+      const std::vector<std::string> lost_defs = missing(want.defs[defs], got.defs[defs], extra);
+      EXPECT_TRUE(extra.empty()) << "entries read otherwise than whole:\n" << extra.front() << "\n" << out;
+      EXPECT_LE(lost_defs.size(), 1u) << out;
+      if (lost_defs.size() > 1) continue;
+      if (d.size_only && k + 1 < entries.size()) {
+        EXPECT_TRUE(lost_defs.empty()) << "read whole\n" << out;
+      }
+      if (!lost_defs.empty()) {
+        EXPECT_NE(lost_defs.front().find(" CLIPINDEX=" + std::to_string(k) + " "), std::string::npos) << out;
+      }
+      for (int other = 0; other < 3; ++other) {
+        if (other != defs) {
+          EXPECT_EQ(got.defs[other], want.defs[other]) << out;
+        }
+      }
+      // Every clip and marker is as in the whole file, or gone.
+      extra.clear();
+      const std::vector<std::string> lost_clips = missing(want.clips, got.clips, extra);
+      const std::vector<std::string> lost_markers = missing(want.markers, got.markers, extra);
+      EXPECT_TRUE(extra.empty()) << "a clip that plays otherwise than in the whole file:\n"
+                                 << (extra.empty() ? "" : extra.front()) << "\n"
+                                 << out;
+      // What is gone is told, entry and clips, by the entry's number.
+      extra.clear();
+      const std::vector<std::string> told = missing(got.messages, want.messages, extra);
+      const std::string entry = "entry " + std::to_string(k + 1) + " of " + std::to_string(entries.size());
+      if (lost_defs.empty()) {
+        EXPECT_TRUE(told.empty()) << told.front() << "\n" << out;
+        EXPECT_TRUE(lost_clips.empty() && lost_markers.empty()) << out;
+        continue;
+      }
+      EXPECT_EQ(count_with(told, "Loading: PTX: " + label + ": " + entry + " cannot be read; it is left out"), 1u)
+          << out;
+      // Each clip placed from the entry is told (a marker also kept in the
+      // marker list stays, though its region clip is left out).
+      const std::size_t clips_told = count_with(
+          told, "plays entry " + std::to_string(k + 1) + " of the " + label + ", which cannot be read; it is left out");
+      EXPECT_GE(clips_told, std::max<std::size_t>(1, lost_clips.size() + lost_markers.size())) << out;
+      EXPECT_EQ(told.size(), 1 + clips_told) << out;
+    }
+  }
+}
+
+// The session: three files made by sox (two mono, one stereo), clips of
+// both mono files on two tracks, the stereo file on a stereo pair, and two
+// markers (which the save writes as regions).
+TEST(PtxDamagedClipList, TheWritersListsEntryByEntry) {
+  TempDir dir;
+  for (const auto& [name, channels] : {std::pair{"a.wav", "1"}, {"b.wav", "1"}, {"st.wav", "2"}})
+    ASSERT_TRUE(sox({"-n", "-r", "48000", "-b", "24", "-c", channels, dir.file(name), "synth", "20", "sine", "440"}))
+        << "sox is needed";
+  Adl a;
+  a.bit_depth = "24";
+  a.tracks = {"Dialog", "FX", "St L", "St R"};
+  a.sources = {Adl::source(1, "URL:file://localhost" + dir.file("a.wav")),
+               Adl::source(2, "URL:file://localhost" + dir.file("b.wav")),
+               Adl::source(3, "URL:file://localhost" + dir.file("st.wav"))};
+  a.events = {Adl::event(1, 1, "1", "00.00.01.00/0000", "00.00.00.00/0000", "00.00.02.00/0000"),
+              Adl::event(2, 2, "2", "00.00.03.00/0000", "00.00.01.00/0000", "00.00.03.00/0000"),
+              Adl::event(3, 1, "1", "00.00.05.00/0000", "00.00.04.00/0000", "00.00.05.00/0000"),
+              Adl::event(4, 3, "3~4", "00.00.02.00/0000", "00.00.00.00/0000", "00.00.04.00/0000")};
+  a.markers = {"00.00.01.00/0000          \"Start\"", "00.00.03.00/0000          \"Middle\""};
+  const std::string list = dir.write("list.adl", a.text());
+  fs::create_directories(dir.file("out"));
+  const DumpRun save = dump({"aes31", list, "--answer", "yes", "--save", "ptx", dir.file("out/s.ptx")});
+  ASSERT_EQ(save.status, 0) << save.err;
+  std::string whole;
+  for (const auto& e : fs::recursive_directory_iterator(dir.file("out")))
+    if (e.path().filename() == "s.ptx") whole = e.path().string();
+  ASSERT_FALSE(whole.empty());
+  every_damage_at_every_entry(dir, whole, 0x262a, 0, "Audio Clips");
+  every_damage_at_every_entry(dir, whole, 0x262c, 1, "Regions");
+}
+
+// The same in the form other programs write: tracks A and B (mono) and S
+// (stereo), five audio clips of three online files, three regions placed
+// on A and B; each list entry names a file of its own or a channel of it.
+TEST(PtxDamagedClipList, AnotherProgramsListsEntryByEntry) {
+  TempDir dir;
+  for (const auto& [name, channels] : {std::pair{"a.wav", "1"}, {"b.wav", "1"}, {"st.wav", "2"}})
+    ASSERT_TRUE(sox({"-n", "-r", "48000", "-b", "24", "-c", channels, dir.file(name), "synth", "20", "sine", "440"}))
+        << "sox is needed";
+  constexpr uint64_t S = 48000;
+  const auto clip = [](const std::string& name, uint32_t file, uint16_t channel, uint64_t start, uint64_t length) {
+    PtxClipEntry e;
+    e.name = name;
+    e.file = file;
+    e.channel = channel;
+    e.start = start;
+    e.length = length;
+    return PtxAudioClip(e);
+  };
+  PtxBytes b;
+  b.raw(PtxSessionInfo().bytes());
+  b.raw(PtxMediaList({{dir.file("a.wav"), 48000, 1, 24, 20 * S},
+                      {dir.file("b.wav"), 48000, 1, 24, 20 * S},
+                      {dir.file("st.wav"), 48000, 2, 24, 20 * S}})
+            .bytes());
+  b.raw(PtxTrackConfig({{0, "A", 0}, {0, "B", 0}, {0, "S", 1}}).bytes());
+  b.raw(PtxListChunk(0x262c, {PtxRegion("R0", S, 3 * S, 10), PtxRegion("R1", 2 * S, 4 * S, 11),
+                              PtxRegion("R2", S / 2, 7 * S, 12)})
+            .bytes());
+  b.raw(PtxListChunk(0x262a, {clip("A1", 0, 0, S, S), clip("B1", 1, 0, 2 * S, S), clip("S.L", 2, 0, 0, 2 * S),
+                              clip("S.R", 2, 1, 0, 2 * S), clip("A2", 0, 0, 5 * S, S)})
+            .bytes());
+  b.raw(PtxListChunk(0x1054, {PtxPlaylist("A", {{0, 0}, {4, 3 * S}, {1, 6 * S, 3, 0, 1}}),
+                              PtxPlaylist("B", {{1, S}, {0, 5 * S, 3, 0, 1}, {2, 9 * S, 3, 0, 1}}),
+                              PtxPlaylist("S.L", {{2, 0}}), PtxPlaylist("S.R", {{3, 0}})})
+            .bytes());
+  b.raw(PtxListChunk(0x1015, {PtxActive("A", 0, {0}), PtxActive("B", 0, {1}), PtxActive("S", 1, {2, 3})}).bytes());
+  const std::string whole = dir.write("hand.ptx", PtxFile(b));
+  every_damage_at_every_entry(dir, whole, 0x262a, 0, "Audio Clips");
+  every_damage_at_every_entry(dir, whole, 0x262c, 1, "Regions");
+}
+
+}  // namespace
