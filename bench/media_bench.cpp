@@ -1,11 +1,17 @@
 // Media header reading and registration speed.
-//   ReadHeaders: the headers of 10,000 broadcast-wave files with bext and
-//     iXML (the iXML after the audio, as recorders write it), page cache
-//     warm. Goal: under 0.2 s for the 10,000.
-//   HeadersBesidePython: the same 10,000 headers read by this reader and by
-//     an independent one (bench/wav_headers.py: the chunk list, fmt, bext
-//     and iXML of each file, one line printed per file), both timed in
-//     every iteration. Goal: ours_ms at most 0.2 of python_read_ms (the
+//   ReadHeaders/LAYOUT: the headers of 10,000 broadcast-wave files with
+//     bext and iXML, page cache warm, in two layouts:
+//     - ixml_after_audio: files of 8 KB whose iXML follows the audio, as
+//       recorders write it when they add it at the end of a take;
+//     - before_audio: files of 25 KB whose chunks all come before the
+//       audio, which starts at byte 954 (as most recorders and editors
+//       write them): a reader that reads what it needs of the header
+//       touches none of the audio.
+//     Goal: under 0.2 s for the 10,000.
+//   HeadersBesidePython/LAYOUT: the same 10,000 headers read by this reader
+//     and by an independent one (bench/wav_headers.py: the chunk list, fmt,
+//     bext and iXML of each file, one line printed per file), both timed in
+//     every iteration. Goal: ours_ms at most 0.15 of python_read_ms (the
 //     script's time less that of the interpreter's start).
 //   RegisterClips: 200,000 clip references against 20,000 files through
 //     PROOF_EXIST, with a file layer that finds no file (the registry's own
@@ -36,7 +42,9 @@ namespace {
 
 constexpr int kFiles = 10000;
 
-std::string bwf_bytes(int n) {
+enum Layout { kIxmlAfterAudio, kBeforeAudio };
+
+std::string bwf_bytes(int n, Layout layout) {
   BextFields b;
   b.description = "sSCENE=" + std::to_string(n % 97) + "\r\nsTAKE=" + std::to_string(n % 13) +
                   "\r\nsTAPE=DAY1\r\nsTRK1=Boom\r\nsTRK2=Lav\r\nsNOTE=quiet\r\n";
@@ -46,6 +54,23 @@ std::string bwf_bytes(int n) {
   b.time = "10:20:30";
   b.time_reference = 172800000ull + static_cast<uint64_t>(n) * 48000;
   b.history = "A=PCM,F=48000,W=24,M=stereo,T=Recorder\r\n";
+  if (layout == kBeforeAudio) {
+    // A short iXML in front of 4,000 frames of stereo audio; the
+    // filler in the note puts the audio at byte 954 whatever n is.
+    const std::string bext = bext_body(b);
+    const std::string head = "<?xml version=\"1.0\"?><BWFXML><SCENE>" + std::to_string(n % 97) +
+                             "</SCENE><TAKE>" + std::to_string(n % 13) + "</TAKE><TAPE>DAY1</TAPE><NOTE>";
+    const std::string tail =
+        "</NOTE><TRACK_LIST><TRACK><NAME>Boom</NAME></TRACK><TRACK><NAME>Lav</NAME></TRACK></TRACK_LIST></BWFXML>";
+    const std::size_t ixml_size = 954 - 12 - 24 - 8 - (bext.size() + (bext.size() & 1)) - 8 - 8;
+    const std::string ixml = head + std::string(ixml_size - head.size() - tail.size(), 'q') + tail;
+    return RiffBuilder()
+        .chunk("fmt ", fmt_body(1, 2, 48000, 24))
+        .chunk("bext", bext)
+        .chunk("iXML", ixml)
+        .chunk("data", std::string(4000 * 6, '\x11'))
+        .bytes();
+  }
   const std::string ixml =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<BWFXML>\n<IXML_VERSION>2.0</IXML_VERSION>\n"
       "<PROJECT>Feature</PROJECT>\n<SCENE>" + std::to_string(n % 97) + "</SCENE>\n<TAKE>" +
@@ -67,22 +92,24 @@ std::string bwf_bytes(int n) {
       .bytes();
 }
 
-// The 10,000 files, written once per process.
+// The 10,000 files of a layout, written once per process.
 struct HeaderFiles {
   TempDir dir;
   std::vector<std::string> paths;
-  HeaderFiles() {
+  explicit HeaderFiles(Layout layout) {
     paths.reserve(kFiles);
     for (int i = 0; i < kFiles; ++i) {
       paths.push_back(dir.file("T" + std::to_string(i) + ".wav"));
-      write_file(paths.back(), bwf_bytes(i));
+      write_file(paths.back(), bwf_bytes(i, layout));
     }
   }
 };
 
-HeaderFiles& header_files() {
-  static HeaderFiles f;
-  return f;
+HeaderFiles& header_files(Layout layout) {
+  static HeaderFiles after(kIxmlAfterAudio);
+  if (layout == kIxmlAfterAudio) return after;
+  static HeaderFiles before(kBeforeAudio);
+  return before;
 }
 
 // One read of every header.
@@ -97,7 +124,7 @@ void read_all(const std::vector<std::string>& paths, audioliste& rec) {
 }
 
 void ReadHeaders(benchmark::State& state) {
-  const std::vector<std::string>& paths = header_files().paths;
+  const std::vector<std::string>& paths = header_files(static_cast<Layout>(state.range(0))).paths;
   SAMPLERATE = 48000;
   audioliste rec;
   for (const std::string& p : paths) READ_FILE_PROPERTIES(p, rec);  // warm the cache
@@ -107,7 +134,12 @@ void ReadHeaders(benchmark::State& state) {
       static_cast<double>(kFiles), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
       benchmark::Counter::kIs1000);
 }
-BENCHMARK(ReadHeaders)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(ReadHeaders)
+    ->ArgName("before_audio")
+    ->Arg(kIxmlAfterAudio)
+    ->Arg(kBeforeAudio)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 // The wall time in ms of python3 running the independent reader over args
 // (its output thrown away), or -1 when it did not run through.
@@ -131,7 +163,7 @@ double python_ms(const std::vector<std::string>& args) {
 }
 
 void HeadersBesidePython(benchmark::State& state) {
-  HeaderFiles& files = header_files();
+  HeaderFiles& files = header_files(static_cast<Layout>(state.range(0)));
   SAMPLERATE = 48000;
   audioliste rec;
   for (const std::string& p : files.paths) READ_FILE_PROPERTIES(p, rec);  // warm the cache
@@ -157,7 +189,13 @@ void HeadersBesidePython(benchmark::State& state) {
   state.counters["python_read_ms"] = (python - start) / n;
   state.counters["ratio"] = python > start ? ours / (python - start) : 0;
 }
-BENCHMARK(HeadersBesidePython)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(HeadersBesidePython)
+    ->ArgName("before_audio")
+    ->Arg(kIxmlAfterAudio)
+    ->Arg(kBeforeAudio)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 class NoFiles : public MediaFiles {
  public:

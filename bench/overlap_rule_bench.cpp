@@ -11,9 +11,12 @@
 // writer through the same "edit clear" and automatic fades. Each runs at
 // half and whole size (no save may grow worse than linear); paired with
 // the build before the rule (the same file built there), the goal is
-// within 1.1 times its time. With QV_OVERLAP_BENCH_OUT set to a folder,
-// each save's file is kept there (the last round's), to compare the files
-// of two builds byte for byte.
+// within 1.1 times its time and no higher in peak memory (/usr/bin/time
+// -v of one benchmark at a time). save_log_lines counts the lines the
+// save left for the Save Log. With QV_OVERLAP_BENCH_OUT set to a folder,
+// each save's file is kept there (the last round's) with the messages
+// section of the log report beside it (NAME_CLIPS.log), to compare the
+// files of two builds byte for byte.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -23,6 +26,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/core/log_export.h"
 #include "formats/edl/aes31_write.h"
 #include "formats/edl/cmx_write.h"
 #include "formats/edl/samplitude_write.h"
@@ -31,6 +35,7 @@
 #include "model/clock.h"
 #include "model/konstanten.h"
 #include "model/media_files.h"
+#include "model/messages.h"
 #include "model/out_file.h"
 #include "model/saveliste.h"
 #include "nuendo_bench_session.h"
@@ -97,17 +102,32 @@ MemoryMediaFiles& no_files() {
   return files;
 }
 
+// The messages section of the log report, kept as name_CLIPS.log.
+void keep_log(const std::string& name) {
+  if (kept_in().empty()) return;
+  const std::string report = app::LOG_REPORT_TEXT(ANFANG_DATEI_ZEIGER, false);
+  const std::size_t from = report.find("Error Messages:");
+  std::ofstream(kept_in() + "/" + name + "_" + std::to_string(g_clips) + ".log", std::ios::binary)
+      << (from == std::string::npos ? std::string() : report.substr(from));
+}
+
 template <class Save>
-void run(benchmark::State& state, Save save) {
+void run(benchmark::State& state, const char* name, Save save) {
   set_media_files(&no_files());
   // Kept files carry the fixed date, so two builds give the same bytes.
   if (!kept_in().empty()) SET_FIXED_CLOCK(true);
+  int lines = 0;
   for (auto _ : state) {
     state.PauseTiming();
     build_overlaps(static_cast<int>(state.range(0)));
     state.ResumeTiming();
     save();
+    state.PauseTiming();
+    lines = MESSAGE_COUNT();
+    state.ResumeTiming();
   }
+  keep_log(name);
+  state.counters["save_log_lines"] = lines;
   RESET_VARIABLEN();
   set_media_files(nullptr);
 }
@@ -130,7 +150,7 @@ void to_file(const char* name, void (*write)(OutFile&)) {
 
 void BM_OverlapsPtxImage(benchmark::State& state) {
   protools::PTX_FIX_KEY(77);
-  run(state, [] {
+  run(state, "ptx", [] {
     const protools::PtxWriteResult r = protools::SAVE_PTX();
     keep("ptx", r.image.value_or(r.reason));
     benchmark::DoNotOptimize(r);
@@ -140,12 +160,12 @@ void BM_OverlapsPtxImage(benchmark::State& state) {
 BENCHMARK(BM_OverlapsPtxImage)->Arg(250000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_OverlapsSamplitude(benchmark::State& state) {
-  run(state, [] { to_file("samplitude", edl::WRITE_SAMPLITUDE_EDL); });
+  run(state, "samplitude", [] { to_file("samplitude", edl::WRITE_SAMPLITUDE_EDL); });
 }
 BENCHMARK(BM_OverlapsSamplitude)->Arg(250000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_OverlapsCmx(benchmark::State& state) {
-  run(state, [] {
+  run(state, "cmx", [] {
     // The CMX save gives no automatic fades.
     AUTOFADE = false;
     to_file("cmx", [](OutFile& f) { edl::EDITS_SCHREIBEN_CMX(f, SAMPLERATE, FRAMERATE); });
@@ -154,12 +174,12 @@ void BM_OverlapsCmx(benchmark::State& state) {
 BENCHMARK(BM_OverlapsCmx)->Arg(250000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_OverlapsAes31(benchmark::State& state) {
-  run(state, [] { to_file("aes31", edl::WRITE_AES31); });
+  run(state, "aes31", [] { to_file("aes31", edl::WRITE_AES31); });
 }
 BENCHMARK(BM_OverlapsAes31)->Arg(250000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_OverlapsPt5(benchmark::State& state) {
-  run(state, [] {
+  run(state, "pt5", [] {
     std::string image;
     benchmark::DoNotOptimize(protools::PT5_SCHREIBEN(image));
     keep("pt5", image);

@@ -181,43 +181,58 @@ std::string write_error(const std::vector<std::unique_ptr<SaveTarget>>& out, con
 // What went wrong while the channel files were written.
 enum class Fault { None, Read, Write };
 
-// Copies n bytes of the source from offset into every channel file.
+// The memory a split works in: the source block and the channel blocks,
+// made once per split and never cleared (every byte is read or written
+// before it is used). Small enough to stay in the processor's cache
+// between the read, the de-interleaving and the writes.
+struct Blocks {
+  explicit Blocks(const Plan& plan)
+      : frames((kSplitBlock + plan.align - 1) / plan.align),
+        in(new char[frames * plan.align]),
+        channels(new char[frames * plan.align]) {}
+  std::size_t frames;                // source frames in a block
+  std::unique_ptr<char[]> in;        // frames * align bytes of the source
+  std::unique_ptr<char[]> channels;  // frames * width bytes per channel, one after another
+};
+
+// Copies n bytes of the source from offset into every channel file,
+// through the source block.
 Fault copy_bytes(model::MediaSource& src, uint64_t offset, uint64_t n, std::vector<std::unique_ptr<SaveTarget>>& out,
-                 std::string& buf) {
+                 char* block, std::size_t block_size) {
   while (n > 0) {
-    const std::size_t take = static_cast<std::size_t>(std::min<uint64_t>(n, kSplitBlock));
-    buf.resize(take);
-    if (src.read_at(offset, buf.data(), take) != static_cast<int64_t>(take)) return Fault::Read;
+    const std::size_t take = static_cast<std::size_t>(std::min<uint64_t>(n, block_size));
+    if (src.read_at(offset, block, take) != static_cast<int64_t>(take)) return Fault::Read;
     for (auto& t : out)
-      if (!t->write(buf)) return Fault::Write;
+      if (!t->write(std::string_view(block, take))) return Fault::Write;
     offset += take;
     n -= take;
   }
   return Fault::None;
 }
 
-// One sample of W bytes from each frame into the channel's block.
+// One sample of W bytes from each frame into the channel's block (the
+// blocks of the channels follow one another, stride bytes apart).
 template <std::size_t W>
-void deinterleave_fixed(const char* in, std::size_t frames, std::size_t align, std::vector<std::string>& out) {
-  for (std::size_t c = 0; c < out.size(); ++c) {
-    char* o = out[c].data();
+void deinterleave_fixed(const char* in, std::size_t frames, std::size_t align, std::size_t channels, char* out,
+                        std::size_t stride) {
+  for (std::size_t c = 0; c < channels; ++c) {
+    char* o = out + c * stride;
     const char* p = in + c * W;
     for (std::size_t f = 0; f < frames; ++f, o += W, p += align) std::memcpy(o, p, W);
   }
 }
 
-void deinterleave(const char* in, std::size_t frames, std::size_t align, std::size_t width,
-                  std::vector<std::string>& out) {
-  for (auto& o : out) o.resize(frames * width);
+void deinterleave(const char* in, std::size_t frames, std::size_t align, std::size_t width, std::size_t channels,
+                  char* out, std::size_t stride) {
   switch (width) {
-    case 1: return deinterleave_fixed<1>(in, frames, align, out);
-    case 2: return deinterleave_fixed<2>(in, frames, align, out);
-    case 3: return deinterleave_fixed<3>(in, frames, align, out);
-    case 4: return deinterleave_fixed<4>(in, frames, align, out);
-    case 8: return deinterleave_fixed<8>(in, frames, align, out);
+    case 1: return deinterleave_fixed<1>(in, frames, align, channels, out, stride);
+    case 2: return deinterleave_fixed<2>(in, frames, align, channels, out, stride);
+    case 3: return deinterleave_fixed<3>(in, frames, align, channels, out, stride);
+    case 4: return deinterleave_fixed<4>(in, frames, align, channels, out, stride);
+    case 8: return deinterleave_fixed<8>(in, frames, align, channels, out, stride);
     default:
-      for (std::size_t c = 0; c < out.size(); ++c) {
-        char* o = out[c].data();
+      for (std::size_t c = 0; c < channels; ++c) {
+        char* o = out + c * stride;
         const char* p = in + c * width;
         for (std::size_t f = 0; f < frames; ++f, o += width, p += align) std::memcpy(o, p, width);
       }
@@ -225,20 +240,19 @@ void deinterleave(const char* in, std::size_t frames, std::size_t align, std::si
 }
 
 // Splits the data chunk block by block into the channel files.
-Fault split_data(model::MediaSource& src, const Plan& plan, std::vector<std::unique_ptr<SaveTarget>>& out) {
-  const std::size_t block_frames = std::max<std::size_t>(1, kSplitBlock / plan.align);
-  std::string in;
-  std::vector<std::string> channels(plan.channels);
+Fault split_data(model::MediaSource& src, const Plan& plan, Blocks& blocks,
+                 std::vector<std::unique_ptr<SaveTarget>>& out) {
+  const std::size_t stride = blocks.frames * plan.width;
   uint64_t offset = plan.data->body;
   uint64_t left = plan.frames;
   while (left > 0) {
-    const std::size_t frames = static_cast<std::size_t>(std::min<uint64_t>(left, block_frames));
+    const std::size_t frames = static_cast<std::size_t>(std::min<uint64_t>(left, blocks.frames));
     const std::size_t bytes = frames * plan.align;
-    in.resize(bytes);
-    if (src.read_at(offset, in.data(), bytes) != static_cast<int64_t>(bytes)) return Fault::Read;
-    deinterleave(in.data(), frames, plan.align, plan.width, channels);
+    if (src.read_at(offset, blocks.in.get(), bytes) != static_cast<int64_t>(bytes)) return Fault::Read;
+    deinterleave(blocks.in.get(), frames, plan.align, plan.width, out.size(), blocks.channels.get(), stride);
     for (std::size_t c = 0; c < out.size(); ++c)
-      if (!out[c]->write(channels[c])) return Fault::Write;
+      if (!out[c]->write(std::string_view(blocks.channels.get() + c * stride, frames * plan.width)))
+        return Fault::Write;
     offset += bytes;
     left -= frames;
     model::ui().progress(static_cast<int>((plan.frames - left) * 100 / plan.frames));
@@ -351,7 +365,7 @@ StepResult SPLITAUDIO_WAV(AUDIOZEIGER file, const std::string& base_in) {
       return give_up(out, none, write_error(out, folder), true);
   }
   model::ui().status(0, "split 0 " + model::FILE_NAME_PART(path));
-  std::string buf;
+  Blocks blocks(plan);
   static const char kPad = '\0';
   Fault fault = Fault::None;
   auto write_all = [&](std::string_view bytes) {
@@ -364,7 +378,7 @@ StepResult SPLITAUDIO_WAV(AUDIOZEIGER file, const std::string& base_in) {
     switch (p.kind) {
       case Piece::Kind::Data:
         fault = write_all(CHUNK_HEADER("data", static_cast<uint32_t>(data_size)));
-        if (fault == Fault::None) fault = split_data(*src, plan, out);
+        if (fault == Fault::None) fault = split_data(*src, plan, blocks, out);
         if (fault == Fault::None && (data_size & 1)) fault = write_all(std::string_view(&kPad, 1));
         break;
       case Piece::Kind::Bext: {
@@ -380,7 +394,7 @@ StepResult SPLITAUDIO_WAV(AUDIOZEIGER file, const std::string& base_in) {
       case Piece::Kind::Copy: {
         const Chunk& ch = *p.chunk;
         fault = write_all(CHUNK_HEADER(ch.id, static_cast<uint32_t>(ch.size)));
-        if (fault == Fault::None) fault = copy_bytes(*src, ch.body, ch.size, out, buf);
+        if (fault == Fault::None) fault = copy_bytes(*src, ch.body, ch.size, out, blocks.in.get(), blocks.frames * plan.align);
         if (fault == Fault::None && (ch.size & 1)) fault = write_all(std::string_view(&kPad, 1));
         break;
       }

@@ -33,7 +33,11 @@ void PREPARE_TARGET_FOLDERS(const std::string& P, const std::string& T, bool rep
 // or shorter than when the session was loaded).
 StepResult SPLIT_BYTES(const model::audioliste& rec, uint64_t& bytes);
 
-// The bytes of source data read and split at a time (whole frames).
-inline constexpr std::size_t kSplitBlock = 8u << 20;
+// The bytes of source data read and split at a time (rounded up to whole
+// frames). The block and the channels' blocks together stay within a
+// processor's own cache, where blocks of megabytes went out to memory and
+// back between the read, the de-interleaving and the writes; eight
+// channels still hand at least 64 KiB each to the system at a time.
+inline constexpr std::size_t kSplitBlock = 512u << 10;
 
 }  // namespace audio

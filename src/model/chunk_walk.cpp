@@ -9,13 +9,31 @@ namespace model {
 namespace media {
 
 namespace {
-// The first read of every file: enough for the RIFF header, fmt, a
-// broadcast-wave chunk with its coding history, the data chunk's header and
-// the small chunks around it of nearly every file, and the whole of a
-// short one (its chunks after the data too). One system call then serves
-// the chunk list; a chunk beyond it (the iXML behind a long recording's
-// audio) costs one more read.
-constexpr uint64_t kHeadBytes = 16384;
+// The first read of every file: the RIFF header, fmt, a broadcast-wave
+// chunk with its coding history, a short iXML, the data chunk's header and
+// the small chunks around them, which end within the first kilobyte or two
+// of nearly every file. A file of at most kShortFile bytes is read whole
+// instead (its chunks after the audio too): one system call then serves
+// the whole chunk list.
+constexpr std::size_t kFirstRead = 4096;
+constexpr uint64_t kShortFile = 16384;
+
+// A view past the head reads at least this much from where it starts, so
+// the header of a chunk behind the audio brings a short body along.
+constexpr std::size_t kAheadBytes = 4096;
+
+// Blocks up to this room are handed on to the next HeaderIo of the thread;
+// a larger one (a long iXML) goes with its reader.
+constexpr std::size_t kKeptRoom = 64 * 1024;
+
+// The blocks of the last HeaderIo of this thread, for the next one. A
+// HeaderIo made while another lives finds them taken and makes its own.
+thread_local HeaderIo::Block t_spare_head;
+thread_local HeaderIo::Block t_spare_ahead;
+
+void keep_spare(HeaderIo::Block& spare, HeaderIo::Block& b) {
+  if (spare.room == 0 && b.room <= kKeptRoom) spare = std::move(b);
+}
 
 // More chunks than any real file holds; a file of tiny chunks ends the walk
 // here instead of becoming a list as long as the file is large.
@@ -28,34 +46,43 @@ bool is_chunk_id(const std::string& id) {
 }
 }  // namespace
 
-HeaderIo::HeaderIo(MediaSource& src) : src_(src), size_(src.size()) {
-  head_.resize(static_cast<std::size_t>(std::min<uint64_t>(size_, kHeadBytes)));
-  const int64_t got = head_.empty() ? 0 : src_.read_at(0, head_.data(), head_.size());
-  head_.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+HeaderIo::HeaderIo(MediaSource& src)
+    : src_(src), size_(src.size()), head_(std::move(t_spare_head)), ahead_(std::move(t_spare_ahead)) {
+  t_spare_head.room = t_spare_ahead.room = 0;
+  ahead_.size = 0;
+  ahead_.at = 0;
+  fill(head_, 0, static_cast<std::size_t>(size_ <= kShortFile ? size_ : kFirstRead));
+}
+
+HeaderIo::~HeaderIo() {
+  keep_spare(t_spare_head, head_);
+  keep_spare(t_spare_ahead, ahead_);
+}
+
+void HeaderIo::fill(Block& b, uint64_t offset, std::size_t n) {
+  if (b.room < n) {
+    // Not value-initialised: the read writes what is used, and nothing
+    // past b.size is ever looked at.
+    b.room = std::max(n, kFirstRead);
+    b.bytes.reset(new char[b.room]);
+  }
+  const int64_t got = n ? src_.read_at(offset, b.bytes.get(), n) : 0;
+  b.size = got > 0 ? static_cast<std::size_t>(got) : 0;
+  b.at = offset;
 }
 
 ByteCursor HeaderIo::view(uint64_t offset, uint64_t n, std::string& buf) {
   if (offset >= size_) return ByteCursor(static_cast<const void*>(""), 0);
   n = std::min(n, size_ - offset);
-  if (offset + n <= head_.size()) return ByteCursor(head_.data() + offset, static_cast<std::size_t>(n));
-  if (n <= kHeadBytes) {
-    // A short view past the head is read with what follows it, and later
-    // views in that stretch are served from it. The bytes are copied into
-    // buf, so a view stays valid whatever is read after it.
-    if (offset < ahead_at_ || offset + n > ahead_at_ + ahead_.size()) {
-      ahead_.resize(static_cast<std::size_t>(std::min<uint64_t>(kHeadBytes, size_ - offset)));
-      const int64_t got = src_.read_at(offset, ahead_.data(), ahead_.size());
-      ahead_.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-      ahead_at_ = offset;
-    }
-    const uint64_t from = offset - ahead_at_;
-    const uint64_t there = from < ahead_.size() ? std::min<uint64_t>(n, ahead_.size() - from) : 0;
-    buf.assign(ahead_.data() + from, static_cast<std::size_t>(there));
-    return ByteCursor(buf.data(), buf.size());
-  }
-  buf.resize(static_cast<std::size_t>(n));
-  const int64_t got = n ? src_.read_at(offset, buf.data(), buf.size()) : 0;
-  buf.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  if (offset + n <= head_.size) return ByteCursor(head_.bytes.get() + offset, static_cast<std::size_t>(n));
+  // Past the head: served from the last read there when it holds the
+  // bytes, else read with what follows them. The bytes are copied into
+  // buf, so a view stays valid whatever is read after it.
+  if (offset < ahead_.at || offset + n > ahead_.at + ahead_.size)
+    fill(ahead_, offset, static_cast<std::size_t>(std::max<uint64_t>(n, std::min<uint64_t>(kAheadBytes, size_ - offset))));
+  const uint64_t from = offset - ahead_.at;
+  const uint64_t there = from < ahead_.size ? std::min<uint64_t>(n, ahead_.size - from) : 0;
+  buf.assign(ahead_.bytes.get() + from, static_cast<std::size_t>(there));
   return ByteCursor(buf.data(), buf.size());
 }
 

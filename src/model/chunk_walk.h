@@ -4,7 +4,9 @@
 // Touches no globals.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,22 +24,39 @@ namespace media {
 // read on demand, a short view with what follows it (a chunk's header
 // brings its body along, when that is short). A read failure makes the
 // views empty (the parse ends).
+//
+// The bytes are read into blocks that are never cleared first and that
+// the next HeaderIo of the thread takes over: a folder of ten thousand
+// headers costs ten thousand small reads, not ten thousand fresh buffers.
 class HeaderIo {
  public:
   explicit HeaderIo(MediaSource& src);
+  ~HeaderIo();
+  HeaderIo(const HeaderIo&) = delete;
+  HeaderIo& operator=(const HeaderIo&) = delete;
   uint64_t size() const { return size_; }
   MediaSource& source() { return src_; }
   // A cursor over the bytes [offset, offset + n) that exist; its data lives
-  // in the head buffer or in buf, so it stays valid while buf does.
+  // in the head block or in buf, so it stays valid while buf does (and the
+  // HeaderIo lives).
   ByteCursor view(uint64_t offset, uint64_t n, std::string& buf);
 
+  // Bytes of the file from at on, in memory of room bytes.
+  struct Block {
+    std::unique_ptr<char[]> bytes;
+    std::size_t room = 0;
+    std::size_t size = 0;
+    uint64_t at = 0;
+  };
+
  private:
+  // Reads n bytes at offset into block (its room grown when short).
+  void fill(Block& block, uint64_t offset, std::size_t n);
+
   MediaSource& src_;
   uint64_t size_;
-  std::string head_;
-  // The last read past the head: the bytes from ahead_at_ on.
-  std::string ahead_;
-  uint64_t ahead_at_ = 0;
+  Block head_;   // the first read, from offset 0
+  Block ahead_;  // the last read past the head
 };
 
 // One chunk of a RIFF or IFF body.

@@ -183,14 +183,16 @@ void read_ixml(HeaderIo& io, const std::string& path, audioliste& rec, const Chu
   const uint64_t want = std::min(ch.avail, kMaxIxml);
   ByteCursor c = io.view(ch.body, want, buf);
   const bool whole = c.size() == ch.size;
-  const std::string_view raw = c.bytes(c.size());
-  std::string text;
-  text.reserve(raw.size());
-  for (char x : raw) {
-    if (x == '\t' || x == '\0' || (whole && x == '\n')) continue;
-    text.push_back(x);
-  }
-  if (!text.empty()) text.erase(0, 1);
+  // The text without its tabs, NULs and (read whole) line feeds, and
+  // without its first character: copied once, then closed up in place.
+  std::string text(c.bytes(c.size()));
+  const auto dropped = [whole](char x) { return x == '\t' || x == '\0' || (whole && x == '\n'); };
+  auto from = std::find_if_not(text.begin(), text.end(), dropped);
+  char* out = text.data();
+  if (from != text.end())
+    for (++from; from != text.end(); ++from)
+      if (!dropped(*from)) *out++ = *from;
+  text.resize(static_cast<std::size_t>(out - text.data()));
 
   // The tags one after another, each the text after a "<".
   std::size_t p = 0;

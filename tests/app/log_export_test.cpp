@@ -5,11 +5,14 @@
 // the overwrite question and an unwritable target.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/core/log_export.h"
+#include "formats/frame/writer_conventions.h"
 #include "model/arena.h"
 #include "model/clock.h"
 #include "model/konstanten.h"
@@ -283,6 +286,60 @@ TEST_F(LogExport, EveryTextFieldKeepsTheLinesAndColumns) {
     EXPECT_EQ(report.find('\r'), std::string::npos);
     EXPECT_EQ(report.find('\0'), std::string::npos);
   }
+}
+
+// A save that cut many overlaps of a track keeps their lines folded in
+// the message list; the report writes each in full, in its place between
+// the lines collected before and after it.
+TEST_F(LogExport, FoldedLinesAreWrittenOneByOne) {
+  LOGMESSAGES.clear();
+  AUTOFADE = false;
+  TRACKZEIGER t = nullptr;
+  APPENDTRACK(ANFANGTRACKZEIGER, t);
+  t->NAME = "Dialog 1";
+  t->TYP = "AUDIO";
+  t->SELECTED = 1;
+  std::vector<std::string> want;
+  for (int k = 0; k < 12; ++k) {
+    const int64_t at = 100 * k;  // seconds
+    for (const auto& [name, in, out] : {std::tuple{"Long " + std::to_string(k), at, at + 10},
+                                        std::tuple{"Short " + std::to_string(k), at + 4, at + 5}}) {
+      EVENTZEIGER c = nullptr;
+      APPENDCLIP(t->CLIPLISTE, c);
+      c->NAME = name;
+      c->DATEIID = 1;
+      c->PLAYIN = in * kSec;
+      c->PLAYOUT = out * kSec;
+      c->RECOUT = c->PLAYOUT - c->PLAYIN;
+    }
+    char tc_in[16], tc_on[16];
+    std::snprintf(tc_in, sizeof tc_in, "01:%02d:%02d:00", static_cast<int>(at / 60), static_cast<int>(at % 60));
+    std::snprintf(tc_on, sizeof tc_on, "01:%02d:%02d:00", static_cast<int>((at + 5) / 60),
+                  static_cast<int>((at + 5) % 60));
+    want.push_back("Saving: Long " + std::to_string(k) + " at " + tc_in + " in Dialog 1 plays on after Short " +
+                   std::to_string(k) + " from " + tc_on);
+  }
+  FEHLERSAMMELN("Loading: before");
+  frame::WrittenTrackRules rules;
+  rules.play = frame::TrackPlay::OneAtATime;
+  { const frame::TracksAsWritten written(rules); }
+  FEHLERSAMMELN("Loading: after");
+  ASSERT_EQ(LOGMESSAGES.size(), 3u);  // the line of the window sums the track's up
+  want.insert(want.begin(), LOGMESSAGES[1]);
+  want.insert(want.begin(), "Loading: before");
+  want.push_back("Loading: after");
+  const std::string report = app::LOG_REPORT_TEXT(ANFANG_DATEI_ZEIGER, false);
+  const std::size_t from = report.find("Error Messages:\n");
+  ASSERT_NE(from, std::string::npos);
+  std::vector<std::string> lines;
+  for (std::size_t at = from + 16; at < report.size();) {
+    const std::size_t end = report.find('\n', at);
+    lines.push_back(report.substr(at, end - at));
+    at = end + 1;
+  }
+  EXPECT_EQ(lines, want);
+  LOGMESSAGES.clear();
+  AUTOFADE = true;
 }
 
 TEST(LogExportMode, BaseNameAndTcValue) {

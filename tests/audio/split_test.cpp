@@ -184,6 +184,51 @@ TEST_F(Split, TwentyBitSamplesInThreeBytesSplitWhole) {
 
 std::string fmt16(int n, uint32_t rate = 48000) { return testing_support::fmt_body(1, static_cast<uint16_t>(n), rate, 16); }
 
+// Bytes that differ from their neighbours, the same for a seed.
+void fill_noise(std::string& bytes, uint32_t seed) {
+  for (char& c : bytes) {
+    seed = seed * 1664525u + 1013904223u;
+    c = static_cast<char>(seed >> 24);
+  }
+}
+
+// A source of several blocks with a short last one, and a chunk before the
+// data longer than a block: every sample lands in its channel in order and
+// the chunk is copied whole, for every sample width and with a frame that
+// does not divide the block.
+TEST_F(Split, SourcesLongerThanABlockSplitWhole) {
+  struct Shape {
+    int channels, width;
+  };
+  for (const Shape s : {Shape{2, 2}, Shape{3, 3}, Shape{8, 3}, Shape{5, 1}, Shape{4, 4}, Shape{2, 8}, Shape{3, 5}}) {
+    SCOPED_TRACE(std::to_string(s.channels) + " channels of " + std::to_string(s.width) + " bytes");
+    const std::size_t align = static_cast<std::size_t>(s.channels * s.width);
+    std::string data(kSplitBlock * 5 / 2 / align * align + 7 * align, '\0');
+    fill_noise(data, static_cast<uint32_t>(align));
+    std::string before(2 * kSplitBlock + 7, '\0');
+    fill_noise(before, 99);
+    std::string fmt;
+    PUT16(fmt, 1);
+    PUT16(fmt, static_cast<uint16_t>(s.channels));
+    PUT32(fmt, 48000);
+    PUT32(fmt, 48000u * static_cast<uint32_t>(align));
+    PUT16(fmt, static_cast<uint16_t>(align));
+    PUT16(fmt, static_cast<uint16_t>(8 * s.width));
+    const std::string src =
+        dir.write("long.wav", RiffBuilder().chunk("fmt ", fmt).chunk("big1", before).chunk("data", data).bytes());
+    TempDir out;
+    audioliste rec = record(src);
+    ASSERT_EQ(SPLITAUDIO_WAV(&rec, out.file("long#1")).files, s.channels);
+    const auto want = deinterleave_here(data, s.channels, s.width);
+    for (int k = 1; k <= s.channels; ++k) {
+      const Parsed p = parse(testing_support::ReadFile(NAMENARRAY[static_cast<std::size_t>(k - 1)]));
+      EXPECT_EQ(p.ids(), (std::vector<std::string>{"fmt ", "big1", "data"}));
+      EXPECT_TRUE(p.get("big1") == before) << "channel " << k;
+      EXPECT_TRUE(p.get("data") == want[static_cast<std::size_t>(k - 1)]) << "channel " << k;
+    }
+  }
+}
+
 // A 6-channel source with names, scene and stamp: six files with their own
 // track line, reference and iXML name, the rest of the bext the source's;
 // the media reader and ffprobe read them back.

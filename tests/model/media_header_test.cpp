@@ -381,19 +381,25 @@ TEST_F(MediaHeader, Rf64LengthIsTheDs64DataSize) {
   }
 }
 
+// A source that counts its reads and the bytes they asked for.
+class CountingSource : public SpanSource {
+ public:
+  using SpanSource::SpanSource;
+  int64_t read_at(uint64_t offset, void* buf, std::size_t n) override {
+    ++reads;
+    asked += n;
+    return SpanSource::read_at(offset, buf, n);
+  }
+  int reads = 0;
+  uint64_t asked = 0;
+};
+
 // The chunk list of a broadcast-wave file comes in one read when it lies
-// in the file's first 16 KiB (a short file whole, its iXML behind the
-// audio too); a chunk past that costs one read more, never one per chunk.
+// at the file's start, and that read is sized to the header: a few KiB of
+// a long recording, never its audio; a short file comes whole (its iXML
+// behind the audio too). A chunk past that costs one read more, never one
+// per chunk.
 TEST_F(MediaHeader, TheChunkListComesInAsFewReadsAsItNeeds) {
-  class CountingSource : public SpanSource {
-   public:
-    using SpanSource::SpanSource;
-    int64_t read_at(uint64_t offset, void* buf, std::size_t n) override {
-      ++reads;
-      return SpanSource::read_at(offset, buf, n);
-    }
-    int reads = 0;
-  };
   BextFields b;
   b.description = "sSCENE=7\r\nsTAKE=2\r\n";
   b.time_reference = 48000 * 10;
@@ -402,27 +408,162 @@ TEST_F(MediaHeader, TheChunkListComesInAsFewReadsAsItNeeds) {
   struct Row {
     const char* what;
     std::size_t audio_frames;
+    bool ixml_first;
     int reads;
+    uint64_t most_asked;  // bytes, all reads together
   };
-  // 8 KiB and more: past the first read of before; 5,000 frames put the
-  // iXML past the first 16 KiB.
-  for (const Row& r : {Row{"short file", 1400, 1}, Row{"iXML past the first read", 5000, 2}}) {
+  // 1,400 frames make a file of 9 KB, read whole; 5,000 frames one of
+  // 31 KB, whose iXML behind the audio takes a read of its own; 200,000
+  // frames (1.2 MB) with every chunk before the audio need the first
+  // 4 KiB alone.
+  for (const Row& r : {Row{"short file", 1400, false, 1, 16384}, Row{"iXML past the first read", 5000, false, 2, 8192},
+                       Row{"long file, header before the audio", 200000, true, 1, 4096}}) {
     SCOPED_TRACE(r.what);
     RESET_VARIABLEN();
     SAMPLERATE = 48000;
-    const std::string bytes = RiffBuilder()
-                                  .chunk("bext", bext_body(b))
-                                  .chunk("fmt ", fmt_body(1, 2, 48000, 24))
-                                  .chunk("data", stereo24(r.audio_frames))
-                                  .chunk("iXML", ixml)
-                                  .bytes();
+    RiffBuilder rb;
+    rb.chunk("bext", bext_body(b)).chunk("fmt ", fmt_body(1, 2, 48000, 24));
+    if (r.ixml_first) rb.chunk("iXML", ixml);
+    rb.chunk("data", stereo24(r.audio_frames));
+    if (!r.ixml_first) rb.chunk("iXML", ixml);
+    const std::string bytes = rb.bytes();
     CountingSource src(bytes.data(), bytes.size());
     audioliste rec;
     READ_FILE_PROPERTIES_FROM(src, "/mem/x.wav", rec);
     EXPECT_EQ(src.reads, r.reads) << bytes.size();
+    EXPECT_LE(src.asked, r.most_asked) << bytes.size();
     EXPECT_EQ(rec.LENGTH, static_cast<int64_t>(r.audio_frames));
     EXPECT_EQ(rec.TIMESTAMP, 48000 * 10);
     EXPECT_EQ(rec.meta().SCENE, "7");
+    EXPECT_EQ(rec.HASIXML, 1);
+  }
+}
+
+// The fields the WAV branch reads, in one line.
+std::string wav_fields(const audioliste& r) {
+  const audio_meta& m = r.meta();
+  return "FORMAT=" + std::to_string(r.FORMAT) + " CHANNELS=" + std::to_string(r.CHANNELS) +
+         " RATE=" + std::to_string(r.RATE) + " BITS=" + std::to_string(r.BITS) + " LENGTH=" + std::to_string(r.LENGTH) +
+         " DATAOFFSET=" + std::to_string(r.DATAOFFSET) + " TIMESTAMP=" + std::to_string(r.TIMESTAMP) +
+         " HASIXML=" + std::to_string(r.HASIXML) + " SCENE=" + m.SCENE + " TAKE=" + m.TAKE + " TAPE=" + m.TAPE +
+         " TRACKNAMES=" + m.TRACKNAMES + " DESCRIPTOR=" + m.DESCRIPTOR + " TAKEID=" + m.TAKEID +
+         " UMID=" + std::to_string(m.UMID1) + "," + std::to_string(m.UMID2);
+}
+
+// Headers whose chunks lie past the first read of a long file, or run
+// across its end: a long coding history, iXML or LIST before the audio, a
+// JUNK of 20 KiB in front, an RF64 ds64 with a long table, a bext across
+// the end of the first 4 KiB, the iXML and label behind the audio. Each
+// gives every field, from disk and from memory alike.
+TEST_F(MediaHeader, ChunksPastTheFirstReadAreReadWhole) {
+  BextFields b;
+  b.description = "sSCENE=12\r\nsTAKE=3\r\n";
+  b.time_reference = 48000ull * 7200;
+  b.history = "A=PCM,F=48000,W=24,M=stereo,T=Rec\r\n";
+  const std::string bext = bext_body(b);
+  BextFields long_b = b;
+  for (int i = 0; i < 300; ++i) long_b.history += "A=PCM,F=48000,W=24,M=stereo,T=Edit " + std::to_string(i) + "\r\n";
+  const std::string long_bext = bext_body(long_b);
+  const std::string names = "<TRACK_LIST><TRACK><NAME>Boom</NAME></TRACK><TRACK><NAME>Lav</NAME></TRACK></TRACK_LIST>";
+  const std::string ixml = "<?xml version=\"1.0\"?><BWFXML><TAPE>DAY2</TAPE>" + names + "</BWFXML>";
+  const std::string long_ixml =
+      "<?xml version=\"1.0\"?><BWFXML><TAPE>DAY2</TAPE><USER>" + std::string(20000, 'u') + "</USER>" + names + "</BWFXML>";
+  const std::string label = "adtllabl" + le32(9) + le32(1) + std::string("tk12\0", 5) + std::string(1, '\0');
+  const std::string info = "INFOICMT" + le32(9000) + std::string(9000, 'i');
+  std::string umid(64, '\0');
+  umid.replace(8, 8, le32(0x01020304) + le32(0x05060708));
+  const std::string fmt = fmt_body(1, 2, 48000, 24);
+  const std::string audio = stereo24(4000);
+
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"long coding history before fmt", RiffBuilder()
+                                                          .chunk("bext", long_bext)
+                                                          .chunk("fmt ", fmt)
+                                                          .chunk("iXML", ixml)
+                                                          .chunk("umid", umid)
+                                                          .chunk("LIST", label)
+                                                          .chunk("data", audio)
+                                                          .bytes()});
+  cases.push_back({"long iXML before the data", RiffBuilder()
+                                                    .chunk("fmt ", fmt)
+                                                    .chunk("bext", bext)
+                                                    .chunk("iXML", long_ixml)
+                                                    .chunk("LIST", label)
+                                                    .chunk("umid", umid)
+                                                    .chunk("data", audio)
+                                                    .bytes()});
+  cases.push_back({"long LIST before the label", RiffBuilder()
+                                                     .chunk("fmt ", fmt)
+                                                     .chunk("bext", bext)
+                                                     .chunk("LIST", info)
+                                                     .chunk("LIST", label)
+                                                     .chunk("iXML", ixml)
+                                                     .chunk("umid", umid)
+                                                     .chunk("data", audio)
+                                                     .bytes()});
+  cases.push_back({"JUNK of 20 KiB first", RiffBuilder()
+                                               .chunk("JUNK", std::string(20 * 1024, '\0'))
+                                               .chunk("fmt ", fmt)
+                                               .chunk("bext", bext)
+                                               .chunk("iXML", ixml)
+                                               .chunk("umid", umid)
+                                               .chunk("LIST", label)
+                                               .chunk("data", audio)
+                                               .bytes()});
+  {
+    // The ds64 with a table of 700 chunk sizes (4 bytes of id, 8 of size).
+    const std::string rest = RiffBuilder()
+                                 .chunk("fmt ", fmt)
+                                 .chunk("bext", bext)
+                                 .chunk("iXML", ixml)
+                                 .chunk("umid", umid)
+                                 .chunk("LIST", label)
+                                 .chunk("data", audio)
+                                 .bytes()
+                                 .substr(12);
+    std::string table;
+    for (int i = 0; i < 700; ++i) table += "junk" + le64(0);
+    const std::string ds64 = le64(4 + 8 + 28 + table.size() + rest.size()) + le64(audio.size()) + le64(4000) +
+                             le32(700) + table;
+    RiffBuilder rb("RF64", "WAVE");
+    rb.chunk("ds64", ds64).raw(rest);
+    cases.push_back({"RF64 with a long ds64 table", rb.bytes_with_size(0xFFFFFFFFu)});
+  }
+  cases.push_back({"bext across the end of the first read", RiffBuilder()
+                                                                .chunk("JUNK", std::string(3800, '\0'))
+                                                                .chunk("bext", long_bext)
+                                                                .chunk("fmt ", fmt)
+                                                                .chunk("iXML", ixml)
+                                                                .chunk("umid", umid)
+                                                                .chunk("LIST", label)
+                                                                .chunk("data", audio)
+                                                                .bytes()});
+  cases.push_back({"iXML and label behind the audio", RiffBuilder()
+                                                          .chunk("fmt ", fmt)
+                                                          .chunk("bext", bext)
+                                                          .chunk("umid", umid)
+                                                          .chunk("data", audio)
+                                                          .chunk("iXML", long_ixml)
+                                                          .chunk("LIST", label)
+                                                          .bytes()});
+  TempDir d;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_GT(c.bytes.size(), 16384u);  // longer than a file read whole
+    const std::size_t data_at = c.bytes.find("data" + le32(static_cast<uint32_t>(audio.size())));
+    ASSERT_NE(data_at, std::string::npos);
+    const std::string want = "FORMAT=1 CHANNELS=2 RATE=48000 BITS=24 LENGTH=4000 DATAOFFSET=" +
+                             std::to_string(data_at + 8) +
+                             " TIMESTAMP=345600000 HASIXML=1 SCENE=12 TAKE=3 TAPE=DAY2 TRACKNAMES=Boom~Lav~"
+                             " DESCRIPTOR=A=PCM,F=48000,W=24,M=stereo,T=Rec TAKEID=TK12 UMID=" + std::to_string(0x01020304) + "," + std::to_string(0x05060708);
+    EXPECT_EQ(wav_fields(read_bytes(c.bytes)), want);
+    const std::string path = d.file("x.wav");
+    write_file(path, c.bytes);
+    EXPECT_EQ(wav_fields(read_disk(path)), want);
   }
 }
 

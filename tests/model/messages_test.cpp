@@ -139,6 +139,51 @@ TEST_F(Messages, ManyLinesKeepTheirOrder) {
   EXPECT_EQ(MESSAGE_COUNT(), 20000);
 }
 
+// Lines kept in a form of their own: "fold <i>" in full.
+class CountedLines : public FoldedLines {
+ public:
+  explicit CountedLines(std::size_t n) : n_(n) {}
+  std::size_t size() const override { return n_; }
+  void each(const std::function<void(const std::string&)>& line) const override {
+    for (std::size_t i = 0; i < n_; ++i) line("fold " + std::to_string(i));
+  }
+
+ private:
+  std::size_t n_;
+};
+
+// The Save Log lines of the list: folded lines stand in one record, in
+// their place among the others, and come out in full and counted each; a
+// record that only looks like theirs (a line's record with an INDEX set by
+// hand), an empty fold, and a fold of a released session are none.
+TEST_F(Messages, FoldedLinesStandInTheirPlace) {
+  const auto save_log = [] {
+    std::vector<std::string> out;
+    for (MARKERZEIGER m = ANFANG_FEHLERLISTE; m != nullptr; m = m->NEXT)
+      EACH_SAVE_LOG_LINE(m, [&](const std::string& line) { out.push_back(line); });
+    return out;
+  };
+  FEHLERSAMMELN("before");
+  COLLECT_FOR_SAVE_LOG(SESSION_ARENA().make<CountedLines>(3));
+  COLLECT_FOR_SAVE_LOG(SESSION_ARENA().make<CountedLines>(0));
+  FEHLERSAMMELN("after");
+  MARKERZEIGER forged = SESSION_ARENA().make<markerliste>();
+  forged->NAME = "by hand";
+  forged->INDEX = 1;
+  ANFANG_FEHLERLISTE->NEXT->NEXT->NEXT = forged;
+  EXPECT_EQ(save_log(), (std::vector<std::string>{"before", "fold 0", "fold 1", "fold 2", "after", "by hand"}));
+  EXPECT_EQ(MESSAGE_COUNT(), 6);
+  EXPECT_EQ(listed().size(), 4u);
+  EXPECT_EQ(LOGMESSAGES, (std::vector<std::string>{"before", "after"}));
+
+  // A session released and a new one collected: its records are its own.
+  RESET_VARIABLEN();
+  FEHLERSAMMELN("next");
+  COLLECT_FOR_SAVE_LOG(SESSION_ARENA().make<CountedLines>(2));
+  EXPECT_EQ(save_log(), (std::vector<std::string>{"next", "fold 0", "fold 1"}));
+  EXPECT_EQ(MESSAGE_COUNT(), 3);
+}
+
 // ---- FEHLER ---------------------------------------------------------------------
 
 struct Check {

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "model/konstanten.h"
+#include "model/messages.h"
 #include "model/record_fields.h"
 #include "model/session_snapshot.h"
 
@@ -365,7 +366,9 @@ void DUMP_SESSION_TO(std::ostream& os) {
   walk(os, ANF_MARK_ZEIGER, "markers", [&](const markerliste* m) { dump_marker(os, "marker", m); });
   walk(os, ANF_SCENE_ZEIGER, "scenes", [&](const markerliste* m) { dump_marker(os, "scene", m); });
   if (DumpSwitch("--lists")) DUMP_PT_LISTS_TO(os);
-  walk(os, ANFANG_FEHLERLISTE, "messages", [&](const markerliste* m) { Line(os, "message").t("NAME", m->NAME); });
+  walk(os, ANFANG_FEHLERLISTE, "messages", [&](const markerliste* m) {
+    EACH_SAVE_LOG_LINE(m, [&](const std::string& line) { Line(os, "message").t("NAME", line); });
+  });
 }
 
 void DUMP_PT_LISTS_TO(std::ostream& os) {
@@ -469,7 +472,9 @@ void DUMP_SESSION_WHOLE_TO(std::ostream& os) {
   walk(os, ANFANG_DATEI_ZEIGER, "files", [&](const audioliste* a) { w.record("file", *a); });
   walk(os, ANF_MARK_ZEIGER, "markers", [&](const markerliste* m) { w.record("marker", *m); });
   walk(os, ANF_SCENE_ZEIGER, "scenes", [&](const markerliste* m) { w.record("scene", *m); });
-  walk(os, ANFANG_FEHLERLISTE, "messages", [&](const markerliste* m) { Line(os, "message").t("NAME", m->NAME); });
+  walk(os, ANFANG_FEHLERLISTE, "messages", [&](const markerliste* m) {
+    EACH_SAVE_LOG_LINE(m, [&](const std::string& line) { Line(os, "message").t("NAME", line); });
+  });
 }
 
 std::string DUMP_SESSION_WHOLE() {
@@ -503,7 +508,7 @@ void DUMP_SUMMARY_TO(std::ostream& os) {
   walk(os, ANFANG_DATEI_ZEIGER, "files", [&](const audioliste*) { ++files; });
   walk(os, ANF_MARK_ZEIGER, "markers", [&](const markerliste*) { ++markers; });
   walk(os, ANF_SCENE_ZEIGER, "scenes", [&](const markerliste*) { ++scenes; });
-  walk(os, ANFANG_FEHLERLISTE, "messages", [&](const markerliste*) { ++messages; });
+  walk(os, ANFANG_FEHLERLISTE, "messages", [&](const markerliste* m) { messages += SAVE_LOG_LINE_COUNT(m); });
   const std::pair<const char*, uint64_t> counts[] = {{"track", tracks},   {"clip", clips},     {"envelope", envelope},
                                                      {"gain", gain},       {"mute", mute},       {"pan", pan},
                                                      {"file", files},      {"marker", markers}, {"scene", scenes},

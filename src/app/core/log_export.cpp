@@ -218,7 +218,8 @@ std::string LOG_REPORT_TEXT(AUDIOZEIGER files, bool sample_mode) {
   r.line("");
   // messages
   r.line("Error Messages:");
-  for (MARKERZEIGER m = ANFANG_FEHLERLISTE; m != nullptr; m = m->NEXT) r.line(REPORT_FIELD(m->NAME));
+  for (MARKERZEIGER m = ANFANG_FEHLERLISTE; m != nullptr; m = m->NEXT)
+    EACH_SAVE_LOG_LINE(m, [&](const std::string& line) { r.line(REPORT_FIELD(line)); });
   return r.out;
 }
 

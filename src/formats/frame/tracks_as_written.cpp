@@ -6,15 +6,20 @@
 // Globals read: EDIT_CLEAR, AUTOFADE (through AUTOFADE_ALONG), OFFSET and
 // SAMPLERATE (the timecodes of the log lines), ANFANGTRACKZEIGER. Written:
 // the clips' times and fades, the written tracks' lists (given back), the
-// message list.
+// message list (the lines of a track of many kept in the session arena).
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "formats/frame/writer_conventions.h"
+#include "model/arena.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
 #include "model/messages.h"
@@ -59,10 +64,160 @@ void fit_fades(EVENTZEIGER c, TrackPlay play) {
   c->FADEIN = fade_length(std::min<int64_t>(c->FADEIN, len - c->FADEOUT));
 }
 
-// A line for the log and the place it tells of.
-struct Told {
-  int64_t at;
-  std::string text;
+// What a line of the rule tells, and the texts that vary in it:
+//   Cut        "Save: overlap cut at " T " in " track
+//   LeftOut    "Saving: " N " at " T " in " track " lies under the clips
+//              after it and is left out"
+//   PlaysFrom  "Saving: " N " at " T " in " track " plays from " T2
+//              ", where the clips laid over its start end"
+//   PlaysOn    "Saving: " N " at " T " in " track " plays on after " N2
+//              " from " T2
+// (N a clip's name, T a timecode).
+enum class Said : uint8_t { Cut, LeftOut, PlaysFrom, PlaysOn };
+
+// The lines of a track, kept as their kind and their varying texts, not
+// as texts: a track of a picture list can tell hundreds of thousands. A
+// line is its kind, each text after its length, and the length of it all
+// after it (its bytes last first), so the lines are read from the last to
+// the first. The lines go into blocks that never move, each full before
+// the next (a line longer than a block has one of its own), so growing
+// copies nothing.
+class ToldLines {
+ public:
+  void add(Said kind, std::initializer_list<std::string_view> texts) {
+    std::size_t n = 1;
+    for (std::string_view t : texts) n += length_bytes(t.size()) + t.size();
+    std::string& b = room(n + length_bytes(n));
+    const std::size_t start = b.size();
+    b.push_back(static_cast<char>(kind));
+    for (std::string_view t : texts) {
+      put_length(b, t.size());
+      b.append(t);
+    }
+    put_length(b, b.size() - start);
+    std::reverse(b.begin() + static_cast<std::ptrdiff_t>(start + n), b.end());
+    ++count_;
+  }
+  // Appends the lines of other, its last line first.
+  void add_reversed(const ToldLines& other) {
+    other.each_from_last([&](std::string_view line) {
+      std::string& b = room(line.size() + length_bytes(line.size()));
+      b.append(line);
+      const std::size_t end = b.size();
+      put_length(b, line.size());
+      std::reverse(b.begin() + static_cast<std::ptrdiff_t>(end), b.end());
+      ++count_;
+    });
+  }
+  void clear() {
+    blocks_.resize(std::min<std::size_t>(blocks_.size(), 1));
+    if (!blocks_.empty()) blocks_[0].clear();
+    count_ = 0;
+  }
+  std::size_t size() const { return count_; }
+
+  // The lines from the last to the first, each as its kind and texts.
+  void each_from_last(const std::function<void(std::string_view)>& line) const {
+    for (auto b = blocks_.rbegin(); b != blocks_.rend(); ++b) {
+      const char* const begin = b->data();
+      for (const char* end = begin + b->size(); end != begin;) {
+        // The length's bytes come last first: read backwards, they are
+        // its bytes in order.
+        std::size_t n = 0;
+        int shift = 0;
+        for (;;) {
+          const auto byte = static_cast<uint8_t>(*--end);
+          n |= static_cast<std::size_t>(byte & 0x7F) << shift;
+          shift += 7;
+          if ((byte & 0x80) == 0) break;
+        }
+        end -= n;
+        line(std::string_view(end, n));
+      }
+    }
+  }
+
+  // The whole text of a line of the track.
+  static void write(std::string_view line, const std::string& track, std::string& out) {
+    const Said kind = static_cast<Said>(line[0]);
+    line.remove_prefix(1);
+    std::string_view t[4];
+    for (std::string_view& text : t) {
+      if (line.empty()) break;
+      std::size_t n = 0;
+      int shift = 0;
+      for (;;) {
+        const auto byte = static_cast<uint8_t>(line[0]);
+        line.remove_prefix(1);
+        n |= static_cast<std::size_t>(byte & 0x7F) << shift;
+        shift += 7;
+        if ((byte & 0x80) == 0) break;
+      }
+      text = line.substr(0, n);
+      line.remove_prefix(n);
+    }
+    out.clear();
+    if (kind == Said::Cut) {
+      out.append("Save: overlap cut at ").append(t[0]).append(" in ").append(track);
+      return;
+    }
+    out.append("Saving: ").append(t[0]).append(" at ").append(t[1]).append(" in ").append(track);
+    switch (kind) {
+      case Said::LeftOut: out.append(" lies under the clips after it and is left out"); break;
+      case Said::PlaysFrom:
+        out.append(" plays from ").append(t[2]).append(", where the clips laid over its start end");
+        break;
+      case Said::PlaysOn: out.append(" plays on after ").append(t[2]).append(" from ").append(t[3]); break;
+      case Said::Cut: break;
+    }
+  }
+
+ private:
+  static constexpr std::size_t kFirstBlock = 1024;
+  static constexpr std::size_t kLargestBlock = 64 * 1024;
+
+  static std::size_t length_bytes(std::size_t n) {
+    std::size_t k = 1;
+    for (; n >= 0x80; n >>= 7) ++k;
+    return k;
+  }
+  static void put_length(std::string& b, std::size_t n) {
+    for (; n >= 0x80; n >>= 7) b.push_back(static_cast<char>((n & 0x7F) | 0x80));
+    b.push_back(static_cast<char>(n));
+  }
+  // A block with room for n more bytes: the last one, or a new one twice
+  // as large as it (up to kLargestBlock; larger when n is).
+  std::string& room(std::size_t n) {
+    if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < n) {
+      const std::size_t grown = blocks_.empty() ? kFirstBlock : std::min(2 * blocks_.back().capacity(), kLargestBlock);
+      blocks_.emplace_back();
+      blocks_.back().reserve(std::max(grown, n));
+    }
+    return blocks_.back();
+  }
+
+  std::vector<std::string> blocks_;
+  std::size_t count_ = 0;
+};
+
+// The Save Log lines of a track with many, made in the session arena:
+// written out in full only where the Save Log is.
+class OverlapLines final : public FoldedLines {
+ public:
+  OverlapLines(std::string track, ToldLines&& lines) : track_(std::move(track)), lines_(std::move(lines)) {}
+  std::size_t size() const override { return lines_.size(); }
+  // The lines were kept last first: read from the last, they come in order.
+  void each(const std::function<void(const std::string&)>& line) const override {
+    std::string text;
+    lines_.each_from_last([&](std::string_view l) {
+      ToldLines::write(l, track_, text);
+      line(text);
+    });
+  }
+
+ private:
+  std::string track_;
+  ToldLines lines_;
 };
 
 // The clip c and the clip n after it, which starts inside it (after its
@@ -78,13 +233,15 @@ bool stays_layered(EVENTZEIGER c, EVENTZEIGER n, TrackPlay play) {
 // the longer of c's fade-out and n's fade-in, and the two share a
 // crossfade as long as their overlap; a crossfade never reaches n's
 // fade-out. The cut is told where tell is set.
-void meet(EVENTZEIGER c, EVENTZEIGER n, TrackPlay play, const std::string& track, std::vector<Told>& told,
-          bool tell) {
+void meet(EVENTZEIGER c, EVENTZEIGER n, TrackPlay play, ToldLines& told, std::vector<int64_t>& told_at, bool tell) {
   const int64_t overlap = c->PLAYOUT - n->PLAYIN;
   const int64_t room = n->PLAYOUT - n->PLAYIN - std::max<int32_t>(n->FADEOUT, 0) - short_of(play);
   const int64_t x = std::max<int64_t>(0, std::min<int64_t>({overlap, std::max(n->FADEIN, c->FADEOUT), room}));
   if (x < overlap) {
-    if (tell) told.push_back({n->PLAYIN, "Save: overlap cut at " + tc(n->PLAYIN) + " in " + track});
+    if (tell) {
+      told.add(Said::Cut, {tc(n->PLAYIN)});
+      told_at.push_back(n->PLAYIN);
+    }
     end_at(c, n->PLAYIN + x);
   }
   c->FADEOUT = static_cast<int32_t>(x);
@@ -121,7 +278,6 @@ class OneAtATime {
 
   std::vector<EVENTZEIGER> run() {
     for (std::size_t i = clips_.size(); i-- > 0;) place(i);
-    std::reverse(told_.begin(), told_.end());
     tell();
     std::reverse(kept_.begin(), kept_.end());
     // A clip moved behind the clips laid over its start, and the tail of a
@@ -150,17 +306,20 @@ class OneAtATime {
       return;
     }
     const int64_t was_in = c->PLAYIN;
-    std::vector<Told> said;  // in time order
+    ToldLines& said = said_;  // in time order
+    said.clear();
+    said_at_.clear();
     Stretch cover{c->PLAYIN, c->PLAYOUT, c, c};
     if (!stretches_.empty() && stretches_.back().start <= c->PLAYIN && stretches_.back().end > c->PLAYIN) {
       // Later clips start with it: what of it plays lies after them.
       const Stretch over = stretches_.back();
       if (c->PLAYOUT <= over.end) {
-        told_.push_back({was_in, named(c, was_in) + " lies under the clips after it and is left out"});
+        told_.add(Said::LeftOut, {c->NAME, tc(was_in)});
+        told_at(was_in);
         return;
       }
-      said.push_back(
-          {over.end, named(c, was_in) + " plays from " + tc(over.end) + ", where the clips laid over its start end"});
+      said.add(Said::PlaysFrom, {c->NAME, tc(was_in), tc(over.end)});
+      said_at_.push_back(over.end);
       start_at(c, over.end);
       c->FADEIN = 0;
       moved_ = true;
@@ -178,9 +337,10 @@ class OneAtATime {
       const Stretch& s = stretches_[k - 1];
       if (stays_layered(piece, s.first, play_)) break;
       EVENTZEIGER tail = piece->PLAYOUT > s.end ? tail_after(piece, s) : nullptr;
-      meet(piece, s.first, play_, track_, said, tail == nullptr);
+      meet(piece, s.first, play_, said, said_at_, tail == nullptr);
       if (tail == nullptr) break;
-      said.push_back({tail->PLAYIN, named(c, was_in) + " plays on after " + s.last->NAME + " from " + tc(tail->PLAYIN)});
+      said.add(Said::PlaysOn, {c->NAME, tc(was_in), s.last->NAME, tc(tail->PLAYIN)});
+      said_at_.push_back(tail->PLAYIN);
       pieces.push_back(tail);
       moved_ = true;
     }
@@ -190,7 +350,16 @@ class OneAtATime {
     cover.last = pieces.back();
     stretches_.push_back(cover);
     join_later();
-    told_.insert(told_.end(), said.rbegin(), said.rend());
+    told_.add_reversed(said);
+    for (auto at = said_at_.rbegin(); at != said_at_.rend(); ++at) told_at(*at);
+  }
+
+  // Notes the place of the line last told: the last three are the first
+  // three of the track's lines in time order.
+  void told_at(int64_t at) {
+    last_at_[2] = last_at_[1];
+    last_at_[1] = last_at_[0];
+    last_at_[0] = at;
   }
 
   // The part of piece after the stretch s as a clip of its own: a copy of
@@ -230,16 +399,20 @@ class OneAtATime {
   // The lines of the track in time order: each in the log window where
   // the track has a few, else one line there with their count and first
   // places, and each in the Save Log.
-  void tell() const {
+  void tell() {
     if (told_.size() <= kShownPerTrack) {
-      for (const Told& t : told_) FEHLERSAMMELN(t.text);
+      std::string text;
+      told_.each_from_last([&](std::string_view line) {
+        ToldLines::write(line, track_, text);
+        FEHLERSAMMELN(text);
+      });
       return;
     }
     std::string first;
-    for (std::size_t i = 0; i < 3; ++i) first += tc(told_[i].at) + ", ";
+    for (std::size_t i = 0; i < 3; ++i) first += tc(last_at_[i]) + ", ";
     FEHLERSAMMELN("Save: " + std::to_string(told_.size()) + " overlaps in " + track_ +
                   " cut back, played on or left out, at " + first + "... (each in the Save Log)");
-    for (const Told& t : told_) COLLECT_FOR_SAVE_LOG(t.text);
+    COLLECT_FOR_SAVE_LOG(SESSION_ARENA().make<OverlapLines>(track_, std::move(told_)));
   }
 
   // The clips kept, and the clips of no length among them, each where its
@@ -274,7 +447,10 @@ class OneAtATime {
   std::vector<Kept> kept_;          // latest first until run() turns it
   std::vector<EVENTZEIGER> pieces_;  // the clip at hand and its tails
   std::vector<std::size_t> no_length_;  // latest first
-  std::vector<Told> told_;              // latest first until run() turns it
+  ToldLines told_;                      // latest first
+  int64_t last_at_[3] = {0, 0, 0};      // the places of the last three lines of told_, the last first
+  ToldLines said_;                      // the lines of the clip at hand, in time order
+  std::vector<int64_t> said_at_;        // and their places
   bool moved_ = false;
 };
 

@@ -204,8 +204,9 @@ enum class TrackPlay {
 // each tail and each clip left out or moved to the end of the clips over it
 // is told in the log; a track with more than ten such lines gets one line
 // in the log window with their count and first places, and every line in
-// the Save Log alone (COLLECT_FOR_SAVE_LOG). Returns the clips kept and the
-// tails, in time order.
+// the Save Log alone (COLLECT_FOR_SAVE_LOG), kept as the kind of each line
+// and the names and timecodes in it until the Save Log is written. Returns
+// the clips kept and the tails, in time order.
 std::vector<model::EVENTZEIGER> ONE_CLIP_AT_A_TIME(const std::vector<model::EVENTZEIGER>& clips, TrackPlay play,
                                                    const std::string& track);
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <ostream>
 #include <random>
 #include <string>
@@ -13,6 +14,8 @@
 #include "formats/frame/writer_conventions.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
+#include "model/messages.h"
+#include "support/collected_messages.h"
 #include "support/session_dump.h"
 
 using namespace model;
@@ -392,13 +395,76 @@ TEST(OverlapRuleLog, ManyOverlapsOfATrackAreOneLineInTheLogWindow) {
             "Save: 30 overlaps in Many cut back, played on or left out, at 00:00:01:12, 00:00:03:12, 00:00:05:12, ... "
             "(each in the Save Log)");
   EXPECT_EQ(LOGMESSAGES[1], "Saving: L at 00:00:00:00 in Few plays on after S from 00:00:05:00");
-  std::vector<std::string> save_log;
-  for (MARKERZEIGER m = ANFANG_FEHLERLISTE; m != nullptr; m = m->NEXT) save_log.push_back(m->NAME);
+  const std::vector<std::string> save_log = testing_support::COLLECTED_MESSAGES();
   ASSERT_EQ(save_log.size(), 32u);
   EXPECT_EQ(save_log[0], LOGMESSAGES[0]);
   EXPECT_EQ(save_log[1], "Saving: L at 00:00:00:00 in Many plays on after S0 from 00:00:01:12");
   EXPECT_EQ(save_log[30], "Saving: L at 00:00:00:00 in Many plays on after S29 from 00:00:59:12");
   EXPECT_EQ(save_log[31], LOGMESSAGES[1]);
+  LOGMESSAGES.clear();
+  AUTOFADE = true;
+  RESET_VARIABLEN();
+}
+
+// The lines of every kind a track can tell, by the thousand and with names
+// long and short, ASCII and Latin-1: the Save Log gives each in full, in
+// order, as the log window gives a few, while the message list holds one
+// record for all of them.
+TEST(OverlapRuleLog, FoldedLinesAreWrittenInFullWhereTheLogIs) {
+  RESET_VARIABLEN();
+  LOGMESSAGES.clear();
+  SAMPLERATE = 48000;
+  FRAMERATE = 25;
+  AUTOFADE = false;
+  constexpr int kUnits = 700;
+  const auto tc = [](int64_t s) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%02lld:%02lld:%02lld:00", static_cast<long long>(s / 3600),
+                  static_cast<long long>(s / 60 % 60), static_cast<long long>(s % 60));
+    return std::string(b);
+  };
+  std::vector<std::string> names;  // the clips' names, kept while the track is made
+  names.reserve(8 * kUnits);
+  std::vector<ShapeClip> clips;
+  std::vector<std::string> want;
+  for (int k = 0; k < kUnits; ++k) {
+    const int64_t b = 100 * k;  // seconds
+    const std::string n = std::to_string(k);
+    const std::string l = k == 0 ? std::string(300, 'l') : k == 1 ? "Caf\xe9 " + n : "L" + n;
+    for (const std::string& name : {l, "S" + n, "P" + n, "Q" + n, "U" + n, "V" + n, "W" + n, "X" + n})
+      names.push_back(name);
+    const std::size_t i = names.size() - 8;
+    const auto sec = [&](int64_t s) { return (b + s) * kSec; };
+    // A clip with a shorter one inside, two at a hard overlap, one under a
+    // longer one that starts with it, one laid over by a shorter one.
+    clips.push_back({names[i].c_str(), sec(0), sec(10), 0});
+    clips.push_back({names[i + 1].c_str(), sec(4), sec(5), 0});
+    clips.push_back({names[i + 2].c_str(), sec(20), sec(30), 0});
+    clips.push_back({names[i + 3].c_str(), sec(25), sec(35), 0});
+    clips.push_back({names[i + 4].c_str(), sec(40), sec(42), 0});
+    clips.push_back({names[i + 5].c_str(), sec(40), sec(45), 0});
+    clips.push_back({names[i + 6].c_str(), sec(50), sec(60), 0});
+    clips.push_back({names[i + 7].c_str(), sec(50), sec(55), 0});
+    want.push_back("Saving: " + l + " at " + tc(b) + " in Folded plays on after S" + n + " from " + tc(b + 5));
+    want.push_back("Save: overlap cut at " + tc(b + 25) + " in Folded");
+    want.push_back("Saving: U" + n + " at " + tc(b + 40) + " in Folded lies under the clips after it and is left out");
+    want.push_back("Saving: W" + n + " at " + tc(b + 50) + " in Folded plays from " + tc(b + 55) +
+                   ", where the clips laid over its start end");
+  }
+  shape_track(clips)->NAME = "Folded";
+  frame::WrittenTrackRules rules;
+  rules.play = frame::TrackPlay::OneAtATime;
+  rules.edit_clear = false;  // the clip under a longer one of the same start is no doubled edit here
+  { const frame::TracksAsWritten written(rules); }
+  ASSERT_EQ(LOGMESSAGES.size(), 1u);
+  const std::vector<std::string> save_log = testing_support::COLLECTED_MESSAGES();
+  ASSERT_EQ(save_log.size(), want.size() + 1);
+  EXPECT_EQ(save_log[0], LOGMESSAGES[0]);
+  for (std::size_t i = 0; i < want.size(); ++i) ASSERT_EQ(save_log[i + 1], want[i]) << i;
+  EXPECT_EQ(MESSAGE_COUNT(), static_cast<int>(want.size() + 1));
+  int records = 0;
+  for (MARKERZEIGER m = ANFANG_FEHLERLISTE; m != nullptr; m = m->NEXT) ++records;
+  EXPECT_EQ(records, 2);
   LOGMESSAGES.clear();
   AUTOFADE = true;
   RESET_VARIABLEN();
