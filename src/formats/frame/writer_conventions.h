@@ -270,10 +270,9 @@ class TracksAsWritten {
 // (but for the pairs OneAtATimeFadesApartLayered leaves layered) and never
 // start together; in a crossfade the earlier clip's fade-out is the later
 // one's fade-in and as long as their overlap (a crossfade of the automatic
-// fades of an odd length is one sample longer: each clip widens by half of
-// it, rounded down). Where the format keeps fades within their clip
-// (OneAtATime, OneAtATimeFadesMayFill), the clip's fade-in ends before the
-// crossfade out of it begins (or where it begins). The clips the rule
+// fades of an odd length too). Where the format keeps fades within their
+// clip (OneAtATime, OneAtATimeFadesMayFill), the clip's fade-in ends before
+// the crossfade out of it begins (or where it begins). The clips the rule
 // leaves as they lie (the region clips of markers and scenes, and those
 // the writer's rules keep out of it) are taken by the same test, whatever
 // their fades.

@@ -503,13 +503,13 @@ TEST(OverlapRuleOnRandomTracks, KeepsItsPromises) {
 // next to each other overlap exactly where CROSSFADES_INTO_NEXT tells a
 // crossfade; there the later one starts after the earlier, the earlier
 // one's fade-out is the later one's fade-in and as long as their overlap
-// (a crossfade of the automatic fades one sample longer), and the earlier
+// (a crossfade of the automatic fades too, odd as it is), and the earlier
 // one's fade-in ends before the crossfade begins; every clip's fades are
 // together shorter than it.
 TEST(OverlapRuleOnRandomTracks, CrossfadesAreTheOnlyOverlapsAlsoWithAutomaticFades) {
   std::mt19937 gen(83);
   std::uniform_int_distribution<int64_t> at(0, 4000), len(1, 1500), fade(0, 800), pick(0, 9);
-  int crossfades = 0, longer_by_one = 0;
+  int crossfades = 0, automatic = 0;
   for (int round = 0; round < 300 && !HasFailure(); ++round) {
     RESET_VARIABLEN();
     SAMPLERATE = 44100;
@@ -545,19 +545,14 @@ TEST(OverlapRuleOnRandomTracks, CrossfadesAreTheOnlyOverlapsAlsoWithAutomaticFad
       ++crossfades;
       EXPECT_GT(next->PLAYIN, c->PLAYIN);
       EXPECT_EQ(next->FADEIN, c->FADEOUT);
-      const int64_t beyond = c->FADEOUT - (c->PLAYOUT - next->PLAYIN);
-      if (beyond == 1) {
-        EXPECT_EQ(c->FADEOUT, 441);
-        ++longer_by_one;
-      } else {
-        EXPECT_EQ(beyond, 0);
-      }
-      EXPECT_LT(c->PLAYIN + c->FADEIN, next->PLAYIN);
+      EXPECT_EQ(c->FADEOUT, c->PLAYOUT - next->PLAYIN);
+      if (c->FADEOUT == 441) ++automatic;
+      EXPECT_LE(c->PLAYIN + c->FADEIN, next->PLAYIN);
     }
   }
   // Both kinds of crossfade were met.
-  EXPECT_GT(longer_by_one, 0);
-  EXPECT_GT(crossfades, longer_by_one);
+  EXPECT_GT(automatic, 0);
+  EXPECT_GT(crossfades, automatic);
   RESET_VARIABLEN();
 }
 
