@@ -178,6 +178,10 @@ class OneAtATime {
       const Stretch& s = stretches_[k - 1];
       if (stays_layered(piece, s.first, play_)) break;
       EVENTZEIGER tail = piece->PLAYOUT > s.end ? tail_after(piece, s) : nullptr;
+      // The fade-out of a clip that plays on after the stretch is its
+      // tail's, at its own end: where it meets the stretch the piece has
+      // none, and the crossfade into the stretch is the stretch's fade-in.
+      if (tail != nullptr) piece->FADEOUT = 0;
       meet(piece, s.first, play_, track_, said, tail == nullptr);
       if (tail == nullptr) break;
       said.push_back({tail->PLAYIN, named(c, was_in) + " plays on after " + s.last->NAME + " from " + tc(tail->PLAYIN)});

@@ -185,7 +185,9 @@ enum class TrackPlay {
 //   where either fades there, within the longer of the earlier clip's
 //   fade-out and the later clip's fade-in: the two then share one
 //   crossfade as long as their overlap (the earlier clip's fade-out equals
-//   the later clip's fade-in);
+//   the later clip's fade-in); the fade-out of a clip that plays on after
+//   the later one is its tail's, so a clip inside a longer one keeps its
+//   own fade-in;
 // - a clip that reaches past the later clips that lie inside it plays on
 //   after each stretch of them as a clip of its own (a copy of the clip
 //   from the session's arena, the same file, its source moved with it),

@@ -339,6 +339,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "L 230400-480000 @182400 9600/4800"},
                   {"L 48000-480000 @0 4800/4800", "S 192000-240000 @480000 9600/9600"},
                   1},
+        // The long clip fades out at its end, longer than the short clip
+        // fades in: the crossfade into the short clip is its fade-in, and
+        // the fade-out stays with the long clip's end.
+        ShapeCase{"a short clip inside a long one that fades out longer",
+                  {{"L", 0, 14 * kSec, 0, 0, static_cast<int32_t>(kSec)}, {"S", 4 * kSec, 7 * kSec, 20 * kSec, 23040, 0}},
+                  {"L 0-215040 @0 0/23040", "S 192000-336000 @960000 23040/0", "L 336000-672000 @336000 0/48000"},
+                  {"L 0-672000 @0 0/48000", "S 192000-336000 @960000 23040/0"},
+                  1},
         ShapeCase{"two short clips inside one long one",
                   {{"L", 0, 10 * kSec, 0}, {"S1", 2 * kSec, 3 * kSec, 10 * kSec}, {"S2", 5 * kSec, 6 * kSec, 12 * kSec}},
                   {"L 0-96000 @0 0/0", "S1 96000-144000 @480000 0/0", "L 144000-240000 @144000 0/0",
