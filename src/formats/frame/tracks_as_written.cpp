@@ -50,13 +50,15 @@ void start_at(EVENTZEIGER c, int64_t in) {
 bool fits_fades(TrackPlay play) { return play == TrackPlay::OneAtATime || play == TrackPlay::OneAtATimeFadesMayFill; }
 int64_t short_of(TrackPlay play) { return play == TrackPlay::OneAtATime ? 1 : 0; }
 
-// A clip's fades within it: the fade-out (a crossfade out is what the clip
-// after it was given) within the clip, the fade-in giving way to it.
+// A clip's own fades within it (a clip that meets none after it): the
+// fade-in within the clip, the fade-out giving way to it, so that a
+// fade-in comes back as it was given (a crossfade in, which the clip
+// before it may still share, keeps its length).
 void fit_fades(EVENTZEIGER c, TrackPlay play) {
   if (!fits_fades(play)) return;
   const int64_t len = c->PLAYOUT - c->PLAYIN - short_of(play);
-  c->FADEOUT = fade_length(std::min<int64_t>(c->FADEOUT, len));
-  c->FADEIN = fade_length(std::min<int64_t>(c->FADEIN, len - c->FADEOUT));
+  c->FADEIN = fade_length(std::min<int64_t>(c->FADEIN, len));
+  c->FADEOUT = fade_length(std::min<int64_t>(c->FADEOUT, len - c->FADEIN));
 }
 
 // A line for the log and the place it tells of.
@@ -89,9 +91,11 @@ void meet(EVENTZEIGER c, EVENTZEIGER n, TrackPlay play, const std::string& track
   }
   c->FADEOUT = static_cast<int32_t>(x);
   n->FADEIN = static_cast<int32_t>(x);
-  // The fade-in ends before the crossfade begins (or where it begins).
+  // The fade-in ends before the crossfade begins or where it begins (a
+  // PTX playlist keeps it whole; the Pro Tools 5 writer keeps a sample of
+  // its region between the two); at a hard cut it ends within the clip.
   if (fits_fades(play))
-    c->FADEIN = fade_length(std::min<int64_t>(c->FADEIN, n->PLAYIN - c->PLAYIN - short_of(play)));
+    c->FADEIN = fade_length(std::min<int64_t>(c->FADEIN, n->PLAYIN - c->PLAYIN - (x > 0 ? 0 : short_of(play))));
 }
 
 // A stretch of the timeline the clips kept so far cover without a gap, the

@@ -165,7 +165,8 @@ enum class TrackPlay {
   Layered,
   // One clip at a time, two only in a crossfade (the Pro Tools sessions):
   // overlaps are resolved by ONE_CLIP_AT_A_TIME, a clip's fades together
-  // shorter than the clip.
+  // shorter than the clip (but for a fade-in that reaches the crossfade
+  // out of it).
   OneAtATime,
   // As OneAtATime, but a clip's fades may fill it (CMX: a dissolve in and
   // a dissolve out may meet; the list's frames keep such a clip so).
@@ -198,8 +199,10 @@ enum class TrackPlay {
 //   over its start end, without its fade-in, or is left out when they
 //   cover it whole;
 // - a clip's fades together stay shorter than the clip (OneAtATime) or
-//   within it (OneAtATimeFadesMayFill), the fade-in giving way; so
-//   crossfades never overlap, however deep the clips were stacked;
+//   within it (OneAtATimeFadesMayFill), its own fade-out giving way to its
+//   fade-in and its fade-in ending where a crossfade out of it begins at
+//   the latest; so crossfades never overlap, however deep the clips were
+//   stacked;
 // - a clip of no length stays where no clip plays over it, else it is
 //   left out.
 // Its own output it leaves as it is. Each cut ("Save: overlap cut at "),

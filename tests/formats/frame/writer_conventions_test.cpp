@@ -284,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"C1", 480000, 552000, 3 * kSec, static_cast<int32_t>(kSec), 0},
                    {"C2", 504000, 624000, 3 * kSec, static_cast<int32_t>(kSec), 0},
                    {"C3", 520000, 526080, 5 * kSec}},
-                  {"C1 480000-519999 @144000 23999/15999", "C2 504000-520000 @144000 15999/0",
+                  {"C1 480000-519999 @144000 24000/15999", "C2 504000-520000 @144000 15999/0",
                    "C3 520000-526080 @240000 0/0", "C2 526080-624000 @166080 0/0"},
                   {"C1 480000-552000 @144000 48000/0", "C2 504000-520000 @144000 48000/0",
                    "C3 520000-526080 @240000 0/0", "C2 526080-624000 @166080 0/0"},
@@ -458,9 +458,11 @@ TEST(OverlapRuleOnRandomTracks, KeepsItsPromises) {
         EXPECT_EQ(c->PLAYOUT - c->RECOUT, w->PLAYOUT - w->RECOUT);
         EXPECT_GE(c->PLAYIN, w->PLAYIN);
         EXPECT_LE(c->PLAYOUT, w->PLAYOUT);
+        // Together shorter than the clip, but for a fade-in that reaches
+        // the crossfade out of it.
         const int64_t length = c->PLAYOUT - c->PLAYIN;
         if (length > 0) {
-          EXPECT_LT(int64_t{c->FADEIN} + c->FADEOUT, length);
+          EXPECT_LE(int64_t{c->FADEIN} + c->FADEOUT, length - (frame::CROSSFADES_INTO_NEXT(c) ? 0 : 1));
         }
         EXPECT_GE(c->FADEIN, 0);
         EXPECT_GE(c->FADEOUT, 0);
@@ -543,7 +545,7 @@ TEST(OverlapRuleOnRandomTracks, CrossfadesAreTheOnlyOverlapsAlsoWithAutomaticFad
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
       SCOPED_TRACE("round " + std::to_string(round) + " clip " + c->NAME);
       if (c->PLAYOUT > c->PLAYIN) {
-        EXPECT_LT(int64_t{c->FADEIN} + c->FADEOUT, c->PLAYOUT - c->PLAYIN);
+        EXPECT_LE(int64_t{c->FADEIN} + c->FADEOUT, c->PLAYOUT - c->PLAYIN - (frame::CROSSFADES_INTO_NEXT(c) ? 0 : 1));
       }
       const EVENTZEIGER next = c->NEXT;
       if (next == nullptr) continue;
