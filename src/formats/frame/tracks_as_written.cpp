@@ -126,14 +126,15 @@ class OneAtATime {
   std::vector<EVENTZEIGER> run() {
     for (std::size_t i = clips_.size(); i-- > 0;) place(i);
     std::reverse(told_.begin(), told_.end());
-    tell();
     std::reverse(kept_.begin(), kept_.end());
     // A clip moved behind the clips laid over its start, and the tail of a
     // clip that plays on after the clips inside it, come after them.
     if (moved_)
       std::stable_sort(kept_.begin(), kept_.end(),
                        [](const Kept& a, const Kept& b) { return a.clip->PLAYIN < b.clip->PLAYIN; });
-    return with_no_length();
+    std::vector<EVENTZEIGER> out = with_no_length();
+    tell();
+    return out;
   }
 
  private:
@@ -161,6 +162,7 @@ class OneAtATime {
       const Stretch over = stretches_.back();
       if (c->PLAYOUT <= over.end) {
         told_.push_back({was_in, named(c, was_in) + " lies under the clips after it and is left out"});
+        ++left_out_;
         return;
       }
       said.push_back(
@@ -236,8 +238,8 @@ class OneAtATime {
   }
 
   // The lines of the track in time order: each in the log window where
-  // the track has a few, else one line there with their count and first
-  // places, and each in the Save Log.
+  // the track has a few, else one line there with their count, how many
+  // clips are left out and the first places, and each in the Save Log.
   void tell() const {
     if (told_.size() <= kShownPerTrack) {
       for (const Told& t : told_) FEHLERSAMMELN(t.text);
@@ -246,17 +248,20 @@ class OneAtATime {
     std::string first;
     for (std::size_t i = 0; i < 3; ++i) first += tc(told_[i].at) + ", ";
     FEHLERSAMMELN("Save: " + std::to_string(told_.size()) + " overlaps in " + track_ +
-                  " cut back, played on or left out, at " + first + "... (each in the Save Log)");
+                  " cut back, played on or left out (" + std::to_string(left_out_) +
+                  (left_out_ == 1 ? " clip" : " clips") + " left out), at " + first + "... (each in the Save Log)");
     for (const Told& t : told_) COLLECT_FOR_SAVE_LOG(t.text);
   }
 
   // The clips kept, and the clips of no length among them, each where its
   // start puts it (before a clip of the same start that came after it), as
-  // long as no clip plays over that place.
-  std::vector<EVENTZEIGER> with_no_length() const {
+  // long as no clip plays over that place; a clip of no length left out is
+  // told among the track's other lines, at its place.
+  std::vector<EVENTZEIGER> with_no_length() {
     std::vector<EVENTZEIGER> out;
     out.reserve(kept_.size() + no_length_.size());
     std::size_t k = 0;
+    std::vector<Told> under;  // in time order
     int64_t reach = std::numeric_limits<int64_t>::min();
     for (auto z = no_length_.rbegin(); z != no_length_.rend(); ++z) {
       const EVENTZEIGER e = clips_[*z];
@@ -266,12 +271,24 @@ class OneAtATime {
         out.push_back(kept_[k++].clip);
       }
       if (reach > e->PLAYIN) {
-        FEHLERSAMMELN(named(e, e->PLAYIN) + " has no length and lies under another clip: left out");
+        under.push_back({e->PLAYIN, named(e, e->PLAYIN) + " has no length and lies under another clip: left out"});
         continue;
       }
       out.push_back(e);
     }
     for (; k < kept_.size(); ++k) out.push_back(kept_[k].clip);
+    if (!under.empty()) {
+      left_out_ += under.size();
+      std::vector<Told> all;
+      all.reserve(told_.size() + under.size());
+      std::size_t u = 0;
+      for (Told& t : told_) {
+        while (u < under.size() && under[u].at < t.at) all.push_back(std::move(under[u++]));
+        all.push_back(std::move(t));
+      }
+      for (; u < under.size(); ++u) all.push_back(std::move(under[u]));
+      told_.swap(all);
+    }
     return out;
   }
 
@@ -283,6 +300,7 @@ class OneAtATime {
   std::vector<EVENTZEIGER> pieces_;  // the clip at hand and its tails
   std::vector<std::size_t> no_length_;  // latest first
   std::vector<Told> told_;              // latest first until run() turns it
+  std::size_t left_out_ = 0;            // clips told as left out
   bool moved_ = false;
 };
 

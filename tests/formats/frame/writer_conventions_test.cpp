@@ -377,8 +377,9 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // A track with many overlaps shows one line in the log window, with their
-// count and first places, and every one in the Save Log; a track with few
-// shows each.
+// count, the clips left out (none, or a clip covered by the one laid over
+// its start and a clip of no length under a longer one) and first places,
+// and every one in the Save Log; a track with few shows each.
 TEST(OverlapRuleLog, ManyOverlapsOfATrackAreOneLineInTheLogWindow) {
   RESET_VARIABLEN();
   LOGMESSAGES.clear();
@@ -392,21 +393,35 @@ TEST(OverlapRuleLog, ManyOverlapsOfATrackAreOneLineInTheLogWindow) {
     many.push_back({names[static_cast<std::size_t>(i)].c_str(), (2 * i + 1) * kSec, (2 * i + 1) * kSec + kSec / 2, 0});
   shape_track(many)->NAME = "Many";
   shape_track({{"L", 0, 10 * kSec, 0}, {"S", 4 * kSec, 5 * kSec, 0}})->NAME = "Few";
+  std::vector<ShapeClip> hiding(many.begin(), many.begin() + 13);
+  hiding.push_back({"H", 50 * kSec, 50 * kSec + kSec / 2, 0});
+  hiding.push_back({"K", 50 * kSec, 51 * kSec, 5 * kSec});
+  hiding.push_back({"Z", 80 * kSec, 80 * kSec, 0});
+  shape_track(hiding)->NAME = "Hiding";
   frame::WrittenTrackRules rules;
   rules.play = frame::TrackPlay::OneAtATime;
   { const frame::TracksAsWritten written(rules); }
-  ASSERT_EQ(LOGMESSAGES.size(), 2u);
+  ASSERT_EQ(LOGMESSAGES.size(), 3u);
   EXPECT_EQ(LOGMESSAGES[0],
-            "Save: 30 overlaps in Many cut back, played on or left out, at 00:00:01:12, 00:00:03:12, 00:00:05:12, ... "
-            "(each in the Save Log)");
+            "Save: 30 overlaps in Many cut back, played on or left out (0 clips left out), at 00:00:01:12, 00:00:03:12, "
+            "00:00:05:12, ... (each in the Save Log)");
   EXPECT_EQ(LOGMESSAGES[1], "Saving: L at 00:00:00:00 in Few plays on after S from 00:00:05:00");
+  EXPECT_EQ(LOGMESSAGES[2],
+            "Save: 15 overlaps in Hiding cut back, played on or left out (2 clips left out), at 00:00:01:12, "
+            "00:00:03:12, 00:00:05:12, ... (each in the Save Log)");
   std::vector<std::string> save_log;
   for (MARKERZEIGER m = ANFANG_FEHLERLISTE; m != nullptr; m = m->NEXT) save_log.push_back(m->NAME);
-  ASSERT_EQ(save_log.size(), 32u);
+  ASSERT_EQ(save_log.size(), 32u + 16u);
   EXPECT_EQ(save_log[0], LOGMESSAGES[0]);
   EXPECT_EQ(save_log[1], "Saving: L at 00:00:00:00 in Many plays on after S0 from 00:00:01:12");
   EXPECT_EQ(save_log[30], "Saving: L at 00:00:00:00 in Many plays on after S29 from 00:00:59:12");
   EXPECT_EQ(save_log[31], LOGMESSAGES[1]);
+  EXPECT_EQ(save_log[32], LOGMESSAGES[2]);
+  // The clips left out among the others: each clip's lines in the order
+  // of the clips, the clip of no length at its place.
+  EXPECT_EQ(save_log[45], "Saving: L at 00:00:00:00 in Hiding plays on after K from 00:00:51:00");
+  EXPECT_EQ(save_log[46], "Saving: H at 00:00:50:00 in Hiding lies under the clips after it and is left out");
+  EXPECT_EQ(save_log[47], "Saving: Z at 00:01:20:00 in Hiding has no length and lies under another clip: left out");
   LOGMESSAGES.clear();
   AUTOFADE = true;
   RESET_VARIABLEN();
