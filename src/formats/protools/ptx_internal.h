@@ -242,6 +242,44 @@ bool LISTED_SOUND(model::EVENTZEIGER c, const frame::SaveMedia& media);
 // one not in use is passed over.
 bool PLACED_CLIP(model::EVENTZEIGER c);
 
+// Playlists of a track group: count of them from first, in channel order.
+struct PtxPlaylists {
+  int32_t first = 0;
+  int32_t count = 0;
+  bool has(int32_t l) const { return l >= first && l - first < count; }
+};
+
+// The playlists a placed clip of the group plays on: an audio clip those
+// of its entries in the audio clip list (none where the list has it not),
+// a region clip every one, and so every placed clip while no audio clip
+// list is written (a family written on its own).
+PtxPlaylists PLAYLISTS_OF(const PtxSave& s, const TrackGroup& g, model::EVENTZEIGER c);
+
+// A track's placed clips in list order, each with its playlists and those
+// where it shares a crossfade with the clip before it and with the clip
+// after it (frame::CROSSFADES_INTO_NEXT): the playlists both clips play
+// on. On its other playlists a clip has a fade of its own, as long as the
+// crossfade and at the same place, so that every channel of a clip plays
+// from the same place with the same fades whatever the other channels'
+// playlists hold. Each clip's playlists are looked up once.
+class PtxPlaylistWalk {
+ public:
+  PtxPlaylistWalk(const PtxSave& s, const TrackGroup& g) : s_(s), g_(g) {}
+  struct At {
+    PtxPlaylists on, crossfade_in, crossfade_out;
+  };
+  // The next clip of the walk (clips passed over are asked again).
+  At at(model::EVENTZEIGER c);
+
+ private:
+  const PtxSave& s_;
+  const TrackGroup& g_;
+  model::EVENTZEIGER last_ = nullptr;  // the clip asked before, and its crossfade out
+  PtxPlaylists last_out_;
+  model::EVENTZEIGER next_ = nullptr;  // the clip after it where they crossfade, and its playlists
+  PtxPlaylists next_on_;
+};
+
 // Automation values: a volume in tenths of a dB as its text with one
 // decimal ("-3.5"), and the nearest 16-bit value of a number (a half to
 // the even neighbour, clamped to the 16-bit range).
