@@ -262,15 +262,6 @@ bool PLACED_CLIP(EVENTZEIGER c) {
   return c->DATEIID != 0 && !frame::SKIPS_CLIP(c);
 }
 
-PtxPlaylists PLAYLISTS_OF(const PtxSave& s, const TrackGroup& g, EVENTZEIGER c) {
-  const PtxPlaylists every{0, g.multichannel ? g.channels : 1};
-  if (c->TYP == "REGION") return every;
-  if (!s.clip_list_written) return PLACED_CLIP(c) ? every : PtxPlaylists{};
-  const auto it = s.clip_entries.find(c);
-  if (it == s.clip_entries.end()) return {};
-  return {it->second.first_playlist, it->second.entries};
-}
-
 namespace {
 
 PtxPlaylists both(PtxPlaylists a, PtxPlaylists b) {
@@ -281,16 +272,42 @@ PtxPlaylists both(PtxPlaylists a, PtxPlaylists b) {
 
 }  // namespace
 
+PtxPlaylistWalk::PtxPlaylistWalk(const PtxSave& s, const TrackGroup& g, const trackliste* t)
+    : written_(s.clip_list_written), every_{0, g.multichannel ? g.channels : 1} {
+  if (!written_) return;
+  const auto it = s.clip_entries.find(t);
+  if (it != s.clip_entries.end()) listed_ = &it->second;
+}
+
+// The playlists of c, the clip at place listed of the audio clip list where
+// the list has it there.
+PtxPlaylists PtxPlaylistWalk::playlists_of(EVENTZEIGER c, std::size_t listed) const {
+  if (!written_) return PLACED_CLIP(c) ? every_ : PtxPlaylists{};
+  if (listed_ != nullptr && listed < listed_->size() && (*listed_)[listed].first == c) {
+    const PtxPlacedClip& p = (*listed_)[listed].second;
+    return {p.first_playlist, p.entries};
+  }
+  return c->TYP == "REGION" ? every_ : PtxPlaylists{};
+}
+
 PtxPlaylistWalk::At PtxPlaylistWalk::at(EVENTZEIGER c) {
   At a;
-  a.on = c == next_ ? next_on_ : PLAYLISTS_OF(s_, g_, c);
+  const std::size_t here = next_listed_;
+  a.on = c == next_ ? next_on_ : playlists_of(c, here);
+  if (listed_ != nullptr && here < listed_->size() && (*listed_)[here].first == c) ++next_listed_;
   const EVENTZEIGER p = c->PREV;
-  if (p != nullptr && p == last_) a.crossfade_in = last_out_;
-  else if (p != nullptr && frame::CROSSFADES_INTO_NEXT(p)) a.crossfade_in = both(PLAYLISTS_OF(s_, g_, p), a.on);
+  if (p != nullptr && p == last_) {
+    a.crossfade_in = last_out_;
+  } else if (p != nullptr && frame::CROSSFADES_INTO_NEXT(p)) {
+    // A clip the walk was not shown: where the audio clip list has it, it
+    // is the one before c there.
+    const std::size_t none = std::numeric_limits<std::size_t>::max();
+    a.crossfade_in = both(playlists_of(p, here > 0 ? here - 1 : none), a.on);
+  }
   next_ = nullptr;
   if (frame::CROSSFADES_INTO_NEXT(c)) {
     next_ = c->NEXT;
-    next_on_ = PLAYLISTS_OF(s_, g_, next_);
+    next_on_ = playlists_of(next_, next_listed_);
     a.crossfade_out = both(a.on, next_on_);
   }
   last_ = c;
@@ -458,20 +475,17 @@ void write_audio_clip_list(PtxSave& s) {
   s.clip_entries.clear();
   s.clip_list_written = true;
   const frame::SaveMedia media;
-  std::vector<std::pair<EVENTZEIGER, PtxPlacedClip>> listed;
   each_track(s, [&](TRACKZEIGER t, const TrackGroup& g) {
     // The sound clips the list holds, each with its entries: only no save
     // record (SORTONLYUSEDFILES has told it already), or a record that is
     // no sound file, keeps a clip out. Every clip's entries are known
     // before the first is written: a crossfade lies on the playlists both
     // its clips play on.
+    PtxSave::ListedClips& listed = s.clip_entries[t];
     listed.clear();
-    for (EVENTZEIGER c : frame::WRITTEN_CLIPS(t)) {
-      if (!LISTED_SOUND(c, media)) continue;
-      listed.push_back({c, entries_of(c, g, media.find(c->DATEIID))});
-      s.clip_entries[c] = listed.back().second;
-    }
-    PtxPlaylistWalk walk(s, g);
+    for (EVENTZEIGER c : frame::WRITTEN_CLIPS(t))
+      if (LISTED_SOUND(c, media)) listed.push_back({c, entries_of(c, g, media.find(c->DATEIID))});
+    PtxPlaylistWalk walk(s, g, t);
     for (const auto& [c, placed] : listed) {
       // The file's number in the audio file list; without a written list
       // (a family written on its own) the save id counts from 1.

@@ -231,7 +231,7 @@ void WRITE_FADES(PtxSave& s) {
   uint32_t counter = 0;
   for (const TrackGroup& g : s.groups()) {
     for (TRACKZEIGER t : g.members) {
-      PtxPlaylistWalk walk(s, g);
+      PtxPlaylistWalk walk(s, g, t);
       for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
         if (!PLACED_CLIP(c)) continue;
         // A fade-in where a playlist of the clip has no crossfade into it.

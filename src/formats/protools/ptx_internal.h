@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "formats/frame/writer_conventions.h"
@@ -187,10 +188,12 @@ struct PtxSave {
   // The number of each audio file of the save list (by its save id) in the
   // audio file list 0x1004: a clip names its file by that number.
   std::unordered_map<int64_t, uint32_t> audio_numbers;
-  // The audio clips written to 0x262a with the channel entries each has
-  // there; once that list is written, the playlists place only these,
-  // each on the playlists of its entries.
-  std::unordered_map<const model::eventliste*, PtxPlacedClip> clip_entries;
+  // The audio clips written to 0x262a, per track in the order of its
+  // list, with the channel entries each has there; once that list is
+  // written, the playlists place only these, each on the playlists of its
+  // entries.
+  using ListedClips = std::vector<std::pair<model::EVENTZEIGER, PtxPlacedClip>>;
+  std::unordered_map<const model::trackliste*, ListedClips> clip_entries;
   bool clip_list_written = false;
   // The written tracks in their groups (WRITTEN_TRACK_GROUPS), found at
   // the first family that walks them: what they depend on stays as it is
@@ -249,32 +252,36 @@ struct PtxPlaylists {
   bool has(int32_t l) const { return l >= first && l - first < count; }
 };
 
-// The playlists a placed clip of the group plays on: an audio clip those
-// of its entries in the audio clip list (none where the list has it not),
-// a region clip every one, and so every placed clip while no audio clip
-// list is written (a family written on its own).
-PtxPlaylists PLAYLISTS_OF(const PtxSave& s, const TrackGroup& g, model::EVENTZEIGER c);
-
-// A track's placed clips in list order, each with its playlists and those
-// where it shares a crossfade with the clip before it and with the clip
-// after it (frame::CROSSFADES_INTO_NEXT): the playlists both clips play
-// on. On its other playlists a clip has a fade of its own, as long as the
-// crossfade and at the same place, so that every channel of a clip plays
-// from the same place with the same fades whatever the other channels'
-// playlists hold. Each clip's playlists are looked up once.
+// A track's placed clips (PLACED_CLIP) in list order, each with the
+// playlists of its group it plays on and those where it shares a crossfade
+// with the clip before it and with the clip after it
+// (frame::CROSSFADES_INTO_NEXT): the playlists both clips play on. An
+// audio clip plays on the playlists of its entries in the audio clip list
+// (on none where the list has it not), a region clip on every one, and so
+// does every placed clip while no audio clip list is written (a family
+// written on its own). On its other playlists a clip has a fade of its
+// own, as long as the crossfade and at the same place, so that every
+// channel of a clip plays from the same place with the same fades whatever
+// the other channels' playlists hold. The clips are met in the order of
+// the audio clip list: nothing is looked up per clip.
 class PtxPlaylistWalk {
  public:
-  PtxPlaylistWalk(const PtxSave& s, const TrackGroup& g) : s_(s), g_(g) {}
+  PtxPlaylistWalk(const PtxSave& s, const TrackGroup& g, const model::trackliste* t);
   struct At {
     PtxPlaylists on, crossfade_in, crossfade_out;
   };
-  // The next clip of the walk (clips passed over are asked again).
+  // The next clip of the walk, in the track's order. A walk passes over
+  // no clip the audio clip list holds: those are met one after the other,
+  // as the list has them (the clips passed over play on no entry of it).
   At at(model::EVENTZEIGER c);
 
  private:
-  const PtxSave& s_;
-  const TrackGroup& g_;
-  model::EVENTZEIGER last_ = nullptr;  // the clip asked before, and its crossfade out
+  PtxPlaylists playlists_of(model::EVENTZEIGER c, std::size_t listed) const;
+  const bool written_;
+  const PtxPlaylists every_;
+  const PtxSave::ListedClips* listed_ = nullptr;
+  std::size_t next_listed_ = 0;  // the first clip of the list not met yet
+  model::EVENTZEIGER last_ = nullptr;  // the clip met before, and its crossfade out
   PtxPlaylists last_out_;
   model::EVENTZEIGER next_ = nullptr;  // the clip after it where they crossfade, and its playlists
   PtxPlaylists next_on_;

@@ -427,7 +427,7 @@ void element(PtxImage& o, EVENTZEIGER c, uint32_t number, int64_t position, uint
 // shares on it (PtxPlaylistWalk), whatever the other playlists hold.
 uint32_t playlist_elements(const PtxSave& s, PtxImage& o, const TrackGroup& g, TRACKZEIGER t, int32_t l) {
   uint32_t n = 0;
-  PtxPlaylistWalk walk(s, g);
+  PtxPlaylistWalk walk(s, g, t);
   for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
     if (!PLACED_CLIP(c)) continue;
     // Only what the audio clip list holds, channel l where it has one.
