@@ -294,20 +294,23 @@ void fade_in(EVENTZEIGER c, int64_t grow, int64_t f) {
 // The edge between p and the clip n after it (either may be none), both
 // sides at once, so that the order the clips are asked in does not matter.
 // At a hard cut where both may fade, a crossfade centred on the cut as
-// long as the two clips then overlap; where only one may, that one fades
-// within itself. Into a gap a clip widens by half a fade where the gap
-// holds the halves of both sides that fade, else its fade lies within it.
-// Clips laid over one another are left as they lie (their files are not
-// measured).
+// long as the two clips then overlap: the later clip widens by half the
+// fade (h), the earlier one by the rest, so that a fade of an odd length
+// lies whole in the overlap and a reader takes it as it was given. Where
+// only one may, that one fades within itself. Into a gap a clip widens by
+// half a fade where the gap holds the halves of both sides that fade, else
+// its fade lies within it. Clips laid over one another are left as they
+// lie (their files are not measured).
 void fade_edge(EVENTZEIGER p, EVENTZEIGER n, int64_t h, int64_t f, FileRoom& room) {
   const int64_t gap = p != nullptr && n != nullptr ? n->PLAYIN - p->PLAYOUT : std::numeric_limits<int64_t>::max();
   if (gap < 0) return;
   const bool in = n != nullptr && may_fade_in(*n, h);
   const bool out = p != nullptr && may_fade_out(*p, n, h, room);
   if (!out && !in) return;
-  if (gap == 0 && out && in && room_before(*n, h) && fades_fit(*p, p->FADEIN, f, h) &&
+  const int64_t rest = f - h;
+  if (gap == 0 && out && in && room_before(*n, h) && room.after(*p, rest) && fades_fit(*p, p->FADEIN, f, rest) &&
       fades_fit(*n, f, n->FADEOUT, h)) {
-    give_fade_out(p, h, f);
+    give_fade_out(p, rest, f);
     give_fade_in(n, h, f);
     return;
   }

@@ -42,7 +42,8 @@ void CLEAR_EVENTS(bool keep_covered = false);
 // where the clip after it has half a fade before its source in), widening
 // the clip by half the fade where that moves it onto no other clip. At a
 // hard cut where both clips may fade they share one crossfade centred on
-// the cut, as long as their overlap; where only one may, that one keeps
+// the cut, as long as their overlap (of an odd length, the earlier clip
+// widens by the sample more); where only one may, that one keeps
 // its own fade, within itself. Into a gap a clip widens where the gap
 // holds the halves of both sides that fade, else its fade lies within it;
 // a fade is shortened to what the clip holds beside its other fade. Clips

@@ -9,6 +9,7 @@
 // message list (the lines of a track of many kept in the session arena).
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
@@ -55,13 +56,15 @@ void start_at(EVENTZEIGER c, int64_t in) {
 bool fits_fades(TrackPlay play) { return play == TrackPlay::OneAtATime || play == TrackPlay::OneAtATimeFadesMayFill; }
 int64_t short_of(TrackPlay play) { return play == TrackPlay::OneAtATime ? 1 : 0; }
 
-// A clip's fades within it: the fade-out (a crossfade out is what the clip
-// after it was given) within the clip, the fade-in giving way to it.
+// A clip's own fades within it (a clip that meets none after it): the
+// fade-in within the clip, the fade-out giving way to it, so that a
+// fade-in comes back as it was given (a crossfade in, which the clip
+// before it may still share, keeps its length).
 void fit_fades(EVENTZEIGER c, TrackPlay play) {
   if (!fits_fades(play)) return;
   const int64_t len = c->PLAYOUT - c->PLAYIN - short_of(play);
-  c->FADEOUT = fade_length(std::min<int64_t>(c->FADEOUT, len));
-  c->FADEIN = fade_length(std::min<int64_t>(c->FADEIN, len - c->FADEOUT));
+  c->FADEIN = fade_length(std::min<int64_t>(c->FADEIN, len));
+  c->FADEOUT = fade_length(std::min<int64_t>(c->FADEOUT, len - c->FADEIN));
 }
 
 // What a line of the rule tells, and the texts that vary in it:
@@ -72,8 +75,10 @@ void fit_fades(EVENTZEIGER c, TrackPlay play) {
 //              ", where the clips laid over its start end"
 //   PlaysOn    "Saving: " N " at " T " in " track " plays on after " N2
 //              " from " T2
+//   NoLength   "Saving: " N " at " T " in " track " has no length and lies
+//              under another clip: left out"
 // (N a clip's name, T a timecode).
-enum class Said : uint8_t { Cut, LeftOut, PlaysFrom, PlaysOn };
+enum class Said : uint8_t { Cut, LeftOut, PlaysFrom, PlaysOn, NoLength };
 
 // The lines of a track, kept as their kind and their varying texts, not
 // as texts: a track of a picture list can tell hundreds of thousands. A
@@ -84,12 +89,15 @@ enum class Said : uint8_t { Cut, LeftOut, PlaysFrom, PlaysOn };
 // copies nothing.
 class ToldLines {
  public:
-  void add(Said kind, std::initializer_list<std::string_view> texts) {
-    std::size_t n = 1;
+  // A line told at the place at (the place orders the lines, it is not
+  // written).
+  void add(Said kind, int64_t at, std::initializer_list<std::string_view> texts) {
+    std::size_t n = 1 + sizeof at;
     for (std::string_view t : texts) n += length_bytes(t.size()) + t.size();
     std::string& b = room(n + length_bytes(n));
     const std::size_t start = b.size();
     b.push_back(static_cast<char>(kind));
+    b.append(reinterpret_cast<const char*>(&at), sizeof at);
     for (std::string_view t : texts) {
       put_length(b, t.size());
       b.append(t);
@@ -100,14 +108,22 @@ class ToldLines {
   }
   // Appends the lines of other, its last line first.
   void add_reversed(const ToldLines& other) {
-    other.each_from_last([&](std::string_view line) {
-      std::string& b = room(line.size() + length_bytes(line.size()));
-      b.append(line);
-      const std::size_t end = b.size();
-      put_length(b, line.size());
-      std::reverse(b.begin() + static_cast<std::ptrdiff_t>(end), b.end());
-      ++count_;
-    });
+    other.each_from_last([&](std::string_view line) { add_line(line); });
+  }
+  // Appends a line as each_from_last gives it.
+  void add_line(std::string_view line) {
+    std::string& b = room(line.size() + length_bytes(line.size()));
+    b.append(line);
+    const std::size_t end = b.size();
+    put_length(b, line.size());
+    std::reverse(b.begin() + static_cast<std::ptrdiff_t>(end), b.end());
+    ++count_;
+  }
+  // The place a line was told at.
+  static int64_t at_of(std::string_view line) {
+    int64_t at = 0;
+    std::memcpy(&at, line.data() + 1, sizeof at);
+    return at;
   }
   void clear() {
     blocks_.resize(std::min<std::size_t>(blocks_.size(), 1));
@@ -140,7 +156,7 @@ class ToldLines {
   // The whole text of a line of the track.
   static void write(std::string_view line, const std::string& track, std::string& out) {
     const Said kind = static_cast<Said>(line[0]);
-    line.remove_prefix(1);
+    line.remove_prefix(1 + sizeof(int64_t));
     std::string_view t[4];
     for (std::string_view& text : t) {
       if (line.empty()) break;
@@ -168,6 +184,7 @@ class ToldLines {
         out.append(" plays from ").append(t[2]).append(", where the clips laid over its start end");
         break;
       case Said::PlaysOn: out.append(" plays on after ").append(t[2]).append(" from ").append(t[3]); break;
+      case Said::NoLength: out.append(" has no length and lies under another clip: left out"); break;
       case Said::Cut: break;
     }
   }
@@ -233,22 +250,23 @@ bool stays_layered(EVENTZEIGER c, EVENTZEIGER n, TrackPlay play) {
 // the longer of c's fade-out and n's fade-in, and the two share a
 // crossfade as long as their overlap; a crossfade never reaches n's
 // fade-out. The cut is told where tell is set.
-void meet(EVENTZEIGER c, EVENTZEIGER n, TrackPlay play, ToldLines& told, std::vector<int64_t>& told_at, bool tell) {
+void meet(EVENTZEIGER c, EVENTZEIGER n, TrackPlay play, ToldLines& told, bool tell) {
   const int64_t overlap = c->PLAYOUT - n->PLAYIN;
   const int64_t room = n->PLAYOUT - n->PLAYIN - std::max<int32_t>(n->FADEOUT, 0) - short_of(play);
   const int64_t x = std::max<int64_t>(0, std::min<int64_t>({overlap, std::max(n->FADEIN, c->FADEOUT), room}));
   if (x < overlap) {
     if (tell) {
-      told.add(Said::Cut, {tc(n->PLAYIN)});
-      told_at.push_back(n->PLAYIN);
+      told.add(Said::Cut, n->PLAYIN, {tc(n->PLAYIN)});
     }
     end_at(c, n->PLAYIN + x);
   }
   c->FADEOUT = static_cast<int32_t>(x);
   n->FADEIN = static_cast<int32_t>(x);
-  // The fade-in ends before the crossfade begins (or where it begins).
+  // The fade-in ends before the crossfade begins or where it begins (a
+  // PTX playlist keeps it whole; the Pro Tools 5 writer keeps a sample of
+  // its region between the two); at a hard cut it ends within the clip.
   if (fits_fades(play))
-    c->FADEIN = fade_length(std::min<int64_t>(c->FADEIN, n->PLAYIN - c->PLAYIN - short_of(play)));
+    c->FADEIN = fade_length(std::min<int64_t>(c->FADEIN, n->PLAYIN - c->PLAYIN - (x > 0 ? 0 : short_of(play))));
 }
 
 // A stretch of the timeline the clips kept so far cover without a gap, the
@@ -278,21 +296,18 @@ class OneAtATime {
 
   std::vector<EVENTZEIGER> run() {
     for (std::size_t i = clips_.size(); i-- > 0;) place(i);
-    tell();
     std::reverse(kept_.begin(), kept_.end());
     // A clip moved behind the clips laid over its start, and the tail of a
     // clip that plays on after the clips inside it, come after them.
     if (moved_)
       std::stable_sort(kept_.begin(), kept_.end(),
                        [](const Kept& a, const Kept& b) { return a.clip->PLAYIN < b.clip->PLAYIN; });
-    return with_no_length();
+    std::vector<EVENTZEIGER> out = with_no_length();
+    tell();
+    return out;
   }
 
  private:
-  std::string named(EVENTZEIGER c, int64_t at) const {
-    return "Saving: " + c->NAME + " at " + tc(at) + " in " + track_;
-  }
-
   // The clip at place i of the list. Its head plays up to the first later
   // clip that starts inside it (or, where later clips start with it, it
   // plays from where they end); after each stretch of later clips that
@@ -308,18 +323,16 @@ class OneAtATime {
     const int64_t was_in = c->PLAYIN;
     ToldLines& said = said_;  // in time order
     said.clear();
-    said_at_.clear();
     Stretch cover{c->PLAYIN, c->PLAYOUT, c, c};
     if (!stretches_.empty() && stretches_.back().start <= c->PLAYIN && stretches_.back().end > c->PLAYIN) {
       // Later clips start with it: what of it plays lies after them.
       const Stretch over = stretches_.back();
       if (c->PLAYOUT <= over.end) {
-        told_.add(Said::LeftOut, {c->NAME, tc(was_in)});
-        told_at(was_in);
+        told_.add(Said::LeftOut, was_in, {c->NAME, tc(was_in)});
+        ++left_out_;
         return;
       }
-      said.add(Said::PlaysFrom, {c->NAME, tc(was_in), tc(over.end)});
-      said_at_.push_back(over.end);
+      said.add(Said::PlaysFrom, over.end, {c->NAME, tc(was_in), tc(over.end)});
       start_at(c, over.end);
       c->FADEIN = 0;
       moved_ = true;
@@ -337,10 +350,13 @@ class OneAtATime {
       const Stretch& s = stretches_[k - 1];
       if (stays_layered(piece, s.first, play_)) break;
       EVENTZEIGER tail = piece->PLAYOUT > s.end ? tail_after(piece, s) : nullptr;
-      meet(piece, s.first, play_, said, said_at_, tail == nullptr);
+      // The fade-out of a clip that plays on after the stretch is its
+      // tail's, at its own end: where it meets the stretch the piece has
+      // none, and the crossfade into the stretch is the stretch's fade-in.
+      if (tail != nullptr) piece->FADEOUT = 0;
+      meet(piece, s.first, play_, said, tail == nullptr);
       if (tail == nullptr) break;
-      said.add(Said::PlaysOn, {c->NAME, tc(was_in), s.last->NAME, tc(tail->PLAYIN)});
-      said_at_.push_back(tail->PLAYIN);
+      said.add(Said::PlaysOn, tail->PLAYIN, {c->NAME, tc(was_in), s.last->NAME, tc(tail->PLAYIN)});
       pieces.push_back(tail);
       moved_ = true;
     }
@@ -351,15 +367,6 @@ class OneAtATime {
     stretches_.push_back(cover);
     join_later();
     told_.add_reversed(said);
-    for (auto at = said_at_.rbegin(); at != said_at_.rend(); ++at) told_at(*at);
-  }
-
-  // Notes the place of the line last told: the last three are the first
-  // three of the track's lines in time order.
-  void told_at(int64_t at) {
-    last_at_[2] = last_at_[1];
-    last_at_[1] = last_at_[0];
-    last_at_[0] = at;
   }
 
   // The part of piece after the stretch s as a clip of its own: a copy of
@@ -397,8 +404,8 @@ class OneAtATime {
   }
 
   // The lines of the track in time order: each in the log window where
-  // the track has a few, else one line there with their count and first
-  // places, and each in the Save Log.
+  // the track has a few, else one line there with their count, how many
+  // clips are left out and the first places, and each in the Save Log.
   void tell() {
     if (told_.size() <= kShownPerTrack) {
       std::string text;
@@ -409,16 +416,21 @@ class OneAtATime {
       return;
     }
     std::string first;
-    for (std::size_t i = 0; i < 3; ++i) first += tc(last_at_[i]) + ", ";
+    std::size_t shown = 0;
+    told_.each_from_last([&](std::string_view line) {
+      if (shown++ < 3) first += tc(ToldLines::at_of(line)) + ", ";
+    });
     FEHLERSAMMELN("Save: " + std::to_string(told_.size()) + " overlaps in " + track_ +
-                  " cut back, played on or left out, at " + first + "... (each in the Save Log)");
+                  " cut back, played on or left out (" + std::to_string(left_out_) +
+                  (left_out_ == 1 ? " clip" : " clips") + " left out), at " + first + "... (each in the Save Log)");
     COLLECT_FOR_SAVE_LOG(SESSION_ARENA().make<OverlapLines>(track_, std::move(told_)));
   }
 
   // The clips kept, and the clips of no length among them, each where its
   // start puts it (before a clip of the same start that came after it), as
-  // long as no clip plays over that place.
-  std::vector<EVENTZEIGER> with_no_length() const {
+  // long as no clip plays over that place; a clip of no length left out is
+  // told among the track's other lines, at its place.
+  std::vector<EVENTZEIGER> with_no_length() {
     std::vector<EVENTZEIGER> out;
     out.reserve(kept_.size() + no_length_.size());
     std::size_t k = 0;
@@ -431,13 +443,39 @@ class OneAtATime {
         out.push_back(kept_[k++].clip);
       }
       if (reach > e->PLAYIN) {
-        FEHLERSAMMELN(named(e, e->PLAYIN) + " has no length and lies under another clip: left out");
+        under_.push_back(*z);
         continue;
       }
       out.push_back(e);
     }
     for (; k < kept_.size(); ++k) out.push_back(kept_[k].clip);
+    if (!under_.empty()) tell_under();
     return out;
+  }
+
+  // The clips of no length left out under others join the track's lines,
+  // each at its place (after a line of the same place).
+  void tell_under() {
+    left_out_ += under_.size();
+    std::vector<std::string_view> lines;  // in time order
+    lines.reserve(told_.size());
+    told_.each_from_last([&](std::string_view line) { lines.push_back(line); });
+    ToldLines under;  // latest first
+    for (auto z = under_.rbegin(); z != under_.rend(); ++z) {
+      const EVENTZEIGER e = clips_[*z];
+      under.add(Said::NoLength, e->PLAYIN, {e->NAME, tc(e->PLAYIN)});
+    }
+    std::vector<std::string_view> merged;  // in time order
+    merged.reserve(lines.size() + under_.size());
+    auto line = lines.begin();
+    under.each_from_last([&](std::string_view u) {
+      for (; line != lines.end() && ToldLines::at_of(*line) <= ToldLines::at_of(u); ++line) merged.push_back(*line);
+      merged.push_back(u);
+    });
+    merged.insert(merged.end(), line, lines.end());
+    ToldLines all;  // latest first
+    for (auto m = merged.rbegin(); m != merged.rend(); ++m) all.add_line(*m);
+    told_ = std::move(all);
   }
 
   const std::vector<EVENTZEIGER>& clips_;
@@ -447,10 +485,10 @@ class OneAtATime {
   std::vector<Kept> kept_;          // latest first until run() turns it
   std::vector<EVENTZEIGER> pieces_;  // the clip at hand and its tails
   std::vector<std::size_t> no_length_;  // latest first
+  std::vector<std::size_t> under_;      // places of clips of no length left out, in time order
   ToldLines told_;                      // latest first
-  int64_t last_at_[3] = {0, 0, 0};      // the places of the last three lines of told_, the last first
   ToldLines said_;                      // the lines of the clip at hand, in time order
-  std::vector<int64_t> said_at_;        // and their places
+  std::size_t left_out_ = 0;            // clips told as left out
   bool moved_ = false;
 };
 

@@ -165,7 +165,8 @@ enum class TrackPlay {
   Layered,
   // One clip at a time, two only in a crossfade (the Pro Tools sessions):
   // overlaps are resolved by ONE_CLIP_AT_A_TIME, a clip's fades together
-  // shorter than the clip.
+  // shorter than the clip (but for a fade-in that reaches the crossfade
+  // out of it).
   OneAtATime,
   // As OneAtATime, but a clip's fades may fill it (CMX: a dissolve in and
   // a dissolve out may meet; the list's frames keep such a clip so).
@@ -185,7 +186,9 @@ enum class TrackPlay {
 //   where either fades there, within the longer of the earlier clip's
 //   fade-out and the later clip's fade-in: the two then share one
 //   crossfade as long as their overlap (the earlier clip's fade-out equals
-//   the later clip's fade-in);
+//   the later clip's fade-in); the fade-out of a clip that plays on after
+//   the later one is its tail's, so a clip inside a longer one keeps its
+//   own fade-in;
 // - a clip that reaches past the later clips that lie inside it plays on
 //   after each stretch of them as a clip of its own (a copy of the clip
 //   from the session's arena, the same file, its source moved with it),
@@ -196,8 +199,10 @@ enum class TrackPlay {
 //   over its start end, without its fade-in, or is left out when they
 //   cover it whole;
 // - a clip's fades together stay shorter than the clip (OneAtATime) or
-//   within it (OneAtATimeFadesMayFill), the fade-in giving way; so
-//   crossfades never overlap, however deep the clips were stacked;
+//   within it (OneAtATimeFadesMayFill), its own fade-out giving way to its
+//   fade-in and its fade-in ending where a crossfade out of it begins at
+//   the latest; so crossfades never overlap, however deep the clips were
+//   stacked;
 // - a clip of no length stays where no clip plays over it, else it is
 //   left out.
 // Its own output it leaves as it is. Each cut ("Save: overlap cut at "),
@@ -271,10 +276,9 @@ class TracksAsWritten {
 // (but for the pairs OneAtATimeFadesApartLayered leaves layered) and never
 // start together; in a crossfade the earlier clip's fade-out is the later
 // one's fade-in and as long as their overlap (a crossfade of the automatic
-// fades of an odd length is one sample longer: each clip widens by half of
-// it, rounded down). Where the format keeps fades within their clip
-// (OneAtATime, OneAtATimeFadesMayFill), the clip's fade-in ends before the
-// crossfade out of it begins (or where it begins). The clips the rule
+// fades of an odd length too). Where the format keeps fades within their
+// clip (OneAtATime, OneAtATimeFadesMayFill), the clip's fade-in ends before
+// the crossfade out of it begins (or where it begins). The clips the rule
 // leaves as they lie (the region clips of markers and scenes, and those
 // the writer's rules keep out of it) are taken by the same test, whatever
 // their fades.

@@ -17,6 +17,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/frame/time_limits.h"
@@ -403,6 +404,59 @@ bool PLACED_CLIP(EVENTZEIGER c) {
 
 namespace {
 
+PtxPlaylists both(PtxPlaylists a, PtxPlaylists b) {
+  const int32_t first = std::max(a.first, b.first);
+  const int32_t end = std::min(a.first + a.count, b.first + b.count);
+  return end > first ? PtxPlaylists{first, end - first} : PtxPlaylists{};
+}
+
+}  // namespace
+
+PtxPlaylistWalk::PtxPlaylistWalk(const PtxSave& s, const TrackGroup& g, const trackliste* t)
+    : written_(s.clip_list_written), every_{0, g.multichannel ? g.channels : 1} {
+  if (!written_) return;
+  const auto it = s.clip_entries.find(t);
+  if (it != s.clip_entries.end()) listed_ = &it->second;
+}
+
+// The playlists of c, the clip at place listed of the audio clip list where
+// the list has it there.
+PtxPlaylists PtxPlaylistWalk::playlists_of(EVENTZEIGER c, std::size_t listed) const {
+  if (!written_) return PLACED_CLIP(c) ? every_ : PtxPlaylists{};
+  if (listed_ != nullptr && listed < listed_->size() && (*listed_)[listed].first == c) {
+    const PtxPlacedClip& p = (*listed_)[listed].second;
+    return {p.first_playlist, p.entries};
+  }
+  return c->TYP == "REGION" ? every_ : PtxPlaylists{};
+}
+
+PtxPlaylistWalk::At PtxPlaylistWalk::at(EVENTZEIGER c) {
+  At a;
+  const std::size_t here = next_listed_;
+  a.on = c == next_ ? next_on_ : playlists_of(c, here);
+  if (listed_ != nullptr && here < listed_->size() && (*listed_)[here].first == c) ++next_listed_;
+  const EVENTZEIGER p = c->PREV;
+  if (p != nullptr && p == last_) {
+    a.crossfade_in = last_out_;
+  } else if (p != nullptr && frame::CROSSFADES_INTO_NEXT(p)) {
+    // A clip the walk was not shown: where the audio clip list has it, it
+    // is the one before c there.
+    const std::size_t none = std::numeric_limits<std::size_t>::max();
+    a.crossfade_in = both(playlists_of(p, here > 0 ? here - 1 : none), a.on);
+  }
+  next_ = nullptr;
+  if (frame::CROSSFADES_INTO_NEXT(c)) {
+    next_ = c->NEXT;
+    next_on_ = playlists_of(next_, next_listed_);
+    a.crossfade_out = both(a.on, next_on_);
+  }
+  last_ = c;
+  last_out_ = a.crossfade_out;
+  return a;
+}
+
+namespace {
+
 uint64_t non_negative(int64_t v) { return v > 0 ? static_cast<uint64_t>(v) : 0; }
 
 // An empty list chunk (kind 1, count 0), registered.
@@ -562,37 +616,36 @@ void write_audio_clip_list(PtxSave& s) {
   s.clip_list_written = true;
   const frame::SaveMedia media;
   each_track(s, [&](TRACKZEIGER t, const TrackGroup& g) {
-    int64_t carry = 0;
-    for (EVENTZEIGER c : frame::WRITTEN_CLIPS(t)) {
-      if (c->TYP == "REGION" || c->TYP == "VIDEO") continue;
-      if (!LISTED_SOUND(c, media)) {
-        // No save record (SORTONLYUSEDFILES has told it already), or a
-        // record that is no sound file (the audio file list has it not).
-        carry = 0;
-        continue;
-      }
-      const SAVEZEIGER file = media.find(c->DATEIID);
+    // The sound clips the list holds, each with its entries: only no save
+    // record (SORTONLYUSEDFILES has told it already), or a record that is
+    // no sound file, keeps a clip out. Every clip's entries are known
+    // before the first is written: a crossfade lies on the playlists both
+    // its clips play on.
+    PtxSave::ListedClips& listed = s.clip_entries[t];
+    listed.clear();
+    for (EVENTZEIGER c : frame::WRITTEN_CLIPS(t))
+      if (LISTED_SOUND(c, media)) listed.push_back({c, entries_of(c, g, media.find(c->DATEIID))});
+    PtxPlaylistWalk walk(s, g, t);
+    for (const auto& [c, placed] : listed) {
       // The file's number in the audio file list; without a written list
       // (a family written on its own) the save id counts from 1.
       const auto number = s.audio_numbers.find(c->DATEIID);
       const uint32_t file_number =
           number != s.audio_numbers.end() ? number->second : static_cast<uint32_t>(c->DATEIID - 1);
-      const bool overlap = frame::CROSSFADES_INTO_NEXT(c);
       c->ORIGDATEIID = counter;
-      const int64_t in = carry;
-      // The clip is as long on the timeline as it plays (a source range of
-      // another length, as a reader may leave it, does not count). A clip
-      // that receives a crossfade starts the carry later; one that gives
-      // one ends in the middle of it.
-      const int64_t length = c->PLAYOUT - c->PLAYIN - in - (overlap ? c->FADEOUT / 2 : 0);
-      const PtxPlacedClip placed = entries_of(c, g, file);
-      s.clip_entries[c] = placed;
+      const PtxPlaylistWalk::At on = walk.at(c);
       for (int32_t k = 0; k < placed.entries; ++k) {
+        const int32_t l = placed.first_playlist + k;
+        // The clip is as long on the timeline as it plays (a source range
+        // of another length, as a reader may leave it, does not count). On
+        // a playlist where it receives a crossfade it starts in the middle
+        // of it; where it gives one it ends there.
+        const int64_t in = on.crossfade_in.has(l) ? c->PREV->FADEOUT / 2 : 0;
+        const int64_t length = c->PLAYOUT - c->PLAYIN - in - (on.crossfade_out.has(l) ? c->FADEOUT / 2 : 0);
         ++counter;
-        audio_entry(o, c, file_number, g.multichannel ? c->NAME + CHANNEL_SUFFIX(placed.first_playlist + k) : c->NAME,
+        audio_entry(o, c, file_number, g.multichannel ? c->NAME + CHANNEL_SUFFIX(l) : c->NAME,
                     non_negative(c->RECIN + in), non_negative(length), static_cast<uint16_t>(placed.first_channel + k));
       }
-      carry = overlap ? c->FADEOUT / 2 : 0;
     }
   });
   o.patch_u32(count_at, counter);

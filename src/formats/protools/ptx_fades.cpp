@@ -231,19 +231,26 @@ void WRITE_FADES(PtxSave& s) {
   uint32_t counter = 0;
   for (const TrackGroup& g : s.groups()) {
     for (TRACKZEIGER t : g.members) {
-      bool previous_overlap = false;
+      PtxPlaylistWalk walk(s, g, t);
       for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
         if (!PLACED_CLIP(c)) continue;
-        if (c->FADEIN > 0 && !previous_overlap) {
+        // A fade-in where a playlist of the clip has no crossfade into it.
+        const PtxPlaylistWalk::At on = walk.at(c);
+        if (c->FADEIN > 0 && on.crossfade_in.count < on.on.count) {
           c->set_extra().FADEINID = counter++;
           fade_in(o, c);
         }
         EVENTZEIGER n = c->NEXT;
-        const bool overlap = frame::CROSSFADES_INTO_NEXT(c);
-        if (overlap) {
+        if (on.crossfade_out.count > 0) {
           c->set_extra().FADEOUTID = counter++;
           crossfade(o, c, n);
-        } else if (c->FADEOUT > 0) {
+          // The playlists of the clip the clip after it is not on fade it
+          // out alike: the fade after the crossfade.
+          if (on.crossfade_out.count < on.on.count) {
+            ++counter;
+            fade_out(o, c);
+          }
+        } else if (c->FADEOUT > 0 && on.on.count > 0) {
           // A fade-out never reaches into the fade-in. The overlap rule and
           // the automatic fades keep the fades of a sound clip with a length
           // so already; this cuts those of the clips the rule leaves as they
@@ -254,7 +261,6 @@ void WRITE_FADES(PtxSave& s) {
           c->set_extra().FADEOUTID = counter++;
           fade_out(o, c);
         }
-        previous_overlap = overlap;
       }
     }
   }

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "formats/frame/writer_conventions.h"
@@ -206,10 +207,12 @@ struct PtxSave {
   // The number of each audio file of the save list (by its save id) in the
   // audio file list 0x1004: a clip names its file by that number.
   std::unordered_map<int64_t, uint32_t> audio_numbers;
-  // The audio clips written to 0x262a with the channel entries each has
-  // there; once that list is written, the playlists place only these,
-  // each on the playlists of its entries.
-  std::unordered_map<const model::eventliste*, PtxPlacedClip> clip_entries;
+  // The audio clips written to 0x262a, per track in the order of its
+  // list, with the channel entries each has there; once that list is
+  // written, the playlists place only these, each on the playlists of its
+  // entries.
+  using ListedClips = std::vector<std::pair<model::EVENTZEIGER, PtxPlacedClip>>;
+  std::unordered_map<const model::trackliste*, ListedClips> clip_entries;
   bool clip_list_written = false;
   // The written tracks in their groups (WRITTEN_TRACK_GROUPS), found at
   // the first family that walks them: what they depend on stays as it is
@@ -260,6 +263,48 @@ bool LISTED_SOUND(model::EVENTZEIGER c, const frame::SaveMedia& media);
 // clip without a save record (DATEIID 0) or, with EXPORT_ONLY_USED_FILES,
 // one not in use is passed over.
 bool PLACED_CLIP(model::EVENTZEIGER c);
+
+// Playlists of a track group: count of them from first, in channel order.
+struct PtxPlaylists {
+  int32_t first = 0;
+  int32_t count = 0;
+  bool has(int32_t l) const { return l >= first && l - first < count; }
+};
+
+// A track's placed clips (PLACED_CLIP) in list order, each with the
+// playlists of its group it plays on and those where it shares a crossfade
+// with the clip before it and with the clip after it
+// (frame::CROSSFADES_INTO_NEXT): the playlists both clips play on. An
+// audio clip plays on the playlists of its entries in the audio clip list
+// (on none where the list has it not), a region clip on every one, and so
+// does every placed clip while no audio clip list is written (a family
+// written on its own). On its other playlists a clip has a fade of its
+// own, as long as the crossfade and at the same place, so that every
+// channel of a clip plays from the same place with the same fades whatever
+// the other channels' playlists hold. The clips are met in the order of
+// the audio clip list: nothing is looked up per clip.
+class PtxPlaylistWalk {
+ public:
+  PtxPlaylistWalk(const PtxSave& s, const TrackGroup& g, const model::trackliste* t);
+  struct At {
+    PtxPlaylists on, crossfade_in, crossfade_out;
+  };
+  // The next clip of the walk, in the track's order. A walk passes over
+  // no clip the audio clip list holds: those are met one after the other,
+  // as the list has them (the clips passed over play on no entry of it).
+  At at(model::EVENTZEIGER c);
+
+ private:
+  PtxPlaylists playlists_of(model::EVENTZEIGER c, std::size_t listed) const;
+  const bool written_;
+  const PtxPlaylists every_;
+  const PtxSave::ListedClips* listed_ = nullptr;
+  std::size_t next_listed_ = 0;  // the first clip of the list not met yet
+  model::EVENTZEIGER last_ = nullptr;  // the clip met before, and its crossfade out
+  PtxPlaylists last_out_;
+  model::EVENTZEIGER next_ = nullptr;  // the clip after it where they crossfade, and its playlists
+  PtxPlaylists next_on_;
+};
 
 // Automation values: a volume in tenths of a dB as its text with one
 // decimal ("-3.5"), and the nearest 16-bit value of a number (a half to

@@ -430,40 +430,38 @@ void element(PtxImage& o, EVENTZEIGER c, uint32_t number, int64_t position, uint
 }
 
 // One playlist: the elements of a track's clips, channel l of a
-// multichannel track.
-uint32_t playlist_elements(const PtxSave& s, PtxImage& o, TRACKZEIGER t, uint32_t l) {
+// multichannel track. Each clip on it is placed with the crossfades it
+// shares on it (PtxPlaylistWalk), whatever the other playlists hold.
+uint32_t playlist_elements(const PtxSave& s, PtxImage& o, const TrackGroup& g, TRACKZEIGER t, int32_t l) {
   uint32_t n = 0;
-  bool previous_overlap = false;
+  PtxPlaylistWalk walk(s, g, t);
   for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
     if (!PLACED_CLIP(c)) continue;
+    // Only what the audio clip list holds, channel l where it has one.
+    const PtxPlaylistWalk::At on = walk.at(c);
+    if (!on.on.has(l)) continue;
     const bool region = c->TYP == "REGION";
     // The playlist of the clip's first entry (its entries follow in
     // channel order).
-    uint32_t entry = 0;
-    if (!region && s.clip_list_written) {
-      // Only what the audio clip list holds, channel l where it has one.
-      const auto it = s.clip_entries.find(c);
-      if (it == s.clip_entries.end() || static_cast<int32_t>(l) < it->second.first_playlist ||
-          static_cast<int32_t>(l) >= it->second.first_playlist + it->second.entries)
-        continue;
-      entry = static_cast<uint32_t>(it->second.first_playlist);
-    }
-    if (c->FADEIN > 0 && !previous_overlap) {
+    const int64_t entry = region || !s.clip_list_written ? 0 : on.on.first;
+    const bool crossfade_in = on.crossfade_in.has(l);
+    if (c->FADEIN > 0 && !crossfade_in) {
       element(o, c, static_cast<uint32_t>(c->extra().FADEINID), c->PLAYIN, 1, false, 1);
       ++n;
     }
-    element(o, c, static_cast<uint32_t>(c->ORIGDATEIID + l - entry), previous_overlap ? c->PLAYIN + c->FADEIN / 2 : c->PLAYIN,
+    element(o, c, static_cast<uint32_t>(c->ORIGDATEIID + l - entry), crossfade_in ? c->PLAYIN + c->FADEIN / 2 : c->PLAYIN,
             3, region, 0);
     ++n;
-    const bool overlap = frame::CROSSFADES_INTO_NEXT(c);
-    if (overlap) {
+    if (on.crossfade_out.has(l)) {
       element(o, c, static_cast<uint32_t>(c->extra().FADEOUTID), c->PLAYOUT - c->FADEOUT / 2, 1, false, 1);
       ++n;
     } else if (c->FADEOUT > 0) {
-      element(o, c, static_cast<uint32_t>(c->extra().FADEOUTID), c->PLAYOUT, 3, false, 1);
+      // Where the clip crossfades on other playlists, its own fade-out is
+      // the fade after the crossfade.
+      const int64_t fade = c->extra().FADEOUTID + (on.crossfade_out.count > 0 ? 1 : 0);
+      element(o, c, static_cast<uint32_t>(fade), c->PLAYOUT, 3, false, 1);
       ++n;
     }
-    previous_overlap = overlap;
   }
   return n;
 }
@@ -497,7 +495,7 @@ void WRITE_PLAYLISTS(PtxSave& s) {
       o.str(t->NAME);
       const std::size_t n_at = o.size();
       o.u32(0);
-      const uint32_t n = playlist_elements(s, o, t, g.multichannel ? static_cast<uint32_t>(l) : 0);
+      const uint32_t n = playlist_elements(s, o, g, t, g.multichannel ? l : 0);
       o.u8(1);
       o.patch_u32(n_at, n);
       o.end_chunk(p);

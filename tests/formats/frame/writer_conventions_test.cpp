@@ -287,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"C1", 480000, 552000, 3 * kSec, static_cast<int32_t>(kSec), 0},
                    {"C2", 504000, 624000, 3 * kSec, static_cast<int32_t>(kSec), 0},
                    {"C3", 520000, 526080, 5 * kSec}},
-                  {"C1 480000-519999 @144000 23999/15999", "C2 504000-520000 @144000 15999/0",
+                  {"C1 480000-519999 @144000 24000/15999", "C2 504000-520000 @144000 15999/0",
                    "C3 520000-526080 @240000 0/0", "C2 526080-624000 @166080 0/0"},
                   {"C1 480000-552000 @144000 48000/0", "C2 504000-520000 @144000 48000/0",
                    "C3 520000-526080 @240000 0/0", "C2 526080-624000 @166080 0/0"},
@@ -342,6 +342,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "L 230400-480000 @182400 9600/4800"},
                   {"L 48000-480000 @0 4800/4800", "S 192000-240000 @480000 9600/9600"},
                   1},
+        // The long clip fades out at its end, longer than the short clip
+        // fades in: the crossfade into the short clip is its fade-in, and
+        // the fade-out stays with the long clip's end.
+        ShapeCase{"a short clip inside a long one that fades out longer",
+                  {{"L", 0, 14 * kSec, 0, 0, static_cast<int32_t>(kSec)}, {"S", 4 * kSec, 7 * kSec, 20 * kSec, 23040, 0}},
+                  {"L 0-215040 @0 0/23040", "S 192000-336000 @960000 23040/0", "L 336000-672000 @336000 0/48000"},
+                  {"L 0-672000 @0 0/48000", "S 192000-336000 @960000 23040/0"},
+                  1},
         ShapeCase{"two short clips inside one long one",
                   {{"L", 0, 10 * kSec, 0}, {"S1", 2 * kSec, 3 * kSec, 10 * kSec}, {"S2", 5 * kSec, 6 * kSec, 12 * kSec}},
                   {"L 0-96000 @0 0/0", "S1 96000-144000 @480000 0/0", "L 144000-240000 @144000 0/0",
@@ -372,8 +380,9 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // A track with many overlaps shows one line in the log window, with their
-// count and first places, and every one in the Save Log; a track with few
-// shows each.
+// count, the clips left out (none, or a clip covered by the one laid over
+// its start and a clip of no length under a longer one) and first places,
+// and every one in the Save Log; a track with few shows each.
 TEST(OverlapRuleLog, ManyOverlapsOfATrackAreOneLineInTheLogWindow) {
   RESET_VARIABLEN();
   LOGMESSAGES.clear();
@@ -387,20 +396,34 @@ TEST(OverlapRuleLog, ManyOverlapsOfATrackAreOneLineInTheLogWindow) {
     many.push_back({names[static_cast<std::size_t>(i)].c_str(), (2 * i + 1) * kSec, (2 * i + 1) * kSec + kSec / 2, 0});
   shape_track(many)->NAME = "Many";
   shape_track({{"L", 0, 10 * kSec, 0}, {"S", 4 * kSec, 5 * kSec, 0}})->NAME = "Few";
+  std::vector<ShapeClip> hiding(many.begin(), many.begin() + 13);
+  hiding.push_back({"H", 50 * kSec, 50 * kSec + kSec / 2, 0});
+  hiding.push_back({"K", 50 * kSec, 51 * kSec, 5 * kSec});
+  hiding.push_back({"Z", 80 * kSec, 80 * kSec, 0});
+  shape_track(hiding)->NAME = "Hiding";
   frame::WrittenTrackRules rules;
   rules.play = frame::TrackPlay::OneAtATime;
   { const frame::TracksAsWritten written(rules); }
-  ASSERT_EQ(LOGMESSAGES.size(), 2u);
+  ASSERT_EQ(LOGMESSAGES.size(), 3u);
   EXPECT_EQ(LOGMESSAGES[0],
-            "Save: 30 overlaps in Many cut back, played on or left out, at 00:00:01:12, 00:00:03:12, 00:00:05:12, ... "
-            "(each in the Save Log)");
+            "Save: 30 overlaps in Many cut back, played on or left out (0 clips left out), at 00:00:01:12, 00:00:03:12, "
+            "00:00:05:12, ... (each in the Save Log)");
   EXPECT_EQ(LOGMESSAGES[1], "Saving: L at 00:00:00:00 in Few plays on after S from 00:00:05:00");
+  EXPECT_EQ(LOGMESSAGES[2],
+            "Save: 15 overlaps in Hiding cut back, played on or left out (2 clips left out), at 00:00:01:12, "
+            "00:00:03:12, 00:00:05:12, ... (each in the Save Log)");
   const std::vector<std::string> save_log = testing_support::COLLECTED_MESSAGES();
-  ASSERT_EQ(save_log.size(), 32u);
+  ASSERT_EQ(save_log.size(), 32u + 16u);
   EXPECT_EQ(save_log[0], LOGMESSAGES[0]);
   EXPECT_EQ(save_log[1], "Saving: L at 00:00:00:00 in Many plays on after S0 from 00:00:01:12");
   EXPECT_EQ(save_log[30], "Saving: L at 00:00:00:00 in Many plays on after S29 from 00:00:59:12");
   EXPECT_EQ(save_log[31], LOGMESSAGES[1]);
+  EXPECT_EQ(save_log[32], LOGMESSAGES[2]);
+  // The clips left out among the others: each clip's lines in the order
+  // of the clips, the clip of no length at its place.
+  EXPECT_EQ(save_log[45], "Saving: L at 00:00:00:00 in Hiding plays on after K from 00:00:51:00");
+  EXPECT_EQ(save_log[46], "Saving: H at 00:00:50:00 in Hiding lies under the clips after it and is left out");
+  EXPECT_EQ(save_log[47], "Saving: Z at 00:01:20:00 in Hiding has no length and lies under another clip: left out");
   LOGMESSAGES.clear();
   AUTOFADE = true;
   RESET_VARIABLEN();
@@ -516,9 +539,11 @@ TEST(OverlapRuleOnRandomTracks, KeepsItsPromises) {
         EXPECT_EQ(c->PLAYOUT - c->RECOUT, w->PLAYOUT - w->RECOUT);
         EXPECT_GE(c->PLAYIN, w->PLAYIN);
         EXPECT_LE(c->PLAYOUT, w->PLAYOUT);
+        // Together shorter than the clip, but for a fade-in that reaches
+        // the crossfade out of it.
         const int64_t length = c->PLAYOUT - c->PLAYIN;
         if (length > 0) {
-          EXPECT_LT(int64_t{c->FADEIN} + c->FADEOUT, length);
+          EXPECT_LE(int64_t{c->FADEIN} + c->FADEOUT, length - (frame::CROSSFADES_INTO_NEXT(c) ? 0 : 1));
         }
         EXPECT_GE(c->FADEIN, 0);
         EXPECT_GE(c->FADEOUT, 0);
@@ -569,13 +594,13 @@ TEST(OverlapRuleOnRandomTracks, KeepsItsPromises) {
 // next to each other overlap exactly where CROSSFADES_INTO_NEXT tells a
 // crossfade; there the later one starts after the earlier, the earlier
 // one's fade-out is the later one's fade-in and as long as their overlap
-// (a crossfade of the automatic fades one sample longer), and the earlier
+// (a crossfade of the automatic fades too, odd as it is), and the earlier
 // one's fade-in ends before the crossfade begins; every clip's fades are
 // together shorter than it.
 TEST(OverlapRuleOnRandomTracks, CrossfadesAreTheOnlyOverlapsAlsoWithAutomaticFades) {
   std::mt19937 gen(83);
   std::uniform_int_distribution<int64_t> at(0, 4000), len(1, 1500), fade(0, 800), pick(0, 9);
-  int crossfades = 0, longer_by_one = 0;
+  int crossfades = 0, automatic = 0;
   for (int round = 0; round < 300 && !HasFailure(); ++round) {
     RESET_VARIABLEN();
     SAMPLERATE = 44100;
@@ -601,7 +626,7 @@ TEST(OverlapRuleOnRandomTracks, CrossfadesAreTheOnlyOverlapsAlsoWithAutomaticFad
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
       SCOPED_TRACE("round " + std::to_string(round) + " clip " + c->NAME);
       if (c->PLAYOUT > c->PLAYIN) {
-        EXPECT_LT(int64_t{c->FADEIN} + c->FADEOUT, c->PLAYOUT - c->PLAYIN);
+        EXPECT_LE(int64_t{c->FADEIN} + c->FADEOUT, c->PLAYOUT - c->PLAYIN - (frame::CROSSFADES_INTO_NEXT(c) ? 0 : 1));
       }
       const EVENTZEIGER next = c->NEXT;
       if (next == nullptr) continue;
@@ -611,19 +636,14 @@ TEST(OverlapRuleOnRandomTracks, CrossfadesAreTheOnlyOverlapsAlsoWithAutomaticFad
       ++crossfades;
       EXPECT_GT(next->PLAYIN, c->PLAYIN);
       EXPECT_EQ(next->FADEIN, c->FADEOUT);
-      const int64_t beyond = c->FADEOUT - (c->PLAYOUT - next->PLAYIN);
-      if (beyond == 1) {
-        EXPECT_EQ(c->FADEOUT, 441);
-        ++longer_by_one;
-      } else {
-        EXPECT_EQ(beyond, 0);
-      }
-      EXPECT_LT(c->PLAYIN + c->FADEIN, next->PLAYIN);
+      EXPECT_EQ(c->FADEOUT, c->PLAYOUT - next->PLAYIN);
+      if (c->FADEOUT == 441) ++automatic;
+      EXPECT_LE(c->PLAYIN + c->FADEIN, next->PLAYIN);
     }
   }
   // Both kinds of crossfade were met.
-  EXPECT_GT(longer_by_one, 0);
-  EXPECT_GT(crossfades, longer_by_one);
+  EXPECT_GT(automatic, 0);
+  EXPECT_GT(crossfades, automatic);
   RESET_VARIABLEN();
 }
 

@@ -372,17 +372,19 @@ TEST_F(Pt5Save, CrossfadesAndFadeClamps) {
        {},
        {{0, 0, 47000, 47000, 1, 0}, {47000, 47000, 95000, 95000, 2, 0}},
        47000},
-      {"fade_in_clamped_beside_the_fade_out",
+      // Fades longer than their clip: the fade-in stays as given, the
+      // fade-out gives way, a sample of the region between them.
+      {"fade_out_clamped_beside_the_fade_in",
        [](EVENTZEIGER a, EVENTZEIGER b) {
          b->PLAYIN = 60000;
          b->PLAYOUT = 108000;
          a->FADEIN = 30000;
          a->FADEOUT = 20000;
        },
-       {{"FadeI_1", 27999, 3, 2}, {"FadeO_2", 20000, 2, 2}},
-       {{0, 0, 27999, 27999, 1, 1},
-        {0, 27999, 28000, 48000, 1, 0},
-        {28000, 28000, 48000, 48000, 2, 1},
+       {{"FadeI_1", 30000, 3, 2}, {"FadeO_2", 17999, 2, 2}},
+       {{0, 0, 30000, 30000, 1, 1},
+        {0, 30000, 30001, 48000, 1, 0},
+        {30001, 30001, 48000, 48000, 2, 1},
         {60000, 60000, 108000, 108000, 2, 0}},
        48000},
       // The next clip starts with this one and covers it: a play list

@@ -552,8 +552,8 @@ TEST_F(PtxFades, AFadeOutNeverReachesTheFadeIn) {
 // the clip and fade lists: three clips whose middle one its fades fill
 // (the first clip's fade-out and end shorten by one sample), fades that do
 // not meet at the cut (the earlier clip never ends later than it did: the
-// crossfade lasts the overlap), and a next clip shorter than its fades (a
-// hard cut, nothing negative). The clip list reads back with each entry
+// crossfade lasts the overlap), and a next clip shorter than its fades (it
+// keeps its fade-in, its fade-out gives way: nothing negative). The clip list reads back with each entry
 // ending in the middle of its crossfade.
 TEST_F(PtxClipList, CrossfadesAsTheOverlapRuleGivesThem) {
   AUTOFADE = false;
@@ -581,9 +581,11 @@ TEST_F(PtxClipList, CrossfadesAsTheOverlapRuleGivesThem) {
   EXPECT_EQ(x->PLAYOUT, 11000);
   EXPECT_EQ(x->FADEOUT, 200);
   EXPECT_EQ(y->FADEIN, 200);
-  EXPECT_EQ(p->FADEOUT, 0);
-  EXPECT_EQ(q->FADEIN, 0);
-  EXPECT_EQ(p->PLAYOUT, 20990);
+  // Q keeps its fade-in, its fade-out giving way to it.
+  EXPECT_EQ(p->FADEOUT, 10);
+  EXPECT_EQ(q->FADEIN, 10);
+  EXPECT_EQ(q->FADEOUT, 9);
+  EXPECT_EQ(p->PLAYOUT, 21000);
   PtxSave sv;
   WRITE_CLIP_LISTS(sv);
   const auto defs = audio_clips_read_back(sv);
