@@ -175,7 +175,7 @@ class CmxBody {
   void comment_block();
   void AUTOMATIONSDATEN();
   void media();
-  bool is_placeholder(int64_t id);
+  bool is_placeholder(const std::string& path, int64_t id);
   void video_edit();
   void take_out_of_track();
   TRACKZEIGER track_for(const std::string& channel);
@@ -195,6 +195,7 @@ class CmxBody {
   bool have_channel_ = false;
   std::string last_channel_;
   std::string reel1_, reel2_, channel_, transition_;
+  bool picture_ = false;  // the edit is a picture clip
   int64_t d_ = 0;
 
   bool tracks_indexed_ = false;
@@ -457,7 +458,8 @@ void CmxBody::edit() {
   // A picture edit never sounds: it is a picture clip of its reel's file
   // (which a format without picture tracks leaves out and tells), or, in a
   // list read without its own media, a clip of the silent placeholder.
-  c->TYP = channel_ == "V" && CMX_SET_ORIGIN_AUDIO ? "VIDEO" : "AUDIO";
+  picture_ = channel_ == "V" && CMX_SET_ORIGIN_AUDIO;
+  c->TYP = picture_ ? "VIDEO" : "AUDIO";
   const std::size_t p = t_.pos();
   transition_ = t_.field();
   d_ = 0;
@@ -903,7 +905,7 @@ void CmxBody::media() {
     PROOF_EXIST(ANFANG_DATEI_ZEIGER, c->PFAD, id, multichannel, AUDIO_OFFSET, c->RECIN, c->RECOUT, "AUDIO", 0);
     // A picture edit of the placeholder (a list this program wrote of a
     // session read without its media) stays the silent clip it was.
-    if (c->TYP == "VIDEO" && is_placeholder(id)) c->TYP = "AUDIO";
+    if (picture_ && is_placeholder(c->PFAD, id)) c->TYP = "AUDIO";
   }
   c->DATEIID = id;
   const int64_t record = c->PLAYOUT - c->PLAYIN;
@@ -946,11 +948,15 @@ void CmxBody::media() {
   if (record != source && record >= 0) c->RECOUT = clamp_time(static_cast<__int128>(c->RECIN) + record);
 }
 
-bool CmxBody::is_placeholder(int64_t id) {
+// The placeholder, and a copy of it beside a saved session, bear its name:
+// the file of another name is not looked at.
+bool CmxBody::is_placeholder(const std::string& path, int64_t id) {
+  if (!placeholder_) placeholder_.emplace();
+  const std::size_t slash = path.rfind('/');
+  if (std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1) != placeholder_->name()) return false;
   const auto [it, fresh] = placeholder_ids_.try_emplace(id, false);
   if (fresh) {
     const AUDIOZEIGER f = FIND_FILE(ANFANG_DATEI_ZEIGER, std::string(), id, std::string());
-    if (!placeholder_) placeholder_.emplace();
     it->second = f != nullptr && placeholder_->is(*f);
   }
   return it->second;

@@ -159,17 +159,24 @@ struct EditWriter {
   mutable std::string buf{};  // the line being put together (line_of)
 
   std::string tc(int64_t s) const { return WANDEL_SAMPLESTOTC_AT(false, s, sr, fr); }
+  // The frame's length where every frame has the same (the rate a whole
+  // multiple of the frame rate, the usual case), else 0.
+  int64_t even_frame = sr % fr == 0 ? sr / fr : 0;
+
+  static int64_t floor_div(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-(a + 1)) / b) - 1; }
   // The frame a time lies in, as tc() writes it (a time before zero in the
   // frames before 0, as the 24-hour clock counts them back), and the time
   // a frame starts at: frame f of a second starts at floor(f x rate / fr),
   // frame by frame exact at any rate, as the reader turns frames into
   // samples. Within a second every product fits 64 bits.
   int64_t frame_of(int64_t s) const {
-    const int64_t second = s >= 0 ? s / sr : -((-(s + 1)) / sr) - 1;
+    if (even_frame > 0) return floor_div(s, even_frame);
+    const int64_t second = floor_div(s, sr);
     return clamp_time(static_cast<__int128>(second) * fr + ((s - second * sr + 1) * fr - 1) / sr);
   }
   int64_t frame_start(int64_t frame) const {
-    const int64_t second = frame >= 0 ? frame / fr : -((-(frame + 1)) / fr) - 1;
+    if (even_frame > 0) return clamp_time(static_cast<__int128>(frame) * even_frame);
+    const int64_t second = floor_div(frame, fr);
     return clamp_time(static_cast<__int128>(second) * sr + (frame - second * fr) * sr / fr);
   }
   // The whole frames of a fade, which its dissolve lasts: none for a fade
