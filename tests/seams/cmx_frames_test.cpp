@@ -18,6 +18,7 @@
 #include "support/media_tools.h"
 #include "support/session_dump.h"
 #include "support/temp_dir.h"
+#include "support/vegas_title.h"
 
 using testing_support::COUNT_IN;
 using testing_support::dump;
@@ -48,11 +49,7 @@ const Row kRows[] = {
 };
 
 std::string vegas_list(const TempDir& dir) {
-  std::string text =
-      "\"ID\";\"Track\";\"StartTime\";\"Length\";\"PlayRate\";\"Locked\";\"Normalized\";\"StretchMethod\";"
-      "\"Looped\";\"OnRuler\";\"MediaType\";\"FileName\";\"Stream\";\"StreamStart\";\"StreamLength\";"
-      "\"FadeTimeIn\";\"FadeTimeOut\";\"SustainGain\";\"CurveIn\";\"GainIn\";\"CurveOut\";\"GainOut\";\"Layer\";"
-      "\"Color\";\"CurveInR\";\"CurveOutR\";\"PlayPitch\";\"LockPitch\";\"FirstChannel\";\"Channels\"\r\n";
+  std::string text = std::string(testing_support::kVegasTitleRow) + "\r\n";
   int id = 0;
   for (const Row& r : kRows) {
     char row[512];
