@@ -323,7 +323,9 @@ TEST(PictureCuts, APictureEditorsListKeepsItsReelsThroughEverySave) {
 // file where the video edit lay alone, and under the A edit and under the
 // pair the camera's sound plays once on each of its channels. A format
 // with picture tracks keeps the video edits as picture clips of the camera
-// file; the others leave them out and tell it.
+// file; the others leave them out and tell it. "Set dummy audioclip to cut
+// point" on or off (off, the picture track keeps its first edit, which is
+// told).
 TEST(PictureCuts, AVideoEditOfACameraFileNeverSounds) {
   TempDir dir;
   ASSERT_TRUE(testing_support::ffmpeg({"-f", "lavfi", "-i", "testsrc=size=32x24:rate=25:duration=20", "-f", "lavfi",
@@ -366,14 +368,14 @@ TEST(PictureCuts, AVideoEditOfACameraFileNeverSounds) {
         ++n;
     return n;
   };
-  const auto check = [&](const std::string& out, bool pictures) {
+  const auto check = [&](const std::string& out, bool pictures, bool pair_kept) {
     for (const int ch : {1, 2}) {
       EXPECT_EQ(sounding(out, kPictureAlone, ch), 0) << "channel " << ch << " under the video edit alone\n" << out;
       EXPECT_EQ(sounding(out, kSound, ch), 1) << "channel " << ch << " under the A edit\n" << out;
       EXPECT_EQ(sounding(out, kPair, ch), 1) << "channel " << ch << " under the video and AA pair\n" << out;
     }
     EXPECT_EQ(picture_at(out, kPictureAlone), pictures ? 1 : 0) << out;
-    EXPECT_EQ(picture_at(out, kPair), pictures ? 1 : 0) << out;
+    EXPECT_EQ(picture_at(out, kPair), pictures && pair_kept ? 1 : 0) << out;
   };
 
   const std::vector<std::string> cmx_files = {"--set", "cmx_set_useSourcetable=1", "--set",
@@ -383,41 +385,54 @@ TEST(PictureCuts, AVideoEditOfACameraFileNeverSounds) {
     for (const std::string& s : sets) a.insert(a.end(), {"--set", s});
     return a;
   };
-  const DumpRun loaded = dump(args({"cmx", list, "--answer", "yes"}, {}));
-  ASSERT_EQ(loaded.status, 0) << loaded.err;
-  check(loaded.out, true);
+  for (const bool audioclip : {true, false}) {
+    SCOPED_TRACE(audioclip ? "dummy audioclip on" : "dummy audioclip off");
+    const std::string option = std::string("cmx_set_audioclip=") + (audioclip ? "1" : "0");
+    const std::vector<std::string> options = audioclip ? std::vector<std::string>{} : std::vector<std::string>{option};
+    const DumpRun loaded = dump(args({"cmx", list, "--answer", "yes"}, options));
+    ASSERT_EQ(loaded.status, 0) << loaded.err;
+    check(loaded.out, true, audioclip);
+    int not_kept = 0;
+    for (const std::string& m : LINES_OF(loaded.out, "message"))
+      if (m.find("Loading: 1 video edit(s) not kept") != std::string::npos) ++not_kept;
+    EXPECT_EQ(not_kept, audioclip ? 0 : 1) << loaded.out;
 
-  struct Writer {
-    const char* format;
-    const char* target;
-    std::vector<std::string> sets;
-    bool pictures;  // the format has picture tracks
-  };
-  const Writer writers[] = {{"aes31", "cam.adl", {}, false},
-                            {"ptx", "cam.ptx", {}, false},
-                            {"pt5", "cam.pt5", {}, false},
-                            {"opentl", "cam.tl", {}, false},
-                            {"samplitude", "cam.edl", {}, true},
-                            {"samplitude", "cam15.edl", {"SAVE_AS_VERSION15=1"}, false},
-                            {"vegas", "cam.txt", {}, true},
-                            {"nuendo", "cam.xml", {}, true},
-                            {"cmx", "cam_out.edl", {}, true}};
-  for (const Writer& w : writers) {
-    SCOPED_TRACE(std::string(w.format) + " " + w.target);
-    TempDir out;
-    const DumpRun save = dump(args({"cmx", list, "--answer", "yes", "--save", w.format, out.file(w.target)}, w.sets));
-    ASSERT_EQ(save.status, 0) << save.err;
-    int told = 0;
-    for (const std::string& m : LINES_OF(save.out, "message"))
-      if (m.find("Saving: 2 picture clip(s) left out: this format has no picture tracks") != std::string::npos) ++told;
-    EXPECT_EQ(told, w.pictures ? 0 : 1) << save.out;
-    std::string written;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(out.path()))
-      if (e.path().filename() == w.target) written = e.path().string();
-    ASSERT_FALSE(written.empty());
-    const DumpRun back = dump(args({w.format, written, "--answer", "yes"}, w.sets));
-    ASSERT_EQ(back.status, 0) << back.err;
-    check(back.out, w.pictures);
+    struct Writer {
+      const char* format;
+      const char* target;
+      std::vector<std::string> sets;
+      bool pictures;  // the format has picture tracks
+    };
+    const Writer writers[] = {{"aes31", "cam.adl", {}, false},
+                              {"ptx", "cam.ptx", {}, false},
+                              {"pt5", "cam.pt5", {}, false},
+                              {"opentl", "cam.tl", {}, false},
+                              {"samplitude", "cam.edl", {}, true},
+                              {"samplitude", "cam15.edl", {"SAVE_AS_VERSION15=1"}, false},
+                              {"vegas", "cam.txt", {}, true},
+                              {"nuendo", "cam.xml", {}, true},
+                              {"cmx", "cam_out.edl", {}, true}};
+    for (const Writer& w : writers) {
+      SCOPED_TRACE(std::string(w.format) + " " + w.target);
+      TempDir out;
+      std::vector<std::string> sets = w.sets;
+      sets.insert(sets.end(), options.begin(), options.end());
+      const DumpRun save = dump(args({"cmx", list, "--answer", "yes", "--save", w.format, out.file(w.target)}, sets));
+      ASSERT_EQ(save.status, 0) << save.err;
+      int told = 0;
+      for (const std::string& m : LINES_OF(save.out, "message"))
+        if (m.find("Saving: " + std::string(audioclip ? "2" : "1") +
+                   " picture clip(s) left out: this format has no picture tracks") != std::string::npos)
+          ++told;
+      EXPECT_EQ(told, w.pictures ? 0 : 1) << save.out;
+      std::string written;
+      for (const auto& e : std::filesystem::recursive_directory_iterator(out.path()))
+        if (e.path().filename() == w.target) written = e.path().string();
+      ASSERT_FALSE(written.empty());
+      const DumpRun back = dump(args({w.format, written, "--answer", "yes"}, sets));
+      ASSERT_EQ(back.status, 0) << back.err;
+      check(back.out, w.pictures, audioclip);
+    }
   }
 }
 
