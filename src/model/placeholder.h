@@ -26,6 +26,8 @@ class Placeholder {
   Placeholder();
   bool is(const audioliste& f) const;
   bool is(const saveliste& f) const;
+  // The placeholder's file name ("DUMMY.WAV").
+  const std::string& name() const { return name_; }
 
  private:
   bool is(const std::string& path, const std::string& loaded_path, bool offline) const;

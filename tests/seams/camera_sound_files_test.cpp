@@ -22,6 +22,7 @@
 #include "support/media_tools.h"
 #include "support/session_dump.h"
 #include "support/temp_dir.h"
+#include "support/vegas_title.h"
 
 using testing_support::DUMP_FIELD;
 using testing_support::dump;
@@ -141,11 +142,7 @@ class CameraSoundFiles : public ::testing::TestWithParam<Writer> {
         << "ffmpeg is needed";
   }
   std::string vegas_list(const List& list) {
-    std::string text =
-        "\"ID\";\"Track\";\"StartTime\";\"Length\";\"PlayRate\";\"Locked\";\"Normalized\";\"StretchMethod\";"
-        "\"Looped\";\"OnRuler\";\"MediaType\";\"FileName\";\"Stream\";\"StreamStart\";\"StreamLength\";"
-        "\"FadeTimeIn\";\"FadeTimeOut\";\"SustainGain\";\"CurveIn\";\"GainIn\";\"CurveOut\";\"GainOut\";\"Layer\";"
-        "\"Color\";\"CurveInR\";\"CurveOutR\";\"PlayPitch\";\"LockPitch\";\"FirstChannel\";\"Channels\"\r\n";
+    std::string text = std::string(testing_support::kVegasTitleRow) + "\r\n";
     int id = 0;
     for (const Row& r : list.rows) {
       text += std::to_string(++id) + "; " + std::to_string(r.track) + "; " + std::to_string(r.start_ms) +

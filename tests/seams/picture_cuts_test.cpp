@@ -1,17 +1,20 @@
 // A picture editor's CMX list of video edits, loaded with the program's
 // default options ("set dummy audioclip to cut point" and "set marker to
-// video cut point" on): every video edit gives a sound clip at its cut
-// point on its reel's file (offline where the reel is not on this
-// machine), on the placeholder only where the list's media are off ("set
-// original audio files" unticked), and every writer writes it. With the
-// first option off a video edit of a file that is there stays a picture
-// clip, and a picture track keeps its first edit only, which is told.
+// video cut point" on): a video edit never sounds. It is a picture clip of
+// its reel's file (offline where the reel is not on this machine), which a
+// format with picture tracks writes as picture and every other format
+// leaves out and tells; where the list's media are off ("set original
+// audio files" unticked) it is a clip of the silent placeholder, which
+// every writer writes. An edit of the same reel's sound plays it once.
+// With the first option off a picture track keeps its first edit only,
+// which is told.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cstdint>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -73,15 +76,26 @@ int sound_clips_on(const std::string& out, const std::string& name) {
   return n;
 }
 
+// The picture clips of a dump that play the file named name.
+int picture_clips_on(const std::string& out, const std::string& name) {
+  int n = 0;
+  for (const std::string& c : LINES_OF(out, "clip"))
+    if (DUMP_FIELD(c, "TYP") == "VIDEO" && file_of(out, DUMP_FIELD(c, "DATEIID")) == name) ++n;
+  return n;
+}
+
 // The list's media off ("set original audio files" unticked): the cut
-// points' clips play the placeholder; its reels not on this machine: the
-// clips play the reels, offline (kept as references where "remove all
-// offline media references" is off). Every writer writes them, without a
-// word of picture clips left out or of doubled file names (the placeholder
-// was listed once for its picture clips and once for the markers' region
-// clips). "Marker to clip" on or off (off, the save was refused whole, its
-// cue markers with it).
-TEST(PictureCuts, EveryWriterWritesTheSoundClipsOfAVideoList) {
+// points' clips play the silent placeholder, and every writer writes them,
+// without a word of picture clips left out or of doubled file names (the
+// placeholder was listed once for its picture clips and once for the
+// markers' region clips); a CMX list names the placeholder on "V", and its
+// edits come back as the placeholder's clips. "Marker to clip" on or off
+// (off, the save was refused whole, its cue markers with it). The list's
+// reels, not on this machine: the video edits are picture clips of them,
+// offline (kept as references where "remove all offline media references"
+// is off), and no sound; a list of nothing but picture has nothing that
+// sounds to save, in any format.
+TEST(PictureCuts, AVideoListThroughEveryWriter) {
   TempDir dir;
   const std::string list = dir.write("picture.edl", video_list());
   struct Writer {
@@ -95,14 +109,13 @@ TEST(PictureCuts, EveryWriterWritesTheSoundClipsOfAVideoList) {
     const char* media;
     const char* marker_to_clip;
     const char* offline_references;
-    std::vector<std::string> files;  // the file each cut point's clip plays
+    bool placeholder;  // the cut points' clips play the placeholder, else their reels as picture
   };
-  const std::vector<std::string> dummy(3, "DUMMY.WAV");
-  const Options options[] = {
-      {"cmx_set_origin_audio=0", "markertoclip=1", "export_Only_Used_Files=1", dummy},
-      {"cmx_set_origin_audio=1", "markertoclip=1", "export_Only_Used_Files=0", {"A001", "A002", "A003"}},
-      {"cmx_set_origin_audio=0", "markertoclip=0", "export_Only_Used_Files=1", dummy}};
-  for (const auto& [media, marker_to_clip, offline_references, files] : options) {
+  const Options options[] = {{"cmx_set_origin_audio=0", "markertoclip=1", "export_Only_Used_Files=1", true},
+                             {"cmx_set_origin_audio=1", "markertoclip=1", "export_Only_Used_Files=0", false},
+                             {"cmx_set_origin_audio=0", "markertoclip=0", "export_Only_Used_Files=1", true}};
+  const std::vector<std::string> reels = {"A001", "A002", "A003"};
+  for (const auto& [media, marker_to_clip, offline_references, placeholder] : options) {
     const std::vector<std::string> set = {"--set", media, "--set", marker_to_clip, "--set", offline_references};
     auto with = [&set](std::vector<std::string> args) {
       args.insert(args.end(), set.begin(), set.end());
@@ -110,13 +123,23 @@ TEST(PictureCuts, EveryWriterWritesTheSoundClipsOfAVideoList) {
     };
     const DumpRun loaded = dump(with({"cmx", list, "--answer", "yes"}));
     ASSERT_EQ(loaded.status, 0) << loaded.err;
-    for (const std::string& f : files)
-      ASSERT_EQ(sound_clips_on(loaded.out, f), std::count(files.begin(), files.end(), f)) << media << "\n" << loaded.out;
+    ASSERT_EQ(sound_clips_on(loaded.out, "DUMMY.WAV"), placeholder ? 3 : 0) << media << "\n" << loaded.out;
+    for (const std::string& reel : reels) {
+      EXPECT_EQ(picture_clips_on(loaded.out, reel), placeholder ? 0 : 1) << media << "\n" << loaded.out;
+      EXPECT_EQ(sound_clips_on(loaded.out, reel), 0) << media << "\n" << loaded.out;
+    }
     ASSERT_EQ(LINES_OF(loaded.out, "marker").size(), 3u) << loaded.out;
     for (const Writer& w : writers) {
       SCOPED_TRACE(std::string(media) + ", " + marker_to_clip + " -> " + w.format);
       TempDir out;
       const DumpRun save = dump(with({"cmx", list, "--answer", "yes", "--save", w.format, out.file(w.target)}));
+      if (!placeholder) {
+        EXPECT_NE(save.status, 0);
+        EXPECT_EQ(COUNT_IN(save.err, "None of the 3 clips of the selected tracks is a sound clip this format writes"),
+                  1)
+            << save.err;
+        continue;
+      }
       ASSERT_EQ(save.status, 0) << save.err;
       EXPECT_EQ(COUNT_IN(save.err, "picture clip(s) will be left out"), 0) << save.err;
       EXPECT_EQ(COUNT_IN(save.err, "doubled file names"), 0) << save.err;
@@ -127,8 +150,8 @@ TEST(PictureCuts, EveryWriterWritesTheSoundClipsOfAVideoList) {
       // A CMX list names its files on "SOURCE FILE:" lines.
       const DumpRun back = dump({w.format, written, "--answer", "yes", "--set", "cmx_set_useSourcetable=1"});
       ASSERT_EQ(back.status, 0) << back.err;
-      for (const std::string& f : files)
-        EXPECT_EQ(sound_clips_on(back.out, f), std::count(files.begin(), files.end(), f)) << back.out;
+      EXPECT_EQ(sound_clips_on(back.out, "DUMMY.WAV"), 3) << back.out;
+      EXPECT_EQ(picture_clips_on(back.out, "DUMMY.WAV"), 0) << back.out;
       if (std::string(w.format) == "aes31") {
         EXPECT_EQ(LINES_OF(back.out, "marker").size(), 3u) << back.out;
       }
@@ -137,9 +160,10 @@ TEST(PictureCuts, EveryWriterWritesTheSoundClipsOfAVideoList) {
 }
 
 // A video edit of a camera file that is there (picture and sound, made by
-// ffmpeg): with "set dummy audioclip to cut point" a sound clip of the
-// file's sound, without it a picture clip of the file; "set marker to video
-// cut point" gives a cycle marker per edit either way, and only it.
+// ffmpeg) is a picture clip of the file, never a sound clip: with "set dummy
+// audioclip to cut point" every edit stays one, without it the picture
+// track keeps its first; "set marker to video cut point" gives a cycle
+// marker per edit either way, and only it.
 TEST(PictureCuts, OptionsDecideTheKindOfAVideoEditOfAFileThatIsThere) {
   TempDir dir;
   ASSERT_TRUE(camera_file(dir.file("cam.mov"))) << "ffmpeg is needed";
@@ -152,8 +176,8 @@ TEST(PictureCuts, OptionsDecideTheKindOfAVideoEditOfAFileThatIsThere) {
   };
   // Without the dummy clips the picture track keeps its first clip.
   const Case cases[] = {
-      {"1", "1", 3, 0, 3},
-      {"1", "0", 3, 0, 0},
+      {"1", "1", 0, 3, 3},
+      {"1", "0", 0, 3, 0},
       {"0", "1", 0, 1, 3},
       {"0", "0", 0, 1, 0},
   };
@@ -165,12 +189,8 @@ TEST(PictureCuts, OptionsDecideTheKindOfAVideoEditOfAFileThatIsThere) {
                                  std::string("cmx_set_audioclip=") + c.audioclip, "--set",
                                  std::string("cmx_set_marker=") + c.marker});
     ASSERT_EQ(loaded.status, 0) << loaded.err;
-    int pictures = 0;
-    for (const std::string& clip : LINES_OF(loaded.out, "clip"))
-      if (DUMP_FIELD(clip, "TYP") == "VIDEO" && file_of(loaded.out, DUMP_FIELD(clip, "DATEIID")) == "cam.mov")
-        ++pictures;
     EXPECT_EQ(sound_clips_on(loaded.out, "cam.mov"), c.sound) << loaded.out;
-    EXPECT_EQ(pictures, c.picture) << loaded.out;
+    EXPECT_EQ(picture_clips_on(loaded.out, "cam.mov"), c.picture) << loaded.out;
     EXPECT_EQ(sound_clips_on(loaded.out, "DUMMY.WAV"), 0) << loaded.out;
     EXPECT_EQ(LINES_OF(loaded.out, "marker").size(), c.markers) << loaded.out;
     // The edits the picture track lets go are told once, with their count.
@@ -184,18 +204,24 @@ TEST(PictureCuts, OptionsDecideTheKindOfAVideoEditOfAFileThatIsThere) {
   }
 }
 
-// The distinct file names the sound clips of a dump play.
-std::set<std::string> clip_files(const std::string& out) {
+// The distinct file names the sound clips of a dump play, and the picture
+// clips with pictures.
+std::set<std::string> clip_files(const std::string& out, bool pictures) {
   std::set<std::string> files;
-  for (const std::string& c : LINES_OF(out, "clip"))
-    if (DUMP_FIELD(c, "TYP") != "REGION") files.insert(file_of(out, DUMP_FIELD(c, "DATEIID")));
+  for (const std::string& c : LINES_OF(out, "clip")) {
+    const std::string kind = DUMP_FIELD(c, "TYP");
+    if (kind != "REGION" && (pictures || kind != "VIDEO")) files.insert(file_of(out, DUMP_FIELD(c, "DATEIID")));
+  }
   return files;
 }
 
 // A picture editor's list saved as CMX, AES31 and PTX keeps its reels: every
 // edit plays its reel's file (offline where the reel is not here), none
-// the placeholder; each saved file names every reel, and loads back with
-// them; no region of the PTX session starts past the end of its file.
+// the placeholder; the video edits are its picture clips, the others its
+// sound clips. The CMX list names every reel and loads back with them; the
+// AES31 list and the PTX session, which have no picture, leave the video
+// edits out, tell it, and name the reels of the sound edits; no region of
+// the PTX session starts past the end of its file.
 TEST(PictureCuts, APictureEditorsListKeepsItsReelsThroughEverySave) {
   TempDir dir;
   ASSERT_TRUE(camera_file(dir.file("cam03.mov"))) << "ffmpeg is needed";
@@ -216,29 +242,47 @@ TEST(PictureCuts, APictureEditorsListKeepsItsReelsThroughEverySave) {
   };
   const DumpRun loaded = dump(with_options({"cmx", list}));
   ASSERT_EQ(loaded.status, 0) << loaded.err;
-  EXPECT_EQ(clip_files(loaded.out), reels) << loaded.out;
+  EXPECT_EQ(clip_files(loaded.out, true), reels) << loaded.out;
   EXPECT_EQ(sound_clips_on(loaded.out, "DUMMY.WAV"), 0);
-  for (const std::string& c : LINES_OF(loaded.out, "clip")) EXPECT_NE(DUMP_FIELD(c, "TYP"), "VIDEO") << c;
+  // Picture on "V" only; one camera reel is there in picture alone.
+  std::string track;
+  std::istringstream lines(loaded.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.compare(0, 6, "track ") == 0) track = DUMP_FIELD(line, "NAME");
+    if (line.compare(0, 5, "clip ") == 0) {
+      EXPECT_EQ(DUMP_FIELD(line, "TYP") == "VIDEO", track.size() > 2 && track.substr(track.size() - 2) == " V")
+          << track << ": " << line;
+    }
+  }
+  const std::set<std::string> sound_reels = clip_files(loaded.out, false);
+  ASSERT_EQ(sound_reels.size(), 10u) << loaded.out;
 
   struct Save {
     const char* format;
     const char* target;
     // The lines of the saved file that name its sources.
     const char* source_line;
+    bool pictures;  // the format has picture tracks
   };
-  const Save saves[] = {{"cmx", "cut.edl", "* SOURCE FILE: "}, {"aes31", "cut.adl", "(Index)"}, {"ptx", "cut.ptx", ""}};
+  const Save saves[] = {{"cmx", "cut.edl", "* SOURCE FILE: ", true},
+                        {"aes31", "cut.adl", "(Index)", false},
+                        {"ptx", "cut.ptx", "", false}};
   for (const Save& w : saves) {
     SCOPED_TRACE(w.format);
+    const std::set<std::string>& kept = w.pictures ? reels : sound_reels;
     TempDir out;
     const DumpRun save = dump(with_options({"cmx", list, "--save", w.format, out.file(w.target)}));
     ASSERT_EQ(save.status, 0) << save.err;
+    EXPECT_EQ(COUNT_IN(save.err, "18 picture clip(s) will be left out"), w.pictures ? 0 : 1) << save.err;
     std::string written;
     for (const auto& e : std::filesystem::recursive_directory_iterator(out.path()))
       if (e.path().filename() == w.target) written = e.path().string();
     ASSERT_FALSE(written.empty());
     if (*w.source_line != '\0') {
-      // Each reel named once or more, none other; the placeholder only for
-      // the clips "marker to clip" makes of the cut points' markers.
+      // Each reel of a kept clip named once or more, no file that is no
+      // reel (an ADL's source index may name the reel a left-out picture
+      // clip plays as well); the placeholder only for the clips "marker to
+      // clip" makes of the cut points' markers.
       std::set<std::string> named;
       const std::string text = testing_support::ReadFile(written);
       for (std::size_t at = text.find(w.source_line); at != std::string::npos; at = text.find(w.source_line, at + 1)) {
@@ -250,11 +294,13 @@ TEST(PictureCuts, APictureEditorsListKeepsItsReelsThroughEverySave) {
         named.insert(std::filesystem::path(line).filename().string());
       }
       named.erase("DUMMY.WAV");
-      EXPECT_EQ(named, reels) << text;
+      EXPECT_TRUE(std::includes(named.begin(), named.end(), kept.begin(), kept.end())) << text;
+      EXPECT_TRUE(std::includes(reels.begin(), reels.end(), named.begin(), named.end())) << text;
     }
     const DumpRun back = dump(with_options({w.format, written, "--lists"}));
     ASSERT_EQ(back.status, 0) << back.err;
-    EXPECT_EQ(clip_files(back.out), reels) << back.out;
+    EXPECT_EQ(clip_files(back.out, true), kept) << back.out;
+    EXPECT_EQ(clip_files(back.out, false), sound_reels) << back.out;
     EXPECT_EQ(sound_clips_on(back.out, "DUMMY.WAV"), 0);
     if (std::string(w.format) != "ptx") continue;
     // Every region starts inside its file as the session lists it.
@@ -265,6 +311,127 @@ TEST(PictureCuts, APictureEditorsListKeepsItsReelsThroughEverySave) {
           EXPECT_LT(std::stoll(DUMP_FIELD(c, "RECIN")), std::stoll(DUMP_FIELD(f, "LENGTH"))) << c << "\n" << f;
         }
       }
+    }
+  }
+}
+
+// A camera file with picture and stereo sound (made by ffmpeg), cut by a
+// picture editor: a video edit alone at 0-2 s, the camera's sound on "A"
+// at 2-4 s, and at 4-6 s a video edit with its sound on "AA". Loaded with
+// the default options (the list names its file on "SOURCE FILE:" lines),
+// saved through every writer and read back: no sound clip plays the camera
+// file where the video edit lay alone, and under the A edit and under the
+// pair the camera's sound plays once on each of its channels. A format
+// with picture tracks keeps the video edits as picture clips of the camera
+// file; the others leave them out and tell it. "Set dummy audioclip to cut
+// point" on or off (off, the picture track keeps its first edit, which is
+// told).
+TEST(PictureCuts, AVideoEditOfACameraFileNeverSounds) {
+  TempDir dir;
+  ASSERT_TRUE(testing_support::ffmpeg({"-f", "lavfi", "-i", "testsrc=size=32x24:rate=25:duration=20", "-f", "lavfi",
+                                       "-i", "sine=frequency=440:sample_rate=48000:duration=20", "-ac", "2", "-c:v",
+                                       "mpeg4", "-c:a", "pcm_s24le", "-shortest", dir.file("cam.mov")}))
+      << "ffmpeg is needed";
+  std::string text = "TITLE: CAMERA CUT\r\nFCM: NON-DROP FRAME\r\n\r\n";
+  const char* const edits[] = {
+      "001  CAM      V     C        00:00:10:00 00:00:12:00 01:00:00:00 01:00:02:00\r\n",
+      "002  CAM      A     C        00:00:12:00 00:00:14:00 01:00:02:00 01:00:04:00\r\n",
+      "003  CAM      V     C        00:00:14:00 00:00:16:00 01:00:04:00 01:00:06:00\r\n",
+      "004  CAM      AA    C        00:00:14:00 00:00:16:00 01:00:04:00 01:00:06:00\r\n",
+  };
+  for (const char* e : edits)
+    text += std::string(e) + "* FROM CLIP NAME:  CAM SHOT\r\n* SOURCE FILE: " + dir.file("cam.mov") + "\r\n";
+  const std::string list = dir.write("camera.edl", text);
+
+  // The middle of each part, in samples at 48 kHz from 01:00:00:00.
+  constexpr int64_t kHour = INT64_C(172800000);
+  constexpr int64_t kPictureAlone = kHour + 48000, kSound = kHour + 3 * 48000, kPair = kHour + 5 * 48000;
+  // How many clips of the camera file's sound play its channel ch (1 or 2)
+  // at t: a clip of every channel (CHANNEL 0) or of that one.
+  const auto sounding = [](const std::string& out, int64_t t, int ch) {
+    int n = 0;
+    for (const std::string& c : LINES_OF(out, "clip")) {
+      const std::string kind = DUMP_FIELD(c, "TYP");
+      if (kind == "VIDEO" || kind == "REGION") continue;
+      if (std::filesystem::path(DUMP_FIELD(c, "PFAD")).filename() != "cam.mov") continue;
+      const std::string channel = DUMP_FIELD(c, "CHANNEL");
+      if (channel != "0" && channel != std::to_string(ch)) continue;
+      if (std::stoll(DUMP_FIELD(c, "PLAYIN")) <= t && t < std::stoll(DUMP_FIELD(c, "PLAYOUT"))) ++n;
+    }
+    return n;
+  };
+  const auto picture_at = [](const std::string& out, int64_t t) {
+    int n = 0;
+    for (const std::string& c : LINES_OF(out, "clip"))
+      if (DUMP_FIELD(c, "TYP") == "VIDEO" && std::filesystem::path(DUMP_FIELD(c, "PFAD")).filename() == "cam.mov" &&
+          std::stoll(DUMP_FIELD(c, "PLAYIN")) <= t && t < std::stoll(DUMP_FIELD(c, "PLAYOUT")))
+        ++n;
+    return n;
+  };
+  const auto check = [&](const std::string& out, bool pictures, bool pair_kept) {
+    for (const int ch : {1, 2}) {
+      EXPECT_EQ(sounding(out, kPictureAlone, ch), 0) << "channel " << ch << " under the video edit alone\n" << out;
+      EXPECT_EQ(sounding(out, kSound, ch), 1) << "channel " << ch << " under the A edit\n" << out;
+      EXPECT_EQ(sounding(out, kPair, ch), 1) << "channel " << ch << " under the video and AA pair\n" << out;
+    }
+    EXPECT_EQ(picture_at(out, kPictureAlone), pictures ? 1 : 0) << out;
+    EXPECT_EQ(picture_at(out, kPair), pictures && pair_kept ? 1 : 0) << out;
+  };
+
+  const std::vector<std::string> cmx_files = {"--set", "cmx_set_useSourcetable=1", "--set",
+                                              "cmx_useClipnamesAsFilenames=0"};
+  const auto args = [&cmx_files](std::vector<std::string> a, const std::vector<std::string>& sets) {
+    if (a.front() == "cmx") a.insert(a.end(), cmx_files.begin(), cmx_files.end());
+    for (const std::string& s : sets) a.insert(a.end(), {"--set", s});
+    return a;
+  };
+  for (const bool audioclip : {true, false}) {
+    SCOPED_TRACE(audioclip ? "dummy audioclip on" : "dummy audioclip off");
+    const std::string option = std::string("cmx_set_audioclip=") + (audioclip ? "1" : "0");
+    const std::vector<std::string> options = audioclip ? std::vector<std::string>{} : std::vector<std::string>{option};
+    const DumpRun loaded = dump(args({"cmx", list, "--answer", "yes"}, options));
+    ASSERT_EQ(loaded.status, 0) << loaded.err;
+    check(loaded.out, true, audioclip);
+    int not_kept = 0;
+    for (const std::string& m : LINES_OF(loaded.out, "message"))
+      if (m.find("Loading: 1 video edit(s) not kept") != std::string::npos) ++not_kept;
+    EXPECT_EQ(not_kept, audioclip ? 0 : 1) << loaded.out;
+
+    struct Writer {
+      const char* format;
+      const char* target;
+      std::vector<std::string> sets;
+      bool pictures;  // the format has picture tracks
+    };
+    const Writer writers[] = {{"aes31", "cam.adl", {}, false},
+                              {"ptx", "cam.ptx", {}, false},
+                              {"pt5", "cam.pt5", {}, false},
+                              {"opentl", "cam.tl", {}, false},
+                              {"samplitude", "cam.edl", {}, true},
+                              {"samplitude", "cam15.edl", {"SAVE_AS_VERSION15=1"}, false},
+                              {"vegas", "cam.txt", {}, true},
+                              {"nuendo", "cam.xml", {}, true},
+                              {"cmx", "cam_out.edl", {}, true}};
+    for (const Writer& w : writers) {
+      SCOPED_TRACE(std::string(w.format) + " " + w.target);
+      TempDir out;
+      std::vector<std::string> sets = w.sets;
+      sets.insert(sets.end(), options.begin(), options.end());
+      const DumpRun save = dump(args({"cmx", list, "--answer", "yes", "--save", w.format, out.file(w.target)}, sets));
+      ASSERT_EQ(save.status, 0) << save.err;
+      int told = 0;
+      for (const std::string& m : LINES_OF(save.out, "message"))
+        if (m.find("Saving: " + std::string(audioclip ? "2" : "1") +
+                   " picture clip(s) left out: this format has no picture tracks") != std::string::npos)
+          ++told;
+      EXPECT_EQ(told, w.pictures ? 0 : 1) << save.out;
+      std::string written;
+      for (const auto& e : std::filesystem::recursive_directory_iterator(out.path()))
+        if (e.path().filename() == w.target) written = e.path().string();
+      ASSERT_FALSE(written.empty());
+      const DumpRun back = dump(args({w.format, written, "--answer", "yes"}, sets));
+      ASSERT_EQ(back.status, 0) << back.err;
+      check(back.out, w.pictures, audioclip);
     }
   }
 }

@@ -102,9 +102,7 @@ const Reader kReaders[] = {
     {"pt5", "pt5", "", "pt5", nullptr},
     {"nuendo", "nuendo", "nuendo_tracks.xml", "", nullptr},
     // Sound in picture files (.mp4 and .mov with picture and sound, made by
-    // ffmpeg): one file serves a picture clip and a sound clip. (With "set
-    // dummy audioclip to cut point", on by default, a CMX picture edit gives
-    // a sound clip at its cut point instead.)
+    // ffmpeg): one file serves a picture clip and a sound clip.
     {"vegas_av", "vegas", "vegas_av.txt", "", nullptr, false, "", false, 3},
     {"cmx_av", "cmx", "cmx_av.edl", "", nullptr, false, "", false, 3, {"cmx_set_audioclip=0"}},
     // Clips of many channels: a "1~6" clip on a 6-channel .mov, a stereo
@@ -220,8 +218,6 @@ const Carries kCarries[] = {
     {"cmx", kClips, 1920, "a CMX list times its edits in whole frames (1920 samples at 48000 Hz and 25 fps, the rates "
                           "of every source): a clip off the frame grid starts and ends on the frame before"},
     {"cmx", kFades, 1920, "a CMX dissolve lasts whole frames: a fade is cut to whole frames"},
-    {"cmx", kExtra, 0, "a CMX list carries picture clips as edits on \"V\", which read back as sound clips at their "
-                       "cut points (\"set dummy audioclip to cut point\", on by default): on the picture track only"},
     {"vegas", kMarkers, 0, "a Vegas EDL has no markers"},
     {"vegas", kAutomation, 0, "a Vegas EDL has no automation"},
     {"vegas", kTrackName, 0, "a Vegas EDL numbers its tracks"},
@@ -447,8 +443,8 @@ Snapshot take_session() {
     int32_t on_track = 0;
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) ++on_track;
     s.track_list.push_back(t->TYP + " \"" + t->NAME + "\" " + t->FORMAT + " " + std::to_string(on_track) + " clips");
-    // Markers compare as markers; picture clips not at all. The sound clips
-    // a CMX list gives its picture cuts lie on its picture track.
+    // Markers compare as markers; picture clips not at all (a CMX list's
+    // picture edits are picture clips, which play no sound).
     if (t->TYP == "MARKER") continue;
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
       if (c->TYP == "REGION" || c->TYP == "VIDEO") continue;
@@ -944,13 +940,11 @@ Outcome compare(const Snapshot& before, const Snapshot& after, const std::string
     return track_names != nullptr && track_names->limit > 0 && is.size() > was.size() && is.compare(0, was.size(), was) == 0 &&
            is.find_first_not_of("0123456789", was.size()) == std::string::npos;
   };
-  // A voice is found on a track of sound before one of picture: a CMX
-  // picture edit of a file with sound reads back as a sound clip of it.
+  // A voice is found on a track of sound before one of picture.
   std::multimap<std::string, const Voice*> found;
   for (const bool picture : {false, true})
     for (const Voice& v : after.voices)
       if (v.picture_track == picture) found.emplace(v.key(), &v);
-  const bool cut_points = carries(writer, kExtra) != nullptr;
   std::vector<int> missing(static_cast<std::size_t>(before.clips), 0), differs(static_cast<std::size_t>(before.clips), 0);
   // Where the format times clips on a grid, a voice is looked for where
   // the grid puts it.
@@ -1000,7 +994,7 @@ Outcome compare(const Snapshot& before, const Snapshot& after, const std::string
     if (tracks && !same_track(v.track, w.track)) differ(kTrackName, "track", v.track, w.track);
   }
   for (const auto& [key, v] : found)
-    if (!(cut_points && v->picture_track)) o.diffs.push_back({kExtra, "voice " + key + " on \"" + v->track + "\" made"});
+    o.diffs.push_back({kExtra, "voice " + key + " on \"" + v->track + "\" made"});
   // No format carries a clip that ends at or before its start: a trip that
   // makes one has cut a clip to nothing.
   const bool had_no_length =
@@ -1338,9 +1332,6 @@ Placing placing(const Snapshot& source, const Snapshot& trip, int64_t grid) {
   };
   const int64_t reach = kHalfAutoFade + grid;
   for (const Voice& w : trip.voices) {
-    // The sound clips a CMX list read back gives its picture edits at
-    // their cut points play no sound of the source's.
-    if (w.picture_track) continue;
     bool placed = false, within = false, near = false;
     for (const Voice& v : source.voices) {
       if (v.file != w.file || v.channel != w.channel) continue;

@@ -4,11 +4,12 @@
 // crossfades, comment lines into clip names, files and gains, gain lines
 // into volume points, video edits into cycle markers; every reel is
 // registered as a media file (every clip plays the placeholder where "set
-// original audio files" is off). With "set dummy audioclip to cut point" a
-// video edit is a sound clip at its cut point on its reel's file, offline
-// where the reel is not on this machine, like any other edit; without it a
-// picture clip, and a picture track keeps only its first clip (the edits
-// it does not keep are told).
+// original audio files" is off). An edit on "V" is a picture clip of its
+// reel's file, which never sounds (with the list's media off, or where its
+// reel is the placeholder, a clip of the silent placeholder); with "set
+// dummy audioclip to cut point" every video edit stays a clip of its track,
+// without it a picture track keeps only its first clip (the edits it does
+// not keep are told).
 //
 // Globals written: EDL_VERSION, SOURCEEDLNAME, INHALT, QUELLDATEINAME,
 // QUELLPFAD, SAMPLERATE and FRAMERATE (asked), IMPORT, IMPORT_SAMPLERATE,
@@ -37,6 +38,7 @@
 #include <cstdio>
 #include <limits>
 #include <map>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -54,6 +56,7 @@
 #include "model/media_files.h"
 #include "model/messages.h"
 #include "model/numbers.h"
+#include "model/placeholder.h"
 #include "model/registry.h"
 #include "model/timecode.h"
 #include "model/ui_port.h"
@@ -172,6 +175,7 @@ class CmxBody {
   void comment_block();
   void AUTOMATIONSDATEN();
   void media();
+  bool is_placeholder(const std::string& path, int64_t id);
   void video_edit();
   void take_out_of_track();
   TRACKZEIGER track_for(const std::string& channel);
@@ -191,10 +195,16 @@ class CmxBody {
   bool have_channel_ = false;
   std::string last_channel_;
   std::string reel1_, reel2_, channel_, transition_;
+  bool picture_ = false;  // the edit is a picture clip
   int64_t d_ = 0;
 
   bool tracks_indexed_ = false;
   std::unordered_map<std::string, TRACKZEIGER> tracks_;
+
+  // Whether the file of an id is the placeholder, as looked at once for
+  // the picture edits that play it.
+  std::optional<Placeholder> placeholder_;
+  std::unordered_map<int64_t, bool> placeholder_ids_;
 
   // The first and the last marker of each position, made at the first
   // marker out of order when the list is in order then (the list changes
@@ -445,9 +455,11 @@ void CmxBody::edit() {
   c->PFAD = reel1_;
   channel_ = t_.field();
   // The channel says the clip's kind: picture on "V", sound on the others.
-  // With "set dummy audioclip to cut point" a picture edit gives a sound
-  // clip at its cut point instead (see media()).
-  c->TYP = channel_ == "V" && !CMX_SET_AUDIOCLIP ? "VIDEO" : "AUDIO";
+  // A picture edit never sounds: it is a picture clip of its reel's file
+  // (which a format without picture tracks leaves out and tells), or, in a
+  // list read without its own media, a clip of the silent placeholder.
+  picture_ = channel_ == "V" && CMX_SET_ORIGIN_AUDIO;
+  c->TYP = picture_ ? "VIDEO" : "AUDIO";
   const std::size_t p = t_.pos();
   transition_ = t_.field();
   d_ = 0;
@@ -880,9 +892,10 @@ void CmxBody::media() {
     const int64_t reel = STRTOVAL(reel1_);
     id = reel < 0 || reel >= std::numeric_limits<int32_t>::max() ? 0 : reel + 1;
   }
-  // Every edit, a video edit at its cut point as well, plays its reel's
-  // file (registered offline where the reel is not on this machine); only
-  // a list read without its own media plays the placeholder.
+  // Every edit's reel is registered as a sound file (offline where the
+  // reel is not on this machine), a picture edit's as well: an edit of its
+  // sound on another channel plays the same record. Only a list read
+  // without its own media plays the placeholder.
   if (!CMX_SET_ORIGIN_AUDIO) {
     std::string path = DUMMYST;
     id = 0;
@@ -890,6 +903,9 @@ void CmxBody::media() {
   } else {
     // The path holds a "/" (above), so the lookup leaves it as it is.
     PROOF_EXIST(ANFANG_DATEI_ZEIGER, c->PFAD, id, multichannel, AUDIO_OFFSET, c->RECIN, c->RECOUT, "AUDIO", 0);
+    // A picture edit of the placeholder (a list this program wrote of a
+    // session read without its media) stays the silent clip it was.
+    if (picture_ && is_placeholder(c->PFAD, id)) c->TYP = "AUDIO";
   }
   c->DATEIID = id;
   const int64_t record = c->PLAYOUT - c->PLAYIN;
@@ -930,6 +946,20 @@ void CmxBody::media() {
   // clip or leave a clip of no length. The source follows the record
   // length (the note above tells the user), on a video dissolve as well.
   if (record != source && record >= 0) c->RECOUT = clamp_time(static_cast<__int128>(c->RECIN) + record);
+}
+
+// The placeholder, and a copy of it beside a saved session, bear its name:
+// the file of another name is not looked at.
+bool CmxBody::is_placeholder(const std::string& path, int64_t id) {
+  if (!placeholder_) placeholder_.emplace();
+  const std::size_t slash = path.rfind('/');
+  if (std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1) != placeholder_->name()) return false;
+  const auto [it, fresh] = placeholder_ids_.try_emplace(id, false);
+  if (fresh) {
+    const AUDIOZEIGER f = FIND_FILE(ANFANG_DATEI_ZEIGER, std::string(), id, std::string());
+    it->second = f != nullptr && placeholder_->is(*f);
+  }
+  return it->second;
 }
 
 TRACKZEIGER CmxBody::track_for(const std::string& channel) {

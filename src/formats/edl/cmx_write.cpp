@@ -6,6 +6,11 @@
 // cursors only move forward, so the merge is linear in the clips (times the
 // log of the tracks).
 //
+// An edit list counts whole frames: a dissolve lasts the whole frames of
+// its fade (a fade shorter than a frame is none), and every line's source
+// side lasts as many frames as its record side, so that a list read and
+// written again is the list it was.
+//
 // Every clip whose file is in the save list is written. An edit list has
 // one edit at a time per channel: the save's overlap rule
 // (frame::TracksAsWritten, one clip at a time; the picture tracks together
@@ -150,17 +155,51 @@ struct EditWriter {
   OutFile& f;
   int32_t sr;
   int32_t fr;
-  int64_t fl;
   const SavedFilesByOrigId& files;
   mutable std::string buf{};  // the line being put together (line_of)
 
   std::string tc(int64_t s) const { return WANDEL_SAMPLESTOTC_AT(false, s, sr, fr); }
+  // The frame's length where every frame has the same (the rate a whole
+  // multiple of the frame rate, the usual case), else 0.
+  int64_t even_frame = sr % fr == 0 ? sr / fr : 0;
+
+  static int64_t floor_div(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-(a + 1)) / b) - 1; }
+  // The frame a time lies in, as tc() writes it (a time before zero in the
+  // frames before 0, as the 24-hour clock counts them back), and the time
+  // a frame starts at: frame f of a second starts at floor(f x rate / fr),
+  // frame by frame exact at any rate, as the reader turns frames into
+  // samples. Within a second every product fits 64 bits.
+  int64_t frame_of(int64_t s) const {
+    if (even_frame > 0) return floor_div(s, even_frame);
+    const int64_t second = floor_div(s, sr);
+    return clamp_time(static_cast<__int128>(second) * fr + ((s - second * sr + 1) * fr - 1) / sr);
+  }
+  int64_t frame_start(int64_t frame) const {
+    if (even_frame > 0) return clamp_time(static_cast<__int128>(frame) * even_frame);
+    const int64_t second = floor_div(frame, fr);
+    return clamp_time(static_cast<__int128>(second) * sr + (frame - second * fr) * sr / fr);
+  }
+  // The whole frames of a fade, which its dissolve lasts: none for a fade
+  // shorter than a frame, which is no dissolve (a dissolve of no frames
+  // from or to black would be read as a cut, the clip cut at the fade).
+  int64_t fade_frames(int32_t fade) const { return fade > 0 ? frame_of(fade) : 0; }
   // A source time, shifted by the file's time stamp under
   // CMX_SAVE_WITH_BWFTC.
-  std::string src(int64_t s, SAVEZEIGER a) const {
-    return tc(CMX_SAVE_WITH_BWFTC && a != nullptr && a->TIMESTAMP() != 0
-                  ? clamp_time(static_cast<__int128>(s) + a->TIMESTAMP())
-                  : s);
+  int64_t shifted(int64_t s, SAVEZEIGER a) const {
+    return CMX_SAVE_WITH_BWFTC && a != nullptr && a->TIMESTAMP() != 0
+               ? clamp_time(static_cast<__int128>(s) + a->TIMESTAMP())
+               : s;
+  }
+  std::string src(int64_t s, SAVEZEIGER a) const { return tc(shifted(s, a)); }
+  // The source out of a line whose source starts at in and whose record
+  // side runs from rec_in to rec_out (both with OFFSET), shifted as src()
+  // shifts it: as many whole frames after the source in's frame as the
+  // record side has. A source and a record side of one length in samples
+  // cover a frame more or less where they lie off the grid in other ways;
+  // a reader takes the record side, and a list whose sides differ grows or
+  // shrinks a clip on its next trip.
+  int64_t src_out(int64_t in, SAVEZEIGER a, int64_t rec_in, int64_t rec_out) const {
+    return frame_start(frame_of(shifted(in, a)) + frame_of(rec_out) - frame_of(rec_in));
   }
   void line(const std::string& text) const { NEUEZEILE(f, EINRUECK, true, text); }
   // A line put together from its pieces in one buffer, used again for
@@ -179,74 +218,91 @@ struct EditWriter {
   void file_name(SAVEZEIGER a) const {
     if (CMX_SAVE_USE_FILENAMES && a != nullptr) line_of("* SOURCE FILE: ", a->PFAD);
   }
-  void edit(int64_t n, Lane& lane, std::size_t i, SAVEZEIGER a, const std::string& ch) const {
-    EVENTZEIGER c = lane.clips[i];
-    const std::string num = PAD_LEFT(std::to_string(n), 3, '0');
-    const std::string reel = PAD_LEFT(std::to_string(c->DATEIID), 8, ' ');
-    EVENTZEIGER s = lane.after(i);
+
+  // How the end of clip c, followed on its lane by s (or none), is written.
+  struct End {
+    int64_t fade = 0;       // the whole frames of its fade-out's dissolve
+    bool to_black = false;  // the dissolve goes to black, not into s
+    int64_t shift = 0;      // how far the fade and the main edit's end move up to a frame line
+    int64_t main_out = 0;   // where its main edit ends on the record side (without OFFSET)
+  };
+  End end_of(EVENTZEIGER c, EVENTZEIGER s) const {
+    End e;
+    e.fade = fade_frames(c->FADEOUT);
+    const bool into_next = s != nullptr && c->PLAYOUT > s->PLAYIN;
+    e.to_black = e.fade > 0 && !into_next;
     // A fade to black lasts the whole frames of its fade-out and ends on
     // the clip's last frame line. Where the fade's start lies in an earlier
     // frame than that (the clip's end is off the grid by less than its
     // fade), the fade and the main edit's end move up to that frame line:
     // else a reader, which ends the clip where the dissolve from the fade's
     // start ends, takes the clip a frame short.
-    const bool to_black = c->FADEOUT > 0 && (s == nullptr || c->PLAYOUT <= s->PLAYIN);
-    int64_t fade_shift = 0;
-    if (to_black) {
+    if (e.to_black) {
       const int64_t end = c->PLAYIN + c->RECOUT - c->RECIN + OFFSET;
-      const int64_t start = end - c->FADEOUT;
-      const int64_t end_frame = end >= 0 ? end / fl : -((-end + fl - 1) / fl);
-      const int64_t on_grid = (end_frame - c->FADEOUT / fl) * fl;
-      if (on_grid > start) fade_shift = on_grid - start;
+      const int64_t on_grid = frame_start(frame_of(end) - e.fade);
+      if (on_grid > end - c->FADEOUT) e.shift = on_grid - (end - c->FADEOUT);
     }
+    // The main edit ends where the fade-out begins; without one (or with
+    // one shorter than a frame) at the clip's end, or, where the clip
+    // crossfaded into the next, where that one begins.
+    const int64_t kept = e.fade > 0 || into_next ? c->FADEOUT : 0;
+    e.main_out = c->PLAYIN + c->RECOUT - c->RECIN - kept + e.shift;
+    // A gap of a frame at most, as the list's frames give it, is closed; a
+    // clip with a fade-out ends with its fade's lines, its main edit where
+    // the fade begins.
+    if (CMX_SAVE_REMOVE_OVERLAPS && kept == 0 && s != nullptr && s->PLAYIN >= c->PLAYIN &&
+        frame_of(s->PLAYIN + OFFSET) - frame_of(e.main_out + OFFSET) <= 1)
+      e.main_out = s->PLAYIN;
+    return e;
+  }
+
+  void edit(int64_t n, Lane& lane, std::size_t i, SAVEZEIGER a, const std::string& ch) const {
+    EVENTZEIGER c = lane.clips[i];
+    const std::string num = PAD_LEFT(std::to_string(n), 3, '0');
+    const std::string reel = PAD_LEFT(std::to_string(c->DATEIID), 8, ' ');
+    EVENTZEIGER s = lane.after(i);
+    const End e = end_of(c, s);
+    // The source out of the main edit, where a fade-out's dissolve starts.
+    const int64_t main_src_out = src_out(c->RECIN, a, c->PLAYIN + OFFSET, e.main_out + OFFSET);
 
     // The main edit, unless the dissolve of the clip before already wrote
     // this one as its incoming side.
     if (lane.covered != c) {
       std::string tr = " C        ";
-      if (c->FADEIN >= 1) {
-        tr = " D    " + PAD_LEFT(std::to_string(c->FADEIN / fl), 3, '0') + " ";
+      if (const int64_t fade_in = fade_frames(c->FADEIN); fade_in > 0) {
+        tr = " D    " + PAD_LEFT(std::to_string(fade_in), 3, '0') + " ";
         line_of(num, "      BL", " ", ch, " C        ", src(c->RECIN, a), " ", src(c->RECIN, a), " ",
                 tc(c->PLAYIN + OFFSET), " ", tc(c->PLAYIN + OFFSET));
       }
-      int64_t rec_out = c->PLAYIN + c->RECOUT - c->RECIN - c->FADEOUT + fade_shift;
-      // A gap of a frame at most is closed; a clip with a fade-out ends
-      // with its fade's lines, its main edit where the fade begins.
-      if (CMX_SAVE_REMOVE_OVERLAPS && c->FADEOUT == 0 && s != nullptr && s->PLAYIN - c->PLAYOUT <= fl &&
-          s->PLAYIN >= c->PLAYIN)
-        rec_out = s->PLAYIN;
-      line_of(num, reel, " ", ch, tr, src(c->RECIN, a), " ", src(c->RECOUT - c->FADEOUT + fade_shift, a), " ",
-              tc(c->PLAYIN + OFFSET), " ", tc(rec_out + OFFSET));
+      line_of(num, reel, " ", ch, tr, src(c->RECIN, a), " ", tc(main_src_out), " ", tc(c->PLAYIN + OFFSET), " ",
+              tc(e.main_out + OFFSET));
       audio_line(lane);
       line_of("* FROM CLIP NAME: ", FIELD_NAME(c->NAME, false));
       file_name(a);
     }
     lane.covered = nullptr;
 
-    if (c->FADEOUT > 0) {
-      const std::string tr = " D    " + PAD_LEFT(std::to_string(c->FADEOUT / fl), 3, '0') + " ";
-      const int64_t out_src = c->RECOUT - c->FADEOUT + fade_shift;
-      const int64_t out_rec = c->PLAYOUT - c->FADEOUT + fade_shift + OFFSET;
-      line_of(num, reel, " ", ch, " C        ", src(out_src, a), " ", src(out_src, a), " ", tc(out_rec), " ",
-              tc(out_rec));
-      if (to_black) {
-        line_of(num, "      BL", " ", ch, tr, src(out_src, a), " ", src(c->RECOUT, a), " ",
-                tc(c->PLAYIN + c->RECOUT - c->RECIN - c->FADEOUT + fade_shift + OFFSET), " ",
-                tc(c->PLAYIN + c->RECOUT - c->RECIN + OFFSET));
+    if (e.fade > 0) {
+      const std::string tr = " D    " + PAD_LEFT(std::to_string(e.fade), 3, '0') + " ";
+      // The outgoing edit of no length, where the main edit ends.
+      const std::string out_src = tc(main_src_out);
+      const std::string out_rec = tc(e.main_out + OFFSET);
+      line_of(num, reel, " ", ch, " C        ", out_src, " ", out_src, " ", out_rec, " ", out_rec);
+      if (e.to_black) {
+        const int64_t rec_out = c->PLAYIN + c->RECOUT - c->RECIN + OFFSET;
+        line_of(num, "      BL", " ", ch, tr, out_src, " ",
+                tc(frame_start(frame_of(main_src_out) + frame_of(rec_out) - frame_of(e.main_out + OFFSET))), " ",
+                out_rec, " ", tc(rec_out));
         audio_line(lane);
         line_of("* FROM CLIP NAME: ", FIELD_NAME(c->NAME, false));
         file_name(a);
       } else {
-        // Into the next clip; its source out is corrected so that source
-        // and record lengths agree in whole frames.
+        // Into the next clip, whose main edit this line is: it ends as the
+        // next clip's own pass would end it.
         SAVEZEIGER sa = files.find(s);
-        const int64_t T = sa != nullptr ? clamp_time(sa->TIMESTAMP()) : 0;
-        const int64_t s_src_out = s->RECOUT - s->FADEOUT;
-        const int64_t s_rec_out = s->PLAYIN + s->RECOUT - s->RECIN - s->FADEOUT;
-        const int64_t X = ((s_src_out + T) / fl) * fl - ((s->RECIN + T) / fl) * fl;
-        const int64_t Y = ((s_rec_out + OFFSET) / fl) * fl - ((s->PLAYIN + OFFSET) / fl) * fl;
+        const int64_t s_out = end_of(s, lane.after(i + 1)).main_out + OFFSET;
         line_of(num, PAD_LEFT(std::to_string(s->DATEIID), 8, ' '), " ", ch, tr, src(s->RECIN, sa), " ",
-                src(s_src_out + (Y - X), sa), " ", tc(s->PLAYIN + OFFSET), " ", tc(s_rec_out + OFFSET));
+                tc(src_out(s->RECIN, sa, s->PLAYIN + OFFSET, s_out)), " ", tc(s->PLAYIN + OFFSET), " ", tc(s_out));
         audio_line(lane);
         // Both names, so that a reader names the incoming clip by its own.
         line_of("* FROM CLIP NAME: ", FIELD_NAME(c->NAME, false));
@@ -297,9 +353,8 @@ void GIVE_CHANNELS(std::vector<Lane>& lanes, const SavedFilesByOrigId& files) {
 
 void EDITS_SCHREIBEN_CMX(OutFile& f, int32_t sr, int32_t fr) {
   if (sr <= 0 || fr <= 0) return;
-  const int64_t fl = sr / fr > 0 ? sr / fr : 1;
   const SavedFilesByOrigId files;
-  const EditWriter w{f, sr, fr, fl, files};
+  const EditWriter w{f, sr, fr, files};
   // The clips of a channel one at a time, those without a file in the save
   // list aside; an edit list drops no doubled edit.
   WrittenTrackRules rules;

@@ -39,6 +39,7 @@
 #include "model/konstanten.h"
 #include "support/media_tools.h"
 #include "support/temp_dir.h"
+#include "support/vegas_title.h"
 #include "tools/bwf_viewer.h"
 
 using app::HAUPTPROGRAMM;
@@ -179,11 +180,7 @@ std::string adl_of(const std::vector<std::string>& wavs, bool cue = false) {
   return s;
 }
 
-const char* const kVegasHeader =
-    "\"ID\";\"Track\";\"StartTime\";\"Length\";\"PlayRate\";\"Locked\";\"Normalized\";\"StretchMethod\";\"Looped\";"
-    "\"OnRuler\";\"MediaType\";\"FileName\";\"Stream\";\"StreamStart\";\"StreamLength\";\"FadeTimeIn\";"
-    "\"FadeTimeOut\";\"SustainGain\";\"CurveIn\";\"GainIn\";\"CurveOut\";\"GainOut\";\"Layer\";\"Color\";"
-    "\"CurveInR\";\"CurveOutR\";\"PlayPitch\";\"LockPitch\";\"FirstChannel\";\"Channels\"";
+using testing_support::kVegasTitleRow;
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -549,7 +546,7 @@ class WindowTruthTest : public QObject {
   // Picture files at Windows paths that are not on disk are offline: the
   // File page says "no" and the Info page counts none online.
   void pictureFilesNotOnDiskAreOffline() {
-    std::string rows = std::string(kVegasHeader) + "\r\n";
+    std::string rows = std::string(kVegasTitleRow) + "\r\n";
     for (int i = 0; i < 3; ++i)
       rows += std::to_string(i + 1) + "; 0; " + std::to_string(1000 * i) +
               ".0000; 1000.0000; 1.0000; FALSE; FALSE; 0; FALSE; FALSE; VIDEO; \"C:\\Media\\clip " +

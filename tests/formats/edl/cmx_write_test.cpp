@@ -280,7 +280,10 @@ TEST_F(CmxWrite, RemoveOverlapsClosesOnlyGapsOfOneFrame) {
   CMX_SAVE_REMOVE_OVERLAPS = true;
   const auto lines = save("gaps.edl");
   ASSERT_EQ(lines.size(), 7u);
-  EXPECT_EQ(lines[1], "001       1 A C        00:00:00:00 00:00:01:00 00:00:00:00 00:00:01:01");
+  // The closed gap lengthens the source side with the record side: a
+  // reader takes the record side, and a list of uneven sides changes on
+  // its next trip.
+  EXPECT_EQ(lines[1], "001       1 A C        00:00:00:00 00:00:01:01 00:00:00:00 00:00:01:01");
   EXPECT_EQ(lines[3], "002       1 A C        00:00:00:00 00:00:00:24 00:00:01:01 00:00:02:00");
 }
 

@@ -21,16 +21,13 @@
 #include "model/konstanten.h"
 #include "support/session_dump.h"
 #include "support/temp_dir.h"
+#include "support/vegas_title.h"
 
 namespace {
 
 using testing_support::CmxLines;
 
-const char* const kVegasHeader =
-    "\"ID\";\"Track\";\"StartTime\";\"Length\";\"PlayRate\";\"Locked\";\"Normalized\";\"StretchMethod\";\"Looped\";"
-    "\"OnRuler\";\"MediaType\";\"FileName\";\"Stream\";\"StreamStart\";\"StreamLength\";\"FadeTimeIn\";"
-    "\"FadeTimeOut\";\"SustainGain\";\"CurveIn\";\"GainIn\";\"CurveOut\";\"GainOut\";\"Layer\";\"Color\";"
-    "\"CurveInR\";\"CurveOutR\";\"PlayPitch\";\"LockPitch\";\"FirstChannel\";\"Channels\"";
+using testing_support::kVegasTitleRow;
 
 std::string cmx_session() {
   return CmxLines({
@@ -53,7 +50,7 @@ std::string cmx_session() {
 }
 
 std::string vegas_rows() {
-  return std::string(kVegasHeader) + "\r\n" +
+  return std::string(kVegasTitleRow) + "\r\n" +
          "1; 0;  1000.0000;   500.0000; 1.0000; TRUE; FALSE; 0; FALSE; FALSE; AUDIO; \"/nonexistent/x/a.wav\"; 0;  "
          "250.0000; 99999.0000;   10.0000;    0.0000;  0.500000; -4; 0; 2; 0; 0; -1; -4; 2; 0.000000; FALSE; 0; 0\r\n"
          "2; 0;  3000.0000;  1000.0000; 1.0000; FALSE; FALSE; 0; FALSE; FALSE; VIDEO; \"/nonexistent/x/v.mov\"; 0;    "
