@@ -731,14 +731,12 @@ bool SamplitudeReader::run() {
 }
 
 // A list has no end mark of its own, and a last line without its line end
-// is a whole line: one that ends inside a block a whole file closes, inside
-// a row's values or in a row's indent was cut short. Told once, with the
-// line it ends in and the block.
+// is a whole line, blanks after the last line end no line at all: one that
+// ends inside a block a whole file closes or inside a row's values was cut
+// short. Told once, with the line it ends in and the block.
 void SamplitudeReader::tell_list_end() {
-  // A last line of blanks alone is a row cut in its indent, one that
-  // begins a section's title and stops there the title cut short.
-  if (cut_inside_.empty() && LAST_LINE_BLANK(f_))
-    ended_inside(block_.empty() ? std::string("in the indent of a row") : block_ + ", a row cut in its indent");
+  // A last line that begins a section's title and stops there is the
+  // title cut short.
   if (cut_inside_.empty() && !last_line_.empty() && LAST_LINE_OPEN(f_)) {
     static constexpr std::string_view kTitles[] = {"Source Table Entries: ", "Track ", "#Volume/Pan curves",
                                                    "Volume for Track ", "Pan for Track ", "Markerlist:"};
