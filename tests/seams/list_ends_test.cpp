@@ -3,10 +3,11 @@
 // and without a line end after its last line (a comment, an edit, a gain
 // or motion line ending in a timecode), it says nothing of its end; cut at
 // every byte, a cut inside a record (an edit before its whole record out,
-// a row before its last value, a block before its end) is told once, and
-// no cut load holds a clip, marker or point with a value its file does not
-// hold: the record the file cuts short is left out. Blanks after a whole
-// list's last line end are no cut.
+// a row before its last value, a block before its end, a pan block
+// wherever the list puts it) is told once, and no cut load holds a clip,
+// marker or point with a value its file does not hold: the record the file
+// cuts short is left out. Blanks after a whole list's last line end are no
+// cut.
 // Also: after an AES31 load, the log's head and the session name the
 // format each reader has just loaded.
 #include <gtest/gtest.h>
@@ -364,6 +365,52 @@ TEST_F(ListEnds, VegasAndSamplitudeListsCutAtEveryByte) {
 }
 
 // ---- curve blocks and blanks at the end ---------------------------------------------
+
+// The Samplitude list of another program with its pan block where lists
+// put it: after the volume block of its track (as written), alone without
+// the title of the curves or a volume block, and before the volume block.
+// Whole, each loads the pan points onto their track and says nothing of
+// its end; cut at every byte of the pan block, from its title on to the
+// empty line that ends it, each says once that the file ends early, and
+// the cut load holds no point the list does not.
+TEST_F(ListEnds, SamplitudeCutInsideAPanBlockIsTold) {
+  const std::string list = fixture("samplitude_17.edl");
+  const std::size_t curves = list.find("\r\n\r\n#Volume/Pan curves");
+  const std::size_t volume = list.find("Volume for Track 1:");
+  const std::size_t pan = list.find("Pan for Track 1:");
+  const std::size_t volume2 = list.find("Volume for Track 2:");
+  const std::size_t markers = list.find("Markerlist:");
+  ASSERT_TRUE(curves != std::string::npos && volume < pan && pan < volume2 && volume2 < markers);
+  const std::string head = list.substr(0, curves) + "\r\n\r\n";
+  struct Form {
+    const char* what;
+    std::string whole;
+  };
+  const std::vector<Form> forms = {
+      {"after its volume block", list},
+      {"alone", head + list.substr(pan, volume2 - pan) + list.substr(markers)},
+      {"before the volume block",
+       head + list.substr(pan, volume2 - pan) + list.substr(volume, pan - volume) + list.substr(volume2)},
+  };
+  for (const Form& f : forms) {
+    SCOPED_TRACE(f.what);
+    const Loaded whole = load("samplitude", f.whole);
+    ASSERT_TRUE(whole.ends.empty()) << whole.ends.front();
+    EXPECT_EQ(std::count_if(whole.points.begin(), whole.points.end(),
+                            [](const std::string& p) { return p.rfind("Dialog pan ", 0) == 0; }),
+              2);
+    EXPECT_EQ(whole.markers.size(), 2u);
+    const std::size_t from = f.whole.find("Pan for Track 1:");
+    const std::size_t empty_line = f.whole.find("\r\n\r\n", from) + 2;
+    for (std::size_t at = from + 1; at < empty_line + 2; ++at) {
+      SCOPED_TRACE("cut at " + std::to_string(at - from) + " of the pan block");
+      const Loaded cut = load("samplitude", f.whole.substr(0, at));
+      ASSERT_TRUE(cut.ok);
+      EXPECT_EQ(cut.ends.size(), 1u);
+      expect_held(cut, whole);
+    }
+  }
+}
 
 // Whole lists followed by blanks after their last line end (blanks, TABs,
 // blank and empty lines): they load as the list without them does and say
