@@ -21,6 +21,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <string_view>
 #include <unordered_map>
 
 #include "formats/frame/clip_order.h"
@@ -125,6 +126,12 @@ bool ieq(const std::string& a, const char* b) {
     if (x != y) return false;
   }
   return true;
+}
+
+// "(Entry)" in any letter case; the length is asked first, as most tokens
+// of a list are compared with it.
+bool is_entry_keyword(const std::string& t) {
+  return t.size() == 7 && (std::string_view(t) == std::string_view("(Entry)") || ieq(t, "(Entry)"));
 }
 
 // The section tags: every header key search stops at them.
@@ -594,7 +601,7 @@ bool Aes31Reader::other_token(const std::string& token) {
 // know; elsewhere they are entries of an unknown section, or without one.
 bool Aes31Reader::read_by_form(const std::string& token) {
   const char* list = nullptr;
-  if (ieq(token, "(Entry)") || entry_head()) list = "<EVENT_LIST>";
+  if (entry_head()) list = "<EVENT_LIST>";
   else if (token == "(Index)") list = "<SOURCE_INDEX>";
   else if (token == "(Track)") list = "<TRACKLIST>";
   else if (!import_ && token == "(FP)") list = "<FADER_LIST>";
@@ -950,14 +957,17 @@ void Aes31Reader::SAMMLETRACKSAES31() {
 
 // "(Entry)" in any letter case, or a token in its place that the entry's
 // form shows to be its keyword damaged: a token with a letter or a
-// parenthesis, then the entry number and the edit type in parentheses.
+// parenthesis in its first two bytes, then the entry number and the edit
+// type in parentheses.
 bool Aes31Reader::entry_head() {
-  if (ieq(INHALT, "(Entry)")) return true;
-  if (pending_ || INHALT.empty() || INHALT[0] == '"' || is_keyword(INHALT)) return false;
-  const bool word = std::any_of(INHALT.begin(), INHALT.end(), [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '(' || c == ')';
-  });
-  if (!word) return false;
+  if (is_entry_keyword(INHALT)) return true;
+  if (pending_ || INHALT.empty() || INHALT[0] == '"') return false;
+  // A keyword with one byte damaged keeps a letter or a parenthesis in its
+  // first two; times, numbers and "_" (most tokens of a list) begin with
+  // neither.
+  const auto word = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '(' || c == ')'; };
+  if (!word(INHALT[0]) && !(INHALT.size() > 1 && word(INHALT[1]))) return false;
+  if (is_keyword(INHALT)) return false;
   if (token_end_ == head_asked_at_) return head_answer_;
   const Place here = place();
   const bool number = next() && all_digits(INHALT);
@@ -1032,7 +1042,7 @@ void Aes31Reader::LESE_EDITS_AES() {
   next();
   while (entry_head()) {
     // A damaged keyword is read as the entry its line is, and told.
-    if (!ieq(INHALT, "(Entry)"))
+    if (!is_entry_keyword(INHALT))
       FEHLERSAMMELN("Loading: line " + std::to_string(token_line()) + ": " + shown(INHALT) + " read as (Entry)");
     ++CLIPANZAHL;
     progress();
