@@ -36,4 +36,4 @@ void BM_LoadAes31(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_LoadAes31)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadAes31)->Arg(10000)->Arg(100000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -287,11 +287,19 @@ void THauptprogramm::FormDropFiles(const QStringList& files) {
   raise();
   activateWindow();
   const std::string handler = DROP_HANDLER(first);
-  if (handler.empty()) {
-    model::DRAGNDROP = false;
-    return;
+  if (handler.empty()) model::DRAGNDROP = false;
+  else run_command(handler, this);  // the runner clears DRAGNDROP on every exit
+  // The files not opened are named in the log window with why, after the
+  // load (its new session empties the log's text).
+  std::vector<std::string> names;
+  for (const QString& f : files) names.push_back(f.toStdString());
+  const std::vector<std::string> not_opened = FILES_NOT_OPENED(names);
+  if (not_opened.empty()) return;
+  for (const std::string& line : not_opened) model::ui().log_text(line);
+  if (LOGWINDOW) {
+    LOGWINDOW->show();
+    LOGWINDOW->raise();
   }
-  run_command(handler, this);  // the runner clears DRAGNDROP on every exit
 }
 
 void THauptprogramm::dragEnterEvent(QDragEnterEvent* e) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/app_start.h"
+#include "app/core/dispatch_table.h"
 #include "app/core/startup.h"
 #include "app/core/session_log.h"
 #include "app/qt_ui_port.h"
@@ -66,6 +67,15 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--screenshot") == 0) screenshot = argv[i + 1];
   const std::vector<std::string> documents =
       app::START_FILE_ARGUMENTS(std::vector<std::string>(argv, argv + argc));
+  // A file the command line does not open is named at once, with why (the
+  // log window names it too once the window runs).
+  if (!screenshot.empty()) {
+    for (const std::string& d : documents)
+      std::fprintf(stderr, "quarvelintor: Not opened: %s (a picture run opens no file)\n", d.c_str());
+  } else {
+    for (const std::string& line : app::FILES_NOT_OPENED(documents))
+      std::fprintf(stderr, "quarvelintor: %s\n", line.c_str());
+  }
 
   app::QtUiPort port;
   int rc = 1;

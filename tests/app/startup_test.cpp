@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/dispatch_table.h"
 #include "app/core/startup.h"
 #include "model/konstanten.h"
 #include "model/platform.h"
@@ -120,4 +121,31 @@ TEST(Startup, UsageNamesFilesOptionsAndEnvironment) {
   for (const char* part : {"Usage: quarvelintor [FILE...]", "  .edl", "  .xml", "  .ptx", "--screenshot PICTURE",
                            "--help", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "HOME", "QT_QPA_PLATFORM"})
     EXPECT_NE(usage.find(part), std::string::npos) << part << "\n" << usage;
+}
+
+// The files named on the command line (or dropped) that are not opened,
+// each named with why: the first by the extensions that are opened, the
+// files after it because only the first is opened; a file that is opened
+// is not named.
+TEST(Startup, FilesNotOpenedAreNamedWithWhy) {
+  const std::string types = " (only .ptx, .xml and .edl files are opened from the command line or by a drop)";
+  const std::string later = " (only the first file is opened)";
+  struct Case {
+    std::vector<std::string> files;
+    std::vector<std::string> said;
+  };
+  const std::vector<Case> cases = {
+      {{}, {}},
+      {{"list.adl"}, {"Not opened: list.adl" + types}},
+      {{"/x/Reel 1.ADL"}, {"Not opened: /x/Reel 1.ADL" + types}},
+      {{"/x/noext"}, {"Not opened: /x/noext" + types}},
+      {{"/x/a.ptx"}, {}},
+      {{"/x/a.EDL"}, {}},
+      {{"/x/a.xml", "/x/b.adl", "/x/c.ptx"}, {"Not opened: /x/b.adl" + later, "Not opened: /x/c.ptx" + later}},
+      {{"/x/s.edl.txt", "/x/c.ptx"}, {"Not opened: /x/s.edl.txt" + types, "Not opened: /x/c.ptx" + later}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.files.empty() ? std::string("none") : c.files.front());
+    EXPECT_EQ(FILES_NOT_OPENED(c.files), c.said);
+  }
 }

@@ -3,9 +3,11 @@
 // and without a line end after its last line (a comment, an edit, a gain
 // or motion line ending in a timecode), it says nothing of its end; cut at
 // every byte, a cut inside a record (an edit before its whole record out,
-// a row before its last value, a block before its end, a row's indent) is
-// told once, and no cut load holds a clip, marker or point with a value
-// its file does not hold: the record the file cuts short is left out.
+// a row before its last value, a block before its end, a pan block
+// wherever the list puts it) is told once, and no cut load holds a clip,
+// marker or point with a value its file does not hold: the record the file
+// cuts short is left out. Blanks after a whole list's last line end are no
+// cut.
 // Also: after an AES31 load, the log's head and the session name the
 // format each reader has just loaded.
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "adl_text.h"
@@ -280,9 +283,9 @@ TEST_F(ListEnds, CmxListCutAtEveryByte) {
 // A Vegas list and Samplitude lists (another program's, and one whose last
 // line has no line end), cut at every byte after their headers: every
 // clip, marker and point of a cut load is one of the whole list's; a cut
-// inside a row (in its values or its indent), inside a block before the
-// line that ends it, or in a section's title is told once, a cut at the
-// end of a whole record or line says nothing of an early end.
+// inside a row's values, inside a block before the line that ends it, or
+// in a section's title is told once, a cut at the end of a whole record or
+// line, or in the indent of a row after it, says nothing of an early end.
 TEST_F(ListEnds, VegasAndSamplitudeListsCutAtEveryByte) {
   struct List {
     const char* what;
@@ -292,13 +295,19 @@ TEST_F(ListEnds, VegasAndSamplitudeListsCutAtEveryByte) {
   };
   // Samplitude: the source table, a clip table and a curve block end at an
   // empty line, the marker list's two title lines come before its rows; a
-  // cut in a line is in a row, a title or an indent. (The reader takes a
-  // CR without its LF at the file's end for no empty line.)
+  // cut in a line is in a row or a title. A cut in a row's indent leaves
+  // blanks after the last line end, which are no line: it is told as a cut
+  // at the line's start is. (The reader takes a CR without its LF at the
+  // file's end for no empty line.)
   const auto samplitude_told = [](const std::vector<Line>& lines, std::size_t at) {
     bool open = false;
     int titles = 0;
     for (const Line& l : lines) {
-      if (l.from < at && at < l.end) return true;
+      if (l.from < at && at < l.end) {
+        const std::size_t value = l.text.find_first_not_of(" \t");
+        if (value != std::string::npos && at > l.from + value) return true;
+        return open || titles > 1;
+      }
       if (l.from >= at) break;
       if (l.text.empty() && l.end < at && at < l.to) return open || titles > 1;
       if (titles > 0) --titles;
@@ -351,6 +360,74 @@ TEST_F(ListEnds, VegasAndSamplitudeListsCutAtEveryByte) {
       ASSERT_TRUE(cut.ok);
       EXPECT_EQ(cut.ends.size(), list.told(lines, at) ? 1u : 0u) << (cut.ends.empty() ? "" : cut.ends[0]);
       expect_held(cut, whole);
+    }
+  }
+}
+
+// ---- curve blocks and blanks at the end ---------------------------------------------
+
+// The Samplitude list of another program with its pan block where lists
+// put it: after the volume block of its track (as written), alone without
+// the title of the curves or a volume block, and before the volume block.
+// Whole, each loads the pan points onto their track and says nothing of
+// its end; cut at every byte of the pan block, from its title on to the
+// empty line that ends it, each says once that the file ends early, and
+// the cut load holds no point the list does not.
+TEST_F(ListEnds, SamplitudeCutInsideAPanBlockIsTold) {
+  const std::string list = fixture("samplitude_17.edl");
+  const std::size_t curves = list.find("\r\n\r\n#Volume/Pan curves");
+  const std::size_t volume = list.find("Volume for Track 1:");
+  const std::size_t pan = list.find("Pan for Track 1:");
+  const std::size_t volume2 = list.find("Volume for Track 2:");
+  const std::size_t markers = list.find("Markerlist:");
+  ASSERT_TRUE(curves != std::string::npos && volume < pan && pan < volume2 && volume2 < markers);
+  const std::string head = list.substr(0, curves) + "\r\n\r\n";
+  struct Form {
+    const char* what;
+    std::string whole;
+  };
+  const std::vector<Form> forms = {
+      {"after its volume block", list},
+      {"alone", head + list.substr(pan, volume2 - pan) + list.substr(markers)},
+      {"before the volume block",
+       head + list.substr(pan, volume2 - pan) + list.substr(volume, pan - volume) + list.substr(volume2)},
+  };
+  for (const Form& f : forms) {
+    SCOPED_TRACE(f.what);
+    const Loaded whole = load("samplitude", f.whole);
+    ASSERT_TRUE(whole.ends.empty()) << whole.ends.front();
+    EXPECT_EQ(std::count_if(whole.points.begin(), whole.points.end(),
+                            [](const std::string& p) { return p.rfind("Dialog pan ", 0) == 0; }),
+              2);
+    EXPECT_EQ(whole.markers.size(), 2u);
+    const std::size_t from = f.whole.find("Pan for Track 1:");
+    const std::size_t empty_line = f.whole.find("\r\n\r\n", from) + 2;
+    for (std::size_t at = from + 1; at < empty_line + 2; ++at) {
+      SCOPED_TRACE("cut at " + std::to_string(at - from) + " of the pan block");
+      const Loaded cut = load("samplitude", f.whole.substr(0, at));
+      ASSERT_TRUE(cut.ok);
+      EXPECT_EQ(cut.ends.size(), 1u);
+      expect_held(cut, whole);
+    }
+  }
+}
+
+// Whole lists followed by blanks after their last line end (blanks, TABs,
+// blank and empty lines): they load as the list without them does and say
+// nothing of their end.
+TEST_F(ListEnds, BlanksAfterAWholeListAreNoCut) {
+  const std::string samplitude = fixture("samplitude_17.edl");
+  const std::string cmx = fixture("cmx_av.edl");
+  const std::string vegas = fixture("vegas_rows.txt");
+  for (const auto& [format, list] : {std::pair<std::string, std::string>{"samplitude", samplitude},
+                                     {"cmx", cmx}, {"vegas", vegas}}) {
+    load(format, list);
+    const std::string plain = testing_support::DUMP_SESSION();
+    for (const std::string tail : {"   ", "\t", "\r\n", "  \r\n", "\r\n   \r\n\t ", " \t \r\n\r\n  "}) {
+      SCOPED_TRACE(format + " followed by \"" + tail + "\"");
+      const Loaded l = load(format, list + tail);
+      EXPECT_TRUE(l.ends.empty()) << l.ends.front();
+      EXPECT_EQ(testing_support::DUMP_SESSION(), plain);
     }
   }
 }

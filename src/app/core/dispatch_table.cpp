@@ -172,4 +172,23 @@ std::string DROP_HANDLER(const std::string& first_file) {
   return row ? row->handler : "";
 }
 
+std::vector<std::string> FILES_NOT_OPENED(const std::vector<std::string>& files) {
+  std::vector<std::string> lines;
+  if (files.empty()) return lines;
+  if (DROP_HANDLER(files.front()).empty()) {
+    // The extensions the drop rule opens, as its rows give them.
+    std::vector<std::string> opened;
+    for (const DispatchRow& row : rows())
+      if (row.entry == Entry::Drop) opened.push_back(row.name);
+    std::string which;
+    for (std::size_t i = 0; i < opened.size(); ++i)
+      which += (i == 0 ? "" : i + 1 == opened.size() ? " and " : ", ") + opened[i];
+    lines.push_back("Not opened: " + files.front() + " (only " + which +
+                    " files are opened from the command line or by a drop)");
+  }
+  for (std::size_t i = 1; i < files.size(); ++i)
+    lines.push_back("Not opened: " + files[i] + " (only the first file is opened)");
+  return lines;
+}
+
 }  // namespace app

@@ -52,4 +52,10 @@ bool RUNS_DURING_COMMAND(const std::string& handler);
 // first file; "" when that extension starts nothing.
 std::string DROP_HANDLER(const std::string& first_file);
 
+// The files of a drop (or of the command line, which is opened as one)
+// that are not opened, one line each with the reason: only the first file
+// is opened, and only when its extension is one the drop rule opens. The
+// line names those extensions. Nothing when every file is opened.
+std::vector<std::string> FILES_NOT_OPENED(const std::vector<std::string>& files);
+
 }  // namespace app

@@ -21,11 +21,13 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <string_view>
 #include <unordered_map>
 
 #include "formats/frame/clip_order.h"
 #include "formats/frame/format_names.h"
 #include "formats/frame/frame_text.h"
+#include "formats/frame/list_end.h"
 #include "model/arena.h"
 #include "model/dateinamen.h"
 #include "model/io_result.h"
@@ -126,10 +128,53 @@ bool ieq(const std::string& a, const char* b) {
   return true;
 }
 
+// "(Entry)" in any letter case; the length is asked first, as most tokens
+// of a list are compared with it.
+bool is_entry_keyword(const std::string& t) {
+  return t.size() == 7 && (std::string_view(t) == std::string_view("(Entry)") || ieq(t, "(Entry)"));
+}
+
 // The section tags: every header key search stops at them.
 bool is_section_tag(const std::string& t) {
   return t == "<TRACKLIST>" || t == "<SOURCE_INDEX>" || t == "<EVENT_LIST>" || t == "<NUENDO_CUELIST>" ||
          t == "<FADER_LIST>" || t == "<MUTE_LIST>" || t == "<PAN_LIST>" || t == "</ADL>";
+}
+
+// A token of a tag's form: "<" and ">" around a name; a closing tag has
+// "/" after its "<".
+bool tag_form(const std::string& t) { return t.size() >= 3 && t.front() == '<' && t.back() == '>'; }
+bool closing_tag(const std::string& t) { return tag_form(t) && t[1] == '/'; }
+
+// The header's blocks, read by their keys alone: their lines are passed
+// over by the section loop.
+bool header_block(const std::string& t) {
+  return t == "<VERSION>" || t == "<PROJECT>" || t == "<SEQUENCE>" || t == "<SYSTEM>";
+}
+
+// A marker line begins with its time.
+bool time_form(const std::string& t) { return !t.empty() && t[0] >= '0' && t[0] <= '9'; }
+
+bool all_digits(const std::string& t) {
+  return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A token as a message quotes it: a control byte or DEL as "\xNN", a long
+// token cut after 40 bytes.
+std::string shown(const std::string& t) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (std::size_t i = 0; i < t.size() && i < 40; ++i) {
+    const auto c = static_cast<unsigned char>(t[i]);
+    if (c < 32 || c == 127) {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  if (t.size() > 40) out += "...";
+  return out;
 }
 
 // A token that begins a line of its own (a line keyword or a tag): field
@@ -191,6 +236,7 @@ class Aes31Reader {
       return false;
     }
     LESE_AES_INTO(f_, INHALT);
+    token_end_ = f_.pos();
     if (INHALT.empty() && NUMREAD == 0) {
       eof_ = true;
       return false;
@@ -222,17 +268,27 @@ class Aes31Reader {
   // seek_key for a key a list may leave out: when it is not there, reading
   // goes on from where the search began.
   bool seek_optional_key(const char* key) {
-    const uint64_t at = f_.pos();
-    const bool pending = pending_;
-    const std::string token = INHALT;
+    const Place here = place();
     if (seek_key(key)) return true;
-    if (f_.seek(at)) {
-      pending_ = pending;
-      INHALT = token;
-      eof_ = false;
-    }
+    back_to(here);
     return false;
   }
+  // Where the reading stands, to come back to after a look ahead.
+  struct Place {
+    uint64_t at, token_end;
+    bool pending, eof;
+    std::string token;
+  };
+  Place place() const { return {f_.pos(), token_end_, pending_, eof_, INHALT}; }
+  void back_to(const Place& p) {
+    if (!f_.seek(p.at)) return;
+    pending_ = p.pending;
+    eof_ = p.eof;
+    INHALT = p.token;
+    token_end_ = p.token_end;
+  }
+  // The line of the token read last.
+  uint64_t token_line() { return lines_.line_before(f_, token_end_); }
   // Skips up to n fields of a line, never past a keyword.
   void skip_fields(int n) {
     for (int i = 0; i < n; ++i) {
@@ -264,6 +320,11 @@ class Aes31Reader {
   // ---- header and sections
   bool header();
   void section_loop();
+  bool read_section(const std::string& tag);
+  bool other_token(const std::string& token);
+  bool read_by_form(const std::string& token);
+  // Whether the token read is the keyword of an entry (see the routine).
+  bool entry_head();
   void TRACKNAMEN_LESEN_AES();
   void SOURCE_INDEX_AES();
   void SAMMLETRACKSAES31();
@@ -293,6 +354,38 @@ class Aes31Reader {
   // cut short.
   bool closed_ = false;
   std::string section_;
+  uint64_t token_end_ = 0;  // the source's position after the token read last
+  LineCounter lines_;
+
+  // What a token the section loop meets is, by where it stands.
+  enum class Where {
+    PassedOver,  // in a block passed over on purpose: the header's blocks,
+                 // a list the options or an import leave out
+    Between,     // after a closing tag, where a section tag belongs
+    InList,      // in the list section_ names, after a token its reader did not take
+    Unknown,     // in an unknown section
+  };
+  Where where_ = Where::PassedOver;
+
+  // Tokens where a section tag or a line of a list belongs, told once
+  // their run ends (at the next tag, or the next line of the list): an
+  // unknown section (a damaged tag, or a tag no reader knows) with what
+  // was read of it by its lines' form and what was left out, or a line
+  // of a list its reader does not know.
+  struct Stray {
+    bool open = false;
+    bool section = false;
+    uint64_t line = 0;
+    std::string token, list;
+    int64_t left = 0;                  // tokens left out after the first
+    std::vector<std::string> read_as;  // lists whose lines were read in it
+  };
+  Stray stray_;
+  void begin_stray(bool section, const std::string& token);
+  void end_stray();
+  // The entry head asked last (its token's end) and the answer.
+  uint64_t head_asked_at_ = UINT64_MAX;
+  bool head_answer_ = false;
   int last_progress_ = -1;
   std::string field_[3];  // fields of the entry being read, kept for their storage
 
@@ -421,30 +514,163 @@ bool Aes31Reader::header() {
 }
 
 void Aes31Reader::section_loop() {
-  while (next()) {
+  bool have = next();
+  while (have) {
     if (INHALT == "</ADL>") {
+      end_stray();
       closed_ = true;
       return;
     }
-    // A section reader leaves the token that ended it; a section tag there
-    // (a closing tag left out) is read as the next section.
-    for (;;) {
-      const std::string tag = INHALT;
-      if (is_section_tag(tag) && tag[1] != '/') section_ = tag;
-      if (tag == "<TRACKLIST>") TRACKNAMEN_LESEN_AES();
-      else if (tag == "<SOURCE_INDEX>") SOURCE_INDEX_AES();
-      else if (tag == "<EVENT_LIST>") LESE_EDITS_AES();
-      else if (tag == "<NUENDO_CUELIST>" && READ_NUENDO_MARKER) LESE_NUENDO_MARKER_AES();
-      else if (tag == "<MUTE_LIST>" && !import_) LESE_MUTES_AES();
-      else if (tag == "<FADER_LIST>" && !import_) LESE_FADER_AES();
-      else if (tag == "<PAN_LIST>" && !import_) LESE_PAN_AES();
-      else break;
-      if (pending_) pending_ = false;
-      if (INHALT == "</ADL>") closed_ = true;
-      if (eof_ || INHALT == "</ADL>") return;
-      if (INHALT == tag || !is_section_tag(INHALT)) break;
+    const std::string token = INHALT;
+    const uint64_t after = f_.pos();
+    const bool read = is_section_tag(token) ? read_section(token) : other_token(token);
+    if (!read) {
+      have = next();
+      continue;
     }
+    // A section reader leaves the token that ended it (a tag it put back
+    // is taken here): it is the next token of the loop, unless the reader
+    // took nothing past the token it began with.
+    pending_ = false;
+    if (eof_) break;
+    have = true;
+    if (f_.pos() == after && INHALT == token) have = next();
   }
+  end_stray();
+}
+
+// A known section's tag: its reader runs, false when the options or an
+// import leave the list out.
+bool Aes31Reader::read_section(const std::string& tag) {
+  end_stray();
+  section_ = tag;
+  where_ = Where::InList;
+  if (tag == "<TRACKLIST>") TRACKNAMEN_LESEN_AES();
+  else if (tag == "<SOURCE_INDEX>") SOURCE_INDEX_AES();
+  else if (tag == "<EVENT_LIST>") LESE_EDITS_AES();
+  else if (tag == "<NUENDO_CUELIST>" && READ_NUENDO_MARKER) LESE_NUENDO_MARKER_AES();
+  else if (tag == "<MUTE_LIST>" && !import_) LESE_MUTES_AES();
+  else if (tag == "<FADER_LIST>" && !import_) LESE_FADER_AES();
+  else if (tag == "<PAN_LIST>" && !import_) LESE_PAN_AES();
+  else {
+    where_ = Where::PassedOver;
+    return false;
+  }
+  return true;
+}
+
+// A token that is no known section tag. A tag ends the run of tokens
+// before it; the line of a list the reader reads is read by its form
+// wherever it stands (a list whose tag is damaged is read so); any other
+// token is told by where it stands. True when a reader ran.
+bool Aes31Reader::other_token(const std::string& token) {
+  if (closing_tag(token)) {
+    end_stray();
+    where_ = Where::Between;
+    return false;
+  }
+  if (tag_form(token)) {
+    end_stray();
+    if (header_block(token)) {
+      where_ = Where::PassedOver;
+    } else {
+      where_ = Where::Unknown;
+      begin_stray(true, token);
+    }
+    return false;
+  }
+  if (where_ != Where::PassedOver && read_by_form(token)) return true;
+  switch (where_) {
+    case Where::PassedOver: break;
+    case Where::Between:
+      // A damaged section tag.
+      where_ = Where::Unknown;
+      begin_stray(true, token);
+      break;
+    case Where::Unknown: ++stray_.left; break;
+    case Where::InList:
+      if (stray_.open) ++stray_.left;
+      else begin_stray(false, token);
+      break;
+  }
+  return false;
+}
+
+// The lines of a list, known by their keyword: read by the list's reader
+// from this token on. In their own list they end a line its reader did not
+// know; elsewhere they are entries of an unknown section, or without one.
+bool Aes31Reader::read_by_form(const std::string& token) {
+  const char* list = nullptr;
+  if (entry_head()) list = "<EVENT_LIST>";
+  else if (token == "(Index)") list = "<SOURCE_INDEX>";
+  else if (token == "(Track)") list = "<TRACKLIST>";
+  else if (!import_ && token == "(FP)") list = "<FADER_LIST>";
+  else if (!import_ && token == "(PP)") list = "<PAN_LIST>";
+  else if (!import_ && token == "(MP)") list = "<MUTE_LIST>";
+  if (list == nullptr) return false;
+  if (where_ == Where::InList && section_ == list) {
+    end_stray();
+  } else {
+    if (where_ != Where::Unknown) {
+      end_stray();
+      begin_stray(true, "");
+    }
+    where_ = Where::Unknown;
+    if (std::find(stray_.read_as.begin(), stray_.read_as.end(), list) == stray_.read_as.end())
+      stray_.read_as.push_back(list);
+  }
+  // The list the lines belong to is the last one read, for the message of
+  // a list cut short.
+  section_ = list;
+  put_back();
+  const std::string l = list;
+  if (l == "<EVENT_LIST>") LESE_EDITS_AES();
+  else if (l == "<SOURCE_INDEX>") SOURCE_INDEX_AES();
+  else if (l == "<TRACKLIST>") TRACKNAMEN_LESEN_AES();
+  else if (l == "<FADER_LIST>") LESE_FADER_AES();
+  else if (l == "<PAN_LIST>") LESE_PAN_AES();
+  else LESE_MUTES_AES();
+  return true;
+}
+
+void Aes31Reader::begin_stray(bool section, const std::string& token) {
+  stray_ = Stray{};
+  stray_.open = true;
+  stray_.section = section;
+  stray_.line = token_line();
+  stray_.token = token;
+  stray_.list = section_;
+}
+
+void Aes31Reader::end_stray() {
+  if (!stray_.open) return;
+  stray_.open = false;
+  const Stray& s = stray_;
+  const std::string at = "Loading: line " + std::to_string(s.line);
+  if (!s.section) {
+    FEHLERSAMMELN(s.left == 0 ? at + " passed over: " + shown(s.token)
+                              : at + ": unknown line " + shown(s.token) + " in " + s.list +
+                                    "; it is left out up to the next line of the list");
+    return;
+  }
+  std::string read_as;
+  for (const std::string& l : s.read_as) read_as += (read_as.empty() ? "" : " and ") + l;
+  if (s.read_as.empty() && s.left == 0) {
+    // An unknown section that holds nothing loses nothing; a damaged tag
+    // is still told.
+    if (!tag_form(s.token)) FEHLERSAMMELN(at + " passed over: " + shown(s.token));
+    return;
+  }
+  if (s.token.empty()) {
+    FEHLERSAMMELN(at + ": entries without a section tag are read as " + read_as +
+                  (s.left == 0 ? std::string() : "; the rest is left out"));
+    return;
+  }
+  const std::string head = at + ": unknown section " + shown(s.token);
+  if (s.read_as.empty()) FEHLERSAMMELN(head + "; its entries are left out");
+  else if (s.left == 0) FEHLERSAMMELN(head + "; its entries are read as " + read_as);
+  else
+    FEHLERSAMMELN(head + "; its entries are read as " + read_as + " where they have their form, the rest is left out");
 }
 
 // ---- track list -------------------------------------------------------------------
@@ -639,10 +865,7 @@ void for_each_destination(const std::string& field, F&& f) {
 constexpr int64_t kMaxScannedTrack = 9999;
 
 void Aes31Reader::SAMMLETRACKSAES31() {
-  const uint64_t start = f_.pos();
-  const bool was_pending = pending_;
-  const std::string held = INHALT;
-  const bool was_eof = eof_;
+  const Place start = place();
 
   // Positions of the tracks there are, for the ordered link of new ones.
   std::map<int64_t, TRACKZEIGER> ordered;
@@ -655,7 +878,7 @@ void Aes31Reader::SAMMLETRACKSAES31() {
   TRACKZEIGER found = nullptr;
   TRACKZEIGER shown = nullptr;  // the track the status panel names
   next();
-  while (ieq(INHALT, "(Entry)")) {
+  while (entry_head()) {
     skip_fields(5);  // number, (Cut), I, source index, channel field
     std::string& dest = field_[0];
     dest.clear();
@@ -721,7 +944,7 @@ void Aes31Reader::SAMMLETRACKSAES31() {
       shown = found;
     }
     // On to the next entry.
-    while (next() && !ieq(INHALT, "(Entry)") && INHALT != "</EVENT_LIST>" && !is_section_tag(INHALT)) {
+    while (next() && !entry_head() && INHALT != "</EVENT_LIST>" && !is_section_tag(INHALT)) {
     }
   }
 
@@ -729,10 +952,31 @@ void Aes31Reader::SAMMLETRACKSAES31() {
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) t->INDEX = index++;
 
   // Back to where the scan began.
-  f_.seek(start);
-  pending_ = was_pending;
-  INHALT = held;
-  eof_ = was_eof;
+  back_to(start);
+}
+
+// "(Entry)" in any letter case, or a token in its place that the entry's
+// form shows to be its keyword damaged: a token with a letter or a
+// parenthesis in its first two bytes, then the entry number and the edit
+// type in parentheses.
+bool Aes31Reader::entry_head() {
+  if (is_entry_keyword(INHALT)) return true;
+  if (pending_ || INHALT.empty() || INHALT[0] == '"') return false;
+  // A keyword with one byte damaged keeps a letter or a parenthesis in its
+  // first two; times, numbers and "_" (most tokens of a list) begin with
+  // neither.
+  const auto word = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '(' || c == ')'; };
+  if (!word(INHALT[0]) && !(INHALT.size() > 1 && word(INHALT[1]))) return false;
+  if (is_keyword(INHALT)) return false;
+  if (token_end_ == head_asked_at_) return head_answer_;
+  const Place here = place();
+  const bool number = next() && all_digits(INHALT);
+  const bool type = number && next() && INHALT.size() >= 3 && INHALT.front() == '(' && INHALT.back() == ')' &&
+                    !is_keyword(INHALT);
+  back_to(here);
+  head_asked_at_ = token_end_;
+  head_answer_ = type;
+  return type;
 }
 
 // Reads one fade line's length and curve text into the clip.
@@ -796,7 +1040,10 @@ void Aes31Reader::LESE_EDITS_AES() {
     files_tail_ = a;
   }
   next();
-  while (ieq(INHALT, "(Entry)")) {
+  while (entry_head()) {
+    // A damaged keyword is read as the entry its line is, and told.
+    if (!is_entry_keyword(INHALT))
+      FEHLERSAMMELN("Loading: line " + std::to_string(token_line()) + ": " + shown(INHALT) + " read as (Entry)");
     ++CLIPANZAHL;
     progress();
     PUMP();
@@ -847,7 +1094,7 @@ void Aes31Reader::LESE_EDITS_AES() {
       // An entry naming no track of the session is noted and left out.
       FEHLERSAMMELN("force track number " + std::to_string(number));
       --CLIPANZAHL;
-      while (next() && !ieq(INHALT, "(Entry)") && INHALT != "</EVENT_LIST>" && !is_section_tag(INHALT)) {
+      while (next() && !entry_head() && INHALT != "</EVENT_LIST>" && !is_section_tag(INHALT)) {
       }
       continue;
     }
@@ -893,7 +1140,7 @@ void Aes31Reader::LESE_EDITS_AES() {
 
     // Sub-lines, in any order, up to the next entry.
     while (next()) {
-      if (ieq(INHALT, "(Entry)") || INHALT == "</EVENT_LIST>") break;
+      if (INHALT == "</EVENT_LIST>" || entry_head()) break;
       if (is_section_tag(INHALT)) {
         put_back();
         break;
@@ -950,12 +1197,23 @@ void Aes31Reader::LESE_EDITS_AES() {
 void Aes31Reader::LESE_NUENDO_MARKER_AES() {
   STATUS("read marker...");
   next();
-  if (import_ && MARKERANZAHL > 0 && !INHALT.empty() && INHALT != "</NUENDO_CUELIST>" && !ASK_MARKER_MERGE()) return;
-  while (!eof_ && INHALT != "</NUENDO_CUELIST>") {
-    if (is_section_tag(INHALT)) {
-      put_back();
-      break;
+  if (import_ && MARKERANZAHL > 0 && !INHALT.empty() && INHALT != "</NUENDO_CUELIST>" && !ASK_MARKER_MERGE()) {
+    // The list's lines are passed over, up to the tag that ends it.
+    while (!tag_form(INHALT) && next()) {
     }
+    return;
+  }
+  while (!eof_ && INHALT != "</NUENDO_CUELIST>") {
+    // Any tag ends the list: the section loop takes it.
+    if (tag_form(INHALT)) break;
+    if (!time_form(INHALT)) {
+      // No marker line: left out and told, up to the next one.
+      if (stray_.open) ++stray_.left;
+      else begin_stray(false, INHALT);
+      if (!next()) break;
+      continue;
+    }
+    end_stray();
     MARKERZEIGER m = nullptr;
     APPENDMARKER(ANF_MARK_ZEIGER, m);
     progress();
@@ -988,10 +1246,12 @@ void Aes31Reader::LESE_AUTOMATION_AES(Automation kind) {
   STATUS(kBefore[k]);
   next();
   TRACKZEIGER last = nullptr;
-  while (INHALT == kKey[k] && ANFANGTRACKZEIGER != nullptr) {
+  // A session without tracks takes no point; the lines are still read, so
+  // none is taken for a stray one.
+  while (INHALT == kKey[k]) {
     next();
     const int64_t number = clamp_number(STRTOVAL(INHALT));
-    ++GAINPOINTS;
+    if (ANFANGTRACKZEIGER != nullptr) ++GAINPOINTS;
     progress();
     std::string at, value;
     if (next() && !is_keyword(INHALT)) at = INHALT; else put_back();

@@ -587,26 +587,27 @@ void SamplitudeReader::GAINLISTELESEN_SAMP() {
       block_.clear();
       return;
     }
-    if (begins(INHALT, "Volume for Track")) {
-      const int64_t n = number(std::string_view(INHALT).substr(16));
-      block_ = "in the volume curve of track " + std::to_string(n);
+    const bool volume = begins(INHALT, "Volume for Track");
+    if (volume || begins(INHALT, "Pan for Track")) {
+      // Each block goes to the track whose "Track n:" line has its number
+      // (a pan block stands after its track's volume block, or alone).
+      const int64_t n = number(std::string_view(INHALT).substr(volume ? 16 : 13));
+      block_ = (volume ? "in the volume curve of track " : "in the pan curve of track ") + std::to_string(n);
+      // A pan block whose number names no track keeps the track of the
+      // volume block before it: the blocks come in pairs.
       auto it = tracks_.find(n);
-      have_target = it != tracks_.end();
-      target = have_target ? it->second : nullptr;
+      if (it != tracks_.end()) {
+        have_target = true;
+        target = it->second;
+      } else if (volume || !have_target) {
+        have_target = false;
+        target = nullptr;
+      }
       if (!have_target) FEHLERSAMMELN("Loading: no track for \"" + INHALT + "\"");
-      else ui().status(0, "read volume automation track " + std::to_string(target->POSITION) + "...");
+      else if (volume) ui().status(0, "read volume automation track " + std::to_string(target->POSITION) + "...");
       next_line();
       next_line();
-      kind = 1;
-      decimals = 2;
-      continue;
-    }
-    if (begins(INHALT, "Pan for Track")) {
-      // The pan block belongs with the volume block before it.
-      block_ = "in the pan curve of track " + std::to_string(number(std::string_view(INHALT).substr(13)));
-      next_line();
-      next_line();
-      kind = 2;
+      kind = volume ? 1 : 2;
       decimals = 2;
       continue;
     }
@@ -615,11 +616,14 @@ void SamplitudeReader::GAINLISTELESEN_SAMP() {
       block_.clear();
       continue;
     }
-    if (kind == 0 || !have_target) continue;
+    if (kind == 0) continue;
+    // A row of a block without its track is still checked for the end of
+    // the file inside it.
     const auto col = columns(INHALT);
     const std::size_t row_decimals = col.size() > 1 ? decimals_of(col[1]) : 0;
     if (left_out_cut(col.size() > 1 && row_decimals >= decimals, kind == 1 ? "a volume point" : "a pan point")) break;
     decimals = std::max<std::size_t>(row_decimals, 2);
+    if (!have_target) continue;
     const int64_t pos = position(col.empty() ? std::string_view() : col[0]);
     const double v = real(col.size() > 1 ? col[1] : std::string_view());
     ++GAINPOINTS;
@@ -706,19 +710,23 @@ void SamplitudeReader::MARKERLISTELESEN_SAMP() {
 bool SamplitudeReader::run() {
   if (!header()) return false;
   HDP_LESEN();
-  // Up to the first track or the automation.
-  while (!begins(INHALT, "Track") && !begins(INHALT, "#Volume/Pan curves") && !begins(INHALT, "Volume for Track") &&
-         !begins(INHALT, "Markerlist") && !BreakFlag) {
+  // Up to the first track or the automation. A curve block is read
+  // wherever the list puts it (a list may write pan blocks alone, without
+  // the title of the curves): none is passed over unread.
+  const auto curves = [] {
+    return begins(INHALT, "#Volume/Pan curves") || begins(INHALT, "Volume for Track") ||
+           begins(INHALT, "Pan for Track");
+  };
+  while (!begins(INHALT, "Track") && !curves() && !begins(INHALT, "Markerlist") && !BreakFlag) {
     if (!next_line()) break;
   }
   while (!at_end() && !BreakFlag) {
-    if (begins(INHALT, "#Volume/Pan curves") || begins(INHALT, "Volume for Track") || begins(INHALT, "Markerlist"))
-      break;
+    if (curves() || begins(INHALT, "Markerlist")) break;
     TRACKLESEN_SAMP();
     if (!next_line()) break;
   }
-  if (begins(INHALT, "#Volume/Pan curves") || begins(INHALT, "Volume for Track")) {
-    if (begins(INHALT, "Volume for Track")) keep();
+  if (curves()) {
+    if (!begins(INHALT, "#Volume/Pan curves")) keep();
     GAINLISTELESEN_SAMP();
     next_line();
   }
@@ -731,14 +739,12 @@ bool SamplitudeReader::run() {
 }
 
 // A list has no end mark of its own, and a last line without its line end
-// is a whole line: one that ends inside a block a whole file closes, inside
-// a row's values or in a row's indent was cut short. Told once, with the
-// line it ends in and the block.
+// is a whole line, blanks after the last line end no line at all: one that
+// ends inside a block a whole file closes or inside a row's values was cut
+// short. Told once, with the line it ends in and the block.
 void SamplitudeReader::tell_list_end() {
-  // A last line of blanks alone is a row cut in its indent, one that
-  // begins a section's title and stops there the title cut short.
-  if (cut_inside_.empty() && LAST_LINE_BLANK(f_))
-    ended_inside(block_.empty() ? std::string("in the indent of a row") : block_ + ", a row cut in its indent");
+  // A last line that begins a section's title and stops there is the
+  // title cut short.
   if (cut_inside_.empty() && !last_line_.empty() && LAST_LINE_OPEN(f_)) {
     static constexpr std::string_view kTitles[] = {"Source Table Entries: ", "Track ", "#Volume/Pan curves",
                                                    "Volume for Track ", "Pan for Track ", "Markerlist:"};

@@ -11,11 +11,10 @@ namespace {
 
 bool line_end(char c) { return c == '\n' || c == '\r'; }
 
-// A byte that makes no line of its own after the last line end: a control
-// byte (a DOS end-of-file mark, a NUL of padding). A blank does: lines
-// begin with the blanks of their indent, and a list cut there ends in a
-// line begun.
-bool no_line(char c) { return !line_end(c) && c != '\t' && static_cast<unsigned char>(c) < 32; }
+// A byte that makes no line of its own after the last line end: a blank,
+// a TAB or a control byte (a DOS end-of-file mark, a NUL of padding). A
+// list followed by blanks is whole: no value begins in them.
+bool no_line(char c) { return !line_end(c) && (c == ' ' || static_cast<unsigned char>(c) < 32); }
 
 // Looks at the bytes before `at`, last first: 1 when the list's last line
 // is open, 0 when it ends, -1 when these bytes hold only bytes of no line.
@@ -24,20 +23,6 @@ int tail_state(std::string_view bytes) {
     const char c = bytes[i - 1];
     if (line_end(c)) return 0;
     if (!no_line(c)) return 1;
-  }
-  return -1;
-}
-
-// Looks at the bytes before `at`, last first, for the blank line of
-// LAST_LINE_BLANK: 1 when they end in blanks after a line end (or from
-// the start), 0 when a byte of a value or no blank stands there, -1 when
-// they hold only blanks and control bytes.
-int blank_state(std::string_view bytes, bool& blank) {
-  for (std::size_t i = bytes.size(); i > 0; --i) {
-    const char c = bytes[i - 1];
-    if (line_end(c)) return blank ? 1 : 0;
-    if (c == ' ' || c == '\t') blank = true;
-    else if (!no_line(c)) return 0;
   }
   return -1;
 }
@@ -119,16 +104,6 @@ bool LAST_LINE_OPEN(model::ByteSource& s) {
   return over_tail(s, [](std::string_view bytes) { return tail_state(bytes); }) == 1;
 }
 
-bool LAST_LINE_BLANK(std::string_view text) {
-  bool blank = false;
-  return blank_state(text, blank) != 0 && blank;
-}
-
-bool LAST_LINE_BLANK(model::ByteSource& s) {
-  bool blank = false;
-  return over_tail(s, [&blank](std::string_view bytes) { return blank_state(bytes, blank); }) != 0 && blank;
-}
-
 uint64_t LAST_LINE_NUMBER(std::string_view text) {
   bool cr_before = false;
   return line_ends(text.substr(0, content_end(text)), cr_before) + 1;
@@ -161,6 +136,25 @@ std::string CUT_LIST_TEXT(uint64_t line, bool open_line, std::string_view inside
     where += inside;
   }
   return CUT_FILE_TEXT(where);
+}
+
+uint64_t LineCounter::line_before(model::ByteSource& s, uint64_t end) {
+  if (end < at_) *this = LineCounter();
+  over_bytes(s, at_, end, [&](std::string_view bytes) {
+    for (const char c : bytes) {
+      if (c == '\n') {
+        if (!cr_before_) ++ends_;
+        cr_before_ = false;
+        continue;
+      }
+      cr_before_ = c == '\r';
+      if (cr_before_) ++ends_;
+      else if (c != ' ' && c != '\t' && static_cast<unsigned char>(c) >= 32) content_ = ends_;
+    }
+    return true;
+  });
+  at_ = end;
+  return content_ + 1;
 }
 
 }  // namespace frame

@@ -28,10 +28,12 @@
 #include "app/app_start.h"
 #include "app/core/dispatch_table.h"
 #include "app/core/face_table.h"
+#include "app/core/session_log.h"
 #include "app/core/frame_samples.h"
 #include "app/core/window_fill.h"
 #include "app/hauptprogramm.h"
 #include "app/image_button.h"
+#include "app/log_window.h"
 #include "app/pictures/picture_names.h"
 #include "app/pictures/pictures.h"
 #include "app/sel_frames_samples.h"
@@ -76,6 +78,11 @@ class ScriptPort : public model::UiPort {
   }
   void session_reset() override {
     if (HAUPTPROGRAMM) HAUPTPROGRAMM->session_reset();
+  }
+  std::vector<std::string> log_lines;
+  void log_text(const std::string& text) override {
+    log_lines.push_back(text);
+    app::LOGTEXT().add_display(text);
   }
 };
 
@@ -348,7 +355,13 @@ class MainWindowTest : public QObject {
   void dropRules() {
     QFETCH(QString, file);
     QFETCH(QString, load);
+    port.log_lines.clear();
     w()->FormDropFiles({file});
+    // A file the drop does not open is named in the log with why.
+    const std::vector<std::string> not_opened = {"Not opened: " + file.toStdString() +
+                                                 " (only .ptx, .xml and .edl files are opened from the command line "
+                                                 "or by a drop)"};
+    QCOMPARE(port.log_lines, load.isEmpty() ? not_opened : std::vector<std::string>{});
     const bool loaded = contains(w()->handler_trace(), "LoadPTXClick") ||
                         contains(w()->handler_trace(), "NuendoXMLTrackArchive1Click") ||
                         contains(w()->handler_trace(), "LoadCMXEDLs1Click");
@@ -356,6 +369,21 @@ class MainWindowTest : public QObject {
     if (!load.isEmpty()) QVERIFY(contains(w()->handler_trace(), load.toStdString()));
     // the next Open command asks for its file as usual
     QVERIFY(!model::DRAGNDROP);
+  }
+
+  // Files dropped together: the first is opened, the others are named in
+  // the log window, which shows.
+  void theFilesADropDoesNotOpenShowInTheLogWindow() {
+    app::CREATE_LOG_WINDOW();
+    port.log_lines.clear();
+    w()->set_handler("LoadPTXClick", [](QObject*) {});
+    w()->FormDropFiles({"/m/a.ptx", "/m/b.edl"});
+    QVERIFY(contains(w()->handler_trace(), "LoadPTXClick"));
+    const std::string line = "Not opened: /m/b.edl (only the first file is opened)";
+    QCOMPARE(port.log_lines, std::vector<std::string>{line});
+    QVERIFY(app::LOGWINDOW->isVisible());
+    QVERIFY2(app::LOGWINDOW->LogText()->toPlainText().contains(QString::fromStdString(line)),
+             qPrintable(app::LOGWINDOW->LogText()->toPlainText()));
   }
 
   void aDropWhileACommandRunsIsIgnored() {

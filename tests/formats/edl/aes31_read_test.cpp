@@ -4,6 +4,8 @@
 // files cut short.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -763,6 +765,202 @@ TEST_F(Aes31Read, RepeatedEntryFaultsAreOneBoxOfEachKind) {
     for (const auto& b : ui.boxes) boxes.push_back(b.text);
     EXPECT_EQ(boxes, c.said);
     EXPECT_EQ(CLIPANZAHL, c.n);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- damaged tags and keywords -------------------------------------------------------
+
+// What a load holds, one text per track, clip, marker and point, with the
+// values the list gives each.
+std::vector<std::string> AdlRecords() {
+  std::vector<std::string> r;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
+    r.push_back("track " + t->NAME);
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT)
+      r.push_back("clip " + t->NAME + " " + std::to_string(c->DATEIID) + " " + std::to_string(c->PLAYIN) + "-" +
+                  std::to_string(c->PLAYOUT) + " from " + std::to_string(c->RECIN) + " gain " + c->GAIN + " fades " +
+                  std::to_string(c->FADEIN) + "/" + std::to_string(c->FADEOUT) + " " + c->NAME + " " + c->PFAD);
+    for (GAINZEIGER g = t->GAINLISTE; g != nullptr; g = g->NEXT)
+      r.push_back("gain " + t->NAME + " " + std::to_string(g->POSITION) + " " + g->VALUE);
+    for (PANZEIGER p = t->PANLISTE; p != nullptr; p = p->NEXT)
+      r.push_back("pan " + t->NAME + " " + std::to_string(p->POSITION) + " " + p->VALUE);
+    for (MUTEZEIGER m = t->MUTELISTE; m != nullptr; m = m->NEXT)
+      r.push_back("mute " + t->NAME + " " + std::to_string(m->POSITION) + " " + m->VALUE);
+  }
+  for (MARKERZEIGER m = ANF_MARK_ZEIGER; m != nullptr; m = m->NEXT)
+    r.push_back("marker " + std::to_string(m->POSITION) + " " + m->NAME);
+  for (AUDIOZEIGER f = ANFANG_DATEI_ZEIGER; f != nullptr; f = f->NEXT)
+    r.push_back("file " + std::to_string(f->ID) + " " + f->PFAD);
+  std::sort(r.begin(), r.end());
+  return r;
+}
+
+// A list with every list section: two named tracks, two sources, five
+// entries with fades, gains and names, two markers and a point of each
+// automation kind.
+std::string AdlWithEverySection() {
+  Adl a;
+  a.tracks = {"Dialog", "Music"};
+  a.sources = {Adl::source(1, "URL:file:///nonexistent/a.wav", "00.00.01.00/0000"),
+               Adl::source(2, "URL:file:///nonexistent/b.wav")};
+  a.events = {
+      Adl::event(1, 1, "1", kSec1, kSec0, kSec1, {"(Infade)  00.00.00.10/0000  LIN _ _ _", "(Rem)  NAME  \"one\""}),
+      Adl::event(2, 2, "2", kSec0, kSec0, kSec2, {"(Gain)  _       -3.00", "(Rem)  NAME  \"two\""}),
+      Adl::event(3, 1, "1", kSec2, kSec1, kSec2, {"(Outfade)  00.00.00.05/0000  LIN _ _ _"}),
+      Adl::event(4, 2, "2", kSec1, kSec2, kSec3, {"(Rem)  NAME  \"four\""}),
+      Adl::event(5, 1, "1", kSec3, kSec2, kSec3, {"(Gain)  _        1.50", "(Rem)  NAME  \"five\""}),
+  };
+  a.markers = {"00.00.01.00/0000       \"Scene 1\"", "00.00.02.00/0000       \"Scene 2\""};
+  a.fader = {"(FP)  1  00.00.01.00/0000      -6.00"};
+  a.pan = {"(PP)  2  00.00.01.00/0000  +25"};
+  a.mute = {"(MP)        1        00.00.01.00/0000        1"};
+  return a.text();
+}
+
+// The line (from 1) at a byte of a text.
+uint64_t LineAt(const std::string& text, std::size_t at) {
+  return 1 + static_cast<uint64_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+}
+
+// The damages of one byte: a NUL, a DEL, and another letter.
+std::vector<char> Damages(char c) { return {'\0', '\x7f', c == 'Q' ? 'X' : 'Q'}; }
+
+struct Damaged {
+  std::vector<std::string> records, said;
+};
+
+Damaged LoadDamaged(const std::string& text) {
+  RESET_VARIABLEN();
+  ANFANG_FEHLERLISTE = nullptr;
+  LOGMESSAGES.clear();
+  DUMMYST = "/nonexistent/DUMMY.WAV";
+  MemorySource src(text);
+  EXPECT_TRUE(edl::READ_AES31(src, false));
+  Damaged d;
+  d.records = AdlRecords();
+  d.said = LOGMESSAGES;
+  return d;
+}
+
+bool SaysLine(const std::vector<std::string>& said, uint64_t line) {
+  const std::string at = "line " + std::to_string(line);
+  for (const std::string& m : said)
+    if (m.find(at + ":") != std::string::npos || m.find(at + " ") != std::string::npos) return true;
+  return false;
+}
+
+// Each byte of each tag damaged (a NUL, a DEL, another letter): every
+// track, file, clip, marker and point of the whole list loads with the
+// values the list gives it, or the loss is told with the line of the tag;
+// nothing loads that the list does not hold. A damaged tag of a list
+// section is told with its line in any case: the list's lines are read by
+// their form, or told left out.
+TEST_F(Aes31Read, DamagedSectionTagsLoseNothingWithoutAWord) {
+  const std::string whole = AdlWithEverySection();
+  const Damaged all = LoadDamaged(whole);
+  ASSERT_TRUE(all.said.empty()) << all.said.front();
+  ASSERT_EQ(std::count_if(all.records.begin(), all.records.end(),
+                          [](const std::string& r) { return r.rfind("clip ", 0) == 0; }),
+            5);
+  const std::vector<std::string> tags = {
+      "<TRACKLIST>",  "</TRACKLIST>",  "<SOURCE_INDEX>", "</SOURCE_INDEX>", "<EVENT_LIST>", "</EVENT_LIST>",
+      "<NUENDO_CUELIST>", "</NUENDO_CUELIST>", "<FADER_LIST>", "</FADER_LIST>", "<MUTE_LIST>", "</MUTE_LIST>",
+      "<PAN_LIST>", "</PAN_LIST>", "</ADL>"};
+  for (const std::string& tag : tags) {
+    const std::size_t at = whole.find(tag);
+    ASSERT_NE(at, std::string::npos) << tag;
+    const uint64_t line = LineAt(whole, at);
+    for (std::size_t i = 0; i < tag.size(); ++i) {
+      for (const char damage : Damages(tag[i])) {
+        std::string text = whole;
+        text[at + i] = damage;
+        SCOPED_TRACE(tag + " byte " + std::to_string(i) + " as " + std::to_string(static_cast<unsigned char>(damage)));
+        const Damaged d = LoadDamaged(text);
+        std::vector<std::string> lost, made;
+        std::set_difference(all.records.begin(), all.records.end(), d.records.begin(), d.records.end(),
+                            std::back_inserter(lost));
+        std::set_difference(d.records.begin(), d.records.end(), all.records.begin(), all.records.end(),
+                            std::back_inserter(made));
+        EXPECT_TRUE(made.empty()) << "not in the list: " << made.front();
+        if (!lost.empty()) {
+          EXPECT_TRUE(SaysLine(d.said, line)) << "lost without a word: " << lost.front();
+        }
+        if (tag != "</ADL>" && tag[1] != '/') {
+          EXPECT_TRUE(SaysLine(d.said, line)) << "the damaged tag is not told";
+        }
+      }
+    }
+  }
+}
+
+// An entry's keyword damaged at each byte, in the first entry and in one
+// after it: the entry is read as the entry its line is, and the damage is
+// told with its line.
+TEST_F(Aes31Read, DamagedEntryKeywordIsReadByTheEntrysForm) {
+  const std::string whole = AdlWithEverySection();
+  const Damaged all = LoadDamaged(whole);
+  for (const std::string entry : {"(Entry)  1 ", "(Entry)  3 "}) {
+    const std::size_t at = whole.find(entry);
+    ASSERT_NE(at, std::string::npos);
+    for (std::size_t i = 0; i < 7; ++i) {
+      for (const char damage : Damages(whole[at + i])) {
+        std::string text = whole;
+        text[at + i] = damage;
+        SCOPED_TRACE(entry + "byte " + std::to_string(i) + " as " + std::to_string(static_cast<unsigned char>(damage)));
+        const Damaged d = LoadDamaged(text);
+        EXPECT_EQ(d.records, all.records);
+        EXPECT_TRUE(SaysLine(d.said, LineAt(whole, at)));
+      }
+    }
+  }
+}
+
+// What the reader says of tokens where a tag belongs, by example: a
+// damaged tag whose lines have their list's form, an unknown section of
+// lines without a known form, a line of a list its reader does not know,
+// and a tag that holds nothing.
+TEST_F(Aes31Read, StrayTokensAreToldWithTheirLine) {
+  const std::string whole = AdlWithEverySection();
+  const Damaged all = LoadDamaged(whole);
+  struct Case {
+    const char* what;
+    std::string from, to;
+    std::string told;  // the token told, in the text after the change
+    std::vector<std::string> said;  // "@" stands for the line of the token told
+    std::size_t lost;               // records of the whole list left out
+  };
+  const std::vector<Case> cases = {
+      {"a damaged event list tag", "<EVENT_LIST>", "<EVXNT_LIST>", "<EVXNT_LIST>",
+       {"Loading: line @: unknown section <EVXNT_LIST>; its entries are read as <EVENT_LIST>"}, 0},
+      {"a damaged cue list tag", "<NUENDO_CUELIST>", "\x7fNUENDO_CUELIST>", "\x7fNUENDO_CUELIST>",
+       {"Loading: line @: unknown section \\x7FNUENDO_CUELIST>; its entries are left out"}, 2},
+      {"a damaged fader point", "(FP)  1", "(FX)  1", "(FX)",
+       {"Loading: line @: unknown line (FX) in <FADER_LIST>; it is left out up to the next line of the list"}, 1},
+      {"a damaged marker time", "00.00.02.00/0000       \"Scene 2\"", "x0.00.02.00/0000       \"Scene 2\"",
+       "x0.00.02.00/0000",
+       {"Loading: line @: unknown line x0.00.02.00/0000 in <NUENDO_CUELIST>; it is left out up to the next line "
+        "of the list"},
+       1},
+      {"a damaged closing tag after a closing tag", "</PAN_LIST>", "</PAN_LIST>\r\n   Q/PAN_LIST>", "Q/PAN_LIST>",
+       {"Loading: line @ passed over: Q/PAN_LIST>"}, 0},
+      {"entries without their section tag", "   <EVENT_LIST>\r\n", "", "(Entry)  1",
+       {"Loading: line @: entries without a section tag are read as <EVENT_LIST>"}, 0},
+      {"a vendor's empty section", "</PAN_LIST>", "</PAN_LIST>\r\n   <EXTRA>\r\n   </EXTRA>", "<EXTRA>", {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = whole;
+    text.replace(text.find(c.from), c.from.size(), c.to);
+    const std::string line = std::to_string(LineAt(text, text.find(c.told)));
+    std::vector<std::string> said = c.said;
+    for (std::string& m : said) m.replace(m.find('@'), 1, line);
+    const Damaged d = LoadDamaged(text);
+    EXPECT_EQ(d.said, said);
+    EXPECT_EQ(d.records.size() + c.lost, all.records.size());
   }
 }
 
