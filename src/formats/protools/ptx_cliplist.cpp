@@ -196,10 +196,11 @@ void READ_CLIP_LIST(PtxLoad& l, ByteCursor& c, uint16_t type) {
       l.last_channel = v.channel;
     }
     const uint64_t source = region && source_chunk ? v.source : v.start;
-    l.log("Clip:  " + std::to_string(i) + " " + std::to_string(v.gain_flag) + "  " + v.name + "\t RecIn/L\xC3\xA4nge: " +
-          std::to_string(source) + " " + std::to_string(v.length) + "\tClipGainID/AudioID/Channel: " +
-          std::to_string(v.gain_number) + " " + std::to_string(v.file) + " " +
-          std::to_string((region ? l.last_channel : v.channel) + 1));
+    if (l.logs)
+      l.log("Clip:  " + std::to_string(i) + " " + std::to_string(v.gain_flag) + "  " + v.name +
+            "\t RecIn/L\xC3\xA4nge: " + std::to_string(source) + " " + std::to_string(v.length) +
+            "\tClipGainID/AudioID/Channel: " + std::to_string(v.gain_number) + " " + std::to_string(v.file) + " " +
+            std::to_string((region ? l.last_channel : v.channel) + 1));
     int64_t recin = clamp_time(source), length = clamp_time(v.length);
     if (video && !(l.frames_to_samples(source, recin) && l.frames_to_samples(v.length, length))) {
       // No rates yet: the entry is passed over, its number stays taken.

@@ -22,7 +22,7 @@ namespace protools {
 
 class PtxLoad {
  public:
-  explicit PtxLoad(std::string_view plain) : img(plain) {}
+  explicit PtxLoad(std::string_view plain);
 
   model::ByteCursor img;  // the whole unscrambled file
 
@@ -75,6 +75,10 @@ class PtxLoad {
   // A line of the session log (and the log window).
   void log(const std::string& line);
   // The last line logged (the fooder check appends its verdicts to it).
+  // Whether the UI port keeps the log lines (fixed for the load): the
+  // readers build their lines of each clip, file and fade only then, since
+  // a large session writes hundreds of thousands of them.
+  const bool logs;
   std::string last_line;
 
  private:

@@ -241,8 +241,9 @@ void READ_FILE_LIST(PtxLoad& l, ByteCursor& c, uint16_t type) {
       }
     }
     if (code != 0) e.serial = CARDINALTOSERIALNUMBER(code);
-    l.log(std::to_string(e.index) + " " + std::to_string(e.kind) + " " + e.serial + " " +
-          std::to_string(static_cast<int32_t>(parent)) + " " + e.name);
+    if (l.logs)
+      l.log(std::to_string(e.index) + " " + std::to_string(e.kind) + " " + e.serial + " " +
+            std::to_string(static_cast<int32_t>(parent)) + " " + e.name);
     table.push_back(std::move(e));
   }
   l.log("media files: " + std::to_string(files));
@@ -274,7 +275,7 @@ void READ_FILE_LIST(PtxLoad& l, ByteCursor& c, uint16_t type) {
       AUDIODATEI_NEU(head, path, id, multichannel, 0, "", "AUDIO", 0);
     } else {
       AUDIODATEI_NEU(head, path, id, multichannel, 0, "", "VIDEO", 0);
-      l.log(std::to_string(id - 1) + " " + path + "\tVIDEO");
+      if (l.logs) l.log(std::to_string(id - 1) + " " + path + "\tVIDEO");
     }
   }
 
@@ -289,7 +290,7 @@ void READ_FILE_LIST(PtxLoad& l, ByteCursor& c, uint16_t type) {
         if (!h.complete) break;
         continue;
       }
-      l.log("\t " + cur->PFAD + "\tAUDIO is not referenced audio");
+      if (l.logs) l.log("\t " + cur->PFAD + "\tAUDIO is not referenced audio");
       cur = cur->NEXT;
       continue;
     }
@@ -299,7 +300,7 @@ void READ_FILE_LIST(PtxLoad& l, ByteCursor& c, uint16_t type) {
     while (cur != nullptr && cur->ID != static_cast<int64_t>(index)) {
       SET_FILE_ID(cur, -1);
       cur->ORIGID = -1;
-      l.log("\tMedia not in session " + cur->PFAD);
+      if (l.logs) l.log("\tMedia not in session " + cur->PFAD);
       ++not_in_session;
       cur = cur->NEXT;
     }
@@ -310,10 +311,11 @@ void READ_FILE_LIST(PtxLoad& l, ByteCursor& c, uint16_t type) {
     SET_FILE_ID(cur, running);
     cur->ORIGID = running;
     read_entry_children(l, body, cur);
-    l.log(std::to_string(cur->ID - 1) + " " + std::to_string(cur->RATE) + " " + std::to_string(cur->BITS) + " " +
-          std::to_string(cur->CHANNELS) + " " + tc(cur->LENGTH, cur->RATE) + " " + tc(cur->TIMESTAMP, cur->RATE) +
-          "\t" + cur->PFAD + "\t" + cur->meta().ORIGINATOR + " " + cur->meta().TAPE + " " + cur->meta().TAKE + " " + cur->meta().SCENE + " " +
-          cur->meta().TRACKNAMES + " " + cur->volume().LWID);
+    if (l.logs)
+      l.log(std::to_string(cur->ID - 1) + " " + std::to_string(cur->RATE) + " " + std::to_string(cur->BITS) + " " +
+            std::to_string(cur->CHANNELS) + " " + tc(cur->LENGTH, cur->RATE) + " " + tc(cur->TIMESTAMP, cur->RATE) +
+            "\t" + cur->PFAD + "\t" + cur->meta().ORIGINATOR + " " + cur->meta().TAPE + " " + cur->meta().TAKE + " " +
+            cur->meta().SCENE + " " + cur->meta().TRACKNAMES + " " + cur->volume().LWID);
     progress_of(static_cast<uint64_t>(i) + 1, static_cast<uint64_t>(file_count));
     cur = cur->NEXT;
   }

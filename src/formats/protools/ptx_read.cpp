@@ -24,12 +24,15 @@ using namespace model;
 
 // ---- one load ------------------------------------------------------------------------
 
+PtxLoad::PtxLoad(std::string_view plain) : img(plain), logs(ui().takes_log_lines()) {}
+
 void PtxLoad::box(const std::string& text) {
   if (shown_.insert(text).second) ui().ask(MsgKind::Notice, text, "");
   else FEHLERSAMMELN(text + " (chunk at byte " + std::to_string(chunk_pos) + ")");
 }
 
 void PtxLoad::log(const std::string& line) {
+  if (!logs) return;
   last_line = line;
   ui().log_line(line);
 }
@@ -75,9 +78,15 @@ void READ_FOODER(PtxLoad& l, ByteCursor& c) {
     }
     const uint32_t instances = c.u32le();
     if (c.failed()) break;
-    const std::string lo = HEX2(type & 0xFF), hi = HEX2(type >> 8);
-    const std::string fields = std::to_string(path_len) + " " + std::to_string(flag) + " " +
-                               std::to_string(number) + "   " + std::to_string(instances) + " ";
+    // The lines and their verdicts only for a log that keeps them: the
+    // entries are read all the same.
+    std::string lo, hi, fields;
+    if (l.logs) {
+      lo = HEX2(type & 0xFF);
+      hi = HEX2(type >> 8);
+      fields = std::to_string(path_len) + " " + std::to_string(flag) + " " + std::to_string(number) + "   " +
+               std::to_string(instances) + " ";
+    }
     for (uint32_t i = 0; i < instances && c.ok() && !c.at_end(); ++i) {
       c.u8();
       c.u16le();
@@ -85,6 +94,7 @@ void READ_FOODER(PtxLoad& l, ByteCursor& c) {
       for (uint32_t k = 0; k < m && c.ok() && !c.at_end(); ++k) {
         const uint32_t offset = c.u32le();
         if (c.failed()) break;
+        if (!l.logs) continue;
         const std::string tail = fields + std::to_string(m) + "\t" + std::to_string(offset);
         if (path_len == 1 && k == 0)
           l.log(i == 0 ? " " + std::to_string(counter) + "    " + lo + " " + hi + "\t" + tail : "\t\t" + tail);
@@ -199,7 +209,7 @@ void walk(PtxLoad& l) {
     l.chunk_pos = img.pos();
     const ChunkHead h = READ_CHUNK_HEAD(img);
     ++chunk_no;
-    if (h.complete)
+    if (h.complete && l.logs)
       l.log("\t" + std::to_string(chunk_no) + "  " + std::to_string(h.base - 7) + "\t" + hex_type(h.type) + " (" +
             std::to_string(h.type) + ")\t" + HEX2(h.size >> 24) + HEX2((h.size >> 16) & 0xFF) +
             HEX2((h.size >> 8) & 0xFF) + HEX2(h.size & 0xFF));

@@ -79,10 +79,11 @@ bool expand_group(PtxLoad& l, ByteCursor& pb, uint32_t k, int64_t start, int64_t
     if (!READ_ELEMENT(l, pb, true, r, kind)) continue;
     const int64_t position = clamp_time(r.position);
     const int64_t at = clamp_time(static_cast<__int128>(position) + start - origin);
-    l.log("  " + std::to_string(k) + " " + std::to_string(r.number) + " " + std::to_string(kind) + "  " +
-          std::to_string(at) + " " + std::to_string(position) + " " + std::to_string(origin) + " " +
-          std::to_string(start) + "  " + std::to_string(r.mute) + " " + std::to_string(r.lock) + " " +
-          std::to_string(r.mode) + "  " + std::to_string(r.region));
+    if (l.logs)
+      l.log("  " + std::to_string(k) + " " + std::to_string(r.number) + " " + std::to_string(kind) + "  " +
+            std::to_string(at) + " " + std::to_string(position) + " " + std::to_string(origin) + " " +
+            std::to_string(start) + "  " + std::to_string(r.mute) + " " + std::to_string(r.lock) + " " +
+            std::to_string(r.mode) + "  " + std::to_string(r.region));
     EVENTZEIGER def = nullptr;
     if (r.region == 1) def = regions.find(r.number);
     else if (kind == 0) def = clips.find(r.number);
@@ -188,7 +189,7 @@ void read_group_playlists(PtxLoad& l) {
     nt->FORMAT = "mono";
     nt->INACTIVE = 1;
     nt->NAME = name;
-    l.log(std::to_string(TRACKANZAHL) + " Track/Clips: " + name + " " + std::to_string(e));
+    if (l.logs) l.log(std::to_string(TRACKANZAHL) + " Track/Clips: " + name + " " + std::to_string(e));
     nt->PLAYLISTCLIPS = static_cast<int32_t>(e);
     nt->NAME = t->NAME + " " + r->NAME;
     EVENTZEIGER pc = nullptr;
@@ -223,8 +224,9 @@ void READ_REGION_NAMES(PtxLoad& l, ByteCursor& c) {
     std::string name = PTX_STRING(e);
     ENTFERNE_ZEICHEN(name, '"');
     const uint8_t b1 = e.u8(), b2 = e.u8(), b3 = e.u8();
-    l.log(std::to_string(i) + " " + std::to_string(g) + " " + std::to_string(b1) + "\t" + name + " " +
-          std::to_string(b2) + " " + std::to_string(b3));
+    if (l.logs)
+      l.log(std::to_string(i) + " " + std::to_string(g) + " " + std::to_string(b1) + "\t" + name + " " +
+            std::to_string(b2) + " " + std::to_string(b3));
     auto it = by_number.find(i);
     if (it == by_number.end() || g >= flags.size()) continue;
     int64_t last = -1;
@@ -282,18 +284,22 @@ void READ_REGION_MAPPING(PtxLoad& l, ByteCursor& c) {
       last_value = e.u32le();
     }
     const uint32_t parts = e.u32le();
+    // The path is read whatever the log keeps (a part that runs past the
+    // chunk ends the load), and put together for the log only.
     std::string path;
     for (uint32_t p = 0; p < parts && e.ok() && !e.at_end(); ++p) {
       std::string part = PTX_STRING(e);
+      if (!l.logs) continue;
       if (!part.empty() && (part.back() == '/' || part.back() == '\\')) part.pop_back();
       path += (p > 0 ? "/" : "") + part;
     }
     const uint32_t v1 = e.u32le();
     const uint16_t v2 = e.u16le();
     const uint32_t v3 = e.u32le();
-    l.log("path: " + path + " " + HEX2(v1 >> 24) + HEX2((v1 >> 16) & 0xFF) + HEX2((v1 >> 8) & 0xFF) + HEX2(v1 & 0xFF) +
-          " " + std::to_string(last_byte) + " " + std::to_string(last_value) + " " + std::to_string(pairs) + " " +
-          std::to_string(v2) + " " + std::to_string(v3));
+    if (l.logs)
+      l.log("path: " + path + " " + HEX2(v1 >> 24) + HEX2((v1 >> 16) & 0xFF) + HEX2((v1 >> 8) & 0xFF) +
+            HEX2(v1 & 0xFF) + " " + std::to_string(last_byte) + " " + std::to_string(last_value) + " " +
+            std::to_string(pairs) + " " + std::to_string(v2) + " " + std::to_string(v3));
   }
 }
 
