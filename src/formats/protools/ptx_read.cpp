@@ -252,16 +252,17 @@ void walk(PtxLoad& l) {
   }
 }
 
-// The reading of one whole-file image, unscrambled in place.
-bool LOADPTXSESSION(std::string& image) {
+// The reading of one whole-file image of size bytes (at least a PTX
+// header's), unscrambled in place.
+bool LOADPTXSESSION(char* image, std::size_t size) {
   STATUS("... decrypt Session");
   ui().repaint();
-  const std::size_t size = image.size();
-  PTX_SCRAMBLE(image.data(), size, static_cast<uint8_t>(image[18]), static_cast<uint8_t>(image[19]),
+  PTX_SCRAMBLE(image, size, static_cast<uint8_t>(image[18]), static_cast<uint8_t>(image[19]),
                [size](std::size_t p) { ui().progress(static_cast<int>(100 - p * 100 / size)); });
-  PtxLoad l(image);
+  const std::string_view plain(image, size);
+  PtxLoad l(plain);
   // The header chunk gives the fooder's offset.
-  ByteCursor head(image);
+  ByteCursor head(plain);
   head.seek(PTX_HEADER_CHUNK);
   if (head.u8() == 0x5A && head.u8() == 0x01 && head.u8() == 0x00 && head.u32le() == 4) {
     const uint32_t off = head.u32le();
@@ -313,7 +314,7 @@ std::string PTX_REFUSAL(std::string_view bytes) {
 bool READ_PTX(std::string_view file_bytes) {
   if (!PTX_REFUSAL(file_bytes).empty()) return false;
   std::string image(file_bytes);
-  return LOADPTXSESSION(image);
+  return LOADPTXSESSION(image.data(), image.size());
 }
 
 // The Open reads and checks the file itself before anything of the session
@@ -328,10 +329,16 @@ frame::Outcome LOAD_PTX(const std::string& drop_file) {
   p.working_text = "loading ProTools PTX Session ...";
   p.format_name = "...see below...";
   p.marker_name_bytes = PTX_MARKER_NAME_BYTES;
-  const frame::WholeReader read = [](std::string& image) {
+  // The image stays with the command: the file is read straight into it
+  // (memory in huge pages, no buffer between) and unscrambled where it
+  // lies, so the frame is handed no bytes of its own. A file
+  // that shrinks while it is read gives what was there; nothing of it is
+  // mapped, so a file cut short under the load cannot fault the reading.
+  model::WholeText image;
+  const frame::WholeReader read = [&image](std::string&) {
     CHGROESSE = 0;
-    if (!LOADPTXSESSION(image)) return false;
-    image = std::string();
+    if (!LOADPTXSESSION(image.data(), image.size())) return false;
+    image.clear();
     CHECK_EVENTS();
     SORTIERE_EVENTS();
     return true;
@@ -339,16 +346,15 @@ frame::Outcome LOAD_PTX(const std::string& drop_file) {
 
   frame::Load load(p, drop_file, read);
   if (!load.ask_replace() || !load.choose_files() || !load.options()) return frame::Outcome::Refused;
-  std::string image;
   if (const int code = READ_WHOLE_FILE(load.file(), image); code != 0) {
     frame::SOURCE_OPEN_ERROR(load.file(), code);
     return frame::Outcome::Failed;
   }
-  if (const std::string refusal = PTX_REFUSAL(image); !refusal.empty()) {
+  if (const std::string refusal = PTX_REFUSAL(image.view()); !refusal.empty()) {
     frame::FORMAT_REFUSAL("Not a readable PTX session: " + refusal);
     return frame::Outcome::Failed;
   }
-  load.take_read(std::move(image));
+  load.take_read(std::string());
   load.log_name(FILE_NAME_PART(QUELLDATEINAME));
   load.disable_window();
   load.reset();
