@@ -147,10 +147,14 @@ void read_entry_children(PtxLoad& l, ByteCursor& body, AUDIOZEIGER f) {
       if (b.ok()) f->LENGTH = static_cast<int64_t>(length);
       b.u8();
       b.skip(8);
+      // Ids of 0 on a file without ids change nothing: its side record is
+      // made only for an id to hold.
       const uint32_t file_id = b.u32le();
-      if (b.ok()) f->set_extra().NUENDOFILEID = (f->extra().NUENDOFILEID & ~int64_t{0xFFFFFFFF}) | file_id;
+      if (b.ok() && (file_id != 0 || f->has_extra()))
+        f->set_extra().NUENDOFILEID = (f->extra().NUENDOFILEID & ~int64_t{0xFFFFFFFF}) | file_id;
       const uint32_t path_id = b.u32le();
-      if (b.ok()) f->set_extra().NUENDOPATHID = (f->extra().NUENDOPATHID & ~int64_t{0xFFFFFFFF}) | path_id;
+      if (b.ok() && (path_id != 0 || f->has_extra()))
+        f->set_extra().NUENDOPATHID = (f->extra().NUENDOPATHID & ~int64_t{0xFFFFFFFF}) | path_id;
     } else if (ch.mark == 'Z' && ch.type == 0x2106 && ch.size >= 3) {
       b.skip(29);
       b.u32le();
@@ -166,7 +170,10 @@ void read_entry_children(PtxLoad& l, ByteCursor& body, AUDIOZEIGER f) {
         else b.u32le();
         if (i == 2) b.skip(6);
       }
-      if (b.ok()) {
+      // Empty texts on a file without metadata leave it without: its side
+      // record is made only for texts to hold.
+      const bool any = !texts[0].empty() || !texts[1].empty() || !texts[3].empty() || !texts[4].empty();
+      if (b.ok() && (any || f->has_meta())) {
         f->set_meta().ORIGINATOR = texts[0];
         f->set_meta().TAPE = texts[1];
         f->set_meta().TAKE = texts[3];

@@ -33,6 +33,9 @@ namespace {
 
 std::string tc(int64_t samples) { return WANDEL_SAMPLESTOTC(false, samples + OFFSET, SAMPLERATE); }
 
+// The placement mode a clip has without its side record.
+const int32_t kClipMode = clip_extra().PTXMODE;
+
 using ByIndex = PtxFirstBy<int64_t>;
 struct Lookups {
   ByIndex clips{ANFANGCLIPPT5ZEIGER, &eventliste::CLIPINDEX};
@@ -105,7 +108,9 @@ void read_audio_elements(PtxLoad& l, ByteCursor& pb, TRACKZEIGER pl, const Looku
       c->RECIN = def->RECIN;
       c->RECOUT = def->RECOUT;
       c->PLAYIN = position;
-      c->set_extra().PTXMODE = r.mode;
+      // The mode most placements have is the clip's default: no side
+      // record is made for it.
+      if (r.mode != kClipMode) c->set_extra().PTXMODE = r.mode;
       // A clip after a placement of mode 1 that it overlaps starts where
       // that one ends.
       EVENTZEIGER q = c->PREV;
