@@ -13,6 +13,7 @@
 #include <charconv>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -64,14 +65,19 @@ struct OriginIndex {
   }
 };
 
+// The definitions the elements of the group playlists name, found once for
+// all the groups (the definition lists do not change while they are read).
+struct GroupLookups {
+  PtxFirstBy<int64_t> clips{ANFANGCLIPPT5ZEIGER, &eventliste::CLIPINDEX};
+  PtxFirstBy<int64_t> regions{ANFANGPTXREGIONZEIGER, &eventliste::CLIPINDEX};
+  PtxFirstBy<int64_t> fades{ANFANGFADEPT5ZEIGER, &eventliste::CLIPINDEX};
+};
+
 // The elements of one group playlist: its clips go onto track t right
 // after the region clip o, which gives way to the first of them.
 // True when the region clip gave way (a member was placed).
-bool expand_group(PtxLoad& l, ByteCursor& pb, uint32_t k, int64_t start, int64_t origin, EVENTZEIGER o,
-                  TRACKZEIGER t, TRACKZEIGER nt, EVENTZEIGER pc) {
-  const PtxFirstBy<int64_t> clips(ANFANGCLIPPT5ZEIGER, &eventliste::CLIPINDEX);
-  const PtxFirstBy<int64_t> regions(ANFANGPTXREGIONZEIGER, &eventliste::CLIPINDEX);
-  const PtxFirstBy<int64_t> fades(ANFANGFADEPT5ZEIGER, &eventliste::CLIPINDEX);
+bool expand_group(PtxLoad& l, const GroupLookups& x, ByteCursor& pb, uint32_t k, int64_t start, int64_t origin,
+                  EVENTZEIGER o, TRACKZEIGER t, TRACKZEIGER nt, EVENTZEIGER pc) {
   EVENTZEIGER pending = nullptr, previous = nullptr;
   for (bool first = true; first || NEXT_IS_CHUNK(pb); first = false) {
     PtxPlacement r;
@@ -85,9 +91,9 @@ bool expand_group(PtxLoad& l, ByteCursor& pb, uint32_t k, int64_t start, int64_t
             std::to_string(start) + "  " + std::to_string(r.mute) + " " + std::to_string(r.lock) + " " +
             std::to_string(r.mode) + "  " + std::to_string(r.region));
     EVENTZEIGER def = nullptr;
-    if (r.region == 1) def = regions.find(r.number);
-    else if (kind == 0) def = clips.find(r.number);
-    else pending = fades.find(r.number);
+    if (r.region == 1) def = x.regions.find(r.number);
+    else if (kind == 0) def = x.clips.find(r.number);
+    else pending = x.fades.find(r.number);
 
     if (kind == 1 && pending != nullptr && previous != nullptr) {
       EVENTZEIGER p = previous;
@@ -162,6 +168,7 @@ void read_group_playlists(PtxLoad& l) {
       by_number.emplace(r->extra().CLIPID, r);
     }
   OriginIndex origins;
+  std::optional<GroupLookups> lookups;
   for (uint32_t k = 0; k < m && body.ok() && !body.at_end(); ++k) {
     const ChunkHead ph = READ_CHUNK_HEAD(body);
     if (!ph.complete) break;
@@ -195,7 +202,8 @@ void read_group_playlists(PtxLoad& l) {
     EVENTZEIGER pc = nullptr;
     APPENDCLIP(nt->CLIPLISTE, pc);
     COPYCLIP(o, pc);
-    if (expand_group(l, pb, k, r->RECIN, r->PLAYIN, o, t, nt, pc)) oit->second.pop_front();
+    if (!lookups) lookups.emplace();
+    if (expand_group(l, *lookups, pb, k, r->RECIN, r->PLAYIN, o, t, nt, pc)) oit->second.pop_front();
   }
 }
 
