@@ -44,7 +44,9 @@ bool name_byte(char ch) { return kNameBytes.is[static_cast<unsigned char>(ch)]; 
 // one: "=", a blank, the tag's ">" and "/".
 struct NameEnds {
   bool is[256] = {};
-  constexpr NameEnds() { is[static_cast<unsigned char>('=')] = is[' '] = is['>'] = is['/'] = true; }
+  constexpr NameEnds() {
+    for (const unsigned char u : {'=', ' ', '>', '/'}) is[u] = true;
+  }
 };
 constexpr NameEnds kNameEnds;
 
