@@ -22,6 +22,9 @@
 //     of x1: at most 60 MiB).
 //   PtxReopen/BUILD: a PTX session of 50,000 clips and 20,000 markers,
 //     written by this build, opened (the markers' region track read back).
+//   PtxReopen/x10/BUILD: the PTX session of the CMX list at x10 (500,000
+//     edits, each on its own file), written by this build, opened: its
+//     peak_MB is the row of the largest session against the peer's reader.
 //   XmlOpen/BUILD and Xmllint: the Nuendo XML archive of the CMX list at
 //     28,000 edits (about 136 MB, written by this build) opened, beside
 //     `xmllint --stream` over the same file. Goal: XmlOpen at most Xmllint's
@@ -197,6 +200,12 @@ const bool registered = [] {
       const std::string list =
           inputs().write("markers.edl", [] { return bench_inputs::make_cmx_markers(50000, 20000); });
       const std::string ptx = list.empty() ? "" : inputs().saved("markers.ptx", list, "ptx");
+      if (ptx.empty()) return s.SkipWithError("no session");
+      measure(s, {b.dump, "ptx", ptx, "--summary"});
+    });
+    add("PtxReopen/x10/" + b.label, 3, [b](benchmark::State& s) {
+      const std::string list = inputs().cmx(10);
+      const std::string ptx = list.empty() ? "" : inputs().saved("list_x10.ptx", list, "ptx");
       if (ptx.empty()) return s.SkipWithError("no session");
       measure(s, {b.dump, "ptx", ptx, "--summary"});
     });

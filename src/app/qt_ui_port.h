@@ -46,6 +46,7 @@ class QtUiPort : public model::UiPort {
   void session_reset() override;
   void log_text(const std::string& text) override;
   void log_line(const std::string& text) override;
+  bool takes_log_lines() const override { return true; }
   void replace_last_log_line(const std::string& text) override;
   void tool_status(const std::string& text) override;
 

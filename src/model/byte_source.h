@@ -80,6 +80,11 @@ class WholeText {
   std::string_view view() const { return {data_, size_}; }
   operator std::string_view() const { return view(); }
   std::size_t size() const { return size_; }
+  // The bytes for a reader that decodes them where they are (the PTX
+  // image is unscrambled in place).
+  char* data() { return data_; }
+  // Gives the memory back now, not at the end of the owner's scope.
+  void clear() { release(); }
 
  private:
   friend int READ_WHOLE_FILE(const std::string& path, WholeText& out);

@@ -130,6 +130,11 @@ class UiPort {
   // window. A log that cannot take it keeps the line in the window and
   // tells the user once per load.
   virtual void log_line(const std::string& text) {}
+  // Whether log_line keeps the lines it gets (a port that drops them, as
+  // this one does, says no): a reader that writes a line per record of a
+  // large session builds those lines only for a port that keeps them. A
+  // port that overrides log_line overrides this too.
+  virtual bool takes_log_lines() const { return false; }
   // Replaces the last line of the log window's text (display only; the
   // session log file keeps the line as written).
   virtual void replace_last_log_line(const std::string& text) {}

@@ -40,6 +40,7 @@ class RecordingUi : public model::UiPort {
     session_log_lines.push_back(text);
     log_lines.push_back(text);
   }
+  bool takes_log_lines() const override { return true; }
   void replace_last_log_line(const std::string& text) override {
     if (log_lines.empty()) log_lines.push_back(text);
     else log_lines.back() = text;

@@ -152,7 +152,10 @@ const testing_support::DumpRegistration kPtx{testing_support::DumpFormat{
     "ptx",
     [](const std::vector<std::string>& files) {
       if (files.size() != 1) return false;
-      model::READ_WHOLE_FILE(files.front(), last_image());
+      // The file as read, for --chunks only: a run that measures the
+      // load's memory does not hold a second image beside the reader's.
+      if (testing_support::DumpSwitch("--chunks")) model::READ_WHOLE_FILE(files.front(), last_image());
+      else last_image().clear();
       return protools::LOAD_PTX(files.front()) == frame::Outcome::Done;
     },
     nullptr,

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "model/byte_source.h"
 #include "model/numbers.h"
@@ -25,22 +26,42 @@ constexpr uint64_t kPumpStep = 256 * 1024;
 
 namespace {
 
-bool name_byte(char ch) {
-  const auto u = static_cast<unsigned char>(ch);
-  return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == ':' ||
-         u == '.' || u == '-' || u >= 0x80;
-}
+// The bytes a name holds, looked up: every tag of a document is checked
+// byte by byte.
+struct NameBytes {
+  bool is[256] = {};
+  constexpr NameBytes() {
+    for (int u = 0; u < 256; ++u)
+      is[u] = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == ':' ||
+              u == '.' || u == '-' || u >= 0x80;
+  }
+};
+constexpr NameBytes kNameBytes;
 
-// The end of the name from at on (at when there is none).
-std::size_t name_end(std::string_view t, std::size_t at) {
-  while (at < t.size() && name_byte(t[at])) ++at;
-  return at;
+bool name_byte(char ch) { return kNameBytes.is[static_cast<unsigned char>(ch)]; }
+
+// The bytes that end an attribute's name where Tag::attribute looks for
+// one: "=", a blank, the tag's ">" and "/".
+struct NameEnds {
+  bool is[256] = {};
+  constexpr NameEnds() {
+    for (const unsigned char u : {'=', ' ', '>', '/'}) is[u] = true;
+  }
+};
+constexpr NameEnds kNameEnds;
+
+// Whether a name is the word given: compared in place, as every tag
+// compares a few.
+template <std::size_t N>
+bool is_word(std::string_view a, const char (&word)[N]) {
+  return a.size() == N - 1 && std::memcmp(a.data(), word, N - 1) == 0;
 }
 
 }  // namespace
 
 bool TAG_DAMAGED(std::string_view text) {
-  const std::size_t lt = text.find('<');
+  // A tag read by the scanner begins with its "<".
+  const std::size_t lt = !text.empty() && text[0] == '<' ? 0 : text.find('<');
   if (lt == std::string_view::npos) return true;
   for (std::size_t k = 0; k < lt; ++k) {
     const auto u = static_cast<unsigned char>(text[k]);
@@ -49,21 +70,29 @@ bool TAG_DAMAGED(std::string_view text) {
   const std::string_view t = text.substr(lt);
   if (t.size() < 3 || t.back() != '>') return true;
   if (t[1] == '?' || t[1] == '!') return false;
-  std::size_t i = t[1] == '/' ? 2 : 1;
+  // The ">" that ends the tag is neither a name's byte nor a blank: the
+  // walks over names and blanks below stop at it at the latest.
+  const char* const p = t.data();
+  const std::size_t n = t.size();
+  const auto name_from = [p](std::size_t at) {
+    while (name_byte(p[at])) ++at;
+    return at;
+  };
+  std::size_t i = p[1] == '/' ? 2 : 1;
   const bool closing = i == 2;
-  std::size_t end = name_end(t, i);
+  std::size_t end = name_from(i);
   if (end == i) return true;
   const std::string_view element = t.substr(i, end - i);
-  const bool number = element == "int" || element == "float";
+  const bool number = is_word(element, "int") || is_word(element, "float");
   i = end;
   for (;;) {
     const std::size_t before = i;
-    while (i < t.size() && t[i] == ' ') ++i;
-    if (i + 1 == t.size()) return false;  // the ">"
-    if (!closing && t[i] == '/') return i + 2 != t.size();
+    while (p[i] == ' ') ++i;
+    if (i + 1 == n) return false;  // the ">"
+    if (!closing && p[i] == '/') return i + 2 != n;
     if (closing || i == before) return true;  // an attribute follows a blank
-    end = name_end(t, i);
-    if (end == i || end >= t.size() || t[end] != '=' || end + 1 >= t.size() || t[end + 1] != '"') return true;
+    end = name_from(i);
+    if (end == i || p[end] != '=' || end + 1 >= n || p[end + 1] != '"') return true;
     const std::string_view attr = t.substr(i, end - i);
     const std::size_t value = end + 2;
     const std::size_t close = t.find('"', value);
@@ -72,13 +101,13 @@ bool TAG_DAMAGED(std::string_view text) {
     // value of a number element, a number (one written as "nan" or "inf"
     // is read and told as one). Other values may hold any byte.
     const std::string_view v = t.substr(value, close - value);
-    if (attr == "class") {
+    if (is_word(attr, "class")) {
       for (char ch : v)
         if (ch != ' ' && !name_byte(ch)) return true;
-    } else if (attr == "ID") {
+    } else if (is_word(attr, "ID")) {
       for (char ch : v)
         if (ch < '0' || ch > '9') return true;
-    } else if (number && attr == "value") {
+    } else if (number && is_word(attr, "value")) {
       for (char ch : v)
         if (ch != ' ' && ch != '+' && !name_byte(ch)) return true;
     }
@@ -87,22 +116,27 @@ bool TAG_DAMAGED(std::string_view text) {
 }
 
 std::string_view Tag::element() const {
-  std::string_view t(text_);
+  std::string_view t = text();
   if (t.empty()) return {};
   t.remove_prefix(1);
-  std::size_t n = 0;
-  while (n < t.size() && t[n] != ' ' && t[n] != '>' && !(t[n] == '/' && n > 0)) ++n;
-  return t.substr(0, n);
+  // Found once per tag: the patterns and the balance ask for it again.
+  if (element_size_ == kNotFound) {
+    // A "/" first is the closing tag's own.
+    std::size_t n = !t.empty() && t[0] == '/' ? 1 : 0;
+    while (n < t.size() && t[n] != ' ' && t[n] != '>' && t[n] != '/') ++n;
+    element_size_ = n;
+  }
+  return t.substr(0, element_size_);
 }
 
 std::optional<std::string_view> Tag::attribute(std::string_view name) const {
-  const std::string_view t(text_);
+  const std::string_view t = text();
   // Walk the attributes: a name, "=", a quoted value.
   std::size_t i = t.find(' ');
   while (i != std::string_view::npos && i < t.size()) {
     while (i < t.size() && t[i] == ' ') ++i;
     const std::size_t name_start = i;
-    while (i < t.size() && t[i] != '=' && t[i] != ' ' && t[i] != '>' && t[i] != '/') ++i;
+    while (i < t.size() && !kNameEnds.is[static_cast<unsigned char>(t[i])]) ++i;
     const std::string_view attr = t.substr(name_start, i - name_start);
     if (i >= t.size() || t[i] != '=') {
       if (i < t.size() && (t[i] == ' ' || t[i] == '/')) {
@@ -291,6 +325,27 @@ std::size_t next_stop(std::string_view v, std::size_t i, uint8_t mask) {
   return i;
 }
 
+// The blanks and line ends at the start of v. The indentation of every
+// line is a run of spaces: passed over eight at a time.
+std::size_t leading_blanks(std::string_view v) {
+  constexpr uint64_t kEightSpaces = 0x2020202020202020u;
+  const std::size_t n = v.size();
+  std::size_t i = 0;
+  while (i < n) {
+    const char ch = v[i];
+    if (ch == ' ') {
+      uint64_t word = 0;
+      while (i + 8 <= n && (std::memcpy(&word, v.data() + i, 8), word == kEightSpaces)) i += 8;
+      while (i < n && v[i] == ' ') ++i;
+    } else if (blank(ch)) {
+      ++i;
+    } else {
+      break;
+    }
+  }
+  return i;
+}
+
 // What a tag's first place shows of the bytes from the place on.
 constexpr std::size_t kShownBytes = 60;
 
@@ -355,8 +410,7 @@ Tag Scanner::read_tag() {
         if (stray.found) stray_place(stray, Tag());
         return {};
       }
-      std::size_t i = 0;
-      while (i < v.size() && blank(v[i])) ++i;
+      const std::size_t i = leading_blanks(v);
       src_.advance(i);
       if (i < v.size()) break;
     }
@@ -383,7 +437,7 @@ Tag Scanner::read_tag() {
         if (i == most || kStops.kind[static_cast<uint8_t>(v[i])] == kLeftOut) break;
         if (v[i] == '>' && !in_value) {
           src_.advance(i + 1);
-          return finished(Tag(std::string(v.substr(0, i + 1))), stray);
+          return finished(Tag(v.substr(0, i + 1)), stray);
         }
         if (v[i] == '<') {
           // A "<" outside a value begins the tag: what stands before it
@@ -437,7 +491,7 @@ Tag Scanner::read_tag() {
           text += c;
           if (text.size() > model::kMaxToken) src_.stop_overlong();
           src_.advance(i);
-          return finished(Tag(std::move(text)), stray);
+          return finished(Tag(text), stray);
         }
         if (text.size() > model::kMaxToken) src_.stop_overlong();
       }
@@ -454,7 +508,7 @@ Tag Scanner::read_tag() {
 Tag Scanner::finished(Tag tag, const Stray& stray) {
   if (stray.found) stray_place(stray, tag);
   note(tag, tag_start_);
-  const std::string& s = tag.text();
+  const std::string_view s = tag.text();
   opened_ = s.size() > 2 && s[1] != '/' && s[1] != '?' && s[1] != '!' && !tag.self_closing();
   return tag;
 }
@@ -608,12 +662,13 @@ void Scanner::hold_against_stack(const Tag& read, uint64_t at) {
   b.held_to = src_.pos();
   // Text before a tag (the hex digits of a <bin> element) is read with the
   // tag that follows it: the tag is what begins at its "<".
-  const std::size_t lt = read.text().find('<');
+  const std::string_view read_text = read.text();
+  const std::size_t lt = read_text[0] == '<' ? 0 : read_text.find('<');
   if (lt == std::string::npos) return;
   Tag cut;
-  if (lt != 0) cut = Tag(read.text().substr(lt));
+  if (lt != 0) cut = Tag(read_text.substr(lt));
   const Tag& t = lt == 0 ? read : cut;
-  const std::string& text = t.text();
+  const std::string_view text = t.text();
   // Declarations and comments open nothing.
   if (text.size() < 2 || text[1] == '?' || text[1] == '!' || t.self_closing()) return;
   if (t.closing()) {

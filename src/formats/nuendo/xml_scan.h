@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,18 +23,38 @@ namespace nuendo {
 
 // One tag as read: the text from "<" through its ">", with TAB, CR, LF and
 // NUL bytes left out. Empty at the end of the input.
+//
+// A tag's text is held in the tag itself up to kInline bytes (nearly every
+// tag of a document is shorter), on the heap only beyond: a document of
+// millions of tags costs no allocation per tag.
 class Tag {
  public:
   Tag() = default;
-  explicit Tag(std::string text) : text_(std::move(text)) {}
+  explicit Tag(std::string_view text) { assign(text); }
+  Tag(const Tag& o) { assign(o.text()); }
+  Tag(Tag&& o) noexcept { take(o); }
+  Tag& operator=(const Tag& o) {
+    if (this != &o) assign(o.text());
+    return *this;
+  }
+  Tag& operator=(Tag&& o) noexcept {
+    if (this != &o) take(o);
+    return *this;
+  }
 
-  const std::string& text() const { return text_; }
-  bool empty() const { return text_.empty(); }
+  std::string_view text() const {
+    return size_ > kInline ? std::string_view(long_) : std::string_view(inline_, size_);
+  }
+  bool empty() const { return size_ == 0; }
   // "</name>"
-  bool closing() const { return text_.size() >= 2 && text_[0] == '<' && text_[1] == '/'; }
+  bool closing() const {
+    const std::string_view t = text();
+    return t.size() >= 2 && t[0] == '<' && t[1] == '/';
+  }
   // "... />"
   bool self_closing() const {
-    return text_.size() >= 2 && text_[text_.size() - 2] == '/' && text_.back() == '>';
+    const std::string_view t = text();
+    return t.size() >= 2 && t[t.size() - 2] == '/' && t.back() == '>';
   }
   // The text from the second character up to the first blank, "/" or ">"
   // ("obj" of an object tag; "/obj" of its closing tag).
@@ -48,7 +69,27 @@ class Tag {
   int64_t number_of(std::string_view name) const;
 
  private:
-  std::string text_;
+  static constexpr std::size_t kInline = 112;
+  static constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
+  void assign(std::string_view t) {
+    size_ = t.size();
+    element_size_ = kNotFound;
+    if (size_ > kInline) long_.assign(t.data(), t.size());
+    else if (size_ > 0) std::memcpy(inline_, t.data(), size_);
+  }
+  void take(Tag& o) noexcept {
+    size_ = o.size_;
+    element_size_ = o.element_size_;
+    if (size_ > kInline) long_.swap(o.long_);
+    else if (size_ > 0) std::memcpy(inline_, o.inline_, size_);
+    o.size_ = 0;
+    o.element_size_ = kNotFound;
+  }
+
+  std::size_t size_ = 0;
+  mutable std::size_t element_size_ = kNotFound;  // element()'s length, once found
+  char inline_[kInline];
+  std::string long_;  // the text of a tag longer than kInline
 };
 
 // A tag pattern written as the opening of a tag, for example

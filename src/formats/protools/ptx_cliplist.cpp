@@ -326,7 +326,7 @@ void READ_CLIP_LIST(PtxLoad& l, ByteCursor& c, uint16_t type) {
       continue;
     }
     const uint64_t source = region && v.has_source ? v.source : v.start;
-    l.log(entry_line(i, v, source, (region ? l.last_channel : v.channel) + 1));
+    if (l.logs) l.log(entry_line(i, v, source, (region ? l.last_channel : v.channel) + 1));
     int64_t recin = clamp_time(source), length = clamp_time(v.length);
     if (video && !(l.frames_to_samples(source, recin) && l.frames_to_samples(v.length, length))) {
       // No rates yet: the entry is passed over, its number stays taken.

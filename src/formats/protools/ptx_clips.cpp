@@ -55,7 +55,7 @@ void READ_CLIP_GAINS(PtxLoad& l, ByteCursor& c) {
         p->POSITION = int64_t{rel} + anchor;
         p->FLOATVALUE = static_cast<int32_t>(level);
         p->VALUE = INTTOFLOATTOSTRING(static_cast<int32_t>(level));
-        l.log("\tPos " + std::to_string(p->POSITION) + " " + p->VALUE);
+        if (l.logs) l.log("\tPos " + std::to_string(p->POSITION) + " " + p->VALUE);
         differs = differs || p->VALUE != g;
       }
     }
@@ -64,11 +64,12 @@ void READ_CLIP_GAINS(PtxLoad& l, ByteCursor& c) {
       e->GAIN = g;
       e->ENVELOPEANZAHL = 1;
       e->ENVELOPE = nullptr;
-      l.log("  Gain " + std::to_string(i) + "\t" + g + "  " + std::to_string(anchor));
+      if (l.logs) l.log("  Gain " + std::to_string(i) + "\t" + g + "  " + std::to_string(anchor));
     } else {
       e->GAIN = "0";
-      l.log("  Gain " + std::to_string(i) + "\t" + std::to_string(anchor) + "\t" + g + "\t" +
-            std::to_string(static_cast<int64_t>(points) - 1) + " Envelopes");
+      if (l.logs)
+        l.log("  Gain " + std::to_string(i) + "\t" + std::to_string(anchor) + "\t" + g + "\t" +
+              std::to_string(static_cast<int64_t>(points) - 1) + " Envelopes");
     }
   }
 }

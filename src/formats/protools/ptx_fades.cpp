@@ -140,12 +140,13 @@ void READ_FADES(PtxLoad& l, ByteCursor& c) {
       e->FADEOUTSTAERKE = out.strength;
       e->FADEOUTKURVE = out.curve;
     }
-    l.log((kind == 1 ? " XFd ID " + std::to_string(i) + " " + std::to_string(length) + " Off "
-                     : " ID " + std::to_string(i) + " " + std::to_string(length) + " ") +
-          std::to_string(offset) + " " + std::to_string(kind) + " " + std::to_string(cls) + " " +
-          std::to_string(selector) + " " + std::to_string(strength) + "\t" + std::to_string(word >> 24) + " " +
-          std::to_string((word >> 8) & 0xFF) + " " + std::to_string((word >> 16) & 0xFF) + " " +
-          std::to_string(word & 0xFF));
+    if (l.logs)
+      l.log((kind == 1 ? " XFd ID " + std::to_string(i) + " " + std::to_string(length) + " Off "
+                       : " ID " + std::to_string(i) + " " + std::to_string(length) + " ") +
+            std::to_string(offset) + " " + std::to_string(kind) + " " + std::to_string(cls) + " " +
+            std::to_string(selector) + " " + std::to_string(strength) + "\t" + std::to_string(word >> 24) + " " +
+            std::to_string((word >> 8) & 0xFF) + " " + std::to_string((word >> 16) & 0xFF) + " " +
+            std::to_string(word & 0xFF));
   }
 }
 

@@ -3,6 +3,7 @@
 // writers the frame of SAVE_PTX calls in chunk order.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -26,7 +27,7 @@ enum class PtxList { AudioClips, Regions, VideoClips };
 
 class PtxLoad {
  public:
-  explicit PtxLoad(std::string_view plain) : img(plain) {}
+  explicit PtxLoad(std::string_view plain);
 
   model::ByteCursor img;  // the whole unscrambled file
 
@@ -94,6 +95,10 @@ class PtxLoad {
   void box(const std::string& text);
   // A line of the session log (and the log window).
   void log(const std::string& line);
+  // Whether the UI port keeps the log lines (fixed for the load): the
+  // readers build their lines of each clip, file and fade only then, since
+  // a large session writes hundreds of thousands of them.
+  const bool logs;
   // The last line logged (the fooder check appends its verdicts to it).
   std::string last_line;
 
@@ -137,21 +142,50 @@ inline bool NEXT_IS_CHUNK(const model::ByteCursor& c) {
 }
 
 // The first record of a list for each value of a field, as a walk from
-// the head would find it.
+// the head would find it. Built in one or two allocations, not one per
+// record: the definition lists of a large session hold hundreds of
+// thousands. The readers number their definitions from 0, so the values
+// are mostly a dense run and index a table directly; any other values are
+// found in a sorted copy.
 template <class Key>
 class PtxFirstBy {
  public:
   template <class Field>
   PtxFirstBy(model::EVENTZEIGER head, Field field) {
-    for (model::EVENTZEIGER e = head; e != nullptr; e = e->NEXT) map_.emplace(static_cast<Key>(e->*field), e);
+    std::size_t n = 0;
+    Key lo = 0, hi = 0;
+    for (model::EVENTZEIGER e = head; e != nullptr; e = e->NEXT, ++n) {
+      const Key k = static_cast<Key>(e->*field);
+      if (n == 0 || k < lo) lo = k;
+      if (n == 0 || k > hi) hi = k;
+    }
+    if (n == 0) return;
+    if (lo >= 0 && static_cast<uint64_t>(hi) < 2 * static_cast<uint64_t>(n) + 64) {
+      direct_.assign(static_cast<std::size_t>(hi) + 1, nullptr);
+      for (model::EVENTZEIGER e = head; e != nullptr; e = e->NEXT) {
+        model::EVENTZEIGER& slot = direct_[static_cast<std::size_t>(static_cast<Key>(e->*field))];
+        if (slot == nullptr) slot = e;
+      }
+      return;
+    }
+    sorted_.reserve(n);
+    for (model::EVENTZEIGER e = head; e != nullptr; e = e->NEXT)
+      sorted_.emplace_back(static_cast<Key>(e->*field), e);
+    // Stable: of equal values the one first in the list comes first.
+    std::stable_sort(sorted_.begin(), sorted_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
   }
   model::EVENTZEIGER find(Key k) const {
-    auto it = map_.find(k);
-    return it == map_.end() ? nullptr : it->second;
+    if (!direct_.empty())
+      return k >= 0 && static_cast<uint64_t>(k) < direct_.size() ? direct_[static_cast<std::size_t>(k)] : nullptr;
+    const auto it = std::lower_bound(sorted_.begin(), sorted_.end(), k,
+                                     [](const auto& a, Key v) { return a.first < v; });
+    return it != sorted_.end() && it->first == k ? it->second : nullptr;
   }
 
  private:
-  std::unordered_map<Key, model::EVENTZEIGER> map_;
+  std::vector<model::EVENTZEIGER> direct_;
+  std::vector<std::pair<Key, model::EVENTZEIGER>> sorted_;
 };
 
 // ---- family readers: each gets the payload after the content type, bounded

@@ -79,7 +79,7 @@ void READ_MARKERS(PtxLoad& l, ByteCursor& c) {
     skip_signed(r, r.i32le());
     skip_signed(r, r.i32le());
     const std::string comment = clean(PTX_STRING(r));
-    l.log(std::to_string(number) + "\t" + std::to_string(start) + " " + name + " " + comment);
+    if (l.logs) l.log(std::to_string(number) + "\t" + std::to_string(start) + " " + name + " " + comment);
     ENTFERNE_ZEICHEN(name, '"');
     ++MARKERANZAHL;
     MARKERZEIGER m = SESSION_ARENA().make<markerliste>();

@@ -147,10 +147,14 @@ void read_entry_children(PtxLoad& l, ByteCursor& body, AUDIOZEIGER f) {
       if (b.ok()) f->LENGTH = static_cast<int64_t>(length);
       b.u8();
       b.skip(8);
+      // Ids of 0 on a file without ids change nothing: its side record is
+      // made only for an id to hold.
       const uint32_t file_id = b.u32le();
-      if (b.ok()) f->set_extra().NUENDOFILEID = (f->extra().NUENDOFILEID & ~int64_t{0xFFFFFFFF}) | file_id;
+      if (b.ok() && (file_id != 0 || f->has_extra()))
+        f->set_extra().NUENDOFILEID = (f->extra().NUENDOFILEID & ~int64_t{0xFFFFFFFF}) | file_id;
       const uint32_t path_id = b.u32le();
-      if (b.ok()) f->set_extra().NUENDOPATHID = (f->extra().NUENDOPATHID & ~int64_t{0xFFFFFFFF}) | path_id;
+      if (b.ok() && (path_id != 0 || f->has_extra()))
+        f->set_extra().NUENDOPATHID = (f->extra().NUENDOPATHID & ~int64_t{0xFFFFFFFF}) | path_id;
     } else if (ch.mark == 'Z' && ch.type == 0x2106 && ch.size >= 3) {
       b.skip(29);
       b.u32le();
@@ -166,7 +170,10 @@ void read_entry_children(PtxLoad& l, ByteCursor& body, AUDIOZEIGER f) {
         else b.u32le();
         if (i == 2) b.skip(6);
       }
-      if (b.ok()) {
+      // Empty texts on a file without metadata leave it without: its side
+      // record is made only for texts to hold.
+      const bool any = !texts[0].empty() || !texts[1].empty() || !texts[3].empty() || !texts[4].empty();
+      if (b.ok() && (any || f->has_meta())) {
         f->set_meta().ORIGINATOR = texts[0];
         f->set_meta().TAPE = texts[1];
         f->set_meta().TAKE = texts[3];
@@ -241,8 +248,9 @@ void READ_FILE_LIST(PtxLoad& l, ByteCursor& c, uint16_t type) {
       }
     }
     if (code != 0) e.serial = CARDINALTOSERIALNUMBER(code);
-    l.log(std::to_string(e.index) + " " + std::to_string(e.kind) + " " + e.serial + " " +
-          std::to_string(static_cast<int32_t>(parent)) + " " + e.name);
+    if (l.logs)
+      l.log(std::to_string(e.index) + " " + std::to_string(e.kind) + " " + e.serial + " " +
+            std::to_string(static_cast<int32_t>(parent)) + " " + e.name);
     table.push_back(std::move(e));
   }
   l.log("media files: " + std::to_string(files));
@@ -274,7 +282,7 @@ void READ_FILE_LIST(PtxLoad& l, ByteCursor& c, uint16_t type) {
       AUDIODATEI_NEU(head, path, id, multichannel, 0, "", "AUDIO", 0);
     } else {
       AUDIODATEI_NEU(head, path, id, multichannel, 0, "", "VIDEO", 0);
-      l.log(std::to_string(id - 1) + " " + path + "\tVIDEO");
+      if (l.logs) l.log(std::to_string(id - 1) + " " + path + "\tVIDEO");
     }
   }
 
@@ -289,7 +297,7 @@ void READ_FILE_LIST(PtxLoad& l, ByteCursor& c, uint16_t type) {
         if (!h.complete) break;
         continue;
       }
-      l.log("\t " + cur->PFAD + "\tAUDIO is not referenced audio");
+      if (l.logs) l.log("\t " + cur->PFAD + "\tAUDIO is not referenced audio");
       cur = cur->NEXT;
       continue;
     }
@@ -299,7 +307,7 @@ void READ_FILE_LIST(PtxLoad& l, ByteCursor& c, uint16_t type) {
     while (cur != nullptr && cur->ID != static_cast<int64_t>(index)) {
       SET_FILE_ID(cur, -1);
       cur->ORIGID = -1;
-      l.log("\tMedia not in session " + cur->PFAD);
+      if (l.logs) l.log("\tMedia not in session " + cur->PFAD);
       ++not_in_session;
       cur = cur->NEXT;
     }
@@ -310,10 +318,11 @@ void READ_FILE_LIST(PtxLoad& l, ByteCursor& c, uint16_t type) {
     SET_FILE_ID(cur, running);
     cur->ORIGID = running;
     read_entry_children(l, body, cur);
-    l.log(std::to_string(cur->ID - 1) + " " + std::to_string(cur->RATE) + " " + std::to_string(cur->BITS) + " " +
-          std::to_string(cur->CHANNELS) + " " + tc(cur->LENGTH, cur->RATE) + " " + tc(cur->TIMESTAMP, cur->RATE) +
-          "\t" + cur->PFAD + "\t" + cur->meta().ORIGINATOR + " " + cur->meta().TAPE + " " + cur->meta().TAKE + " " + cur->meta().SCENE + " " +
-          cur->meta().TRACKNAMES + " " + cur->volume().LWID);
+    if (l.logs)
+      l.log(std::to_string(cur->ID - 1) + " " + std::to_string(cur->RATE) + " " + std::to_string(cur->BITS) + " " +
+            std::to_string(cur->CHANNELS) + " " + tc(cur->LENGTH, cur->RATE) + " " + tc(cur->TIMESTAMP, cur->RATE) +
+            "\t" + cur->PFAD + "\t" + cur->meta().ORIGINATOR + " " + cur->meta().TAPE + " " + cur->meta().TAKE + " " +
+            cur->meta().SCENE + " " + cur->meta().TRACKNAMES + " " + cur->volume().LWID);
     progress_of(static_cast<uint64_t>(i) + 1, static_cast<uint64_t>(file_count));
     cur = cur->NEXT;
   }

@@ -33,6 +33,9 @@ namespace {
 
 std::string tc(int64_t samples) { return WANDEL_SAMPLESTOTC(false, samples + OFFSET, SAMPLERATE); }
 
+// The placement mode a clip has without its side record.
+const int32_t kClipMode = clip_extra().PTXMODE;
+
 using ByIndex = PtxFirstBy<int64_t>;
 struct Lookups {
   ByIndex clips{ANFANGCLIPPT5ZEIGER, &eventliste::CLIPINDEX};
@@ -61,21 +64,23 @@ void read_audio_elements(PtxLoad& l, ByteCursor& pb, TRACKZEIGER pl, const Looku
     EVENTZEIGER tail = pl->CLIPLISTE == nullptr ? nullptr : (pl->CLIPLISTE->LAST != nullptr ? pl->CLIPLISTE->LAST : pl->CLIPLISTE);
     const int64_t position = r.ticks ? (tail != nullptr ? std::max<int64_t>(tail->PLAYOUT, 0) : 0)
                                      : clamp_time(static_cast<__int128>(r.position));
-    const std::string values = std::to_string(kind) + "  " + std::to_string(position) + "  " +
-                               std::to_string(r.mute) + " " + std::to_string(r.lock) + " " + std::to_string(r.mode);
+    const std::string values = !l.logs ? std::string()
+                                       : std::to_string(kind) + "  " + std::to_string(position) + "  " +
+                                             std::to_string(r.mute) + " " + std::to_string(r.lock) + " " +
+                                             std::to_string(r.mode);
     EVENTZEIGER def = nullptr;
     if (r.region == 1) {
       ++REGIONCLIPS;
       def = x.regions.find(r.number);
       if (def != nullptr) def->USED = 1;
-      l.log("  " + std::to_string(r.number) + " " + values + " Region");
+      if (l.logs) l.log("  " + std::to_string(r.number) + " " + values + " Region");
     } else if (kind == 0) {
       def = x.clips.find(r.number);
-      l.log("  " + std::to_string(r.number) + " " + values + "  " + std::to_string(r.region));
+      if (l.logs) l.log("  " + std::to_string(r.number) + " " + values + "  " + std::to_string(r.region));
     } else {
       pending = x.fades.find(r.number);
       const bool crossfade = pending != nullptr && pending->extra().FADEINID == 1;
-      l.log(std::string(crossfade ? "  XF " : "  Fd ") + std::to_string(r.number) + " " + values);
+      if (l.logs) l.log(std::string(crossfade ? "  XF " : "  Fd ") + std::to_string(r.number) + " " + values);
     }
 
     // A fade element gives its fade-out to the clip before it.
@@ -106,7 +111,9 @@ void read_audio_elements(PtxLoad& l, ByteCursor& pb, TRACKZEIGER pl, const Looku
       c->RECIN = def->RECIN;
       c->RECOUT = def->RECOUT;
       c->PLAYIN = position;
-      c->set_extra().PTXMODE = r.mode;
+      // The mode most placements have is the clip's default: no side
+      // record is made for it.
+      if (r.mode != kClipMode) c->set_extra().PTXMODE = r.mode;
       // A clip after a placement of mode 1 that it overlaps starts where
       // that one ends.
       EVENTZEIGER q = c->PREV;
@@ -179,8 +186,9 @@ void read_video_elements(PtxLoad& l, ByteCursor& pb, TRACKZEIGER track, const Lo
     if (!READ_ELEMENT(l, pb, false, r, kind)) continue;
     int64_t position = 0;
     if (!l.frames_to_samples(r.position, position)) continue;
-    l.log("  " + std::to_string(r.number) + " 0  " + std::to_string(position) + "  " + std::to_string(r.mute) + " " +
-          std::to_string(r.lock) + " " + std::to_string(r.mode));
+    if (l.logs)
+      l.log("  " + std::to_string(r.number) + " 0  " + std::to_string(position) + "  " + std::to_string(r.mute) +
+            " " + std::to_string(r.lock) + " " + std::to_string(r.mode));
     EVENTZEIGER def = x.videos.find(r.number);
     // A video element at position 0 places nothing.
     if (position == 0) continue;

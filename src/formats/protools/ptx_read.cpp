@@ -24,12 +24,15 @@ using namespace model;
 
 // ---- one load ------------------------------------------------------------------------
 
+PtxLoad::PtxLoad(std::string_view plain) : img(plain), logs(ui().takes_log_lines()) {}
+
 void PtxLoad::box(const std::string& text) {
   if (shown_.insert(text).second) ui().ask(MsgKind::Notice, text, "");
   else FEHLERSAMMELN(text + " (chunk at byte " + std::to_string(chunk_pos) + ")");
 }
 
 void PtxLoad::log(const std::string& line) {
+  if (!logs) return;
   last_line = line;
   ui().log_line(line);
 }
@@ -75,9 +78,15 @@ void READ_FOODER(PtxLoad& l, ByteCursor& c) {
     }
     const uint32_t instances = c.u32le();
     if (c.failed()) break;
-    const std::string lo = HEX2(type & 0xFF), hi = HEX2(type >> 8);
-    const std::string fields = std::to_string(path_len) + " " + std::to_string(flag) + " " +
-                               std::to_string(number) + "   " + std::to_string(instances) + " ";
+    // The lines and their verdicts only for a log that keeps them: the
+    // entries are read all the same.
+    std::string lo, hi, fields;
+    if (l.logs) {
+      lo = HEX2(type & 0xFF);
+      hi = HEX2(type >> 8);
+      fields = std::to_string(path_len) + " " + std::to_string(flag) + " " + std::to_string(number) + "   " +
+               std::to_string(instances) + " ";
+    }
     for (uint32_t i = 0; i < instances && c.ok() && !c.at_end(); ++i) {
       c.u8();
       c.u16le();
@@ -85,6 +94,7 @@ void READ_FOODER(PtxLoad& l, ByteCursor& c) {
       for (uint32_t k = 0; k < m && c.ok() && !c.at_end(); ++k) {
         const uint32_t offset = c.u32le();
         if (c.failed()) break;
+        if (!l.logs) continue;
         const std::string tail = fields + std::to_string(m) + "\t" + std::to_string(offset);
         if (path_len == 1 && k == 0)
           l.log(i == 0 ? " " + std::to_string(counter) + "    " + lo + " " + hi + "\t" + tail : "\t\t" + tail);
@@ -199,7 +209,7 @@ void walk(PtxLoad& l) {
     l.chunk_pos = img.pos();
     const ChunkHead h = READ_CHUNK_HEAD(img);
     ++chunk_no;
-    if (h.complete)
+    if (h.complete && l.logs)
       l.log("\t" + std::to_string(chunk_no) + "  " + std::to_string(h.base - 7) + "\t" + hex_type(h.type) + " (" +
             std::to_string(h.type) + ")\t" + HEX2(h.size >> 24) + HEX2((h.size >> 16) & 0xFF) +
             HEX2((h.size >> 8) & 0xFF) + HEX2(h.size & 0xFF));
@@ -242,16 +252,17 @@ void walk(PtxLoad& l) {
   }
 }
 
-// The reading of one whole-file image, unscrambled in place.
-bool LOADPTXSESSION(std::string& image) {
+// The reading of one whole-file image of size bytes (at least a PTX
+// header's), unscrambled in place.
+bool LOADPTXSESSION(char* image, std::size_t size) {
   STATUS("... decrypt Session");
   ui().repaint();
-  const std::size_t size = image.size();
-  PTX_SCRAMBLE(image.data(), size, static_cast<uint8_t>(image[18]), static_cast<uint8_t>(image[19]),
+  PTX_SCRAMBLE(image, size, static_cast<uint8_t>(image[18]), static_cast<uint8_t>(image[19]),
                [size](std::size_t p) { ui().progress(static_cast<int>(100 - p * 100 / size)); });
-  PtxLoad l(image);
+  const std::string_view plain(image, size);
+  PtxLoad l(plain);
   // The header chunk gives the fooder's offset.
-  ByteCursor head(image);
+  ByteCursor head(plain);
   head.seek(PTX_HEADER_CHUNK);
   if (head.u8() == 0x5A && head.u8() == 0x01 && head.u8() == 0x00 && head.u32le() == 4) {
     const uint32_t off = head.u32le();
@@ -303,7 +314,7 @@ std::string PTX_REFUSAL(std::string_view bytes) {
 bool READ_PTX(std::string_view file_bytes) {
   if (!PTX_REFUSAL(file_bytes).empty()) return false;
   std::string image(file_bytes);
-  return LOADPTXSESSION(image);
+  return LOADPTXSESSION(image.data(), image.size());
 }
 
 // The Open reads and checks the file itself before anything of the session
@@ -318,10 +329,16 @@ frame::Outcome LOAD_PTX(const std::string& drop_file) {
   p.working_text = "loading ProTools PTX Session ...";
   p.format_name = "...see below...";
   p.marker_name_bytes = PTX_MARKER_NAME_BYTES;
-  const frame::WholeReader read = [](std::string& image) {
+  // The image stays with the command: the file is read straight into it
+  // (memory in huge pages, no buffer between) and unscrambled where it
+  // lies, so the frame is handed no bytes of its own. A file
+  // that shrinks while it is read gives what was there; nothing of it is
+  // mapped, so a file cut short under the load cannot fault the reading.
+  model::WholeText image;
+  const frame::WholeReader read = [&image](std::string&) {
     CHGROESSE = 0;
-    if (!LOADPTXSESSION(image)) return false;
-    image = std::string();
+    if (!LOADPTXSESSION(image.data(), image.size())) return false;
+    image.clear();
     CHECK_EVENTS();
     SORTIERE_EVENTS();
     return true;
@@ -329,16 +346,15 @@ frame::Outcome LOAD_PTX(const std::string& drop_file) {
 
   frame::Load load(p, drop_file, read);
   if (!load.ask_replace() || !load.choose_files() || !load.options()) return frame::Outcome::Refused;
-  std::string image;
   if (const int code = READ_WHOLE_FILE(load.file(), image); code != 0) {
     frame::SOURCE_OPEN_ERROR(load.file(), code);
     return frame::Outcome::Failed;
   }
-  if (const std::string refusal = PTX_REFUSAL(image); !refusal.empty()) {
+  if (const std::string refusal = PTX_REFUSAL(image.view()); !refusal.empty()) {
     frame::FORMAT_REFUSAL("Not a readable PTX session: " + refusal);
     return frame::Outcome::Failed;
   }
-  load.take_read(std::move(image));
+  load.take_read(std::string());
   load.log_name(FILE_NAME_PART(QUELLDATEINAME));
   load.disable_window();
   load.reset();

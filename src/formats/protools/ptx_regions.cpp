@@ -10,9 +10,9 @@
 // renamed, copy tracks made), ANFANG_DATEI_ZEIGER (through the media
 // registry), HARDCUTS, FADEOUTS; the writer reads the rebuilt region list
 // and ZIELDATEINAME.
+#include <algorithm>
 #include <charconv>
-#include <deque>
-#include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -53,25 +53,76 @@ std::string gain_sum(const std::string& a, const std::string& b) {
 }
 
 // The "REGION" clips of each (file number, name) in track order, with
-// their tracks: the first one still on its track is the origin of a group.
-struct OriginIndex {
-  using Key = std::pair<int64_t, std::string>;
-  std::map<Key, std::deque<std::pair<EVENTZEIGER, TRACKZEIGER>>> clips;
+// their tracks: the first one not yet taken is the origin of a group. One
+// sorted table, not a queue per key: a session with a region clip per
+// marker has tens of thousands of keys.
+class OriginIndex {
+ public:
   OriginIndex() {
     for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
       for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT)
-        if (c->TYP == "REGION") clips[{c->DATEIID, c->NAME}].emplace_back(c, t);
+        if (c->TYP == "REGION") entries_.push_back({c->DATEIID, c->NAME, c, t, 0});
+    // Stable: the clips of one key stay in track order.
+    std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return before(a, b); });
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+      entries_[i].front = i > 0 && same(entries_[i - 1], entries_[i]) ? entries_[i - 1].front : i;
   }
+  // The first clip of the key not yet taken, with its track; nullptr when
+  // every clip of the key is taken or the key has none.
+  std::pair<EVENTZEIGER, TRACKZEIGER> front(int64_t file, const std::string& name) const {
+    const std::size_t at = current(file, name);
+    if (at == entries_.size()) return {nullptr, nullptr};
+    return {entries_[at].clip, entries_[at].track};
+  }
+  // The clip front gave is taken.
+  void pop(int64_t file, const std::string& name) {
+    const std::size_t at = current(file, name);
+    if (at < entries_.size()) entries_[first(file, name)].front = at + 1;
+  }
+
+ private:
+  struct Entry {
+    int64_t file;
+    std::string name;
+    EVENTZEIGER clip;
+    TRACKZEIGER track;
+    std::size_t front;  // in the key's first entry: the first one not yet taken
+  };
+  static bool before(const Entry& a, const Entry& b) { return a.file != b.file ? a.file < b.file : a.name < b.name; }
+  static bool same(const Entry& a, const Entry& b) { return a.file == b.file && a.name == b.name; }
+  // The key's first entry, or the size when the key has none.
+  std::size_t first(int64_t file, const std::string& name) const {
+    const auto it = std::lower_bound(entries_.begin(), entries_.end(), std::make_pair(file, &name),
+                                     [](const Entry& e, const std::pair<int64_t, const std::string*>& k) {
+                                       return e.file != k.first ? e.file < k.first : e.name < *k.second;
+                                     });
+    if (it == entries_.end() || it->file != file || it->name != name) return entries_.size();
+    return static_cast<std::size_t>(it - entries_.begin());
+  }
+  // The key's entry not yet taken, or the size when there is none.
+  std::size_t current(int64_t file, const std::string& name) const {
+    const std::size_t f = first(file, name);
+    if (f == entries_.size()) return f;
+    const std::size_t at = entries_[f].front;
+    return at < entries_.size() && same(entries_[at], entries_[f]) ? at : entries_.size();
+  }
+
+  std::vector<Entry> entries_;
+};
+
+// The definitions the elements of the group playlists name, found once for
+// all the groups (the definition lists do not change while they are read).
+struct GroupLookups {
+  PtxFirstBy<int64_t> clips{ANFANGCLIPPT5ZEIGER, &eventliste::CLIPINDEX};
+  PtxFirstBy<int64_t> regions{ANFANGPTXREGIONZEIGER, &eventliste::CLIPINDEX};
+  PtxFirstBy<int64_t> fades{ANFANGFADEPT5ZEIGER, &eventliste::CLIPINDEX};
 };
 
 // The elements of one group playlist: its clips go onto track t right
 // after the region clip o, which gives way to the first of them.
 // True when the region clip gave way (a member was placed).
-bool expand_group(PtxLoad& l, ByteCursor& pb, uint32_t k, int64_t start, int64_t origin, EVENTZEIGER o,
-                  TRACKZEIGER t, TRACKZEIGER nt, EVENTZEIGER pc) {
-  const PtxFirstBy<int64_t> clips(ANFANGCLIPPT5ZEIGER, &eventliste::CLIPINDEX);
-  const PtxFirstBy<int64_t> regions(ANFANGPTXREGIONZEIGER, &eventliste::CLIPINDEX);
-  const PtxFirstBy<int64_t> fades(ANFANGFADEPT5ZEIGER, &eventliste::CLIPINDEX);
+bool expand_group(PtxLoad& l, const GroupLookups& x, ByteCursor& pb, uint32_t k, int64_t start, int64_t origin,
+                  EVENTZEIGER o, TRACKZEIGER t, TRACKZEIGER nt, EVENTZEIGER pc) {
   EVENTZEIGER pending = nullptr, previous = nullptr;
   for (bool first = true; first || NEXT_IS_CHUNK(pb); first = false) {
     PtxPlacement r;
@@ -79,14 +130,15 @@ bool expand_group(PtxLoad& l, ByteCursor& pb, uint32_t k, int64_t start, int64_t
     if (!READ_ELEMENT(l, pb, true, r, kind)) continue;
     const int64_t position = clamp_time(r.position);
     const int64_t at = clamp_time(static_cast<__int128>(position) + start - origin);
-    l.log("  " + std::to_string(k) + " " + std::to_string(r.number) + " " + std::to_string(kind) + "  " +
-          std::to_string(at) + " " + std::to_string(position) + " " + std::to_string(origin) + " " +
-          std::to_string(start) + "  " + std::to_string(r.mute) + " " + std::to_string(r.lock) + " " +
-          std::to_string(r.mode) + "  " + std::to_string(r.region));
+    if (l.logs)
+      l.log("  " + std::to_string(k) + " " + std::to_string(r.number) + " " + std::to_string(kind) + "  " +
+            std::to_string(at) + " " + std::to_string(position) + " " + std::to_string(origin) + " " +
+            std::to_string(start) + "  " + std::to_string(r.mute) + " " + std::to_string(r.lock) + " " +
+            std::to_string(r.mode) + "  " + std::to_string(r.region));
     EVENTZEIGER def = nullptr;
-    if (r.region == 1) def = regions.find(r.number);
-    else if (kind == 0) def = clips.find(r.number);
-    else pending = fades.find(r.number);
+    if (r.region == 1) def = x.regions.find(r.number);
+    else if (kind == 0) def = x.clips.find(r.number);
+    else pending = x.fades.find(r.number);
 
     if (kind == 1 && pending != nullptr && previous != nullptr) {
       EVENTZEIGER p = previous;
@@ -153,18 +205,16 @@ void read_group_playlists(PtxLoad& l) {
   const uint32_t m = body.u32le();
   l.log("Region Playlists: " + std::to_string(m));
   // The claimed regions numbered group by group, in list order within a
-  // group.
-  std::map<int64_t, std::vector<EVENTZEIGER>> by_group;
+  // group (a stable sort by group keeps it); the numbers run from 0, so
+  // the number indexes the table of regions.
+  std::vector<EVENTZEIGER> by_number;
   for (EVENTZEIGER r = ANFANGPTXREGIONZEIGER; r != nullptr; r = r->NEXT)
-    if (r->extra().EVENTID >= 0 && r->extra().EVENTID < m) by_group[r->extra().EVENTID].push_back(r);
-  int64_t counter = -1;
-  std::unordered_map<int64_t, EVENTZEIGER> by_number;
-  for (auto& [g, regions] : by_group)
-    for (EVENTZEIGER r : regions) {
-      r->set_extra().CLIPID = ++counter;
-      by_number.emplace(r->extra().CLIPID, r);
-    }
+    if (r->extra().EVENTID >= 0 && r->extra().EVENTID < m) by_number.push_back(r);
+  std::stable_sort(by_number.begin(), by_number.end(),
+                   [](EVENTZEIGER a, EVENTZEIGER b) { return a->extra().EVENTID < b->extra().EVENTID; });
+  for (std::size_t n = 0; n < by_number.size(); ++n) by_number[n]->set_extra().CLIPID = static_cast<int64_t>(n);
   OriginIndex origins;
+  std::optional<GroupLookups> lookups;
   for (uint32_t k = 0; k < m && body.ok() && !body.at_end(); ++k) {
     const ChunkHead ph = READ_CHUNK_HEAD(body);
     if (!ph.complete) break;
@@ -176,13 +226,10 @@ void read_group_playlists(PtxLoad& l) {
     ByteCursor pb = CHUNK_BODY(body, ph);
     const std::string name = PTX_STRING(pb);
     uint32_t e = pb.u32le();
-    auto rit = by_number.find(k);
-    const EVENTZEIGER r = rit == by_number.end() ? nullptr : rit->second;
+    const EVENTZEIGER r = k < by_number.size() ? by_number[k] : nullptr;
     if (e == 0 || r == nullptr) continue;
-    auto oit = origins.clips.find({r->DATEIID, r->NAME});
-    if (oit == origins.clips.end() || oit->second.empty()) continue;
-    EVENTZEIGER o = oit->second.front().first;
-    TRACKZEIGER t = oit->second.front().second;
+    const auto [o, t] = origins.front(r->DATEIID, r->NAME);
+    if (o == nullptr) continue;
     // The copy track documents the placement.
     TRACKZEIGER nt = nullptr;
     APPENDTRACK(ANFANGTRACKZEIGER, nt);
@@ -192,13 +239,14 @@ void read_group_playlists(PtxLoad& l) {
     nt->FORMAT = "mono";
     nt->INACTIVE = 1;
     nt->NAME = name;
-    l.log(std::to_string(TRACKANZAHL) + " Track/Clips: " + name + " " + std::to_string(e));
+    if (l.logs) l.log(std::to_string(TRACKANZAHL) + " Track/Clips: " + name + " " + std::to_string(e));
     nt->PLAYLISTCLIPS = static_cast<int32_t>(e);
     nt->NAME = t->NAME + " " + r->NAME;
     EVENTZEIGER pc = nullptr;
     APPENDCLIP(nt->CLIPLISTE, pc);
     COPYCLIP(o, pc);
-    if (expand_group(l, pb, k, r->RECIN, r->PLAYIN, o, t, nt, pc)) oit->second.pop_front();
+    if (!lookups) lookups.emplace();
+    if (expand_group(l, *lookups, pb, k, r->RECIN, r->PLAYIN, o, t, nt, pc)) origins.pop(r->DATEIID, r->NAME);
   }
 }
 
@@ -211,8 +259,12 @@ void READ_REGION_NAMES(PtxLoad& l, ByteCursor& c) {
   // chunk can name, whatever the count says.
   const uint64_t room = c.remaining() / 20 + 1;
   std::vector<uint8_t> flags(static_cast<std::size_t>(n < room ? n : room), 0);
-  std::unordered_map<int64_t, std::vector<EVENTZEIGER>> by_number;
-  for (EVENTZEIGER r = ANFANGPTXREGIONZEIGER; r != nullptr; r = r->NEXT) by_number[r->DATEIID].push_back(r);
+  // The regions by number, in list order within a number: one sorted
+  // table (a session holds a region per marker, by the ten thousand).
+  std::vector<std::pair<int64_t, EVENTZEIGER>> by_number;
+  for (EVENTZEIGER r = ANFANGPTXREGIONZEIGER; r != nullptr; r = r->NEXT) by_number.emplace_back(r->DATEIID, r);
+  std::stable_sort(by_number.begin(), by_number.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   std::unordered_map<uint32_t, std::vector<EVENTZEIGER>> tentative;
   for (uint32_t i = 0; i < n && c.ok() && !c.at_end(); ++i) {
     const ChunkHead h = READ_CHUNK_HEAD(c);
@@ -227,12 +279,15 @@ void READ_REGION_NAMES(PtxLoad& l, ByteCursor& c) {
     std::string name = PTX_STRING(e);
     ENTFERNE_ZEICHEN(name, '"');
     const uint8_t b1 = e.u8(), b2 = e.u8(), b3 = e.u8();
-    l.log(std::to_string(i) + " " + std::to_string(g) + " " + std::to_string(b1) + "\t" + name + " " +
-          std::to_string(b2) + " " + std::to_string(b3));
-    auto it = by_number.find(i);
-    if (it == by_number.end() || g >= flags.size()) continue;
+    if (l.logs)
+      l.log(std::to_string(i) + " " + std::to_string(g) + " " + std::to_string(b1) + "\t" + name + " " +
+            std::to_string(b2) + " " + std::to_string(b3));
+    const auto from = std::lower_bound(by_number.begin(), by_number.end(), int64_t{i},
+                                       [](const auto& e, int64_t v) { return e.first < v; });
+    if (from == by_number.end() || from->first != i || g >= flags.size()) continue;
     int64_t last = -1;
-    for (EVENTZEIGER r : it->second) {
+    for (auto it = from; it != by_number.end() && it->first == i; ++it) {
+      EVENTZEIGER r = it->second;
       if (!(flags[g] == 0 || last == i)) continue;
       if (!(r->USED == 1 || r->MULTICHANNEL == 0)) continue;
       last = i;
@@ -244,13 +299,15 @@ void READ_REGION_NAMES(PtxLoad& l, ByteCursor& c) {
       } else {
         // A placed region holds the group: the tentative claims go.
         flags[g] = 1;
-        for (EVENTZEIGER t : tentative[g]) {
+        const auto claims = tentative.find(g);
+        if (claims == tentative.end()) continue;
+        for (EVENTZEIGER t : claims->second) {
           if (t->extra().EVENTID == g && t->MULTICHANNEL == 1) {
             t->set_extra().EVENTID = -1;
             t->MULTICHANNEL = 0;
           }
         }
-        tentative[g].clear();
+        claims->second.clear();
       }
     }
   }
@@ -286,18 +343,22 @@ void READ_REGION_MAPPING(PtxLoad& l, ByteCursor& c) {
       last_value = e.u32le();
     }
     const uint32_t parts = e.u32le();
+    // The path is read whatever the log keeps (a part that runs past the
+    // chunk ends the load), and put together for the log only.
     std::string path;
     for (uint32_t p = 0; p < parts && e.ok() && !e.at_end(); ++p) {
       std::string part = PTX_STRING(e);
+      if (!l.logs) continue;
       if (!part.empty() && (part.back() == '/' || part.back() == '\\')) part.pop_back();
       path += (p > 0 ? "/" : "") + part;
     }
     const uint32_t v1 = e.u32le();
     const uint16_t v2 = e.u16le();
     const uint32_t v3 = e.u32le();
-    l.log("path: " + path + " " + HEX2(v1 >> 24) + HEX2((v1 >> 16) & 0xFF) + HEX2((v1 >> 8) & 0xFF) + HEX2(v1 & 0xFF) +
-          " " + std::to_string(last_byte) + " " + std::to_string(last_value) + " " + std::to_string(pairs) + " " +
-          std::to_string(v2) + " " + std::to_string(v3));
+    if (l.logs)
+      l.log("path: " + path + " " + HEX2(v1 >> 24) + HEX2((v1 >> 16) & 0xFF) + HEX2((v1 >> 8) & 0xFF) +
+            HEX2(v1 & 0xFF) + " " + std::to_string(last_byte) + " " + std::to_string(last_value) + " " +
+            std::to_string(pairs) + " " + std::to_string(v2) + " " + std::to_string(v3));
   }
 }
 

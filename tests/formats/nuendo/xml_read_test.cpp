@@ -124,6 +124,74 @@ TEST(NuendoScan, TagsAttributesAndPatterns) {
   EXPECT_EQ(DECODE_XML("&bogus; &#0; &#xD800; & &amp"), "&bogus; &#0; &#xD800; & &amp");
 }
 
+// Tags of every length from a few bytes to several hundred (a tag is held
+// in itself up to a limit, on the heap beyond), read from a file in blocks
+// so that tags straddle the block ends and from memory, come back whole
+// with their element, attributes and damage; copies and moves of them keep
+// their text, also a tag assigned over one of another length.
+TEST(NuendoScan, TagsOfEveryLengthKeepTheirText) {
+  std::string doc = "<tracklist>\r\n";
+  std::vector<std::string> values;
+  for (std::size_t n = 0; n < 400; ++n) {
+    std::string v;
+    for (std::size_t k = 0; k < n; ++k) v += static_cast<char>('a' + (n + k) % 26);
+    if (n % 7 == 3) v += " > x";  // a ">" inside a value does not end the tag
+    values.push_back(v);
+    doc += "   <string name=\"N" + std::to_string(n) + "\" value=\"" + v + "\" wide=\"true\"/>\r\n";
+  }
+  doc += "   <obj class=\"A/B\" ID=\"1\"/>\r\n";
+  doc += "</tracklist>\r\n";
+  // Enough before the tags that many of them straddle the file's blocks.
+  const std::string padded = "<?xml version=\"1.0\"?>" + std::string(model::FileSource::kBlock - 100, ' ') + doc;
+  TempDir dir;
+  const std::string path = dir.write("tags.xml", padded);
+  for (const bool from_file : {false, true}) {
+    SCOPED_TRACE(from_file ? "from the file" : "from memory");
+    MemorySource memory(padded);
+    FileSource file;
+    if (from_file) {
+      ASSERT_TRUE(file.open_stream(path));
+    }
+    Scanner s(from_file ? static_cast<ByteSource&>(file) : static_cast<ByteSource&>(memory));
+    ASSERT_EQ(s.next().element(), "?xml");
+    ASSERT_EQ(s.next().element(), "tracklist");
+    Tag previous;
+    for (std::size_t n = 0; n < values.size(); ++n) {
+      const Tag t = s.next();
+      const std::string want =
+          "<string name=\"N" + std::to_string(n) + "\" value=\"" + values[n] + "\" wide=\"true\"/>";
+      ASSERT_EQ(t.text(), want) << n;
+      EXPECT_EQ(t.element(), "string") << n;
+      EXPECT_EQ(t.value_of("value"), values[n]) << n;
+      EXPECT_EQ(t.value_of("wide"), "true") << n;
+      EXPECT_TRUE(t.self_closing()) << n;
+      EXPECT_FALSE(s.last_damaged()) << n;
+      Tag copy(t);
+      Tag moved(std::move(copy));
+      EXPECT_EQ(moved.text(), want) << n;
+      EXPECT_TRUE(copy.empty()) << n;
+      Tag assigned = previous;
+      assigned = moved;
+      EXPECT_EQ(assigned.text(), want) << n;
+      EXPECT_EQ(assigned.element(), "string") << n;
+      if (!previous.empty()) {
+        const std::string before(previous.text());
+        Tag back = moved;
+        back = std::move(previous);
+        EXPECT_EQ(back.text(), before) << n;
+        EXPECT_EQ(back.element(), "string") << n;
+      }
+      previous = t;
+    }
+    const Tag bad = s.next();
+    EXPECT_EQ(bad.element(), "obj");
+    EXPECT_TRUE(s.last_damaged()) << "a class that holds a \"/\"";
+    EXPECT_EQ(s.damaged(), 1);
+    EXPECT_EQ(s.next().element(), "/tracklist");
+    EXPECT_TRUE(s.next().empty());
+  }
+}
+
 TEST(NuendoScan, SkipCountsNestedElementsOfTheSameName) {
   std::string doc = "<obj class=\"A\">";
   for (int i = 0; i < 100000; ++i) doc += "<obj class=\"B\"><obj name=\"r\" ID=\"1\"/>";

@@ -18,6 +18,7 @@
 #include "ptx_builder.h"
 #include "ptx_fixture.h"
 #include "support/recording_ui.h"
+#include "support/session_dump.h"
 
 using namespace model;
 using namespace protools;
@@ -276,6 +277,75 @@ TEST_F(PtxMedia, EntryListThatSkipsAFile) {
   for (const std::string& l : ui.session_log_lines) told = told || l == "\tMedia not in session /Volumes/V/b.wav";
   EXPECT_TRUE(told);
   EXPECT_EQ(ANFANG_DATEI_ZEIGER->RATE, 44100);
+}
+
+// One audio file whose 0x1003 entry carries the ids after its
+// description (0x1001) and a metadata child (0x2106) with the texts given
+// (an empty one written with flag 0, as this program's writer does).
+PtxBytes file_with_metadata(uint32_t file_id, uint32_t path_id, const std::vector<std::string>& texts) {
+  PtxBytes t;
+  t.u32(2);
+  t.u8(0).u32(0xFFFFFFFFu).str("V").u32(0);
+  t.u8(2).u32(0).str("a.wav").u32(0);
+  PtxBytes d;
+  d.u32(48000).u8(1).u8(24).u64(480).u8(3).zeros(8).u32(file_id).u32(path_id);
+  PtxBytes m;
+  m.zeros(29).u32(0).u16(0).u8(0).u32(0).u32(0).u32(0);
+  for (std::size_t i = 0; i < 6; ++i) {
+    const std::string& text = i < texts.size() ? texts[i] : std::string();
+    if (text.empty()) m.u8(0).u32(0);
+    else m.u8(1).str(text);
+    if (i == 2) m.zeros(6);
+  }
+  m.zeros(16);
+  PtxBytes e;
+  e.u32(1).chunk(0x1001, d).chunk(0x2106, m, 0x17).zeros(4);
+  PtxBytes b;
+  b.u32(1).chunk(0x103a, t).chunk(0x1003, e, 7);
+  PtxBytes c;
+  c.chunk(0x1004, b, 2);
+  return c;
+}
+
+// The metadata texts and the ids of a file entry reach the file as the
+// dump prints it; an entry without texts or ids (as this program writes
+// its offline files) leaves the file without the side records that would
+// hold them, which a session of many files would otherwise make for each.
+TEST_F(PtxMedia, FileEntryMetadataAndIds) {
+  struct Row {
+    uint32_t file_id, path_id;
+    std::vector<std::string> texts;
+    const char *originator, *tape, *take, *scene;
+    int64_t file_field, path_field;
+  };
+  const Row rows[] = {
+      {0, 0, {}, "", "", "", "", 0, 0},
+      {0, 0, {"Recorder", "T12", "", "7", "3A"}, "Recorder", "T12", "7", "3A", 0, 0},
+      {0, 0, {"", "", "", "", "3A"}, "", "", "", "3A", 0, 0},
+      {17, 0, {}, "", "", "", "", 17, 0},
+      {0, 4242, {}, "", "", "", "", 0, 4242},
+  };
+  for (const Row& r : rows) {
+    RESET_VARIABLEN();
+    const std::string at = std::to_string(r.file_id) + "/" + std::to_string(r.path_id) + " " +
+                           (r.texts.empty() ? std::string("no texts") : r.texts.front());
+    ASSERT_TRUE(READ_PTX(PtxFile(file_with_metadata(r.file_id, r.path_id, r.texts)))) << at;
+    EXPECT_TRUE(ui.boxes.empty()) << at;
+    const std::vector<std::string> lines = testing_support::LINES_OF(testing_support::DUMP_SESSION(), "file");
+    ASSERT_EQ(lines.size(), 1u) << at;
+    using testing_support::DUMP_FIELD;
+    EXPECT_EQ(DUMP_FIELD(lines[0], "PFAD"), "/Volumes/V/a.wav") << at;
+    EXPECT_EQ(DUMP_FIELD(lines[0], "RATE"), "48000") << at;
+    EXPECT_EQ(DUMP_FIELD(lines[0], "ORIGINATOR"), r.originator) << at;
+    EXPECT_EQ(DUMP_FIELD(lines[0], "TAPE"), r.tape) << at;
+    EXPECT_EQ(DUMP_FIELD(lines[0], "TAKE"), r.take) << at;
+    EXPECT_EQ(DUMP_FIELD(lines[0], "SCENE"), r.scene) << at;
+    EXPECT_EQ(DUMP_FIELD(lines[0], "NUENDOFILEID"), std::to_string(r.file_field)) << at;
+    EXPECT_EQ(DUMP_FIELD(lines[0], "NUENDOPATHID"), std::to_string(r.path_field)) << at;
+    const bool texts = *r.originator || *r.tape || *r.take || *r.scene;
+    EXPECT_EQ(ANFANG_DATEI_ZEIGER->has_meta(), texts) << at;
+    EXPECT_EQ(ANFANG_DATEI_ZEIGER->has_extra(), r.file_id != 0 || r.path_id != 0) << at;
+  }
 }
 
 TEST_F(PtxMedia, UsedDisksFillTheDriveTable) {

@@ -297,4 +297,45 @@ TEST_F(PtxRegionGroups, WrittenChunksAndTheirReadBack) {
   EXPECT_EQ(r[1]->extra().EVENTID, 1) << "group number = region number";
 }
 
+// The definition lookups of the playlists and region groups give, for a
+// value of a field, the first record a walk from the head finds: on the
+// dense numbers the readers give (a table indexed by the number) and on
+// any others (a sorted copy), with repeated values and values no record
+// has.
+TEST(PtxFirstBy, FindsWhatAWalkFindsFirst) {
+  const std::vector<std::vector<int64_t>> cases = {
+      {0, 1, 2, 3},
+      {3, 1, 1, 0, 2, 3},
+      {5, -2, 5, 1000000, -2, 7},
+      {int64_t{1} << 40, 0, int64_t{1} << 40},
+      {},
+  };
+  for (const auto& values : cases) {
+    RESET_VARIABLEN();
+    EVENTZEIGER head = nullptr;
+    for (const int64_t v : values) {
+      EVENTZEIGER e = nullptr;
+      APPENDCLIP(head, e);
+      e->DATEIID = v;
+      e->CLIPINDEX = static_cast<int32_t>(v);
+    }
+    const PtxFirstBy<int64_t> by_file(head, &eventliste::DATEIID);
+    const PtxFirstBy<int64_t> by_index(head, &eventliste::CLIPINDEX);
+    std::vector<int64_t> probes = values;
+    for (const int64_t extra : {int64_t{-1}, int64_t{4}, int64_t{6}, int64_t{999999}, (int64_t{1} << 40) + 1})
+      probes.push_back(extra);
+    for (const int64_t k : probes) {
+      EVENTZEIGER walk = head;
+      while (walk != nullptr && walk->DATEIID != k) walk = walk->NEXT;
+      EXPECT_EQ(by_file.find(k), walk) << k;
+      EVENTZEIGER walk_index = head;
+      while (walk_index != nullptr && walk_index->CLIPINDEX != static_cast<int32_t>(k)) walk_index = walk_index->NEXT;
+      if (k == static_cast<int32_t>(k)) {
+        EXPECT_EQ(by_index.find(k), walk_index) << k;
+      }
+    }
+  }
+  RESET_VARIABLEN();
+}
+
 }  // namespace

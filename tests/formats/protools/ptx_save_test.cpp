@@ -1147,6 +1147,61 @@ TEST_F(PtxSave, CmxSessionSavedAsPtxLoadsBack) {
   EXPECT_EQ(placed_clips(), before);
 }
 
+// The load writes a line per clip, file, fade, marker and index entry to
+// the session log. A port that keeps no lines (the session dump, the
+// benchmarks) gets none of them, and the session it loads is the one a
+// port with a log loads: the lines are built for a log only.
+TEST_F(PtxSave, LogLinesAreBuiltOnlyForAPortThatKeepsThem) {
+  const std::string cmx =
+      "TITLE: Reel\r\nFCM: NON-DROP FRAME\r\n\r\n"
+      "001  a        A     C        00:00:00:00 00:00:01:00 00:00:01:00 00:00:02:00\r\n"
+      "* FROM CLIP NAME: a.wav\r\n"
+      "002  a        A     C        00:00:01:00 00:00:01:00 00:00:02:00 00:00:02:00\r\n"
+      "002  b        A     D    010 00:00:00:00 00:00:01:00 00:00:02:00 00:00:03:00\r\n"
+      "* FROM CLIP NAME: b.wav\r\n"
+      "003  b        A2    C        00:00:00:00 00:00:01:00 00:00:03:00 00:00:04:00\r\n"
+      "* FROM CLIP NAME: b.wav\r\n"
+      "004  c        V     C        00:00:00:00 00:00:01:00 00:00:05:00 00:00:06:00\r\n"
+      "* FROM CLIP NAME: Scene 4\r\n";
+  QUELLPFAD = "/Volumes/Audio/S/";
+  CMX_SET_MARKER = true;
+  ASSERT_TRUE(edl::READ_CMX(cmx, false));
+  ASSERT_GT(MARKERANZAHL, 0);
+  SELECTED_TRACKS = TRACKANZAHL;
+  EXPORT_ONLY_USED_FILES = false;
+  ui.answers.push_back(Answer::Yes);
+  ASSERT_EQ(save("Logged"), Outcome::Done);
+  const std::string file = dir.file("Logged.ptx");
+
+  RESET_VARIABLEN();
+  LOGMESSAGES.clear();
+  ui.session_log_lines.clear();
+  ASSERT_EQ(protools::LOAD_PTX(file), Outcome::Done);
+  const std::string logged = session_lists();
+  const std::vector<std::string> messages = LOGMESSAGES;
+  const std::vector<std::string> lines = ui.session_log_lines;
+  const auto has = [&lines](const std::string& prefix) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+  };
+  EXPECT_TRUE(has("Clip:  ")) << "a line per clip definition";
+  EXPECT_TRUE(has("  Fd ") || has("  XF ")) << "a line per fade element";
+  EXPECT_TRUE(has(" ID ") || has(" XFd ID ")) << "a line per fade";
+
+  struct Dropping : RecordingUi {
+    bool takes_log_lines() const override { return false; }
+  };
+  {
+    Dropping quiet;
+    RESET_VARIABLEN();
+    LOGMESSAGES.clear();
+    ASSERT_EQ(protools::LOAD_PTX(file), Outcome::Done);
+    EXPECT_TRUE(quiet.session_log_lines.empty()) << quiet.session_log_lines.front();
+    EXPECT_EQ(session_lists(), logged);
+    EXPECT_EQ(LOGMESSAGES, messages);
+  }
+  set_ui(&ui);
+}
+
 // A picture editor's list of n cuts, each on a file of its own, on four
 // channels one after another (no crossfades), loaded by the CMX reader
 // with the save list built: its PTX file is larger than a block the
