@@ -66,19 +66,23 @@ bool copy_opened(int in, const struct stat& st, uint64_t size, const std::string
     if (why != nullptr) *why = text;
     return false;
   };
+  REMOVE_STALE_MEDIA_TEMPS(FOLDER_PART(to));
+  // A copy is never open to more people than its source: the group and the
+  // others get none of the bits the source denies them (the umask takes
+  // its own; the owner, who makes the copy, may read and write it). The
+  // temporary file is held while this save has it, so another save's
+  // sweep of the folder leaves it.
   std::string tmpl = FOLDER_PART(to) + ".new.tmp-XXXXXX";
-  const int out = ::mkostemp(tmpl.data(), O_CLOEXEC);
+  const int out = MAKE_HELD_TEMP_FILE(tmpl, 0600 | (st.st_mode & 066));
   int err = out < 0 ? errno : SaveTarget::NEW_FILE_ANSWER(SaveTarget::NewFileStep::Open, FOLDER_PART(to));
   if (err != 0) {
     ::close(in);
     if (out >= 0) {
-      ::close(out);
       ::unlink(tmpl.c_str());
+      ::close(out);
     }
     return failed(std::strerror(err));
   }
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
   const int64_t copied = copy_bytes(in, out);
   std::string reason;
   if (copied < 0) {
@@ -102,17 +106,15 @@ bool copy_opened(int in, const struct stat& st, uint64_t size, const std::string
   }
   // The copy keeps the file date of its source.
   const struct timespec times[2] = {st.st_atim, st.st_mtim};
-  // A copy is never open to more people than its source: the group and
-  // the others get none of the bits the source denies them (the owner,
-  // who makes the copy, may read and write it).
-  const mode_t mode = (0666 & ~mask) & (0600 | (st.st_mode & 077));
-  if (reason.empty() && (::fchmod(out, mode) != 0 || ::futimens(out, times) != 0)) reason = std::strerror(errno);
-  if (::close(out) != 0 && reason.empty()) reason = std::strerror(errno);
+  if (reason.empty() && ::futimens(out, times) != 0) reason = std::strerror(errno);
   ::close(in);
-  if (reason.empty())
-    if ((err = RENAME_NO_REPLACE(tmpl, to)) != 0) reason = std::strerror(err);
+  // Named while it is held; a close that fails (a write the file system
+  // could not finish) takes the name back.
+  if (reason.empty() && (err = RENAME_NO_REPLACE(tmpl, to)) != 0) reason = std::strerror(err);
+  const bool named = reason.empty();
+  if (::close(out) != 0 && reason.empty()) reason = std::strerror(errno);
   if (!reason.empty()) {
-    ::unlink(tmpl.c_str());
+    ::unlink((named ? to : tmpl).c_str());
     return failed(reason);
   }
   NOTE_MADE_FILE(to);

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace model {
@@ -37,6 +38,10 @@ void MEDIA_FAULT(const std::string& text);
 void NOTE_MEDIA_FAULT(const std::string& text);
 // Whether the running save has a media fault (false without a save).
 bool MEDIA_FAULTED();
+
+// Whether the running save asks about folder for the first time (false
+// without a save): what a save does once in each folder it writes to.
+bool FIRST_TIME_IN_FOLDER(const std::string& folder);
 
 class SaveLedger {
  public:
@@ -66,6 +71,7 @@ class SaveLedger {
   friend void NOTE_RENAMED(const std::string&, const std::string&, const std::string&, const std::string&);
   friend void NOTE_MEDIA_FAULT(const std::string&);
   friend bool MEDIA_FAULTED();
+  friend bool FIRST_TIME_IN_FOLDER(const std::string&);
   friend bool MAKE_SAVE_FOLDER(const std::string&);
 
   // What the save did, in its order: taken back newest first.
@@ -79,6 +85,7 @@ class SaveLedger {
   std::vector<Step> steps_;
   std::size_t files_made_ = 0, files_renamed_ = 0;
   std::vector<std::string> faults_;
+  std::unordered_set<std::string> folders_;  // see FIRST_TIME_IN_FOLDER
   bool ended_ = false;
 };
 
