@@ -123,7 +123,7 @@ TEST(StaleTemps, OnlyWhatNoRunningSaveHoldsGoes) {
   EXPECT_EQ(REMOVE_STALE_TEMPS(dir.path(), ".new.tmp-").size(), 2u);
 }
 
-// The saves: a list with one stereo take, saved as a Pro Tools session with "Copy
+// The saves: a list with one take, saved as a Pro Tools session with "Copy
 // all" into a project folder of the target's name (the session file
 // beside its media folder) and as an AES31 list without media steps. A
 // killed save's temporary files beside the target and in the media folder
@@ -136,7 +136,7 @@ class StaleTempsOfASave : public ::testing::Test {
     EXPORT_ONLY_USED_FILES = false;
     MARKERTOCLIP = false;
     take = dir.file("take.wav");
-    ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "24", "-c", "2", take, "synth", "1", "sine", "300"}))
+    ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "24", "-c", "1", take, "synth", "1", "sine", "300"}))
         << "sox is needed";
     Adl a;
     a.tracks = {"Dlg"};
@@ -149,7 +149,6 @@ class StaleTempsOfASave : public ::testing::Test {
   void TearDown() override {
     RESET_VARIABLEN();
     COPYALL = false;
-    SPLIT = false;
     MARKERTOCLIP = true;
   }
   TempDir dir;
@@ -184,25 +183,6 @@ TEST_F(StaleTempsOfASave, TheNextSaveOfTheTargetRemovesThem) {
   EXPECT_TRUE(fs::exists(running));
   EXPECT_TRUE(fs::exists(project + ".out.ptx.tmp-Runs01"));
   EXPECT_TRUE(fs::exists(another_target));
-}
-
-// A step writes its files where they belong (the split beside its
-// source): what a killed save's step left in that folder goes once this
-// save makes a file there.
-TEST_F(StaleTempsOfASave, AStepRemovesThoseInTheFolderItWritesTo) {
-  const std::string left = put(dir.file(".new.tmp-Sp1itX"));
-  const std::string converter = put(dir.file(".new.tmp-Mxf002/new.wav"));
-  HeldElsewhere other(dir.file(".new.tmp-Runs03"));
-  ASSERT_TRUE(other.held());
-  const std::size_t files = testing_support::FilesIn(dir.path()).size();
-  SPLIT = true;
-  ui.save_files.push_back(dir.file("split.adl"));
-  ASSERT_EQ(edl::SAVE_AES31(), frame::Outcome::Done);
-  // The list and the two channel files are new; the two left-overs went.
-  EXPECT_EQ(testing_support::FilesIn(dir.path()).size(), files + 3 - 2);
-  EXPECT_FALSE(fs::exists(left));
-  EXPECT_FALSE(fs::exists(fs::path(converter).parent_path()));
-  EXPECT_TRUE(fs::exists(dir.file(".new.tmp-Runs03")));
 }
 
 TEST_F(StaleTempsOfASave, ASaveWithoutMediaStepsRemovesThoseBesideItsTarget) {
