@@ -22,6 +22,7 @@
 #include "model/save_ledger.h"
 #include "model/save_target.h"
 #include "model/ui_port.h"
+#include "model/wav_forms.h"
 #include "model/zeile.h"
 
 namespace audio {
@@ -190,6 +191,12 @@ bool COMBINEAUDIO(AUDIOZEIGER first, std::string& name, int n) {
     if (!w.has_fmt || data == nullptr || w.fmt.channels != 1 || w.fmt.align == 0 || w.fmt.rate != w1.fmt.rate ||
         w.fmt.bits != w1.fmt.bits || w.fmt.align != w1.fmt.align || w.sample_tag != w1.sample_tag) {
       FEHLERSAMMELN("Can not the next channel WAV " + c->path);
+      return false;
+    }
+    // A compressed form codes many frames in each block: its blocks laid
+    // side by side are no frames of several channels.
+    if (model::COMPRESSED_FORM(w.sample_tag)) {
+      FEHLERSAMMELN("Can not the next channel WAV " + c->path + ": " + model::COMPRESSED_SOUND(w.sample_tag));
       return false;
     }
     c->body = data->body;

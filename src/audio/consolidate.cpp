@@ -22,6 +22,7 @@
 #include "model/save_ledger.h"
 #include "model/save_target.h"
 #include "model/ui_port.h"
+#include "model/wav_forms.h"
 
 namespace audio {
 
@@ -167,6 +168,12 @@ bool CONSOLIDATE(AUDIOZEIGER first, std::string& name, const std::string& clip_p
     }
     if (!w.has_fmt || w.fmt.align == 0 || data == nullptr) {
       FEHLERSAMMELN("no RIFF WAVE chunk in " + r->PFAD);
+      return false;
+    }
+    // A compressed form codes many frames in each block: a range cut at
+    // its frames would be noise.
+    if (model::COMPRESSED_FORM(w.sample_tag)) {
+      FEHLERSAMMELN("Cannot consolidate " + r->PFAD + ": " + model::COMPRESSED_SOUND(w.sample_tag));
       return false;
     }
     // One layout for all ranges: copied with another one they are noise.

@@ -94,7 +94,17 @@ CopyOutcome copy_media(const saveliste& r, const std::string& from, const std::s
                        const CheckedFiles& checked, std::string* why = nullptr) {
   const auto seen = checked.find(from);
   const FileSeen* before = seen == checked.end() ? nullptr : &seen->second;
-  const auto as_checked = [&r, before](int fd, const struct stat& st, std::string& changed) {
+  const auto as_checked = [&r, before](int fd, const struct stat& st, SourceCheckAt at, std::string& changed) {
+    if (at == SourceCheckAt::Copied) {
+      // What was copied is the file opened, whose head was checked then,
+      // with its size and time of change as then: it is still as the load
+      // measured it, and still has its name. One that lost it meanwhile
+      // (removed, or another file renamed over it) is told as what the
+      // name leads to now.
+      changed = st.st_nlink == 0 ? NAME_CHANGED(r) : std::string();
+      if (changed.empty()) changed = SOURCE_CHANGED(r, STAMP_OF(st));
+      return changed.empty() ? SourceVerdict::Copy : SourceVerdict::Changed;
+    }
     if (before != nullptr && (st.st_dev != before->dev || st.st_ino != before->ino)) {
       changed = "another file is under its name since the save checked it";
       return SourceVerdict::Changed;
@@ -106,10 +116,10 @@ CopyOutcome copy_media(const saveliste& r, const std::string& from, const std::s
                                    " bytes, " + std::to_string(before->size) + " then)";
       return SourceVerdict::Changed;
     }
-    // The record's name leads to the file opened (told first: a file that
-    // lost its name has changed too), and it is as the load measured it.
-    changed = NAME_CHANGED(r);
-    if (changed.empty()) changed = cut;
+    // The file opened (the one the record's name led to) is as the load
+    // measured it: a file changed since is told as changed before it is
+    // asked whether it is still media.
+    changed = cut;
     if (!changed.empty()) return SourceVerdict::Changed;
     return still_media(r, fd) ? SourceVerdict::Copy : SourceVerdict::NotCopyable;
   };

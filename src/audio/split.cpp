@@ -25,6 +25,7 @@
 #include "model/saveliste.h"
 #include "model/save_target.h"
 #include "model/ui_port.h"
+#include "model/wav_forms.h"
 #include "model/zeile.h"
 
 namespace audio {
@@ -81,6 +82,9 @@ std::string make_plan(model::MediaSource& src, const WavWalk& w, Plan& plan) {
   const FmtValues& f = w.fmt;
   if (f.channels == 0) return "no channels in the fmt chunk";
   if (f.channels > 255) return std::to_string(f.channels) + " channels, more than 255";
+  // A compressed form codes many frames of all channels in each block: no
+  // channel's samples stand apart to be taken out.
+  if (model::COMPRESSED_FORM(w.sample_tag)) return model::COMPRESSED_SOUND(w.sample_tag);
   if (f.align == 0) return "block align 0";
   if (f.align % f.channels != 0)
     return "block align " + std::to_string(f.align) + " is no whole sample for " + std::to_string(f.channels) +

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -17,39 +18,42 @@ namespace model {
 
 namespace {
 
-// Copies the rest of in into out: copy_file_range while the file systems
-// take it, else reads and writes. The number of bytes copied, -1 on a
-// failure.
-int64_t copy_bytes(int in, int out) {
-  int64_t total = 0;
+// Copies the size bytes of in that it had when it was opened into out:
+// copy_file_range while the file systems take it, else reads and writes.
+// The number of bytes copied (fewer when in ended before), -1 on a
+// failure. A file grown meanwhile is found by its size afterwards.
+int64_t copy_bytes(int in, int out, uint64_t size) {
+  uint64_t total = 0;
   bool by_range = true;
   std::vector<char> buf;
-  for (;;) {
+  while (total < size) {
+    const uint64_t left = size - total;
     if (by_range) {
-      const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, 1u << 30, 0);
+      const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, std::min<uint64_t>(left, 1u << 30), 0);
       if (n > 0) {
-        total += n;
+        total += static_cast<uint64_t>(n);
         continue;
       }
-      if (n == 0) return total;
+      if (n == 0) return static_cast<int64_t>(total);
       if (errno == EINTR) continue;
       if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EBADF)
         return -1;
       by_range = false;
       buf.resize(8u << 20);
     }
-    const ssize_t r = ::read(in, buf.data(), buf.size());
+    const ssize_t r = ::read(in, buf.data(), std::min<uint64_t>(left, buf.size()));
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) return -1;
-    if (r == 0) return total;
+    if (r == 0) return static_cast<int64_t>(total);
     for (ssize_t done = 0; done < r;) {
       const ssize_t w = ::write(out, buf.data() + done, static_cast<std::size_t>(r - done));
       if (w < 0 && errno == EINTR) continue;
       if (w <= 0) return -1;
       done += w;
     }
-    total += r;
+    total += static_cast<uint64_t>(r);
   }
+  return static_cast<int64_t>(total);
 }
 
 }  // namespace
@@ -58,28 +62,32 @@ namespace {
 
 // The copy of an opened source into to (see copy_placeholder); in is
 // closed. With check given, the source is tested again once it is copied,
-// before the copy gets its name. A failure puts what went wrong into why
-// (when given).
+// on what the descriptor read tells, before the copy gets its name. A
+// failure puts what went wrong into why (when given).
 bool copy_opened(int in, const struct stat& st, uint64_t size, const std::string& to, const SourceCheck& check,
                  std::string* why = nullptr) {
   auto failed = [why](const std::string& text) {
     if (why != nullptr) *why = text;
     return false;
   };
+  REMOVE_STALE_MEDIA_TEMPS(FOLDER_PART(to));
+  // A copy is never open to more people than its source: the group and the
+  // others get none of the bits the source denies them (the umask takes
+  // its own; the owner, who makes the copy, may read and write it). The
+  // temporary file is held while this save has it, so another save's
+  // sweep of the folder leaves it.
   std::string tmpl = FOLDER_PART(to) + ".new.tmp-XXXXXX";
-  const int out = ::mkostemp(tmpl.data(), O_CLOEXEC);
+  const int out = MAKE_HELD_TEMP_FILE(tmpl, 0600 | (st.st_mode & 066));
   int err = out < 0 ? errno : SaveTarget::NEW_FILE_ANSWER(SaveTarget::NewFileStep::Open, FOLDER_PART(to));
   if (err != 0) {
     ::close(in);
     if (out >= 0) {
-      ::close(out);
       ::unlink(tmpl.c_str());
+      ::close(out);
     }
     return failed(std::strerror(err));
   }
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  const int64_t copied = copy_bytes(in, out);
+  const int64_t copied = copy_bytes(in, out, size);
   std::string reason;
   if (copied < 0) {
     reason = std::strerror(errno != 0 ? errno : EIO);
@@ -93,26 +101,24 @@ bool copy_opened(int in, const struct stat& st, uint64_t size, const std::string
     const bool same = ::fstat(in, &after) == 0 && after.st_size == st.st_size &&
                       after.st_mtim.tv_sec == st.st_mtim.tv_sec && after.st_mtim.tv_nsec == st.st_mtim.tv_nsec;
     if (copied != static_cast<int64_t>(size) || !same) reason = "the file changed while it was copied";
-    // And it is still the file the check took.
+    // And it is still the file the check took, as the descriptor tells.
     if (reason.empty() && check) {
       std::string changed;
-      if (check(in, after, changed) != SourceVerdict::Copy)
+      if (check(in, after, SourceCheckAt::Copied, changed) != SourceVerdict::Copy)
         reason = changed.empty() ? std::string("the file changed while it was copied") : changed;
     }
   }
   // The copy keeps the file date of its source.
   const struct timespec times[2] = {st.st_atim, st.st_mtim};
-  // A copy is never open to more people than its source: the group and
-  // the others get none of the bits the source denies them (the owner,
-  // who makes the copy, may read and write it).
-  const mode_t mode = (0666 & ~mask) & (0600 | (st.st_mode & 077));
-  if (reason.empty() && (::fchmod(out, mode) != 0 || ::futimens(out, times) != 0)) reason = std::strerror(errno);
-  if (::close(out) != 0 && reason.empty()) reason = std::strerror(errno);
+  if (reason.empty() && ::futimens(out, times) != 0) reason = std::strerror(errno);
   ::close(in);
-  if (reason.empty())
-    if ((err = RENAME_NO_REPLACE(tmpl, to)) != 0) reason = std::strerror(err);
+  // Named while it is held; a close that fails (a write the file system
+  // could not finish) takes the name back.
+  if (reason.empty() && (err = RENAME_NO_REPLACE(tmpl, to)) != 0) reason = std::strerror(err);
+  const bool named = reason.empty();
+  if (::close(out) != 0 && reason.empty()) reason = std::strerror(errno);
   if (!reason.empty()) {
-    ::unlink(tmpl.c_str());
+    ::unlink((named ? to : tmpl).c_str());
     return failed(reason);
   }
   NOTE_MADE_FILE(to);
@@ -166,7 +172,7 @@ CopyOutcome COPY_CHECKED(const std::string& from, const std::string& to, const S
   }
   if (check) {
     std::string changed;
-    const SourceVerdict verdict = check(in, st, changed);
+    const SourceVerdict verdict = check(in, st, SourceCheckAt::Opened, changed);
     if (verdict != SourceVerdict::Copy) {
       ::close(in);
       if (verdict == SourceVerdict::NotCopyable) return CopyOutcome::NotCopyable;
@@ -174,8 +180,9 @@ CopyOutcome COPY_CHECKED(const std::string& from, const std::string& to, const S
       return CopyOutcome::Failed;
     }
   }
-  const int flags = ::fcntl(in, F_GETFL);
-  if (flags >= 0) (void)::fcntl(in, F_SETFL, flags & ~O_NONBLOCK);
+  // Reads wait again: of the flags a descriptor may change, it was opened
+  // with none but O_NONBLOCK.
+  (void)::fcntl(in, F_SETFL, 0);
   return copy_opened(in, st, static_cast<uint64_t>(st.st_size), to, check, why) ? CopyOutcome::Copied
                                                                           : CopyOutcome::Failed;
 }

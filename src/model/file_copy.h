@@ -17,11 +17,18 @@ enum class SourceVerdict {
   Changed,      // it is not the file the caller knows: the copy fails
 };
 
+// When a check is made: on the source just opened, before anything is read
+// of it, or once it is copied, before the copy gets its name. Once copied,
+// the check judges by what fstat says of the descriptor it was given (its
+// bytes were copied as they stood when it was opened).
+enum class SourceCheckAt { Opened, Copied };
+
 // A test of the opened source, made on the descriptor the copy reads (so
 // a file replaced after it was checked by name is the one tested), with
 // what the file system says of it (fstat on that descriptor). A Changed
 // verdict puts why into why.
-using SourceCheck = std::function<SourceVerdict(int fd, const struct stat& st, std::string& why)>;
+using SourceCheck =
+    std::function<SourceVerdict(int fd, const struct stat& st, SourceCheckAt at, std::string& why)>;
 
 // Copies from into to: into a hidden temporary file in to's folder, every
 // byte checked, the source's access and modification times kept, then

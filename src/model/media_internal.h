@@ -17,8 +17,9 @@ namespace model {
 namespace media {
 
 // What a media header may say: a rate of 1 Hz to 10 MHz and 1 to 65,535
-// channels. Anything else, or 0 bits, makes the file's header bad: the
-// branch reports it and the file is no media file (BAD_HEADER), with rate,
+// channels. Anything else, or 0 bits of plain samples (a compressed form
+// gives none by its nature), makes the file's header bad: the branch
+// reports it and the file is no media file (BAD_HEADER), with rate,
 // channels, bits and length at 0, so no record carries a wrapped value and
 // no step copies or converts it. A channel count above what the record
 // holds (255) is kept at 255 and told ("More than 255 channels (n) in "

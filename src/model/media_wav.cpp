@@ -15,6 +15,7 @@
 #include "model/media_header.h"
 #include "model/media_internal.h"
 #include "model/messages.h"
+#include "model/wav_forms.h"
 
 namespace model {
 
@@ -292,6 +293,31 @@ void read_label(HeaderIo& io, audioliste& rec, const Chunk& ch) {
   rec.set_meta().TAKEID = media::UPPER(c.text_upto(size - 4));
 }
 
+// The frames of compressed sound in bytes of its data (declared in the
+// data chunk's size): the sample count of the fact chunk, which a file of
+// a compressed form carries for this, in the share of the data the file
+// holds; without one, what the bytes last at the fmt's byte rate. Blocks of
+// a compressed form hold many frames each, so the data size over the block
+// align is no length. Without either the length is not known (0), and told.
+uint64_t compressed_frames(HeaderIo& io, const std::vector<Chunk>& chunks, uint64_t bytes, uint64_t declared,
+                           uint32_t rate, uint32_t byte_rate, const std::string& path) {
+  for (const Chunk& ch : chunks) {
+    if (media::UPPER(ch.id) != "FACT") continue;
+    std::string buf;
+    ByteCursor c = io.view(ch.body, std::min<uint64_t>(ch.avail, 4), buf);
+    const uint32_t samples = c.u32le();
+    // An RF64 file's fact may hold the placeholder of a count kept in ds64.
+    if (c.ok() && samples != 0 && samples != 0xFFFFFFFFu) {
+      if (bytes >= declared || declared == 0) return samples;
+      return static_cast<uint64_t>(static_cast<unsigned __int128>(samples) * bytes / declared);
+    }
+    break;
+  }
+  if (byte_rate != 0) return static_cast<uint64_t>(static_cast<unsigned __int128>(bytes) * rate / byte_rate);
+  FEHLERSAMMELN("No length known for the compressed sound of " + path);
+  return 0;
+}
+
 }  // namespace
 
 void READ_WAV_BRANCH(HeaderIo& io, const std::string& path, audioliste& rec, bool rf64) {
@@ -340,16 +366,24 @@ void READ_WAV_BRANCH(HeaderIo& io, const std::string& path, audioliste& rec, boo
   const uint16_t tag = f.u16le();
   const uint16_t channels = f.u16le();
   const uint32_t rate = f.u32le();
-  f.skip(4);  // byte rate
+  const uint32_t byte_rate = f.u32le();
   const uint16_t align = f.u16le();
   const uint16_t bits = f.u16le();
   if (!f.ok() || fmt.size < 16) {
     media::NO_MEDIA(rec, "Bad file format! FMT chunk too short! " + path);
     return;
   }
-  // A fmt without a rate, channels or bits describes no samples: the file
-  // is no sound file, as one without fmt.
-  if (!media::HEADER_VALUES_OK(rate, channels) || bits == 0) {
+  // The extensible form names its real format in the SubFormat GUID, whose
+  // first two bytes are the plain format tag (0 when it is missing).
+  uint16_t form = tag;
+  if (tag == 0xFFFE) form = (f.skip(8) && f.has(2)) ? f.u16le() : 0;
+  // A compressed form (MPEG, GSM, ADPCM and the like) gives no bits per
+  // sample by its nature: the file is media of that form.
+  const bool compressed = COMPRESSED_FORM(form);
+  // A fmt without a rate or channels describes no samples, nor does one of
+  // plain samples without bits: the file is no sound file, as one without
+  // fmt.
+  if (!media::HEADER_VALUES_OK(rate, channels) || (bits == 0 && !compressed)) {
     media::BAD_HEADER(rec, path, rate, channels, bits);
     return;
   }
@@ -359,12 +393,8 @@ void READ_WAV_BRANCH(HeaderIo& io, const std::string& path, audioliste& rec, boo
   if (tag > 3) {
     FEHLERSAMMELN("extensible PCM Format. It is " + std::to_string(tag) + " in file " + path);
     rec.FORMATTAG = 1;
-    // The extensible form names its real format in the SubFormat GUID, whose
-    // first two bytes are the plain format tag: float stays float.
-    if (tag == 0xFFFE && f.skip(8) && f.has(2)) {
-      const uint16_t sub = f.u16le();
-      if (sub >= 1 && sub <= 3) rec.FORMATTAG = sub;
-    }
+    // Float stays float.
+    if (tag == 0xFFFE && form >= 1 && form <= 3) rec.FORMATTAG = form;
   }
   rec.CHANNELS = media::CHANNELS_OF(channels, path);
   rec.MULTICHANNEL = rec.CHANNELS > 1 ? 1 : 0;
@@ -386,6 +416,7 @@ void READ_WAV_BRANCH(HeaderIo& io, const std::string& path, audioliste& rec, boo
     FEHLERSAMMELN("Audio size error in data Chunk in file " + path);
     length = offset < filesize ? filesize - offset : 0;
   }
+  const uint64_t declared = length;
   // A data chunk that runs past the end of the file (a copy cut short) is
   // taken as far as the file goes, and told.
   if (length > there) {
@@ -393,10 +424,14 @@ void READ_WAV_BRANCH(HeaderIo& io, const std::string& path, audioliste& rec, boo
     length = there;
   }
   if (length & 1) FEHLERSAMMELN("odd data chunk of " + path);
-  // The length in frames, never in bytes: a block align of 0 gives way to
-  // the frame the channels and bits make.
-  const uint64_t frame = align != 0 ? align : uint64_t{channels} * ((uint64_t{bits} + 7) / 8);
-  length /= frame;
+  if (compressed) {
+    length = compressed_frames(io, chunks, length, declared, rate, byte_rate, path);
+  } else {
+    // The length in frames, never in bytes: a block align of 0 gives way
+    // to the frame the channels and bits make.
+    const uint64_t frame = align != 0 ? align : uint64_t{channels} * ((uint64_t{bits} + 7) / 8);
+    length /= frame;
+  }
   rec.LENGTH = static_cast<int64_t>(std::min<uint64_t>(length, INT64_MAX));
   rec.DATAOFFSET = static_cast<int64_t>(offset);
 

@@ -43,6 +43,10 @@ void NOTE_SOURCE_CHANGED() {
   if (g_running != nullptr) g_running->sources_changed_ = true;
 }
 
+bool FIRST_TIME_IN_FOLDER(const std::string& folder) {
+  return g_running != nullptr && g_running->folders_.insert(folder).second;
+}
+
 bool MAKE_SAVE_FOLDER(const std::string& path) {
   if (::mkdir(path.c_str(), 0777) == 0) {
     if (g_running != nullptr) g_running->steps_.push_back({SaveLedger::Step::Kind::Folder, path, {}, {}, {}});

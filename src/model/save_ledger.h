@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace model {
@@ -41,6 +42,10 @@ bool MEDIA_FAULTED();
 // changed since the load: its end tells the way on (nothing without a
 // save).
 void NOTE_SOURCE_CHANGED();
+
+// Whether the running save asks about folder for the first time (false
+// without a save): what a save does once in each folder it writes to.
+bool FIRST_TIME_IN_FOLDER(const std::string& folder);
 
 class SaveLedger {
  public:
@@ -74,6 +79,7 @@ class SaveLedger {
   friend void NOTE_MEDIA_FAULT(const std::string&);
   friend bool MEDIA_FAULTED();
   friend void NOTE_SOURCE_CHANGED();
+  friend bool FIRST_TIME_IN_FOLDER(const std::string&);
   friend bool MAKE_SAVE_FOLDER(const std::string&);
 
   // What the save did, in its order: taken back newest first.
@@ -88,6 +94,7 @@ class SaveLedger {
   std::size_t files_made_ = 0, files_renamed_ = 0;
   std::vector<std::string> faults_;
   bool sources_changed_ = false;
+  std::unordered_set<std::string> folders_;  // see FIRST_TIME_IN_FOLDER
   bool ended_ = false;
 };
 

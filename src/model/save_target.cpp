@@ -1,14 +1,19 @@
 // The temporary-file-then-rename rule of the files a save writes.
 #include "model/save_target.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -31,6 +36,160 @@ std::string LINK_DESTINATION(const std::string& path) {
     p = (!link.empty() && link[0] == '/') ? link : FOLDER_PART(p) + link;
   }
   return p;
+}
+
+namespace {
+
+// The characters of the six that end a temporary name (those mkstemp
+// takes).
+constexpr std::string_view kTempChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t kTempSuffix = 6;
+
+bool temp_suffix(std::string_view s) {
+  if (s.size() != kTempSuffix) return false;
+  for (char c : s)
+    if (kTempChars.find(c) == std::string_view::npos) return false;
+  return true;
+}
+
+// The template's last six characters made anew: a name another save or a
+// file of the user is unlikely to have.
+void fill_suffix(std::string& path) {
+  static thread_local std::mt19937_64 gen{std::random_device{}() ^
+                                          (static_cast<uint64_t>(::getpid()) << 32) ^
+                                          static_cast<uint64_t>(
+                                              std::chrono::steady_clock::now().time_since_epoch().count())};
+  for (std::size_t i = path.size() - kTempSuffix; i < path.size(); ++i)
+    path[i] = kTempChars[static_cast<std::size_t>(gen() % kTempChars.size())];
+}
+
+// Takes the lock a running save holds on its temporary file or folder
+// (opened as fd), and makes sure it still has its name: another save's
+// sweep may have taken it for a left-over in the moment between its
+// making and the lock, and a sweep removes only what it holds itself. A
+// file or folder that lost its name has no links left. A file system
+// without locks holds nothing, and its sweep removes nothing either.
+bool hold(int fd) {
+  while (::flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) return true;
+  }
+  struct stat held {};
+  return ::fstat(fd, &held) == 0 && held.st_nlink > 0;
+}
+
+// Makes a held temporary file (folder false) or folder under tmpl with
+// free last characters. The descriptor, or -1 with errno.
+int make_held(std::string& tmpl, bool folder, mode_t mode) {
+  if (tmpl.size() < kTempSuffix) {
+    errno = EINVAL;
+    return -1;
+  }
+  for (int tries = 0; tries < 1000; ++tries) {
+    fill_suffix(tmpl);
+    int fd = -1;
+    if (folder) {
+      if (::mkdir(tmpl.c_str(), 0700) != 0) {
+        if (errno == EEXIST) continue;
+        return -1;
+      }
+      fd = ::open(tmpl.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (fd < 0) {
+        const int err = errno;
+        ::rmdir(tmpl.c_str());
+        errno = err;
+        return -1;
+      }
+    } else {
+      fd = ::open(tmpl.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+      if (fd < 0) {
+        if (errno == EEXIST) continue;
+        return -1;
+      }
+    }
+    if (hold(fd)) return fd;
+    // Taken away before the lock: made anew under another name.
+    ::close(fd);
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// Empties a left-over temporary folder (held as fd): the files a converter
+// wrote into it. False, with nothing removed, when it holds a folder,
+// which no save makes there.
+bool empty_folder(int fd) {
+  const int dup_fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (dup_fd < 0) return false;
+  DIR* d = ::fdopendir(dup_fd);
+  if (d == nullptr) {
+    ::close(dup_fd);
+    return false;
+  }
+  std::vector<std::string> files;
+  bool ours = true;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view name(e->d_name);
+    if (name == "." || name == "..") continue;
+    struct stat st {};
+    if (::fstatat(dup_fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode)) ours = false;
+    files.emplace_back(name);
+  }
+  for (const std::string& name : files)
+    if (ours && ::unlinkat(dup_fd, name.c_str(), 0) != 0) ours = false;
+  ::closedir(d);
+  return ours;
+}
+
+}  // namespace
+
+int MAKE_HELD_TEMP_FILE(std::string& tmpl, unsigned mode) { return make_held(tmpl, false, static_cast<mode_t>(mode)); }
+int MAKE_HELD_TEMP_FOLDER(std::string& tmpl) { return make_held(tmpl, true, 0700); }
+
+std::vector<std::string> REMOVE_STALE_TEMPS(const std::string& folder, const std::string& prefix) {
+  std::vector<std::string> removed;
+  std::string dir = folder.empty() ? std::string("./") : folder;
+  if (dir.back() != '/') dir += '/';
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return removed;
+  const int dfd = ::dirfd(d);
+  const uid_t me = ::geteuid();
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view name(e->d_name);
+    if (name.size() != prefix.size() + kTempSuffix || name.compare(0, prefix.size(), prefix) != 0 ||
+        !temp_suffix(name.substr(prefix.size())))
+      continue;
+    // Only a file or folder of this user, looked at before it is opened
+    // (a device is never opened, a link never followed).
+    struct stat seen {};
+    if (::fstatat(dfd, e->d_name, &seen, AT_SYMLINK_NOFOLLOW) != 0 || seen.st_uid != me ||
+        !(S_ISREG(seen.st_mode) || S_ISDIR(seen.st_mode)))
+      continue;
+    const bool is_folder = S_ISDIR(seen.st_mode);
+    const int fd = ::openat(dfd, e->d_name,
+                            O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | (is_folder ? O_DIRECTORY : 0));
+    if (fd < 0) continue;
+    // A running save holds its file: only one nobody holds is a left-over,
+    // and it is removed while this holds it, as long as it is still the
+    // one under the name.
+    struct stat st {}, now {};
+    const bool stale = ::fstat(fd, &st) == 0 && st.st_dev == seen.st_dev && st.st_ino == seen.st_ino &&
+                       ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                       ::fstatat(dfd, e->d_name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == st.st_dev &&
+                       now.st_ino == st.st_ino;
+    const bool gone =
+        stale && (is_folder ? empty_folder(fd) && ::unlinkat(dfd, e->d_name, AT_REMOVEDIR) == 0
+                            : ::unlinkat(dfd, e->d_name, 0) == 0);
+    ::close(fd);
+    if (gone) removed.push_back(dir + std::string(name));
+  }
+  ::closedir(d);
+  return removed;
+}
+
+void REMOVE_STALE_MEDIA_TEMPS(const std::string& folder) {
+  std::string dir = folder.empty() ? std::string("./") : folder;
+  if (dir.back() != '/') dir += '/';
+  if (FIRST_TIME_IN_FOLDER(dir)) REMOVE_STALE_TEMPS(dir, ".new.tmp-");
 }
 
 bool SaveTarget::open(const std::string& target) {
@@ -62,30 +221,38 @@ bool SaveTarget::open(const std::string& target) {
     umask(mask);
     mode_ = 0666 & ~mask;
   }
-  return make_temp(folder + "." + name + ".tmp-XXXXXX");
+  // What a save of this target that was killed left beside it goes now.
+  const std::string prefix = "." + name + ".tmp-";
+  REMOVE_STALE_TEMPS(folder, prefix);
+  return make_temp(folder + prefix + "XXXXXX");
 }
 
 bool SaveTarget::make_temp(const std::string& tmpl) {
   finished_ = false;
-  std::vector<char> buf(tmpl.begin(), tmpl.end());
-  buf.push_back('\0');
-  const int fd = mkostemp(buf.data(), O_CLOEXEC);
+  std::string path = tmpl;
+  const int fd = MAKE_HELD_TEMP_FILE(path, 0600);
   if (fd < 0) {
     error_ = errno;
     model::SET_IORESULT(error_);
     return false;
   }
-  close(fd);
-  temp_ = buf.data();
+  held_ = fd;
+  temp_ = path;
   // A failure names the file the user chose, not the temporary one.
   out_.shown_name = destination_;
   if (!out_.create(temp_)) {
     error_ = errno != 0 ? errno : EIO;
     unlink(temp_.c_str());
+    let_go();
     temp_.clear();
     return false;
   }
   return true;
+}
+
+void SaveTarget::let_go() {
+  if (held_ >= 0) ::close(held_);
+  held_ = -1;
 }
 
 bool SaveTarget::copy_from(int in_fd, uint64_t offset, uint64_t n) {
@@ -115,13 +282,13 @@ bool SaveTarget::finish_file() {
     error_ = out_.error() != 0 ? out_.error() : model::PEEK_IORESULT() != 0 ? model::PEEK_IORESULT() : EIO;
     return false;
   }
-  const int fd = ::open(temp_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 || fsync(fd) != 0) {
-    error_ = errno;
-    if (fd >= 0) close(fd);
-    return false;
-  }
-  close(fd);
+  // The file this holds is synced as it is; one another program wrote
+  // is opened for it.
+  const int fd = held_ >= 0 ? held_ : ::open(temp_.c_str(), O_RDONLY | O_CLOEXEC);
+  const bool synced = fd >= 0 && fsync(fd) == 0;
+  if (!synced) error_ = errno;
+  if (fd >= 0 && fd != held_) close(fd);
+  if (!synced) return false;
   // The private bits of the temporary file stay when this fails; the
   // content is what counts.
   (void)chmod(temp_.c_str(), static_cast<mode_t>(mode_));
@@ -143,6 +310,8 @@ bool SaveTarget::commit() {
     model::SET_IORESULT(error_ != 0 ? error_ : EIO);
     unlink(temp_.c_str());
   }
+  // Held until it has its name (or is gone), so no sweep takes it before.
+  let_go();
   temp_.clear();
   return ok;
 }
@@ -203,6 +372,7 @@ bool SaveTarget::begin_new(const std::string& folder, std::string& dir) {
   finished_ = false;
   dir = folder;
   if (!dir.empty() && dir.back() != '/') dir += '/';
+  REMOVE_STALE_MEDIA_TEMPS(dir);
   destination_.clear();
   const mode_t mask = umask(0);
   umask(mask);
@@ -227,22 +397,23 @@ bool SaveTarget::reserve_new(const std::string& folder, const std::string& suffi
   std::string dir;
   if (!begin_new(folder, dir)) return false;
   std::string tmpl = dir + ".new.tmp-XXXXXX";
-  std::vector<char> buf(tmpl.begin(), tmpl.end());
-  buf.push_back('\0');
-  if (mkdtemp(buf.data()) == nullptr) {
+  const int fd = MAKE_HELD_TEMP_FOLDER(tmpl);
+  if (fd < 0) {
     error_ = errno;
     model::SET_IORESULT(error_);
     return false;
   }
-  temp_dir_ = buf.data();
+  held_dir_ = fd;
+  temp_dir_ = tmpl;
   temp_ = temp_dir_ + "/new" + suffix;
   return true;
 }
 
 void SaveTarget::remove_temp_dir() {
-  if (temp_dir_.empty()) return;
-  ::rmdir(temp_dir_.c_str());
+  if (!temp_dir_.empty()) ::rmdir(temp_dir_.c_str());
   temp_dir_.clear();
+  if (held_dir_ >= 0) ::close(held_dir_);
+  held_dir_ = -1;
 }
 
 bool SaveTarget::commit_new(const std::string& path) {
@@ -268,6 +439,7 @@ bool SaveTarget::commit_new(const std::string& path) {
     destination_ = path;
     NOTE_MADE_FILE(path);
   }
+  let_go();
   temp_.clear();
   remove_temp_dir();
   return ok;
@@ -275,6 +447,7 @@ bool SaveTarget::commit_new(const std::string& path) {
 
 void SaveTarget::remove_temp() {
   if (unlink(temp_.c_str()) != 0 && errno != ENOENT) left_ = temp_;
+  let_go();
 }
 
 void SaveTarget::discard() {
@@ -284,6 +457,7 @@ void SaveTarget::discard() {
     remove_temp();
     temp_.clear();
   }
+  let_go();
   remove_temp_dir();
 }
 

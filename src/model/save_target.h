@@ -1,7 +1,9 @@
 // The files a save writes. The session file is written into a hidden temporary file
 // (".<name>.tmp-XXXXXX") in the target's folder and renamed over the target
 // only when everything was written, so a failed or cancelled save never
-// damages an existing file. An existing target's permission bits are kept;
+// damages an existing file. A save holds a lock on each temporary file and
+// folder it makes for as long as it has it; one that nobody holds is what
+// a killed save left, and the next save of the target removes it. An existing target's permission bits are kept;
 // a target that is a symbolic link is written through to the link's
 // destination (the link stays). A target that exists and is no regular
 // file (a folder, a device, a FIFO, a link loop) is never replaced: open()
@@ -18,6 +20,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/out_file.h"
 
@@ -30,7 +33,8 @@ class SaveTarget {
   SaveTarget& operator=(const SaveTarget&) = delete;
   ~SaveTarget() { discard(); }
 
-  // Creates the temporary file for target. False (with error()) when the
+  // Creates the temporary file for target, after removing those a killed
+  // save of target left (REMOVE_STALE_TEMPS). False (with error()) when the
   // folder does not take it.
   bool open(const std::string& target);
   bool is_open() const { return out_.is_open(); }
@@ -99,6 +103,9 @@ class SaveTarget {
   std::string destination_;
   std::string temp_dir_;  // the private folder of reserve_new
   std::string left_;      // see left_behind()
+  int held_ = -1;         // the held temporary file (MAKE_HELD_TEMP_FILE)
+  int held_dir_ = -1;     // the held private folder of reserve_new
+  void let_go();
   void remove_temp();
   void remove_temp_dir();
   bool begin_new(const std::string& folder, std::string& dir);
@@ -109,6 +116,28 @@ class SaveTarget {
   int error_ = 0;
   bool finished_ = false;
 };
+
+// A temporary file of a running save: made under tmpl, whose last six
+// characters ("XXXXXX") become free ones (tmpl comes back as the name
+// made), new and only this save's, with the permission bits mode less the
+// umask, and held: locked for as long as the returned descriptor (open for
+// reading and writing) stays open, so that no other save takes it for a
+// left-over. -1 with errno when it cannot be made.
+int MAKE_HELD_TEMP_FILE(std::string& tmpl, unsigned mode);
+// The same for a private folder (mode 0700); the descriptor is the
+// folder's.
+int MAKE_HELD_TEMP_FOLDER(std::string& tmpl);
+
+// Removes from folder the temporary files and folders that saves which
+// ended without cleaning up (killed) left there: names of prefix and six
+// characters of a temporary name, of this user, that no running save holds
+// (a folder with the files a converter wrote into it). A file system
+// without locks has nothing removed. The paths removed.
+std::vector<std::string> REMOVE_STALE_TEMPS(const std::string& folder, const std::string& prefix);
+// The same for the media files a save makes in folder (".new.tmp-"): done
+// the first time the running save makes one there (nothing without a
+// save), so a folder is read once in a save, not once for each file.
+void REMOVE_STALE_MEDIA_TEMPS(const std::string& folder);
 
 // Gives from the name to unless a file of that name exists: the kernel's
 // no-replace rename where the file system has it, else a hard link and the

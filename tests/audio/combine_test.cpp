@@ -236,6 +236,7 @@ TEST_F(Combine, RefusedGroupsLeaveTheClip) {
   struct Case {
     const char* name;
     std::vector<std::string> (*files)(Combine&);
+    const char* why = "";  // what the first message says after the path
   };
   const std::vector<Case> cases = {
       {"rates", [](Combine& t) { return std::vector<std::string>{t.mono("r1.wav", 300), t.mono("r2.wav", 300, "0.25", 44100)}; }},
@@ -244,6 +245,18 @@ TEST_F(Combine, RefusedGroupsLeaveTheClip) {
          testing_support::sox({"-n", "-r", "48000", "-b", "24", "-c", "2", s, "synth", "0.25", "sine", "300", "vol", "0.5"});
          return std::vector<std::string>{t.mono("s1.wav", 300), s};
        }},
+      // Blocks of many frames laid side by side are no frames of two
+      // channels (they were combined into noise).
+      {"compressed",
+       [](Combine& t) {
+         std::vector<std::string> v;
+         for (const char* n : {"c1.wav", "c2.wav"}) {
+           v.push_back(t.dir.file(n));
+           testing_support::sox({t.mono("plain.wav", 300), "-e", "ima-adpcm", v.back()});
+         }
+         return v;
+       },
+       ": the sound is compressed (IMA ADPCM)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -257,6 +270,7 @@ TEST_F(Combine, RefusedGroupsLeaveTheClip) {
     const auto m = STEP_MESSAGES();
     ASSERT_EQ(m.size(), 2u);
     EXPECT_EQ(m[0].rfind("Can not the next channel WAV ", 0), 0u) << m[0];
+    EXPECT_NE(m[0].find(c.why), std::string::npos) << m[0];
     EXPECT_EQ(m[1], "Error CmbMul-02 File not combined: " + before);
   }
 }

@@ -278,6 +278,25 @@ TEST_F(Consolidate, RefusedConsolidationsLeaveTheClips) {
         "Error! File not consolidate at FadeIn: " + s + " at 00:00:01:00"},
        48000,
        0},
+      // Ranges cut at frames of blocks that hold many frames each would be
+      // noise (they were joined so).
+      {"compressed",
+       [](Consolidate& t) {
+         auto ima = [&t](const std::string& name, int tag) {
+           const std::string plain = t.dir.write("plain.wav", counter_wav(tag, kFrames, 16, 1));
+           testing_support::sox({plain, "-e", "ima-adpcm", t.dir.file(name)});
+           return MAKE_FILE(t.dir.file(name));
+         };
+         const EVENTZEIGER c = MAKE_CLIP(t.track, ima("A.wav", 1), 0, 100, 0, "One");
+         c->FADEIN = 100;
+         MAKE_CLIP(t.track, ima("B.wav", 2), 100, 100, 0, "Two");
+         return c;
+       },
+       {"Cannot convert this file " + a, "Cannot convert this file " + dir.file("B.wav"),
+        "Cannot consolidate " + a + ": the sound is compressed (IMA ADPCM)",
+        "Error! File not consolidate at FadeIn: " + dir.file("B.wav") + " at 00:00:00:00"},
+       100,
+       0},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -290,7 +309,12 @@ TEST_F(Consolidate, RefusedConsolidationsLeaveTheClips) {
     const long clips = static_cast<long>(testing_support::ListRecords(track->CLIPLISTE).size());
     run();
     EXPECT_TRUE(testing_support::FilesIn(P() + "/Audio Files").empty());
-    EXPECT_EQ(COLLECTED_MESSAGES(), k.messages);
+    // The reader's note of each compressed file's tag aside.
+    std::vector<std::string> messages = COLLECTED_MESSAGES();
+    messages.erase(std::remove_if(messages.begin(), messages.end(),
+                                  [](const std::string& m) { return m.rfind("extensible PCM Format", 0) == 0; }),
+                   messages.end());
+    EXPECT_EQ(messages, k.messages);
     EXPECT_EQ(c->PFAD, before.PFAD);
     EXPECT_EQ(c->NAME, before.NAME);
     EXPECT_EQ(c->PLAYOUT, before.PLAYOUT);

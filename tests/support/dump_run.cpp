@@ -1,6 +1,12 @@
 // The session_dump command: option defaults, a reset session, the loads,
 // imports, saves and exports asked for, then the dump. Formats and exports
-// come from the registry that their files fill.
+// come from the registry that their files fill; the export "run" is the
+// command's own.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <map>
 #include <set>
 #include <ostream>
@@ -21,8 +27,27 @@ std::map<std::string, DumpFormat>& formats() {
   static std::map<std::string, DumpFormat> m;
   return m;
 }
+// "--export run CMD": the command run by /bin/sh -c where it stands among
+// the steps (between a load and a save, say, to change a source there),
+// its output on the error stream so that the dump stays as it is. Failed
+// when it cannot be started or does not exit with 0.
+bool run_shell(const std::string& command) {
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return false;
+  posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+  const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
+  pid_t pid = 0;
+  const int err = posix_spawn(&pid, "/bin/sh", &actions, nullptr, const_cast<char* const*>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (err != 0) return false;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 std::map<std::string, DumpExport>& exports() {
-  static std::map<std::string, DumpExport> m;
+  static std::map<std::string, DumpExport> m{{"run", DumpExport{"run", run_shell}}};
   return m;
 }
 
@@ -157,7 +182,8 @@ int RunSessionDump(const std::vector<std::string>& args, std::ostream& out, std:
     err << "session_dump: " << why << '\n'
         << "usage: session_dump [FORMAT FILE...] [--import FORMAT FILE]... [--rate R] [--fps F]\n"
         << "       [--set KEY=VALUE]... [--answer default|yes] [--save FORMAT OUT]\n"
-        << "       [--export KIND OUT] [--fixed-clock] [--summary] [--whole] [--check BOX=0|1]...\n"
+        << "       [--export KIND OUT] [--export run CMD] [--fixed-clock] [--summary] [--whole]\n"
+        << "       [--check BOX=0|1]...\n"
         << "       [--unselect TRACK]...\n";
     return 2;
   };

@@ -151,12 +151,16 @@ struct DumpRegistration {
 //   session_dump [FORMAT FILE...] [--import FORMAT FILE]... [--rate R]
 //                [--fps F] [--set KEY=VALUE]... [--answer default|yes]
 //                [--summary] [--whole] [--lists]
-//                [--save FORMAT OUT] [--export KIND OUT] [--fixed-clock]
-//                [--unselect TRACK]...
+//                [--save FORMAT OUT] [--export KIND OUT] [--export run CMD]
+//                [--fixed-clock] [--unselect TRACK]...
 // Starts from the option defaults and a reset session, loads, imports,
 // saves and exports as asked (the tracks named by --unselect are taken out
-// of the saves after the load), then writes the dump to out. Returns the
-// exit status: 0 done, 1 a step failed, 2 a bad command line (told on err).
+// of the saves after the load), then writes the dump to out. The steps run
+// in the order given; "--export run CMD" runs CMD with /bin/sh -c where it
+// stands (between a load and a save, a fault made from the shell), its
+// output on the error stream, and fails unless CMD exits with 0. Returns
+// the exit status: 0 done, 1 a step failed, 2 a bad command line (told on
+// err).
 int RunSessionDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // One in-process run for the tests: exit status, dump and error text; the

@@ -599,6 +599,10 @@ bool Save::project_folder() {
   // What the save makes on disk from here on is taken back unless it ends
   // as done; a folder it made and left empty goes in any case.
   ledger_.emplace();
+  // What a killed save of this project left in its media folder goes, even
+  // when this save makes nothing there (the session file's go with the
+  // target's opening).
+  REMOVE_STALE_MEDIA_TEMPS(P_ + "/Audio Files/");
   if (!(p_.redirect ? p_.redirect() : AUDIO_STEPS_SELECTED())) return true;
   if (!MAKE_SAVE_FOLDER(P_) || !MAKE_SAVE_FOLDER(P_ + "/Audio Files")) {
     const int code = errno;
