@@ -21,6 +21,7 @@
 #include "model/arena.h"
 #include "model/konstanten.h"
 #include "model/messages.h"
+#include "model/record_copy.h"
 #include "model/timecode.h"
 #include "model/ui_port.h"
 
@@ -102,6 +103,62 @@ void append_copies(T*& dst_head, T* src_head, Copy copy) {
     tail = link_behind(dst_head, tail, c);
   }
 }
+
+// What the copies of a track take from their source. A copy made by
+// COPY_TRACK plays what its source plays, through the same automation
+// lists (all four pan lanes); it is a track of its own (links, clips,
+// name, number, selection) and not a channel of a multichannel track
+// (CHANNELINDEX, CHANNELOFHEAD, ADLCHANNEL, SPLITCHANNEL), and it leaves
+// OUTFORMAT to the save.
+using Tk = trackliste;
+using TrackCopy = CopyPlan<
+    Take<&Tk::TYP, &Tk::INPUT, &Tk::OUTPUT, &Tk::OUTID, &Tk::INID, &Tk::PTXTRACKID, &Tk::GAINLISTE, &Tk::MUTELISTE,
+         &Tk::PANLISTE, &Tk::PANLISTE2, &Tk::PANLISTE3, &Tk::PANLISTE4, &Tk::VOLPOINTS, &Tk::OUTNUMMER, &Tk::LWNAME,
+         &Tk::TRACKDATEI, &Tk::FORMAT, &Tk::PLAYLISTCLIPS, &Tk::STEREOSPLIT, &Tk::CMXPOS, &Tk::CMXEND, &Tk::MUTE,
+         &Tk::INACTIVE, &Tk::SOLO, &Tk::TRACKTAG>,
+    Leave<&Tk::NEXT, &Tk::PREV, &Tk::LAST, &Tk::CHANNELINDEX, &Tk::CHANNELOFHEAD, &Tk::ADLCHANNEL, &Tk::SPLITCHANNEL,
+          &Tk::CLIPLISTE, &Tk::INDEX, &Tk::POSITION, &Tk::NAME, &Tk::SELECTED, &Tk::OUTFORMAT>>;
+
+// A track the split inserts for a further channel of a track: it is heard
+// as its track is (solo, mute, inactive, the same automation lists) and
+// names the same media folder and volume; all else is its own or set by
+// the split.
+using ChannelTrack = CopyPlan<
+    Take<&Tk::GAINLISTE, &Tk::MUTELISTE, &Tk::PANLISTE, &Tk::PANLISTE2, &Tk::PANLISTE3, &Tk::PANLISTE4, &Tk::LWNAME,
+         &Tk::TRACKDATEI, &Tk::MUTE, &Tk::INACTIVE, &Tk::SOLO>,
+    Leave<&Tk::NEXT, &Tk::PREV, &Tk::LAST, &Tk::CHANNELINDEX, &Tk::CHANNELOFHEAD, &Tk::ADLCHANNEL, &Tk::SPLITCHANNEL,
+          &Tk::TYP, &Tk::INPUT, &Tk::OUTPUT, &Tk::OUTID, &Tk::INID, &Tk::PTXTRACKID, &Tk::CLIPLISTE, &Tk::VOLPOINTS,
+          &Tk::INDEX, &Tk::POSITION, &Tk::OUTNUMMER, &Tk::NAME, &Tk::FORMAT, &Tk::PLAYLISTCLIPS, &Tk::STEREOSPLIT,
+          &Tk::SELECTED, &Tk::CMXPOS, &Tk::CMXEND, &Tk::TRACKTAG, &Tk::OUTFORMAT>>;
+
+// What the clips of those copies take: where and what they play, their
+// gain, fades, names, kind, source and volume. The copy's clip shares its
+// source's envelope list but counts no envelope of its own
+// (ENVELOPEANZAHL, ENVELOPEID), and takes neither the phase, the channel
+// and the part fields nor the Pro Tools and Nuendo ids of its source.
+using Ev = eventliste;
+using Ex = clip_extra;
+using TrackCopyClip = CopyPlan<
+    Take<&Ev::DATEIID, &Ev::ORIGDATEIID, &Ev::CLIPINDEX, &Ev::MULTICHANNEL, &Ev::USED, &Ev::NAME, &Ev::ORIGNAME,
+         &Ev::FADEINKURVE, &Ev::FADEOUTKURVE, &Ev::GAIN, &Ev::ENVELOPE, &Ev::MUTE, &Ev::LOCK, &Ev::FADEIN,
+         &Ev::FADEOUT, &Ev::FADEINSTAERKE, &Ev::FADEOUTSTAERKE, &Ev::PLAYIN, &Ev::PLAYOUT, &Ev::RECIN, &Ev::RECOUT,
+         &Ev::TYP, &Ev::PFAD, &Ev::VOLUME, &Ex::LWTYP, &Ex::ORIGSOURCE>,
+    Leave<&Ev::NEXT, &Ev::LAST, &Ev::PREV, &Ev::PHASEINVERT, &Ev::PARTFLAG, &Ev::CHANNEL, &Ev::ENVELOPEID,
+          &Ev::ENVELOPEANZAHL, &Ev::PARTOFFSET, &Ex::XFADEPARTNER, &Ex::FADEINID, &Ex::FADEOUTID, &Ex::EVENTID,
+          &Ex::CLIPID, &Ex::CURVEID, &Ex::ENVANCHOR, &Ex::PRIORITY, &Ex::PTXMODE>>;
+
+// A clip the split copies onto a channel track: the same, less the
+// original name, the multichannel flag (the split sets it from the
+// partner file) and the envelope.
+using ChannelTrackClip = CopyPlan<
+    Take<&Ev::DATEIID, &Ev::ORIGDATEIID, &Ev::CLIPINDEX, &Ev::USED, &Ev::NAME, &Ev::FADEINKURVE, &Ev::FADEOUTKURVE,
+         &Ev::GAIN, &Ev::MUTE, &Ev::LOCK, &Ev::FADEIN, &Ev::FADEOUT, &Ev::FADEINSTAERKE, &Ev::FADEOUTSTAERKE,
+         &Ev::PLAYIN, &Ev::PLAYOUT, &Ev::RECIN, &Ev::RECOUT, &Ev::TYP, &Ev::PFAD, &Ev::VOLUME, &Ex::LWTYP,
+         &Ex::ORIGSOURCE>,
+    Leave<&Ev::NEXT, &Ev::LAST, &Ev::PREV, &Ev::ORIGNAME, &Ev::MULTICHANNEL, &Ev::ENVELOPE, &Ev::PHASEINVERT,
+          &Ev::PARTFLAG, &Ev::CHANNEL, &Ev::ENVELOPEID, &Ev::ENVELOPEANZAHL, &Ev::PARTOFFSET, &Ex::XFADEPARTNER,
+          &Ex::FADEINID, &Ex::FADEOUTID, &Ex::EVENTID, &Ex::CLIPID, &Ex::CURVEID, &Ex::ENVANCHOR, &Ex::PRIORITY,
+          &Ex::PTXMODE>>;
 
 bool ends_with(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -211,65 +268,16 @@ void COPY_TRACK(TRACKZEIGER src, TRACKZEIGER& dst) {
   if (src == nullptr) return;
   ++TRACKANZAHL;
   APPENDTRACK(ANFANGTRACKZEIGER, dst);
-  dst->TYP = src->TYP;
-  dst->INID = src->INID;
-  dst->OUTID = src->OUTID;
-  dst->INPUT = src->INPUT;
-  dst->OUTPUT = src->OUTPUT;
-  dst->PTXTRACKID = src->PTXTRACKID;
-  dst->VOLPOINTS = src->VOLPOINTS;
-  dst->OUTNUMMER = src->OUTNUMMER;
-  dst->STEREOSPLIT = src->STEREOSPLIT;
-  dst->TRACKDATEI = src->TRACKDATEI;
-  dst->LWNAME = src->LWNAME;
-  dst->MUTE = src->MUTE;
-  dst->SOLO = src->SOLO;
-  dst->FORMAT = src->FORMAT;
-  dst->PLAYLISTCLIPS = src->PLAYLISTCLIPS;
-  dst->CMXPOS = src->CMXPOS;
-  dst->CMXEND = src->CMXEND;
-  dst->INACTIVE = src->INACTIVE;
-  dst->TRACKTAG = src->TRACKTAG;
+  TrackCopy::fields(*src, *dst);
   dst->SELECTED = 1;
   dst->INDEX = TRACKANZAHL;
   dst->POSITION = TRACKANZAHL;
   dst->NAME = src->NAME + "_COPY";
-  dst->CLIPLISTE = nullptr;
-
-  // The copy plays through the same automation as its source.
-  dst->GAINLISTE = src->GAINLISTE;
-  dst->MUTELISTE = src->MUTELISTE;
-  dst->PANLISTE = src->PANLISTE;
-  dst->PANLISTE2 = src->PANLISTE2;
-  dst->PANLISTE3 = src->PANLISTE3;
 
   for (EVENTZEIGER s = src->CLIPLISTE; s != nullptr; s = s->NEXT) {
     EVENTZEIGER n = nullptr;
     APPENDCLIP(dst->CLIPLISTE, n);
-    n->ENVELOPE = s->ENVELOPE;
-    n->MULTICHANNEL = s->MULTICHANNEL;
-    n->PLAYIN = s->PLAYIN;
-    n->PLAYOUT = s->PLAYOUT;
-    n->RECIN = s->RECIN;
-    n->RECOUT = s->RECOUT;
-    n->GAIN = s->GAIN;
-    n->MUTE = s->MUTE;
-    n->LOCK = s->LOCK;
-    n->FADEIN = s->FADEIN;
-    n->FADEINSTAERKE = s->FADEINSTAERKE;
-    n->FADEINKURVE = s->FADEINKURVE;
-    n->FADEOUT = s->FADEOUT;
-    n->FADEOUTSTAERKE = s->FADEOUTSTAERKE;
-    n->FADEOUTKURVE = s->FADEOUTKURVE;
-    n->NAME = s->NAME;
-    n->ORIGNAME = s->ORIGNAME;
-    n->TYP = s->TYP;
-    COPY_KIND_SOURCE_AND_VOLUME(*s, *n);
-    n->PFAD = s->PFAD;
-    n->USED = s->USED;
-    n->DATEIID = s->DATEIID;
-    n->ORIGDATEIID = s->ORIGDATEIID;
-    n->CLIPINDEX = s->CLIPINDEX;
+    TrackCopyClip::fields(*s, *n);
   }
 }
 
@@ -365,22 +373,13 @@ void EINFUEGEN_TRACKS_RECHTS(TRACKZEIGER first) {
 
     t->STEREOSPLIT = 0;
     ++k;
+    ChannelTrack::fields(*t, *n);
     n->STEREOSPLIT = 0;
     n->SELECTED = 1;
-    n->SOLO = t->SOLO;
-    n->MUTE = t->MUTE;
-    n->INACTIVE = t->INACTIVE;
-    n->TRACKDATEI = t->TRACKDATEI;
-    n->LWNAME = t->LWNAME;
     n->TYP = "AUDIO";
     n->FORMAT = "mono";
     n->NAME = base_name + std::to_string(k);
     n->SPLITCHANNEL = static_cast<uint8_t>(std::min(k + 1, 255));
-    n->GAINLISTE = t->GAINLISTE;
-    n->MUTELISTE = t->MUTELISTE;
-    n->PANLISTE = t->PANLISTE;
-    n->PANLISTE2 = t->PANLISTE2;
-    n->PANLISTE3 = t->PANLISTE3;
 
     n->POSITION = t->POSITION + 1;
     ++SELECTED_TRACKS;
@@ -398,27 +397,7 @@ void EINFUEGEN_TRACKS_RECHTS(TRACKZEIGER first) {
       NEWCLIP(nc);
       ui().status(0, "insert track " + t->NAME + ", event at " +
                          WANDEL_SAMPLESTOTC(false, c->PLAYIN, SAMPLERATE));
-      nc->PLAYIN = c->PLAYIN;
-      nc->PLAYOUT = c->PLAYOUT;
-      nc->RECIN = c->RECIN;
-      nc->RECOUT = c->RECOUT;
-      nc->GAIN = c->GAIN;
-      nc->MUTE = c->MUTE;
-      nc->LOCK = c->LOCK;
-      nc->FADEIN = c->FADEIN;
-      nc->FADEINSTAERKE = c->FADEINSTAERKE;
-      nc->FADEINKURVE = c->FADEINKURVE;
-      nc->FADEOUT = c->FADEOUT;
-      nc->FADEOUTSTAERKE = c->FADEOUTSTAERKE;
-      nc->FADEOUTKURVE = c->FADEOUTKURVE;
-      nc->NAME = c->NAME;
-      nc->TYP = c->TYP;
-      COPY_KIND_SOURCE_AND_VOLUME(*c, *nc);
-      nc->PFAD = c->PFAD;
-      nc->USED = c->USED;
-      nc->DATEIID = c->DATEIID;
-      nc->ORIGDATEIID = c->ORIGDATEIID;
-      nc->CLIPINDEX = c->CLIPINDEX;
+      ChannelTrackClip::fields(*c, *nc);
 
       SAVEZEIGER f = find_file(nc->DATEIID);
       if (f != nullptr && f->extra().PARTNERID != 0) nc->DATEIID = f->extra().PARTNERID;

@@ -13,6 +13,7 @@
 #include "model/messages.h"
 #include "support/list_check.h"
 #include "support/recording_ui.h"
+#include "support/session_dump.h"
 
 using namespace model;
 using testing_support::ListIntact;
@@ -259,6 +260,52 @@ TEST_F(Lists, CopyTrackCopiesClipsAndSharesAutomation) {
   }
   EXPECT_EQ(Names(dst->CLIPLISTE), "c0c1");
   EXPECT_NE(dst->CLIPLISTE, src->CLIPLISTE);
+}
+
+// A track made from another (the copy of COPY_TRACK, the channel track of
+// the split) plays through the same automation as its source: all four pan
+// lanes, each field of the whole dump the same list as the source's.
+TEST_F(Lists, ACopiedOrSplitTrackSharesEveryPanLane) {
+  struct Case {
+    const char* what;
+    bool split;
+  };
+  for (const Case& c : {Case{"COPY_TRACK", false}, Case{"split", true}}) {
+    SCOPED_TRACE(c.what);
+    RESET_VARIABLEN();
+    ++TRACKANZAHL;
+    TRACKZEIGER src = nullptr;
+    APPENDTRACK(ANFANGTRACKZEIGER, src);
+    src->NAME = "Dialog";
+    src->TYP = "AUDIO";
+    for (PANZEIGER* lane : {&src->PANLISTE, &src->PANLISTE2, &src->PANLISTE3, &src->PANLISTE4}) {
+      PANZEIGER p = nullptr;
+      APPENDPAN(*lane, p);
+    }
+    EVENTZEIGER clip = nullptr;
+    APPENDCLIP(src->CLIPLISTE, clip);
+    clip->DATEIID = 1;
+    clip->MULTICHANNEL = 1;
+    if (c.split) {
+      SAVEZEIGER a = nullptr, b = nullptr;
+      APPENDAUDIOFILE(ANF_SAVE_ZEIGER, a);
+      APPENDAUDIOFILE(ANF_SAVE_ZEIGER, b);
+      a->ID = 1;
+      a->set_extra().PARTNERID = 2;
+      b->ID = 2;
+      src->STEREOSPLIT = 1;
+      EINFUEGEN_TRACKS_RECHTS(ANFANGTRACKZEIGER);
+    } else {
+      TRACKZEIGER dst = nullptr;
+      COPY_TRACK(src, dst);
+    }
+    const std::vector<std::string> tracks = testing_support::LINES_OF(testing_support::DUMP_SESSION_WHOLE(), "track");
+    ASSERT_EQ(tracks.size(), 2u);
+    for (const char* lane : {"PANLISTE", "PANLISTE2", "PANLISTE3", "PANLISTE4"}) {
+      EXPECT_NE(testing_support::DUMP_FIELD(tracks[0], lane), "-") << lane;
+      EXPECT_EQ(testing_support::DUMP_FIELD(tracks[1], lane), testing_support::DUMP_FIELD(tracks[0], lane)) << lane;
+    }
+  }
 }
 
 TEST_F(Lists, CopyAutomationOntoTheSharedListOfACopyEnds) {

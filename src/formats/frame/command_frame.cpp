@@ -388,8 +388,7 @@ void Save::give_back() noexcept {
   left_out_kinds_.reset();
   // 5. The save list. A save that ends here has said why in status panel
   //    0: that stays.
-  if (list_built_) RESET_SAVELISTE(false);
-  list_built_ = false;
+  if (SAVE_LIST_STANDS()) RESET_SAVELISTE(false);
   // 6. The rows' undos, the last row's first.
   for (auto it = undos_.rbegin(); it != undos_.rend(); ++it) (*it)(*this);
   undos_.clear();
@@ -431,31 +430,26 @@ Outcome Save::ended() {
 }
 
 void Save::build_list(bool beside_target) {
-  if (list_built_) RESET_SAVELISTE(false);
-  list_built_ = false;
+  if (SAVE_LIST_STANDS()) RESET_SAVELISTE(false);
   if (beside_target)
     SORTONLYUSEDFILES(SAVEDAUDIODATEIEN);
   else
     build_list_without_copies(SAVEDAUDIODATEIEN);
-  list_built_ = true;
   built_beside_target_ = beside_target;
   built_only_used_ = EXPORT_ONLY_USED_FILES;
 }
 
-void Save::undo_list() {
-  RESET_SAVELISTE();
-  list_built_ = false;
-}
+void Save::undo_list() { RESET_SAVELISTE(); }
 
 SaveListCounts Save::counts_of_a_list(bool only_used) {
-  if (list_built_ && built_only_used_ == only_used) return SAVE_LIST_COUNTS();
+  if (SAVE_LIST_STANDS() && built_only_used_ == only_used) return SAVE_LIST_COUNTS();
   // The option is the count's while its list is built, and the user's
   // again however the count ends.
   struct OptionBack {
     bool before = EXPORT_ONLY_USED_FILES;
     ~OptionBack() { EXPORT_ONLY_USED_FILES = before; }
   } const option;
-  const bool stood = list_built_;
+  const bool stood = SAVE_LIST_STANDS();
   EXPORT_ONLY_USED_FILES = only_used;
   undo_list();
   // Its files are not the save's: SAVEDAUDIODATEIEN keeps the save's count.

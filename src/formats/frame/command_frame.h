@@ -398,8 +398,7 @@ class Save {
   SaveTarget target_;
   std::vector<Preset> presets_;
   std::vector<model::TRACKZEIGER> left_out_;
-  bool list_built_ = false;
-  // How the standing list was built: beside the target, and with which
+  // How the standing list (model::SAVE_LIST_STANDS) was built: beside the target, and with which
   // EXPORT_ONLY_USED_FILES.
   bool built_beside_target_ = false;
   bool built_only_used_ = false;
