@@ -6,12 +6,11 @@
 #include <filesystem>
 #include <string>
 
-#include "adl_text.h"
+#include "one_take_list.h"
 #include "support/media_tools.h"
 #include "support/session_dump.h"
 #include "support/temp_dir.h"
 
-using testing_support::Adl;
 using testing_support::DumpRun;
 using testing_support::TempDir;
 
@@ -20,14 +19,9 @@ namespace {
 // A one-clip list of a one-second take, in a folder of its own.
 struct Session {
   Session() {
-    take = dir.file("take.wav");
-    EXPECT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "24", "-c", "1", take, "synth", "1", "sine", "300"}))
-        << "sox is needed";
-    Adl a;
-    a.tracks = {"Dlg"};
-    a.sources = {Adl::source(1, "URL:file://localhost/" + take)};
-    a.events = {Adl::event(1, 1, "1", "00.00.00.00/0000", "00.00.00.00/0000", "00.00.00.10/0000")};
-    list = dir.write("reel.adl", a.text());
+    EXPECT_TRUE(made.make(dir)) << "sox is needed";
+    take = made.take;
+    list = made.list;
   }
   // The list loaded, cmd run, then saved with "Copy all" into reel#1.
   DumpRun save_after(const std::string& cmd) {
@@ -35,6 +29,7 @@ struct Session {
                                   "--save", "aes31", out.file("out.adl")});
   }
   TempDir dir, out;
+  testing_support::OneTakeList made;
   std::string take, list;
 };
 

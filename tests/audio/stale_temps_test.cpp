@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "adl_text.h"
+#include "one_take_list.h"
 #include "formats/edl/aes31_read.h"
 #include "formats/edl/aes31_write.h"
 #include "formats/protools/ptx_save.h"
@@ -28,7 +28,6 @@
 #include "support/temp_dir.h"
 
 using namespace model;
-using testing_support::Adl;
 using testing_support::RecordingUi;
 using testing_support::TempDir;
 
@@ -135,14 +134,10 @@ class StaleTempsOfASave : public ::testing::Test {
     RESET_VARIABLEN();
     EXPORT_ONLY_USED_FILES = false;
     MARKERTOCLIP = false;
-    take = dir.file("take.wav");
-    ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-b", "24", "-c", "1", take, "synth", "1", "sine", "300"}))
-        << "sox is needed";
-    Adl a;
-    a.tracks = {"Dlg"};
-    a.sources = {Adl::source(1, "URL:file://localhost/" + take)};
-    a.events = {Adl::event(1, 1, "1", "00.00.00.00/0000", "00.00.00.00/0000", "00.00.00.10/0000")};
-    list = dir.write("reel.adl", a.text());
+    testing_support::OneTakeList made;
+    ASSERT_TRUE(made.make(dir)) << "sox is needed";
+    take = made.take;
+    list = made.list;
     ui.open_files.push_back(std::vector<std::string>{list});
     ASSERT_EQ(edl::LOAD_AES31(), frame::Outcome::Done);
   }
