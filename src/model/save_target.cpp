@@ -145,10 +145,20 @@ bool empty_folder(int fd) {
 int MAKE_HELD_TEMP_FILE(std::string& tmpl, unsigned mode) { return make_held(tmpl, false, static_cast<mode_t>(mode)); }
 int MAKE_HELD_TEMP_FOLDER(std::string& tmpl) { return make_held(tmpl, true, 0700); }
 
-std::vector<std::string> REMOVE_STALE_TEMPS(const std::string& folder, const std::string& prefix) {
-  std::vector<std::string> removed;
+namespace {
+
+// A folder as a prefix of the names in it ("" is the working folder).
+std::string as_dir(const std::string& folder) {
   std::string dir = folder.empty() ? std::string("./") : folder;
   if (dir.back() != '/') dir += '/';
+  return dir;
+}
+
+}  // namespace
+
+std::vector<std::string> REMOVE_STALE_TEMPS(const std::string& folder, const std::string& prefix) {
+  std::vector<std::string> removed;
+  const std::string dir = as_dir(folder);
   DIR* d = ::opendir(dir.c_str());
   if (d == nullptr) return removed;
   const int dfd = ::dirfd(d);
@@ -187,8 +197,7 @@ std::vector<std::string> REMOVE_STALE_TEMPS(const std::string& folder, const std
 }
 
 void REMOVE_STALE_MEDIA_TEMPS(const std::string& folder) {
-  std::string dir = folder.empty() ? std::string("./") : folder;
-  if (dir.back() != '/') dir += '/';
+  const std::string dir = as_dir(folder);
   if (FIRST_TIME_IN_FOLDER(dir)) REMOVE_STALE_TEMPS(dir, ".new.tmp-");
 }
 
