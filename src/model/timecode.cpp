@@ -107,28 +107,55 @@ struct FieldReader {
   }
 };
 
+// Whether tc is of the usual form: two digits each for hours, minutes,
+// seconds and frames, one character between them (the hours' one no digit).
+// Such a timecode is read as its fields stand, without the field reader.
+bool plain_timecode(std::string_view tc) {
+  if (tc.size() != 11 || is_digit(tc[2])) return false;
+  for (const std::size_t i : {0, 1, 3, 4, 6, 7, 9, 10})
+    if (!is_digit(tc[i])) return false;
+  return true;
+}
+
+int64_t two_digits(std::string_view tc, std::size_t at) { return (tc[at] - '0') * 10 + (tc[at + 1] - '0'); }
+
 // Reads a timecode at the given rates (both already non-zero).
 int64_t read_timecode(std::string_view tc, int64_t rate, int64_t fr) {
-  FieldReader r{tc};
-  int64_t h = r.take(2, true, 1);
-  int64_t m = r.take(2, false, 1);
+  int64_t h = 0, m = 0, s = 0, f = 0, rem = 0;
+  int32_t first_bad = 0;
+  if (plain_timecode(tc)) {
+    h = two_digits(tc, 0);
+    m = two_digits(tc, 3);
+    s = two_digits(tc, 6);
+    f = two_digits(tc, 9);
+  } else {
+    FieldReader r{tc};
+    h = r.take(2, true, 1);
+    m = r.take(2, false, 1);
+    s = r.take(2, false, 1);
+    f = r.take(2, false, 1);  // two characters, as the other fields
+    if (!r.rest.empty()) rem = r.take(4, true, 0);
+    first_bad = r.first_bad;
+  }
   if (m > 59) {
     ui().status(0, "value of minutes to high!");
     m = 59;
   }
-  int64_t s = r.take(2, false, 1);
   if (s > 59) {
     ui().status(0, "value of seconds to high!");
     s = 59;
   }
-  int64_t f = r.take(2, false, 1);  // two characters, as the other fields
   if (f > fr - 1) {
     ui().status(0, "value of frames to high!");
     f = fr - 1;
   }
-  int64_t rem = 0;
-  if (!r.rest.empty()) rem = r.take(4, true, 0);
 
+  // A timecode of the usual size at a usual rate cannot pass 64 bits: it is
+  // counted without the wide arithmetic (the same sum).
+  if (h <= 1000000 && rate <= (INT64_C(1) << 31) && fr <= (INT64_C(1) << 31) && rem <= (INT64_C(1) << 40)) {
+    CODE = first_bad;
+    return h * 3600 * rate + (m * 60 + s) * rate + frame_start<int64_t>(f, rate, fr) + rem;
+  }
   // Hours are not limited, but the count must stay a 64-bit number.
   const i128 day_part = (static_cast<i128>(m) * 60 + s) * rate + frame_start<i128>(f, rate, fr) + rem;
   const i128 max_h = (static_cast<i128>(INT64_MAX) - day_part) / (static_cast<i128>(rate) * 3600);
@@ -136,7 +163,7 @@ int64_t read_timecode(std::string_view tc, int64_t rate, int64_t fr) {
     ui().status(0, "value of hours to high!");
     h = static_cast<int64_t>(max_h);
   }
-  CODE = r.first_bad;
+  CODE = first_bad;
   return clamp_to_int64(static_cast<i128>(h) * 3600 * rate + day_part);
 }
 
@@ -190,7 +217,7 @@ int64_t WANDEL_TC(const std::string& tc) {
   return read_timecode(tc, rate, fr);
 }
 
-int64_t WANDEL_TC_AT(const std::string& tc, int64_t rate, int64_t fr) {
+int64_t WANDEL_TC_AT(std::string_view tc, int64_t rate, int64_t fr) {
   if (!usable_rates(rate, fr)) return 0;
   return read_timecode(tc, rate, fr);
 }

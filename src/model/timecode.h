@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace model {
 
@@ -32,7 +33,7 @@ int64_t WANDEL_TC(const std::string& tc);
 
 // The same at explicit rates (a file being imported keeps its own rates).
 // Sets CODE but leaves FRAME_SAMPLES alone.
-int64_t WANDEL_TC_AT(const std::string& tc, int64_t rate, int64_t fr);
+int64_t WANDEL_TC_AT(std::string_view tc, int64_t rate, int64_t fr);
 
 // Writes a sample count as HH:MM:SS:FF, or with indicators in the AES31 form
 // HH.MM.SS.FF/ssss using FRAMERATE_INDICATOR and SAMPLERATE_INDICATOR.

@@ -4,6 +4,7 @@
 // millisecond conversions.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -380,5 +381,70 @@ TEST(TimecodeAnyText, NeverFailsAndNeverGoesNegative) {
     ASSERT_LE(CODE, static_cast<int32_t>(text.size()) + 1) << text;
     // Whatever was read is a position the writer can show and read back.
     ASSERT_EQ(WANDEL_TC(WANDEL_SAMPLESTOTC_AT(true, samples, 44100, 24)), samples) << text;
+  }
+}
+
+// ---- the two-digit form -------------------------------------------------------------
+
+// An eleven-character timecode ("hh:mm:ss:ff", any characters between the
+// fields) is read as its fields stand. Four zeros of remainder after it send
+// the same text through the field by field reading: count, CODE and
+// messages agree, clamped fields, bad characters and digit separators alike.
+TEST(TimecodeTwoDigitForm, ReadsAsTheFieldByFieldReading) {
+  const std::string alphabet = "0123456789:;. x";
+  testing_support::RecordingUi ui;
+  std::mt19937 random(20261215);
+  int plain = 0;
+  for (int i = 0; i < 40000; ++i) {
+    std::string text(11, '0');
+    for (std::size_t k = 0; k < text.size(); ++k) {
+      const bool field = k % 3 != 2;
+      // Mostly digits in the fields and separators between them.
+      if (random() % 8 != 0) text[k] = field ? static_cast<char>('0' + random() % 10) : ":;."[random() % 3];
+      else text[k] = alphabet[random() % alphabet.size()];
+    }
+    // Hours of three digits and more run on; the remainder would join them.
+    if (std::isdigit(static_cast<unsigned char>(text[0])) && std::isdigit(static_cast<unsigned char>(text[1])) &&
+        std::isdigit(static_cast<unsigned char>(text[2])))
+      continue;
+    for (const auto& [rate, fr] : {std::pair<int64_t, int64_t>{48000, 25}, {44100, 30}, {192000, 24}}) {
+      ui.panel0.clear();
+      const int64_t got = WANDEL_TC_AT(text, rate, fr);
+      const int32_t code = CODE;
+      const std::vector<std::string> messages = ui.panel0;
+      ui.panel0.clear();
+      const int64_t want = WANDEL_TC_AT(text + "0000", rate, fr);
+      ASSERT_EQ(got, want) << text << " at " << rate << "/" << fr;
+      ASSERT_EQ(code, CODE) << text;
+      ASSERT_EQ(messages, ui.panel0) << text;
+    }
+    plain += text.find_first_not_of("0123456789:;.") == std::string::npos ? 1 : 0;
+  }
+  EXPECT_GT(plain, 10000);
+}
+
+// The sum of a timecode at a large rate or with many hours keeps to 64 bits
+// whichever way it is counted: the same as the exact sum up to the largest
+// count, which it then stays at with "value of hours to high!".
+TEST(TimecodeTwoDigitForm, LargeHoursAndRatesGiveTheExactSum) {
+  const int64_t rates[] = {48000, INT64_C(1) << 31, (INT64_C(1) << 31) + 1, INT64_C(1) << 40};
+  const int64_t hours[] = {10, 99, 999999, 1000000, 1000001, 2562047788, 3000000000};
+  for (const int64_t rate : rates) {
+    for (const int64_t h : hours) {
+      const std::string text = std::to_string(h) + ":59:59:24/9999";
+      testing_support::RecordingUi ui;
+      const int64_t got = WANDEL_TC_AT(text, rate, 25);
+      const __int128 exact = static_cast<__int128>(h) * 3600 * rate + static_cast<__int128>(3599) * rate +
+                             static_cast<__int128>(24) * rate / 25 + 9999;
+      if (exact <= INT64_MAX) {
+        EXPECT_EQ(got, static_cast<int64_t>(exact)) << text << " at " << rate;
+        EXPECT_TRUE(ui.panel0.empty()) << text << " at " << rate;
+      } else {
+        EXPECT_LE(got, INT64_MAX) << text;
+        EXPECT_GT(static_cast<__int128>(got) + static_cast<__int128>(rate) * 3600, INT64_MAX) << text;
+        ASSERT_FALSE(ui.panel0.empty()) << text << " at " << rate;
+        EXPECT_EQ(ui.panel0.back(), "value of hours to high!") << text;
+      }
+    }
   }
 }
