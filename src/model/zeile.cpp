@@ -214,15 +214,17 @@ void NEUEZEILE(OutFile& f, uint8_t indent, bool newline, std::string_view text) 
 
 namespace {
 
-bool forbidden(uint8_t b) {
-  if (b >= 1 && b <= 30) return true;
-  switch (b) {
-    case '"': case '&': case '*': case '/': case ':': case '<': case '>': case '?': case '\\': case '|':
-      return true;
-    default:
-      return false;
+// The bytes a name loses, looked up per byte: every name of a list passes.
+struct ForbiddenBytes {
+  bool is[256] = {};
+  constexpr ForbiddenBytes() {
+    for (int b = 1; b <= 30; ++b) is[b] = true;
+    for (const char c : {'"', '&', '*', '/', ':', '<', '>', '?', '\\', '|'}) is[static_cast<uint8_t>(c)] = true;
   }
-}
+};
+constexpr ForbiddenBytes kForbidden;
+
+bool forbidden(uint8_t b) { return kForbidden.is[b]; }
 
 }  // namespace
 
@@ -250,22 +252,22 @@ void ENTFERNE_ZEICHEN(std::string& s, char ch) {
   // UTF_DECODE) changes nothing; a name that is no valid UTF-8 is kept as
   // it is rather than lost. With FORBIDDENUMLAUTE every character outside
   // ASCII (a UTF-8 sequence, or a byte that begins none) becomes one "_":
-  // a name of such characters alone keeps its length.
-  std::string out;
-  out.reserve(s.size());
-  const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+  // a name of such characters alone keeps its length. What is kept never
+  // outgrows what was read, so the name is filtered in its own memory.
+  auto* p = reinterpret_cast<uint8_t*>(s.data());
+  std::size_t w = 0;
   for (std::size_t i = 0; i < s.size(); ++i) {
     const uint8_t b = p[i];
     if (forbidden(b)) continue;
     if (FORBIDDENUMLAUTE && b >= 0x80) {
       const std::size_t len = UTF8_SEQUENCE_LENGTH(p + i, s.size() - i);
       if (len > 1) i += len - 1;
-      out += '_';
+      p[w++] = '_';
       continue;
     }
-    out += static_cast<char>(b);
+    p[w++] = b;
   }
-  s.swap(out);
+  s.resize(w);
 }
 
 std::unique_ptr<char[]> INPCHAR(std::string_view s) {

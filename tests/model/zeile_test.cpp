@@ -224,6 +224,13 @@ const CleanCase kCleans[] = {
     {"GbkStemForbidden", "\xD0\xA1\xD2\xBB.m4a", '"', false, true, "__.m4a"},
     {"GbkBytesThatAreNoUtf8Forbidden", "\xC4\xE3\xBA\xC3.wav", '"', false, true, "____.wav"},
     {"FourByteCharacterForbidden", "a\xF0\x9F\x8E\xB5" "b", '"', false, true, "a_b"},
+    // Names longer than a short string, filtered in their own memory.
+    {"LongNameMixed", "  \"Interview\" take 12/3 M\xC3\xBCller \xE2\x80\x93 final.wav", '"', false, true,
+     "'Interview' take 123 M_ller _ final.wav"},
+    {"LongNameMixedUmlautsKept", "  \"Interview\" take 12/3 M\xC3\xBCller \xE2\x80\x93 final.wav", '"', false, false,
+     "'Interview' take 123 M\xC3\xBCller \xE2\x80\x93 final.wav"},
+    {"LongNameAllForbidden", std::string(40, '*'), '"', false, false, ""},
+    {"LongNameNothingToDo", "a_name_longer_than_fifteen.wav", '"', false, true, "a_name_longer_than_fifteen.wav"},
 };
 
 TEST_F(Writer, NamesAreCleaned) {
