@@ -39,6 +39,20 @@ class CmxText {
   std::string token() { return read(true, true); }
   std::string word() { return read(true, false); }
   std::string field() { return read(false, false); }
+  // The same into out, whose memory is used again.
+  void token(std::string& out) { read(out, true, true); }
+  void word(std::string& out) { read(out, true, false); }
+  void field(std::string& out) { read(out, false, false); }
+  // field() as a view: into the text where the field holds no control byte
+  // (the usual case), else into scratch, which then holds the field.
+  std::string_view field_view(std::string& scratch) {
+    skip_blanks();
+    start_ = p_;
+    std::size_t from = 0, len = 0;
+    if (plain_unit(false, from, len)) return s_.substr(from, len);
+    read(scratch, false, false);
+    return scratch;
+  }
   // word() as a view: into the text where the word holds no control byte
   // (the usual case), else into a copy that the next call replaces.
   std::string_view word_view() {
@@ -187,11 +201,40 @@ class CmxText {
   }
 
   std::string read(bool cross_lines, bool quotes) {
+    std::string out;
+    read(out, cross_lines, quotes);
+    return out;
+  }
+
+  // The usual unit holds no control byte: it is found in one pass and
+  // taken whole. Where the unit at p_ is such, its place and length, and
+  // p_ past it and the blank or TAB it ends at; else false, p_ unmoved.
+  bool plain_unit(bool quoted, std::size_t& from, std::size_t& len) {
+    const char* d = s_.data();
+    const std::size_t n = s_.size();
+    const unsigned char least = quoted ? 32 : 33;  // a quoted unit runs on over blanks
+    std::size_t q = p_;
+    while (q < n && static_cast<unsigned char>(d[q]) >= least) ++q;
+    if (q < n && d[q] != '\n' && d[q] != '\r' && d[q] != '\t' && d[q] != ' ') return false;
+    if (q - p_ > model::kMaxToken) throw model::InputTooLong();
+    from = p_;
+    len = q - p_;
+    p_ = q;
+    if (p_ < n && (d[p_] == '\t' || d[p_] == ' ')) ++p_;
+    return true;
+  }
+
+  void read(std::string& out, bool cross_lines, bool quotes) {
     if (cross_lines) skip_space();
     else skip_blanks();
     start_ = p_;
-    std::string out;
+    out.clear();
     const bool quoted = quotes && p_ < s_.size() && s_[p_] == '"';
+    std::size_t from = 0, len = 0;
+    if (plain_unit(quoted, from, len)) {
+      out.assign(s_.data() + from, len);
+      return;
+    }
     // Runs of kept bytes are taken whole; control bytes drop out.
     std::size_t run = p_;
     while (p_ < s_.size()) {
@@ -200,7 +243,7 @@ class CmxText {
       if ((c == ' ' && !quoted) || c == '\t') {
         take(out, run, p_);
         ++p_;
-        return out;
+        return;
       }
       ++p_;
       if (static_cast<unsigned char>(c) < 32) {
@@ -210,7 +253,6 @@ class CmxText {
       bounded(out, run);
     }
     take(out, run, p_);
-    return out;
   }
 
   std::string_view s_;

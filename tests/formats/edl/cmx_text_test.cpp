@@ -89,9 +89,24 @@ TEST(CmxTextRuns, ReadsAsTheByteByByteReading) {
     for (std::size_t i = 0; i < n; ++i) text += alphabet[next() % alphabet.size()];
     Reference ref(text);
     edl::CmxText cmx(text);
+    // Strings used again for every unit, as the body reader keeps them.
+    std::string reused, scratch;
     for (int step = 0; step < 30; ++step) {
       SCOPED_TRACE(::testing::Message() << "round " << round << " step " << step);
-      switch (next() % 6) {
+      switch (next() % 10) {
+        case 6:
+          cmx.token(reused);
+          ASSERT_EQ(reused, ref.token());
+          break;
+        case 7:
+          cmx.word(reused);
+          ASSERT_EQ(reused, ref.word());
+          break;
+        case 8:
+          cmx.field(reused);
+          ASSERT_EQ(reused, ref.field());
+          break;
+        case 9: ASSERT_EQ(cmx.field_view(scratch), ref.field()); break;
         case 0: ASSERT_EQ(cmx.token(), ref.token()); break;
         case 1: ASSERT_EQ(cmx.word(), ref.word()); break;
         case 2: ASSERT_EQ(cmx.field(), ref.field()); break;
@@ -121,6 +136,11 @@ TEST(CmxTextRuns, OverlongFieldStillEndsTheReading) {
     EXPECT_THROW(skip.skip_rest(), model::InputTooLong);
     edl::CmxText view(text);
     EXPECT_THROW(view.word_view(), model::InputTooLong);
+    std::string out;
+    edl::CmxText token(text);
+    EXPECT_THROW(token.token(out), model::InputTooLong);
+    edl::CmxText field(text);
+    EXPECT_THROW(field.field_view(out), model::InputTooLong);
   }
   std::string fits(model::kMaxToken, 'a');
   fits += '\x01';
@@ -128,6 +148,11 @@ TEST(CmxTextRuns, OverlongFieldStillEndsTheReading) {
   EXPECT_EQ(cmx.field().size(), model::kMaxToken);
   edl::CmxText view(fits);
   EXPECT_EQ(view.word_view().size(), model::kMaxToken);
+  std::string out;
+  const std::string longest = std::string(model::kMaxToken, 'a') + " b";
+  edl::CmxText plain(longest);
+  EXPECT_EQ(plain.field_view(out).size(), model::kMaxToken);
+  EXPECT_EQ(plain.field_view(out), "b");
   // A line as long as the bound, its control byte left out, is passed over.
   for (const std::size_t at : {std::size_t{0}, std::size_t{1000}, model::kMaxToken}) {
     std::string line(model::kMaxToken, 'a');
