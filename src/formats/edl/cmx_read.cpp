@@ -66,6 +66,7 @@ namespace edl {
 
 using namespace model;
 using namespace frame;
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -75,11 +76,12 @@ int32_t clamp_length(int64_t v) {
   return static_cast<int32_t>(v);
 }
 
-bool is_black(const std::string& reel) { return reel == "BL" || reel == "-BLACK"; }
+bool is_black(const std::string& reel) { return reel == "BL"sv || reel == "-BLACK"sv; }
 
 // A token at which the body ends: the end, or a CMX or Media 100 table.
 bool ends_body(std::string_view w) {
-  return w.empty() || static_cast<unsigned char>(w[0]) < 32 || STARTS_WITH(w, ">>>") || STARTS_WITH(w, "=>");
+  if (w.empty() || static_cast<unsigned char>(w[0]) < 32) return true;
+  return (w[0] == '>' && STARTS_WITH(w, ">>>")) || (w[0] == '=' && STARTS_WITH(w, "=>"));
 }
 
 // A rule line of "=" (a block of list metadata begins).
@@ -134,11 +136,7 @@ bool is_transition(const std::string& w) {
   return i == w.size() || (i + 1 == w.size() && w[i] == 'R');
 }
 
-std::string lower(std::string s) {
-  for (char& ch : s)
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  return s;
-}
+char lower_char(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
 
 class CmxBody {
  public:
@@ -155,11 +153,11 @@ class CmxBody {
   void run();  // EDITS_LESEN_CMX
 
  private:
-  int64_t tc(const std::string& s) const {
+  int64_t tc(std::string_view s) const {
     if (sr_ <= 0 || fr_ <= 0) return 0;
     return clamp_time(WANDEL_TC_AT(s, sr_, fr_));
   }
-  int64_t record_tc(const std::string& s) const { return clamp_time(static_cast<__int128>(tc(s)) + shift_); }
+  int64_t record_tc(std::string_view s) const { return clamp_time(static_cast<__int128>(tc(s)) + shift_); }
   // A dissolve length (frames, or a timecode) in samples, frame by frame
   // exact at any rate.
   int64_t dissolve_samples(const std::string& len) const;
@@ -195,6 +193,7 @@ class CmxBody {
   bool have_channel_ = false;
   std::string last_channel_;
   std::string reel1_, reel2_, channel_, transition_;
+  std::string times_[4];  // where a timecode of the line holds a control byte
   bool picture_ = false;  // the edit is a picture clip
   int64_t d_ = 0;
 
@@ -258,15 +257,15 @@ int64_t CmxBody::dissolve_samples(const std::string& len) const {
 
 void CmxBody::run() {
   if (!import_) EDL_VERSION = "CMX3600 EDL";
-  W_ = t_.token();
-  if (W_ == "FCM:") {
+  t_.token(W_);
+  if (W_ == "FCM:"sv) {
     if (!import_) EDL_VERSION = "CMX EDL";
     t_.skip_rest();
-    W_ = t_.token();
-  } else if (W_ == "*") {
+    t_.token(W_);
+  } else if (W_ == "*"sv) {
     // A comment line: passed over, its words are no edit numbers.
     t_.skip_rest();
-    W_ = t_.token();
+    t_.token(W_);
   } else {
     EDL_VERSION = "CMX Final Cut CMX EDL";
   }
@@ -303,11 +302,11 @@ void CmxBody::cut_at(const std::string& what) {
 bool CmxBody::pair_line_missing() {
   const std::size_t saved = t_.pos();
   std::string w = t_.word();
-  while (w == "FCM:" && !t_.ended()) {
+  while (w == "FCM:"sv && !t_.ended()) {
     t_.skip_rest();
     w = t_.word();
   }
-  const bool missing = (w.empty() || w == "FCM:") && t_.ended();
+  const bool missing = (w.empty() || w == "FCM:"sv) && t_.ended();
   t_.seek(saved);
   return missing;
 }
@@ -375,7 +374,7 @@ void CmxBody::record_from_source(EVENTZEIGER c) {
 bool CmxBody::find_edit_number() {
   for (;;) {
     if (ends_body(W_)) return false;
-    if (W_ == "FIXREEL:") {
+    if (W_ == "FIXREEL:"sv) {
       SOURCE_SUCHEN_CMX(t_, W_);
       continue;
     }
@@ -388,19 +387,19 @@ bool CmxBody::find_edit_number() {
                       (n_ == 0 && c_ == nullptr ? std::string("before the first edit") : "after edit " + std::to_string(n_)) +
                       ": " + W_);
         t_.skip_rest();
-        W_ = t_.token();
+        t_.token(W_);
         continue;
       }
       // A block of list metadata after the last event: no edit follows,
       // only a source table may.
       do {
         t_.skip_rest();
-        W_ = t_.token();
+        t_.token(W_);
       } while (!t_.ended() && !ends_body(W_));
       continue;
     }
-    if (W_ == "NOTE:" || W_ == "REM" || W_[0] == '*' || W_ == "FCM:" || W_ == "TITLE:" || W_ == "EFFECTS") t_.skip_rest();
-    W_ = t_.token();
+    if (W_ == "NOTE:"sv || W_ == "REM"sv || W_[0] == '*' || W_ == "FCM:"sv || W_ == "TITLE:"sv || W_ == "EFFECTS"sv) t_.skip_rest();
+    t_.token(W_);
   }
 }
 
@@ -450,23 +449,23 @@ void CmxBody::edit() {
 
   NEWCLIP(c_);
   EVENTZEIGER c = c_;
-  reel1_ = t_.field();
+  t_.field(reel1_);
   reel2_.clear();
   c->PFAD = reel1_;
-  channel_ = t_.field();
+  t_.field(channel_);
   // The channel says the clip's kind: picture on "V", sound on the others.
   // A picture edit never sounds: it is a picture clip of its reel's file
   // (which a format without picture tracks leaves out and tells), or, in a
   // list read without its own media, a clip of the silent placeholder.
-  picture_ = channel_ == "V" && CMX_SET_ORIGIN_AUDIO;
+  picture_ = channel_ == "V"sv && CMX_SET_ORIGIN_AUDIO;
   c->TYP = picture_ ? "VIDEO" : "AUDIO";
   const std::size_t p = t_.pos();
-  transition_ = t_.field();
+  t_.field(transition_);
   d_ = 0;
   if (!is_transition(transition_)) {
     t_.seek(p);
     transition_ = "C";
-  } else if (transition_ == "D" || transition_ == "K" || transition_[0] == 'W') {
+  } else if (transition_ == "D"sv || transition_ == "K"sv || transition_[0] == 'W') {
     t_.field();  // the length, not used on the first line
   }
   read_times(c);
@@ -481,7 +480,7 @@ void CmxBody::edit() {
   if (CMX_SOURCETC_IS_BWFTC) c->PARTOFFSET = c->RECIN;
   if (c->RECOUT < c->RECIN) c->RECOUT = clamp_time(static_cast<__int128>(c->RECOUT) + sr_ * INT64_C(86400));
   if (c->PLAYOUT < c->PLAYIN) record_from_source(c);
-  if (channel_ == "NONE") NAME_VOLLSTANDIG();
+  if (channel_ == "NONE"sv) NAME_VOLLSTANDIG();
   else further_channels();
 
   const int64_t tracks_before = TRACKANZAHL;
@@ -513,27 +512,27 @@ void CmxBody::edit() {
       take_out_of_track();
       --CLIPANZAHL;
       --HARDCUTS;
-    } else if (c->FADEIN == 0 && c->FADEOUT == 0 && reel1_ == "BL" && channel_ == "V") {
+    } else if (c->FADEIN == 0 && c->FADEOUT == 0 && reel1_ == "BL"sv && channel_ == "V"sv) {
       take_out_of_track();
       --CLIPANZAHL;
       --HARDCUTS;
     }
   }
 
-  W_ = t_.token();
-  if (W_ == "REEL") {
+  t_.token(W_);
+  if (W_ == "REEL"sv) {
     const std::size_t at = t_.pos();
-    if (t_.token() == "AX" && t_.token() == "IS" && t_.token() == "CLIP") {
+    if (t_.token() == "AX"sv && t_.token() == "IS"sv && t_.token() == "CLIP"sv) {
       c->PFAD = t_.rest();
-      W_ = t_.token();
+      t_.token(W_);
     } else {
       t_.seek(at);
     }
   }
   if (same_edit(W_, n_)) {
-    if (transition_ == "K") {
+    if (transition_ == "K"sv) {
       t_.skip_rest();
-      W_ = t_.word();
+      t_.word(W_);
     } else {
       // The next line carries the same number: it is read as an edit of
       // its own, this one names its tape.
@@ -541,16 +540,16 @@ void CmxBody::edit() {
       --CLIPANZAHL;
     }
   }
-  if ((W_ == "AUD" || W_ == "A" || W_ == "M2") && !t_.ended()) {
+  if ((W_ == "AUD"sv || W_ == "A"sv || W_ == "M2"sv) && !t_.ended()) {
     t_.skip_rest();
-    W_ = t_.word();
+    t_.word(W_);
   }
-  if (!W_.empty() && (W_[0] == '*' || W_ == "CLIP:" || W_ == "EFFECTS")) comment_block();
-  if (W_ == "FINAL") {
+  if (!W_.empty() && (W_[0] == '*' || W_ == "CLIP:"sv || W_ == "EFFECTS"sv)) comment_block();
+  if (W_ == "FINAL"sv) {
     bool found = false;
-    if (t_.upto(':', found) == "CUT PRO REEL") {
+    if (t_.upto(':', found) == "CUT PRO REEL"sv) {
       W_ = t_.rest();
-      if (!W_.empty()) W_ = t_.word();
+      if (!W_.empty()) t_.word(W_);
     }
   }
   if (c->NAME.empty()) c->NAME = c->PFAD;
@@ -558,14 +557,14 @@ void CmxBody::edit() {
   c->ORIGNAME = c->NAME;
   if (CLIPANZAHL == 1 || c->PLAYIN < PROJSTART) PROJSTART = c->PLAYIN;
   if (c->PLAYOUT > PROJENDE) PROJENDE = c->PLAYOUT;
-  if (W_ == "AUDIO") AUTOMATIONSDATEN();
-  while ((W_ == "AUD" || W_ == "A" || W_ == "M2") && !t_.ended()) {
+  if (W_ == "AUDIO"sv) AUTOMATIONSDATEN();
+  while ((W_ == "AUD"sv || W_ == "A"sv || W_ == "M2"sv) && !t_.ended()) {
     t_.skip_rest();
-    W_ = t_.word();
+    t_.word(W_);
   }
   while ((W_.empty() || W_[0] == '*') && !t_.ended()) {
     t_.skip_rest();
-    W_ = t_.word();
+    t_.word(W_);
   }
   media();
   if (c->FADEIN == 0) ++HARDCUTS;
@@ -574,7 +573,9 @@ void CmxBody::edit() {
 }
 
 void CmxBody::read_times(EVENTZEIGER c) {
-  const std::string a = t_.field(), b = t_.field(), i = t_.field(), o = t_.field();
+  // The four timecodes are read where they stand in the list.
+  const std::string_view a = t_.field_view(times_[0]), b = t_.field_view(times_[1]), i = t_.field_view(times_[2]),
+                         o = t_.field_view(times_[3]);
   // The input ending before the record out's whole timecode: the edit was
   // cut short with the file. It is left out, and said at the end of the
   // list.
@@ -605,7 +606,7 @@ void CmxBody::take_out_of_track() {
 void CmxBody::transition_pair() {
   EVENTZEIGER c = c_;
   std::string w = t_.word();
-  if (w == "FCM:") {
+  if (w == "FCM:"sv) {
     t_.skip_rest();
     w = t_.word();
   }
@@ -622,16 +623,16 @@ void CmxBody::transition_pair() {
     record_from_source(c);
     return;
   }
-  reel2_ = t_.field();
+  t_.field(reel2_);
   t_.field();  // its channel
   const std::string tr = t_.field();
-  if (t_.ended() && !(tr == "D" || (!tr.empty() && tr[0] == 'W'))) {
+  if (t_.ended() && !(tr == "D"sv || (!tr.empty() && tr[0] == 'W'))) {
     // The file ends in the second line before its times.
     cut_at("edit " + std::to_string(n_) + " without the second line of its transition");
     left_out_ = true;
     return;
   }
-  if (!(tr == "D" || (!tr.empty() && tr[0] == 'W'))) {
+  if (!(tr == "D"sv || (!tr.empty() && tr[0] == 'W'))) {
     // Not a dissolve: the line is read as an edit of its own.
     reel2_.clear();
     t_.seek(at);
@@ -643,7 +644,7 @@ void CmxBody::transition_pair() {
   read_times(c);
   if (left_out_) return;
   if (c->PLAYOUT < c->PLAYIN) record_from_source(c);
-  if (c->PLAYOUT - c->PLAYIN != c->RECOUT - c->RECIN && channel_ != "V")
+  if (c->PLAYOUT - c->PLAYIN != c->RECOUT - c->RECIN && channel_ != "V"sv)
     c->RECOUT = clamp_time(static_cast<__int128>(c->RECIN) + c->PLAYOUT - c->PLAYIN);
   const int32_t d = clamp_length(d_);
   if (is_black(reel1_) || prev_ == nullptr) {
@@ -695,7 +696,7 @@ std::string CmxBody::audio_line(bool a_line) {
     // between the two lines with it.
     std::size_t p = t_.pos();
     std::string w = t_.token();
-    while (w == "FCM:") {
+    while (w == "FCM:"sv) {
       t_.skip_rest();
       p = t_.pos();
       w = t_.token();
@@ -706,7 +707,7 @@ std::string CmxBody::audio_line(bool a_line) {
   for (;;) {
     const std::string_view w = t_.word_view();
     if (w.empty()) break;
-    if (w == "AUD" || (a_line && w == "A")) {
+    if (w == "AUD"sv || (a_line && w == "A"sv)) {
       found = TRIM(std::string(w) + " " + t_.rest());
       break;
     }
@@ -714,7 +715,7 @@ std::string CmxBody::audio_line(bool a_line) {
       t_.skip_rest();
       continue;
     }
-    if (is_edit_number(w) || ends_body(w) || w == "FIXREEL:") break;
+    if (is_edit_number(w) || ends_body(w) || w == "FIXREEL:"sv) break;
     t_.skip_rest();
   }
   t_.seek(saved);
@@ -755,10 +756,10 @@ void CmxBody::comment_block() {
   // A line is read from the character after its "*"; an EFFECTS line whole.
   auto back_to_line = [this] {
     if (W_.size() > 1 && W_[0] == '*') t_.seek(t_.last_start() + 1);
-    else if (W_ == "EFFECTS") t_.seek(t_.last_start());
+    else if (W_ == "EFFECTS"sv) t_.seek(t_.last_start());
   };
   back_to_line();
-  if (W_ == "CLIP:" && !import_) EDL_VERSION = "CMX3600 MEDIA 100 EDL";
+  if (W_ == "CLIP:"sv && !import_) EDL_VERSION = "CMX3600 MEDIA 100 EDL";
   // The strings of earlier blocks are filled again: an edit's comment
   // lines cost no allocation once a block as long has been read.
   std::vector<std::string>& lines = comment_lines_;
@@ -775,9 +776,9 @@ void CmxBody::comment_block() {
     trim_in_place(line);
     from = from || STARTS_WITH(line, "FROM CLIP NAME:");
     to = to || STARTS_WITH(line, "TO CLIP NAME:");
-    W_ = t_.word();
+    t_.word(W_);
     back_to_line();
-  } while ((W_.empty() || W_[0] == '*' || W_ == "CLIP:" || W_ == "EFFECTS") && !t_.ended());
+  } while ((W_.empty() || W_[0] == '*' || W_ == "CLIP:"sv || W_ == "EFFECTS"sv) && !t_.ended());
 
   constexpr int64_t kAll = std::numeric_limits<int32_t>::max();
   const bool pair = !reel2_.empty();
@@ -806,7 +807,7 @@ void CmxBody::comment_block() {
       g->POSITION = clamp_time(static_cast<__int128>(c->PLAYIN) + tc(TEIL(L, 1, 11)) - c->RECIN);
       L = TEIL(L, 16, kAll);
       std::string v = L.substr(0, L.find(' '));
-      if (v == "-INF") v = "-160";
+      if (v == "-INF"sv) v = "-160";
       g->VALUE = v;
       ++GAINPOINTS;
     } else if (L.find(" VOL = ") != std::string::npos && STARTS_WITH(L, "A")) {
@@ -816,23 +817,25 @@ void CmxBody::comment_block() {
         cut_at("the gain line of edit " + std::to_string(n_) + " without its gain");
         continue;
       }
-      if (v == "-INF") v = "-160";
+      if (v == "-INF"sv) v = "-160";
       c->GAIN = v;
       ++GAINPOINTS;
     } else if (STARTS_WITH(L, "SOURCE FILE:")) {
       // The file, not the keyword, is what a media name is looked for in.
       L = TEIL(L, 13, kAll);
-      if (CMX_SET_USESOURCETABLE && L != " (NULL)") c->PFAD = TRIM(L);
+      if (CMX_SET_USESOURCETABLE && L != " (NULL)"sv) c->PFAD = TRIM(L);
     } else if (!L.empty() && !names_nothing(L)) {
       // A lone "*" line adds nothing, not even the blank.
       c->NAME += ' ';
       c->NAME += TRIM_VIEW(L);
     }
     if (!CMX_USECLIPNAMESASFILENAMES) continue;
-    const std::string Lt = TRIM(L);
+    const std::string_view Lt = TRIM_VIEW(L);
     if (Lt.size() >= 4) {
-      const std::string ext = lower(LETZTE(Lt, 4));
-      if (ext == ".wav" || ext == ".mov" || ext == ".mp4" || ext == ".aif" || ext == ".mxf" || ext == ".bwf")
+      char ext_chars[4];
+      for (std::size_t k = 0; k < 4; ++k) ext_chars[k] = lower_char(Lt[Lt.size() - 4 + k]);
+      const std::string_view ext(ext_chars, 4);
+      if (ext == ".wav"sv || ext == ".mov"sv || ext == ".mp4"sv || ext == ".aif"sv || ext == ".mxf"sv || ext == ".bwf"sv)
         c->PFAD = FILE_NAME_PART(Lt);
     }
   }
@@ -845,11 +848,11 @@ void CmxBody::AUTOMATIONSDATEN() {
     cut_at("a gain line of edit " + std::to_string(n_) + " without its whole time");
     W_.clear();
   };
-  while (W_ == "AUDIO") {
-    W_ = t_.field();
-    const bool gain = W_ == "GAIN";
+  while (W_ == "AUDIO"sv) {
+    t_.field(W_);
+    const bool gain = W_ == "GAIN"sv;
     const std::string is = gain ? t_.field() : std::string();
-    if (!(gain && is == "IS")) {
+    if (!(gain && is == "IS"sv)) {
       // A gain line the file ends in before its words are through.
       const std::string_view words = gain ? std::string_view("IS") : std::string_view("GAIN");
       if (t_.ended() && words.substr(0, (gain ? is : W_).size()) == (gain ? is : W_)) return cut();
@@ -876,7 +879,7 @@ void CmxBody::AUTOMATIONSDATEN() {
       g->POSITION = pos;
       g->VALUE = value;
     }
-    W_ = t_.token();
+    t_.token(W_);
   }
 }
 
@@ -884,7 +887,12 @@ void CmxBody::AUTOMATIONSDATEN() {
 
 void CmxBody::media() {
   EVENTZEIGER c = c_;
-  if (c->PFAD.find('/') == std::string::npos) c->PFAD = "_/" + c->PFAD;
+  if (c->PFAD.find('/') == std::string::npos) {
+    std::string path;
+    path.reserve(2 + c->PFAD.size());
+    path.append("_/").append(c->PFAD);
+    c->PFAD = std::move(path);
+  }
   uint8_t multichannel = 0;
   int64_t id = 0;
   if (CMX_SET_ORIGIN_AUDIO && CMX_SET_USESOURCETABLE && PMX_SOURCE_SUCHEN) {
@@ -983,7 +991,7 @@ TRACKZEIGER CmxBody::track_for(const std::string& channel) {
   APPENDTRACK(ANFANGTRACKZEIGER, t);
   t->NAME = "Track " + std::to_string(TRACKANZAHL) + " " + channel;
   t->FORMAT = "mono";
-  t->TYP = channel == "V" ? "VIDEO" : "AUDIO";
+  t->TYP = channel == "V"sv ? "VIDEO" : "AUDIO";
   t->INDEX = TRACKANZAHL;
   t->POSITION = TRACKANZAHL;
   t->SELECTED = 1;
@@ -1004,7 +1012,7 @@ void CmxBody::video_edit() {
       first->LAST = first;
     }
   }
-  if (!CMX_SET_MARKER || !(c->FADEIN != 0 || c->FADEOUT != 0 || reel1_ != "BL")) return;
+  if (!CMX_SET_MARKER || !(c->FADEIN != 0 || c->FADEOUT != 0 || reel1_ != "BL"sv)) return;
   ++MARKERANZAHL;
   MARKERZEIGER m = SESSION_ARENA().make<markerliste>();
   m->INDEX = MARKERANZAHL;
@@ -1085,8 +1093,8 @@ Header find_header(CmxText& t, bool exact) {
   for (;;) {
     const std::string w = t.token();
     if (w.empty() && t.ended()) return Header::Missing;
-    if (exact ? w == "Samplitude" : STARTS_WITH(w, "Samplitude")) return Header::Samplitude;
-    if (exact ? (w == "TITLE:" || w == "BLOCK") : (STARTS_WITH(w, "TITLE:") || STARTS_WITH(w, "BLOCK")))
+    if (exact ? w == "Samplitude"sv : STARTS_WITH(w, "Samplitude")) return Header::Samplitude;
+    if (exact ? (w == "TITLE:"sv || w == "BLOCK"sv) : (STARTS_WITH(w, "TITLE:") || STARTS_WITH(w, "BLOCK")))
       return Header::Found;
   }
 }
@@ -1094,7 +1102,7 @@ Header find_header(CmxText& t, bool exact) {
 // The source table after the body, where the options ask for it.
 void table_after_body(CmxText& t, bool import) {
   if (!CMX_SET_ORIGIN_AUDIO || !CMX_SET_USESOURCETABLE) return;
-  const bool table = import ? (INHALT == ">>>" || INHALT == "=>")
+  const bool table = import ? (INHALT == ">>>"sv || INHALT == "=>"sv)
                             : (STARTS_WITH(INHALT, ">>>") || STARTS_WITH(INHALT, "=>"));
   if (table) SOURCE_SUCHEN_CMX(t, INHALT);
 }
