@@ -113,6 +113,14 @@ int64_t VAL_INT64(std::string_view s, int32_t& code) {
 }
 
 int64_t STRTOVAL(std::string_view s) {
+  // Digits alone (an edit number, a reel, an id), too few to overflow:
+  // their value, as the conversion below gives it.
+  if (!s.empty() && s.size() <= 18 && std::all_of(s.begin(), s.end(), is_decimal)) {
+    int64_t v = 0;
+    for (const char c : s) v = v * 10 + (c - '0');
+    CODE = 0;
+    return v;
+  }
   int32_t code = 0;
   int64_t v = VAL_INT64(s, code);
   CODE = code;

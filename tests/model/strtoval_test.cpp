@@ -35,6 +35,11 @@ const Case kCases[] = {
     Case{"%101", 5, 0, false},
     Case{"$FFFFFFFFFFFFFFFF", -1, 0, false},
     Case{std::string("12\0" "3", 4), 12, 0, false},
+    // Digits alone: edit numbers, reels, ids.
+    Case{"7", 7, 0, false},
+    Case{"000000", 0, 0, false},
+    Case{"000123", 123, 0, false},
+    Case{"123456789012345678", 123456789012345678, 0, false},
     // Texts without a number.
     Case{"", 0, 1, false},
     Case{"abc", 0, 1, false},
