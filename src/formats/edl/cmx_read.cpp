@@ -825,8 +825,11 @@ void CmxBody::comment_block() {
       L = TEIL(L, 13, kAll);
       if (CMX_SET_USESOURCETABLE && L != " (NULL)"sv) c->PFAD = TRIM(L);
     } else if (!L.empty() && !names_nothing(L)) {
-      // A lone "*" line adds nothing, not even the blank.
-      c->NAME += ' ';
+      // A lone "*" line adds nothing, not even the blank. Nor does the
+      // first line: the blank before its text would go with the name's
+      // leading blanks, so the name begins with the text (and a short one
+      // stays in the record).
+      if (!c->NAME.empty()) c->NAME += ' ';
       c->NAME += TRIM_VIEW(L);
     }
     if (!CMX_USECLIPNAMESASFILENAMES) continue;
