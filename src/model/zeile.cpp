@@ -3,6 +3,8 @@
 // MAXAUTOMATIONGAIN and CODE; collects messages.
 #include "model/zeile.h"
 
+#include <algorithm>
+
 #include <cstring>
 
 #include "model/konstanten.h"
@@ -236,6 +238,17 @@ void ENTFERNE_ZEICHEN(std::string& s, char ch) {
   const std::size_t first = s.find_first_not_of(' ');
   s.erase(0, first == std::string::npos ? s.size() : first);
   if (s.size() == 1) return;
+
+  // The usual name has nothing to replace or drop: only its length is
+  // looked at.
+  const bool plain = std::none_of(s.begin(), s.end(), [ch](char c) {
+    const auto b = static_cast<uint8_t>(c);
+    return c == ch || forbidden(b) || (FORBIDDENUMLAUTE && b >= 0x80);
+  });
+  if (plain) {
+    if (s.size() > 180) s = HEAD_BYTES(s, 180);
+    return;
+  }
 
   char with;
   switch (ch) {
