@@ -572,6 +572,9 @@ void TracksAsWritten::take_value(TRACKZEIGER first) {
   for (TRACKZEIGER t : WRITTEN_TRACKS(first)) {
     if (t->CLIPLISTE == nullptr) continue;
     WrittenTrack w{t, {}};
+    std::size_t n = 0;
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) ++n;
+    w.clips.reserve(n);
     bool in = false;
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
       const bool out = CROSSFADES_INTO_NEXT(c);
