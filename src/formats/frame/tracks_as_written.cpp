@@ -557,7 +557,41 @@ std::vector<EVENTZEIGER> played_one_at_a_time(std::vector<EVENTZEIGER> played, c
 
 }  // namespace
 
-TracksAsWritten::TracksAsWritten(const WrittenTrackRules& rules) {
+TracksAsWritten::TracksAsWritten(const WrittenTrackRules& rules)
+    : own_media_(std::make_unique<const SaveMedia>()), media_(own_media_.get()) {
+  rule(rules);
+  take_value(rules.first != nullptr ? rules.first : ANFANGTRACKZEIGER);
+}
+
+TracksAsWritten::TracksAsWritten(const WrittenTrackRules& rules, const SaveMedia& media) : media_(&media) {
+  rule(rules);
+  take_value(rules.first != nullptr ? rules.first : ANFANGTRACKZEIGER);
+}
+
+void TracksAsWritten::take_value(TRACKZEIGER first) {
+  for (TRACKZEIGER t : WRITTEN_TRACKS(first)) {
+    if (t->CLIPLISTE == nullptr) continue;
+    WrittenTrack w{t, {}};
+    std::size_t n = 0;
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) ++n;
+    w.clips.reserve(n);
+    bool in = false;
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
+      const bool out = CROSSFADES_INTO_NEXT(c);
+      w.clips.push_back({c, media_->find(c->DATEIID), in, out});
+      in = out;
+    }
+    track_at_.emplace(t, tracks_.size());
+    tracks_.push_back(std::move(w));
+  }
+}
+
+const WrittenTrack* TracksAsWritten::track(TRACKZEIGER t) const {
+  const auto it = track_at_.find(t);
+  return it == track_at_.end() ? nullptr : &tracks_[it->second];
+}
+
+void TracksAsWritten::rule(const WrittenTrackRules& rules) {
   const bool one_at_a_time = rules.play != TrackPlay::Layered;
   // The tracks that play on one channel together, their clips in time
   // order (ties in track order, then list order).

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -237,6 +238,27 @@ struct WrittenTrackRules {
   std::function<bool(model::TRACKZEIGER)> one_channel;
 };
 
+class SaveMedia;
+
+// A written clip as the format plays it: whether it shares its fade-in
+// with the clip before it as a crossfade and its fade-out with the clip
+// after it (CROSSFADES_INTO_NEXT of the clip before it and of the clip),
+// and its save-list record (nullptr: the save list has none for its
+// DATEIID).
+struct WrittenClip {
+  model::EVENTZEIGER clip = nullptr;
+  model::SAVEZEIGER file = nullptr;
+  bool crossfade_in = false;
+  bool crossfade_out = false;
+};
+
+// A written track's clips as its list holds them while TracksAsWritten
+// lives (a clip's NEXT is the next entry).
+struct WrittenTrack {
+  model::TRACKZEIGER track = nullptr;
+  std::vector<WrittenClip> clips;
+};
+
 // The written tracks as TrackPlay plays them for as long as the object
 // lives: each track's list holds its clips without the doubled edits
 // "edit clear" drops; one at a time, only the clips the format places,
@@ -244,14 +266,31 @@ struct WrittenTrackRules {
 // in time order (a clip's NEXT and PREV are its neighbours as written).
 // Afterwards the lists are given back as they were (the tails fall out of
 // them); the cuts, fades and automatic fades stay in the clips.
+//
+// The tracks as written are also given as a value: each written track
+// with a clip, in the order of WRITTEN_TRACKS, its clips in list order,
+// each with the crossfades it shares and its save-list record, found once
+// in the save's one file index (media, or one of its own built after the
+// save list). A writer takes crossfades and files from here instead of
+// asking its clips' neighbours again.
 class TracksAsWritten {
  public:
   explicit TracksAsWritten(const WrittenTrackRules& rules);
+  TracksAsWritten(const WrittenTrackRules& rules, const SaveMedia& media);
   ~TracksAsWritten();
   TracksAsWritten(const TracksAsWritten&) = delete;
   TracksAsWritten& operator=(const TracksAsWritten&) = delete;
 
+  const std::vector<WrittenTrack>& tracks() const { return tracks_; }
+  // The written track t; nullptr where the save writes no clip of it.
+  const WrittenTrack* track(model::TRACKZEIGER t) const;
+  // The save's file index the value took its records from.
+  const SaveMedia& media() const { return *media_; }
+
  private:
+  void rule(const WrittenTrackRules& rules);
+  // The value, from the lists as written.
+  void take_value(model::TRACKZEIGER first);
   // The track's list as written, from the list it had.
   void write_as(model::TRACKZEIGER t, const std::vector<model::EVENTZEIGER>& listed,
                 const std::vector<model::EVENTZEIGER>& written);
@@ -266,6 +305,10 @@ class TracksAsWritten {
   std::vector<Taken> taken_;
   std::vector<std::pair<model::EVENTZEIGER, model::EVENTZEIGER>> tails_;  // a list's first clip, its LAST
   std::vector<KeptList> kept_;  // lists linked anew
+  std::vector<WrittenTrack> tracks_;
+  std::unordered_map<const model::trackliste*, std::size_t> track_at_;
+  std::unique_ptr<const SaveMedia> own_media_;
+  const SaveMedia* media_ = nullptr;
 };
 
 // Whether a written clip and the clip after it on its track (its NEXT)

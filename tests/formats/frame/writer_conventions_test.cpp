@@ -188,6 +188,37 @@ std::vector<std::string> dumped_clips() {
   return v;
 }
 
+// The value of the tracks as written holds the track's list as it is,
+// clip by clip, with a crossfade wherever the clip after one starts inside
+// it (one at a time, two clips overlap only in a crossfade; fades apart,
+// the clip after one may also lie over it whole or start with it).
+void expect_value_as_listed(const frame::TracksAsWritten& written, TRACKZEIGER t, frame::TrackPlay play) {
+  const frame::WrittenTrack* w = written.track(t);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(written.tracks().size(), 1u);
+  std::vector<EVENTZEIGER> listed;
+  for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) listed.push_back(c);
+  ASSERT_EQ(w->clips.size(), listed.size());
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    const frame::WrittenClip& c = w->clips[i];
+    SCOPED_TRACE(listed[i]->NAME);
+    EXPECT_EQ(c.clip, listed[i]);
+    EXPECT_EQ(c.file, nullptr) << "no save list";
+    const bool overlaps = i + 1 < listed.size() && listed[i + 1]->PLAYIN < listed[i]->PLAYOUT;
+    const bool starts_inside = overlaps && listed[i + 1]->PLAYIN > listed[i]->PLAYIN;
+    if (play == frame::TrackPlay::OneAtATime) {
+      EXPECT_EQ(c.crossfade_out, overlaps);
+      if (overlaps) {
+        EXPECT_EQ(listed[i]->FADEOUT, listed[i + 1]->FADEIN);
+        EXPECT_EQ(listed[i]->PLAYOUT - listed[i + 1]->PLAYIN, listed[i]->FADEOUT);
+      }
+    } else {
+      EXPECT_EQ(c.crossfade_out, starts_inside);
+    }
+    EXPECT_EQ(c.crossfade_in, i > 0 && w->clips[i - 1].crossfade_out);
+  }
+}
+
 int messages() {
   int n = 0;
   for (MARKERZEIGER m = ANFANG_FEHLERLISTE; m != nullptr; m = m->NEXT) ++n;
@@ -237,6 +268,7 @@ TEST_P(OverlapRule, CutsBackInSyncAndSteady) {
       const frame::TracksAsWritten written(rules);
       const std::vector<std::string> first = dumped_clips();
       EXPECT_EQ(first, strict ? k.one_at_a_time : k.fades_apart);
+      expect_value_as_listed(written, t, play);
       if (strict) {
         EXPECT_EQ(messages(), k.told);
       }
@@ -264,6 +296,50 @@ TEST_P(OverlapRule, CutsBackInSyncAndSteady) {
     for (const ShapeClip& s : k.clips) listed.push_back(s.name);
     EXPECT_EQ(names, listed) << "the list given back";
   }
+}
+
+// The value of the written tracks: only the tracks the save writes, each
+// clip with its save-list record from the one index of the save, and
+// crossfades only where a clip starts inside the one before it: two region
+// clips of markers at one place are no crossfade, a clip meeting the next
+// end to end neither.
+TEST(WrittenTracksValue, TracksClipsFilesAndCrossfades) {
+  RESET_VARIABLEN();
+  SAMPLERATE = 48000;
+  FRAMERATE = 25;
+  AUTOFADE = false;
+  TRACKZEIGER t = shape_track({{"a", 0, 10 * kSec, 0, 0, kSec}, {"b", 9 * kSec, 20 * kSec, 0, kSec, 0},
+                               {"c", 20 * kSec, 30 * kSec, 0, 0, 0}});
+  TRACKZEIGER off = shape_track({{"d", 0, kSec, 0, 0, 0}});
+  off->SELECTED = 0;
+  EVENTZEIGER r1 = nullptr, r2 = nullptr;
+  APPENDCLIP(t->CLIPLISTE, r1);
+  APPENDCLIP(t->CLIPLISTE, r2);
+  for (EVENTZEIGER r : {r1, r2}) {
+    r->TYP = "REGION";
+    r->NAME = "m";
+    r->PLAYIN = 40 * kSec;
+    r->PLAYOUT = 41 * kSec;
+  }
+  SAVEZEIGER f = nullptr;
+  APPENDAUDIOFILE(ANF_SAVE_ZEIGER, f);
+  f->ID = 1;
+  frame::WrittenTrackRules rules;
+  rules.play = frame::TrackPlay::OneAtATime;
+  const frame::SaveMedia media;
+  const frame::TracksAsWritten written(rules, media);
+  EXPECT_EQ(&written.media(), &media);
+  EXPECT_EQ(written.track(off), nullptr);
+  ASSERT_EQ(written.tracks().size(), 1u);
+  const frame::WrittenTrack* w = written.track(t);
+  ASSERT_NE(w, nullptr);
+  std::string shown;
+  for (const frame::WrittenClip& c : w->clips)
+    shown += (c.crossfade_in ? ">" : "") + c.clip->NAME + (c.crossfade_out ? "> " : " ") +
+             (c.file == f ? "f " : c.file == nullptr ? "- " : "? ");
+  EXPECT_EQ(shown, "a> f >b f c f m - m - ");
+  AUTOFADE = true;
+  RESET_VARIABLEN();
 }
 
 const std::string kS = std::to_string(kSec);
