@@ -533,8 +533,51 @@ void give_autofades(const std::vector<EVENTZEIGER>& played, const WrittenTrackRu
   AUTOFADE_ALONG(played, rules.autofades);
 }
 
+// A clip's fade-out within it beside its fade-in, at least one sample.
+void fade_out_beside_in(EVENTZEIGER c) {
+  const int64_t len = c->PLAYOUT - c->PLAYIN;
+  if (int64_t{c->FADEIN} + c->FADEOUT >= len) c->FADEOUT = fade_length(std::max<int64_t>(len - c->FADEIN - 1, 1));
+}
+
+// A clip's fade-in within it beside its fade-out (at least one sample) and
+// ending before the clip after it (n) starts; none where that leaves
+// nothing (a clip of no length, one n starts with).
+void fade_in_beside_out(EVENTZEIGER c, EVENTZEIGER n) {
+  const int64_t len = c->PLAYOUT - c->PLAYIN;
+  int64_t in = c->FADEIN;
+  if (in + c->FADEOUT >= len) in = std::max<int64_t>(len - c->FADEOUT - 1, 1);
+  if (n != nullptr && c->PLAYIN + in > n->PLAYIN) in = n->PLAYIN - c->PLAYIN - 1;
+  c->FADEIN = in > 0 ? fade_length(in) : 0;
+}
+
+// The fades the overlap rule leaves as they came cut to fit, over a
+// track's clips as written (see WrittenTrackRules::FadeFit). The clips the
+// rule and the automatic fades gave their fades keep them: theirs fit
+// already, but for a fade-in that reaches the crossfade out of its clip,
+// which EveryFade cuts by a sample (or, where it is a crossfade in, the
+// crossfade out).
+void fit_fades_as_written(const std::vector<EVENTZEIGER>& played, WrittenTrackRules::FadeFit fit) {
+  using FadeFit = WrittenTrackRules::FadeFit;
+  if (fit == FadeFit::None) return;
+  bool takes_fade_in = false;  // the clip before shares its fade-out with the clip at hand
+  for (std::size_t i = 0; i < played.size(); ++i) {
+    const EVENTZEIGER c = played[i];
+    const EVENTZEIGER n = i + 1 < played.size() ? played[i + 1] : nullptr;
+    const bool crossfade = n != nullptr && n->PLAYIN < c->PLAYOUT && n->PLAYIN > c->PLAYIN;
+    if (fit == FadeFit::FadeOutOfItsOwn) {
+      if (!crossfade && c->FADEOUT > 0) fade_out_beside_in(c);
+      continue;
+    }
+    if (c->FADEIN > 0 && !takes_fade_in) fade_in_beside_out(c, n);
+    if (c->FADEOUT > 0) fade_out_beside_in(c);
+    const bool over_start = n != nullptr && n->PLAYIN <= c->PLAYIN && n->PLAYIN < c->PLAYOUT;
+    takes_fade_in = (crossfade || over_start) && c->FADEOUT > 0;
+  }
+}
+
 // The clips of one channel (in time order) as a format that plays one clip
-// at a time plays them, with the automatic fades given.
+// at a time plays them, with the automatic fades given and the fades the
+// rule left as they came fitted.
 std::vector<EVENTZEIGER> played_one_at_a_time(std::vector<EVENTZEIGER> played, const WrittenTrackRules& rules,
                                               const std::string& track) {
   // The region clips of the markers and scenes, and the clips the rule
@@ -552,6 +595,7 @@ std::vector<EVENTZEIGER> played_one_at_a_time(std::vector<EVENTZEIGER> played, c
                [](EVENTZEIGER a, EVENTZEIGER b) { return a->PLAYIN < b->PLAYIN; });
   }
   give_autofades(played, rules);
+  fit_fades_as_written(played, rules.fit_fades);
   return played;
 }
 
@@ -571,19 +615,25 @@ TracksAsWritten::TracksAsWritten(const WrittenTrackRules& rules, const SaveMedia
 void TracksAsWritten::take_value(TRACKZEIGER first) {
   for (TRACKZEIGER t : WRITTEN_TRACKS(first)) {
     if (t->CLIPLISTE == nullptr) continue;
-    WrittenTrack w{t, {}};
-    std::size_t n = 0;
-    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) ++n;
-    w.clips.reserve(n);
-    bool in = false;
-    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
-      const bool out = CROSSFADES_INTO_NEXT(c);
-      w.clips.push_back({c, media_->find(c->DATEIID), in, out});
-      in = out;
-    }
     track_at_.emplace(t, tracks_.size());
-    tracks_.push_back(std::move(w));
+    tracks_.push_back(WRITTEN_AS_LISTED(t, *media_));
   }
+}
+
+WrittenTrack WRITTEN_AS_LISTED(TRACKZEIGER t, const SaveMedia& media) {
+  WrittenTrack w{t, {}};
+  std::size_t count = 0;
+  for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) ++count;
+  w.clips.reserve(count);
+  bool in = false;
+  for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
+    const bool out = CROSSFADES_INTO_NEXT(c);
+    const EVENTZEIGER n = c->NEXT;
+    w.clips.push_back({c, media.find(c->DATEIID), in, out,
+                       n != nullptr && n->PLAYIN <= c->PLAYIN && n->PLAYIN < c->PLAYOUT});
+    in = out;
+  }
+  return w;
 }
 
 const WrittenTrack* TracksAsWritten::track(TRACKZEIGER t) const {

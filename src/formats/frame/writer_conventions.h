@@ -236,6 +236,29 @@ struct WrittenTrackRules {
   // track's, in time order (ties in track order), and written with the
   // first of them, the others empty for the writer's run. Empty: none.
   std::function<bool(model::TRACKZEIGER)> one_channel;
+  // One at a time, last: the fades the overlap rule leaves as they came
+  // (those of the region clips, of a clip of no length, of a clip before
+  // a region clip that starts inside its fade-in) cut to fit their clip,
+  // over each track's clips as written (FadeFit).
+  enum class FadeFit : uint8_t {
+    // Left as they are.
+    None,
+    // The fade-out of a clip that shares no crossfade with the clip after
+    // it within the clip beside its fade-in (at least one sample): a PTX
+    // session writes such a fade-out as a fade of its own.
+    FadeOutOfItsOwn,
+    // In list order, the fade-in of a clip that takes no fade-out of the
+    // clip before it (that clip shares no fade with it, or has none) within
+    // the clip beside its fade-out (at least one sample) and ending before
+    // the clip after it starts, none where that leaves nothing; then every
+    // fade-out, also a crossfade's, within the clip beside its fade-in (at
+    // least one sample). A clip shares its fade-out where it crossfades
+    // into the clip after it or where that one starts over its start
+    // (WrittenClip::next_over_start): a Pro Tools 5 session writes both as
+    // a crossfade.
+    EveryFade,
+  };
+  FadeFit fit_fades = FadeFit::None;
 };
 
 class SaveMedia;
@@ -250,6 +273,10 @@ struct WrittenClip {
   model::SAVEZEIGER file = nullptr;
   bool crossfade_in = false;
   bool crossfade_out = false;
+  // The clip after it starts with it or before it, and before it ends:
+  // no crossfade, the rule leaves no two clips it takes so, but region
+  // clips (two markers at one place) may lie so.
+  bool next_over_start = false;
 };
 
 // A written track's clips as its list holds them while TracksAsWritten
@@ -310,6 +337,12 @@ class TracksAsWritten {
   std::unique_ptr<const SaveMedia> own_media_;
   const SaveMedia* media_ = nullptr;
 };
+
+// A track's clips as its list holds them now, as TracksAsWritten gives a
+// written track: each with the crossfades it shares with its neighbours
+// in the list and its record in media. For a track the value does not
+// hold, or a writer's pass run outside a save.
+WrittenTrack WRITTEN_AS_LISTED(model::TRACKZEIGER t, const SaveMedia& media);
 
 // Whether a written clip and the clip after it on its track (its NEXT)
 // are written as a crossfade: the next one starts inside the clip, after

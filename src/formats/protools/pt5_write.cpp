@@ -105,49 +105,16 @@ std::vector<Track> written_tracks() {
   return v;
 }
 
-// A track's clips that go into the regions, fades and play list: those the
-// save writes whose file has a save record (DATEIID 0 would name the file
-// before the first).
-std::vector<EVENTZEIGER> exported_clips(TRACKZEIGER t) {
-  std::vector<EVENTZEIGER> v = frame::WRITTEN_CLIPS(t);
-  v.erase(std::remove_if(v.begin(), v.end(), [](EVENTZEIGER c) { return c->DATEIID <= 0; }), v.end());
-  return v;
-}
+// Whether a written clip shares its fade-out with the clip after it as
+// one fade: where the two crossfade, and where the next starts with it (or
+// before it) and before it ends, which among the clips the overlap rule
+// takes none does: region clips, as two markers at one place.
+bool joins_next(const frame::WrittenClip& w) { return w.crossfade_out || w.next_over_start; }
 
-// Whether c and the clip after it are written as a crossfade: where the
-// two share one (frame::CROSSFADES_INTO_NEXT), and where the next starts
-// with c (or before it) and before c ends, which among the clips the
-// overlap rule takes none does: region clips, as two markers at one place.
-bool crossfades(EVENTZEIGER c) {
-  const EVENTZEIGER n = c->NEXT;
-  return frame::CROSSFADES_INTO_NEXT(c) || (n != nullptr && n->PLAYIN <= c->PLAYIN && n->PLAYIN < c->PLAYOUT);
-}
-
-int32_t fit_i32(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, 0, std::numeric_limits<int32_t>::max()));
-}
-
-// The fade-in clamps of the fade pass: within the clip beside its
-// fade-out, and before the next clip starts. Zero or less means none. The
-// overlap rule and the automatic fades keep the fades of a clip with a
-// length so already, its fade-in ending before a crossfade out begins;
-// these cut the fades the rule leaves as they came: those of the region
-// clips (markers on the placeholder, regions a session brought), of a
-// clip before a region clip that starts inside its fade-in, and of a clip
-// of no length (to one sample, to none where the next starts with it).
-void clamp_fade_in(EVENTZEIGER c, EVENTZEIGER n) {
-  const int64_t len = c->PLAYOUT - c->PLAYIN;
-  int64_t in = c->FADEIN;
-  if (in + c->FADEOUT >= len) in = std::max<int64_t>(len - c->FADEOUT - 1, 1);
-  if (n != nullptr && c->PLAYIN + in > n->PLAYIN) in = n->PLAYIN - c->PLAYIN - 1;
-  c->FADEIN = in > 0 ? fit_i32(in) : 0;
-}
-
-// The fade-out within the clip beside its fade-in; as the fade-in clamps,
-// it cuts only the fades of region clips and of clips of no length.
-void clamp_fade_out(EVENTZEIGER c) {
-  const int64_t len = c->PLAYOUT - c->PLAYIN;
-  if (int64_t{c->FADEIN} + c->FADEOUT >= len) c->FADEOUT = fit_i32(std::max<int64_t>(len - c->FADEIN - 1, 1));
+// Whether the clip at place i of a written track takes its fade-in from
+// the fade-out of the clip before it.
+bool joined_in(const std::vector<frame::WrittenClip>& clips, std::size_t i) {
+  return i > 0 && joins_next(clips[i - 1]) && clips[i - 1].clip->FADEOUT > 0;
 }
 
 bool is_default(const std::string& curve) { return curve == CURVE_DEFAULT; }
@@ -265,7 +232,8 @@ namespace {
 // FEHLER; nothing is then to be written.
 class Pt5Session {
  public:
-  explicit Pt5Session(const std::vector<Track>& tracks) : tracks_(tracks) {}
+  Pt5Session(const std::vector<Track>& tracks, const frame::TracksAsWritten& as_written)
+      : tracks_(tracks), as_written_(as_written) {}
 
   void strings();
   void bit_depth();
@@ -294,7 +262,17 @@ class Pt5Session {
   // The resource just ended as the reference id of t.
   void ref(Pt5Writer::Type& t, uint16_t id) { t.refs.push_back({id, w_.positions().back(), false, {}}); }
 
+  // A track's clips that go into the regions, fades and play list: those
+  // the save writes whose file has a save record (the rules place no clip
+  // of DATEIID 0, which would name the file before the first).
+  const std::vector<frame::WrittenClip>& clips_of(TRACKZEIGER t) const {
+    static const std::vector<frame::WrittenClip> none;
+    const frame::WrittenTrack* w = as_written_.track(t);
+    return w != nullptr ? w->clips : none;
+  }
+
   const std::vector<Track>& tracks_;
+  const frame::TracksAsWritten& as_written_;
   Pt5Writer w_;
   std::vector<Pt5Writer::Type> map_;
   std::vector<SAVEZEIGER> files_;  // the save list, from the short file list on
@@ -460,7 +438,8 @@ bool Pt5Session::regions() {
   w_.u16(0);
   int64_t regions = 0;
   for (const Track& tr : tracks_) {
-    for (EVENTZEIGER c : exported_clips(tr.t)) {
+    for (const frame::WrittenClip& w : clips_of(tr.t)) {
+      const EVENTZEIGER c = w.clip;
       if (++regions > kMaxCount) return too_many("regions", regions);
       PT5_REGION_RECORD(w_, static_cast<uint16_t>(c->DATEIID - 1), clean_name(c->NAME), pos32(c->RECIN),
                         pos32(c->RECOUT));
@@ -479,26 +458,21 @@ bool Pt5Session::fades() {
   w_.u16(1);
   w_.u16(0);
   int64_t fades = 0;
+  // The fades as the save fitted them (frame::WrittenTrackRules::FadeFit).
   for (const Track& tr : tracks_) {
-    bool f = false;
-    for (EVENTZEIGER c : exported_clips(tr.t)) {
-      EVENTZEIGER n = c->NEXT;
-      if (c->FADEIN > 0 && !f) {
-        clamp_fade_in(c, n);
-        if (c->FADEIN > 0) {
-          if (++fades > kMaxCount) return too_many("fades", fades);
-          const Side s = in_side(c);
-          fade_record(w_, "FadeI_" + std::to_string(fades), c->FADEIN, 3, 2, s, s);
-        }
-      }
-      f = crossfades(c);
-      if (c->FADEOUT > 0) {
-        clamp_fade_out(c);
+    const std::vector<frame::WrittenClip>& clips = clips_of(tr.t);
+    for (std::size_t i = 0; i < clips.size(); ++i) {
+      const EVENTZEIGER c = clips[i].clip;
+      if (c->FADEIN > 0 && !joined_in(clips, i)) {
         if (++fades > kMaxCount) return too_many("fades", fades);
-        if (f) fade_record(w_, "FadeX_" + std::to_string(fades), c->FADEOUT, 1, 3, in_side(n), out_side(c));
+        const Side s = in_side(c);
+        fade_record(w_, "FadeI_" + std::to_string(fades), c->FADEIN, 3, 2, s, s);
+      }
+      if (c->FADEOUT > 0) {
+        if (++fades > kMaxCount) return too_many("fades", fades);
+        if (joins_next(clips[i]))
+          fade_record(w_, "FadeX_" + std::to_string(fades), c->FADEOUT, 1, 3, in_side(clips[i + 1].clip), out_side(c));
         else fade_record(w_, "FadeO_" + std::to_string(fades), c->FADEOUT, 2, 2, out_side(c), out_side(c));
-      } else {
-        f = false;
       }
     }
   }
@@ -516,24 +490,22 @@ bool Pt5Session::play_lists() {
     w_.begin();
     w_.u16(0);
     int64_t entries = 0;
-    bool f = false;
-    for (EVENTZEIGER c : exported_clips(tr.t)) {
-      if (c->FADEIN > 0 && !f) {
+    const std::vector<frame::WrittenClip>& clips = clips_of(tr.t);
+    for (std::size_t i = 0; i < clips.size(); ++i) {
+      const EVENTZEIGER c = clips[i].clip;
+      if (c->FADEIN > 0 && !joined_in(clips, i)) {
         ++fade;
         entry(w_, c->PLAYIN, c->PLAYIN, c->PLAYIN + c->FADEIN, c->PLAYIN + c->FADEIN, fade, 1, c);
         ++entries;
       }
-      f = crossfades(c);
       ++region;
       entry(w_, c->PLAYIN, c->PLAYIN + c->FADEIN, c->PLAYOUT - c->FADEOUT,
-            f ? c->PLAYOUT - c->FADEOUT / 2 : c->PLAYOUT, region, 0, c);
+            joins_next(clips[i]) ? c->PLAYOUT - c->FADEOUT / 2 : c->PLAYOUT, region, 0, c);
       ++entries;
       if (c->FADEOUT > 0) {
         ++fade;
         entry(w_, c->PLAYOUT - c->FADEOUT, c->PLAYOUT - c->FADEOUT, c->PLAYOUT, c->PLAYOUT, fade, 1, c);
         ++entries;
-      } else {
-        f = false;
       }
       if (entries > kMaxCount) return too_many("play-list entries", entries);
     }
@@ -558,8 +530,9 @@ bool Pt5Session::volume() {
       ++points;
     };
     if (SAVE_AUTOMATION_DATA && CLIPGAIN_ASAUTOMATION) {
-      EVENTZEIGER prev = nullptr;
-      for (EVENTZEIGER c : exported_clips(tr.t)) {
+      const std::vector<frame::WrittenClip>& clips = clips_of(tr.t);
+      for (std::size_t i = 0; i < clips.size(); ++i) {
+        const EVENTZEIGER c = clips[i].clip;
         int32_t code = 0;
         const double gain = VAL_REAL(c->GAIN, code);
         if (code != 0) {
@@ -567,12 +540,11 @@ bool Pt5Session::volume() {
           return false;
         }
         const double db = gain - CLIPGAINOFFSET;
-        EVENTZEIGER n = c->NEXT;
-        const bool ran_in = prev != nullptr && prev->NEXT == c && crossfades(prev);
-        point(ran_in ? c->PLAYIN + c->FADEIN : c->PLAYIN, db);
-        if (crossfades(c)) point(c->PLAYOUT - c->FADEOUT, db);
-        else point(n != nullptr && n->PLAYIN == c->PLAYOUT ? c->PLAYOUT - 1 : c->PLAYOUT, db);
-        prev = c;
+        // Through a shared fade the gain changes within it; at a cut to the
+        // next clip a sample before it.
+        point(i > 0 && joins_next(clips[i - 1]) ? c->PLAYIN + c->FADEIN : c->PLAYIN, db);
+        if (joins_next(clips[i])) point(c->PLAYOUT - c->FADEOUT, db);
+        else point(i + 1 < clips.size() && clips[i + 1].clip->PLAYIN == c->PLAYOUT ? c->PLAYOUT - 1 : c->PLAYOUT, db);
       }
     } else if (SAVE_AUTOMATION_DATA) {
       for (GAINZEIGER g = tr.t->GAINLISTE; g != nullptr; g = g->NEXT) {
@@ -694,10 +666,14 @@ bool PT5_SCHREIBEN(std::string& image) {
   frame::WrittenTrackRules rules;
   rules.play = frame::TrackPlay::OneAtATime;
   rules.plays = [](EVENTZEIGER c) { return c->DATEIID > 0; };
-  const frame::TracksAsWritten as_written(rules);
+  // The fades the rule leaves as they came fit their clips, a region's
+  // fade-in ending before the next region starts.
+  rules.fit_fades = frame::WrittenTrackRules::FadeFit::EveryFade;
+  const frame::SaveMedia media;
+  const frame::TracksAsWritten as_written(rules, media);
   // A session without a written track still writes one of everything per
   // track: the command gives it a new track first.
-  Pt5Session s(tracks);
+  Pt5Session s(tracks, as_written);
   s.strings();
   s.bit_depth();
   s.misc();

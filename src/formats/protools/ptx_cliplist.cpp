@@ -9,9 +9,10 @@
 // rebuilt by the writer), SAMPLERATE and FRAMERATE (video entries), the
 // clips of the written tracks (ORIGDATEIID set by the writer),
 // EXPORT_ONLY_USED_FILES. The writer takes the crossfades as the overlap
-// rule of the save made them (frame::CROSSFADES_INTO_NEXT): a clip's entry
-// ends in the middle of its crossfade out, the next one starts there;
-// region clips that start together are no crossfade, each is placed whole.
+// rule of the save made them (the written tracks, PtxSave::written): a
+// clip's entry ends in the middle of its crossfade out, the next one starts
+// there; region clips that start together are no crossfade, each is placed
+// whole.
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -376,10 +377,14 @@ void READ_CLIP_LIST(PtxLoad& l, ByteCursor& c, uint16_t type) {
 
 // ---- writing ---------------------------------------------------------------------------
 
+bool LISTED_SOUND(EVENTZEIGER c, SAVEZEIGER file) {
+  if (c->TYP == "REGION" || c->TYP == "VIDEO" || c->DATEIID == 0) return false;
+  return file == nullptr || (file->TYP != "VIDEO" && file->TYP != "REGION");
+}
+
 bool LISTED_SOUND(EVENTZEIGER c, const frame::SaveMedia& media) {
   if (c->TYP == "REGION" || c->TYP == "VIDEO" || c->DATEIID == 0) return false;
-  const SAVEZEIGER file = media.find(c->DATEIID);
-  return file == nullptr || (file->TYP != "VIDEO" && file->TYP != "REGION");
+  return LISTED_SOUND(c, media.find(c->DATEIID));
 }
 
 frame::WrittenTrackRules PTX_TRACK_RULES(const frame::SaveMedia& media) {
@@ -391,7 +396,24 @@ frame::WrittenTrackRules PTX_TRACK_RULES(const frame::SaveMedia& media) {
   // two markers share a place.
   r.ruled = [](EVENTZEIGER c) { return c->TYP != "REGION"; };
   r.autofades = [&media](EVENTZEIGER c) { return LISTED_SOUND(c, media); };
+  // A fade-out of a clip's own (no crossfade) within the clip beside its
+  // fade-in: the region clips' and those of clips of no length.
+  r.fit_fades = frame::WrittenTrackRules::FadeFit::FadeOutOfItsOwn;
   return r;
+}
+
+const frame::SaveMedia& PtxSave::media() {
+  if (as_written_ != nullptr) return as_written_->media();
+  if (!own_media_) own_media_ = std::make_shared<const frame::SaveMedia>();
+  return *own_media_;
+}
+
+const frame::WrittenTrack& PtxSave::written(TRACKZEIGER t) {
+  if (as_written_ != nullptr)
+    if (const frame::WrittenTrack* w = as_written_->track(t)) return *w;
+  const auto it = as_listed_.find(t);
+  if (it != as_listed_.end()) return it->second;
+  return as_listed_.emplace(t, frame::WRITTEN_AS_LISTED(t, media())).first->second;
 }
 
 bool PLACED_CLIP(EVENTZEIGER c) {
@@ -412,10 +434,10 @@ PtxPlaylists both(PtxPlaylists a, PtxPlaylists b) {
 
 }  // namespace
 
-PtxPlaylistWalk::PtxPlaylistWalk(const PtxSave& s, const TrackGroup& g, const trackliste* t)
-    : written_(s.clip_list_written), every_{0, g.multichannel ? g.channels : 1} {
+PtxPlaylistWalk::PtxPlaylistWalk(const PtxSave& s, const TrackGroup& g, const frame::WrittenTrack& w)
+    : written_(s.clip_list_written), every_{0, g.multichannel ? g.channels : 1}, clips_(w.clips) {
   if (!written_) return;
-  const auto it = s.clip_entries.find(t);
+  const auto it = s.clip_entries.find(w.track);
   if (it != s.clip_entries.end()) listed_ = &it->second;
 }
 
@@ -430,27 +452,27 @@ PtxPlaylists PtxPlaylistWalk::playlists_of(EVENTZEIGER c, std::size_t listed) co
   return c->TYP == "REGION" ? every_ : PtxPlaylists{};
 }
 
-PtxPlaylistWalk::At PtxPlaylistWalk::at(EVENTZEIGER c) {
+PtxPlaylistWalk::At PtxPlaylistWalk::at(std::size_t i) {
   At a;
+  const frame::WrittenClip& w = clips_[i];
+  const EVENTZEIGER c = w.clip;
   const std::size_t here = next_listed_;
-  a.on = c == next_ ? next_on_ : playlists_of(c, here);
+  a.on = i == next_ ? next_on_ : playlists_of(c, here);
   if (listed_ != nullptr && here < listed_->size() && (*listed_)[here].first == c) ++next_listed_;
-  const EVENTZEIGER p = c->PREV;
-  if (p != nullptr && p == last_) {
+  if (i > 0 && i - 1 == last_) {
     a.crossfade_in = last_out_;
-  } else if (p != nullptr && frame::CROSSFADES_INTO_NEXT(p)) {
+  } else if (w.crossfade_in) {
     // A clip the walk was not shown: where the audio clip list has it, it
     // is the one before c there.
-    const std::size_t none = std::numeric_limits<std::size_t>::max();
-    a.crossfade_in = both(playlists_of(p, here > 0 ? here - 1 : none), a.on);
+    a.crossfade_in = both(playlists_of(clips_[i - 1].clip, here > 0 ? here - 1 : kNone), a.on);
   }
-  next_ = nullptr;
-  if (frame::CROSSFADES_INTO_NEXT(c)) {
-    next_ = c->NEXT;
-    next_on_ = playlists_of(next_, next_listed_);
+  next_ = kNone;
+  if (w.crossfade_out) {
+    next_ = i + 1;
+    next_on_ = playlists_of(clips_[next_].clip, next_listed_);
     a.crossfade_out = both(a.on, next_on_);
   }
-  last_ = c;
+  last_ = i;
   last_out_ = a.crossfade_out;
   return a;
 }
@@ -578,14 +600,16 @@ void write_region_list(PtxSave& s) {
   each_track(s, [&](TRACKZEIGER t, const TrackGroup& g) {
     const int32_t channels = g.multichannel ? g.channels : 1;
     const bool multichannel = g.multichannel;
-    int64_t carry = 0;
-    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
+    const std::vector<frame::WrittenClip>& clips = s.written(t).clips;
+    for (std::size_t i = 0; i < clips.size(); ++i) {
+      const EVENTZEIGER c = clips[i].clip;
       if (c->TYP != "REGION") continue;
-      const bool overlap = frame::CROSSFADES_INTO_NEXT(c);
       c->ORIGDATEIID = counter;
-      // Every channel entry of a clip takes the carry the clip before left.
-      const int64_t in = carry;
-      const int64_t length = c->RECOUT - c->RECIN - in - (overlap ? c->FADEOUT / 2 : 0);
+      // Every channel entry of a region takes the half of a crossfade from
+      // a region before it, and gives the half of one into the next clip.
+      const EVENTZEIGER p = clips[i].crossfade_in ? clips[i - 1].clip : nullptr;
+      const int64_t in = p != nullptr && p->TYP == "REGION" ? p->FADEOUT / 2 : 0;
+      const int64_t length = c->RECOUT - c->RECIN - in - (clips[i].crossfade_out ? c->FADEOUT / 2 : 0);
       for (int32_t k = 0; k < channels; ++k) {
         EVENTZEIGER r = nullptr;
         APPENDCLIP(ANFANGPTXREGIONZEIGER, r);
@@ -594,7 +618,6 @@ void write_region_list(PtxSave& s) {
         ++counter;
         region_entry(o, c, multichannel ? c->NAME + CHANNEL_SUFFIX(k) : c->NAME, non_negative(length), counter - 1);
       }
-      carry = overlap ? c->FADEOUT / 2 : 0;
     }
   });
   o.u32(0);
@@ -614,37 +637,44 @@ void write_audio_clip_list(PtxSave& s) {
   uint32_t counter = 0;
   s.clip_entries.clear();
   s.clip_list_written = true;
-  const frame::SaveMedia media;
+  std::vector<std::size_t> places;  // of the listed clips in the written track
   each_track(s, [&](TRACKZEIGER t, const TrackGroup& g) {
     // The sound clips the list holds, each with its entries: only no save
     // record (SORTONLYUSEDFILES has told it already), or a record that is
     // no sound file, keeps a clip out. Every clip's entries are known
     // before the first is written: a crossfade lies on the playlists both
     // its clips play on.
+    const frame::WrittenTrack& w = s.written(t);
     PtxSave::ListedClips& listed = s.clip_entries[t];
     listed.clear();
-    for (EVENTZEIGER c : frame::WRITTEN_CLIPS(t))
-      if (LISTED_SOUND(c, media)) listed.push_back({c, entries_of(c, g, media.find(c->DATEIID))});
-    PtxPlaylistWalk walk(s, g, t);
-    for (const auto& [c, placed] : listed) {
+    places.clear();
+    for (std::size_t i = 0; i < w.clips.size(); ++i) {
+      const frame::WrittenClip& wc = w.clips[i];
+      if (frame::SKIPS_CLIP(wc.clip) || !LISTED_SOUND(wc.clip, wc.file)) continue;
+      listed.push_back({wc.clip, entries_of(wc.clip, g, wc.file)});
+      places.push_back(i);
+    }
+    PtxPlaylistWalk walk(s, g, w);
+    for (std::size_t k = 0; k < listed.size(); ++k) {
+      const auto& [c, placed] = listed[k];
       // The file's number in the audio file list; without a written list
       // (a family written on its own) the save id counts from 1.
       const auto number = s.audio_numbers.find(c->DATEIID);
       const uint32_t file_number =
           number != s.audio_numbers.end() ? number->second : static_cast<uint32_t>(c->DATEIID - 1);
       c->ORIGDATEIID = counter;
-      const PtxPlaylistWalk::At on = walk.at(c);
-      for (int32_t k = 0; k < placed.entries; ++k) {
-        const int32_t l = placed.first_playlist + k;
+      const PtxPlaylistWalk::At on = walk.at(places[k]);
+      for (int32_t e = 0; e < placed.entries; ++e) {
+        const int32_t l = placed.first_playlist + e;
         // The clip is as long on the timeline as it plays (a source range
         // of another length, as a reader may leave it, does not count). On
         // a playlist where it receives a crossfade it starts in the middle
         // of it; where it gives one it ends there.
-        const int64_t in = on.crossfade_in.has(l) ? c->PREV->FADEOUT / 2 : 0;
+        const int64_t in = on.crossfade_in.has(l) ? w.clips[places[k] - 1].clip->FADEOUT / 2 : 0;
         const int64_t length = c->PLAYOUT - c->PLAYIN - in - (on.crossfade_out.has(l) ? c->FADEOUT / 2 : 0);
         ++counter;
         audio_entry(o, c, file_number, g.multichannel ? c->NAME + CHANNEL_SUFFIX(l) : c->NAME,
-                    non_negative(c->RECIN + in), non_negative(length), static_cast<uint16_t>(placed.first_channel + k));
+                    non_negative(c->RECIN + in), non_negative(length), static_cast<uint16_t>(placed.first_channel + e));
       }
     }
   });

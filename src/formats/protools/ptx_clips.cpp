@@ -96,7 +96,7 @@ bool WRITE_CLIP_GAINS(PtxSave& s, std::string& reason) {
   const std::size_t count_at = o.size();
   o.u32(0);
   uint32_t counter = 0;
-  const frame::SaveMedia media;
+  const frame::SaveMedia& media = s.media();
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     if (!IS_WRITTEN_TRACK(t)) continue;
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {

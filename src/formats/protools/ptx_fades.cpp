@@ -3,10 +3,11 @@
 // cut, and the bytes the curve is decided from.
 //
 // Globals: ANFANGFADEPT5ZEIGER (filled by the reader); the clips of the
-// written tracks (FADEINID and FADEOUTID set by the writer, a fade-out cut
-// to fit beside the fade-in). The crossfades are as the overlap rule of
-// the save made them (frame::TracksAsWritten, frame::CROSSFADES_INTO_NEXT):
-// the earlier clip's fade-out is the later one's fade-in and their overlap.
+// written tracks (FADEINID and FADEOUTID set by the writer). The fades
+// and crossfades are as the save made them (frame::TracksAsWritten, read
+// through PtxSave::written): the earlier clip's fade-out is the later
+// one's fade-in and their overlap; a fade-out of a clip's own fits beside
+// its fade-in (frame::WrittenTrackRules::FadeFit).
 #include <algorithm>
 #include <limits>
 #include <string>
@@ -232,19 +233,20 @@ void WRITE_FADES(PtxSave& s) {
   uint32_t counter = 0;
   for (const TrackGroup& g : s.groups()) {
     for (TRACKZEIGER t : g.members) {
-      PtxPlaylistWalk walk(s, g, t);
-      for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
+      const frame::WrittenTrack& w = s.written(t);
+      PtxPlaylistWalk walk(s, g, w);
+      for (std::size_t i = 0; i < w.clips.size(); ++i) {
+        const EVENTZEIGER c = w.clips[i].clip;
         if (!PLACED_CLIP(c)) continue;
         // A fade-in where a playlist of the clip has no crossfade into it.
-        const PtxPlaylistWalk::At on = walk.at(c);
+        const PtxPlaylistWalk::At on = walk.at(i);
         if (c->FADEIN > 0 && on.crossfade_in.count < on.on.count) {
           c->set_extra().FADEINID = counter++;
           fade_in(o, c);
         }
-        EVENTZEIGER n = c->NEXT;
         if (on.crossfade_out.count > 0) {
           c->set_extra().FADEOUTID = counter++;
-          crossfade(o, c, n);
+          crossfade(o, c, w.clips[i + 1].clip);
           // The playlists of the clip the clip after it is not on fade it
           // out alike: the fade after the crossfade.
           if (on.crossfade_out.count < on.on.count) {
@@ -252,13 +254,6 @@ void WRITE_FADES(PtxSave& s) {
             fade_out(o, c);
           }
         } else if (c->FADEOUT > 0 && on.on.count > 0) {
-          // A fade-out never reaches into the fade-in. The overlap rule and
-          // the automatic fades keep the fades of a sound clip with a length
-          // so already; this cuts those of the clips the rule leaves as they
-          // came: the region clips of markers and scenes, and a clip of no
-          // length (to one sample).
-          if (int64_t{c->FADEIN} + c->FADEOUT >= c->PLAYOUT - c->PLAYIN)
-            c->FADEOUT = static_cast<int32_t>(std::max<int64_t>(1, c->PLAYOUT - c->PLAYIN - c->FADEIN - 1));
           c->set_extra().FADEOUTID = counter++;
           fade_out(o, c);
         }

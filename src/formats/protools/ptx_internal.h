@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -231,6 +232,12 @@ struct PtxPlacedClip {
 
 // Per save: the count of file entries written (the audio file list).
 struct PtxSave {
+  PtxSave() = default;
+  // The file of a save: the passes take the written tracks from its value
+  // (the clips as the save plays them, their crossfades and records) and
+  // every record from its one file index.
+  explicit PtxSave(const frame::TracksAsWritten& as_written) : as_written_(&as_written) {}
+
   PtxImage img;
   int32_t file_entries = 0;
   // Entries written to the region list 0x262c.
@@ -252,12 +259,22 @@ struct PtxSave {
   // the first family that walks them: what they depend on stays as it is
   // while the file is written.
   const std::vector<TrackGroup>& groups() {
-    if (!groups_) groups_ = WRITTEN_TRACK_GROUPS();
+    if (!groups_) groups_ = WRITTEN_TRACK_GROUPS(media());
     return *groups_;
   }
+  // The save's file index; a family written on its own (no save) builds
+  // one at its first use.
+  const frame::SaveMedia& media();
+  // A written track's clips as the save plays them. A track the save's
+  // value does not hold (a family written on its own, a track of a group
+  // the save does not select) as its list stands, taken once.
+  const frame::WrittenTrack& written(model::TRACKZEIGER t);
 
  private:
   std::optional<std::vector<TrackGroup>> groups_;
+  const frame::TracksAsWritten* as_written_ = nullptr;
+  std::shared_ptr<const frame::SaveMedia> own_media_;
+  std::unordered_map<const model::trackliste*, frame::WrittenTrack> as_listed_;
 };
 
 void WRITE_VERSION(PtxSave& s);         // 0x0003
@@ -290,6 +307,8 @@ frame::WrittenTrackRules PTX_TRACK_RULES(const frame::SaveMedia& media);
 // A sound clip the audio clip list holds: one with a record of the save
 // list that is a sound file (or none: SORTONLYUSEDFILES has told it).
 bool LISTED_SOUND(model::EVENTZEIGER c, const frame::SaveMedia& media);
+// The same with the clip's record (nullptr: none).
+bool LISTED_SOUND(model::EVENTZEIGER c, model::SAVEZEIGER file);
 
 // Whether a clip of a written track is placed in the playlists (and has
 // fades in the fade list): every clip but a picture clip ("VIDEO"; a clip
@@ -307,8 +326,8 @@ struct PtxPlaylists {
 
 // A track's placed clips (PLACED_CLIP) in list order, each with the
 // playlists of its group it plays on and those where it shares a crossfade
-// with the clip before it and with the clip after it
-// (frame::CROSSFADES_INTO_NEXT): the playlists both clips play on. An
+// with the clip before it and with the clip after it (as the written
+// track gives them, frame::WrittenClip): the playlists both clips play on. An
 // audio clip plays on the playlists of its entries in the audio clip list
 // (on none where the list has it not), a region clip on every one, and so
 // does every placed clip while no audio clip list is written (a family
@@ -319,24 +338,28 @@ struct PtxPlaylists {
 // the audio clip list: nothing is looked up per clip.
 class PtxPlaylistWalk {
  public:
-  PtxPlaylistWalk(const PtxSave& s, const TrackGroup& g, const model::trackliste* t);
+  // The walk over w, the written track t of the group g.
+  PtxPlaylistWalk(const PtxSave& s, const TrackGroup& g, const frame::WrittenTrack& w);
   struct At {
     PtxPlaylists on, crossfade_in, crossfade_out;
   };
-  // The next clip of the walk, in the track's order. A walk passes over
-  // no clip the audio clip list holds: those are met one after the other,
-  // as the list has them (the clips passed over play on no entry of it).
-  At at(model::EVENTZEIGER c);
+  // The clip at place i of the written track, the next of the walk in the
+  // track's order. A walk passes over no clip the audio clip list holds:
+  // those are met one after the other, as the list has them (the clips
+  // passed over play on no entry of it).
+  At at(std::size_t i);
 
  private:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   PtxPlaylists playlists_of(model::EVENTZEIGER c, std::size_t listed) const;
   const bool written_;
   const PtxPlaylists every_;
+  const std::vector<frame::WrittenClip>& clips_;
   const PtxSave::ListedClips* listed_ = nullptr;
   std::size_t next_listed_ = 0;  // the first clip of the list not met yet
-  model::EVENTZEIGER last_ = nullptr;  // the clip met before, and its crossfade out
+  std::size_t last_ = kNone;     // the place of the clip met before, and its crossfade out
   PtxPlaylists last_out_;
-  model::EVENTZEIGER next_ = nullptr;  // the clip after it where they crossfade, and its playlists
+  std::size_t next_ = kNone;  // the place of the clip after it where they crossfade, and its playlists
   PtxPlaylists next_on_;
 };
 

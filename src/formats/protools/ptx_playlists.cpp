@@ -440,13 +440,15 @@ void element(PtxImage& o, EVENTZEIGER c, uint32_t number, int64_t position, uint
 // One playlist: the elements of a track's clips, channel l of a
 // multichannel track. Each clip on it is placed with the crossfades it
 // shares on it (PtxPlaylistWalk), whatever the other playlists hold.
-uint32_t playlist_elements(const PtxSave& s, PtxImage& o, const TrackGroup& g, TRACKZEIGER t, int32_t l) {
+uint32_t playlist_elements(PtxSave& s, PtxImage& o, const TrackGroup& g, TRACKZEIGER t, int32_t l) {
   uint32_t n = 0;
-  PtxPlaylistWalk walk(s, g, t);
-  for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
+  const frame::WrittenTrack& w = s.written(t);
+  PtxPlaylistWalk walk(s, g, w);
+  for (std::size_t i = 0; i < w.clips.size(); ++i) {
+    const EVENTZEIGER c = w.clips[i].clip;
     if (!PLACED_CLIP(c)) continue;
     // Only what the audio clip list holds, channel l where it has one.
-    const PtxPlaylistWalk::At on = walk.at(c);
+    const PtxPlaylistWalk::At on = walk.at(i);
     if (!on.on.has(l)) continue;
     const bool region = c->TYP == "REGION";
     // The playlist of the clip's first entry (its entries follow in

@@ -159,9 +159,10 @@ void FORGET_EVERY_CHANNEL_CLIPS() {
 
 bool PLAYS_EVERY_CHANNEL(EVENTZEIGER c) { return c->CHANNEL == 0 || g_every_channel.count(c) != 0; }
 
-std::vector<TrackGroup> WRITTEN_TRACK_GROUPS() {
+std::vector<TrackGroup> WRITTEN_TRACK_GROUPS() { return WRITTEN_TRACK_GROUPS(frame::SaveMedia()); }
+
+std::vector<TrackGroup> WRITTEN_TRACK_GROUPS(const frame::SaveMedia& media) {
   std::vector<TrackGroup> groups;
-  const frame::SaveMedia media;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr;) {
     if (!IS_WRITTEN_TRACK(t)) {
       t = t->NEXT;

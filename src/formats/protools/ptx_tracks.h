@@ -12,6 +12,10 @@
 
 #include "model/type_deklaration.h"
 
+namespace frame {
+class SaveMedia;
+}
+
 namespace protools {
 
 // LOADPTXSESSION.GETTRACKCONFIG: TYP, FORMAT, CHANNELINDEX and STEREOSPLIT
@@ -58,8 +62,10 @@ struct TrackGroup {
 bool IS_WRITTEN_TRACK(model::TRACKZEIGER t);
 
 // The track walk of the writer: the written tracks in list order with
-// their groups.
+// their groups; the files of their clips from the save's file index (the
+// first form builds one).
 std::vector<TrackGroup> WRITTEN_TRACK_GROUPS();
+std::vector<TrackGroup> WRITTEN_TRACK_GROUPS(const frame::SaveMedia& media);
 
 // The name suffix of channel k of a multichannel clip (".L", ".R", ...).
 std::string CHANNEL_SUFFIX(int k);

@@ -156,8 +156,8 @@ PtxWriteResult SAVE_PTX() {
   // or that the clips laid over it hide, is neither listed nor placed;
   // overlaps are cut back to crossfades, and the automatic fades given.
   const frame::SaveMedia media;
-  const frame::TracksAsWritten as_written(PTX_TRACK_RULES(media));
-  PtxSave s;
+  const frame::TracksAsWritten as_written(PTX_TRACK_RULES(media), media);
+  PtxSave s(as_written);
   s.img.reserve(image_estimate());
   PtxWriteResult r;
   if (write_file(s, r.reason)) r.image = s.img.finish();
@@ -167,8 +167,8 @@ PtxWriteResult SAVE_PTX() {
 bool SAVE_PTX(SaveTarget& target, std::string& reason) {
   const LoadedIdsKept loaded_ids;
   const frame::SaveMedia media;
-  const frame::TracksAsWritten as_written(PTX_TRACK_RULES(media));
-  PtxSave s;
+  const frame::TracksAsWritten as_written(PTX_TRACK_RULES(media), media);
+  PtxSave s(as_written);
   TargetSink sink(target);
   s.img.stream_to(sink);
   if (!write_file(s, reason)) return false;

@@ -342,6 +342,66 @@ TEST(WrittenTracksValue, TracksClipsFilesAndCrossfades) {
   RESET_VARIABLEN();
 }
 
+// The fades the overlap rule leaves as they came, cut to fit in the last
+// stage for the formats that ask for it: a sound clip before a region clip
+// that starts inside its fade-in, a region clip whose fades fill it, two
+// region clips of markers at one place with long fades, a clip of no
+// length before a clip that starts with it, and a crossfade out of a clip
+// whose fade-in reaches it. A PTX session fits a fade-out of a clip's own
+// beside the fade-in; a Pro Tools 5 session every fade-in that takes no
+// fade-out of the clip before it (also before the next clip's start) and
+// every fade-out, two region clips at one place sharing one fade.
+TEST(WrittenTracksValue, FadesTheRuleLeavesAsTheyCameFitTheirClips) {
+  using FadeFit = frame::WrittenTrackRules::FadeFit;
+  struct Case {
+    FadeFit fit;
+    std::vector<std::string> clips;
+  };
+  const Case cases[] = {
+      {FadeFit::None,
+       {"s1 0-1000 @0 900/0", "r0 500-700 @0 150/100", "r1 2000-2100 @0 80/80", "r2 2000-2100 @0 60/70",
+        "z 3000-3000 @10000 10/20", "w 3000-4000 @50000 0/0", "a 5000-6000 @20000 900/100",
+        "b 5900-7000 @30000 100/0"}},
+      {FadeFit::FadeOutOfItsOwn,
+       {"s1 0-1000 @0 900/0", "r0 500-700 @0 150/49", "r1 2000-2100 @0 80/19", "r2 2000-2100 @0 60/39",
+        "z 3000-3000 @10000 10/1", "w 3000-4000 @50000 0/0", "a 5000-6000 @20000 900/100",
+        "b 5900-7000 @30000 100/0"}},
+      {FadeFit::EveryFade,
+       {"s1 0-1000 @0 499/0", "r0 500-700 @0 99/100", "r1 2000-2100 @0 0/80", "r2 2000-2100 @0 60/39",
+        "z 3000-3000 @10000 0/1", "w 3000-4000 @50000 0/0", "a 5000-6000 @20000 899/100",
+        "b 5900-7000 @30000 100/0"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(static_cast<int>(k.fit));
+    RESET_VARIABLEN();
+    SAMPLERATE = 48000;
+    FRAMERATE = 25;
+    AUTOFADE = false;
+    TRACKZEIGER t = shape_track({{"s1", 0, 1000, 0, 900, 0},
+                                 {"r0", 500, 700, 0, 150, 100},
+                                 {"r1", 2000, 2100, 0, 80, 80},
+                                 {"r2", 2000, 2100, 0, 60, 70},
+                                 {"z", 3000, 3000, 10000, 10, 20},
+                                 {"w", 3000, 4000, 50000, 0, 0},
+                                 {"a", 5000, 6000, 20000, 950, 100},
+                                 {"b", 5900, 7000, 30000, 100, 0}});
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT)
+      if (c->NAME[0] == 'r') c->TYP = "REGION";
+    frame::WrittenTrackRules rules;
+    rules.play = frame::TrackPlay::OneAtATime;
+    rules.fit_fades = k.fit;
+    const frame::TracksAsWritten written(rules);
+    EXPECT_EQ(dumped_clips(), k.clips);
+    // Only the region clips of the markers at one place lie so.
+    std::string over;
+    for (const frame::WrittenClip& c : written.track(t)->clips)
+      if (c.next_over_start) over += c.clip->NAME + " ";
+    EXPECT_EQ(over, "r1 ");
+  }
+  AUTOFADE = true;
+  RESET_VARIABLEN();
+}
+
 const std::string kS = std::to_string(kSec);
 
 INSTANTIATE_TEST_SUITE_P(

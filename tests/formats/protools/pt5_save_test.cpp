@@ -401,6 +401,26 @@ TEST_F(Pt5Save, CrossfadesAndFadeClamps) {
        {{"FadeO_1", 1000, 2, 2}},
        {{0, 0, 47000, 48000, 1, 0}, {47000, 47000, 48000, 48000, 1, 1}},
        48000},
+      // Two region clips at one place (markers the save made clips of),
+      // which the overlap rule leaves as they lie: the first one's
+      // fade-out is written as a crossfade into the second, whose fade-in
+      // it is; the first one's fade-in, reaching past the second's start,
+      // is none.
+      {"region_clips_at_one_place",
+       [](EVENTZEIGER a, EVENTZEIGER b) {
+         a->TYP = b->TYP = "REGION";
+         b->PLAYIN = 0;
+         b->PLAYOUT = 48000;
+         a->FADEIN = a->FADEOUT = 30000;
+         b->FADEIN = 10000;
+         b->FADEOUT = 20000;
+       },
+       {{"FadeX_1", 30000, 1, 3}, {"FadeO_2", 20000, 2, 2}},
+       {{0, 0, 18000, 33000, 1, 0},
+        {18000, 18000, 48000, 48000, 1, 1},
+        {0, 10000, 28000, 48000, 2, 0},
+        {28000, 28000, 48000, 48000, 2, 1}},
+       48000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

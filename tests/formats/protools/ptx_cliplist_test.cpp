@@ -536,14 +536,37 @@ TEST_F(PtxFades, CrossfadeGroupsWrittenAndReadBack) {
   }
 }
 
+// A fade-out never reaches into the fade-in, a sound clip's (the overlap
+// rule fits it) nor a marker's region clip's (the rule leaves it as it
+// lies, the last stage of the save fits its fade-out): as the save writes
+// them and as they read back.
 TEST_F(PtxFades, AFadeOutNeverReachesTheFadeIn) {
+  AUTOFADE = false;
   TRACKZEIGER t = track("T");
   EVENTZEIGER a = clip(t, "A", 0, 3 * 48000);
   a->FADEIN = 72000;   // 1.5 s
   a->FADEOUT = 96000;  // 2 s
-  PtxSave s;
-  WRITE_FADES(s);
+  EVENTZEIGER r = clip(t, "R", 4 * 48000, 48000);
+  r->TYP = "REGION";
+  r->FADEIN = 30000;
+  r->FADEOUT = 30000;
+  std::string bytes;
+  {
+    const frame::SaveMedia media;
+    const frame::TracksAsWritten written(PTX_TRACK_RULES(media), media);
+    PtxSave s(written);
+    WRITE_FADES(s);
+    bytes = s.img.bytes;
+  }
   EXPECT_EQ(a->FADEOUT, 3 * 48000 - 72000 - 1);
+  EXPECT_EQ(r->FADEOUT, 48000 - 30000 - 1);
+  PtxBytes chunks;
+  chunks.raw(bytes);
+  RESET_VARIABLEN();
+  ASSERT_TRUE(READ_PTX(PtxFile(chunks)));
+  std::vector<int32_t> lengths;
+  for (EVENTZEIGER f : list_of(ANFANGFADEPT5ZEIGER)) lengths.push_back(f->FADEIN);
+  EXPECT_EQ(lengths, (std::vector<int32_t>{72000, 3 * 48000 - 72000 - 1, 30000, 48000 - 30000 - 1}));
 }
 
 // ---- the crossfades as the save's overlap rule gives them ------------------------------
