@@ -278,10 +278,136 @@ INSTANTIATE_TEST_SUITE_P(
         NeighbourCase{"a gap of a whole fade", 1000, 50000, 10000, 50480, 90000, 5000, 0, 50240, 50240, 480, 480}),
     [](const auto& info) { return case_name(info.param.what); });
 
-// A writer's run of automatic fades along a track gives each clip the
-// fades it gets asked alone with its two neighbours, the clips it leaves
-// out as neighbours too: on random tracks of cuts, gaps and overlaps,
-// short and long clips, handles and files of every size, fades set before.
+// Whole tracks as a writer's run gives them their fades, each reckoned by
+// hand from the fade f (AUTOFADETIME at the rate) and its half h = f / 2:
+// - a clip widens by h into its handle before it, and after it by h where
+//   its file holds h more after its source out and the next clip does not
+//   start within h of the source in it has;
+// - at a hard cut where both sides may widen, the later clip widens by h
+//   and the earlier one by f - h, so they overlap by the whole fade (one
+//   crossfade, also for an odd f);
+// - across a gap shorter than the halves of both sides, and where the clip
+//   cannot hold its widened fades, the fades lie within the clips; a fade
+//   is cut to the clip's length less its other fade and one sample;
+// - a clip's own fades (set before) stay as they are, strength and all.
+struct Laid {
+  const char* name;
+  int64_t in, out, src;
+  int64_t file;             // save id
+  int32_t fadein, fadeout;  // set before the run, with the strength 7
+};
+
+struct TrackCase {
+  const char* what;
+  int32_t rate, ms, curve;
+  std::vector<int64_t> file_lengths;  // of the save ids 1, 2, ...
+  std::vector<Laid> laid;
+  // One line per clip: name, timeline, source, fade-in and fade-out with
+  // their strengths.
+  std::string reckoned;
+};
+void PrintTo(const TrackCase& k, std::ostream* os) { *os << k.what; }
+
+std::string run_dump(const std::vector<EVENTZEIGER>& clips) {
+  std::string out;
+  for (EVENTZEIGER c : clips)
+    out += c->NAME + " " + std::to_string(c->PLAYIN) + "-" + std::to_string(c->PLAYOUT) + " src " +
+           std::to_string(c->RECIN) + "-" + std::to_string(c->RECOUT) + " in " + std::to_string(c->FADEIN) + "/" +
+           std::to_string(c->FADEINSTAERKE) + " out " + std::to_string(c->FADEOUT) + "/" +
+           std::to_string(c->FADEOUTSTAERKE) + "\n";
+  return out;
+}
+
+class AutoFadeAlong : public FadeRun, public ::testing::WithParamInterface<TrackCase> {};
+
+TEST_P(AutoFadeAlong, AFadeRunAlongATrackGivesTheFadesReckonedByHand) {
+  const TrackCase& k = GetParam();
+  SAMPLERATE = k.rate;
+  AUTOFADE = true;
+  AUTOFADETIME = k.ms;
+  AUTOFADEKURVE = k.curve;
+  for (std::size_t i = 0; i < k.file_lengths.size(); ++i)
+    file(ANF_SAVE_ZEIGER, static_cast<int64_t>(i + 1), "/Volumes/A/" + std::to_string(i + 1) + ".wav")->LENGTH =
+        k.file_lengths[i];
+  TRACKZEIGER t = track("T");
+  std::vector<EVENTZEIGER> clips;
+  for (const Laid& l : k.laid) {
+    EVENTZEIGER c = clip(t, l.name, l.in, l.out);
+    c->RECIN = l.src;
+    c->RECOUT = l.src + l.out - l.in;
+    c->DATEIID = l.file;
+    c->FADEIN = l.fadein;
+    c->FADEOUT = l.fadeout;
+    c->FADEINSTAERKE = c->FADEOUTSTAERKE = 7;
+    clips.push_back(c);
+  }
+
+  frame::AutoFades().along(clips, {});
+  EXPECT_EQ(run_dump(clips), k.reckoned);
+
+  // A second run finds every fade given and changes nothing.
+  frame::AutoFades().along(clips, {});
+  EXPECT_EQ(run_dump(clips), k.reckoned);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tracks, AutoFadeAlong,
+    ::testing::Values(
+        // 10 ms at 48 kHz: f = 480, h = 240. File 2 ends 200 samples after
+        // the source out of D.
+        TrackCase{"cuts gaps a short clip a file end and fades set before",
+                  48000,
+                  10,
+                  100,
+                  {1000000, 2800},
+                  {
+                      {"A", 1000, 11000, 5000, 1, 0, 0},   // first clip: widens by h before it
+                      {"B", 11000, 21000, 30000, 1, 0, 0},  // hard cut: crossfade of f, centred
+                      {"C", 21300, 22000, 1000, 1, 0, 0},   // gap of 300 < 2h: both fades within
+                      {"D", 22000, 22600, 2000, 2, 0, 0},   // C, 700 long, cannot hold two whole fades
+                      {"E", 22600, 40000, 8000, 1, 0, 0},   // D's file has no h after it
+                      {"F", 40000, 50000, 10000, 1, 100, 0},  // F fades in already
+                      {"G", 51000, 52000, 3000, 1, 0, 0},   // gap of 1000 >= 2h: both widen by h
+                  },
+                  // A: in 1000 - 240, src 5000 - 240; out 11000 + (480 - 240), src 15000 + 240.
+                  "A 760-11240 src 4760-15240 in 480/100 out 480/100\n"
+                  // B: in 11000 - 240, src 30000 - 240; 300 to C: fade-out within.
+                  "B 10760-21000 src 29760-40000 in 480/100 out 480/100\n"
+                  // C: fade-in within; fade-out 700 - 480 - 1 = 219 within.
+                  "C 21300-22000 src 1000-1700 in 480/100 out 219/100\n"
+                  // D: fade-in within (C gave no room at the cut); 2600 + 240
+                  // passes its file's end: no fade-out.
+                  "D 22000-22600 src 2000-2600 in 480/100 out 0/7\n"
+                  // E: fade-in within (D may not fade); F fades in already:
+                  // fade-out within.
+                  "E 22600-40000 src 8000-25400 in 480/100 out 480/100\n"
+                  // F: its fade-in kept; widens by h into the gap.
+                  "F 40000-50240 src 10000-20240 in 100/7 out 480/100\n"
+                  // G: widens by h on both sides.
+                  "G 50760-52240 src 2760-4240 in 480/100 out 480/100\n"},
+        // 10 ms at 44.1 kHz: f = 441, h = 220, f - h = 221.
+        TrackCase{"an odd fade and a clip without a handle",
+                  44100,
+                  10,
+                  -100,
+                  {1000000},
+                  {
+                      {"P", 1000, 11000, 5000, 1, 50, 0},  // fades in already
+                      {"Q", 11000, 20000, 6000, 1, 0, 0},  // hard cut: P widens by 221, Q by 220
+                      {"R", 20000, 30000, 100, 1, 0, 0},   // 100 <= h before its source in
+                  },
+                  "P 1000-11221 src 5000-15221 in 50/7 out 441/-100\n"
+                  // Q: no fade-out, as R starts within h of its source in.
+                  "Q 10780-20000 src 5780-15000 in 441/-100 out 0/7\n"
+                  // R: no fade-in; the last clip widens by h after it.
+                  "R 20000-30220 src 100-10320 in 0/7 out 441/-100\n"}),
+    [](const auto& info) { return case_name(info.param.what); });
+
+// Whatever order the edges come in: a writer's run of automatic fades
+// along a track gives each clip the fades it gets asked alone with its two
+// neighbours, the clips it leaves out as neighbours too, on random tracks
+// of cuts, gaps and overlaps, short and long clips, handles and files of
+// every size, fades set before. (What the fades are is reckoned above.)
 struct AlongClip {
   int64_t in, out, src;
   int64_t file;
@@ -339,7 +465,7 @@ std::string fades_of(const std::vector<EVENTZEIGER>& clips) {
   return out;
 }
 
-TEST_F(AutoFadeOn, AFadeRunAlongATrackGivesTheFadesOfEachClipAskedAlone) {
+TEST_F(AutoFadeOn, ARunAlongATrackGivesEachClipWhatItGetsAskedAlone) {
   // File lengths: unknown, short, either side of half a fade after the
   // source out of a clip of 5000 from 241, long.
   const int64_t lengths[] = {0, 700, 5481, 5482, 1000000};
