@@ -135,15 +135,18 @@ namespace {
 std::string changed_since_load(bool offline, int64_t filesize, const model::FileStamp& then,
                                const model::FileStamp& now) {
   if (offline) return {};
-  const bool stamped = then.known() && now.known();
-  if (stamped && (now.device != then.device || now.inode != then.inode))
-    return "another file is under its name since the session was loaded";
   const int64_t bytes = then.known() ? then.bytes : filesize;
   const auto sizes = [&] { return " (" + std::to_string(now.bytes) + " of " + std::to_string(bytes) + " bytes)"; };
-  if (bytes > 0 && now.bytes < bytes) return "the file is shorter than when the session was loaded" + sizes();
-  if (!stamped) return {};
-  if (now.bytes > bytes) return "the file is longer than when the session was loaded" + sizes();
-  if (now.changed != then.changed) return "the file changed since the session was loaded";
+  const std::string shorter = "the file is shorter than when the session was loaded";
+  // Without a stamp on both sides the file is weighed by its size alone.
+  if (!then.known() || !now.known()) return bytes > 0 && now.bytes < bytes ? shorter + sizes() : std::string();
+  switch (now.since(then)) {
+    case model::StampChange::OtherFile: return "another file is under its name since the session was loaded";
+    case model::StampChange::Shorter: return shorter + sizes();
+    case model::StampChange::Longer: return "the file is longer than when the session was loaded" + sizes();
+    case model::StampChange::Rewritten: return "the file changed since the session was loaded";
+    case model::StampChange::None: break;
+  }
   return {};
 }
 

@@ -18,6 +18,7 @@
 #include "model/chunk_walk.h"
 #include "model/dateinamen.h"
 #include "model/file_copy.h"
+#include "model/file_stamp.h"
 #include "model/huge_pages.h"
 #include "model/konstanten.h"
 #include "model/messages.h"
@@ -74,14 +75,9 @@ bool still_media(const saveliste& r, int fd) {
   return head.find(std::string_view("\x06\x0E\x2B\x34", 4)) != std::string::npos;
 }
 
-// A file as a step found it when it checked the files it was about to copy
-// (by its local path): which file it was and its size then.
-struct FileSeen {
-  dev_t dev = 0;
-  ino_t ino = 0;
-  off_t size = 0;
-};
-using CheckedFiles = std::unordered_map<std::string, FileSeen>;
+// The files as a step found them when it checked the files it was about to
+// copy (by local path): which file each was and its size then.
+using CheckedFiles = std::unordered_map<std::string, FileStamp>;
 
 // Copies a media record's file, following its links and checked on the
 // descriptor it reads, when it opens it and once it has copied it: first
@@ -93,7 +89,7 @@ using CheckedFiles = std::unordered_map<std::string, FileSeen>;
 CopyOutcome copy_media(const saveliste& r, const std::string& from, const std::string& to,
                        const CheckedFiles& checked, std::string* why = nullptr) {
   const auto seen = checked.find(from);
-  const FileSeen* before = seen == checked.end() ? nullptr : &seen->second;
+  const FileStamp* before = seen == checked.end() ? nullptr : &seen->second;
   const auto as_checked = [&r, before](int fd, const struct stat& st, SourceCheckAt at, std::string& changed) {
     if (at == SourceCheckAt::Copied) {
       // What was copied is the file opened, whose head was checked then,
@@ -105,15 +101,19 @@ CopyOutcome copy_media(const saveliste& r, const std::string& from, const std::s
       if (changed.empty()) changed = SOURCE_CHANGED(r, STAMP_OF(st));
       return changed.empty() ? SourceVerdict::Copy : SourceVerdict::Changed;
     }
-    if (before != nullptr && (st.st_dev != before->dev || st.st_ino != before->ino)) {
+    const FileStamp now = STAMP_OF(st);
+    const StampChange since_checked = before != nullptr ? now.since(*before) : StampChange::None;
+    if (since_checked == StampChange::OtherFile) {
       changed = "another file is under its name since the save checked it";
       return SourceVerdict::Changed;
     }
-    const std::string cut = SOURCE_CHANGED(r, STAMP_OF(st));
-    if (before != nullptr && st.st_size != before->size) {
+    const std::string cut = SOURCE_CHANGED(r, now);
+    // Of another size than the check found; a time of the last write that
+    // moved alone is for the load's stamp to weigh (cut).
+    if (since_checked == StampChange::Shorter || since_checked == StampChange::Longer) {
       changed = !cut.empty() ? cut
-                             : "the file changed since the save checked it (" + std::to_string(st.st_size) +
-                                   " bytes, " + std::to_string(before->size) + " then)";
+                             : "the file changed since the save checked it (" + std::to_string(now.bytes) +
+                                   " bytes, " + std::to_string(before->bytes) + " then)";
       return SourceVerdict::Changed;
     }
     // The file opened (the one the record's name led to) is as the load
@@ -170,10 +170,11 @@ std::string copy_source_changed(const saveliste& r, CheckedFiles& checked, uint6
     ::close(fd);
     return {};
   }
-  checked[local] = FileSeen{opened.st_dev, opened.st_ino, opened.st_size};
+  const FileStamp stamp = STAMP_OF(opened);
+  checked[local] = stamp;
   bytes = static_cast<uint64_t>(opened.st_size);
   ::close(fd);
-  return SOURCE_CHANGED(r, STAMP_OF(opened));
+  return SOURCE_CHANGED(r, stamp);
 }
 
 // The files a step is about to copy, each still there as the load saw it

@@ -10,6 +10,11 @@ struct stat;
 
 namespace model {
 
+// How a file as it stands differs from its stamp of then, the first
+// difference of: another file (device or inode), fewer bytes, more bytes,
+// its bytes rewritten (the same size, another time of the last write).
+enum class StampChange { None, OtherFile, Shorter, Longer, Rewritten };
+
 // A file's device and inode, its size in bytes and the time its bytes
 // were last written (its modification time; the change time where the
 // file system keeps none; nanoseconds). A file whose entry alone changed
@@ -22,6 +27,17 @@ struct FileStamp {
   int64_t changed = 0;
   bool known() const { return device != 0 || inode != 0; }
   bool operator==(const FileStamp&) const = default;
+
+  // How the file this stamp measures now differs from the stamp then;
+  // None: the same file, as stamped. The one place the fields are weighed
+  // against each other.
+  StampChange since(const FileStamp& then) const {
+    if (device != then.device || inode != then.inode) return StampChange::OtherFile;
+    if (bytes < then.bytes) return StampChange::Shorter;
+    if (bytes > then.bytes) return StampChange::Longer;
+    if (changed != then.changed) return StampChange::Rewritten;
+    return StampChange::None;
+  }
 };
 // The stamp of what fstat or stat says of a file.
 FileStamp STAMP_OF(const struct stat& st);

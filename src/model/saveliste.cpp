@@ -29,7 +29,6 @@
 #include "model/listen.h"
 #include "model/messages.h"
 #include "model/path_parts.h"
-#include "model/pruefen.h"
 #include "model/record_fields.h"
 #include "model/registry.h"
 #include "model/ui_port.h"
@@ -280,7 +279,6 @@ void SORTONLYUSEDFILES(int32_t& count, bool tell) {
   // From here on the clips are rewritten.
   g_standing = true;
 
-  FORGET_AUTOFADE_INDEX();
   g_before.clear();
   g_counts = SaveListCounts{};
   // The session's clip count is a hint only: the list grows past it.
@@ -371,7 +369,6 @@ void RESET_SAVELISTE(bool told) {
   }
   g_before.clear();
   g_standing = false;
-  FORGET_AUTOFADE_INDEX();
   // Shown after the clips are restored.
   if (told) ui().status(0, kResetTold);
 }
@@ -410,7 +407,6 @@ void FORGET_SAVELISTE() {
   g_standing = false;
   g_counts = SaveListCounts{};
   g_save_records.clear();
-  FORGET_AUTOFADE_INDEX();
 }
 
 SavedFilesByOrigId::SavedFilesByOrigId()

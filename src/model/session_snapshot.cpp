@@ -102,12 +102,11 @@ void follow_moves() {
   std::unordered_set<std::string_view> moved_to;
   for (const auto& m : g_moved) moved_to.insert(m.second);
   for (AUDIOZEIGER f = ANFANG_DATEI_ZEIGER; f != nullptr; f = f->NEXT) {
-    if (f->STAMP.inode == 0 || moved_to.count(f->PFAD) == 0) continue;
+    if (!f->STAMP.known() || moved_to.count(f->PFAD) == 0) continue;
     struct stat st {};
     if (::stat(LOCAL_PATH(f->PFAD).c_str(), &st) != 0) continue;
     const FileStamp now = STAMP_OF(st);
-    if (now.device == f->STAMP.device && now.inode == f->STAMP.inode && now.bytes == f->STAMP.bytes)
-      f->STAMP.changed = now.changed;
+    if (now.since(f->STAMP) == StampChange::Rewritten) f->STAMP.changed = now.changed;
   }
 }
 

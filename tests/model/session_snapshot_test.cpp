@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "model/konstanten.h"
 #include "model/listen.h"
+#include "support/temp_dir.h"
 
 using namespace model;
 
@@ -61,6 +65,70 @@ TEST(SessionSnapshot, GivesTheSessionBackWithMovedFilesWhereTheyAre) {
   EXPECT_EQ(files, want);
   EXPECT_EQ(origs, want);
   EXPECT_EQ(clips, want);
+  RESET_VARIABLEN();
+}
+
+// A file moved in place is the file the load measured: where its stamp's
+// time is all that differs from the file under its new name (a time the
+// move itself moved, where the file system keeps no time of the last
+// write), the record takes the file's time. A file of another size, or
+// another file, under the new name, and a file not moved, keep their
+// stamps as they were.
+TEST(SessionSnapshot, AMovedFileOfTheSameSizeTakesTheTimeOfTheFileItMeasured) {
+  RESET_VARIABLEN();
+  testing_support::TempDir dir;
+  const auto stat_of = [](const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return STAMP_OF(st);
+  };
+  struct Kept {
+    const char* name;
+    int64_t bytes_off;  // the stamp's size against the file's
+    bool other_file;    // stamped from another file
+    bool moved;
+    bool takes_time;
+  };
+  const std::vector<Kept> kept = {
+      {"same", 0, false, true, true},
+      {"longer", 1, false, true, false},
+      {"other", 0, true, true, false},
+      {"stays", 0, false, false, false},
+  };
+  const std::string elsewhere = dir.write("elsewhere.wav", std::string(100, 'e'));
+  std::vector<AUDIOZEIGER> files;
+  for (const Kept& k : kept) {
+    const std::string path = dir.write(std::string(k.name) + ".wav", std::string(100, 'a'));
+    AUDIOZEIGER f = nullptr;
+    APPENDAUDIOFILE(ANFANG_DATEI_ZEIGER, f);
+    f->PFAD = f->ORIGPFAD = path;
+    f->STAMP = stat_of(k.other_file ? elsewhere : path);
+    f->STAMP.bytes += k.bytes_off;
+    f->STAMP.changed -= 5;
+    files.push_back(f);
+  }
+  {
+    SessionSnapshot snapshot;
+    for (const Kept& k : kept) {
+      if (!k.moved) continue;
+      const std::string from = dir.file(std::string(k.name) + ".wav");
+      const std::string to = dir.file(std::string(k.name) + "#1.wav");
+      ASSERT_EQ(std::rename(from.c_str(), to.c_str()), 0);
+      FILE_MOVED(from, to);
+    }
+    snapshot.restore();
+  }
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    const Kept& k = kept[i];
+    SCOPED_TRACE(k.name);
+    const FileStamp now = stat_of(files[i]->PFAD);
+    EXPECT_EQ(files[i]->PFAD, dir.file(std::string(k.name) + (k.moved ? "#1.wav" : ".wav")));
+    if (k.takes_time) {
+      EXPECT_EQ(files[i]->STAMP.changed, now.changed);
+    } else {
+      EXPECT_EQ(files[i]->STAMP.changed, stat_of(k.other_file ? elsewhere : files[i]->PFAD).changed - 5);
+    }
+  }
   RESET_VARIABLEN();
 }
 

@@ -3,7 +3,7 @@
 // rule of the formats that play one clip at a time, and the automatic
 // fades, in that order and once per save (see writer_conventions.h).
 //
-// Globals read: EDIT_CLEAR, AUTOFADE (through AUTOFADE_ALONG), OFFSET and
+// Globals read: EDIT_CLEAR, AUTOFADE (through AutoFades), OFFSET and
 // SAMPLERATE (the timecodes of the log lines), ANFANGTRACKZEIGER. Written:
 // the clips' times and fades, the written tracks' lists (given back), the
 // message list (the lines of a track of many kept in the session arena).
@@ -19,12 +19,12 @@
 #include <utility>
 #include <vector>
 
+#include "formats/frame/auto_fades.h"
 #include "formats/frame/writer_conventions.h"
 #include "model/arena.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
 #include "model/messages.h"
-#include "model/pruefen.h"
 #include "model/timecode.h"
 
 namespace frame {
@@ -529,8 +529,8 @@ std::vector<EVENTZEIGER> placed_clips(const std::vector<EVENTZEIGER>& listed, co
 }
 
 // The automatic fades, each clip's neighbours those it is written beside.
-void give_autofades(const std::vector<EVENTZEIGER>& played, const WrittenTrackRules& rules) {
-  AUTOFADE_ALONG(played, rules.autofades);
+void give_autofades(const std::vector<EVENTZEIGER>& played, const WrittenTrackRules& rules, AutoFades& fades) {
+  fades.along(played, rules.autofades);
 }
 
 // A clip's fade-out within it beside its fade-in, at least one sample.
@@ -579,7 +579,7 @@ void fit_fades_as_written(const std::vector<EVENTZEIGER>& played, WrittenTrackRu
 // at a time plays them, with the automatic fades given and the fades the
 // rule left as they came fitted.
 std::vector<EVENTZEIGER> played_one_at_a_time(std::vector<EVENTZEIGER> played, const WrittenTrackRules& rules,
-                                              const std::string& track) {
+                                              const std::string& track, AutoFades& fades) {
   // The region clips of the markers and scenes, and the clips the rule
   // does not take, keep their places among the others, in time order:
   // each region comes back as its marker, also where two share a place.
@@ -594,7 +594,7 @@ std::vector<EVENTZEIGER> played_one_at_a_time(std::vector<EVENTZEIGER> played, c
     std::merge(under_rule.begin(), under_rule.end(), aside.begin(), aside.end(), std::back_inserter(played),
                [](EVENTZEIGER a, EVENTZEIGER b) { return a->PLAYIN < b->PLAYIN; });
   }
-  give_autofades(played, rules);
+  give_autofades(played, rules, fades);
   fit_fades_as_written(played, rules.fit_fades);
   return played;
 }
@@ -643,6 +643,7 @@ const WrittenTrack* TracksAsWritten::track(TRACKZEIGER t) const {
 
 void TracksAsWritten::rule(const WrittenTrackRules& rules) {
   const bool one_at_a_time = rules.play != TrackPlay::Layered;
+  AutoFades fades(media_);  // the save's one file index
   // The tracks that play on one channel together, their clips in time
   // order (ties in track order, then list order).
   TRACKZEIGER channel_track = nullptr;
@@ -663,11 +664,11 @@ void TracksAsWritten::rule(const WrittenTrackRules& rules) {
       continue;
     }
     if (one_at_a_time) {
-      played = played_one_at_a_time(std::move(played), rules, t->NAME);
+      played = played_one_at_a_time(std::move(played), rules, t->NAME, fades);
       write_as(t, listed, played);
       continue;
     }
-    give_autofades(played, rules);
+    give_autofades(played, rules, fades);
     // Laid over one another: every clip but the doubled edits, in the
     // list's order.
     if (dropped.empty()) continue;
@@ -680,7 +681,7 @@ void TracksAsWritten::rule(const WrittenTrackRules& rules) {
   if (channel_track == nullptr) return;
   std::stable_sort(on_channel.begin(), on_channel.end(),
                    [](EVENTZEIGER a, EVENTZEIGER b) { return a->PLAYIN < b->PLAYIN; });
-  LINK_AS_LIST(channel_track, played_one_at_a_time(std::move(on_channel), rules, channel_track->NAME));
+  LINK_AS_LIST(channel_track, played_one_at_a_time(std::move(on_channel), rules, channel_track->NAME, fades));
 }
 
 void TracksAsWritten::write_as(TRACKZEIGER t, const std::vector<EVENTZEIGER>& listed,

@@ -221,9 +221,9 @@ std::vector<model::EVENTZEIGER> ONE_CLIP_AT_A_TIME(const std::vector<model::EVEN
 // place (plays false) aside; the doubled edits "edit clear" drops (with
 // edit_clear); the overlap rule of play over the clips ruled takes (the
 // others placed, and the region clips of the markers and scenes in every
-// format, stay as they lie); the automatic fades (AUTOFADE_ALONG
-// with the clip's neighbours among the clips kept, for the clips autofades
-// takes).
+// format, stay as they lie); the automatic fades (AutoFades::along, one
+// run per object, with the clip's neighbours among the clips kept, for the
+// clips autofades takes).
 struct WrittenTrackRules {
   TrackPlay play = TrackPlay::Layered;
   bool edit_clear = true;

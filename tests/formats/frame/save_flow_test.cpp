@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/frame/auto_fades.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
 #include "model/pruefen.h"
@@ -114,7 +115,7 @@ TEST_F(SaveFlow, LoadedClipsAreSortedLinkedSavedAndFadedByTheirFiles) {
     // mono file has no room after "tail", the stereo file has room after
     // "late".
     for (EVENTZEIGER c : {tail, late})
-      AUTOFADE_ALONG({c->PREV, c, c->NEXT}, [c](EVENTZEIGER x) { return x == c; });
+      frame::AutoFades().along({c->PREV, c, c->NEXT}, [c](EVENTZEIGER x) { return x == c; });
     EXPECT_EQ(tail->FADEIN, 480);
     EXPECT_EQ(tail->FADEOUT, 0);
     EXPECT_EQ(late->FADEOUT, 480);
