@@ -550,13 +550,15 @@ void fade_in_beside_out(EVENTZEIGER c, EVENTZEIGER n) {
   c->FADEIN = in > 0 ? fade_length(in) : 0;
 }
 
+}  // namespace
+
 // The fades the overlap rule leaves as they came cut to fit, over a
 // track's clips as written (see WrittenTrackRules::FadeFit). The clips the
 // rule and the automatic fades gave their fades keep them: theirs fit
 // already, but for a fade-in that reaches the crossfade out of its clip,
 // which EveryFade cuts by a sample (or, where it is a crossfade in, the
 // crossfade out).
-void fit_fades_as_written(const std::vector<EVENTZEIGER>& played, WrittenTrackRules::FadeFit fit) {
+void FIT_FADES_AS_WRITTEN(const std::vector<EVENTZEIGER>& played, WrittenTrackRules::FadeFit fit) {
   using FadeFit = WrittenTrackRules::FadeFit;
   if (fit == FadeFit::None) return;
   bool takes_fade_in = false;  // the clip before shares its fade-out with the clip at hand
@@ -574,6 +576,8 @@ void fit_fades_as_written(const std::vector<EVENTZEIGER>& played, WrittenTrackRu
     takes_fade_in = (crossfade || over_start) && c->FADEOUT > 0;
   }
 }
+
+namespace {
 
 // The clips of one channel (in time order) as a format that plays one clip
 // at a time plays them, with the automatic fades given and the fades the
@@ -595,7 +599,7 @@ std::vector<EVENTZEIGER> played_one_at_a_time(std::vector<EVENTZEIGER> played, c
                [](EVENTZEIGER a, EVENTZEIGER b) { return a->PLAYIN < b->PLAYIN; });
   }
   give_autofades(played, rules, fades);
-  fit_fades_as_written(played, rules.fit_fades);
+  FIT_FADES_AS_WRITTEN(played, rules.fit_fades);
   return played;
 }
 

@@ -344,6 +344,11 @@ class TracksAsWritten {
 // hold, or a writer's pass run outside a save.
 WrittenTrack WRITTEN_AS_LISTED(model::TRACKZEIGER t, const SaveMedia& media);
 
+// The fades the overlap rule leaves as they came fitted to their clips as
+// fit asks, over a track's clips as written (in time order): the rule's
+// last stage, for the tracks a writer writes beside those it rules.
+void FIT_FADES_AS_WRITTEN(const std::vector<model::EVENTZEIGER>& clips, WrittenTrackRules::FadeFit fit);
+
 // Whether a written clip and the clip after it on its track (its NEXT)
 // are written as a crossfade: the next one starts inside the clip, after
 // its start. On a track TracksAsWritten plays one clip at a time this is

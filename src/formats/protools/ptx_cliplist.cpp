@@ -413,6 +413,11 @@ const frame::WrittenTrack& PtxSave::written(TRACKZEIGER t) {
     if (const frame::WrittenTrack* w = as_written_->track(t)) return *w;
   const auto it = as_listed_.find(t);
   if (it != as_listed_.end()) return it->second;
+  // Its own fade-outs fitted as the save's rule fits those of the tracks
+  // it writes (a group's member track the save does not select).
+  std::vector<EVENTZEIGER> listed;
+  for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) listed.push_back(c);
+  frame::FIT_FADES_AS_WRITTEN(listed, frame::WrittenTrackRules::FadeFit::FadeOutOfItsOwn);
   return as_listed_.emplace(t, frame::WRITTEN_AS_LISTED(t, media())).first->second;
 }
 

@@ -567,6 +567,22 @@ TEST_F(PtxFades, AFadeOutNeverReachesTheFadeIn) {
   std::vector<int32_t> lengths;
   for (EVENTZEIGER f : list_of(ANFANGFADEPT5ZEIGER)) lengths.push_back(f->FADEIN);
   EXPECT_EQ(lengths, (std::vector<int32_t>{72000, 3 * 48000 - 72000 - 1, 30000, 48000 - 30000 - 1}));
+
+  // A track the save's rule did not take (a group's member track the save
+  // does not select) is written as its list stands, its fade-outs fitted
+  // alike.
+  RESET_VARIABLEN();
+  TRACKZEIGER u = track("U");
+  EVENTZEIGER m = clip(u, "M", 4 * 48000, 48000);
+  m->TYP = "REGION";
+  m->FADEIN = 30000;
+  m->FADEOUT = 30000;
+  {
+    PtxSave s;
+    WRITE_FADES(s);
+  }
+  EXPECT_EQ(m->FADEIN, 30000);
+  EXPECT_EQ(m->FADEOUT, 48000 - 30000 - 1);
 }
 
 // ---- the crossfades as the save's overlap rule gives them ------------------------------
