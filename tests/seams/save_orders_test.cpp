@@ -402,6 +402,14 @@ TEST_F(SaveOrders, ASaveBuildsItsListAgainWhereWhatItIsBuiltFromChanged) {
        {"save dialog", "status creating AES31 file ...", "list undone", "list built", "gain offsets",
         "short names", "box Attention", "writer [Dialog,Music]"},
        [](const std::string& written) { EXPECT_NE(written.find("@dia.wav"), std::string::npos); }},
+      {"the tape name option changed in the options dialog",
+       [](TracingUi& ui) {
+         ANFANG_DATEI_ZEIGER->set_meta().AESTAPE = "T12";
+         ui.on_options = [](const OptionsRequest&) { AES_USETAPENAME = false; };
+       },
+       {"save dialog", "status creating AES31 file ...", "list undone", "list built", "gain offsets",
+        "short names", "box Attention", "writer [Dialog,Music]"},
+       [](const std::string& written) { EXPECT_EQ(written.find(" #T12"), std::string::npos); }},
       {"an option on offline media changed, with offline media",
        [](TracingUi& ui) {
          ANFANG_DATEI_ZEIGER->NEXT->OFFLINE = 1;
