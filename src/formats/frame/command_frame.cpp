@@ -27,6 +27,7 @@
 #include "model/messages.h"
 #include "model/path_parts.h"
 #include "model/placeholder.h"
+#include "model/record_fields.h"
 #include "model/registry.h"
 #include "model/save_ledger.h"
 #include "model/saveliste.h"
@@ -429,6 +430,27 @@ Outcome Save::ended() {
   return Outcome::Failed;
 }
 
+namespace {
+
+// Whether every record of the save list that stands still names its
+// loaded file as the build took it: the path (unless placed, the
+// placeholder's copy beside the target) and the fields taken from the
+// file. A file relinked by a way that tells the save nothing (while the
+// options show) has the list built again.
+bool records_name_their_files(bool placed) {
+  for (SAVEZEIGER r = ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT) {
+    if (r->FILE == nullptr || (!placed && r->PFAD != r->FILE->PFAD)) return false;
+    bool same = true;
+    EACH_SAVE_RECORD_FIELD([&](const auto& d) {
+      if (d.kind == SaveFieldKind::Header && !(r->*d.save == r->FILE->*d.file)) same = false;
+    });
+    if (!same) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 Save::ListInputs Save::list_inputs(bool beside_target) {
   ListInputs in;
   in.beside_target = beside_target;
@@ -464,7 +486,8 @@ bool Save::list_stands_as_built(bool beside_target) const {
                                                               now.dummy == built_.dummy &&
                                                               now.dummy_path == built_.dummy_path);
   return offline_alike && now.tape_name == built_.tape_name && now.file_name == built_.file_name &&
-         now.selected == built_.selected && (beside_target == built_.beside_target || built.placeholders == 0);
+         now.selected == built_.selected && (beside_target == built_.beside_target || built.placeholders == 0) &&
+         records_name_their_files(built_.beside_target && built.placeholders > 0);
 }
 
 void Save::keep_or_build_list(bool beside_target) {

@@ -329,7 +329,8 @@ class Save {
   //  3. for the writer, by the row LIST_BUILT, after the rows that work on
   //     the session (consolidation, phase inversion, the markers' region
   //     track, the channel tracks left out), before which the row
-  //     LIST_UNDONE undid it.
+  //     LIST_UNDONE undid it where one of them changes the clips
+  //     (CLIPS_TO_CHANGE).
   // 2 and 3 keep the list that stands where building it again would give
   // the same list (keep_or_build_list): most saves change nothing between
   // the summary and the writer, and then build their list once. The rows
@@ -355,9 +356,11 @@ class Save {
   // changes the clips or the files runs on the session without it), the
   // options it read (AES_USETAPENAME, ADDFILENAMETOCLIPNAME, and where it
   // has clips of offline files EXPORT_ONLY_USED_FILES, SETDUMMY and
-  // DUMMYST) and the selected tracks are as they were then, and it was
-  // built for the same place of the target, or holds no placeholder,
-  // whose path is the only one that depends on it.
+  // DUMMYST) and the selected tracks are as they were then, it was built
+  // for the same place of the target, or holds no placeholder, whose path
+  // is the only one that depends on it, and its records name their files
+  // as the build took them (a file relinked by a way that tells the save
+  // nothing is built from again).
   bool list_stands_as_built(bool beside_target) const;
   // The list that stands kept where list_stands_as_built holds; otherwise
   // undone (told, where one stands) and built again.
