@@ -227,7 +227,10 @@ class SaveList {
     rec->TYP = kind(f, video);
     LINK_AT_TAIL(ANF_SAVE_ZEIGER, rec);
 
-    if (f->OFFLINE != 0 && SETDUMMY && f->PFAD == DUMMYST) place_placeholder(rec);
+    if (f->OFFLINE != 0 && SETDUMMY && f->PFAD == DUMMYST) {
+      ++g_counts.placeholders;
+      place_placeholder(rec);
+    }
     SAVEDFILESPACE += rec->FILESIZE;
     if (ENDS_WITH_NOCASE(rec->PFAD, ".mxf")) MXFFILESTOCONVERT = 1;
     ++count_;
@@ -314,6 +317,7 @@ void SORTONLYUSEDFILES(int32_t& count, bool tell) {
       const bool offline = f != nullptr && f->OFFLINE != 0 && !SETDUMMY;
       const bool excluded = offline && EXPORT_ONLY_USED_FILES && !video;
       ++g_counts.clips;
+      if (f != nullptr && f->OFFLINE != 0) ++g_counts.on_offline_files;
       if (excluded) ++g_counts.left_out;
       if (offline && video && f->REFCOUNT != 0) ++g_counts.offline_pictures;
       if (f != nullptr && f->REFCOUNT != 0 && !excluded) {

@@ -46,6 +46,14 @@ struct SaveListCounts {
   int32_t clips = 0;
   int32_t left_out = 0;
   int32_t offline_pictures = 0;
+  // The records of offline files linked to the placeholder (with
+  // SETDUMMY; they share one): its path is the placeholder's copy beside
+  // the target, or the placeholder's own path while no target is chosen.
+  // A list without one is the same wherever the target lies.
+  int32_t placeholders = 0;
+  // The clips whose file is offline, of any kind: only these are what
+  // EXPORT_ONLY_USED_FILES, SETDUMMY and DUMMYST change in the list.
+  int32_t on_offline_files = 0;
 };
 const SaveListCounts& SAVE_LIST_COUNTS();
 

@@ -403,6 +403,45 @@ TEST_F(SaveList, PlaceholderCopyThatFailsIsShownAndNoneIsMadeWithoutATarget) {
   RESET_SAVELISTE();
 }
 
+// The list counts its record of the placeholder, whose path alone depends
+// on where the target is: offline files linked to it share the one record
+// (with SETDUMMY), and without SETDUMMY, or without offline files on the
+// placeholder, there is none. It counts the clips of offline files too,
+// with SETDUMMY or without.
+TEST_F(SaveList, ThePlaceholderRecordAndTheClipsOfOfflineFilesAreCounted) {
+  DUMMYST = tmp() + "DUMMY.WAV";
+  write_file(DUMMYST, "RIFF placeholder");
+  struct Case {
+    const char* name;
+    bool setdummy;
+    int offline_on_placeholder;
+    int32_t placeholders;
+  } cases[] = {
+      {"two offline files on the placeholder", true, 2, 1},
+      {"one offline file on the placeholder", true, 1, 1},
+      {"no offline file", true, 0, 0},
+      {"without SETDUMMY", false, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RESET_VARIABLEN();
+    SETDUMMY = c.setdummy;
+    TRACKZEIGER t = track("T");
+    for (int64_t id = 1; id <= 3; ++id) {
+      const bool linked = id <= c.offline_on_placeholder;
+      AUDIOZEIGER a = file(id, linked ? DUMMYST : "/Volumes/A/f" + std::to_string(id) + ".wav");
+      a->OFFLINE = linked ? 1 : 0;
+      clip(t, id, "c" + std::to_string(id));
+    }
+    int32_t count = 0;
+    SORTONLYUSEDFILES(count);
+    EXPECT_EQ(SAVE_LIST_COUNTS().placeholders, c.placeholders);
+    EXPECT_EQ(SAVE_LIST_COUNTS().on_offline_files, c.offline_on_placeholder);
+    RESET_SAVELISTE();
+  }
+  SETDUMMY = false;
+}
+
 // ---------------------------------------------------------------------------
 // Every way out of a save gives the clips back their ids and names.
 

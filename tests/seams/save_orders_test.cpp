@@ -7,12 +7,14 @@
 // and save dialogs, the save list built and undone, the gain offsets read
 // from the track bars, the media steps, the tracks the writer gets and the
 // end. The AES31, CMX, Vegas, Samplitude EDL and OpenTL saves run the
-// frame's order; each save builds its list for the summary and for the
-// writer and gives it back once at its end, told when the save is done and
+// frame's order; each save builds its list for the summary, undoes it
+// before the steps that change the clips, builds it again for the writer
+// and gives it back once at its end, told when the save is done and
 // untold (traced as given back) when it ends otherwise.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -114,6 +116,13 @@ class TracingUi : public RecordingUi {
     if (shown) note("done");
     RecordingUi::checked_logo(shown);
   }
+  // The track list's check marks as the user left them, copied into the
+  // tracks.
+  void select_tracks() override {
+    RecordingUi::select_tracks();
+    if (marks) marks();
+  }
+  std::function<void()> marks;
 
   void saving() {
     trace.clear();
@@ -314,6 +323,152 @@ TEST_F(SaveOrders, EachSaveRunsItsStepsInItsOrder) {
   }
 }
 
+// A save whose steps change nothing the save list is built from (no
+// oversized fades, no phase-inverted clip, no markers made clips, no
+// channel tracks to leave out, the options and the selection as they were
+// for the summary) writes the list its summary built: the list is built
+// once and undone once, at the save's end.
+TEST_F(SaveOrders, ASaveThatChangesNothingTheListIsBuiltFromBuildsItOnce) {
+  const std::vector<std::pair<const char*, std::function<frame::Outcome()>>> saves = {
+      {"AES31", [] { return edl::SAVE_AES31(); }},
+      {"CMX EDL", [] { return edl::SAVE_CMX(); }},
+      {"Vegas EDL", [] { return edl::SAVE_VEGAS(); }},
+      {"Samplitude EDL", [] { return edl::SAVE_SAMPLITUDE_EDL(); }},
+      {"OpenTL", [] { return edl::SAVE_OPENTL(); }},
+      {"Pro Tools 5", [] { return protools::SAVE_PT5_SESSION(); }},
+  };
+  for (const auto& [name, run] : saves) {
+    SCOPED_TRACE(name);
+    TracingUi ui;
+    RecordingSteps steps;
+    trace_steps(steps, ui);
+    testing_support::reset_options_for_dump();
+    ASSERT_EQ(edl::LOAD_AES31(list), frame::Outcome::Done);
+    // The markers stay markers; a Vegas list, which writes none as clips,
+    // keeps its list with the option on too.
+    MARKERTOCLIP = std::string(name) == "Vegas EDL";
+    ui.saving();
+    ui.save_files.push_back(dir.file(std::string("once_") + name));
+    EXPECT_EQ(run(), frame::Outcome::Done);
+    ui.settle();
+    EXPECT_EQ(std::count(ui.trace.begin(), ui.trace.end(), "list built"), 1) << ::testing::PrintToString(ui.trace);
+    EXPECT_EQ(std::count(ui.trace.begin(), ui.trace.end(), "list undone"), 1) << ::testing::PrintToString(ui.trace);
+    EXPECT_EQ(ui.trace.back(), "done");
+    TearDown();
+  }
+}
+
+// What changes between the summary and the writer what the save list is
+// built from has the list built again for the writer: a row that changes
+// the clips undoes it first (the consolidation, the phase inversion, the
+// markers made region clips), an option the list reads changed in the
+// options dialog (one on offline media only where the list has clips of
+// offline files), the selection changed by the track list's marks when
+// the save dialog shows, and the placeholder of offline media, copied
+// beside the chosen target only. Each case shows the AES31 save from the save
+// dialog to the writer, and what the written list holds from the list
+// built again.
+TEST_F(SaveOrders, ASaveBuildsItsListAgainWhereWhatItIsBuiltFromChanged) {
+  struct Case {
+    const char* name;
+    std::function<void(TracingUi&)> change;
+    std::vector<std::string> trace;  // from the save dialog to the writer
+    std::function<void(const std::string& written)> check;
+  };
+  const std::string target = dir.file("out/again.adl");
+  const std::vector<std::string> unchanged = {"save dialog", "status creating AES31 file ...", "gain offsets",
+                                              "short names", "box Attention", "writer [Dialog,Music]"};
+  const std::vector<Case> cases = {
+      {"nothing changed", [](TracingUi&) {}, unchanged,
+       [](const std::string& written) { EXPECT_NE(written.find("mus.wav"), std::string::npos); }},
+      {"oversized fades", [](TracingUi&) { OVERLOADEDFADES = 1; },
+       {"save dialog", "status creating AES31 file ...", "list undone", "consolidate", "list built", "gain offsets",
+        "short names", "box Attention", "writer [Dialog,Music]"},
+       {}},
+      {"a phase-inverted clip",
+       [](TracingUi&) {
+         ANFANGTRACKZEIGER->CLIPLISTE->PHASEINVERT = 1;
+         PHASENINVERTED = 1;
+       },
+       {"save dialog", "status creating AES31 file ...", "list undone", "phase invert", "list built", "gain offsets",
+        "short names", "box Attention", "writer [Dialog,Music]"},
+       {}},
+      {"the markers made clips", [](TracingUi&) { MARKERTOCLIP = true; },
+       {"save dialog", "status creating AES31 file ...", "list undone", "list built", "gain offsets",
+        "short names [Dialog,Music,MARKER]", "box Attention", "writer [Dialog,Music,MARKER]"},
+       [](const std::string& written) { EXPECT_NE(written.find("DUMMY.WAV"), std::string::npos); }},
+      {"an option the list reads changed in the options dialog",
+       [](TracingUi& ui) { ui.on_options = [](const OptionsRequest&) { ADDFILENAMETOCLIPNAME = true; }; },
+       {"save dialog", "status creating AES31 file ...", "list undone", "list built", "gain offsets",
+        "short names", "box Attention", "writer [Dialog,Music]"},
+       [](const std::string& written) { EXPECT_NE(written.find("@dia.wav"), std::string::npos); }},
+      {"the tape name option changed in the options dialog",
+       [](TracingUi& ui) {
+         ANFANG_DATEI_ZEIGER->set_meta().AESTAPE = "T12";
+         ui.on_options = [](const OptionsRequest&) { AES_USETAPENAME = false; };
+       },
+       {"save dialog", "status creating AES31 file ...", "list undone", "list built", "gain offsets",
+        "short names", "box Attention", "writer [Dialog,Music]"},
+       [](const std::string& written) { EXPECT_EQ(written.find(" #T12"), std::string::npos); }},
+      {"an option on offline media changed, with offline media",
+       [](TracingUi& ui) {
+         ANFANG_DATEI_ZEIGER->NEXT->OFFLINE = 1;
+         OFFLINE_FILES = 1;
+         ONLINE_FILES = 1;
+         ui.on_options = [](const OptionsRequest&) { EXPORT_ONLY_USED_FILES = false; };
+       },
+       {"save dialog", "status creating AES31 file ...", "list undone", "list built", "gain offsets",
+        "short names", "box Attention", "writer [Dialog,Music]"},
+       [](const std::string& written) { EXPECT_NE(written.find("mus.wav"), std::string::npos); }},
+      {"an option on offline media changed, without offline media",
+       [](TracingUi& ui) { ui.on_options = [](const OptionsRequest&) { EXPORT_ONLY_USED_FILES = false; }; },
+       unchanged, {}},
+      {"the selection changed by the track list's marks",
+       [](TracingUi& ui) { ui.marks = [] { ANFANGTRACKZEIGER->NEXT->SELECTED = 0; }; },
+       {"save dialog", "status creating AES31 file ...", "list undone", "list built", "gain offsets",
+        "short names", "box Attention", "writer [Dialog,Music]"},
+       [](const std::string& written) { EXPECT_EQ(written.find("mus.wav"), std::string::npos); }},
+      {"offline media on the placeholder",
+       [this](TracingUi&) {
+         SETDUMMY = true;
+         ANFANG_DATEI_ZEIGER->NEXT->OFFLINE = 1;
+         ANFANG_DATEI_ZEIGER->NEXT->PFAD = DUMMYST;
+         OFFLINE_FILES = 1;
+         ONLINE_FILES = 1;
+       },
+       {"save dialog", "status creating AES31 file ...", "list undone", "list built", "gain offsets",
+        "short names", "box Attention", "writer [Dialog,Music]"},
+       [this](const std::string&) { EXPECT_TRUE(std::filesystem::exists(dir.file("out/DUMMY.WAV"))); }},
+      {"the placeholder without offline media", [](TracingUi&) { SETDUMMY = true; }, unchanged,
+       [this](const std::string&) { EXPECT_FALSE(std::filesystem::exists(dir.file("out/DUMMY.WAV"))); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir.file("out"));
+    std::filesystem::create_directory(dir.file("out"));
+    TracingUi ui;
+    RecordingSteps steps;
+    trace_steps(steps, ui);
+    testing_support::reset_options_for_dump();
+    DUMMYST = dir.file("DUMMY.WAV");
+    ASSERT_EQ(edl::LOAD_AES31(list), frame::Outcome::Done);
+    MARKERTOCLIP = false;
+    c.change(ui);
+    ui.saving();
+    ui.save_files.push_back(target);
+    EXPECT_EQ(edl::SAVE_AES31(), frame::Outcome::Done);
+    ui.settle();
+    const auto from = std::find(ui.trace.begin(), ui.trace.end(), "save dialog");
+    const auto to = std::find_if(from, ui.trace.end(), [](const std::string& t) { return t.rfind("writer", 0) == 0; });
+    EXPECT_EQ(std::vector<std::string>(from, to == ui.trace.end() ? to : to + 1), c.trace)
+        << ::testing::PrintToString(ui.trace);
+    if (c.check) c.check(testing_support::ReadFile(target));
+    TearDown();
+    SETDUMMY = false;
+    ADDFILENAMETOCLIPNAME = false;
+  }
+}
+
 // The Pro Tools 5 save counts before its options whether the removal of
 // offline media would leave out every clip, then checks the names of the
 // list it built for its summary. An offline file in the session changes
@@ -323,19 +478,19 @@ TEST_F(SaveOrders, EachSaveRunsItsStepsInItsOrder) {
 // the offline file. The list is built once for the summary (with the
 // offline media kept, as the user's option has it when the save starts,
 // it is built again after a count of what their removal leaves) and
-// stands until the writer's steps undo it; the summary counts its files.
+// stands through the options and the writer's steps, which change nothing
+// it is built from, until the save's end undoes it; the summary counts
+// its files.
 TEST_F(SaveOrders, Pt5NameCheckWithOfflineMediaReadsTheSummarysList) {
   ASSERT_TRUE(testing_support::sox(
       {"-n", "-r", "48000", "-b", "24", "-c", "2", dir.file("stereo.wav"), "synth", "3", "sine", "300"}));
   ASSERT_TRUE(testing_support::sox(
       {"-n", "-r", "48000", "-b", "16", "-c", "1", dir.file("low.wav"), "synth", "3", "sine", "300"}));
-  // What every save runs after the save dialog: the list undone and
-  // built for the writer, and undone after it.
+  // What every save runs after the save dialog: the summary's list kept
+  // for the writer (no step changes the clips), and undone after it.
   const std::vector<std::string> tail = {"status save as ProTools 5 session...          ",
                                          "save dialog",
                                          "status check for ProTools 5 session...",
-                                         "list undone",
-                                         "list built",
                                          "gain offsets",
                                          "status creating ProTools 5 session ...",
                                          "writer [Dialog,Music]",
@@ -354,11 +509,11 @@ TEST_F(SaveOrders, Pt5NameCheckWithOfflineMediaReadsTheSummarysList) {
   } cases[] = {
       {"all online", false, true, "2/2 Tracks selected to save, 2/2 Media Files online. 2 are used.",
        then_tail({"list built", "status check for ProTools 5 session...", "box Attention", "options"})},
-      // The removal asked for builds the list once after the options, to
-      // count what it leaves out.
+      // The removal asked for counts what it leaves out after the options
+      // from the summary's list: the options it was built with stand.
       {"one file offline, removed", true, true, "2/2 Tracks selected to save, 2/3 Media Files online. 2 are used.",
        then_tail({"list built", "status check for ProTools 5 session...", "box Offline Files in Project!",
-                  "box Attention", "options", "list undone", "list built"})},
+                  "box Attention", "options"})},
       // The count of what a removal would leave out has a list of its own;
       // the summary's is built again. The question after the options asks
       // about the offline file kept.

@@ -27,6 +27,7 @@
 #include "model/messages.h"
 #include "model/path_parts.h"
 #include "model/placeholder.h"
+#include "model/record_fields.h"
 #include "model/registry.h"
 #include "model/save_ledger.h"
 #include "model/saveliste.h"
@@ -78,14 +79,14 @@ void build_list_without_copies(int32_t& count, bool tell = true) {
 }
 
 // What the save list leaves out with the options as the dialog left them:
-// the list built again once, for every check after the dialog.
+// the list built again once, for every check after the dialog, where the
+// dialog changed what it is built from (the summary's list kept else).
 class CountsAfterOptions {
  public:
   explicit CountsAfterOptions(Save& save) : save_(save) {}
   const SaveListCounts& get() {
     if (!counts_) {
-      save_.undo_list();
-      save_.build_list(/*beside_target=*/false);
+      save_.keep_or_build_list(/*beside_target=*/false);
       counts_ = SAVE_LIST_COUNTS();
     }
     return *counts_;
@@ -429,20 +430,74 @@ Outcome Save::ended() {
   return Outcome::Failed;
 }
 
+namespace {
+
+// Whether every record of the save list that stands still names its
+// loaded file as the build took it: the path (unless placed, the
+// placeholder's copy beside the target) and the fields taken from the
+// file. A file relinked by a way that tells the save nothing (while the
+// options show) has the list built again.
+bool records_name_their_files(bool placed) {
+  for (SAVEZEIGER r = ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT) {
+    if (r->FILE == nullptr || (!placed && r->PFAD != r->FILE->PFAD)) return false;
+    bool same = true;
+    EACH_SAVE_RECORD_FIELD([&](const auto& d) {
+      if (d.kind == SaveFieldKind::Header && !(r->*d.save == r->FILE->*d.file)) same = false;
+    });
+    if (!same) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Save::ListInputs Save::list_inputs(bool beside_target) {
+  ListInputs in;
+  in.beside_target = beside_target;
+  in.only_used = EXPORT_ONLY_USED_FILES;
+  in.dummy = SETDUMMY;
+  in.tape_name = AES_USETAPENAME;
+  in.file_name = ADDFILENAMETOCLIPNAME;
+  in.dummy_path = DUMMYST;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
+    if (t->SELECTED != 0) in.selected.push_back(t);
+  return in;
+}
+
 void Save::build_list(bool beside_target) {
   if (SAVE_LIST_STANDS()) RESET_SAVELISTE(false);
   if (beside_target)
     SORTONLYUSEDFILES(SAVEDAUDIODATEIEN);
   else
     build_list_without_copies(SAVEDAUDIODATEIEN);
-  built_beside_target_ = beside_target;
-  built_only_used_ = EXPORT_ONLY_USED_FILES;
+  built_ = list_inputs(beside_target);
 }
 
 void Save::undo_list() { RESET_SAVELISTE(); }
 
+bool Save::list_stands_as_built(bool beside_target) const {
+  if (!SAVE_LIST_STANDS()) return false;
+  const ListInputs now = list_inputs(beside_target);
+  const SaveListCounts& built = SAVE_LIST_COUNTS();
+  // The options on offline media change nothing of a list without clips
+  // of offline files (a CMX save clears EXPORT_ONLY_USED_FILES after the
+  // summary).
+  const bool offline_alike = built.on_offline_files == 0 || (now.only_used == built_.only_used &&
+                                                              now.dummy == built_.dummy &&
+                                                              now.dummy_path == built_.dummy_path);
+  return offline_alike && now.tape_name == built_.tape_name && now.file_name == built_.file_name &&
+         now.selected == built_.selected && (beside_target == built_.beside_target || built.placeholders == 0) &&
+         records_name_their_files(built_.beside_target && built.placeholders > 0);
+}
+
+void Save::keep_or_build_list(bool beside_target) {
+  if (list_stands_as_built(beside_target)) return;
+  if (SAVE_LIST_STANDS()) undo_list();
+  build_list(beside_target);
+}
+
 SaveListCounts Save::counts_of_a_list(bool only_used) {
-  if (SAVE_LIST_STANDS() && built_only_used_ == only_used) return SAVE_LIST_COUNTS();
+  if (SAVE_LIST_STANDS() && built_.only_used == only_used) return SAVE_LIST_COUNTS();
   // The option is the count's while its list is built, and the user's
   // again however the count ends.
   struct OptionBack {
@@ -458,8 +513,8 @@ SaveListCounts Save::counts_of_a_list(bool only_used) {
   const SaveListCounts counts = SAVE_LIST_COUNTS();
   RESET_SAVELISTE();
   if (stood) {
-    EXPORT_ONLY_USED_FILES = built_only_used_;
-    build_list(built_beside_target_);
+    EXPORT_ONLY_USED_FILES = built_.only_used;
+    build_list(built_.beside_target);
   }
   return counts;
 }

@@ -79,7 +79,21 @@ struct SaveStepArgs {
 // user). A row whose change the session snapshot does not give back names
 // its undo, which the Save runs on every way out once the row has run
 // (the last row run first).
-using SaveWhen = bool (*)();
+//
+// A when reads the session and the options; one that also needs the
+// save's values (SaveParams) takes the row's arguments.
+class SaveWhen {
+ public:
+  // Not explicit: a row names its when as a function.
+  SaveWhen(bool (*when)()) : plain_(when) {}
+  SaveWhen(bool (*when)(const SaveStepArgs& s)) : of_save_(when) {}
+  bool operator()(const SaveStepArgs& s) const { return plain_ != nullptr ? plain_() : of_save_(s); }
+  friend bool operator==(const SaveWhen&, const SaveWhen&) = default;
+
+ private:
+  bool (*plain_)() = nullptr;
+  bool (*of_save_)(const SaveStepArgs& s) = nullptr;
+};
 using SaveWhat = bool (*)(const SaveStepArgs& s);
 using SaveUndo = void (*)(Save& save);
 struct SaveStep {
@@ -308,19 +322,22 @@ class Save {
   // ---- for the rows of an order
   const SaveParams& params() const { return p_; }
   // The save list (model::SORTONLYUSEDFILES), which the Save alone builds
-  // and gives back. It is built, each time from the session as it stands
-  // then (never kept from one build to the next):
+  // and gives back. It is built from the session as it stands then:
   //  1. for the summary (summary());
   //  2. after the options dialog, once, where a check counts what it would
   //     leave out (after_options());
   //  3. for the writer, by the row LIST_BUILT, after the rows that work on
   //     the session (consolidation, phase inversion, the markers' region
   //     track, the channel tracks left out), before which the row
-  //     LIST_UNDONE undid it.
-  // The rows after LIST_BUILT (the short names, the split, copy,
-  // conversion and renaming) and the writer work on that list. It is
-  // undone by done() before a written save's end is shown, and by
-  // give_back on every other way out: nothing else builds or undoes it.
+  //     LIST_UNDONE undid it where one of them changes the clips
+  //     (CLIPS_TO_CHANGE).
+  // 2 and 3 keep the list that stands where building it again would give
+  // the same list (keep_or_build_list): most saves change nothing between
+  // the summary and the writer, and then build their list once. The rows
+  // after LIST_BUILT (the short names, the split, copy, conversion and
+  // renaming) and the writer work on that list. It is undone by done()
+  // before a written save's end is shown, and by give_back on every other
+  // way out: nothing else builds or undoes it.
   //
   // The counts of what a list would leave out (every_clip_left_out,
   // offline_picture_clips) are the Save's too: they read this list, or
@@ -334,6 +351,20 @@ class Save {
   // list ..." told.
   void build_list(bool beside_target);
   void undo_list();
+  // Whether the list that stands is the one build_list(beside_target)
+  // would build now: nothing undid it since it was built (a row that
+  // changes the clips or the files runs on the session without it), the
+  // options it read (AES_USETAPENAME, ADDFILENAMETOCLIPNAME, and where it
+  // has clips of offline files EXPORT_ONLY_USED_FILES, SETDUMMY and
+  // DUMMYST) and the selected tracks are as they were then, it was built
+  // for the same place of the target, or holds no placeholder, whose path
+  // is the only one that depends on it, and its records name their files
+  // as the build took them (a file relinked by a way that tells the save
+  // nothing is built from again).
+  bool list_stands_as_built(bool beside_target) const;
+  // The list that stands kept where list_stands_as_built holds; otherwise
+  // undone (told, where one stands) and built again.
+  void keep_or_build_list(bool beside_target);
   // The channel tracks that play only further channels of their head's
   // multichannel clips (model::CHANNEL_TRACKS_PLAYED_BY_HEAD) taken out of
   // the selection: the writers that write a clip with every channel of its
@@ -398,10 +429,20 @@ class Save {
   SaveTarget target_;
   std::vector<Preset> presets_;
   std::vector<model::TRACKZEIGER> left_out_;
-  // How the standing list (model::SAVE_LIST_STANDS) was built: beside the target, and with which
-  // EXPORT_ONLY_USED_FILES.
-  bool built_beside_target_ = false;
-  bool built_only_used_ = false;
+  // What the list that stands (model::SAVE_LIST_STANDS) was built from
+  // besides the clips and files: the place of the target, the options the
+  // build reads and the selected tracks in list order.
+  struct ListInputs {
+    bool beside_target = false;
+    bool only_used = false;  // EXPORT_ONLY_USED_FILES
+    bool dummy = false;      // SETDUMMY
+    bool tape_name = false;  // AES_USETAPENAME
+    bool file_name = false;  // ADDFILENAMETOCLIPNAME
+    std::string dummy_path;  // DUMMYST
+    std::vector<model::TRACKZEIGER> selected;
+  };
+  static ListInputs list_inputs(bool beside_target);
+  ListInputs built_;
   std::vector<std::function<void(Save&)>> undos_;
   std::string P_, T_;
   bool failed_ = false;

@@ -17,7 +17,7 @@ using namespace model;
 
 bool RUN_IN_ORDER(const SaveOrder& order, const SaveStepArgs& s) {
   for (const SaveStep& step : order) {
-    if (!step.when()) continue;
+    if (!step.when(s)) continue;
     if (step.undo != nullptr) s.save.undo_at_end(step.undo);
     if (!step.what(s)) return false;
     // A media fault (a file the step could not make) ends the save.
@@ -37,6 +37,29 @@ bool SPLITTING() { return SPLIT; }
 bool COPYING() { return COPYALL || PT5_RENAME; }
 bool CONVERTING() { return CONVERT; }
 bool RENAMING() { return FILES_UMNENNEN || EXT_CHANGE != 0; }
+
+namespace {
+
+// A selected channel track behind its selected head: the tracks whose
+// clips CHANNEL_TRACKS_LEFT_OUT may take out (it looks at no other). Read
+// from the tracks alone, so a save list that stands changes nothing here.
+bool channel_tracks_selected() {
+  ChannelTracks channel_tracks;
+  TRACKZEIGER head = nullptr;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
+    if (!channel_tracks.follows_head(*t)) head = t;
+    else if (head != nullptr && head->SELECTED != 0 && t->SELECTED != 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool CLIPS_TO_CHANGE(const SaveStepArgs& s) {
+  return FADES_OVERSIZED() || PHASE_INVERTED() ||
+         (MARKERS_TO_CLIPS() && s.params.marker_to_clip && ANF_MARK_ZEIGER != nullptr) ||
+         channel_tracks_selected();
+}
 
 // ---- what
 
@@ -78,7 +101,7 @@ bool CHANNEL_TRACKS_LEFT_OUT(const SaveStepArgs& s) {
 void CHANNEL_TRACKS_BACK(Save& save) { save.channel_tracks_back(); }
 
 bool LIST_BUILT(const SaveStepArgs& s) {
-  s.save.build_list(/*beside_target=*/true);
+  s.save.keep_or_build_list(/*beside_target=*/true);
   return true;
 }
 
@@ -177,7 +200,7 @@ void REGION_TRACK(MARKERZEIGER list, const std::string& track) {
 
 const SaveOrder& WRITER_LIST_ORDER() {
   static const SaveOrder order = {
-      {ALWAYS, LIST_UNDONE},
+      {CLIPS_TO_CHANGE, LIST_UNDONE},
       {FADES_OVERSIZED, CONSOLIDATE},
       {PHASE_INVERTED, PHASE_INVERT},
       {MARKERS_TO_CLIPS, MARKER_REGIONS},

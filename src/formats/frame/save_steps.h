@@ -36,11 +36,21 @@ bool SPLITTING();         // SPLIT: multichannel files split into mono files
 bool COPYING();           // COPYALL, or PT5_RENAME (names too long to keep)
 bool CONVERTING();        // CONVERT: files of another bit depth converted
 bool RENAMING();          // FILES_UMNENNEN or EXT_CHANGE (asked right after the save dialog)
+// Whether a row of WRITER_LIST_ORDER before LIST_BUILT will change what
+// the save list is built from: the oversized fades, the phase-inverted
+// clips, the markers made region clips (MARKERTOCLIP in a save that
+// writes markers as clips, with markers), or selected channel tracks
+// behind their selected head, which may be left out. Read from counts,
+// options and tracks only, so the list that stands changes nothing here.
+// Without any, the list the summary built stands through those rows, and
+// LIST_BUILT keeps it.
+bool CLIPS_TO_CHANGE(const SaveStepArgs& s);
 
 // ---- what
 
 // The save list undone (Save::undo_list): the rows up to LIST_BUILT work
-// on the session.
+// on the session. A row that changes the clips or the files before
+// LIST_BUILT runs after it, never on a list that stands.
 bool LIST_UNDONE(const SaveStepArgs& s);
 // The clips whose fades are as long as the clip rendered with their
 // neighbours into files of their own.
@@ -62,7 +72,10 @@ bool TRACKS_TO_MONO(const SaveStepArgs& s);
 // the row's undo.
 bool CHANNEL_TRACKS_LEFT_OUT(const SaveStepArgs& s);
 void CHANNEL_TRACKS_BACK(Save& save);
-// The save list built again, for the writer (Save::build_list), from the
+// The save list for the writer (Save::keep_or_build_list): the list that
+// stands kept where building it again would give the same list (no row
+// undid it, the options and the selection as it was built with, no
+// placeholder to copy beside the target), else built again from the
 // session as the rows above left it.
 bool LIST_BUILT(const SaveStepArgs& s);
 // The gain offsets read from the track bars; the clip gain bar set back.
@@ -96,9 +109,10 @@ void REGION_TRACK(model::MARKERZEIGER list, const std::string& track);
 
 // ---- the frame's orders
 
-// The save list for the writer: the list undone, the consolidation and
-// phase inversion, the markers as region clips, the channel tracks left
-// out, the list built again and the gain offsets.
+// The save list for the writer: the list undone where a row below
+// changes the clips (CLIPS_TO_CHANGE), the consolidation and phase
+// inversion, the markers as region clips, the channel tracks left out,
+// the list kept or built again and the gain offsets.
 const SaveOrder& WRITER_LIST_ORDER();
 // The order of the saves that name none of their own (AES31, CMX,
 // Samplitude EDL, OpenTL, Vegas): the save list for the writer, the short

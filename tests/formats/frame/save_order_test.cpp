@@ -9,6 +9,7 @@
 #include "formats/frame/command_frame.h"
 #include "formats/frame/save_steps.h"
 #include "model/konstanten.h"
+#include "model/listen.h"
 #include "support/recording_ui.h"
 
 namespace {
@@ -109,6 +110,70 @@ TEST(SaveOrder, TheUndosOfTheRowsThatRanRunWhenTheSaveEnds) {
     run_order(c.order);
     EXPECT_EQ(ran, c.ran) << c.name;
   }
+}
+
+// The save list for the writer is undone only where a row of the frame's
+// order before LIST_BUILT will change what it is built from: each of those
+// rows' occasions alone makes CLIPS_TO_CHANGE hold. A stereo track loads as
+// its head and one channel track.
+TEST(SaveOrder, ClipsChangeWhereARowBeforeTheListWillChangeThem) {
+  struct Setup {
+    bool fades = false, phase = false, marker_option = false, markers = false, params_markers = true;
+    bool head_selected = false, channel_selected = false;
+  };
+  struct ChangeCase {
+    const char* name;
+    Setup in;
+    bool changes;
+  };
+  const auto with = [](auto f) {
+    Setup s;
+    f(s);
+    return s;
+  };
+  const std::vector<ChangeCase> cases = {
+      {"nothing", Setup{}, false},
+      {"oversized fades", with([](Setup& s) { s.fades = true; }), true},
+      {"a phase-inverted clip", with([](Setup& s) { s.phase = true; }), true},
+      {"markers to clips", with([](Setup& s) { s.marker_option = s.markers = true; }), true},
+      {"markers to clips in a save without marker clips",
+       with([](Setup& s) { s.marker_option = s.markers = true; s.params_markers = false; }), false},
+      {"the option without markers", with([](Setup& s) { s.marker_option = true; }), false},
+      {"markers without the option", with([](Setup& s) { s.markers = true; }), false},
+      {"a selected channel track of a selected head",
+       with([](Setup& s) { s.head_selected = s.channel_selected = true; }), true},
+      {"a channel track of a head not selected", with([](Setup& s) { s.channel_selected = true; }), false},
+      {"a channel track not selected", with([](Setup& s) { s.head_selected = true; }), false},
+  };
+  for (const ChangeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::RecordingUi ui;
+    RESET_VARIABLEN();
+    OVERLOADEDFADES = c.in.fades ? 1 : 0;
+    PHASENINVERTED = c.in.phase ? 1 : 0;
+    MARKERTOCLIP = c.in.marker_option;
+    if (c.in.markers) {
+      MARKERZEIGER m = nullptr;
+      APPENDMARKER(ANF_MARK_ZEIGER, m);
+      m->NAME = "cue";
+    }
+    TRACKZEIGER head = nullptr, channel = nullptr;
+    APPENDTRACK(ANFANGTRACKZEIGER, head);
+    head->TYP = "AUDIO";
+    head->CHANNELINDEX = 1;
+    head->SELECTED = c.in.head_selected ? 1 : 0;
+    APPENDTRACK(ANFANGTRACKZEIGER, channel);
+    channel->TYP = "AUDIO";
+    channel->CHANNELOFHEAD = 2;
+    channel->SELECTED = c.in.channel_selected ? 1 : 0;
+    frame::SaveParams p;
+    p.marker_to_clip = c.in.params_markers;
+    frame::Save save(p);
+    const std::string P = "/nowhere/project", T = "/nowhere/project.x";
+    EXPECT_EQ(frame::CLIPS_TO_CHANGE(frame::SaveStepArgs{p, P, T, save}), c.changes);
+  }
+  RESET_VARIABLEN();
+  MARKERTOCLIP = true;
 }
 
 // The frame's order begins with the save list for the writer, which the
