@@ -575,7 +575,8 @@ void TracksAsWritten::take_value(TRACKZEIGER first) {
     bool in = false;
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
       const bool out = CROSSFADES_INTO_NEXT(c);
-      w.clips.push_back({c, media_->find(c->DATEIID), in, out});
+      WrittenClip& k = w.clips.emplace_back(WrittenClip{c, media_->find(c), in, out});
+      k.overlaps_next = c->NEXT != nullptr && c->NEXT->PLAYIN < c->PLAYOUT;
       in = out;
     }
     track_at_.emplace(t, tracks_.size());

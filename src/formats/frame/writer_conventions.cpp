@@ -11,6 +11,7 @@
 #include "model/konstanten.h"
 #include "model/lesen.h"
 #include "model/messages.h"
+#include "model/saveliste.h"
 #include "model/timecode.h"
 #include "model/ui_port.h"
 
@@ -197,6 +198,12 @@ SaveMedia::SaveMedia() {
 SAVEZEIGER SaveMedia::find(int64_t id) const {
   auto it = by_id_.find(id);
   return it == by_id_.end() ? nullptr : it->second;
+}
+
+SaveMedia::SaveMedia(ByLoadedId) : SaveMedia() { by_loaded_id_ = std::make_shared<const SavedFilesByOrigId>(); }
+
+SAVEZEIGER SaveMedia::find(EVENTZEIGER c) const {
+  return by_loaded_id_ != nullptr ? by_loaded_id_->find(c) : find(c->DATEIID);
 }
 
 std::unordered_map<int64_t, int64_t> PICTURE_ENTRIES(TRACKZEIGER first, int64_t count) {

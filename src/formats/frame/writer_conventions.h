@@ -22,6 +22,10 @@
 
 #include "model/type_deklaration.h"
 
+namespace model {
+class SavedFilesByOrigId;
+}  // namespace model
+
 namespace frame {
 
 // Only selected tracks are written, in list order.
@@ -250,6 +254,11 @@ struct WrittenClip {
   model::SAVEZEIGER file = nullptr;
   bool crossfade_in = false;
   bool crossfade_out = false;
+  // Whether the clip after it starts before it ends: a crossfade, or a
+  // clip the rule leaves as it lies (a region clip of a marker or scene)
+  // starting with it. A format that writes a clip's end into the clip
+  // after it wherever the two overlap (a CMX list's dissolve) takes this.
+  bool overlaps_next = false;
 };
 
 // A written track's clips as its list holds them while TracksAsWritten
@@ -360,11 +369,20 @@ std::vector<uint32_t> TIME_ORDER(const std::vector<model::EVENTZEIGER>& clips);
 class SaveMedia {
  public:
   SaveMedia();
+  // The records of clips found as model::SavedFilesByOrigId finds them: by
+  // the save id, else by the id the clip's file had before the save list
+  // (a CMX list finds its reels so).
+  struct ByLoadedId {};
+  explicit SaveMedia(ByLoadedId);
   // nullptr when no record of ANF_SAVE_ZEIGER has that id.
   model::SAVEZEIGER find(int64_t id) const;
+  // The record of a clip: the record of its DATEIID, or as ByLoadedId
+  // finds it where the index was built so.
+  model::SAVEZEIGER find(model::EVENTZEIGER c) const;
 
  private:
   std::unordered_map<int64_t, model::SAVEZEIGER> by_id_;
+  std::shared_ptr<const model::SavedFilesByOrigId> by_loaded_id_;
 };
 
 // The files of the save list that serve written picture clips and written
