@@ -196,11 +196,14 @@ SaveMedia::SaveMedia() {
 }
 
 SAVEZEIGER SaveMedia::find(int64_t id) const {
+  if (by_loaded_id_ != nullptr) return by_loaded_id_->find_save_id(id);
   auto it = by_id_.find(id);
   return it == by_id_.end() ? nullptr : it->second;
 }
 
-SaveMedia::SaveMedia(ByLoadedId) : SaveMedia() { by_loaded_id_ = std::make_shared<const SavedFilesByOrigId>(); }
+// The loaded-id lookup holds an index of the save ids too: a save list of
+// many files is indexed once.
+SaveMedia::SaveMedia(ByLoadedId) : by_loaded_id_(std::make_shared<const SavedFilesByOrigId>()) {}
 
 SAVEZEIGER SaveMedia::find(EVENTZEIGER c) const {
   return by_loaded_id_ != nullptr ? by_loaded_id_->find(c) : find(c->DATEIID);

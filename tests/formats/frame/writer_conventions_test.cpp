@@ -374,6 +374,8 @@ TEST(WrittenTracksValue, OverlapsOfTheNextAndRecordsByLoadedId) {
     SCOPED_TRACE(by_loaded_id ? "by loaded id" : "by save id");
     const frame::SaveMedia media =
         by_loaded_id ? frame::SaveMedia(frame::SaveMedia::ByLoadedId{}) : frame::SaveMedia();
+    EXPECT_EQ(media.find(int64_t{1}), f);
+    EXPECT_EQ(media.find(int64_t{7}), nullptr) << "a loaded id is no save id";
     const frame::TracksAsWritten written(rules, media);
     const frame::WrittenTrack* w = written.track(t);
     ASSERT_NE(w, nullptr);
