@@ -191,14 +191,11 @@ ClipsInTimeOrder::~ClipsInTimeOrder() {
   for (const KeptList& k : kept_) k.give_back();
 }
 
-SaveMedia::SaveMedia() {
-  for (SAVEZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) by_id_.emplace(a->ID, a);
-}
+SaveMedia::SaveMedia() : by_id_(std::in_place, ANF_SAVE_ZEIGER, &saveliste::ID) {}
 
 SAVEZEIGER SaveMedia::find(int64_t id) const {
   if (by_loaded_id_ != nullptr) return by_loaded_id_->find_save_id(id);
-  auto it = by_id_.find(id);
-  return it == by_id_.end() ? nullptr : it->second;
+  return by_id_->find(id);
 }
 
 // The loaded-id lookup holds an index of the save ids too: a save list of

@@ -14,12 +14,14 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "model/id_index.h"
 #include "model/type_deklaration.h"
 
 namespace model {
@@ -381,7 +383,9 @@ class SaveMedia {
   model::SAVEZEIGER find(model::EVENTZEIGER c) const;
 
  private:
-  std::unordered_map<int64_t, model::SAVEZEIGER> by_id_;
+  // The first record of each id, indexed in one array (a save list in id
+  // order, as it is built, is found by place).
+  std::optional<model::SaveIdIndex> by_id_;
   std::shared_ptr<const model::SavedFilesByOrigId> by_loaded_id_;
 };
 
