@@ -90,6 +90,8 @@ class SavedFilesByOrigId {
  public:
   SavedFilesByOrigId();
   SAVEZEIGER find(EVENTZEIGER clip) const;
+  // The first record of a save id, or nullptr.
+  SAVEZEIGER find_save_id(int64_t id) const { return by_save_id_.find(id); }
 
  private:
   SaveIdIndex by_id_;

@@ -277,11 +277,10 @@ void SOURCE_FILES_SCHREIBEN_AES(OutFile& f) {
   }
 }
 
-void EVENTS_SCHREIBEN_AES(OutFile& f, Run& run, const Layout& layout) {
+void EVENTS_SCHREIBEN_AES(OutFile& f, Run& run, const Layout& layout, const SaveMedia& media) {
   // The doubled edits "edit clear" drops left out, the automatic fades
   // given; clips over one another are written as they lie.
-  const TracksAsWritten as_written(WrittenTrackRules{});
-  const SaveMedia media;
+  const TracksAsWritten as_written(WrittenTrackRules{}, media);
   for (const Placed& place : layout.placed) {
     const TRACKZEIGER t = place.t;
     const int32_t first_track = place.first;
@@ -555,7 +554,7 @@ void WRITE_AES31(OutFile& f) {
   const Layout layout = LIST_LAYOUT(media);
   section(f, "<TRACKLIST>", "</TRACKLIST>", [&] { TRACKLIST_SCHREIBEN_AES(f, layout); });
   section(f, "<SOURCE_INDEX>", "</SOURCE_INDEX>", [&] { SOURCE_FILES_SCHREIBEN_AES(f); });
-  section(f, "<EVENT_LIST>", "</EVENT_LIST>", [&] { EVENTS_SCHREIBEN_AES(f, run, layout); });
+  section(f, "<EVENT_LIST>", "</EVENT_LIST>", [&] { EVENTS_SCHREIBEN_AES(f, run, layout, media); });
   if (SET_NUENDO_MARKER) section(f, "<NUENDO_CUELIST>", "</NUENDO_CUELIST>", [&] { NUENDOMARKER_SCHREIBEN_AES(f); });
   if (WRITESADIEAUTOMATION) {
     section(f, "<FADER_LIST>", "</FADER_LIST>", [&] { VOLUME_SCHREIBEN_AES(f, layout); });

@@ -127,7 +127,7 @@ ReadChannel read_channel(TRACKZEIGER t) {
 // A track of picture: of kind "VIDEO", or every clip of it a picture clip.
 // The clip's own kind counts, not its file's: a picture file may serve a
 // sound clip. A CMX list carries picture on the channel "V".
-bool plays_picture(TRACKZEIGER t, const SavedFilesByOrigId&) {
+bool plays_picture(TRACKZEIGER t) {
   if (t->TYP == "VIDEO") return true;
   bool any = false;
   for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
@@ -137,25 +137,22 @@ bool plays_picture(TRACKZEIGER t, const SavedFilesByOrigId&) {
   return any;
 }
 
-// One selected track in the merge: its clips in start order (equal starts
-// keep their list order), the next one to write, and the clip the last
-// dissolve already wrote as its incoming side.
+// One selected track in the merge: its clips as written (in start order,
+// one at a time), and the next one to write.
 struct Lane {
   TRACKZEIGER t;
-  std::vector<EVENTZEIGER> clips;
+  const std::vector<WrittenClip>* clips;
   std::string channel{};
   std::string aud{};  // the numbers of the "AUD" line after each edit, if any
   std::size_t next = 0;
-  EVENTZEIGER covered = nullptr;
 
-  EVENTZEIGER after(std::size_t i) const { return i + 1 < clips.size() ? clips[i + 1] : nullptr; }
+  const WrittenClip* after(std::size_t i) const { return i + 1 < clips->size() ? &(*clips)[i + 1] : nullptr; }
 };
 
 struct EditWriter {
   OutFile& f;
   int32_t sr;
   int32_t fr;
-  const SavedFilesByOrigId& files;
   mutable std::string buf{};  // the line being put together (line_of)
 
   std::string tc(int64_t s) const { return WANDEL_SAMPLESTOTC_AT(false, s, sr, fr); }
@@ -219,18 +216,26 @@ struct EditWriter {
     if (CMX_SAVE_USE_FILENAMES && a != nullptr) line_of("* SOURCE FILE: ", a->PFAD);
   }
 
-  // How the end of clip c, followed on its lane by s (or none), is written.
+  // Whether the edit of a written clip ends in a dissolve into the clip
+  // after it on its lane, which writes that clip's main edit: the two
+  // overlap and the fade-out lasts a frame or more.
+  bool dissolves_to_next(const WrittenClip& w) const {
+    return w.overlaps_next && fade_frames(w.clip->FADEOUT) > 0;
+  }
+
+  // How the end of a written clip, followed on its lane by next (or none),
+  // is written.
   struct End {
     int64_t fade = 0;       // the whole frames of its fade-out's dissolve
-    bool to_black = false;  // the dissolve goes to black, not into s
+    bool to_black = false;  // the dissolve goes to black, not into the next clip
     int64_t shift = 0;      // how far the fade and the main edit's end move up to a frame line
     int64_t main_out = 0;   // where its main edit ends on the record side (without OFFSET)
   };
-  End end_of(EVENTZEIGER c, EVENTZEIGER s) const {
+  End end_of(const WrittenClip& w, const WrittenClip* next) const {
+    const EVENTZEIGER c = w.clip;
     End e;
     e.fade = fade_frames(c->FADEOUT);
-    const bool into_next = s != nullptr && c->PLAYOUT > s->PLAYIN;
-    e.to_black = e.fade > 0 && !into_next;
+    e.to_black = e.fade > 0 && !w.overlaps_next;
     // A fade to black lasts the whole frames of its fade-out and ends on
     // the clip's last frame line. Where the fade's start lies in an earlier
     // frame than that (the clip's end is off the grid by less than its
@@ -245,29 +250,32 @@ struct EditWriter {
     // The main edit ends where the fade-out begins; without one (or with
     // one shorter than a frame) at the clip's end, or, where the clip
     // crossfaded into the next, where that one begins.
-    const int64_t kept = e.fade > 0 || into_next ? c->FADEOUT : 0;
+    const int64_t kept = e.fade > 0 || w.overlaps_next ? c->FADEOUT : 0;
     e.main_out = c->PLAYIN + c->RECOUT - c->RECIN - kept + e.shift;
     // A gap of a frame at most, as the list's frames give it, is closed; a
     // clip with a fade-out ends with its fade's lines, its main edit where
     // the fade begins.
-    if (CMX_SAVE_REMOVE_OVERLAPS && kept == 0 && s != nullptr && s->PLAYIN >= c->PLAYIN &&
-        frame_of(s->PLAYIN + OFFSET) - frame_of(e.main_out + OFFSET) <= 1)
-      e.main_out = s->PLAYIN;
+    if (CMX_SAVE_REMOVE_OVERLAPS && kept == 0 && next != nullptr && next->clip->PLAYIN >= c->PLAYIN &&
+        frame_of(next->clip->PLAYIN + OFFSET) - frame_of(e.main_out + OFFSET) <= 1)
+      e.main_out = next->clip->PLAYIN;
     return e;
   }
 
-  void edit(int64_t n, Lane& lane, std::size_t i, SAVEZEIGER a, const std::string& ch) const {
-    EVENTZEIGER c = lane.clips[i];
+  // The edit of the written clip at i on its lane, which has a file.
+  void edit(int64_t n, const Lane& lane, std::size_t i, const std::string& ch) const {
+    const WrittenClip& w = (*lane.clips)[i];
+    const EVENTZEIGER c = w.clip;
+    const SAVEZEIGER a = w.file;
     const std::string num = PAD_LEFT(std::to_string(n), 3, '0');
     const std::string reel = PAD_LEFT(std::to_string(c->DATEIID), 8, ' ');
-    EVENTZEIGER s = lane.after(i);
-    const End e = end_of(c, s);
+    const End e = end_of(w, lane.after(i));
     // The source out of the main edit, where a fade-out's dissolve starts.
     const int64_t main_src_out = src_out(c->RECIN, a, c->PLAYIN + OFFSET, e.main_out + OFFSET);
 
-    // The main edit, unless the dissolve of the clip before already wrote
-    // this one as its incoming side.
-    if (lane.covered != c) {
+    // The main edit, unless the dissolve of the clip before (written, it
+    // has a file) already wrote this one as its incoming side.
+    const WrittenClip* before = i > 0 ? &(*lane.clips)[i - 1] : nullptr;
+    if (before == nullptr || before->file == nullptr || !dissolves_to_next(*before)) {
       std::string tr = " C        ";
       if (const int64_t fade_in = fade_frames(c->FADEIN); fade_in > 0) {
         tr = " D    " + PAD_LEFT(std::to_string(fade_in), 3, '0') + " ";
@@ -280,7 +288,6 @@ struct EditWriter {
       line_of("* FROM CLIP NAME: ", FIELD_NAME(c->NAME, false));
       file_name(a);
     }
-    lane.covered = nullptr;
 
     if (e.fade > 0) {
       const std::string tr = " D    " + PAD_LEFT(std::to_string(e.fade), 3, '0') + " ";
@@ -299,8 +306,10 @@ struct EditWriter {
       } else {
         // Into the next clip, whose main edit this line is: it ends as the
         // next clip's own pass would end it.
-        SAVEZEIGER sa = files.find(s);
-        const int64_t s_out = end_of(s, lane.after(i + 1)).main_out + OFFSET;
+        const WrittenClip& next = (*lane.clips)[i + 1];
+        const EVENTZEIGER s = next.clip;
+        const SAVEZEIGER sa = next.file;
+        const int64_t s_out = end_of(next, lane.after(i + 1)).main_out + OFFSET;
         line_of(num, PAD_LEFT(std::to_string(s->DATEIID), 8, ' '), " ", ch, tr, src(s->RECIN, sa), " ",
                 tc(src_out(s->RECIN, sa, s->PLAYIN + OFFSET, s_out)), " ", tc(s->PLAYIN + OFFSET), " ", tc(s_out));
         audio_line(lane);
@@ -308,7 +317,6 @@ struct EditWriter {
         line_of("* FROM CLIP NAME: ", FIELD_NAME(c->NAME, false));
         line_of("* TO CLIP NAME: ", FIELD_NAME(s->NAME, false));
         file_name(sa);
-        lane.covered = s;
       }
     }
   }
@@ -319,11 +327,11 @@ struct EditWriter {
 // so that a list read and written again names its channels as before (the
 // first track that claims a channel has it); every other track is
 // numbered by OUTNUMMER, or by the next number no track holds.
-void GIVE_CHANNELS(std::vector<Lane>& lanes, const SavedFilesByOrigId& files) {
+void GIVE_CHANNELS(std::vector<Lane>& lanes) {
   std::vector<int32_t> number(lanes.size(), 0);
   std::set<int32_t> taken;
   for (std::size_t i = 0; i < lanes.size(); ++i) {
-    if (plays_picture(lanes[i].t, files)) {
+    if (plays_picture(lanes[i].t)) {
       lanes[i].channel = "V";
       number[i] = -1;
       continue;
@@ -353,8 +361,10 @@ void GIVE_CHANNELS(std::vector<Lane>& lanes, const SavedFilesByOrigId& files) {
 
 void EDITS_SCHREIBEN_CMX(OutFile& f, int32_t sr, int32_t fr) {
   if (sr <= 0 || fr <= 0) return;
-  const SavedFilesByOrigId files;
-  const EditWriter w{f, sr, fr, files};
+  // The save's one file index: a reel is found by the clip's save id, or
+  // by the id its file had before the save list.
+  const SaveMedia files{SaveMedia::ByLoadedId{}};
+  const EditWriter w{f, sr, fr};
   // The clips of a channel one at a time, those without a file in the save
   // list aside; an edit list drops no doubled edit.
   WrittenTrackRules rules;
@@ -363,25 +373,24 @@ void EDITS_SCHREIBEN_CMX(OutFile& f, int32_t sr, int32_t fr) {
   rules.plays = [&files](EVENTZEIGER c) { return files.find(c) != nullptr; };
   // The list has one picture channel: the picture tracks' edits take it
   // one at a time, as a list read back gives them on one track.
-  rules.one_channel = [&files](TRACKZEIGER t) { return plays_picture(t, files); };
-  const TracksAsWritten as_written(rules);
+  rules.one_channel = [](TRACKZEIGER t) { return plays_picture(t); };
+  const TracksAsWritten as_written(rules, files);
 
-  std::vector<Lane> lanes;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     t->CMXEND = 0;
     t->CMXPOS = 0;
     EVENTZEIGER last = nullptr;
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) last = c;
     if (last != nullptr) t->CMXEND = last->PLAYOUT;
-    if (t->SELECTED == 0 || t->CLIPLISTE == nullptr) continue;
-    Lane lane{t, {}};
-    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) lane.clips.push_back(c);
-    std::stable_sort(lane.clips.begin(), lane.clips.end(),
-                     [](EVENTZEIGER x, EVENTZEIGER y) { return x->PLAYIN < y->PLAYIN; });
-    t->CMXPOS = lane.clips.front()->PLAYIN;
-    lanes.push_back(std::move(lane));
   }
-  GIVE_CHANNELS(lanes, files);
+  // The written tracks with clips, in list order: their clips are in start
+  // order, as the overlap rule leaves them.
+  std::vector<Lane> lanes;
+  for (const WrittenTrack& written : as_written.tracks()) {
+    written.track->CMXPOS = written.clips.front().clip->PLAYIN;
+    lanes.push_back({written.track, &written.clips});
+  }
+  GIVE_CHANNELS(lanes);
 
   // Lanes ordered by (position of their next clip, list order). Every clip
   // of a selected track is written once, in start order within its track.
@@ -397,20 +406,17 @@ void EDITS_SCHREIBEN_CMX(OutFile& f, int32_t sr, int32_t fr) {
     Lane& lane = lanes[li];
     const TRACKZEIGER t = lane.t;
     const std::size_t i = lane.next++;
-    EVENTZEIGER c = lane.clips[i];
-    SAVEZEIGER a = files.find(c);
-    if (a == nullptr) {
-      // No file in the save list: the clip is left out and takes no number.
-      if (lane.covered == c) lane.covered = nullptr;
-    } else {
+    // A clip without a file in the save list is left out and takes no
+    // number.
+    if ((*lane.clips)[i].file != nullptr) {
       ++n;
       status_text.assign("write event: ").append(std::to_string(n));
       ui().status(0, status_text);
       ui().pump();
-      w.edit(n, lane, i, a, lane.channel);
+      w.edit(n, lane, i, lane.channel);
     }
-    if (lane.next < lane.clips.size()) {
-      t->CMXPOS = lane.clips[lane.next]->PLAYIN;
+    if (lane.next < lane.clips->size()) {
+      t->CMXPOS = (*lane.clips)[lane.next].clip->PLAYIN;
       queue.push({t->CMXPOS, li});
     } else {
       t->CMXPOS = t->CMXEND;

@@ -170,8 +170,7 @@ class MadeFiles {
 
 // Every selected track: its entry in the project file and its track file.
 bool TRACKSCHREIBEN_TL(OutFile& project, const std::string& folder, const std::string& target_path,
-                       MadeFiles& made) {
-  const SaveMedia media;
+                       MadeFiles& made, const SaveMedia& media) {
   const int e = EINRUECK;
   TRKEXT = OPENTL_USETRACKEXTENSION ? ".trk" : "";
   TRACK_EINRUECK = 0;
@@ -281,8 +280,9 @@ bool WRITE_OPENTL(OutFile& f, const std::string& target_path, int frrt, std::vec
   {
     // The doubled edits "edit clear" drops left out, the automatic fades
     // given; clips over one another are written as they lie.
-    const TracksAsWritten as_written(WrittenTrackRules{});
-    if (!TRACKSCHREIBEN_TL(f, folder, target_path, made)) return false;
+    const SaveMedia media;
+    const TracksAsWritten as_written(WrittenTrackRules{}, media);
+    if (!TRACKSCHREIBEN_TL(f, folder, target_path, made, media)) return false;
   }
   EINRUECK = 0;
   line(f, 0, "}");

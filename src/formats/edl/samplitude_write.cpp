@@ -129,7 +129,12 @@ void SCHREIBE_EVENTS_SAMP(OutFile& f, TRACKZEIGER first, const std::unordered_ma
     line(f, kTitles);
     line(f, kRule);
 
-    for (EVENTZEIGER c : WRITTEN_CLIPS(t)) {
+    // A written track without clips has none in the value.
+    static const std::vector<WrittenClip> kNoClips;
+    const WrittenTrack* written = as_written.track(t);
+    for (const WrittenClip& w : written != nullptr ? written->clips : kNoClips) {
+      const EVENTZEIGER c = w.clip;
+      if (SKIPS_CLIP(c)) continue;
       if (c->GAIN.empty()) c->GAIN = "0.00";
       if (c->MUTE.empty()) c->MUTE = "0";
       if (c->LOCK.empty()) c->LOCK = "0";

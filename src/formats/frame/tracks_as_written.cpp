@@ -633,8 +633,8 @@ WrittenTrack WRITTEN_AS_LISTED(TRACKZEIGER t, const SaveMedia& media) {
   for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
     const bool out = CROSSFADES_INTO_NEXT(c);
     const EVENTZEIGER n = c->NEXT;
-    w.clips.push_back({c, media.find(c->DATEIID), in, out,
-                       n != nullptr && n->PLAYIN <= c->PLAYIN && n->PLAYIN < c->PLAYOUT});
+    const bool overlaps = n != nullptr && n->PLAYIN < c->PLAYOUT;
+    w.clips.push_back({c, media.find(c), in, out, overlaps && n->PLAYIN <= c->PLAYIN, overlaps});
     in = out;
   }
   return w;

@@ -11,6 +11,7 @@
 #include "model/konstanten.h"
 #include "model/lesen.h"
 #include "model/messages.h"
+#include "model/saveliste.h"
 #include "model/timecode.h"
 #include "model/ui_port.h"
 
@@ -190,13 +191,19 @@ ClipsInTimeOrder::~ClipsInTimeOrder() {
   for (const KeptList& k : kept_) k.give_back();
 }
 
-SaveMedia::SaveMedia() {
-  for (SAVEZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) by_id_.emplace(a->ID, a);
-}
+SaveMedia::SaveMedia() : by_id_(std::in_place, ANF_SAVE_ZEIGER, &saveliste::ID) {}
 
 SAVEZEIGER SaveMedia::find(int64_t id) const {
-  auto it = by_id_.find(id);
-  return it == by_id_.end() ? nullptr : it->second;
+  if (by_loaded_id_ != nullptr) return by_loaded_id_->find_save_id(id);
+  return by_id_->find(id);
+}
+
+// The loaded-id lookup holds an index of the save ids too: a save list of
+// many files is indexed once.
+SaveMedia::SaveMedia(ByLoadedId) : by_loaded_id_(std::make_shared<const SavedFilesByOrigId>()) {}
+
+SAVEZEIGER SaveMedia::find(EVENTZEIGER c) const {
+  return by_loaded_id_ != nullptr ? by_loaded_id_->find(c) : find(c->DATEIID);
 }
 
 std::unordered_map<int64_t, int64_t> PICTURE_ENTRIES(TRACKZEIGER first, int64_t count) {

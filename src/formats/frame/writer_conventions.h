@@ -14,13 +14,19 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "model/id_index.h"
 #include "model/type_deklaration.h"
+
+namespace model {
+class SavedFilesByOrigId;
+}  // namespace model
 
 namespace frame {
 
@@ -277,6 +283,11 @@ struct WrittenClip {
   // no crossfade, the rule leaves no two clips it takes so, but region
   // clips (two markers at one place) may lie so.
   bool next_over_start = false;
+  // Whether the clip after it starts before it ends: a crossfade, or a
+  // clip the rule leaves as it lies (a region clip of a marker or scene)
+  // starting with it. A format that writes a clip's end into the clip
+  // after it wherever the two overlap (a CMX list's dissolve) takes this.
+  bool overlaps_next = false;
 };
 
 // A written track's clips as its list holds them while TracksAsWritten
@@ -398,11 +409,22 @@ std::vector<uint32_t> TIME_ORDER(const std::vector<model::EVENTZEIGER>& clips);
 class SaveMedia {
  public:
   SaveMedia();
+  // The records of clips found as model::SavedFilesByOrigId finds them: by
+  // the save id, else by the id the clip's file had before the save list
+  // (a CMX list finds its reels so).
+  struct ByLoadedId {};
+  explicit SaveMedia(ByLoadedId);
   // nullptr when no record of ANF_SAVE_ZEIGER has that id.
   model::SAVEZEIGER find(int64_t id) const;
+  // The record of a clip: the record of its DATEIID, or as ByLoadedId
+  // finds it where the index was built so.
+  model::SAVEZEIGER find(model::EVENTZEIGER c) const;
 
  private:
-  std::unordered_map<int64_t, model::SAVEZEIGER> by_id_;
+  // The first record of each id, indexed in one array (a save list in id
+  // order, as it is built, is found by place).
+  std::optional<model::SaveIdIndex> by_id_;
+  std::shared_ptr<const model::SavedFilesByOrigId> by_loaded_id_;
 };
 
 // The files of the save list that serve written picture clips and written

@@ -402,6 +402,54 @@ TEST(WrittenTracksValue, FadesTheRuleLeavesAsTheyCameFitTheirClips) {
   RESET_VARIABLEN();
 }
 
+// A clip overlaps the next in the value wherever the clip after it starts
+// before it ends: in a crossfade, and where a region clip the rule leaves
+// as it lies starts with it, which is no crossfade; a hard cut is neither.
+// The records come from the save's index as it was built: by save id, or
+// also by the id a clip's file had before the save list.
+TEST(WrittenTracksValue, OverlapsOfTheNextAndRecordsByLoadedId) {
+  RESET_VARIABLEN();
+  SAMPLERATE = 48000;
+  FRAMERATE = 25;
+  AUTOFADE = false;
+  TRACKZEIGER t = shape_track({{"a", 0, 10 * kSec, 0, 0, kSec},
+                               {"b", 9 * kSec, 20 * kSec, 0, kSec, 0},
+                               {"c", 20 * kSec, 30 * kSec, 0, 0, 0},
+                               {"r", 20 * kSec, 21 * kSec, 0, 0, 0},
+                               {"d", 30 * kSec, 40 * kSec, 0, 0, 0}});
+  SAVEZEIGER f = nullptr;
+  APPENDAUDIOFILE(ANF_SAVE_ZEIGER, f);
+  f->ID = 1;
+  f->ORIGID = 7;
+  for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
+    c->ORIGDATEIID = 7;
+    if (c->NAME == "r") c->TYP = "REGION";
+    // A clip whose file the save list gave no id of its own.
+    if (c->NAME == "d") c->DATEIID = 0;
+  }
+  frame::WrittenTrackRules rules;
+  rules.play = frame::TrackPlay::OneAtATimeFadesMayFill;
+  rules.edit_clear = false;
+  for (const bool by_loaded_id : {false, true}) {
+    SCOPED_TRACE(by_loaded_id ? "by loaded id" : "by save id");
+    const frame::SaveMedia media =
+        by_loaded_id ? frame::SaveMedia(frame::SaveMedia::ByLoadedId{}) : frame::SaveMedia();
+    EXPECT_EQ(media.find(int64_t{1}), f);
+    EXPECT_EQ(media.find(int64_t{7}), nullptr) << "a loaded id is no save id";
+    const frame::TracksAsWritten written(rules, media);
+    const frame::WrittenTrack* w = written.track(t);
+    ASSERT_NE(w, nullptr);
+    // name, ">" a crossfade out, "~" overlapping the next, its record
+    std::string shown;
+    for (const frame::WrittenClip& c : w->clips)
+      shown += c.clip->NAME + (c.crossfade_out ? ">" : "") + (c.overlaps_next ? "~" : "") +
+               (c.file == f ? " f " : c.file == nullptr ? " - " : " ? ");
+    EXPECT_EQ(shown, by_loaded_id ? "a>~ f b f c~ f r f d f " : "a>~ f b f c~ f r f d - ");
+  }
+  AUTOFADE = true;
+  RESET_VARIABLEN();
+}
+
 const std::string kS = std::to_string(kSec);
 
 INSTANTIATE_TEST_SUITE_P(
