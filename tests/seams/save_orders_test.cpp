@@ -417,6 +417,16 @@ TEST_F(SaveOrders, PtxAndNuendoBuildTheirListAgainAfterARowThatChangesTheClips) 
        },
        {"save dialog", "status creating Steinberg XML track archive ...", "list undone", "gain offsets",
         "list built", "short names", "writer [Dialog,Music]"}},
+      // Music as the second channel track of Dialog: its clips may be left
+      // out with the head's.
+      {"Nuendo XML, a channel track behind its head", nuendo,
+       [](TracingUi&) {
+         ANFANGTRACKZEIGER->TYP = "AUDIO";
+         ANFANGTRACKZEIGER->CHANNELINDEX = 1;
+         ANFANGTRACKZEIGER->NEXT->CHANNELOFHEAD = 2;
+       },
+       {"save dialog", "status creating Steinberg XML track archive ...", "list undone", "gain offsets",
+        "list built", "short names", "writer [Dialog,Music]"}},
       {"Nuendo XML, nothing changed", nuendo, [](TracingUi&) {},
        {"save dialog", "status creating Steinberg XML track archive ...", "gain offsets", "short names",
         "writer [Dialog,Music]"}},
