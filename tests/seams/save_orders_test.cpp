@@ -336,6 +336,8 @@ TEST_F(SaveOrders, ASaveThatChangesNothingTheListIsBuiltFromBuildsItOnce) {
       {"Samplitude EDL", [] { return edl::SAVE_SAMPLITUDE_EDL(); }},
       {"OpenTL", [] { return edl::SAVE_OPENTL(); }},
       {"Pro Tools 5", [] { return protools::SAVE_PT5_SESSION(); }},
+      {"PTX", [] { return protools::SAVE_PTX_SESSION(); }},
+      {"Nuendo XML", [] { return nuendo::SAVE_NUENDO_XML(); }},
   };
   for (const auto& [name, run] : saves) {
     SCOPED_TRACE(name);
@@ -347,6 +349,8 @@ TEST_F(SaveOrders, ASaveThatChangesNothingTheListIsBuiltFromBuildsItOnce) {
     // The markers stay markers; a Vegas list, which writes none as clips,
     // keeps its list with the option on too.
     MARKERTOCLIP = std::string(name) == "Vegas EDL";
+    // No scene track: the PTX save makes one from the markers.
+    SAVESCENES_ = false;
     ui.saving();
     ui.save_files.push_back(dir.file(std::string("once_") + name));
     EXPECT_EQ(run(), frame::Outcome::Done);
@@ -354,6 +358,98 @@ TEST_F(SaveOrders, ASaveThatChangesNothingTheListIsBuiltFromBuildsItOnce) {
     EXPECT_EQ(std::count(ui.trace.begin(), ui.trace.end(), "list built"), 1) << ::testing::PrintToString(ui.trace);
     EXPECT_EQ(std::count(ui.trace.begin(), ui.trace.end(), "list undone"), 1) << ::testing::PrintToString(ui.trace);
     EXPECT_EQ(ui.trace.back(), "done");
+    TearDown();
+  }
+}
+
+// The PTX and Nuendo XML saves keep the summary's list only where no row
+// before their writer's list changes the clips: a row that does (the
+// phase inversion, the consolidation, the markers made region clips, the
+// tracks made mono, the channel files of a split) runs on the session
+// without the list, which is built again after it. Each case shows the
+// save from the save dialog to the writer.
+TEST_F(SaveOrders, PtxAndNuendoBuildTheirListAgainAfterARowThatChangesTheClips) {
+  struct Case {
+    const char* name;
+    std::function<frame::Outcome()> run;
+    std::function<void(TracingUi&)> change;
+    std::vector<std::string> trace;  // from the save dialog to the writer
+  };
+  const auto ptx = [] { return protools::SAVE_PTX_SESSION(); };
+  const auto nuendo = [] { return nuendo::SAVE_NUENDO_XML(); };
+  const auto phase = [](TracingUi&) {
+    ANFANGTRACKZEIGER->CLIPLISTE->PHASEINVERT = 1;
+    PHASENINVERTED = 1;
+  };
+  const std::vector<Case> cases = {
+      {"PTX, a phase-inverted clip", ptx, phase,
+       {"save dialog", "status creating PTX Session file ...", "list undone", "gain offsets", "phase invert",
+        "list built", "short names", "writer [Dialog,Music]"}},
+      {"PTX, oversized fades", ptx, [](TracingUi&) { OVERLOADEDFADES = 1; },
+       {"save dialog", "status creating PTX Session file ...", "list undone", "gain offsets", "consolidate",
+        "list built", "short names", "writer [Dialog,Music]"}},
+      {"PTX, the markers made clips", ptx, [](TracingUi&) { MARKERTOCLIP = true; },
+       {"save dialog", "status creating PTX Session file ...", "list undone", "gain offsets", "list built",
+        "short names [Dialog,Music,MARKER]", "writer [Dialog,Music,MARKER]"}},
+      {"PTX, the scenes made a track", ptx, [](TracingUi&) { SAVESCENES_ = true; },
+       {"save dialog", "status creating PTX Session file ...", "list undone", "gain offsets", "list built",
+        "short names [Dialog,Music,SCENES]", "writer [Dialog,Music,SCENES] with scenes"}},
+      {"PTX, the tracks made mono", ptx, [](TracingUi& ui) { ui.boxes_checked[OptionBox::SplitTracks] = true; },
+       {"save dialog", "status creating PTX Session file ...", "list undone", "gain offsets", "list built",
+        "short names", "writer [Dialog,Music]"}},
+      {"PTX, nothing changed", ptx, [](TracingUi&) {},
+       {"save dialog", "status creating PTX Session file ...", "gain offsets", "short names",
+        "writer [Dialog,Music]"}},
+      {"Nuendo XML, a phase-inverted clip", nuendo, phase,
+       {"save dialog", "status creating Steinberg XML track archive ...", "list undone", "gain offsets",
+        "phase invert", "list built", "short names", "writer [Dialog,Music]"}},
+      {"Nuendo XML, the mono files combined", nuendo,
+       [](TracingUi& ui) {
+         COMBINEMULTIMONO = 1;
+         ui.boxes_checked[OptionBox::CombineSplitFiles] = true;
+       },
+       {"save dialog", "status creating Steinberg XML track archive ...", "list undone", "gain offsets",
+        "combine split files", "list built", "short names", "writer [Dialog,Music]"}},
+      {"Nuendo XML, the channel files of a split", nuendo,
+       [](TracingUi& ui) {
+         SPLITPTX = true;
+         ui.boxes_checked[OptionBox::SplitStereoFiles] = true;
+       },
+       {"save dialog", "status creating Steinberg XML track archive ...", "list undone", "gain offsets",
+        "list built", "short names", "writer [Dialog,Music]"}},
+      // Music as the second channel track of Dialog: its clips may be left
+      // out with the head's.
+      {"Nuendo XML, a channel track behind its head", nuendo,
+       [](TracingUi&) {
+         ANFANGTRACKZEIGER->TYP = "AUDIO";
+         ANFANGTRACKZEIGER->CHANNELINDEX = 1;
+         ANFANGTRACKZEIGER->NEXT->CHANNELOFHEAD = 2;
+       },
+       {"save dialog", "status creating Steinberg XML track archive ...", "list undone", "gain offsets",
+        "list built", "short names", "writer [Dialog,Music]"}},
+      {"Nuendo XML, nothing changed", nuendo, [](TracingUi&) {},
+       {"save dialog", "status creating Steinberg XML track archive ...", "gain offsets", "short names",
+        "writer [Dialog,Music]"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TracingUi ui;
+    RecordingSteps steps;
+    trace_steps(steps, ui);
+    testing_support::reset_options_for_dump();
+    DUMMYST = dir.file("DUMMY.WAV");
+    ASSERT_EQ(edl::LOAD_AES31(list), frame::Outcome::Done);
+    MARKERTOCLIP = false;
+    SAVESCENES_ = false;
+    c.change(ui);
+    ui.saving();
+    ui.save_files.push_back(dir.file(std::string("again_") + c.name));
+    EXPECT_EQ(c.run(), frame::Outcome::Done);
+    ui.settle();
+    const auto from = std::find(ui.trace.begin(), ui.trace.end(), "save dialog");
+    const auto to = std::find_if(from, ui.trace.end(), [](const std::string& t) { return t.rfind("writer", 0) == 0; });
+    EXPECT_EQ(std::vector<std::string>(from, to == ui.trace.end() ? to : to + 1), c.trace)
+        << ::testing::PrintToString(ui.trace);
     TearDown();
   }
 }

@@ -38,12 +38,9 @@ bool COPYING() { return COPYALL || PT5_RENAME; }
 bool CONVERTING() { return CONVERT; }
 bool RENAMING() { return FILES_UMNENNEN || EXT_CHANGE != 0; }
 
-namespace {
-
-// A selected channel track behind its selected head: the tracks whose
-// clips CHANNEL_TRACKS_LEFT_OUT may take out (it looks at no other). Read
-// from the tracks alone, so a save list that stands changes nothing here.
-bool channel_tracks_selected() {
+// Read from the tracks alone, so a save list that stands changes nothing
+// here.
+bool CHANNEL_TRACKS_SELECTED() {
   ChannelTracks channel_tracks;
   TRACKZEIGER head = nullptr;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
@@ -53,12 +50,10 @@ bool channel_tracks_selected() {
   return false;
 }
 
-}  // namespace
-
 bool CLIPS_TO_CHANGE(const SaveStepArgs& s) {
   return FADES_OVERSIZED() || PHASE_INVERTED() ||
          (MARKERS_TO_CLIPS() && s.params.marker_to_clip && ANF_MARK_ZEIGER != nullptr) ||
-         channel_tracks_selected();
+         CHANNEL_TRACKS_SELECTED();
 }
 
 // ---- what

@@ -45,6 +45,9 @@ bool RENAMING();          // FILES_UMNENNEN or EXT_CHANGE (asked right after the
 // Without any, the list the summary built stands through those rows, and
 // LIST_BUILT keeps it.
 bool CLIPS_TO_CHANGE(const SaveStepArgs& s);
+// Whether a selected channel track follows its selected head: the tracks
+// whose clips CHANNEL_TRACKS_LEFT_OUT may take out (it looks at no other).
+bool CHANNEL_TRACKS_SELECTED();
 
 // ---- what
 

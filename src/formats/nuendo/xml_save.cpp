@@ -199,6 +199,20 @@ bool own_channel_tracks(const frame::SaveStepArgs&) {
   return true;
 }
 
+// Whether a row of nuendo_order before LIST_BUILT will change the clips or
+// the files the save list is built from: the MXF conversion, the
+// consolidation, the phase inversion, the channel files of the split, the
+// combination or the multichannel tracks made mono, the tracks made mono,
+// or channel tracks behind their head, which may be left out. The gain
+// offsets change nothing the list reads, nor do the channel tracks made
+// tracks of their own (own_channel_tracks: their layout only). Without
+// any, the list the summary built stands through those rows and
+// LIST_BUILT keeps it.
+bool list_to_change(const frame::SaveStepArgs&) {
+  return converts_mxf() || frame::FADES_OVERSIZED() || frame::PHASE_INVERTED() || splits_channels() ||
+         combines_multimono() || frame::TRACKS_SPLIT() || frame::CHANNEL_TRACKS_SELECTED();
+}
+
 // The scene list made from the markers, for the writer only (the Save
 // gives the session back without it); a SCENEDIGITS that is no number ends
 // the save.
@@ -209,7 +223,7 @@ bool scene_list(const frame::SaveStepArgs&) { return MARKERTOSCENES(); }
 // the Save gives the session back without them.
 const frame::SaveOrder& nuendo_order() {
   static const frame::SaveOrder order = {
-      {frame::ALWAYS, frame::LIST_UNDONE},
+      {list_to_change, frame::LIST_UNDONE},
       {frame::ALWAYS, frame::GAIN_OFFSETS},
       {converts_mxf, frame::CONVERT_MXF},
       {frame::FADES_OVERSIZED, frame::CONSOLIDATE},

@@ -74,11 +74,14 @@ bool long_names_kept(const frame::SaveStepArgs&) {
 // that holds its markers in the marker list only (as every reader gives
 // them), the markers as the MARKER region track. The tracks are the
 // writer's only: the Save gives the session back without them.
-bool marker_tracks(const frame::SaveStepArgs&) {
-  bool marker_tracks = false;
+bool marker_tracks_selected() {
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
-    marker_tracks = marker_tracks || (t->TYP == "MARKER" && t->SELECTED != 0);
-  if (marker_tracks) MARKERTRACKSTOAUDIOTRACKS();
+    if (t->TYP == "MARKER" && t->SELECTED != 0) return true;
+  return false;
+}
+
+bool marker_tracks(const frame::SaveStepArgs&) {
+  if (marker_tracks_selected()) MARKERTRACKSTOAUDIOTRACKS();
   else if (ANF_MARK_ZEIGER != nullptr) frame::REGION_TRACK(ANF_MARK_ZEIGER, "MARKER");
   return true;
 }
@@ -90,6 +93,19 @@ bool scene_track(const frame::SaveStepArgs&) {
   if (!MARKERTOSCENES()) return false;
   if (ANF_SCENE_ZEIGER != nullptr) frame::REGION_TRACK(ANF_SCENE_ZEIGER, "SCENES");
   return true;
+}
+
+// Whether a row of ptx_order before LIST_BUILT will change the clips or
+// the files the save list is built from: the MXF conversion, the
+// consolidation, the phase inversion, the tracks made mono, the markers
+// made region clips (selected MARKER tracks, or markers) and the scene
+// track (made from the markers: none without them). The gain offsets and
+// the long names kept change nothing the list reads. Without any, the list
+// the summary built stands through those rows and LIST_BUILT keeps it.
+bool list_to_change(const frame::SaveStepArgs&) {
+  return converts_mxf() || frame::FADES_OVERSIZED() || frame::PHASE_INVERTED() || frame::TRACKS_SPLIT() ||
+         (frame::MARKERS_TO_CLIPS() && marker_tracks_selected()) ||
+         ((frame::MARKERS_TO_CLIPS() || scenes_saved()) && ANF_MARK_ZEIGER != nullptr);
 }
 
 // The media of doubled names copied under names of their own.
@@ -110,7 +126,7 @@ bool remove_umids(const frame::SaveStepArgs& s) {
 // clip (the placeholder among the listed files).
 const frame::SaveOrder& ptx_order() {
   static const frame::SaveOrder order = {
-      {frame::ALWAYS, frame::LIST_UNDONE},
+      {list_to_change, frame::LIST_UNDONE},
       {frame::ALWAYS, frame::GAIN_OFFSETS},
       {frame::ALWAYS, long_names_kept},
       {converts_mxf, frame::CONVERT_MXF},
