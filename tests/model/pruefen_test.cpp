@@ -11,18 +11,14 @@
 #include "model/listen.h"
 #include "model/messages.h"
 #include "model/pruefen.h"
+#include "support/case_name.h"
 #include "support/recording_ui.h"
 
 using namespace model;
 
 namespace {
 
-std::string case_name(std::string n) {
-  for (char& ch : n) {
-    if (ch == ' ') ch = '_';
-  }
-  return n;
-}
+using testing_support::CASE_NAME;
 
 class Checks : public ::testing::Test {
  protected:
@@ -202,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StampCase{"option off", false, H10, H10, H10 - M1, H10},
                       StampCase{"source in not as read", true, H10, 5, H10 - M1, H10},
                       StampCase{"source in zero", true, 0, 0, H10, 0}),
-    [](const auto& info) { return case_name(info.param.what); });
+    [](const auto& info) { return CASE_NAME(info.param.what); });
 
 // ---------------------------------------------------------------------------
 // SORTIERE_EVENTS
@@ -250,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"E", 0, 0, 1}, {"R", 500, 600, 2}, {"S", 700, 800, 1}, {"T", 400, 450, 1}},
                  {"T", "R", "E", "S"}},
         SortCase{"one clip", {{"only", 5, 6, 1}}, {"only"}}),
-    [](const auto& info) { return case_name(info.param.what); });
+    [](const auto& info) { return CASE_NAME(info.param.what); });
 
 TEST_F(Checks, SortLeavesOtherTracksAlone) {
   TRACKZEIGER m = track("M", "MARKER");

@@ -21,6 +21,7 @@
 #include "model/saveliste.h"
 #include "model/ui_port.h"
 #include "model/pruefen.h"
+#include "support/case_name.h"
 #include "support/recording_ui.h"
 #include "support/save_list_guard.h"
 #include "support/session_dump.h"
@@ -30,12 +31,7 @@ using testing_support::SaveListGuard;
 
 namespace {
 
-std::string case_name(std::string n) {
-  for (char& ch : n) {
-    if (ch == ' ') ch = '_';
-  }
-  return n;
-}
+using testing_support::CASE_NAME;
 
 class SaveList : public ::testing::Test {
  protected:
@@ -196,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"empty name", "", "/Volumes/A/Dialog_03.wav", "", false, false, "Dialog_03"},
         NameCase{"empty name and file", "", "/Volumes/A/Dialog_03.wav", "", false, true,
                  "Dialog_03 @Dialog_03.wav"}),
-    [](const auto& info) { return case_name(info.param.what); });
+    [](const auto& info) { return CASE_NAME(info.param.what); });
 
 // A clip must never be written with another file's path: a loaded id kept
 // for the save could equal another file's save id.
@@ -500,7 +496,7 @@ INSTANTIATE_TEST_SUITE_P(
                    } catch (const std::runtime_error&) {
                    }
                  }}),
-    [](const auto& info) { return case_name(info.param.what); });
+    [](const auto& info) { return CASE_NAME(info.param.what); });
 
 TEST_F(SaveList, CancelAtTheFirstPumpTouchesNothing) {
   file(1, "/Volumes/A/one.wav");
@@ -684,7 +680,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ClipFileCase{"no path audio clip", "", "AUDIO", 0},
                       ClipFileCase{"unknown path video clip", "/Volumes/C/none.mov", "VIDEO", 1},
                       ClipFileCase{"path of an audio file for a video clip", "/Volumes/B/moved.wav", "VIDEO", 2}),
-    [](const ::testing::TestParamInfo<ClipFileCase>& i) { return case_name(i.param.name); });
+    [](const ::testing::TestParamInfo<ClipFileCase>& i) { return CASE_NAME(i.param.name); });
 
 // One file that serves a picture clip and a sound clip (a camera file with
 // picture and sound) is one file of the output: one save record, a sound

@@ -15,18 +15,14 @@
 #include "formats/frame/auto_fades.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
+#include "support/case_name.h"
 #include "support/recording_ui.h"
 
 using namespace model;
 
 namespace {
 
-std::string case_name(std::string n) {
-  for (char& ch : n) {
-    if (ch == ' ') ch = '_';
-  }
-  return n;
-}
+using testing_support::CASE_NAME;
 
 class FadeRun : public ::testing::Test {
  protected:
@@ -155,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                  0},
         FadeCase{"next clip with handle", 1000, 5000, 50000, 100000, 241, 760, 4760, 50240, 480,
                  480}),
-    [](const auto& info) { return case_name(info.param.what); });
+    [](const auto& info) { return CASE_NAME(info.param.what); });
 
 TEST_F(FadeRun, OffOrFadesSetChangesNothing) {
   SAMPLERATE = 48000;
@@ -276,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
         NeighbourCase{"a gap of half a fade where the file of a ends", 1000, 50000, 50760, 50240, 90000, 5000, 0,
                       50000, 50000, 0, 480},
         NeighbourCase{"a gap of a whole fade", 1000, 50000, 10000, 50480, 90000, 5000, 0, 50240, 50240, 480, 480}),
-    [](const auto& info) { return case_name(info.param.what); });
+    [](const auto& info) { return CASE_NAME(info.param.what); });
 
 // Whole tracks as a writer's run gives them their fades, each reckoned by
 // hand from the fade f (AUTOFADETIME at the rate) and its half h = f / 2:
@@ -401,7 +397,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Q 10780-20000 src 5780-15000 in 441/-100 out 0/7\n"
                   // R: no fade-in; the last clip widens by h after it.
                   "R 20000-30220 src 100-10320 in 0/7 out 441/-100\n"}),
-    [](const auto& info) { return case_name(info.param.what); });
+    [](const auto& info) { return CASE_NAME(info.param.what); });
 
 // Whatever order the edges come in: a writer's run of automatic fades
 // along a track gives each clip the fades it gets asked alone with its two
