@@ -608,12 +608,12 @@ std::vector<EVENTZEIGER> played_one_at_a_time(std::vector<EVENTZEIGER> played, c
 TracksAsWritten::TracksAsWritten(const WrittenTrackRules& rules)
     : own_media_(std::make_unique<const SaveMedia>()), media_(own_media_.get()) {
   rule(rules);
-  take_value(rules.first != nullptr ? rules.first : ANFANGTRACKZEIGER);
+  if (rules.value) take_value(rules.first != nullptr ? rules.first : ANFANGTRACKZEIGER);
 }
 
 TracksAsWritten::TracksAsWritten(const WrittenTrackRules& rules, const SaveMedia& media) : media_(&media) {
   rule(rules);
-  take_value(rules.first != nullptr ? rules.first : ANFANGTRACKZEIGER);
+  if (rules.value) take_value(rules.first != nullptr ? rules.first : ANFANGTRACKZEIGER);
 }
 
 void TracksAsWritten::take_value(TRACKZEIGER first) {

@@ -265,6 +265,11 @@ struct WrittenTrackRules {
     EveryFade,
   };
   FadeFit fit_fades = FadeFit::None;
+  // Whether the writer reads the written tracks as a value (tracks(),
+  // track()); a writer that writes the lists as they stand while the
+  // object lives leaves it out, and the save keeps no second list of its
+  // clips.
+  bool value = true;
 };
 
 class SaveMedia;

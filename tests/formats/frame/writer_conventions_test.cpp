@@ -338,6 +338,12 @@ TEST(WrittenTracksValue, TracksClipsFilesAndCrossfades) {
     shown += (c.crossfade_in ? ">" : "") + c.clip->NAME + (c.crossfade_out ? "> " : " ") +
              (c.file == f ? "f " : c.file == nullptr ? "- " : "? ");
   EXPECT_EQ(shown, "a> f >b f c f m - m - ");
+
+  // A writer that writes the lists as they stand takes no value.
+  rules.value = false;
+  const frame::TracksAsWritten listed(rules, media);
+  EXPECT_TRUE(listed.tracks().empty());
+  EXPECT_EQ(listed.track(t), nullptr);
   AUTOFADE = true;
   RESET_VARIABLEN();
 }
