@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "formats/frame/writer_conventions.h"
@@ -29,15 +30,15 @@ AutoFades::AutoFades(const SaveMedia* media) : media_(media) {
   fade_ = f <= 0 || f > std::numeric_limits<int32_t>::max() ? 0 : f;
 }
 
+AutoFades::~AutoFades() = default;
+
 int64_t AutoFades::file_length(const eventliste& c) {
   // Indexed once per run: the writers ask for every written clip's fades.
-  SAVEZEIGER f = nullptr;
-  if (media_ != nullptr) {
-    f = media_->find(c.DATEIID);
-  } else {
-    if (!files_) files_.emplace(ANF_SAVE_ZEIGER, &saveliste::ID);
-    f = files_->find(c.DATEIID);
+  if (media_ == nullptr) {
+    own_media_ = std::make_unique<const SaveMedia>();
+    media_ = own_media_.get();
   }
+  const SAVEZEIGER f = media_->find(c.DATEIID);
   if (f == nullptr || f->LENGTH < 0) return 0;
   return f->LENGTH;
 }

@@ -8,10 +8,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
+#include <memory>
 #include <vector>
 
-#include "model/id_index.h"
 #include "model/type_deklaration.h"
 
 namespace frame {
@@ -21,12 +20,14 @@ class SaveMedia;
 // One run of automatic fades, as one save's TracksAsWritten runs them over
 // its tracks: the fade length is reckoned from the options once, and the
 // files are found in the save's file index (media), or where none is given
-// in an index of the save list by ID made at the first file asked about
-// and dropped with the run. The save list must not change while the run
-// lives.
+// in one of its own made at the first file asked about and dropped with
+// the run. The save list must not change while the run lives.
 class AutoFades {
  public:
   explicit AutoFades(const SaveMedia* media = nullptr);
+  ~AutoFades();
+  AutoFades(const AutoFades&) = delete;
+  AutoFades& operator=(const AutoFades&) = delete;
 
   // With AUTOFADE: gives a clip without fade-in / fade-out a fade of
   // AUTOFADETIME milliseconds where the source has half a fade of sound
@@ -51,7 +52,7 @@ class AutoFades {
  private:
   int64_t fade_ = 0;  // samples; 0: no automatic fades
   const SaveMedia* media_ = nullptr;
-  std::optional<model::SaveIdIndex> files_;
+  std::unique_ptr<const SaveMedia> own_media_;
 };
 
 }  // namespace frame

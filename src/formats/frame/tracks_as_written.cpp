@@ -39,6 +39,22 @@ int32_t fade_length(int64_t v) {
 
 std::string tc(int64_t position) { return WANDEL_SAMPLESTOTC(false, position + OFFSET, SAMPLERATE); }
 
+// How the clip after c (n; none where nullptr) lies against it as written:
+// starting before c ends (overlaps), and then either inside c after its
+// start, where the two share a crossfade, or with c or before it.
+struct NextLies {
+  bool overlaps = false;
+  bool crossfade = false;
+  bool over_start = false;
+};
+NextLies next_lies(EVENTZEIGER c, EVENTZEIGER n) {
+  NextLies l;
+  l.overlaps = n != nullptr && n->PLAYIN < c->PLAYOUT;
+  l.over_start = l.overlaps && n->PLAYIN <= c->PLAYIN;
+  l.crossfade = l.overlaps && !l.over_start;
+  return l;
+}
+
 // The clip ends at out; its source out moves with it.
 void end_at(EVENTZEIGER c, int64_t out) {
   c->RECOUT -= c->PLAYOUT - out;
@@ -565,15 +581,14 @@ void FIT_FADES_AS_WRITTEN(const std::vector<EVENTZEIGER>& played, WrittenTrackRu
   for (std::size_t i = 0; i < played.size(); ++i) {
     const EVENTZEIGER c = played[i];
     const EVENTZEIGER n = i + 1 < played.size() ? played[i + 1] : nullptr;
-    const bool crossfade = n != nullptr && n->PLAYIN < c->PLAYOUT && n->PLAYIN > c->PLAYIN;
+    const NextLies next = next_lies(c, n);
     if (fit == FadeFit::FadeOutOfItsOwn) {
-      if (!crossfade && c->FADEOUT > 0) fade_out_beside_in(c);
+      if (!next.crossfade && c->FADEOUT > 0) fade_out_beside_in(c);
       continue;
     }
     if (c->FADEIN > 0 && !takes_fade_in) fade_in_beside_out(c, n);
     if (c->FADEOUT > 0) fade_out_beside_in(c);
-    const bool over_start = n != nullptr && n->PLAYIN <= c->PLAYIN && n->PLAYIN < c->PLAYOUT;
-    takes_fade_in = (crossfade || over_start) && c->FADEOUT > 0;
+    takes_fade_in = next.overlaps && c->FADEOUT > 0;
   }
 }
 
@@ -608,16 +623,17 @@ std::vector<EVENTZEIGER> played_one_at_a_time(std::vector<EVENTZEIGER> played, c
 TracksAsWritten::TracksAsWritten(const WrittenTrackRules& rules)
     : own_media_(std::make_unique<const SaveMedia>()), media_(own_media_.get()) {
   rule(rules);
-  if (rules.value) take_value(rules.first != nullptr ? rules.first : ANFANGTRACKZEIGER);
+  take_value(rules);
 }
 
 TracksAsWritten::TracksAsWritten(const WrittenTrackRules& rules, const SaveMedia& media) : media_(&media) {
   rule(rules);
-  if (rules.value) take_value(rules.first != nullptr ? rules.first : ANFANGTRACKZEIGER);
+  take_value(rules);
 }
 
-void TracksAsWritten::take_value(TRACKZEIGER first) {
-  for (TRACKZEIGER t : WRITTEN_TRACKS(first)) {
+void TracksAsWritten::take_value(const WrittenTrackRules& rules) {
+  if (!rules.value) return;
+  for (TRACKZEIGER t : WRITTEN_TRACKS(rules.first != nullptr ? rules.first : ANFANGTRACKZEIGER)) {
     if (t->CLIPLISTE == nullptr) continue;
     track_at_.emplace(t, tracks_.size());
     tracks_.push_back(WRITTEN_AS_LISTED(t, *media_));
@@ -631,11 +647,9 @@ WrittenTrack WRITTEN_AS_LISTED(TRACKZEIGER t, const SaveMedia& media) {
   w.clips.reserve(count);
   bool in = false;
   for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
-    const bool out = CROSSFADES_INTO_NEXT(c);
-    const EVENTZEIGER n = c->NEXT;
-    const bool overlaps = n != nullptr && n->PLAYIN < c->PLAYOUT;
-    w.clips.push_back({c, media.find(c), in, out, overlaps && n->PLAYIN <= c->PLAYIN, overlaps});
-    in = out;
+    const NextLies next = next_lies(c, c->NEXT);
+    w.clips.push_back({c, media.find(c), in, next.crossfade, next.over_start, next.overlaps});
+    in = next.crossfade;
   }
   return w;
 }
@@ -734,9 +748,6 @@ TracksAsWritten::~TracksAsWritten() {
   for (const KeptList& k : kept_) k.give_back();
 }
 
-bool CROSSFADES_INTO_NEXT(EVENTZEIGER c) {
-  const EVENTZEIGER n = c->NEXT;
-  return n != nullptr && n->PLAYIN < c->PLAYOUT && n->PLAYIN > c->PLAYIN;
-}
+bool CROSSFADES_INTO_NEXT(EVENTZEIGER c) { return next_lies(c, c->NEXT).crossfade; }
 
 }  // namespace frame

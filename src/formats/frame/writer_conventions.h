@@ -332,8 +332,8 @@ class TracksAsWritten {
 
  private:
   void rule(const WrittenTrackRules& rules);
-  // The value, from the lists as written.
-  void take_value(model::TRACKZEIGER first);
+  // The value, from the lists as written (where the rules ask for one).
+  void take_value(const WrittenTrackRules& rules);
   // The track's list as written, from the list it had.
   void write_as(model::TRACKZEIGER t, const std::vector<model::EVENTZEIGER>& listed,
                 const std::vector<model::EVENTZEIGER>& written);

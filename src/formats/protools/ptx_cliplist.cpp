@@ -377,14 +377,21 @@ void READ_CLIP_LIST(PtxLoad& l, ByteCursor& c, uint16_t type) {
 
 // ---- writing ---------------------------------------------------------------------------
 
+namespace {
+
+// A clip the audio clip list may hold as far as the clip itself tells:
+// no region or picture clip, and one with a file.
+bool sound_clip(EVENTZEIGER c) { return c->TYP != "REGION" && c->TYP != "VIDEO" && c->DATEIID != 0; }
+
+}  // namespace
+
 bool LISTED_SOUND(EVENTZEIGER c, SAVEZEIGER file) {
-  if (c->TYP == "REGION" || c->TYP == "VIDEO" || c->DATEIID == 0) return false;
-  return file == nullptr || (file->TYP != "VIDEO" && file->TYP != "REGION");
+  return sound_clip(c) && (file == nullptr || (file->TYP != "VIDEO" && file->TYP != "REGION"));
 }
 
 bool LISTED_SOUND(EVENTZEIGER c, const frame::SaveMedia& media) {
-  if (c->TYP == "REGION" || c->TYP == "VIDEO" || c->DATEIID == 0) return false;
-  return LISTED_SOUND(c, media.find(c->DATEIID));
+  // The file is looked up only for a clip that may be listed.
+  return sound_clip(c) && LISTED_SOUND(c, media.find(c->DATEIID));
 }
 
 frame::WrittenTrackRules PTX_TRACK_RULES(const frame::SaveMedia& media) {
