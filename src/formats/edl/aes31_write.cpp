@@ -280,9 +280,7 @@ void SOURCE_FILES_SCHREIBEN_AES(OutFile& f) {
 void EVENTS_SCHREIBEN_AES(OutFile& f, Run& run, const Layout& layout, const SaveMedia& media) {
   // The doubled edits "edit clear" drops left out, the automatic fades
   // given; clips over one another are written as they lie.
-  WrittenTrackRules lists_as_they_stand;
-  lists_as_they_stand.value = false;
-  const TracksAsWritten as_written(lists_as_they_stand, media);
+  const TracksAsWritten as_written(WrittenTrackRules::lists_as_they_stand(), media);
   for (const Placed& place : layout.placed) {
     const TRACKZEIGER t = place.t;
     const int32_t first_track = place.first;

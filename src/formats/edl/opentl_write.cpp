@@ -281,9 +281,7 @@ bool WRITE_OPENTL(OutFile& f, const std::string& target_path, int frrt, std::vec
     // The doubled edits "edit clear" drops left out, the automatic fades
     // given; clips over one another are written as they lie.
     const SaveMedia media;
-    WrittenTrackRules lists_as_they_stand;
-    lists_as_they_stand.value = false;
-    const TracksAsWritten as_written(lists_as_they_stand, media);
+    const TracksAsWritten as_written(WrittenTrackRules::lists_as_they_stand(), media);
     if (!TRACKSCHREIBEN_TL(f, folder, target_path, made, media)) return false;
   }
   EINRUECK = 0;

@@ -270,6 +270,15 @@ struct WrittenTrackRules {
   // object lives leaves it out, and the save keeps no second list of its
   // clips.
   bool value = true;
+
+  // The rules of the formats that lay clips over one another as they lie
+  // and write each track's list as it stands while the object lives
+  // (AES31, OpenTL, Nuendo XML): no value.
+  static WrittenTrackRules lists_as_they_stand() {
+    WrittenTrackRules r;
+    r.value = false;
+    return r;
+  }
 };
 
 class SaveMedia;

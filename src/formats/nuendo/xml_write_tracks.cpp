@@ -381,9 +381,7 @@ void SCHREIBESTEINBERGXMLTRACKS(XmlLines& w, const std::unordered_map<int64_t, i
   const frame::SaveMedia media;
   // The doubled edits "edit clear" drops left out, the automatic fades
   // given; events over one another are written as they lie.
-  frame::WrittenTrackRules lists_as_they_stand;
-  lists_as_they_stand.value = false;
-  const frame::TracksAsWritten as_written(lists_as_they_stand, media);
+  const frame::TracksAsWritten as_written(frame::WrittenTrackRules::lists_as_they_stand(), media);
   int32_t track_no = 0;
   int64_t clip_no = 0;
   ChannelTracks channel_tracks;
