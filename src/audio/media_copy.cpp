@@ -295,15 +295,11 @@ NameCheck count_names() {
   NameCheck n;
   // The file names are views into the records' paths, which nothing here
   // changes: a list of many thousand files is counted without a copy.
-  const auto name_of = [](const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
-  };
   std::size_t files = 0;
   for (SAVEZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) ++files;
   NameCounts names(files);
   for (SAVEZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) {
-    const std::string_view name = name_of(f->PFAD);
+    const std::string_view name = FILE_NAME_VIEW(f->PFAD);
     ++names[name];
     ++n.alle;
     if (name.size() > 31) ++n.torename;

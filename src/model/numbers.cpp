@@ -179,7 +179,17 @@ double VAL_REAL(std::string_view s, int32_t& code) {
   const std::size_t start = i;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
   std::size_t digits = 0;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+  // A whole number of up to 15 digits is its double exactly: it is taken
+  // as it is read, the digits only of a fraction or an exponent go to
+  // from_chars.
+  int64_t whole = 0;
+  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++digits)
+    if (digits < 15) whole = whole * 10 + (s[i] - '0');
+  if (i == s.size() && digits > 0 && digits <= 15) {
+    code = 0;
+    const auto v = static_cast<double>(whole);
+    return s[start] == '-' ? -v : v;
+  }
   if (i < s.size() && s[i] == '.') {
     ++i;
     while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;

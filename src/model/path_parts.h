@@ -2,6 +2,8 @@
 // Touches no globals.
 #pragma once
 
+#include <string.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,11 +21,16 @@ inline bool ENDS_WITH_NOCASE(std::string_view s, std::string_view end) {
   return true;
 }
 
-// The file-name part of a path (after the last "/").
-inline std::string FILE_NAME_PART(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+// The file-name part of a path (after the last "/"), where the path
+// stands; the last "/" is found with memrchr, a path of many folders is
+// not walked byte by byte.
+inline std::string_view FILE_NAME_VIEW(std::string_view path) {
+  const void* slash = path.empty() ? nullptr : memrchr(path.data(), '/', path.size());
+  return slash == nullptr ? path : path.substr(static_cast<const char*>(slash) - path.data() + 1);
 }
+
+// The same, as a string of its own.
+inline std::string FILE_NAME_PART(std::string_view path) { return std::string(FILE_NAME_VIEW(path)); }
 
 // The folder of a path with its trailing "/" (empty for a bare name).
 inline std::string FOLDER_PART(std::string_view path) {

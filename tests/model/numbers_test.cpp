@@ -85,6 +85,48 @@ TEST(MuteTexts, EveryFormAReaderWrites) {
   for (const auto& [text, on] : cases) EXPECT_EQ(MUTE_TEXT_ON(text), on) << text;
 }
 
+TEST(RealTexts, ValuesAndErrorPlacesOfEveryForm) {
+  struct Case {
+    const char* text;
+    double value;
+    int32_t code;  // 0: read; else the place of the first byte not taken
+  };
+  const Case cases[] = {
+      {"0", 0, 0},
+      {"7", 7, 0},
+      {"-6", -6, 0},
+      {"+12", 12, 0},
+      {"  13", 13, 0},
+      {"007", 7, 0},
+      {"999999999999999", 999999999999999.0, 0},
+      {"1234567890123456789", 1234567890123456789.0, 0},
+      {"99999999999999999999999", 1e23, 0},
+      {"6.5", 6.5, 0},
+      {"-0.25", -0.25, 0},
+      {".5", 0.5, 0},
+      {"5.", 5, 0},
+      {"1e3", 1000, 0},
+      {"12E-1", 1.2, 0},
+      {"", 0, 1},
+      {"-", 0, 2},
+      {"12a", 0, 3},
+      {"1 ", 0, 2},
+      {"1e", 0, 3},
+      {"1,5", 0, 2},
+  };
+  for (const Case& c : cases) {
+    int32_t code = -1;
+    const double v = VAL_REAL(c.text, code);
+    EXPECT_EQ(code, c.code) << '"' << c.text << '"';
+    EXPECT_EQ(v, c.value) << '"' << c.text << '"';
+  }
+  // The sign of a negative zero stays, as the reader of any other form
+  // keeps it.
+  int32_t code = -1;
+  EXPECT_TRUE(std::signbit(VAL_REAL("-0", code)));
+  EXPECT_TRUE(std::signbit(VAL_REAL("-0.0", code)));
+}
+
 TEST(SerialNumbers, FirstPairIsTheLowestByte) {
   EXPECT_EQ(CARDINALTOSERIALNUMBER(0x12345678u), "78563412");
   EXPECT_EQ(SERIALNUMBERTOCARDINAL("78563412"), 0x12345678u);

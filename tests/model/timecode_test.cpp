@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <charconv>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -362,6 +363,42 @@ TEST(Milliseconds, FromSamplesHasFourDecimalsInNineCharacters) {
   EXPECT_EQ(WANDEL_SAMPLESTO_MS(-48, 48000), "  -1.0000");
   // Past the 64-bit range of samples x 1000 the value is still right.
   EXPECT_EQ(WANDEL_SAMPLESTO_MS(96000000000000000LL, 96000), "1000000000000000.0000");
+}
+
+// The double samples * 1000 / rate, printed with four decimals and padded
+// to nine characters: the reckoning the milliseconds must match however
+// they are formed.
+std::string MsOfTheDouble(int64_t samples, int32_t rate) {
+  const double ms = static_cast<double>(static_cast<__int128>(samples) * 1000) / rate;
+  char buf[512];
+  const auto r = std::to_chars(buf, buf + sizeof buf, ms, std::chars_format::fixed, 4);
+  std::string text(buf, r.ptr);
+  if (text.size() < 9) text.insert(0, 9 - text.size(), ' ');
+  return text;
+}
+
+TEST(Milliseconds, FromSamplesAreTheDoublesDigitsAtEveryRate) {
+  // Rates whose quotients end in thirds, sevenths, halves of a
+  // ten-thousandth and more, and counts from one sample to days past the
+  // 40-bit range of ten-thousandths, where the double's own rounding
+  // decides.
+  const int32_t rates[] = {1, 3, 7, 8000, 11025, 22050, 32000, 44100, 47952, 48000, 48048, 88200, 96000, 192000, 2'000'003};
+  std::mt19937_64 random(97);
+  for (const int32_t rate : rates) {
+    std::vector<int64_t> counts = {1, 2, 5, rate - 1, rate, rate + 1, int64_t{rate} * 3600 * 24,
+                                   (int64_t{1} << 39) - 1, int64_t{1} << 39, (int64_t{1} << 40) * rate / 10'000'000};
+    for (int i = 0; i < 2000; ++i) counts.push_back(static_cast<int64_t>(random() % (uint64_t{1} << (8 + i % 32))));
+    // Counts whose ten-thousandths lie at a half, or within a hair of it.
+    for (int64_t k = 1; k < 400; k += 7) {
+      const int64_t m = k * 1'234'567;
+      const int64_t near_half = (2 * m + 1) * rate / 20'000'000;
+      for (int64_t d = -2; d <= 2; ++d) counts.push_back(near_half + d);
+    }
+    for (const int64_t n : counts) {
+      if (n < 0) continue;
+      EXPECT_EQ(WANDEL_SAMPLESTO_MS(n, rate), MsOfTheDouble(n, rate)) << n << " samples at " << rate;
+    }
+  }
 }
 
 // ---- any text ---------------------------------------------------------------------
