@@ -298,22 +298,22 @@ namespace {
 
 // The milliseconds of samples in ten-thousandths, as the double
 // samples * 1000 / rate printed with four decimals rounds them, where
-// integers alone can tell: the count and rate positive, the product exact
-// in a double, and the quotient far enough from a half that the double's
-// rounding cannot carry it across. 0 where they cannot (the double's
-// digits are taken then).
-uint64_t ms_in_ten_thousandths(int64_t samples, int32_t rate) {
+// integers alone can tell: the count not negative and the rate positive,
+// the product exact in a double, and the quotient far enough from a half
+// that the double's rounding cannot carry it across. -1 where they cannot
+// (the double's digits are taken then).
+int64_t ms_in_ten_thousandths(int64_t samples, int32_t rate) {
   constexpr int64_t kMaxSamples = int64_t{1} << 39;  // samples * 10^7 < 2^63
-  if (samples <= 0 || samples >= kMaxSamples || rate <= 0) return 0;
+  if (samples < 0 || samples >= kMaxSamples || rate <= 0) return -1;
   const int64_t scaled = samples * 10'000'000;
   const int64_t q = scaled / rate, r = scaled % rate;
   // Below 2^40 the double is off the exact value by less than 2^-13 of a
   // ten-thousandth, so a remainder further than that from half the rate
   // rounds alike.
-  if (q >= (int64_t{1} << 40)) return 0;
+  if (q >= (int64_t{1} << 40)) return -1;
   const int64_t off_half = 2 * r - rate;
-  if ((off_half < 0 ? -off_half : off_half) * 4096 <= rate) return 0;
-  return static_cast<uint64_t>(q + (off_half > 0 ? 1 : 0));
+  if ((off_half < 0 ? -off_half : off_half) * 4096 <= rate) return -1;
+  return q + (off_half > 0 ? 1 : 0);
 }
 
 }  // namespace
@@ -321,7 +321,7 @@ uint64_t ms_in_ten_thousandths(int64_t samples, int32_t rate) {
 std::string WANDEL_SAMPLESTO_MS(int64_t samples, int32_t rate) {
   char buf[512];
   char* end = buf;
-  if (const uint64_t t = ms_in_ten_thousandths(samples, rate); t > 0) {
+  if (const int64_t t = ms_in_ten_thousandths(samples, rate); t >= 0) {
     end = std::to_chars(buf, buf + 32, t / 10000).ptr;
     const auto frac = static_cast<unsigned>(t % 10000);
     *end++ = '.';
@@ -334,8 +334,9 @@ std::string WANDEL_SAMPLESTO_MS(int64_t samples, int32_t rate) {
     const auto r = std::to_chars(buf, buf + sizeof buf, ms, std::chars_format::fixed, 4);
     if (r.ec == std::errc()) end = r.ptr;
   }
-  std::string text(buf, end);
-  if (text.size() < 9) text.insert(0, 9 - text.size(), ' ');
+  const auto size = static_cast<std::size_t>(end - buf);
+  std::string text(size < 9 ? 9 - size : 0, ' ');
+  text.append(buf, size);
   return text;
 }
 
