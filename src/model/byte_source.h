@@ -106,6 +106,15 @@ class InputTooLong : public std::exception {
   const char* what() const noexcept override { return "token too long"; }
 };
 
+// Thrown where a file read in blocks gives less than the size it had at
+// its open, or a read of it fails: it was cut short or changed while it
+// was read. The frames report it as a file that cannot be read, as they do
+// InputTooLong.
+class InputChanged : public InputTooLong {
+ public:
+  const char* what() const noexcept override { return "file changed while read"; }
+};
+
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
