@@ -160,6 +160,10 @@ class ByteSource {
   // The whole input from its start, in large reads (a reader that walks
   // chunks needs it in one piece); false after a read error.
   virtual bool read_all(std::string& out);
+  // Up to n bytes from offset at into out, for a reader that holds blocks
+  // of its own; the number given (0 at the end or after a failed read).
+  // Where the next get() reads from is left open.
+  virtual std::size_t read_at(uint64_t at, char* out, std::size_t n);
 
  protected:
   ByteSource() = default;
@@ -213,6 +217,9 @@ class FileSource : public ByteSource {
   bool seek(uint64_t pos) override;
   uint64_t size() const override;
   bool read_all(std::string& out) override;
+  // Straight from the file (no copy through the block), never past the
+  // size found at the open; a failed read is kept as for get().
+  std::size_t read_at(uint64_t at, char* out, std::size_t n) override;
 
  protected:
   bool refill() override;

@@ -32,6 +32,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -46,6 +48,9 @@ class CmxText {
   // Bytes read from a source at a time (a list of many megabytes never
   // comes into memory whole).
   static constexpr std::size_t kBlock = std::size_t{1} << 20;
+  // Bytes kept before the place of the reading, for the look-aheads that
+  // come back a few lines (what is let go moves out of the way at once).
+  static constexpr std::size_t kBehind = std::size_t{64} << 10;
 
   explicit CmxText(std::string_view text) : s_(text) {
     if (s_.substr(0, 3) == "\xEF\xBB\xBF") p_ = start_ = 3;
@@ -163,7 +168,7 @@ class CmxText {
   void seek(std::size_t p) {
     if (src_ != nullptr && (p < base_ || p - base_ > s_.size())) {
       // Outside what is held: read again from there.
-      buf_.clear();
+      held_ = 0;
       s_ = {};
       base_ = std::min<std::size_t>(p, size());
       p_ = start_ = 0;
@@ -250,32 +255,34 @@ class CmxText {
 
   // Where the reading has come to the end of what is held: the next whole
   // lines of the source are taken in, and what lies well behind the
-  // reading (more than a block before it and before the last unit) is let
-  // go. False when the source has nothing more.
+  // reading (more than kBehind, or a block, before it and before the last
+  // unit) is let go. False when the source has nothing more.
   bool more() {
     if (src_ == nullptr || done_) return false;
+    const std::size_t behind = std::min(block_, kBehind);
     std::size_t keep = std::min(start_, p_);
-    keep = keep > block_ ? keep - block_ : 0;
+    keep = keep > behind ? keep - behind : 0;
     if (keep > 0) {
-      buf_.erase(0, keep);
+      std::memmove(buf_.get(), buf_.get() + keep, held_ - keep);
+      held_ -= keep;
       base_ += keep;
       p_ -= keep;
       start_ -= keep;
     }
     for (;;) {
-      const std::size_t had = buf_.size();
+      const std::size_t had = held_;
       if (!fetch(base_ + had)) {
         // The source's end: it must hold the size it had when it was opened.
         if (src_->failed() || base_ + had < src_->size()) throw model::InputChanged();
         done_ = true;
-        s_ = buf_;
+        s_ = std::string_view(buf_.get(), held_);
         return p_ < s_.size();
       }
       // Up to the last line end in what came (a CR at the end of what was
       // held before may prove a line end of its own now).
       const std::size_t end = lines_end(std::max(p_, had > 0 ? had - 1 : 0));
       if (end > p_) {
-        s_ = std::string_view(buf_.data(), end);
+        s_ = std::string_view(buf_.get(), end);
         return true;
       }
     }
@@ -285,10 +292,11 @@ class CmxText {
   // an LF, or after a lone CR (one that no CR or LF follows; a CR at the
   // end of buf_ may be the first of a CR LF). 0 when there is none.
   std::size_t lines_end(std::size_t from) const {
-    for (std::size_t i = buf_.size(); i > from; --i) {
-      const char c = buf_[i - 1];
+    const char* b = buf_.get();
+    for (std::size_t i = held_; i > from; --i) {
+      const char c = b[i - 1];
       if (c == '\n') return i;
-      if (c == '\r' && i < buf_.size() && buf_[i] != '\n' && buf_[i] != '\r') return i;
+      if (c == '\r' && i < held_ && b[i] != '\n' && b[i] != '\r') return i;
     }
     return 0;
   }
@@ -296,24 +304,16 @@ class CmxText {
   // Appends up to a block of the source's bytes from offset at to buf_;
   // false when none came.
   bool fetch(uint64_t at) {
-    if (src_->pos() != at && !src_->seek(at)) return false;
-    const std::size_t had = buf_.size();
-    std::size_t want = block_;
-    while (want > 0) {
-      const std::string_view a = src_->ahead();
-      if (a.empty()) {
-        const int c = src_->get();
-        if (c < 0) break;
-        buf_.push_back(static_cast<char>(c));
-        --want;
-        continue;
-      }
-      const std::size_t k = std::min(a.size(), want);
-      buf_.append(a.data(), k);
-      src_->advance(k);
-      want -= k;
+    if (held_ + block_ > room_) {
+      const std::size_t room = std::max(held_ + block_, 2 * room_);
+      std::unique_ptr<char[]> b(new char[room]);
+      if (held_ > 0) std::memcpy(b.get(), buf_.get(), held_);
+      buf_ = std::move(b);
+      room_ = room;
     }
-    return buf_.size() > had;
+    const std::size_t got = src_->read_at(at, buf_.get() + held_, block_);
+    held_ += got;
+    return got > 0;
   }
 
   std::string read(bool cross_lines, bool quotes) {
@@ -381,7 +381,9 @@ class CmxText {
   // has not come whole yet.
   model::ByteSource* src_ = nullptr;
   std::size_t block_ = kBlock;
-  std::string buf_;
+  std::unique_ptr<char[]> buf_;
+  std::size_t held_ = 0;  // bytes in buf_
+  std::size_t room_ = 0;  // the size of buf_
   std::size_t base_ = 0;
   bool done_ = false;  // the source's end is in buf_
 };
