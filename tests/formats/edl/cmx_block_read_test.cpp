@@ -6,6 +6,7 @@
 // that gives less than it held at its open ends the reading.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -147,6 +148,40 @@ TEST_F(CmxBlocks, EveryBlockSizeGivesTheSessionOfTheWholeList) {
       EXPECT_EQ(session_of(c.text, block), whole);
     }
   }
+}
+
+// Lists mixed from the lines of the cases, each line with a line end of
+// its own kind (LF, CR LF, a lone CR, CRs before an LF, none), cut at any
+// place: the blocks give the session of the whole list.
+TEST_F(CmxBlocks, MixedListsCutAnywhereGiveTheSessionOfTheWholeList) {
+  std::vector<std::string> lines = edits();
+  for (const std::string& l : {std::string("=========="), std::string("* NOTE a note"), std::string("EFFECTS NAME IS X"),
+                               std::string(">>> SOURCE R1 /nowhere/r1.wav"), std::string(""), std::string("\t\x1a"),
+                               std::string("002  R9  A2  W001 010 00:00:01:00 00:00:02:00 01:00:09:00 01:00:10:00"),
+                               std::string("FIXREEL: 1 \"first\""), std::string("FCM: DROP FRAME")})
+    lines.push_back(l);
+  const char* const ends[] = {"\n", "\r\n", "\r", "\r\r\n", ""};
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  int with_clips = 0, told = 0;
+  for (int round = 0; round < 40; ++round) {
+    std::string text = "TITLE: Mixed" + std::string(ends[next(4)]);
+    const uint32_t count = 4 + next(20);
+    for (uint32_t i = 0; i < count; ++i) text += lines[next(static_cast<uint32_t>(lines.size()))] + ends[next(5)];
+    text.resize(text.size() - next(static_cast<uint32_t>(std::min<std::size_t>(text.size() - 14, 60))));
+    SCOPED_TRACE("round " + std::to_string(round) + ": " + text);
+    const std::string whole = session_of(text, 0);
+    with_clips += whole.find("\nclip ") != std::string::npos ? 1 : 0;
+    told += whole.find("\nmessage ") != std::string::npos ? 1 : 0;
+    for (const std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{4}, std::size_t{9}, std::size_t{33}})
+      EXPECT_EQ(session_of(text, block), whole) << "block " << block;
+  }
+  // The lists make sessions and messages, not only refusals.
+  EXPECT_GE(with_clips, 30);
+  EXPECT_GE(told, 10);
 }
 
 TEST_F(CmxBlocks, TheCasesReadAsTheyShould) {
