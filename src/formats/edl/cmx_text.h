@@ -57,7 +57,7 @@ class CmxText {
   }
   // The list of source, read in blocks of block bytes from its start.
   explicit CmxText(model::ByteSource& source, std::size_t block = kBlock)
-      : src_(&source), block_(block == 0 ? 1 : block) {
+      : src_(&source), block_(block == 0 ? 1 : block), total_(static_cast<std::size_t>(source.size())) {
     more();
     if (s_.substr(0, 3) == "\xEF\xBB\xBF") p_ = start_ = 3;
   }
@@ -164,7 +164,7 @@ class CmxText {
 
   std::size_t pos() const { return base_ + p_; }
   // The size of the whole list (of the source as it was opened).
-  std::size_t size() const { return src_ != nullptr ? static_cast<std::size_t>(src_->size()) : s_.size(); }
+  std::size_t size() const { return src_ != nullptr ? total_ : s_.size(); }
   void seek(std::size_t p) {
     if (src_ != nullptr && (p < base_ || p - base_ > s_.size())) {
       // Outside what is held: read again from there.
@@ -381,6 +381,7 @@ class CmxText {
   // has not come whole yet.
   model::ByteSource* src_ = nullptr;
   std::size_t block_ = kBlock;
+  std::size_t total_ = 0;  // the source's size at the start
   std::unique_ptr<char[]> buf_;
   std::size_t held_ = 0;  // bytes in buf_
   std::size_t room_ = 0;  // the size of buf_
