@@ -61,6 +61,25 @@ int read_file_bytes(int fd, uint64_t size, std::string& out) {
 
 }  // namespace
 
+std::size_t ByteSource::read_at(uint64_t at, char* out, std::size_t n) {
+  if (pos() != at && !seek(at)) return 0;
+  std::size_t got = 0;
+  while (got < n) {
+    const std::string_view a = ahead();
+    if (a.empty()) {
+      const int c = get();
+      if (c < 0) break;
+      out[got++] = static_cast<char>(c);
+      continue;
+    }
+    const std::size_t k = std::min(a.size(), n - got);
+    std::memcpy(out + got, a.data(), k);
+    advance(k);
+    got += k;
+  }
+  return got;
+}
+
 bool ByteSource::read_all(std::string& out) {
   out.clear();
   if (!seek(0)) return false;
@@ -265,6 +284,24 @@ bool FileSource::seek(uint64_t pos) {
 }
 
 uint64_t FileSource::size() const { return fd_ >= 0 ? size_ : 0; }
+
+std::size_t FileSource::read_at(uint64_t at, char* out, std::size_t n) {
+  if (fd_ < 0 || failed_ || at >= size_) return 0;
+  const std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(n, size_ - at));
+  std::size_t got = 0;
+  while (got < want) {
+    const ssize_t r = ::pread(fd_, out + got, want - got, static_cast<off_t>(at + got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      SET_IORESULT(errno);
+      failed_ = true;
+      break;
+    }
+    if (r == 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  return got;
+}
 
 bool FileSource::read_all(std::string& out) {
   out.clear();

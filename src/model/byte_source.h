@@ -106,6 +106,15 @@ class InputTooLong : public std::exception {
   const char* what() const noexcept override { return "token too long"; }
 };
 
+// Thrown where a file read in blocks gives less than the size it had at
+// its open, or a read of it fails: it was cut short or changed while it
+// was read. The frames report it as a file that cannot be read, as they do
+// InputTooLong.
+class InputChanged : public InputTooLong {
+ public:
+  const char* what() const noexcept override { return "file changed while read"; }
+};
+
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
@@ -151,6 +160,10 @@ class ByteSource {
   // The whole input from its start, in large reads (a reader that walks
   // chunks needs it in one piece); false after a read error.
   virtual bool read_all(std::string& out);
+  // Up to n bytes from offset at into out, for a reader that holds blocks
+  // of its own; the number given (0 at the end or after a failed read).
+  // Where the next get() reads from is left open.
+  virtual std::size_t read_at(uint64_t at, char* out, std::size_t n);
 
  protected:
   ByteSource() = default;
@@ -204,6 +217,9 @@ class FileSource : public ByteSource {
   bool seek(uint64_t pos) override;
   uint64_t size() const override;
   bool read_all(std::string& out) override;
+  // Straight from the file (no copy through the block), never past the
+  // size found at the open; a failed read is kept as for get().
+  std::size_t read_at(uint64_t at, char* out, std::size_t n) override;
 
  protected:
   bool refill() override;

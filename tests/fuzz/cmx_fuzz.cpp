@@ -1,11 +1,14 @@
 // Fuzz target of the CMX EDL reader: the bytes are loaded as a session at
-// 48000 Hz and 25 fps, then imported into it with an offset. Media paths
-// named by the input are only looked at; nothing is searched on disk.
+// 48000 Hz and 25 fps (held whole), then imported into it with an offset
+// (read in blocks of 1 to 61 bytes, so that lines lie across their ends).
+// Media paths named by the input are only looked at; nothing is searched
+// on disk.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "formats/edl/cmx_read.h"
+#include "model/byte_source.h"
 #include "model/konstanten.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -26,7 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   model::PREIMPORT_TRACKANZAHL = model::TRACKANZAHL;
   model::IMPORT = 1;
   model::OFFSET = 3600 * 48000;
-  edl::READ_CMX(text, true);
+  model::MemorySource source(text);
+  const std::size_t block = edl::SET_CMX_READ_BLOCK(1 + size % 61);
+  edl::READ_CMX(source, true);
+  edl::SET_CMX_READ_BLOCK(block);
   model::RESET_VARIABLEN();
   model::LOGMESSAGES.clear();
   return 0;

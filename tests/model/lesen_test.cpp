@@ -1,6 +1,7 @@
 // Token readers: tokens and the position after them, from memory and from
 // a file, including unclosed comments, quotes and blocks at the end.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -177,6 +178,52 @@ TEST(WholeFile, EveryByteAtEverySize) {
   // A file that cannot be opened leaves no text behind.
   EXPECT_EQ(READ_WHOLE_FILE(dir.path() + "/missing", text), ENOENT);
   EXPECT_EQ(text.size(), 0u);
+}
+
+// read_at gives the bytes at any offset in pieces of any size, the same
+// from a file (straight from it) and from memory (through the window), never
+// past the size found at the open: a file cut short after its open gives
+// what is left.
+TEST(WholeFile, ReadAtGivesThePiecesOfFileAndMemoryAlike) {
+  TempDir dir;
+  std::string bytes(3 * FileSource::kBlock + 11, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7 + i / 300) & 0xFF);
+  const std::string path = dir.write("pieces.bin", bytes);
+  FileSource file(path);
+  MemorySource memory(bytes);
+  struct Case {
+    uint64_t at;
+    std::size_t n;
+    std::size_t want;
+  };
+  const std::size_t size = bytes.size();
+  const Case cases[] = {{0, 1, 1},
+                        {0, size, size},
+                        {5, FileSource::kBlock, FileSource::kBlock},
+                        {FileSource::kBlock - 1, 3, 3},
+                        {size - 4, 100, 4},
+                        {size, 10, 0},
+                        {size + 5, 10, 0},
+                        {17, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.at) + "+" + std::to_string(c.n));
+    for (ByteSource* s : {static_cast<ByteSource*>(&file), static_cast<ByteSource*>(&memory)}) {
+      std::string out(c.n + 1, 'x');
+      const std::size_t got = s->read_at(c.at, out.data(), c.n);
+      ASSERT_EQ(got, c.want);
+      EXPECT_TRUE(out.substr(0, got) == bytes.substr(std::min<uint64_t>(c.at, size), got));
+      EXPECT_EQ(out[got], 'x');
+    }
+  }
+  // Cut short after the open: the size stays the one found then, the bytes
+  // are what is left.
+  FileSource cut(path);
+  ASSERT_EQ(::truncate(path.c_str(), 100), 0);
+  EXPECT_EQ(cut.size(), size);
+  std::string out(200, 'x');
+  EXPECT_EQ(cut.read_at(50, out.data(), 200), 50u);
+  EXPECT_EQ(cut.read_at(100, out.data(), 200), 0u);
+  EXPECT_FALSE(cut.failed());
 }
 
 TEST(Blocks, SkipNestedBlocksAndStopAtTheEnd) {

@@ -181,6 +181,38 @@ TEST_F(Dump, EveryShapeOfCycleEndsTheWalkAfterEachRecordOnce) {
   }
 }
 
+// The counts walk a list without a cycle once: a cycle found on the way
+// drops what that walk counted and wrote, so a broken list inside a
+// broken list is told once, and the tracks and files are counted as the
+// full dump walks them.
+TEST_F(Dump, CountsOfABrokenListInsideABrokenListAreToldOnce) {
+  RESET_VARIABLEN();
+  TRACKZEIGER t = nullptr;
+  APPENDTRACK(ANFANGTRACKZEIGER, t);
+  std::vector<EVENTZEIGER> clips;
+  for (int i = 0; i < 4; ++i) {
+    EVENTZEIGER e = nullptr;
+    APPENDCLIP(t->CLIPLISTE, e);
+    clips.push_back(e);
+  }
+  GAINZEIGER g1 = nullptr, g2 = nullptr;
+  APPENDGAIN(clips[1]->ENVELOPE, g1);
+  APPENDGAIN(clips[1]->ENVELOPE, g2);
+  g2->NEXT = g1;  // the envelope of clip 1 turns back
+  clips[3]->NEXT = clips[1];  // and the clips turn back to clip 1
+  AUDIOZEIGER f = nullptr;
+  for (int i = 0; i < 3; ++i) APPENDAUDIOFILE(ANFANG_DATEI_ZEIGER, f);
+  std::ostringstream counts;
+  DUMP_SUMMARY_TO(counts);
+  const std::string text = counts.str();
+  EXPECT_EQ(COUNT_IN(text, "broken LIST=envelope CYCLE_AT=2\n"), 1) << text;
+  EXPECT_EQ(COUNT_IN(text, "broken LIST=clips CYCLE_AT=4\n"), 1) << text;
+  EXPECT_EQ(COUNT_IN(text, "count track=1\ncount clip=4\ncount envelope=2\n"), 1) << text;
+  EXPECT_EQ(COUNT_IN(text, "count file=3\n"), 1) << text;
+  g2->NEXT = nullptr;
+  clips[3]->NEXT = nullptr;
+}
+
 TEST(DumpValues, QuotedOnlyWhereNeeded) {
   struct Case {
     std::string in, out;

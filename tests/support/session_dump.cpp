@@ -489,31 +489,71 @@ std::string DUMP_SESSION() {
   return os.str();
 }
 
+namespace {
+
+// walk() for a count: where the list has no cycle (the usual case) its
+// records are counted in one pass, as Brent's method walks them. A list
+// with a cycle is walked again as walk() walks it, with what the pass
+// counted and wrote dropped. each(record, out, counts) counts into counts
+// and writes to out.
+template <class T, class C, class F>
+void count_walk(std::ostream& os, T* head, const char* what, C& counts, F each) {
+  if (head == nullptr) return;
+  C trial = counts;
+  std::ostringstream held;
+  each(head, held, trial);
+  std::size_t power = 1, lam = 1;
+  T* tortoise = head;
+  T* hare = head->NEXT;
+  while (hare != nullptr && hare != tortoise) {
+    each(hare, held, trial);
+    if (power == lam) {
+      tortoise = hare;
+      power *= 2;
+      lam = 0;
+    }
+    hare = hare->NEXT;
+    ++lam;
+  }
+  if (hare == nullptr) {
+    counts = trial;
+    os << held.str();
+    return;
+  }
+  walk(os, head, what, [&](T* r) { each(r, os, counts); });
+}
+
+struct Counts {
+  uint64_t tracks = 0, clips = 0, envelope = 0, gain = 0, mute = 0, pan = 0;
+  uint64_t files = 0, markers = 0, scenes = 0, messages = 0;
+};
+
+}  // namespace
+
 void DUMP_SUMMARY_TO(std::ostream& os) {
   dump_session_line(os);
   // The same walks as the full dump (a cycle ends a walk with its note).
-  uint64_t tracks = 0, clips = 0, envelope = 0, gain = 0, mute = 0, pan = 0;
-  walk(os, ANFANGTRACKZEIGER, "tracks", [&](const trackliste* t) {
-    ++tracks;
-    walk(os, t->CLIPLISTE, "clips", [&](const eventliste* e) {
-      ++clips;
-      walk(os, e->ENVELOPE, "envelope", [&](const gain_liste*) { ++envelope; });
+  Counts n;
+  count_walk(os, ANFANGTRACKZEIGER, "tracks", n, [](const trackliste* t, std::ostream& out, Counts& c) {
+    ++c.tracks;
+    count_walk(out, t->CLIPLISTE, "clips", c, [](const eventliste* e, std::ostream& o, Counts& k) {
+      ++k.clips;
+      walk(o, e->ENVELOPE, "envelope", [&](const gain_liste*) { ++k.envelope; });
     });
-    walk(os, t->GAINLISTE, "gain", [&](const gain_liste*) { ++gain; });
-    walk(os, t->MUTELISTE, "mute", [&](const mute_liste*) { ++mute; });
+    walk(out, t->GAINLISTE, "gain", [&](const gain_liste*) { ++c.gain; });
+    walk(out, t->MUTELISTE, "mute", [&](const mute_liste*) { ++c.mute; });
     for (PANZEIGER lane : {t->PANLISTE, t->PANLISTE2, t->PANLISTE3, t->PANLISTE4})
-      walk(os, lane, "pan", [&](const pan_liste*) { ++pan; });
+      walk(out, lane, "pan", [&](const pan_liste*) { ++c.pan; });
   });
-  uint64_t files = 0, markers = 0, scenes = 0, messages = 0;
-  walk(os, ANFANG_DATEI_ZEIGER, "files", [&](const audioliste*) { ++files; });
-  walk(os, ANF_MARK_ZEIGER, "markers", [&](const markerliste*) { ++markers; });
-  walk(os, ANF_SCENE_ZEIGER, "scenes", [&](const markerliste*) { ++scenes; });
-  walk(os, ANFANG_FEHLERLISTE, "messages", [&](const markerliste* m) { messages += SAVE_LOG_LINE_COUNT(m); });
-  const std::pair<const char*, uint64_t> counts[] = {{"track", tracks},   {"clip", clips},     {"envelope", envelope},
-                                                     {"gain", gain},       {"mute", mute},       {"pan", pan},
-                                                     {"file", files},      {"marker", markers}, {"scene", scenes},
-                                                     {"message", messages}};
-  for (const auto& [kind, n] : counts) os << "count " << kind << '=' << n << '\n';
+  count_walk(os, ANFANG_DATEI_ZEIGER, "files", n, [](const audioliste*, std::ostream&, Counts& c) { ++c.files; });
+  walk(os, ANF_MARK_ZEIGER, "markers", [&](const markerliste*) { ++n.markers; });
+  walk(os, ANF_SCENE_ZEIGER, "scenes", [&](const markerliste*) { ++n.scenes; });
+  walk(os, ANFANG_FEHLERLISTE, "messages", [&](const markerliste* m) { n.messages += SAVE_LOG_LINE_COUNT(m); });
+  const std::pair<const char*, uint64_t> counts[] = {{"track", n.tracks},   {"clip", n.clips},     {"envelope", n.envelope},
+                                                     {"gain", n.gain},       {"mute", n.mute},       {"pan", n.pan},
+                                                     {"file", n.files},      {"marker", n.markers}, {"scene", n.scenes},
+                                                     {"message", n.messages}};
+  for (const auto& [kind, k] : counts) os << "count " << kind << '=' << k << '\n';
 }
 
 }  // namespace testing_support

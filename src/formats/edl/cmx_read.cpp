@@ -1,5 +1,6 @@
-// The CMX EDL reader. The whole list is held in memory and read with the
-// units of cmx_text.h: one clip per edit line on one mono track per
+// The CMX EDL reader. The list is read from its file in blocks (a list
+// in memory whole for the fuzz target and the benchmarks) with the units
+// of cmx_text.h: one clip per edit line on one mono track per
 // distinct channel string, dissolve and wipe pairs turned into fades and
 // crossfades, comment lines into clip names, files and gains, gain lines
 // into volume points, video edits into cycle markers; every reel is
@@ -290,7 +291,7 @@ void CmxBody::run() {
 // line) was cut short. Told once, with the line it ends in.
 void CmxBody::tell_list_end() {
   if (cut_inside_.empty()) return;
-  FEHLERSAMMELN(CUT_LIST_TEXT(LAST_LINE_NUMBER(t_.text()), LAST_LINE_OPEN(t_.text()), cut_inside_));
+  FEHLERSAMMELN(CUT_LIST_TEXT(t_.last_line_number(), t_.last_line_open(), cut_inside_));
 }
 
 void CmxBody::cut_at(const std::string& what) {
@@ -784,7 +785,7 @@ void CmxBody::comment_block() {
   const bool pair = !reel2_.empty();
   // The block's last line is the list's last, without its line end: a
   // level or a gain it stops in before the value is cut short.
-  const bool last_open = t_.ended() && LAST_LINE_OPEN(t_.text());
+  const bool last_open = t_.ended() && t_.last_line_open();
   for (std::size_t i = 0; i < n; ++i) {
     std::string& L = lines[i];
     const bool cut_here = last_open && i + 1 == n;
@@ -1110,14 +1111,17 @@ void table_after_body(CmxText& t, bool import) {
   if (table) SOURCE_SUCHEN_CMX(t, INHALT);
 }
 
-// Reads a whole list file. A file that cannot be read is reported and
-// false returned.
-bool read_list(const std::string& path, model::WholeText& out) {
-  const int err = READ_WHOLE_FILE(path, out);
-  if (err == 0) return true;
-  SOURCE_OPEN_ERROR(path, err);
+// Opens a list file to be read in blocks. A file that cannot be opened is
+// reported and false returned.
+bool open_list(const std::string& path, model::FileSource& out) {
+  if (out.open(path)) return true;
+  SOURCE_OPEN_ERROR(path, out.error());
   return false;
 }
+
+// Bytes the reading holds of a list at a time (see CmxText): a test sets
+// fewer, so that its lists lie across many block ends.
+std::size_t g_block = CmxText::kBlock;
 
 bool ask_rates() {
   RateRequest req;
@@ -1131,14 +1135,33 @@ bool ask_rates() {
 
 }  // namespace
 
-bool READ_CMX(std::string_view text, bool import) {
-  CmxText t(text);
+namespace {
+
+bool read_cmx(CmxText& t, bool import) {
   if (find_header(t, import) != Header::Found) return false;
   const std::string title = t.rest();
   if (!import) SOURCEEDLNAME = title;
   CmxBody(t, import).run();
   table_after_body(t, import);
   return true;
+}
+
+}  // namespace
+
+bool READ_CMX(std::string_view text, bool import) {
+  CmxText t(text);
+  return read_cmx(t, import);
+}
+
+bool READ_CMX(model::ByteSource& source, bool import) {
+  CmxText t(source, g_block);
+  return read_cmx(t, import);
+}
+
+std::size_t SET_CMX_READ_BLOCK(std::size_t bytes) {
+  const std::size_t before = g_block;
+  g_block = bytes == 0 ? CmxText::kBlock : bytes;
+  return before;
 }
 
 namespace {
@@ -1161,9 +1184,9 @@ Outcome import_cmx(const std::string& given, bool further) {
   in.disable_window();
   // A file that is no CMX list is refused before it touches the session,
   // the title or the log.
-  model::WholeText text;
-  if (!read_list(in.file(), text)) return Outcome::Failed;
-  CmxText t(text);
+  model::FileSource file;
+  if (!open_list(in.file(), file)) return Outcome::Failed;
+  CmxText t(file, g_block);
   Header h = Header::Missing;
   try {
     h = find_header(t, true);
@@ -1220,8 +1243,11 @@ Outcome LOAD_CMX(const std::string& drop_file) {
   // The head's version; the body tells the exact one.
   p.format_name = "CMX EDL";
   p.clear_copyall = true;
-  p.whole_check = [](std::string_view text) {
-    CmxText t(text);
+  // The header is checked and the title taken before the reset, from the
+  // start of the file.
+  std::string title;
+  p.before_reset = [&title](model::ByteSource& source) {
+    CmxText t(source, g_block);
     const Header h = find_header(t, false);
     if (h == Header::Samplitude) {
       // Panel 0 tells why the list was refused, never "reseting ...".
@@ -1230,21 +1256,20 @@ Outcome LOAD_CMX(const std::string& drop_file) {
       return false;
     }
     if (h == Header::Missing) HEADER_ERROR("force CMX EDL Header!", "force CMX EDL Header!");
+    // The session log's head names the list's title.
+    if (h == Header::Found) title = t.rest();
     return h == Header::Found;
   };
-  // The session log's head names the list's title.
-  const auto title = [](std::string_view text) {
-    CmxText t(text);
-    find_header(t, false);
-    return t.rest();
-  };
-  const TextReader read = [](std::string_view text) { return READ_CMX(text, false); };
+  // The list is read from its file in blocks: a list of many megabytes
+  // never lies in memory whole beside the session it makes.
+  const Reader read = [](model::ByteSource& source) { return READ_CMX(source, false); };
 
   frame::Load load(p, drop_file, read);
   if (!load.ask_replace()) return Outcome::Refused;
   ui().progress(0);
   if (!load.choose_files(true) || !load.options(true)) return Outcome::Refused;
-  if (!load.read_and_check(title)) return Outcome::Failed;
+  if (!load.read_and_check()) return Outcome::Failed;
+  load.log_name(title);
   load.reset();
   SAMPLERATE = 0;
   FRAMERATE = 0;

@@ -6,10 +6,12 @@
 // SOURCE_SUCHEN_CMX (cmx_text.h).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "formats/frame/command_frame.h"
+#include "model/byte_source.h"
 
 namespace edl {
 
@@ -27,5 +29,12 @@ frame::Outcome IMPORT_CMX(const std::string& file = "");
 // PREIMPORT counters set). Returns false when the list has no header. The
 // fuzz target and the benchmarks use it.
 bool READ_CMX(std::string_view text, bool import);
+// The same over a source, read in blocks (the Open and the Import read
+// their files so).
+bool READ_CMX(model::ByteSource& source, bool import);
+
+// Bytes held of a list read in blocks at a time, for tests (0: the usual
+// size). Returns the size before.
+std::size_t SET_CMX_READ_BLOCK(std::size_t bytes);
 
 }  // namespace edl

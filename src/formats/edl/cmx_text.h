@@ -1,5 +1,6 @@
-// The reading units of a CMX list held whole in memory, shared by the body
-// reader and the source tables. Touches no globals.
+// The reading units of a CMX list, shared by the body reader and the
+// source tables: over a list held whole in memory, or over a list read
+// from its source in blocks. Touches no globals.
 //
 //   token  - leading blanks, line ends and control bytes skipped; ends at a
 //            blank, TAB, CR or LF; one that begins with a double quote runs
@@ -18,23 +19,50 @@
 // in front of an LF are control bytes. A UTF-8 byte order mark at the
 // start of the text is passed over. A token, word, field or line longer
 // than model::kMaxToken ends the reading as model::InputTooLong.
+//
+// Read from a source, the text is held from a little before the place of
+// the reading up to the last whole line read so far (a line never lies
+// across the end of what is held: the units within a line see it whole).
+// A place before what is held is read again from the source. A source
+// that gives less than its size, or fails, ends the reading as
+// model::InputChanged. Views a unit gives (field_view, word_view) hold
+// until the reading passes on to the next line.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "formats/frame/frame_text.h"
+#include "formats/frame/list_end.h"
 #include "model/byte_source.h"
 
 namespace edl {
 
 class CmxText {
  public:
+  // Bytes read from a source at a time (a list of many megabytes never
+  // comes into memory whole).
+  static constexpr std::size_t kBlock = std::size_t{1} << 20;
+  // Bytes kept before the place of the reading, for the look-aheads that
+  // come back a few lines (what is let go moves out of the way at once).
+  static constexpr std::size_t kBehind = std::size_t{64} << 10;
+
   explicit CmxText(std::string_view text) : s_(text) {
     if (s_.substr(0, 3) == "\xEF\xBB\xBF") p_ = start_ = 3;
   }
+  // The list of source, read in blocks of block bytes from its start.
+  explicit CmxText(model::ByteSource& source, std::size_t block = kBlock)
+      : src_(&source), block_(block == 0 ? 1 : block), total_(static_cast<std::size_t>(source.size())) {
+    more();
+    if (s_.substr(0, 3) == "\xEF\xBB\xBF") p_ = start_ = 3;
+  }
+  CmxText(const CmxText&) = delete;
+  CmxText& operator=(const CmxText&) = delete;
 
   std::string token() { return read(true, true); }
   std::string word() { return read(true, false); }
@@ -134,14 +162,35 @@ class CmxText {
     return out;
   }
 
-  std::size_t pos() const { return p_; }
-  std::size_t size() const { return s_.size(); }
-  // The whole list.
-  std::string_view text() const { return s_; }
-  void seek(std::size_t p) { p_ = p < s_.size() ? p : s_.size(); }
-  bool ended() const { return p_ >= s_.size(); }
+  std::size_t pos() const { return base_ + p_; }
+  // The size of the whole list (of the source as it was opened).
+  std::size_t size() const { return src_ != nullptr ? total_ : s_.size(); }
+  void seek(std::size_t p) {
+    if (src_ != nullptr && (p < base_ || p - base_ > s_.size())) {
+      // Outside what is held: read again from there.
+      held_ = 0;
+      s_ = {};
+      base_ = std::min<std::size_t>(p, size());
+      p_ = start_ = 0;
+      done_ = false;
+      more();
+      return;
+    }
+    p -= base_;
+    p_ = p < s_.size() ? p : s_.size();
+  }
+  bool ended() {
+    if (p_ >= s_.size()) more();
+    return p_ >= s_.size();
+  }
   // Where the last token, word or field began.
-  std::size_t last_start() const { return start_; }
+  std::size_t last_start() const { return base_ + start_; }
+  // The number of the line the list ends in, and whether that line has no
+  // line end (frame::LAST_LINE_NUMBER and LAST_LINE_OPEN of the whole list).
+  uint64_t last_line_number() {
+    return src_ != nullptr ? frame::LAST_LINE_NUMBER(*src_) : frame::LAST_LINE_NUMBER(s_);
+  }
+  bool last_line_open() { return src_ != nullptr ? frame::LAST_LINE_OPEN(*src_) : frame::LAST_LINE_OPEN(s_); }
   // Whether only blanks are left on the current line.
   bool at_line_end() {
     skip_blanks();
@@ -186,6 +235,7 @@ class CmxText {
   }
 
   void skip_blanks() {
+    if (p_ >= s_.size()) more();
     while (p_ < s_.size()) {
       const char c = s_[p_];
       if (c == '\n' || c == '\r') {
@@ -197,7 +247,73 @@ class CmxText {
     }
   }
   void skip_space() {
-    while (p_ < s_.size() && (s_[p_] == ' ' || static_cast<unsigned char>(s_[p_]) < 32)) ++p_;
+    for (;;) {
+      while (p_ < s_.size() && (s_[p_] == ' ' || static_cast<unsigned char>(s_[p_]) < 32)) ++p_;
+      if (p_ < s_.size() || !more()) return;
+    }
+  }
+
+  // Where the reading has come to the end of what is held: the next whole
+  // lines of the source are taken in, and what lies well behind the
+  // reading (more than kBehind, or a block, before it and before the last
+  // unit) is let go. False when the source has nothing more.
+  bool more() {
+    if (src_ == nullptr || done_) return false;
+    const std::size_t behind = std::min(block_, kBehind);
+    std::size_t keep = std::min(start_, p_);
+    keep = keep > behind ? keep - behind : 0;
+    if (keep > 0) {
+      std::memmove(buf_.get(), buf_.get() + keep, held_ - keep);
+      held_ -= keep;
+      base_ += keep;
+      p_ -= keep;
+      start_ -= keep;
+    }
+    for (;;) {
+      const std::size_t had = held_;
+      if (!fetch(base_ + had)) {
+        // The source's end: it must hold the size it had when it was opened.
+        if (src_->failed() || base_ + had < src_->size()) throw model::InputChanged();
+        done_ = true;
+        s_ = std::string_view(buf_.get(), held_);
+        return p_ < s_.size();
+      }
+      // Up to the last line end in what came (a CR at the end of what was
+      // held before may prove a line end of its own now).
+      const std::size_t end = lines_end(std::max(p_, had > 0 ? had - 1 : 0));
+      if (end > p_) {
+        s_ = std::string_view(buf_.get(), end);
+        return true;
+      }
+    }
+  }
+
+  // The end of the last whole line in buf_ that ends at or after from: after
+  // an LF, or after a lone CR (one that no CR or LF follows; a CR at the
+  // end of buf_ may be the first of a CR LF). 0 when there is none.
+  std::size_t lines_end(std::size_t from) const {
+    const char* b = buf_.get();
+    for (std::size_t i = held_; i > from; --i) {
+      const char c = b[i - 1];
+      if (c == '\n') return i;
+      if (c == '\r' && i < held_ && b[i] != '\n' && b[i] != '\r') return i;
+    }
+    return 0;
+  }
+
+  // Appends up to a block of the source's bytes from offset at to buf_;
+  // false when none came.
+  bool fetch(uint64_t at) {
+    if (held_ + block_ > room_) {
+      const std::size_t room = std::max(held_ + block_, 2 * room_);
+      std::unique_ptr<char[]> b(new char[room]);
+      if (held_ > 0) std::memcpy(b.get(), buf_.get(), held_);
+      buf_ = std::move(b);
+      room_ = room;
+    }
+    const std::size_t got = src_->read_at(at, buf_.get() + held_, block_);
+    held_ += got;
+    return got > 0;
   }
 
   std::string read(bool cross_lines, bool quotes) {
@@ -255,10 +371,22 @@ class CmxText {
     take(out, run, p_);
   }
 
-  std::string_view s_;
-  std::size_t p_ = 0;
+  std::string_view s_;  // what is held: the whole list, or whole lines of the source
+  std::size_t p_ = 0;   // the places in s_
   std::size_t start_ = 0;
   std::string scratch_;  // word_view()'s word where it held control bytes
+
+  // Read from a source: s_ is the front of buf_, whose first byte is at
+  // offset base_ of the list; behind s_ in buf_ the start of a line that
+  // has not come whole yet.
+  model::ByteSource* src_ = nullptr;
+  std::size_t block_ = kBlock;
+  std::size_t total_ = 0;  // the source's size at the start
+  std::unique_ptr<char[]> buf_;
+  std::size_t held_ = 0;  // bytes in buf_
+  std::size_t room_ = 0;  // the size of buf_
+  std::size_t base_ = 0;
+  bool done_ = false;  // the source's end is in buf_
 };
 
 // The text with blanks (and TABs) taken off both ends, as a view into s.
