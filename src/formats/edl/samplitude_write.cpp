@@ -113,9 +113,12 @@ void SCHREIBE_EVENTS_SAMP(OutFile& f, TRACKZEIGER first, const std::unordered_ma
   // "edit clear" drops left out, overlaps cut back where one clip meets the
   // next at a hard cut or in a crossfade (clips whose fades lie apart sound
   // over one another as they lie), the automatic fades given.
+  // The rows come from each track's list as written, while the object
+  // lives: no value of the lists is taken.
   WrittenTrackRules rules;
   rules.play = TrackPlay::OneAtATimeFadesApartLayered;
   rules.first = first;
+  rules.value = false;
   const TracksAsWritten as_written(rules);
   int32_t n = 0;
   std::string row;
@@ -129,12 +132,7 @@ void SCHREIBE_EVENTS_SAMP(OutFile& f, TRACKZEIGER first, const std::unordered_ma
     line(f, kTitles);
     line(f, kRule);
 
-    // A written track without clips has none in the value.
-    static const std::vector<WrittenClip> kNoClips;
-    const WrittenTrack* written = as_written.track(t);
-    for (const WrittenClip& w : written != nullptr ? written->clips : kNoClips) {
-      const EVENTZEIGER c = w.clip;
-      if (SKIPS_CLIP(c)) continue;
+    for (const EVENTZEIGER c : WRITTEN_CLIPS(t)) {
       if (c->GAIN.empty()) c->GAIN = "0.00";
       if (c->MUTE.empty()) c->MUTE = "0";
       if (c->LOCK.empty()) c->LOCK = "0";
@@ -158,7 +156,7 @@ void SCHREIBE_EVENTS_SAMP(OutFile& f, TRACKZEIGER first, const std::unordered_ma
       row += ' ';
       put_left(row, c->FADEOUTKURVE, 34);
       row += " \"";
-      row += safe(c->NAME);
+      APPEND_FIELD_NAME(row, c->NAME);
       row += '"';
       line(f, row);
     }

@@ -311,13 +311,15 @@ class OneAtATime {
       : clips_(clips), play_(play), track_(track) {}
 
   std::vector<EVENTZEIGER> run() {
+    // Each clip is kept once, or with its tails: room for them all at once.
+    kept_.reserve(clips_.size());
     for (std::size_t i = clips_.size(); i-- > 0;) place(i);
     std::reverse(kept_.begin(), kept_.end());
     // A clip moved behind the clips laid over its start, and the tail of a
     // clip that plays on after the clips inside it, come after them.
-    if (moved_)
-      std::stable_sort(kept_.begin(), kept_.end(),
-                       [](const Kept& a, const Kept& b) { return a.clip->PLAYIN < b.clip->PLAYIN; });
+    const auto by_start = [](const Kept& a, const Kept& b) { return a.clip->PLAYIN < b.clip->PLAYIN; };
+    if (moved_ && !std::is_sorted(kept_.begin(), kept_.end(), by_start))
+      std::stable_sort(kept_.begin(), kept_.end(), by_start);
     std::vector<EVENTZEIGER> out = with_no_length();
     tell();
     return out;
@@ -521,12 +523,17 @@ namespace {
 // edits "edit clear" drops (given in dropped).
 std::vector<EVENTZEIGER> placed_clips(const std::vector<EVENTZEIGER>& listed, const WrittenTrackRules& rules,
                                       std::vector<EVENTZEIGER>& dropped) {
-  // In time order; a list a save hands on is in order already.
+  // In time order; a list a save hands on is in order already, and is
+  // only checked.
   std::vector<EVENTZEIGER> played;
   played.reserve(listed.size());
-  for (const uint32_t place : TIME_ORDER(listed)) {
-    const EVENTZEIGER c = listed[place];
+  const auto place = [&](EVENTZEIGER c) {
     if (!SKIPS_CLIP(c) && (!rules.plays || rules.plays(c))) played.push_back(c);
+  };
+  if (std::is_sorted(listed.begin(), listed.end(), [](EVENTZEIGER a, EVENTZEIGER b) { return a->PLAYIN < b->PLAYIN; })) {
+    for (const EVENTZEIGER c : listed) place(c);
+  } else {
+    for (const uint32_t at : TIME_ORDER(listed)) place(listed[at]);
   }
   // The doubled edits, each against the next clip it would have been
   // written beside.
@@ -677,7 +684,7 @@ void TracksAsWritten::rule(const WrittenTrackRules& rules) {
       // Written with the first of them; the others are empty meanwhile.
       if (channel_track == nullptr) channel_track = t;
       on_channel.insert(on_channel.end(), played.begin(), played.end());
-      kept_.emplace_back(t);
+      kept_.emplace_back(t, listed);
       t->CLIPLISTE = nullptr;
       continue;
     }
@@ -731,7 +738,7 @@ void TracksAsWritten::write_as(TRACKZEIGER t, const std::vector<EVENTZEIGER>& li
     }
     return;
   }
-  kept_.emplace_back(t);
+  kept_.emplace_back(t, listed);
   LINK_AS_LIST(t, written);
 }
 

@@ -145,17 +145,29 @@ std::vector<EVENTZEIGER> CLIPS_IN_TIME_ORDER(TRACKZEIGER t) {
 }
 
 KeptList::KeptList(TRACKZEIGER t) : track(t) {
-  for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) clips.emplace_back(c, c->LAST);
+  for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) clips.push_back(c);
+  keep_lasts();
+}
+
+KeptList::KeptList(TRACKZEIGER t, const std::vector<EVENTZEIGER>& listed) : track(t), clips(listed) {
+  keep_lasts();
+}
+
+void KeptList::keep_lasts() {
+  for (std::size_t i = 0; i < clips.size(); ++i)
+    if (clips[i]->LAST != clips[i]) lasts.emplace_back(i, clips[i]->LAST);
 }
 
 void KeptList::give_back() const {
+  auto last = lasts.begin();
   for (std::size_t i = 0; i < clips.size(); ++i) {
-    EVENTZEIGER c = clips[i].first;
-    c->PREV = i == 0 ? nullptr : clips[i - 1].first;
-    c->NEXT = i + 1 < clips.size() ? clips[i + 1].first : nullptr;
-    c->LAST = clips[i].second;
+    EVENTZEIGER c = clips[i];
+    c->PREV = i == 0 ? nullptr : clips[i - 1];
+    c->NEXT = i + 1 < clips.size() ? clips[i + 1] : nullptr;
+    if (last != lasts.end() && last->first == i) c->LAST = (last++)->second;
+    else c->LAST = c;
   }
-  track->CLIPLISTE = clips.empty() ? nullptr : clips.front().first;
+  track->CLIPLISTE = clips.empty() ? nullptr : clips.front();
 }
 
 void LINK_AS_LIST(TRACKZEIGER t, const std::vector<EVENTZEIGER>& clips) {
@@ -172,16 +184,16 @@ void LINK_AS_LIST(TRACKZEIGER t, const std::vector<EVENTZEIGER>& clips) {
 }
 
 ClipsInTimeOrder::ClipsInTimeOrder() {
-  std::vector<EVENTZEIGER> clips, sorted;
+  std::vector<EVENTZEIGER> sorted;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     bool in_order = true;
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr && c->NEXT != nullptr && in_order; c = c->NEXT)
       in_order = c->NEXT->PLAYIN >= c->PLAYIN;
     if (in_order) continue;
     kept_.emplace_back(t);
-    clips.clear();
-    for (const auto& [c, last] : kept_.back().clips) clips.push_back(c);
+    const std::vector<EVENTZEIGER>& clips = kept_.back().clips;
     sorted.clear();
+    sorted.reserve(clips.size());
     for (const uint32_t place : TIME_ORDER(clips)) sorted.push_back(clips[place]);
     LINK_AS_LIST(t, sorted);
   }
