@@ -391,10 +391,13 @@ struct Stretch {
 };
 
 // A clip kept, with the place in the list of the clip it comes from (a
-// clip's tails share its place).
+// clip's tails share its place) and which piece of that clip it is (0 the
+// clip itself, then its tails in time order): place and piece give the
+// order the pieces are kept in.
 struct Kept {
   EVENTZEIGER clip;
-  std::size_t place;
+  uint32_t place;
+  uint32_t piece;
 };
 
 // The lines of a track's overlaps shown one by one in the log window.
@@ -408,19 +411,27 @@ class OneAtATime {
   OneAtATime(const std::vector<EVENTZEIGER>& clips, TrackPlay play, const std::string& track)
       : clips_(clips), play_(play), track_(track) {}
 
-  std::vector<EVENTZEIGER> run() {
+  // The clips kept and the tails, in time order, into out: a vector of
+  // its own, or the clips ruled themselves (read no more once the clips
+  // are placed).
+  void run(std::vector<EVENTZEIGER>& out) {
     // Each clip is kept once, or with its tails: room for them all at once.
     kept_.reserve(clips_.size());
     for (std::size_t i = clips_.size(); i-- > 0;) place(i);
     std::reverse(kept_.begin(), kept_.end());
     // A clip moved behind the clips laid over its start, and the tail of a
-    // clip that plays on after the clips inside it, come after them.
-    const auto by_start = [](const Kept& a, const Kept& b) { return a.clip->PLAYIN < b.clip->PLAYIN; };
-    if (moved_ && !std::is_sorted(kept_.begin(), kept_.end(), by_start))
-      std::stable_sort(kept_.begin(), kept_.end(), by_start);
-    std::vector<EVENTZEIGER> out = with_no_length();
+    // clip that plays on after the clips inside it, come after them; those
+    // of one start stay in the order they were kept in (by place, then
+    // piece), so the sort needs no room of its own.
+    if (moved_ && !std::is_sorted(kept_.begin(), kept_.end(), [](const Kept& a, const Kept& b) {
+          return a.clip->PLAYIN < b.clip->PLAYIN;
+        }))
+      std::sort(kept_.begin(), kept_.end(), [](const Kept& a, const Kept& b) {
+        if (a.clip->PLAYIN != b.clip->PLAYIN) return a.clip->PLAYIN < b.clip->PLAYIN;
+        return a.place != b.place ? a.place < b.place : a.piece < b.piece;
+      });
+    with_no_length(out);
     tell();
-    return out;
   }
 
  private:
@@ -477,7 +488,8 @@ class OneAtATime {
       pieces.push_back(tail);
       moved_ = true;
     }
-    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) kept_.push_back({*it, i});
+    for (std::size_t k = pieces.size(); k-- > 0;)
+      kept_.push_back({pieces[k], static_cast<uint32_t>(i), static_cast<uint32_t>(k)});
     // Up to its own end the timeline is covered; where its last piece was
     // cut, the stretch it met reaches further and ends the cover.
     cover.last = pieces.back();
@@ -548,7 +560,14 @@ class OneAtATime {
   // start puts it (before a clip of the same start that came after it), as
   // long as no clip plays over that place; a clip of no length left out is
   // told among the track's other lines, at its place.
-  std::vector<EVENTZEIGER> with_no_length() {
+  void with_no_length(std::vector<EVENTZEIGER>& into) {
+    if (no_length_.empty()) {
+      // The kept clips alone: into may be the clips ruled, read no more.
+      into.clear();
+      into.reserve(kept_.size());
+      for (const Kept& k : kept_) into.push_back(k.clip);
+      return;
+    }
     std::vector<EVENTZEIGER> out;
     out.reserve(kept_.size() + no_length_.size());
     std::size_t k = 0;
@@ -568,7 +587,7 @@ class OneAtATime {
     }
     for (; k < kept_.size(); ++k) out.push_back(kept_[k].clip);
     if (!under_.empty()) tell_under();
-    return out;
+    into = std::move(out);
   }
 
   // The clips of no length left out under others join the track's lines,
@@ -614,7 +633,9 @@ class OneAtATime {
 
 std::vector<EVENTZEIGER> ONE_CLIP_AT_A_TIME(const std::vector<EVENTZEIGER>& clips, TrackPlay play,
                                             const std::string& track) {
-  return OneAtATime(clips, play, track).run();
+  std::vector<EVENTZEIGER> out;
+  OneAtATime(clips, play, track).run(out);
+  return out;
 }
 
 namespace {
@@ -711,11 +732,12 @@ std::vector<EVENTZEIGER> played_one_at_a_time(std::vector<EVENTZEIGER> played, c
   // each region comes back as its marker, also where two share a place.
   const auto ruled = [&rules](EVENTZEIGER c) { return c->TYP != "REGION" && (!rules.ruled || rules.ruled(c)); };
   if (std::all_of(played.begin(), played.end(), ruled)) {
-    played = ONE_CLIP_AT_A_TIME(played, rules.play, track);
+    // The clips kept take the place of the clips given.
+    OneAtATime(played, rules.play, track).run(played);
   } else {
     std::vector<EVENTZEIGER> under_rule, aside;
     for (EVENTZEIGER c : played) (ruled(c) ? under_rule : aside).push_back(c);
-    if (!under_rule.empty()) under_rule = ONE_CLIP_AT_A_TIME(under_rule, rules.play, track);
+    if (!under_rule.empty()) OneAtATime(under_rule, rules.play, track).run(under_rule);
     played.clear();
     std::merge(under_rule.begin(), under_rule.end(), aside.begin(), aside.end(), std::back_inserter(played),
                [](EVENTZEIGER a, EVENTZEIGER b) { return a->PLAYIN < b->PLAYIN; });
