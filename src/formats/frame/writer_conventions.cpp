@@ -127,8 +127,13 @@ std::vector<uint32_t> TIME_ORDER(const std::vector<EVENTZEIGER>& clips) {
   for (std::size_t i = 0; i < clips.size(); ++i) keys.push_back({clips[i]->PLAYIN, static_cast<uint32_t>(i)});
   // A list a save hands on is in time order already (ClipsInTimeOrder):
   // it is only checked.
+  // Out of order, they are sorted on start and place: the order a stable
+  // sort on the start gives, without the room such a sort takes.
   const auto by_start = [](const StartAndPlace& a, const StartAndPlace& b) { return a.start < b.start; };
-  if (!std::is_sorted(keys.begin(), keys.end(), by_start)) std::stable_sort(keys.begin(), keys.end(), by_start);
+  if (!std::is_sorted(keys.begin(), keys.end(), by_start))
+    std::sort(keys.begin(), keys.end(), [](const StartAndPlace& a, const StartAndPlace& b) {
+      return a.start != b.start ? a.start < b.start : a.place < b.place;
+    });
   std::vector<uint32_t> places;
   places.reserve(keys.size());
   for (const StartAndPlace& k : keys) places.push_back(k.place);
@@ -144,30 +149,55 @@ std::vector<EVENTZEIGER> CLIPS_IN_TIME_ORDER(TRACKZEIGER t) {
   return sorted;
 }
 
-KeptList::KeptList(TRACKZEIGER t) : track(t) {
-  for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) clips.push_back(c);
-  keep_lasts();
+KeptList::KeptList(TRACKZEIGER t) : track_(t) {
+  for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) keep(c);
+  done();
 }
 
-KeptList::KeptList(TRACKZEIGER t, const std::vector<EVENTZEIGER>& listed) : track(t), clips(listed) {
-  keep_lasts();
+KeptList::KeptList(TRACKZEIGER t, const std::vector<EVENTZEIGER>& listed) : track_(t) {
+  for (EVENTZEIGER c : listed) keep(c);
+  done();
 }
 
-void KeptList::keep_lasts() {
-  for (std::size_t i = 0; i < clips.size(); ++i)
-    if (clips[i]->LAST != clips[i]) lasts.emplace_back(i, clips[i]->LAST);
+void KeptList::keep(EVENTZEIGER c) {
+  const auto at = reinterpret_cast<uintptr_t>(c);
+  // The distance as a two's complement number, its sign in the lowest bit.
+  const auto d = static_cast<int64_t>(static_cast<uint64_t>(at) - static_cast<uint64_t>(last_kept_));
+  uint64_t n = (static_cast<uint64_t>(d) << 1) ^ static_cast<uint64_t>(d < 0 ? -1 : 0);
+  for (; n >= 0x80; n >>= 7) steps_.push_back(static_cast<char>((n & 0x7F) | 0x80));
+  steps_.push_back(static_cast<char>(n));
+  last_kept_ = at;
+  if (c->LAST != c) lasts_.emplace_back(count_, c->LAST);
+  ++count_;
 }
+
+void KeptList::done() { steps_.shrink_to_fit(); }
 
 void KeptList::give_back() const {
-  auto last = lasts.begin();
-  for (std::size_t i = 0; i < clips.size(); ++i) {
-    EVENTZEIGER c = clips[i];
-    c->PREV = i == 0 ? nullptr : clips[i - 1];
-    c->NEXT = i + 1 < clips.size() ? clips[i + 1] : nullptr;
-    if (last != lasts.end() && last->first == i) c->LAST = (last++)->second;
+  auto last = lasts_.begin();
+  EVENTZEIGER before = nullptr;
+  uint64_t at = 0;
+  std::size_t p = 0;
+  for (std::size_t i = 0; i < count_; ++i) {
+    uint64_t n = 0;
+    int shift = 0;
+    for (;;) {
+      const auto byte = static_cast<uint8_t>(steps_[p++]);
+      n |= static_cast<uint64_t>(byte & 0x7F) << shift;
+      shift += 7;
+      if ((byte & 0x80) == 0) break;
+    }
+    at += (n >> 1) ^ (0 - (n & 1));
+    const auto c = reinterpret_cast<EVENTZEIGER>(static_cast<uintptr_t>(at));
+    c->PREV = before;
+    if (before != nullptr) before->NEXT = c;
+    else track_->CLIPLISTE = c;
+    if (last != lasts_.end() && last->first == i) c->LAST = (last++)->second;
     else c->LAST = c;
+    before = c;
   }
-  track->CLIPLISTE = clips.empty() ? nullptr : clips.front();
+  if (before != nullptr) before->NEXT = nullptr;
+  else track_->CLIPLISTE = nullptr;
 }
 
 void LINK_AS_LIST(TRACKZEIGER t, const std::vector<EVENTZEIGER>& clips) {
@@ -184,14 +214,15 @@ void LINK_AS_LIST(TRACKZEIGER t, const std::vector<EVENTZEIGER>& clips) {
 }
 
 ClipsInTimeOrder::ClipsInTimeOrder() {
-  std::vector<EVENTZEIGER> sorted;
+  std::vector<EVENTZEIGER> clips, sorted;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     bool in_order = true;
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr && c->NEXT != nullptr && in_order; c = c->NEXT)
       in_order = c->NEXT->PLAYIN >= c->PLAYIN;
     if (in_order) continue;
-    kept_.emplace_back(t);
-    const std::vector<EVENTZEIGER>& clips = kept_.back().clips;
+    clips.clear();
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) clips.push_back(c);
+    kept_.emplace_back(t, clips);
     sorted.clear();
     sorted.reserve(clips.size());
     for (const uint32_t place : TIME_ORDER(clips)) sorted.push_back(clips[place]);
