@@ -127,13 +127,8 @@ std::vector<uint32_t> TIME_ORDER(const std::vector<EVENTZEIGER>& clips) {
   for (std::size_t i = 0; i < clips.size(); ++i) keys.push_back({clips[i]->PLAYIN, static_cast<uint32_t>(i)});
   // A list a save hands on is in time order already (ClipsInTimeOrder):
   // it is only checked.
-  // Out of order, they are sorted on start and place: the order a stable
-  // sort on the start gives, without the room such a sort takes.
   const auto by_start = [](const StartAndPlace& a, const StartAndPlace& b) { return a.start < b.start; };
-  if (!std::is_sorted(keys.begin(), keys.end(), by_start))
-    std::sort(keys.begin(), keys.end(), [](const StartAndPlace& a, const StartAndPlace& b) {
-      return a.start != b.start ? a.start < b.start : a.place < b.place;
-    });
+  if (!std::is_sorted(keys.begin(), keys.end(), by_start)) std::stable_sort(keys.begin(), keys.end(), by_start);
   std::vector<uint32_t> places;
   places.reserve(keys.size());
   for (const StartAndPlace& k : keys) places.push_back(k.place);
