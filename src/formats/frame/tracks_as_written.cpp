@@ -9,7 +9,6 @@
 // message list (the lines of a track of many kept in the session arena).
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
@@ -99,8 +98,9 @@ enum class Said : uint8_t { Cut, LeftOut, PlaysFrom, PlaysOn, NoLength };
 // A varying text of a line: a text as it stands (a clip's name), or a
 // timecode, kept as its position until the line is written.
 struct Part {
-  Part(std::string_view t) : text(t) {}  // NOLINT(google-explicit-constructor)
-  Part(const std::string& t) : text(t) {}  // NOLINT(google-explicit-constructor)
+  // A name stands in a line's parts as it is.
+  Part(std::string_view t) : text(t) {}
+  Part(const std::string& t) : text(t) {}
   static Part time(int64_t position) {
     Part p{std::string_view()};
     p.is_time = true;
