@@ -16,7 +16,10 @@
 //     loaded and saved with the program's default options (automatic
 //     fades, "edit clear") through the writers that resolve overlaps (PTX,
 //     Samplitude EDL, CMX) and AES31. Goal: within 1.1 times the build
-//     before the overlap rule.
+//     before the overlap rule; the Samplitude EDL save of it no slower and
+//     no larger in peak memory than that build's.
+//   LoadOnlyPictureList/BUILD: that list loaded only; a save's own time and
+//     peak above the load are LoadSavePictureList's less this one's.
 //   LoadOnly/xS/BUILD: the same list loaded only; the peak of a save above
 //     the load's is LoadSave's peak_MB less this one's (goal for the PTX save
 //     of x1: at most 60 MiB).
@@ -186,6 +189,12 @@ const bool registered = [] {
         });
       }
     }
+    add("LoadOnlyPictureList/" + b.label, 3, [b](benchmark::State& s) {
+      const std::string list = inputs().picture_list();
+      if (list.empty()) return s.SkipWithError("no list");
+      measure(s, {b.dump, "cmx", list, "--set", "export_Only_Used_Files=0", "--set", "cmx_set_useSourcetable=1", "--set",
+                  "cmx_useClipnamesAsFilenames=0", "--answer", "yes", "--summary"});
+    });
     for (const char* writer : {"ptx", "samplitude", "cmx", "aes31"}) {
       const std::string w = writer;
       add("LoadSavePictureList/" + w + "/" + b.label, 3, [b, w](benchmark::State& s) {

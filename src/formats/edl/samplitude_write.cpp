@@ -26,6 +26,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -71,33 +72,59 @@ std::string decimals(double v, int places, int width) {
   return model::FIXED_TEXT(v, places, width);
 }
 
-// The pieces of an event row appended to one text whose storage is kept
-// from row to row (a large session writes a hundred thousand rows).
-void put_right(std::string& row, std::string_view s, size_t width) {
-  if (s.size() < width) row.append(width - s.size(), ' ');
-  row.append(s);
-}
-void put_left(std::string& row, std::string_view s, size_t width) {
-  row.append(s);
-  if (s.size() < width) row.append(width - s.size(), ' ');
-}
-void put_num(std::string& row, int64_t v, size_t width) {
-  char buf[24];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  put_right(row, std::string_view(buf, static_cast<size_t>(r.ptr - buf)), width);
-}
-// As decimals(): v with the given places, right-aligned in width.
-void put_decimals(std::string& row, double v, int places, size_t width) {
-  char buf[400];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, places);
-  if (r.ec != std::errc()) {
-    row.append(decimals(v, places, static_cast<int>(width)));
-    return;
+// An event row written into one buffer whose storage is kept from row to
+// row (a large session writes hundreds of thousands of rows): each field
+// and its padding go straight into it, sized once for the longest row.
+class Row {
+ public:
+  void clear() { n_ = 0; }
+  std::string_view text() const { return {buf_.data(), n_}; }
+  void put(std::string_view s) {
+    std::memcpy(room(s.size()), s.data(), s.size());
+    n_ += s.size();
   }
-  put_right(row, std::string_view(buf, static_cast<size_t>(r.ptr - buf)), width);
-}
+  void put(char c) {
+    *room(1) = c;
+    ++n_;
+  }
+  void pad(size_t k) {
+    std::memset(room(k), ' ', k);
+    n_ += k;
+  }
+  void right(std::string_view s, size_t width) {
+    if (s.size() < width) pad(width - s.size());
+    put(s);
+  }
+  void left(std::string_view s, size_t width) {
+    put(s);
+    if (s.size() < width) pad(width - s.size());
+  }
+  void num(int64_t v, size_t width) {
+    char digits[24];
+    const auto r = std::to_chars(digits, digits + sizeof digits, v);
+    right(std::string_view(digits, static_cast<size_t>(r.ptr - digits)), width);
+  }
+  // As decimals(): v with the given places, right-aligned in width.
+  void fixed(double v, int places, size_t width) {
+    char digits[400];
+    const auto r = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::fixed, places);
+    if (r.ec != std::errc()) {
+      put(decimals(v, places, static_cast<int>(width)));
+      return;
+    }
+    right(std::string_view(digits, static_cast<size_t>(r.ptr - digits)), width);
+  }
 
-void line(OutFile& f, const std::string& text) { NEUEZEILE(f, EINRUECK, true, text); }
+ private:
+  char* room(size_t k) {
+    if (buf_.size() - n_ < k) buf_.resize(std::max(2 * buf_.size(), n_ + k));
+    return buf_.data() + n_;
+  }
+  std::string buf_ = std::string(256, ' ');
+  size_t n_ = 0;
+};
+
+void line(OutFile& f, std::string_view text) { NEUEZEILE(f, EINRUECK, true, text); }
 
 constexpr const char* kTitles =
     "#Source Track Play-In     Play-Out    Record-In   Record-Out  Vol(dB)  MT LK FadeIn       %     CurveType"
@@ -113,12 +140,16 @@ void SCHREIBE_EVENTS_SAMP(OutFile& f, TRACKZEIGER first, const std::unordered_ma
   // "edit clear" drops left out, overlaps cut back where one clip meets the
   // next at a hard cut or in a crossfade (clips whose fades lie apart sound
   // over one another as they lie), the automatic fades given.
+  // The rows come from each track's list as written, while the object
+  // lives: no value of the lists is taken.
   WrittenTrackRules rules;
   rules.play = TrackPlay::OneAtATimeFadesApartLayered;
   rules.first = first;
+  rules.value = false;
   const TracksAsWritten as_written(rules);
   int32_t n = 0;
-  std::string row;
+  Row row;
+  std::string name;
   for (TRACKZEIGER t : WRITTEN_TRACKS(first)) {
     ++n;
     ui().status(0, "write track: " + std::to_string(n));
@@ -129,38 +160,35 @@ void SCHREIBE_EVENTS_SAMP(OutFile& f, TRACKZEIGER first, const std::unordered_ma
     line(f, kTitles);
     line(f, kRule);
 
-    // A written track without clips has none in the value.
-    static const std::vector<WrittenClip> kNoClips;
-    const WrittenTrack* written = as_written.track(t);
-    for (const WrittenClip& w : written != nullptr ? written->clips : kNoClips) {
-      const EVENTZEIGER c = w.clip;
-      if (SKIPS_CLIP(c)) continue;
+    for (const EVENTZEIGER c : WRITTEN_CLIPS(t)) {
       if (c->GAIN.empty()) c->GAIN = "0.00";
       if (c->MUTE.empty()) c->MUTE = "0";
       if (c->LOCK.empty()) c->LOCK = "0";
       row.clear();
       const auto entry = c->TYP == "VIDEO" ? video.find(c->DATEIID) : video.end();
-      put_num(row, entry != video.end() ? entry->second : c->DATEIID, 7);
-      put_num(row, n, 6);
-      put_num(row, c->PLAYIN + OFFSET, 12);
-      put_num(row, c->PLAYOUT + OFFSET, 12);
-      put_num(row, c->RECIN, 12);
-      put_num(row, c->RECOUT, 12);
-      put_decimals(row, hundredths(c->GAIN, CLIPGAINOFFSET), 2, 9);
-      put_right(row, c->MUTE, 3);
-      put_right(row, c->LOCK, 3);
-      put_num(row, c->FADEIN, 13);
-      put_num(row, c->FADEINSTAERKE, 6);
-      row += ' ';
-      put_left(row, c->FADEINKURVE, 34);
-      put_num(row, c->FADEOUT, 13);
-      put_num(row, c->FADEOUTSTAERKE, 6);
-      row += ' ';
-      put_left(row, c->FADEOUTKURVE, 34);
-      row += " \"";
-      row += safe(c->NAME);
-      row += '"';
-      line(f, row);
+      row.num(entry != video.end() ? entry->second : c->DATEIID, 7);
+      row.num(n, 6);
+      row.num(c->PLAYIN + OFFSET, 12);
+      row.num(c->PLAYOUT + OFFSET, 12);
+      row.num(c->RECIN, 12);
+      row.num(c->RECOUT, 12);
+      row.fixed(hundredths(c->GAIN, CLIPGAINOFFSET), 2, 9);
+      row.right(c->MUTE, 3);
+      row.right(c->LOCK, 3);
+      row.num(c->FADEIN, 13);
+      row.num(c->FADEINSTAERKE, 6);
+      row.put(' ');
+      row.left(c->FADEINKURVE, 34);
+      row.num(c->FADEOUT, 13);
+      row.num(c->FADEOUTSTAERKE, 6);
+      row.put(' ');
+      row.left(c->FADEOUTKURVE, 34);
+      row.put(" \"");
+      name.clear();
+      APPEND_FIELD_NAME(name, c->NAME);
+      row.put(name);
+      row.put('"');
+      line(f, row.text());
     }
     line(f, "");
   }

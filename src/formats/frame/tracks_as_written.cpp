@@ -9,7 +9,6 @@
 // message list (the lines of a track of many kept in the session arena).
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
@@ -96,30 +95,92 @@ void fit_fades(EVENTZEIGER c, TrackPlay play) {
 // (N a clip's name, T a timecode).
 enum class Said : uint8_t { Cut, LeftOut, PlaysFrom, PlaysOn, NoLength };
 
+// A varying text of a line: a text as it stands (a clip's name), or a
+// timecode, kept as its position until the line is written.
+struct Part {
+  // A name stands in a line's parts as it is.
+  Part(std::string_view t) : text(t) {}
+  Part(const std::string& t) : text(t) {}
+  static Part time(int64_t position) {
+    Part p{std::string_view()};
+    p.is_time = true;
+    p.position = position;
+    return p;
+  }
+  std::string_view text;
+  int64_t position = 0;
+  bool is_time = false;
+};
+
+// How the timecodes of a track's lines are written: the offset, sample
+// rate and frame rate of the save that told them.
+struct TimeForm {
+  int64_t offset = OFFSET;
+  int64_t rate = SAMPLERATE;
+  int64_t frames = FRAMERATE & 0xFF;
+  // As tc() writes the position while the save runs.
+  void append(int64_t position, std::string& out) const {
+    out.append(WANDEL_SAMPLESTOTC_AT(false, position + offset, rate, frames));
+  }
+};
+
 // The lines of a track, kept as their kind and their varying texts, not
 // as texts: a track of a picture list can tell hundreds of thousands. A
-// line is its kind, each text after its length, and the length of it all
-// after it (its bytes last first), so the lines are read from the last to
-// the first. The lines go into blocks that never move, each full before
-// the next (a line longer than a block has one of its own), so growing
-// copies nothing.
+// line is its kind, its place, each varying text after a tag, and the
+// length of it all after it (its bytes last first), so the lines are read
+// from the last to the first. A tag tells a text of its length (tag / 2),
+// the timecode of the line's place (1) or of a position after it (3);
+// place and positions are written as few bytes as they need. A time
+// before the save's zero is kept as its text, made (and its message told)
+// when the line is. The lines go into blocks that never move, each full
+// before the next (a line longer than a block has one of its own), so
+// growing copies nothing.
 class ToldLines {
  public:
-  // A line told at the place at (the place orders the lines, it is not
-  // written).
-  void add(Said kind, int64_t at, std::initializer_list<std::string_view> texts) {
-    std::size_t n = 1 + sizeof at;
-    for (std::string_view t : texts) n += length_bytes(t.size()) + t.size();
-    std::string& b = room(n + length_bytes(n));
-    const std::size_t start = b.size();
-    b.push_back(static_cast<char>(kind));
-    b.append(reinterpret_cast<const char*>(&at), sizeof at);
-    for (std::string_view t : texts) {
-      put_length(b, t.size());
-      b.append(t);
+  // A line told at the place at (the place orders the lines; it is written
+  // where a part is the time at it).
+  void add(Said kind, int64_t at, std::initializer_list<Part> parts) {
+    // The times before the save's zero are made now, in the order of the
+    // parts, each with its message.
+    std::string early[4];
+    std::size_t e = 0;
+    char line[64];
+    std::size_t n = 0;
+    line[n++] = static_cast<char>(kind);
+    n += put_number(line + n, zigzag(at));
+    std::size_t texts = 0;
+    for (const Part& p : parts) {
+      if (p.is_time && p.position + OFFSET < 0 && e < std::size(early)) {
+        early[e] = tc(p.position);
+        texts += early[e++].size();
+      } else if (!p.is_time) {
+        texts += p.text.size();
+      }
     }
-    put_length(b, b.size() - start);
-    std::reverse(b.begin() + static_cast<std::ptrdiff_t>(start + n), b.end());
+    std::string& b = room(n + texts + parts.size() * 2 * kNumberBytes + kNumberBytes);
+    const std::size_t start = b.size();
+    b.append(line, n);
+    e = 0;
+    for (const Part& p : parts) {
+      std::string_view text = p.text;
+      if (p.is_time) {
+        if (p.position + OFFSET < 0) {
+          text = early[e++];
+        } else if (p.position == at) {
+          put_number(b, 1);
+          continue;
+        } else {
+          put_number(b, 3);
+          put_number(b, zigzag(p.position));
+          continue;
+        }
+      }
+      put_number(b, uint64_t{text.size()} * 2);
+      b.append(text);
+    }
+    const std::size_t end = b.size();
+    put_number(b, end - start);
+    std::reverse(b.begin() + static_cast<std::ptrdiff_t>(end), b.end());
     ++count_;
   }
   // Appends the lines of other, its last line first.
@@ -128,18 +189,17 @@ class ToldLines {
   }
   // Appends a line as each_from_last gives it.
   void add_line(std::string_view line) {
-    std::string& b = room(line.size() + length_bytes(line.size()));
+    std::string& b = room(line.size() + kNumberBytes);
     b.append(line);
     const std::size_t end = b.size();
-    put_length(b, line.size());
+    put_number(b, line.size());
     std::reverse(b.begin() + static_cast<std::ptrdiff_t>(end), b.end());
     ++count_;
   }
   // The place a line was told at.
   static int64_t at_of(std::string_view line) {
-    int64_t at = 0;
-    std::memcpy(&at, line.data() + 1, sizeof at);
-    return at;
+    line.remove_prefix(1);
+    return unzigzag(take_number(line));
   }
   void clear() {
     blocks_.resize(std::min<std::size_t>(blocks_.size(), 1));
@@ -169,37 +229,52 @@ class ToldLines {
     }
   }
 
-  // The whole text of a line of the track.
-  static void write(std::string_view line, const std::string& track, std::string& out) {
+  // The whole text of a line of the track, its times written as form
+  // writes them.
+  static void write(std::string_view line, const std::string& track, const TimeForm& form, std::string& out) {
     const Said kind = static_cast<Said>(line[0]);
-    line.remove_prefix(1 + sizeof(int64_t));
-    std::string_view t[4];
-    for (std::string_view& text : t) {
-      if (line.empty()) break;
-      std::size_t n = 0;
-      int shift = 0;
-      for (;;) {
-        const auto byte = static_cast<uint8_t>(line[0]);
-        line.remove_prefix(1);
-        n |= static_cast<std::size_t>(byte & 0x7F) << shift;
-        shift += 7;
-        if ((byte & 0x80) == 0) break;
+    line.remove_prefix(1);
+    const int64_t at = unzigzag(take_number(line));
+    // Each part appended to out in its turn: where a part is, out is
+    // written up to it.
+    const auto part = [&]() {
+      if (line.empty()) return;
+      const uint64_t tag = take_number(line);
+      if (tag == 1) {
+        form.append(at, out);
+      } else if (tag == 3) {
+        form.append(unzigzag(take_number(line)), out);
+      } else {
+        const std::size_t n = static_cast<std::size_t>(tag / 2);
+        out.append(line.substr(0, n));
+        line.remove_prefix(n);
       }
-      text = line.substr(0, n);
-      line.remove_prefix(n);
-    }
+    };
     out.clear();
     if (kind == Said::Cut) {
-      out.append("Save: overlap cut at ").append(t[0]).append(" in ").append(track);
+      out.append("Save: overlap cut at ");
+      part();
+      out.append(" in ").append(track);
       return;
     }
-    out.append("Saving: ").append(t[0]).append(" at ").append(t[1]).append(" in ").append(track);
+    out.append("Saving: ");
+    part();
+    out.append(" at ");
+    part();
+    out.append(" in ").append(track);
     switch (kind) {
       case Said::LeftOut: out.append(" lies under the clips after it and is left out"); break;
       case Said::PlaysFrom:
-        out.append(" plays from ").append(t[2]).append(", where the clips laid over its start end");
+        out.append(" plays from ");
+        part();
+        out.append(", where the clips laid over its start end");
         break;
-      case Said::PlaysOn: out.append(" plays on after ").append(t[2]).append(" from ").append(t[3]); break;
+      case Said::PlaysOn:
+        out.append(" plays on after ");
+        part();
+        out.append(" from ");
+        part();
+        break;
       case Said::NoLength: out.append(" has no length and lies under another clip: left out"); break;
       case Said::Cut: break;
     }
@@ -209,14 +284,35 @@ class ToldLines {
   static constexpr std::size_t kFirstBlock = 1024;
   static constexpr std::size_t kLargestBlock = 64 * 1024;
 
-  static std::size_t length_bytes(std::size_t n) {
-    std::size_t k = 1;
-    for (; n >= 0x80; n >>= 7) ++k;
+  // The most bytes a number takes, seven bits to a byte.
+  static constexpr std::size_t kNumberBytes = 10;
+
+  static uint64_t zigzag(int64_t v) {
+    return (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v < 0 ? -1 : 0);
+  }
+  static int64_t unzigzag(uint64_t v) {
+    return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1);
+  }
+  static std::size_t put_number(char* out, uint64_t n) {
+    std::size_t k = 0;
+    for (; n >= 0x80; n >>= 7) out[k++] = static_cast<char>((n & 0x7F) | 0x80);
+    out[k++] = static_cast<char>(n);
     return k;
   }
-  static void put_length(std::string& b, std::size_t n) {
-    for (; n >= 0x80; n >>= 7) b.push_back(static_cast<char>((n & 0x7F) | 0x80));
-    b.push_back(static_cast<char>(n));
+  static void put_number(std::string& b, uint64_t n) {
+    char bytes[kNumberBytes];
+    b.append(bytes, put_number(bytes, n));
+  }
+  static uint64_t take_number(std::string_view& line) {
+    uint64_t n = 0;
+    int shift = 0;
+    for (;;) {
+      const auto byte = static_cast<uint8_t>(line[0]);
+      line.remove_prefix(1);
+      n |= static_cast<uint64_t>(byte & 0x7F) << shift;
+      shift += 7;
+      if ((byte & 0x80) == 0) return n;
+    }
   }
   // A block with room for n more bytes: the last one, or a new one twice
   // as large as it (up to kLargestBlock; larger when n is).
@@ -237,13 +333,14 @@ class ToldLines {
 // written out in full only where the Save Log is.
 class OverlapLines final : public FoldedLines {
  public:
-  OverlapLines(std::string track, ToldLines&& lines) : track_(std::move(track)), lines_(std::move(lines)) {}
+  OverlapLines(std::string track, ToldLines&& lines, const TimeForm& form)
+      : track_(std::move(track)), lines_(std::move(lines)), form_(form) {}
   std::size_t size() const override { return lines_.size(); }
   // The lines were kept last first: read from the last, they come in order.
   void each(const std::function<void(const std::string&)>& line) const override {
     std::string text;
     lines_.each_from_last([&](std::string_view l) {
-      ToldLines::write(l, track_, text);
+      ToldLines::write(l, track_, form_, text);
       line(text);
     });
   }
@@ -251,6 +348,7 @@ class OverlapLines final : public FoldedLines {
  private:
   std::string track_;
   ToldLines lines_;
+  TimeForm form_;  // the save's, as it told the lines
 };
 
 // The clip c and the clip n after it, which starts inside it (after its
@@ -272,7 +370,7 @@ void meet(EVENTZEIGER c, EVENTZEIGER n, TrackPlay play, ToldLines& told, bool te
   const int64_t x = std::max<int64_t>(0, std::min<int64_t>({overlap, std::max(n->FADEIN, c->FADEOUT), room}));
   if (x < overlap) {
     if (tell) {
-      told.add(Said::Cut, n->PLAYIN, {tc(n->PLAYIN)});
+      told.add(Said::Cut, n->PLAYIN, {Part::time(n->PLAYIN)});
     }
     end_at(c, n->PLAYIN + x);
   }
@@ -293,10 +391,13 @@ struct Stretch {
 };
 
 // A clip kept, with the place in the list of the clip it comes from (a
-// clip's tails share its place).
+// clip's tails share its place) and which piece of that clip it is (0 the
+// clip itself, then its tails in time order): place and piece give the
+// order the pieces are kept in.
 struct Kept {
   EVENTZEIGER clip;
-  std::size_t place;
+  uint32_t place;
+  uint32_t piece;
 };
 
 // The lines of a track's overlaps shown one by one in the log window.
@@ -310,17 +411,27 @@ class OneAtATime {
   OneAtATime(const std::vector<EVENTZEIGER>& clips, TrackPlay play, const std::string& track)
       : clips_(clips), play_(play), track_(track) {}
 
-  std::vector<EVENTZEIGER> run() {
+  // The clips kept and the tails, in time order, into out: a vector of
+  // its own, or the clips ruled themselves (read no more once the clips
+  // are placed).
+  void run(std::vector<EVENTZEIGER>& out) {
+    // Each clip is kept once, or with its tails: room for them all at once.
+    kept_.reserve(clips_.size());
     for (std::size_t i = clips_.size(); i-- > 0;) place(i);
     std::reverse(kept_.begin(), kept_.end());
     // A clip moved behind the clips laid over its start, and the tail of a
-    // clip that plays on after the clips inside it, come after them.
-    if (moved_)
-      std::stable_sort(kept_.begin(), kept_.end(),
-                       [](const Kept& a, const Kept& b) { return a.clip->PLAYIN < b.clip->PLAYIN; });
-    std::vector<EVENTZEIGER> out = with_no_length();
+    // clip that plays on after the clips inside it, come after them; those
+    // of one start stay in the order they were kept in (by place, then
+    // piece), so the sort needs no room of its own.
+    if (moved_ && !std::is_sorted(kept_.begin(), kept_.end(), [](const Kept& a, const Kept& b) {
+          return a.clip->PLAYIN < b.clip->PLAYIN;
+        }))
+      std::sort(kept_.begin(), kept_.end(), [](const Kept& a, const Kept& b) {
+        if (a.clip->PLAYIN != b.clip->PLAYIN) return a.clip->PLAYIN < b.clip->PLAYIN;
+        return a.place != b.place ? a.place < b.place : a.piece < b.piece;
+      });
+    with_no_length(out);
     tell();
-    return out;
   }
 
  private:
@@ -344,11 +455,11 @@ class OneAtATime {
       // Later clips start with it: what of it plays lies after them.
       const Stretch over = stretches_.back();
       if (c->PLAYOUT <= over.end) {
-        told_.add(Said::LeftOut, was_in, {c->NAME, tc(was_in)});
+        told_.add(Said::LeftOut, was_in, {c->NAME, Part::time(was_in)});
         ++left_out_;
         return;
       }
-      said.add(Said::PlaysFrom, over.end, {c->NAME, tc(was_in), tc(over.end)});
+      said.add(Said::PlaysFrom, over.end, {c->NAME, Part::time(was_in), Part::time(over.end)});
       start_at(c, over.end);
       c->FADEIN = 0;
       moved_ = true;
@@ -372,11 +483,13 @@ class OneAtATime {
       if (tail != nullptr) piece->FADEOUT = 0;
       meet(piece, s.first, play_, said, tail == nullptr);
       if (tail == nullptr) break;
-      said.add(Said::PlaysOn, tail->PLAYIN, {c->NAME, tc(was_in), s.last->NAME, tc(tail->PLAYIN)});
+      said.add(Said::PlaysOn, tail->PLAYIN,
+               {c->NAME, Part::time(was_in), s.last->NAME, Part::time(tail->PLAYIN)});
       pieces.push_back(tail);
       moved_ = true;
     }
-    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) kept_.push_back({*it, i});
+    for (std::size_t k = pieces.size(); k-- > 0;)
+      kept_.push_back({pieces[k], static_cast<uint32_t>(i), static_cast<uint32_t>(k)});
     // Up to its own end the timeline is covered; where its last piece was
     // cut, the stretch it met reaches further and ends the cover.
     cover.last = pieces.back();
@@ -423,10 +536,11 @@ class OneAtATime {
   // the track has a few, else one line there with their count, how many
   // clips are left out and the first places, and each in the Save Log.
   void tell() {
+    const TimeForm form;
     if (told_.size() <= kShownPerTrack) {
       std::string text;
       told_.each_from_last([&](std::string_view line) {
-        ToldLines::write(line, track_, text);
+        ToldLines::write(line, track_, form, text);
         FEHLERSAMMELN(text);
       });
       return;
@@ -439,14 +553,21 @@ class OneAtATime {
     FEHLERSAMMELN("Save: " + std::to_string(told_.size()) + " overlaps in " + track_ +
                   " cut back, played on or left out (" + std::to_string(left_out_) +
                   (left_out_ == 1 ? " clip" : " clips") + " left out), at " + first + "... (each in the Save Log)");
-    COLLECT_FOR_SAVE_LOG(SESSION_ARENA().make<OverlapLines>(track_, std::move(told_)));
+    COLLECT_FOR_SAVE_LOG(SESSION_ARENA().make<OverlapLines>(track_, std::move(told_), form));
   }
 
   // The clips kept, and the clips of no length among them, each where its
   // start puts it (before a clip of the same start that came after it), as
   // long as no clip plays over that place; a clip of no length left out is
   // told among the track's other lines, at its place.
-  std::vector<EVENTZEIGER> with_no_length() {
+  void with_no_length(std::vector<EVENTZEIGER>& into) {
+    if (no_length_.empty()) {
+      // The kept clips alone: into may be the clips ruled, read no more.
+      into.clear();
+      into.reserve(kept_.size());
+      for (const Kept& k : kept_) into.push_back(k.clip);
+      return;
+    }
     std::vector<EVENTZEIGER> out;
     out.reserve(kept_.size() + no_length_.size());
     std::size_t k = 0;
@@ -466,7 +587,7 @@ class OneAtATime {
     }
     for (; k < kept_.size(); ++k) out.push_back(kept_[k].clip);
     if (!under_.empty()) tell_under();
-    return out;
+    into = std::move(out);
   }
 
   // The clips of no length left out under others join the track's lines,
@@ -479,7 +600,7 @@ class OneAtATime {
     ToldLines under;  // latest first
     for (auto z = under_.rbegin(); z != under_.rend(); ++z) {
       const EVENTZEIGER e = clips_[*z];
-      under.add(Said::NoLength, e->PLAYIN, {e->NAME, tc(e->PLAYIN)});
+      under.add(Said::NoLength, e->PLAYIN, {e->NAME, Part::time(e->PLAYIN)});
     }
     std::vector<std::string_view> merged;  // in time order
     merged.reserve(lines.size() + under_.size());
@@ -512,7 +633,9 @@ class OneAtATime {
 
 std::vector<EVENTZEIGER> ONE_CLIP_AT_A_TIME(const std::vector<EVENTZEIGER>& clips, TrackPlay play,
                                             const std::string& track) {
-  return OneAtATime(clips, play, track).run();
+  std::vector<EVENTZEIGER> out;
+  OneAtATime(clips, play, track).run(out);
+  return out;
 }
 
 namespace {
@@ -521,12 +644,17 @@ namespace {
 // edits "edit clear" drops (given in dropped).
 std::vector<EVENTZEIGER> placed_clips(const std::vector<EVENTZEIGER>& listed, const WrittenTrackRules& rules,
                                       std::vector<EVENTZEIGER>& dropped) {
-  // In time order; a list a save hands on is in order already.
+  // In time order; a list a save hands on is in order already, and is
+  // only checked.
   std::vector<EVENTZEIGER> played;
   played.reserve(listed.size());
-  for (const uint32_t place : TIME_ORDER(listed)) {
-    const EVENTZEIGER c = listed[place];
+  const auto place = [&](EVENTZEIGER c) {
     if (!SKIPS_CLIP(c) && (!rules.plays || rules.plays(c))) played.push_back(c);
+  };
+  if (std::is_sorted(listed.begin(), listed.end(), [](EVENTZEIGER a, EVENTZEIGER b) { return a->PLAYIN < b->PLAYIN; })) {
+    for (const EVENTZEIGER c : listed) place(c);
+  } else {
+    for (const uint32_t at : TIME_ORDER(listed)) place(listed[at]);
   }
   // The doubled edits, each against the next clip it would have been
   // written beside.
@@ -604,11 +732,12 @@ std::vector<EVENTZEIGER> played_one_at_a_time(std::vector<EVENTZEIGER> played, c
   // each region comes back as its marker, also where two share a place.
   const auto ruled = [&rules](EVENTZEIGER c) { return c->TYP != "REGION" && (!rules.ruled || rules.ruled(c)); };
   if (std::all_of(played.begin(), played.end(), ruled)) {
-    played = ONE_CLIP_AT_A_TIME(played, rules.play, track);
+    // The clips kept take the place of the clips given.
+    OneAtATime(played, rules.play, track).run(played);
   } else {
     std::vector<EVENTZEIGER> under_rule, aside;
     for (EVENTZEIGER c : played) (ruled(c) ? under_rule : aside).push_back(c);
-    if (!under_rule.empty()) under_rule = ONE_CLIP_AT_A_TIME(under_rule, rules.play, track);
+    if (!under_rule.empty()) OneAtATime(under_rule, rules.play, track).run(under_rule);
     played.clear();
     std::merge(under_rule.begin(), under_rule.end(), aside.begin(), aside.end(), std::back_inserter(played),
                [](EVENTZEIGER a, EVENTZEIGER b) { return a->PLAYIN < b->PLAYIN; });
@@ -677,7 +806,7 @@ void TracksAsWritten::rule(const WrittenTrackRules& rules) {
       // Written with the first of them; the others are empty meanwhile.
       if (channel_track == nullptr) channel_track = t;
       on_channel.insert(on_channel.end(), played.begin(), played.end());
-      kept_.emplace_back(t);
+      kept_.emplace_back(t, listed);
       t->CLIPLISTE = nullptr;
       continue;
     }
@@ -731,7 +860,7 @@ void TracksAsWritten::write_as(TRACKZEIGER t, const std::vector<EVENTZEIGER>& li
     }
     return;
   }
-  kept_.emplace_back(t);
+  kept_.emplace_back(t, listed);
   LINK_AS_LIST(t, written);
 }
 

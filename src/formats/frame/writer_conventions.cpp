@@ -144,18 +144,55 @@ std::vector<EVENTZEIGER> CLIPS_IN_TIME_ORDER(TRACKZEIGER t) {
   return sorted;
 }
 
-KeptList::KeptList(TRACKZEIGER t) : track(t) {
-  for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) clips.emplace_back(c, c->LAST);
+KeptList::KeptList(TRACKZEIGER t) : track_(t) {
+  for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) keep(c);
+  done();
 }
 
+KeptList::KeptList(TRACKZEIGER t, const std::vector<EVENTZEIGER>& listed) : track_(t) {
+  for (EVENTZEIGER c : listed) keep(c);
+  done();
+}
+
+void KeptList::keep(EVENTZEIGER c) {
+  const auto at = reinterpret_cast<uintptr_t>(c);
+  // The distance as a two's complement number, its sign in the lowest bit.
+  const auto d = static_cast<int64_t>(static_cast<uint64_t>(at) - static_cast<uint64_t>(last_kept_));
+  uint64_t n = (static_cast<uint64_t>(d) << 1) ^ static_cast<uint64_t>(d < 0 ? -1 : 0);
+  for (; n >= 0x80; n >>= 7) steps_.push_back(static_cast<char>((n & 0x7F) | 0x80));
+  steps_.push_back(static_cast<char>(n));
+  last_kept_ = at;
+  if (c->LAST != c) lasts_.emplace_back(count_, c->LAST);
+  ++count_;
+}
+
+void KeptList::done() { steps_.shrink_to_fit(); }
+
 void KeptList::give_back() const {
-  for (std::size_t i = 0; i < clips.size(); ++i) {
-    EVENTZEIGER c = clips[i].first;
-    c->PREV = i == 0 ? nullptr : clips[i - 1].first;
-    c->NEXT = i + 1 < clips.size() ? clips[i + 1].first : nullptr;
-    c->LAST = clips[i].second;
+  auto last = lasts_.begin();
+  EVENTZEIGER before = nullptr;
+  uint64_t at = 0;
+  std::size_t p = 0;
+  for (std::size_t i = 0; i < count_; ++i) {
+    uint64_t n = 0;
+    int shift = 0;
+    for (;;) {
+      const auto byte = static_cast<uint8_t>(steps_[p++]);
+      n |= static_cast<uint64_t>(byte & 0x7F) << shift;
+      shift += 7;
+      if ((byte & 0x80) == 0) break;
+    }
+    at += (n >> 1) ^ (0 - (n & 1));
+    const auto c = reinterpret_cast<EVENTZEIGER>(static_cast<uintptr_t>(at));
+    c->PREV = before;
+    if (before != nullptr) before->NEXT = c;
+    else track_->CLIPLISTE = c;
+    if (last != lasts_.end() && last->first == i) c->LAST = (last++)->second;
+    else c->LAST = c;
+    before = c;
   }
-  track->CLIPLISTE = clips.empty() ? nullptr : clips.front().first;
+  if (before != nullptr) before->NEXT = nullptr;
+  else track_->CLIPLISTE = nullptr;
 }
 
 void LINK_AS_LIST(TRACKZEIGER t, const std::vector<EVENTZEIGER>& clips) {
@@ -178,10 +215,11 @@ ClipsInTimeOrder::ClipsInTimeOrder() {
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr && c->NEXT != nullptr && in_order; c = c->NEXT)
       in_order = c->NEXT->PLAYIN >= c->PLAYIN;
     if (in_order) continue;
-    kept_.emplace_back(t);
     clips.clear();
-    for (const auto& [c, last] : kept_.back().clips) clips.push_back(c);
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) clips.push_back(c);
+    kept_.emplace_back(t, clips);
     sorted.clear();
+    sorted.reserve(clips.size());
     for (const uint32_t place : TIME_ORDER(clips)) sorted.push_back(clips[place]);
     LINK_AS_LIST(t, sorted);
   }

@@ -151,12 +151,27 @@ bool EDIT_CLEAR_DROPS(model::EVENTZEIGER c);
 bool EDIT_CLEAR_DROPS(model::EVENTZEIGER c, model::EVENTZEIGER next);
 
 // A track's list as it is now: its clips in list order, each with its
-// LAST; give_back() links the track's list so again.
-struct KeptList {
-  model::TRACKZEIGER track;
-  std::vector<std::pair<model::EVENTZEIGER, model::EVENTZEIGER>> clips;
+// LAST; give_back() links the track's list so again. The clips of a list
+// lie near one another in memory: each is kept as its distance from the
+// clip before it, in as few bytes as that takes (seven bits a byte), so a
+// long list is kept in a few bytes a clip. A list links each clip but its
+// first to itself as its LAST (the first holds the tail): only the LASTs
+// that differ from that are kept, by place.
+class KeptList {
+ public:
   explicit KeptList(model::TRACKZEIGER t);
+  // The list given as its clips in order (as the track's list holds them).
+  KeptList(model::TRACKZEIGER t, const std::vector<model::EVENTZEIGER>& listed);
   void give_back() const;
+
+ private:
+  void keep(model::EVENTZEIGER c);
+  void done();
+  model::TRACKZEIGER track_;
+  std::string steps_;  // each clip's distance from the one before it
+  std::size_t count_ = 0;
+  uintptr_t last_kept_ = 0;
+  std::vector<std::pair<std::size_t, model::EVENTZEIGER>> lasts_;  // place, LAST where LAST is not the clip
 };
 
 // Links these clips as the track's list in their order, the first holding

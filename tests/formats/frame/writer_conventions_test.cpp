@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <memory>
 #include <ostream>
 #include <random>
 #include <string>
@@ -683,6 +684,68 @@ TEST(OverlapRuleLog, FoldedLinesAreWrittenInFullWhereTheLogIs) {
   RESET_VARIABLEN();
 }
 
+// The timecodes of a track's many lines are those of the save that told
+// them: a time before the save's zero is shown on the 24-hour clock and
+// its message ("negative time: ") told while the save runs, once for each
+// timecode made, in the order the lines are told; the Save Log written
+// after the offset has changed still shows the save's times, and writing
+// it tells nothing. Places far apart (hours) and a time far before zero
+// read back whole.
+TEST(OverlapRuleLog, SaveLogTimesAreTheSavesBeforeZeroAndAfterTheOffsetChanges) {
+  RESET_VARIABLEN();
+  LOGMESSAGES.clear();
+  SAMPLERATE = 48000;
+  FRAMERATE = 25;
+  AUTOFADE = false;
+  OFFSET = -20 * kSec;
+  const int64_t hour = 3600 * kSec;
+  std::vector<std::string> names;
+  for (int i = 0; i < 12; ++i) names.push_back("S" + std::to_string(i));
+  // L plays on after each S: every line names L's start (20 s before zero)
+  // and the place its tail starts (S0's end, 1.5 s, before zero too; the
+  // others' after it, up to ten hours on).
+  std::vector<ShapeClip> clips{{"L", 0, 12 * hour, 0}};
+  for (int i = 0; i < 12; ++i) {
+    const int64_t at = i == 0 ? kSec : i * hour;
+    clips.push_back({names[static_cast<std::size_t>(i)].c_str(), at, at + kSec / 2, 0});
+  }
+  shape_track(clips)->NAME = "Early";
+  frame::WrittenTrackRules rules;
+  rules.play = frame::TrackPlay::OneAtATime;
+  { const frame::TracksAsWritten written(rules); }
+  const auto negatives = [] {
+    std::vector<std::string> v;
+    for (const std::string& m : LOGMESSAGES)
+      if (m.rfind("negative time: ", 0) == 0) v.push_back(m);
+    return v;
+  };
+  // L's start on each of the twelve lines, S0's tail's start on the first,
+  // and the three first places of the window's line (S0's tail, then two
+  // after zero).
+  const std::vector<std::string> told = negatives();
+  ASSERT_EQ(told.size(), 12u + 1u + 1u);
+  EXPECT_EQ(told[0], "negative time: " + std::to_string(-20 * kSec));
+  EXPECT_EQ(told[1], "negative time: " + std::to_string(kSec + kSec / 2 - 20 * kSec));
+  EXPECT_EQ(told.back(), "negative time: " + std::to_string(kSec + kSec / 2 - 20 * kSec));
+  ASSERT_FALSE(LOGMESSAGES.empty());
+  EXPECT_EQ(LOGMESSAGES.back(),
+            "Save: 12 overlaps in Early cut back, played on or left out (0 clips left out), at 23:59:41:12, "
+            "00:59:40:12, 01:59:40:12, ... (each in the Save Log)");
+  OFFSET = 0;
+  const std::size_t messages_before = LOGMESSAGES.size();
+  std::vector<std::string> lines;
+  for (const std::string& m : testing_support::COLLECTED_MESSAGES())
+    if (m.rfind("Saving: L ", 0) == 0) lines.push_back(m);
+  EXPECT_EQ(LOGMESSAGES.size(), messages_before) << "writing the Save Log tells nothing";
+  ASSERT_EQ(lines.size(), 12u);
+  EXPECT_EQ(lines[0], "Saving: L at 23:59:40:00 in Early plays on after S0 from 23:59:41:12");
+  EXPECT_EQ(lines[1], "Saving: L at 23:59:40:00 in Early plays on after S1 from 00:59:40:12");
+  EXPECT_EQ(lines[11], "Saving: L at 23:59:40:00 in Early plays on after S11 from 10:59:40:12");
+  LOGMESSAGES.clear();
+  AUTOFADE = true;
+  RESET_VARIABLEN();
+}
+
 // Random tracks of clips that overlap every way, through the rule of one
 // clip at a time: the track sounds wherever it did, every clip kept is in
 // sync with its source and no longer than it was, the clips come one after another, two overlapping only in a
@@ -886,6 +949,66 @@ TEST(WriterConventions, ClipsInTimeOrderWhileAWriterRunsAndBackAfter) {
   }
   ANFANGTRACKZEIGER = nullptr;
   RESET_VARIABLEN();
+}
+
+// A kept list gives back its clips in their order, each with the LAST it
+// had, however the clips lie in memory (before one another, far apart) and
+// however the list was linked meanwhile.
+TEST(WriterConventions, KeptListGivesBackOrderAndLastsWhereverTheClipsLie) {
+  std::mt19937 gen(5);
+  for (int round = 0; round < 20; ++round) {
+    // Clips of two allocations, in list order picked at random from both.
+    const std::size_t n = 1 + static_cast<std::size_t>(round) * 37;
+    std::vector<eventliste> near(n);
+    std::vector<std::unique_ptr<eventliste>> far;
+    std::vector<EVENTZEIGER> order;
+    for (std::size_t i = 0; i < n; ++i) {
+      far.push_back(std::make_unique<eventliste>());
+      order.push_back(i % 3 == 0 ? far.back().get() : &near[i]);
+    }
+    std::shuffle(order.begin(), order.end(), gen);
+    trackliste t;
+    for (std::size_t i = 0; i < n; ++i) {
+      EVENTZEIGER c = order[i];
+      c->NAME = std::to_string(i) + ",";
+      c->PREV = i > 0 ? order[i - 1] : nullptr;
+      c->NEXT = i + 1 < n ? order[i + 1] : nullptr;
+      // Most clips their own LAST, as a list links them; some another.
+      c->LAST = i % 5 == 2 ? order[(i * 7) % n] : i % 11 == 4 ? nullptr : c;
+    }
+    order[0]->LAST = order.back();
+    t.CLIPLISTE = order[0];
+    std::string listed;
+    std::vector<EVENTZEIGER> lasts;
+    for (EVENTZEIGER c : order) {
+      listed += c->NAME;
+      lasts.push_back(c->LAST);
+    }
+    const frame::KeptList kept(&t);
+    const frame::KeptList from_vector(&t, order);
+    // Linked anew in another order, and empty.
+    std::vector<EVENTZEIGER> other(order.rbegin(), order.rend());
+    frame::LINK_AS_LIST(&t, other);
+    kept.give_back();
+    std::string back;
+    EVENTZEIGER prev = nullptr;
+    for (EVENTZEIGER c = t.CLIPLISTE; c != nullptr; prev = c, c = c->NEXT) {
+      EXPECT_EQ(c->PREV, prev);
+      back += c->NAME;
+    }
+    EXPECT_EQ(back, listed) << round;
+    for (std::size_t i = 0; i < n; ++i) EXPECT_EQ(order[i]->LAST, lasts[i]) << round << " " << i;
+    t.CLIPLISTE = nullptr;
+    from_vector.give_back();
+    back.clear();
+    for (EVENTZEIGER c = t.CLIPLISTE; c != nullptr; c = c->NEXT) back += c->NAME;
+    EXPECT_EQ(back, listed) << round;
+    for (std::size_t i = 0; i < n; ++i) EXPECT_EQ(order[i]->LAST, lasts[i]) << round << " " << i;
+  }
+  trackliste empty;
+  const frame::KeptList none(&empty);
+  none.give_back();
+  EXPECT_EQ(empty.CLIPLISTE, nullptr);
 }
 
 TEST(WriterConventions, UnusedClipsMarkersAndTracks) {
