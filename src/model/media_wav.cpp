@@ -196,6 +196,15 @@ void append_entities(std::string& out, std::string_view v) {
   out.append(v);
 }
 
+// Whether v holds a byte of 0 to 10, as every tab, NUL and line feed is:
+// one pass without a branch per byte, which the compiler turns into tests
+// of many bytes at once.
+bool has_low_byte(std::string_view v) {
+  unsigned char low = 0;
+  for (const char x : v) low |= static_cast<unsigned char>(static_cast<unsigned char>(x) <= '\n');
+  return low != 0;
+}
+
 void read_ixml(HeaderIo& io, const std::string& path, audioliste& rec, const Chunk& ch, WavState& st) {
   rec.HASIXML = 1;
   std::string stamp_text;
@@ -213,11 +222,13 @@ void read_ixml(HeaderIo& io, const std::string& path, audioliste& rec, const Chu
   // them is closed up (in a copy) before it is looked at.
   const std::string_view text = c.bytes(c.size());
   const auto dropped = [whole](char x) { return x == '\t' || x == '\0' || (whole && x == '\n'); };
+  const bool any_low = has_low_byte(text);
   std::string closed_tag;
   // text[from, to) without the dropped bytes: a view of the text when it
   // holds none, else their copy in room.
   const auto closed_up = [&](std::size_t from, std::size_t to, std::string& room) {
     const std::string_view v = text.substr(from, to - from);
+    if (!any_low || !has_low_byte(v)) return v;
     const auto first = std::find_if(v.begin(), v.end(), dropped);
     if (first == v.end()) return v;
     room.assign(v.begin(), first);
