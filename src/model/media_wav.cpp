@@ -37,6 +37,17 @@ struct WavState {
   std::string ixml_names;  // track names gathered from iXML
 };
 
+// Whether a chunk id is name (upper case) in any case of its letters, as
+// UPPER(id) == name without the copy.
+bool id_is(const std::string& id, std::string_view name) {
+  if (id.size() != name.size()) return false;
+  for (std::size_t i = 0; i < id.size(); ++i) {
+    const char ch = id[i] >= 'a' && id[i] <= 'z' ? static_cast<char>(id[i] - 'a' + 'A') : id[i];
+    if (ch != name[i]) return false;
+  }
+  return true;
+}
+
 // The time reference, once read, is counted and brought to the session rate.
 void take_timestamp(audioliste& rec, uint64_t stamp) {
   if (stamp == 0) return;
@@ -94,7 +105,7 @@ void description_key(std::string_view line, std::string& key, std::string_view& 
 // The KEY=value lines of the description (256 bytes, up to the first NUL).
 // The lines are views of the text; nothing is copied but what is kept.
 void read_description(audioliste& rec, std::string_view rest) {
-  std::string key;
+  std::string key_text;
   for (;;) {
     std::string_view line;
     const std::size_t lf = rest.find('\n');
@@ -105,7 +116,9 @@ void read_description(audioliste& rec, std::string_view rest) {
       rest.remove_prefix(lf + 1);
     }
     std::string_view value;
-    description_key(line, key, value);
+    description_key(line, key_text, value);
+    // Compared as a view: the sizes first, the bytes only when they agree.
+    const std::string_view key = key_text;
     if (key.empty() && line.empty()) {
       // A last line without line end, or a text without any: the rest is
       // the value.
@@ -357,7 +370,7 @@ void read_label(HeaderIo& io, audioliste& rec, const Chunk& ch) {
 uint64_t compressed_frames(HeaderIo& io, const std::vector<Chunk>& chunks, uint64_t bytes, uint64_t declared,
                            uint32_t rate, uint32_t byte_rate, const std::string& path) {
   for (const Chunk& ch : chunks) {
-    if (media::UPPER(ch.id) != "FACT") continue;
+    if (!id_is(ch.id, "FACT")) continue;
     std::string buf;
     ByteCursor c = io.view(ch.body, std::min<uint64_t>(ch.avail, 4), buf);
     const uint32_t samples = c.u32le();
@@ -410,7 +423,7 @@ void READ_WAV_BRANCH(HeaderIo& io, const std::string& path, audioliste& rec, boo
   // ---- fmt: without its 16 bytes the file is no sound file (nothing
   // could play, copy or split it), whatever its first bytes say.
   std::size_t i = 0;
-  while (i < chunks.size() && chunks[i].id != "fmt ") ++i;
+  while (i < chunks.size() && std::string_view(chunks[i].id) != "fmt ") ++i;
   if (i == chunks.size()) {
     media::NO_MEDIA(rec, "Bad file format! No FMT chunk found! " + path);
     return;
@@ -459,7 +472,7 @@ void READ_WAV_BRANCH(HeaderIo& io, const std::string& path, audioliste& rec, boo
 
   // ---- data
   std::size_t d = i + 1;
-  while (d < chunks.size() && media::UPPER(chunks[d].id) != "DATA") ++d;
+  while (d < chunks.size() && !id_is(chunks[d].id, "DATA")) ++d;
   uint64_t length = 0;
   uint64_t offset = chunks.back().body + chunks.back().avail;  // past the walk when there is no data
   if (d < chunks.size()) {
@@ -495,23 +508,22 @@ void READ_WAV_BRANCH(HeaderIo& io, const std::string& path, audioliste& rec, boo
   WavState st;
   bool label_done = false;
   for (const Chunk& ch : chunks) {
-    const std::string up = media::UPPER(ch.id);
-    if (up == "BEXT") {
+    if (id_is(ch.id, "BEXT")) {
       read_bext(io, path, rec, ch, st);
       continue;
     }
-    if (up == "IXML") {
+    if (id_is(ch.id, "IXML")) {
       read_ixml(io, path, rec, ch, st);
       continue;
     }
-    if (up == "UMID") {
+    if (id_is(ch.id, "UMID")) {
       ByteCursor u = io.view(ch.body, std::min<uint64_t>(ch.avail, 16), buf);
       if (u.skip(8) && u.has(8)) {
         rec.set_meta().UMID1 = u.u32le();
         rec.set_meta().UMID2 = u.u32le();
       }
     }
-    if (ch.id == "LIST" && !label_done && ch.avail >= 4) {
+    if (std::string_view(ch.id) == "LIST" && !label_done && ch.avail >= 4) {
       std::string lb;
       ByteCursor l = io.view(ch.body, 4, lb);
       if (l.fourcc() == "adtl") {
