@@ -93,6 +93,9 @@ ByteCursor HeaderIo::view(uint64_t offset, uint64_t n, std::string& buf) {
 std::vector<Chunk> WALK_CHUNKS(HeaderIo& io, uint64_t from, uint64_t end, bool big_endian,
                                const uint64_t* data_size64) {
   std::vector<Chunk> out;
+  // Room for the chunks of a usual broadcast-wave file at once (fmt, bext,
+  // iXML, data and a few more), not three growths on the way.
+  out.reserve(8);
   end = std::min(end, io.size());
   std::string buf;
   uint64_t pos = from;
