@@ -209,10 +209,32 @@ void append_entities(std::string& out, std::string_view v) {
   out.append(v);
 }
 
-// Whether v holds a byte of 0 to 10, as every tab, NUL and line feed is:
-// one pass without a branch per byte, which the compiler turns into tests
-// of many bytes at once.
+// Whether v holds a byte of 0 to 10, as every tab, NUL and line feed is.
+// A short text (a tag, a value) is tested eight bytes at a time: a byte
+// below 11 sets its top bit in (x - 0x0B0B..0B) & ~x & 0x8080..80, a byte
+// above it only where one below it already did, so the test is exact.
 bool has_low_byte(std::string_view v) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kTops = 0x8080808080808080ull;
+  const auto low_in_8 = [](const char* at) {
+    uint64_t x;
+    std::memcpy(&x, at, 8);
+    return ((x - kOnes * 11) & ~x & kTops) != 0;
+  };
+  const char* p = v.data();
+  const std::size_t n = v.size();
+  if (n < 8) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (static_cast<unsigned char>(p[i]) <= '\n') return true;
+    return false;
+  }
+  if (n < 64) {
+    for (std::size_t i = 0; i + 8 <= n; i += 8)
+      if (low_in_8(p + i)) return true;
+    return low_in_8(p + n - 8);  // the last bytes, overlapping those tested
+  }
+  // A long text in one pass without a branch per byte, which the compiler
+  // turns into tests of many bytes at once.
   unsigned char low = 0;
   for (const char x : v) low |= static_cast<unsigned char>(static_cast<unsigned char>(x) <= '\n');
   return low != 0;

@@ -591,9 +591,9 @@ TEST_F(MediaHeader, HeadersAroundTheFirstReadAndCutShort) {
   const std::string bext = bext_body(b);  // 602 + 29 bytes: odd, with a pad byte
   const std::string fmt = fmt_body(1, 2, 48000, 24);
   // Tabs are dropped from the iXML text, line feeds too when it is there
-  // whole: in a tag's name and in a value alike.
+  // whole: in a tag's name, short or long, and in a value alike.
   const std::string ixml =
-      "<?xml version=\"1.0\"?>\n<BWFXML>\n<TA\tPE>D\t3</TAPE>\n<NOTE>a &amp; b</NOTE>\n<TRACK_LIST>\n"
+      "<?xml version=\"1.0\"?>\n<BWFXML>\n<TA\tPE>D\t3</TAPE>\n<NOTE>a &amp; b</NOTE>\n<TRACK_LIS\tT>\n"
       "<TRACK><NAME>Bo\nom</NAME></TRACK>\n<TRACK><NAME>Lav</NAME></TRACK>\n</TRACK_LIST>\n</BWFXML>\n";
   const std::string label = "adtllabl" + le32(9) + le32(1) + std::string("tk7\0\0", 5) + std::string(1, '\0');
   const std::string audio = stereo24(4000);
@@ -642,7 +642,7 @@ TEST_F(MediaHeader, HeadersAroundTheFirstReadAndCutShort) {
                                   .chunk("iXML", ixml).chunk("data", audio).bytes();
     const std::size_t data_at = whole.find("data" + le32(static_cast<uint32_t>(audio.size())));
     cases.push_back({"cut inside the data chunk's head", whole.substr(0, data_at + 6),
-                     "FORMAT=1 CHANNELS=2 RATE=48000 BITS=24 LENGTH=1 DATAOFFSET=16611 TIMESTAMP=0 HASIXML=1 "
+                     "FORMAT=1 CHANNELS=2 RATE=48000 BITS=24 LENGTH=1 DATAOFFSET=16612 TIMESTAMP=0 HASIXML=1 "
                      "SCENE= TAKE= TAPE=D3 TRACKNAMES=Boom~Lav~ DESCRIPTOR= TAKEID= UMID=0,0 "
                      "| Audio size error in data Chunk in file /mem/x.wav"});
   }
