@@ -10,12 +10,16 @@ namespace media {
 
 namespace {
 // The first read of every file: the RIFF header, fmt, a broadcast-wave
-// chunk with its coding history, a short iXML, the data chunk's header and
-// the small chunks around them, which end within the first kilobyte or two
-// of nearly every file. A file of at most kShortFile bytes is read whole
-// instead (its chunks after the audio too): one system call then serves
-// the whole chunk list.
-constexpr std::size_t kFirstRead = 4096;
+// chunk with a short coding history, a short iXML, the data chunk's header
+// and the small chunks around them, which end within the first kilobyte of
+// most recordings. What goes on past it comes in one read more, from where
+// the walk stands on (kAheadBytes, or the chunk asked for when longer).
+// The first read is not larger because the kernel's copy of it is much of
+// the cost of a header: a 4 KiB read of ten thousand headers copies 40 MB
+// that the header reader never looks at. A file of at most kShortFile
+// bytes is read whole instead (its chunks after the audio too): one system
+// call then serves the whole chunk list.
+constexpr std::size_t kFirstRead = 1024;
 constexpr uint64_t kShortFile = 16384;
 
 // A view past the head reads at least this much from where it starts, so
@@ -89,6 +93,9 @@ ByteCursor HeaderIo::view(uint64_t offset, uint64_t n, std::string& buf) {
 std::vector<Chunk> WALK_CHUNKS(HeaderIo& io, uint64_t from, uint64_t end, bool big_endian,
                                const uint64_t* data_size64) {
   std::vector<Chunk> out;
+  // Room for the chunks of a usual broadcast-wave file at once (fmt, bext,
+  // iXML, data and a few more), not three growths on the way.
+  out.reserve(8);
   end = std::min(end, io.size());
   std::string buf;
   uint64_t pos = from;

@@ -37,6 +37,17 @@ struct WavState {
   std::string ixml_names;  // track names gathered from iXML
 };
 
+// Whether a chunk id is name (upper case) in any case of its letters, as
+// UPPER(id) == name without the copy.
+bool id_is(const std::string& id, std::string_view name) {
+  if (id.size() != name.size()) return false;
+  for (std::size_t i = 0; i < id.size(); ++i) {
+    const char ch = id[i] >= 'a' && id[i] <= 'z' ? static_cast<char>(id[i] - 'a' + 'A') : id[i];
+    if (ch != name[i]) return false;
+  }
+  return true;
+}
+
 // The time reference, once read, is counted and brought to the session rate.
 void take_timestamp(audioliste& rec, uint64_t stamp) {
   if (stamp == 0) return;
@@ -61,55 +72,77 @@ bool whole_number(const std::string& s, uint64_t& v) {
 // any one non-digit; other texts stay as read.
 std::string rewrite_time(const std::string& t) {
   if (t.size() != 8) return t;
-  auto two = [&](std::size_t at, int limit, int& v) {
+  auto two = [&](std::size_t at, int limit) {
     if (t[at] < '0' || t[at] > '9' || t[at + 1] < '0' || t[at + 1] > '9') return false;
-    v = (t[at] - '0') * 10 + (t[at + 1] - '0');
-    return v < limit;
+    return (t[at] - '0') * 10 + (t[at + 1] - '0') < limit;
   };
-  int h, m, s;
   const auto sep = [&](std::size_t at) { return t[at] < '0' || t[at] > '9'; };
-  if (!two(0, 24, h) || !sep(2) || !two(3, 60, m) || !sep(5) || !two(6, 60, s)) return t;
-  char out[9];
-  std::snprintf(out, sizeof out, "%02d:%02d:%02d", h, m, s);
+  if (!two(0, 24) || !sep(2) || !two(3, 60) || !sep(5) || !two(6, 60)) return t;
+  // The digits stand as read; only the separators become colons.
+  std::string out = t;
+  out[2] = out[5] = ':';
   return out;
 }
 
+// The upper-case key of a description line "sKEY=value" (its first
+// character is the key's type and not part of it; "" for a key of no
+// characters) and its value; a line without "=" is all value and no key.
+void description_key(std::string_view line, std::string& key, std::string_view& value) {
+  key.clear();
+  const std::size_t eq = line.find('=');
+  if (eq == std::string_view::npos) {
+    value = line;
+    return;
+  }
+  if (eq > 1) {
+    key.assign(line.substr(1, eq - 1));
+    for (char& ch : key)
+      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  }
+  value = line.substr(eq + 1);
+}
+
 // The KEY=value lines of the description (256 bytes, up to the first NUL).
-void read_description(audioliste& rec, std::string rest) {
+// The lines are views of the text; nothing is copied but what is kept.
+void read_description(audioliste& rec, std::string_view rest) {
+  std::string key_text;
   for (;;) {
-    std::string line;
+    std::string_view line;
     const std::size_t lf = rest.find('\n');
-    if (lf != std::string::npos) {
+    if (lf != std::string_view::npos) {
       line = rest.substr(0, lf);
       // Only a CR before the LF goes; a line ended by LF alone is whole.
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      rest.erase(0, lf + 1);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      rest.remove_prefix(lf + 1);
     }
-    std::string key, value;
-    media::DESCRIPTION_KEY(line, key, value);
+    std::string_view value;
+    description_key(line, key_text, value);
+    // Compared as a view: the sizes first, the bytes only when they agree.
+    const std::string_view key = key_text;
     if (key.empty() && line.empty()) {
-      // A last line without line end, or a text without any.
+      // A last line without line end, or a text without any: the rest is
+      // the value.
       line = rest;
-      rest.clear();
+      rest = std::string_view();
       std::string ignored;
-      media::DESCRIPTION_KEY(line, ignored, value);
+      description_key(line, ignored, value);
     }
     if ((key == "UBITS" || key == "SUBITS")) {
-      rec.set_meta().UBITS = value;
+      rec.set_meta().UBITS.assign(value);
     } else if (key == "SCENE" && rec.meta().SCENE.empty()) {
-      rec.set_meta().SCENE = value;
+      rec.set_meta().SCENE.assign(value);
     } else if (key == "TAKE" && rec.meta().TAKE.empty()) {
-      rec.set_meta().TAKE = value;
+      rec.set_meta().TAKE.assign(value);
     } else if (key == "TAPE" && rec.meta().TAPE.empty()) {
-      rec.set_meta().TAPE = value;
+      rec.set_meta().TAPE.assign(value);
     } else if ((key == "TAG" || key == "EVENT" || key == "FILENAME") && rec.meta().TAG.empty()) {
-      rec.set_meta().TAG = value;
+      rec.set_meta().TAG.assign(value);
     } else if ((key == "FRAMERATE" || key == "SPEED") && rec.meta().SPEED.empty()) {
-      rec.set_meta().SPEED = value;
+      rec.set_meta().SPEED.assign(value);
     } else if ((key.compare(0, 3, "TRK") == 0 || key == "CHNL") && rec.meta().TRACKNAMES.empty()) {
-      rec.set_meta().TRACKNAMES = value + "~";
+      rec.set_meta().TRACKNAMES.assign(value).push_back('~');
     } else {
-      rec.set_meta().NOTE += value + "_";
+      rec.set_meta().NOTE.append(value).push_back('_');
     }
     if (key.empty()) break;
   }
@@ -120,7 +153,11 @@ void read_bext(HeaderIo& io, const std::string& path, audioliste& rec, const Chu
   std::string buf;
   ByteCursor c = io.view(ch.body, std::min(ch.avail, kBextFixed + kMaxHistory), buf);
 
-  read_description(rec, c.text_upto(256));
+  {
+    // The description, up to its first NUL.
+    const std::string_view d = c.bytes(std::min<uint64_t>(256, c.remaining()));
+    read_description(rec, d.substr(0, d.find('\0')));
+  }
 
   rec.set_meta().BWFDATE.clear();
   rec.set_meta().BWFTIME.clear();
@@ -149,29 +186,58 @@ void read_bext(HeaderIo& io, const std::string& path, audioliste& rec, const Chu
   if (!st.ixml_names.empty() && st.ixml_names != rec.meta().TRACKNAMES) rec.set_meta().TRACKNAMES = st.ixml_names;
 }
 
-// A value with the five predefined entities of XML decoded (recorders
-// write "&amp;" for "&"); any other "&" stays as it is.
-std::string xml_entities(const std::string& v) {
-  if (v.find('&') == std::string::npos) return v;
+// A value appended to out with the five predefined entities of XML
+// decoded (recorders write "&amp;" for "&"); any other "&" stays as it is.
+void append_entities(std::string& out, std::string_view v) {
   static constexpr std::pair<std::string_view, char> kEntities[] = {
       {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
-  std::string out;
-  out.reserve(v.size());
-  for (std::size_t i = 0; i < v.size();) {
-    bool decoded = false;
-    if (v[i] == '&') {
-      for (const auto& [entity, ch] : kEntities) {
-        if (std::string_view(v).substr(i, entity.size()) == entity) {
-          out.push_back(ch);
-          i += entity.size();
-          decoded = true;
-          break;
-        }
+  for (std::size_t amp = v.find('&'); amp != std::string_view::npos; amp = v.find('&')) {
+    out.append(v.substr(0, amp));
+    v.remove_prefix(amp);
+    char decoded = '&';
+    std::size_t used = 1;
+    for (const auto& [entity, ch] : kEntities) {
+      if (v.substr(0, entity.size()) == entity) {
+        decoded = ch;
+        used = entity.size();
+        break;
       }
     }
-    if (!decoded) out.push_back(v[i++]);
+    out.push_back(decoded);
+    v.remove_prefix(used);
   }
-  return out;
+  out.append(v);
+}
+
+// Whether v holds a byte of 0 to 10, as every tab, NUL and line feed is.
+// A short text (a tag, a value) is tested eight bytes at a time: a byte
+// below 11 sets its top bit in (x - 0x0B0B..0B) & ~x & 0x8080..80, a byte
+// above it only where one below it already did, so the test is exact.
+bool has_low_byte(std::string_view v) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kTops = 0x8080808080808080ull;
+  const auto low_in_8 = [](const char* at) {
+    uint64_t x;
+    std::memcpy(&x, at, 8);
+    return ((x - kOnes * 11) & ~x & kTops) != 0;
+  };
+  const char* p = v.data();
+  const std::size_t n = v.size();
+  if (n < 8) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (static_cast<unsigned char>(p[i]) <= '\n') return true;
+    return false;
+  }
+  if (n < 64) {
+    for (std::size_t i = 0; i + 8 <= n; i += 8)
+      if (low_in_8(p + i)) return true;
+    return low_in_8(p + n - 8);  // the last bytes, overlapping those tested
+  }
+  // A long text in one pass without a branch per byte, which the compiler
+  // turns into tests of many bytes at once.
+  unsigned char low = 0;
+  for (const char x : v) low |= static_cast<unsigned char>(static_cast<unsigned char>(x) <= '\n');
+  return low != 0;
 }
 
 void read_ixml(HeaderIo& io, const std::string& path, audioliste& rec, const Chunk& ch, WavState& st) {
@@ -184,44 +250,65 @@ void read_ixml(HeaderIo& io, const std::string& path, audioliste& rec, const Chu
   const uint64_t want = std::min(ch.avail, kMaxIxml);
   ByteCursor c = io.view(ch.body, want, buf);
   const bool whole = c.size() == ch.size;
-  // The text without its tabs, NULs and (read whole) line feeds, and
-  // without its first character: copied once, then closed up in place.
-  std::string text(c.bytes(c.size()));
+  // The text is read without its tabs, NULs and (read whole) line feeds,
+  // and without its first character. It is read where it lies, in one
+  // pass: none of those bytes is a "<" or ">", so the tags are found in
+  // the bytes as they stand, and only a tag or value that holds one of
+  // them is closed up (in a copy) before it is looked at.
+  const std::string_view text = c.bytes(c.size());
   const auto dropped = [whole](char x) { return x == '\t' || x == '\0' || (whole && x == '\n'); };
-  auto from = std::find_if_not(text.begin(), text.end(), dropped);
-  char* out = text.data();
-  if (from != text.end())
-    for (++from; from != text.end(); ++from)
-      if (!dropped(*from)) *out++ = *from;
-  text.resize(static_cast<std::size_t>(out - text.data()));
+  const bool any_low = has_low_byte(text);
+  std::string closed_tag;
+  // text[from, to) without the dropped bytes: a view of the text when it
+  // holds none, else their copy in room.
+  const auto closed_up = [&](std::size_t from, std::size_t to, std::string& room) {
+    const std::string_view v = text.substr(from, to - from);
+    if (!any_low || !has_low_byte(v)) return v;
+    const auto first = std::find_if(v.begin(), v.end(), dropped);
+    if (first == v.end()) return v;
+    room.assign(v.begin(), first);
+    for (auto it = first; it != v.end(); ++it)
+      if (!dropped(*it)) room.push_back(*it);
+    return std::string_view(room);
+  };
+
+  std::size_t p = 0;
+  while (p < text.size() && dropped(text[p])) ++p;
+  if (p < text.size()) ++p;  // the first character
 
   // The tags one after another, each the text after a "<".
-  std::size_t p = 0;
   auto next_tag = [&]() {
     const std::size_t q = text.find('<', p);
-    if (q == std::string::npos) {
+    if (q == std::string_view::npos) {
       p = text.size();
       return false;
     }
     p = q + 1;
     return true;
   };
-  auto value_of = [&](const char* name) {
-    const std::size_t from = p + std::strlen(name);
-    const std::size_t to = text.find('<', from);
-    return xml_entities(text.substr(from, to == std::string::npos ? std::string::npos : to - from));
-  };
-
   // A tag is named by its text up to the first ">": an element name of the
-  // list below matches the start of the text exactly when it is that.
+  // list below matches the start of the text exactly when it is that. Its
+  // value is the text after that ">" up to the next "<".
   std::string_view tag;
+  std::size_t value_at = 0;
   auto next_named = [&]() {
     if (!next_tag()) return false;
     const std::size_t gt = text.find('>', p);
-    tag = gt == std::string::npos ? std::string_view() : std::string_view(text).substr(p, gt - p + 1);
+    tag = gt == std::string_view::npos ? std::string_view() : closed_up(p, gt + 1, closed_tag);
+    value_at = gt == std::string_view::npos ? text.size() : gt + 1;
     return true;
   };
   auto is = [&](std::string_view name) { return tag == name; };
+  std::string closed_value;
+  // The value of the tag just named, appended to out.
+  auto append_value = [&](std::string& out) {
+    const std::size_t to = std::min(text.find('<', value_at), text.size());
+    append_entities(out, closed_up(value_at, to, closed_value));
+  };
+  auto value_into = [&](std::string& out) {
+    out.clear();
+    append_value(out);
+  };
 
   bool inside = false;
   while (!inside && next_named()) inside = is("BWFXML>");
@@ -233,10 +320,10 @@ void read_ixml(HeaderIo& io, const std::string& path, audioliste& rec, const Chu
     switch (in) {
       case In::Top:
         if (is("IXML_VERSION>")) rec.set_meta().TRACKNAMES.clear();
-        else if (is("SCENE>")) rec.set_meta().SCENE = value_of("SCENE>");
-        else if (is("TAKE>")) rec.set_meta().TAKE = value_of("TAKE>");
-        else if (is("TAPE>")) rec.set_meta().TAPE = value_of("TAPE>");
-        else if (is("NOTE>")) rec.set_meta().NOTE = value_of("NOTE>");
+        else if (is("SCENE>")) value_into(rec.set_meta().SCENE);
+        else if (is("TAKE>")) value_into(rec.set_meta().TAKE);
+        else if (is("TAPE>")) value_into(rec.set_meta().TAPE);
+        else if (is("NOTE>")) value_into(rec.set_meta().NOTE);
         else if (is("SPEED>")) in = In::Speed;
         else if (is("BEXT>")) in = In::Bext;
         else if (is("HISTORY>")) in = In::History;
@@ -244,9 +331,9 @@ void read_ixml(HeaderIo& io, const std::string& path, audioliste& rec, const Chu
         break;
       case In::Speed:
         if (is("/SPEED>")) in = In::Top;
-        else if (is("MASTER_SPEED>")) rec.set_meta().SPEED = value_of("MASTER_SPEED>");
+        else if (is("MASTER_SPEED>")) value_into(rec.set_meta().SPEED);
         else if (is("TIMESTAMP_SAMPLES_SINCE_MIDNIGHT_LO>")) {
-          if (!stamp_text.empty()) stamp_text = value_of("TIMESTAMP_SAMPLES_SINCE_MIDNIGHT_LO>");
+          if (!stamp_text.empty()) value_into(stamp_text);
         } else if (is("TIMESTAMP_LIST>")) in = In::StampList;
         break;
       case In::StampList:
@@ -255,25 +342,28 @@ void read_ixml(HeaderIo& io, const std::string& path, audioliste& rec, const Chu
         break;
       case In::Stamp:
         if (is("/TIMESTAMP>")) in = In::StampList;
-        else if (is("TIMESTAMP_FUNCTION>")) function = value_of("TIMESTAMP_FUNCTION>");
-        else if (is("TIMESTAMP_ID>") && function == "ORIGINATION") rec.set_meta().TAPE = value_of("TIMESTAMP_ID>");
+        else if (is("TIMESTAMP_FUNCTION>")) value_into(function);
+        else if (is("TIMESTAMP_ID>") && function == "ORIGINATION") value_into(rec.set_meta().TAPE);
         break;
       case In::Bext:
         if (is("/BEXT>")) in = In::Top;
-        else if (is("BWF_DESCRIPTION>")) rec.set_meta().DESCRIPTOR = value_of("BWF_DESCRIPTION>");
-        else if (is("BWF_ORIGINATOR>")) rec.set_meta().ORIGINATOR = value_of("BWF_ORIGINATOR>");
-        else if (is("BWF_ORIGINATOR_REFERENCE>")) rec.set_meta().IXMLREFERENCE = value_of("BWF_ORIGINATOR_REFERENCE>");
+        else if (is("BWF_DESCRIPTION>")) value_into(rec.set_meta().DESCRIPTOR);
+        else if (is("BWF_ORIGINATOR>")) value_into(rec.set_meta().ORIGINATOR);
+        else if (is("BWF_ORIGINATOR_REFERENCE>")) value_into(rec.set_meta().IXMLREFERENCE);
         else if (is("BWF_TIME_REFERENCE_LOW>") && stamp_text.empty())
-          stamp_text = value_of("BWF_TIME_REFERENCE_LOW>");
+          value_into(stamp_text);
         break;
       case In::History:
         if (is("/HISTORY>")) in = In::Top;
-        else if (is("ORIGINAL_FILENAME>")) rec.set_meta().TAG = value_of("ORIGINAL_FILENAME>");
-        else if (is("PARENT_FILENAME>")) rec.set_meta().TAG = value_of("PARENT_FILENAME>");
+        else if (is("ORIGINAL_FILENAME>")) value_into(rec.set_meta().TAG);
+        else if (is("PARENT_FILENAME>")) value_into(rec.set_meta().TAG);
         break;
       case In::Tracks:
         if (is("/TRACK_LIST>")) in = In::Top;
-        else if (is("NAME>")) st.ixml_names += value_of("NAME>") + "~";
+        else if (is("NAME>")) {
+          append_value(st.ixml_names);
+          st.ixml_names.push_back('~');
+        }
         break;
     }
   }
@@ -302,7 +392,7 @@ void read_label(HeaderIo& io, audioliste& rec, const Chunk& ch) {
 uint64_t compressed_frames(HeaderIo& io, const std::vector<Chunk>& chunks, uint64_t bytes, uint64_t declared,
                            uint32_t rate, uint32_t byte_rate, const std::string& path) {
   for (const Chunk& ch : chunks) {
-    if (media::UPPER(ch.id) != "FACT") continue;
+    if (!id_is(ch.id, "FACT")) continue;
     std::string buf;
     ByteCursor c = io.view(ch.body, std::min<uint64_t>(ch.avail, 4), buf);
     const uint32_t samples = c.u32le();
@@ -355,7 +445,7 @@ void READ_WAV_BRANCH(HeaderIo& io, const std::string& path, audioliste& rec, boo
   // ---- fmt: without its 16 bytes the file is no sound file (nothing
   // could play, copy or split it), whatever its first bytes say.
   std::size_t i = 0;
-  while (i < chunks.size() && chunks[i].id != "fmt ") ++i;
+  while (i < chunks.size() && std::string_view(chunks[i].id) != "fmt ") ++i;
   if (i == chunks.size()) {
     media::NO_MEDIA(rec, "Bad file format! No FMT chunk found! " + path);
     return;
@@ -404,7 +494,7 @@ void READ_WAV_BRANCH(HeaderIo& io, const std::string& path, audioliste& rec, boo
 
   // ---- data
   std::size_t d = i + 1;
-  while (d < chunks.size() && media::UPPER(chunks[d].id) != "DATA") ++d;
+  while (d < chunks.size() && !id_is(chunks[d].id, "DATA")) ++d;
   uint64_t length = 0;
   uint64_t offset = chunks.back().body + chunks.back().avail;  // past the walk when there is no data
   if (d < chunks.size()) {
@@ -440,23 +530,22 @@ void READ_WAV_BRANCH(HeaderIo& io, const std::string& path, audioliste& rec, boo
   WavState st;
   bool label_done = false;
   for (const Chunk& ch : chunks) {
-    const std::string up = media::UPPER(ch.id);
-    if (up == "BEXT") {
+    if (id_is(ch.id, "BEXT")) {
       read_bext(io, path, rec, ch, st);
       continue;
     }
-    if (up == "IXML") {
+    if (id_is(ch.id, "IXML")) {
       read_ixml(io, path, rec, ch, st);
       continue;
     }
-    if (up == "UMID") {
+    if (id_is(ch.id, "UMID")) {
       ByteCursor u = io.view(ch.body, std::min<uint64_t>(ch.avail, 16), buf);
       if (u.skip(8) && u.has(8)) {
         rec.set_meta().UMID1 = u.u32le();
         rec.set_meta().UMID2 = u.u32le();
       }
     }
-    if (ch.id == "LIST" && !label_done && ch.avail >= 4) {
+    if (std::string_view(ch.id) == "LIST" && !label_done && ch.avail >= 4) {
       std::string lb;
       ByteCursor l = io.view(ch.body, 4, lb);
       if (l.fourcc() == "adtl") {

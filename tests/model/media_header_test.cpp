@@ -395,7 +395,7 @@ class CountingSource : public SpanSource {
 };
 
 // The chunk list of a broadcast-wave file comes in one read when it lies
-// at the file's start, and that read is sized to the header: a few KiB of
+// at the file's start, and that read is sized to the header: a KiB of
 // a long recording, never its audio; a short file comes whole (its iXML
 // behind the audio too). A chunk past that costs one read more, never one
 // per chunk.
@@ -415,9 +415,9 @@ TEST_F(MediaHeader, TheChunkListComesInAsFewReadsAsItNeeds) {
   // 1,400 frames make a file of 9 KB, read whole; 5,000 frames one of
   // 31 KB, whose iXML behind the audio takes a read of its own; 200,000
   // frames (1.2 MB) with every chunk before the audio need the first
-  // 4 KiB alone.
+  // KiB alone.
   for (const Row& r : {Row{"short file", 1400, false, 1, 16384}, Row{"iXML past the first read", 5000, false, 2, 8192},
-                       Row{"long file, header before the audio", 200000, true, 1, 4096}}) {
+                       Row{"long file, header before the audio", 200000, true, 1, 1024}}) {
     SCOPED_TRACE(r.what);
     RESET_VARIABLEN();
     SAMPLERATE = 48000;
@@ -564,6 +564,129 @@ TEST_F(MediaHeader, ChunksPastTheFirstReadAreReadWhole) {
     const std::string path = d.file("x.wav");
     write_file(path, c.bytes);
     EXPECT_EQ(wav_fields(read_disk(path)), want);
+  }
+}
+
+// A source over bytes that notes the furthest byte any read asked for.
+class FurthestReadSource : public CountingSource {
+ public:
+  using CountingSource::CountingSource;
+  int64_t read_at(uint64_t offset, void* buf, std::size_t n) override {
+    furthest = std::max<uint64_t>(furthest, offset + n);
+    return CountingSource::read_at(offset, buf, n);
+  }
+  uint64_t furthest = 0;
+};
+
+// Headers of files longer than one read whole, laid around the end of the
+// first read (1 KiB): a chunk's head or body across it, odd chunks with
+// their pad bytes, the iXML behind the audio, and files cut short inside a
+// chunk's head or inside the iXML. Each gives the same fields and messages
+// from memory and from disk, and no read asks for a byte past the file.
+TEST_F(MediaHeader, HeadersAroundTheFirstReadAndCutShort) {
+  BextFields b;
+  b.description = "sSCENE=21\r\nsTAKE=4\r\n";
+  b.time_reference = 48000ull * 60;
+  b.history = "A=PCM,F=48000,W=24,M=stereo\r\n";
+  const std::string bext = bext_body(b);  // 602 + 29 bytes: odd, with a pad byte
+  const std::string fmt = fmt_body(1, 2, 48000, 24);
+  // Tabs are dropped from the iXML text, line feeds too when it is there
+  // whole: in a tag's name, short or long, and in a value alike.
+  const std::string ixml =
+      "<?xml version=\"1.0\"?>\n<BWFXML>\n<TA\tPE>D\t3</TAPE>\n<NOTE>a &amp; b</NOTE>\n<TRACK_LIS\tT>\n"
+      "<TRACK><NAME>Bo\nom</NAME></TRACK>\n<TRACK><NAME>Lav</NAME></TRACK>\n</TRACK_LIST>\n</BWFXML>\n";
+  const std::string label = "adtllabl" + le32(9) + le32(1) + std::string("tk7\0\0", 5) + std::string(1, '\0');
+  const std::string audio = stereo24(4000);
+  // The body of a JUNK chunk that puts the next chunk at `at`, after
+  // `before` bytes of file.
+  const auto junk_to = [](std::size_t before, std::size_t at) { return std::string(at - before - 8, '\0'); };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* want;
+  };
+  std::vector<Case> cases;
+  // fmt at 12..36; the JUNK after it puts the bext's head at 1020..1028.
+  cases.push_back({"bext head across the first read's end",
+                   RiffBuilder().chunk("fmt ", fmt).chunk("JUNK", junk_to(36, 1020)).chunk("bext", bext)
+                       .chunk("iXML", ixml).chunk("data", audio).bytes(),
+                   "FORMAT=1 CHANNELS=2 RATE=48000 BITS=24 LENGTH=4000 DATAOFFSET=1852 TIMESTAMP=2880000 HASIXML=1 "
+                   "SCENE=21 TAKE=4 TAPE=D3 TRACKNAMES=Boom~Lav~ DESCRIPTOR=A=PCM,F=48000,W=24,M=stereo TAKEID= "
+                   "UMID=0,0 |"});
+  // The fmt's head ends at 1024, its body lies past the first read.
+  cases.push_back({"fmt body past the first read's end",
+                   RiffBuilder().chunk("JUNK", junk_to(12, 1016)).chunk("fmt ", fmt).chunk("data", audio).bytes(),
+                   "FORMAT=1 CHANNELS=2 RATE=48000 BITS=24 LENGTH=4000 DATAOFFSET=1048 TIMESTAMP=0 HASIXML=0 "
+                   "SCENE= TAKE= TAPE= TRACKNAMES= DESCRIPTOR= TAKEID= UMID=0,0 |"});
+  // fmt 12..36, bext 36..676 (its pad byte included); the data's head at
+  // 1020..1028.
+  cases.push_back({"data head across the first read's end",
+                   RiffBuilder().chunk("fmt ", fmt).chunk("bext", bext).chunk("JUNK", junk_to(676, 1020))
+                       .chunk("data", audio).bytes(),
+                   "FORMAT=1 CHANNELS=2 RATE=48000 BITS=24 LENGTH=4000 DATAOFFSET=1028 TIMESTAMP=2880000 HASIXML=0 "
+                   "SCENE=21 TAKE=4 TAPE= TRACKNAMES= DESCRIPTOR=A=PCM,F=48000,W=24,M=stereo TAKEID= UMID=0,0 |"});
+  // An odd JUNK and an odd iXML behind the audio, a label behind that:
+  // each chunk after an odd one lies past its pad byte.
+  cases.push_back({"odd chunks and the iXML behind the audio",
+                   RiffBuilder().chunk("fmt ", fmt).chunk("JUNK", "odd").chunk("bext", bext).chunk("data", audio)
+                       .chunk("iXML", ixml + " ").chunk("LIST", label).bytes(),
+                   "FORMAT=1 CHANNELS=2 RATE=48000 BITS=24 LENGTH=4000 DATAOFFSET=696 TIMESTAMP=2880000 HASIXML=1 "
+                   "SCENE=21 TAKE=4 TAPE=D3 TRACKNAMES=Boom~Lav~ DESCRIPTOR=A=PCM,F=48000,W=24,M=stereo TAKEID=TK7 "
+                   "UMID=0,0 |"});
+  {
+    // Cut inside the data chunk's head: 16 KiB of JUNK first, so that the
+    // chunks come in past the first read. Without a data chunk the audio
+    // is what follows the last chunk (here the 6 bytes of the cut head),
+    // and told.
+    const std::string whole = RiffBuilder().chunk("JUNK", std::string(16384, '\0')).chunk("fmt ", fmt)
+                                  .chunk("iXML", ixml).chunk("data", audio).bytes();
+    const std::size_t data_at = whole.find("data" + le32(static_cast<uint32_t>(audio.size())));
+    cases.push_back({"cut inside the data chunk's head", whole.substr(0, data_at + 6),
+                     "FORMAT=1 CHANNELS=2 RATE=48000 BITS=24 LENGTH=1 DATAOFFSET=16612 TIMESTAMP=0 HASIXML=1 "
+                     "SCENE= TAKE= TAPE=D3 TRACKNAMES=Boom~Lav~ DESCRIPTOR= TAKEID= UMID=0,0 "
+                     "| Audio size error in data Chunk in file /mem/x.wav"});
+  }
+  {
+    // Cut inside the iXML behind the audio: what is there of it is read,
+    // up to the last track name's first letter, its line feeds kept (the
+    // text is not there whole); and cut inside the iXML's
+    // own head, which ends the walk before it.
+    const std::string whole = RiffBuilder().chunk("fmt ", fmt).chunk("bext", bext).chunk("data", audio)
+                                  .chunk("iXML", ixml).bytes();
+    const std::size_t ixml_at = whole.find("iXML");
+    cases.push_back({"cut inside the iXML", whole.substr(0, whole.find("<NAME>Lav") + 7),
+                     "FORMAT=1 CHANNELS=2 RATE=48000 BITS=24 LENGTH=4000 DATAOFFSET=684 TIMESTAMP=2880000 HASIXML=1 "
+                     "SCENE=21 TAKE=4 TAPE=D3 TRACKNAMES=Bo\nom~L~ DESCRIPTOR=A=PCM,F=48000,W=24,M=stereo TAKEID= "
+                     "UMID=0,0 |"});
+    cases.push_back({"cut inside the iXML's head", whole.substr(0, ixml_at + 5),
+                     "FORMAT=1 CHANNELS=2 RATE=48000 BITS=24 LENGTH=4000 DATAOFFSET=684 TIMESTAMP=2880000 HASIXML=0 "
+                     "SCENE=21 TAKE=4 TAPE= TRACKNAMES= DESCRIPTOR=A=PCM,F=48000,W=24,M=stereo TAKEID= UMID=0,0 |"});
+  }
+  const auto fields_and_messages = [](const audioliste& r) {
+    std::string out = wav_fields(r) + " |";
+    for (const std::string& m : LOGMESSAGES) out += (out.back() == '|' ? " " : " | ") + m;
+    return out;
+  };
+  TempDir d;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_GT(c.bytes.size(), 16384u);  // longer than a file read whole
+    LOGMESSAGES.clear();
+    EXPECT_EQ(fields_and_messages(read_bytes(c.bytes)), c.want);
+    LOGMESSAGES.clear();
+    const std::string path = d.file("x.wav");
+    write_file(path, c.bytes);
+    std::string from_disk = fields_and_messages(read_disk(path));
+    for (std::size_t at; (at = from_disk.find(path)) != std::string::npos;) from_disk.replace(at, path.size(), "/mem/x.wav");
+    EXPECT_EQ(from_disk, c.want);
+    LOGMESSAGES.clear();
+    RESET_VARIABLEN();
+    SAMPLERATE = 48000;
+    FurthestReadSource src(c.bytes.data(), c.bytes.size());
+    audioliste rec;
+    READ_FILE_PROPERTIES_FROM(src, "/mem/x.wav", rec);
+    EXPECT_LE(src.furthest, c.bytes.size());
+    EXPECT_EQ(fields_and_messages(rec), c.want);
   }
 }
 
