@@ -87,13 +87,20 @@ class Line {
 // so a broken list cannot make the dump run forever. The cycle is found
 // first by pointer chasing alone (Brent's method), so a walk costs no
 // memory per record, also over a million of them.
-template <class T>
-std::size_t distinct_before_cycle(T* head) {
-  if (head == nullptr) return SIZE_MAX;
-  std::size_t power = 1, lam = 1;
+//
+// chase: Brent's chase of a list that has a head, to its end (nullptr
+// returned) or to a record met again (returned, the cycle's length in
+// lam). visit sees each record the chase passes first, the head first: a
+// list without a cycle is visited once in next order.
+template <class T, class V>
+T* chase(T* head, std::size_t& lam, V visit) {
+  visit(head);
+  std::size_t power = 1;
+  lam = 1;
   T* tortoise = head;
   T* hare = head->NEXT;
   while (hare != nullptr && hare != tortoise) {
+    visit(hare);
     if (power == lam) {
       tortoise = hare;
       power *= 2;
@@ -102,7 +109,14 @@ std::size_t distinct_before_cycle(T* head) {
     hare = hare->NEXT;
     ++lam;
   }
-  if (hare == nullptr) return SIZE_MAX;
+  return hare;
+}
+
+template <class T>
+std::size_t distinct_before_cycle(T* head) {
+  if (head == nullptr) return SIZE_MAX;
+  std::size_t lam = 0;
+  if (chase(head, lam, [](T*) {}) == nullptr) return SIZE_MAX;
   // A cycle of lam records; the records before it number mu.
   T* t = head;
   T* h = head;
@@ -501,21 +515,8 @@ void count_walk(std::ostream& os, T* head, const char* what, C& counts, F each) 
   if (head == nullptr) return;
   C trial = counts;
   std::ostringstream held;
-  each(head, held, trial);
-  std::size_t power = 1, lam = 1;
-  T* tortoise = head;
-  T* hare = head->NEXT;
-  while (hare != nullptr && hare != tortoise) {
-    each(hare, held, trial);
-    if (power == lam) {
-      tortoise = hare;
-      power *= 2;
-      lam = 0;
-    }
-    hare = hare->NEXT;
-    ++lam;
-  }
-  if (hare == nullptr) {
+  std::size_t lam = 0;
+  if (chase(head, lam, [&](T* r) { each(r, held, trial); }) == nullptr) {
     counts = trial;
     os << held.str();
     return;
