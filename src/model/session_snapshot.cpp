@@ -27,6 +27,7 @@
 
 #include "model/huge_pages.h"
 #include "model/media_files.h"
+#include "model/packed_numbers.h"
 #include "model/platform.h"
 #include "model/konstanten.h"
 #include "model/record_fields.h"
@@ -270,21 +271,10 @@ class Pass {
   }
 
  private:
-  void put(uint64_t v) {
-    while (v > 0x7F) {
-      *at_++ = static_cast<unsigned char>(v | 0x80);
-      v >>= 7;
-    }
-    *at_++ = static_cast<unsigned char>(v);
-  }
+  void put(uint64_t v) { at_ = packed::put(at_, v); }
   // A text's length + 2 and its bytes.
   std::string_view stored_text() {
-    uint64_t n = 0;
-    for (int shift = 0;; shift += 7) {
-      const unsigned char b = *at_++;
-      n |= static_cast<uint64_t>(b & 0x7F) << shift;
-      if ((b & 0x80) == 0) break;
-    }
+    const uint64_t n = packed::take(at_);
     const std::string_view v(reinterpret_cast<const char*>(at_), static_cast<std::size_t>(n - 2));
     at_ += n - 2;
     return v;

@@ -24,6 +24,7 @@
 #include "model/konstanten.h"
 #include "model/listen.h"
 #include "model/messages.h"
+#include "model/packed_numbers.h"
 #include "model/timecode.h"
 
 namespace frame {
@@ -147,7 +148,7 @@ class ToldLines {
     char line[64];
     std::size_t n = 0;
     line[n++] = static_cast<char>(kind);
-    n += put_number(line + n, zigzag(at));
+    n = static_cast<std::size_t>(packed::put(line + n, packed::zigzag(at)) - line);
     std::size_t texts = 0;
     for (const Part& p : parts) {
       if (p.is_time && p.position + OFFSET < 0 && e < std::size(early)) {
@@ -157,7 +158,7 @@ class ToldLines {
         texts += p.text.size();
       }
     }
-    std::string& b = room(n + texts + parts.size() * 2 * kNumberBytes + kNumberBytes);
+    std::string& b = room(n + texts + parts.size() * 2 * packed::kPackedBytes + packed::kPackedBytes);
     const std::size_t start = b.size();
     b.append(line, n);
     e = 0;
@@ -167,19 +168,19 @@ class ToldLines {
         if (p.position + OFFSET < 0) {
           text = early[e++];
         } else if (p.position == at) {
-          put_number(b, 1);
+          packed::put(b, 1);
           continue;
         } else {
-          put_number(b, 3);
-          put_number(b, zigzag(p.position));
+          packed::put(b, 3);
+          packed::put(b, packed::zigzag(p.position));
           continue;
         }
       }
-      put_number(b, uint64_t{text.size()} * 2);
+      packed::put(b, uint64_t{text.size()} * 2);
       b.append(text);
     }
     const std::size_t end = b.size();
-    put_number(b, end - start);
+    packed::put(b, end - start);
     std::reverse(b.begin() + static_cast<std::ptrdiff_t>(end), b.end());
     ++count_;
   }
@@ -189,17 +190,17 @@ class ToldLines {
   }
   // Appends a line as each_from_last gives it.
   void add_line(std::string_view line) {
-    std::string& b = room(line.size() + kNumberBytes);
+    std::string& b = room(line.size() + packed::kPackedBytes);
     b.append(line);
     const std::size_t end = b.size();
-    put_number(b, line.size());
+    packed::put(b, line.size());
     std::reverse(b.begin() + static_cast<std::ptrdiff_t>(end), b.end());
     ++count_;
   }
   // The place a line was told at.
   static int64_t at_of(std::string_view line) {
     line.remove_prefix(1);
-    return unzigzag(take_number(line));
+    return packed::unzigzag(packed::take(line));
   }
   void clear() {
     blocks_.resize(std::min<std::size_t>(blocks_.size(), 1));
@@ -215,15 +216,9 @@ class ToldLines {
       for (const char* end = begin + b->size(); end != begin;) {
         // The length's bytes come last first: read backwards, they are
         // its bytes in order.
-        std::size_t n = 0;
-        int shift = 0;
-        for (;;) {
-          const auto byte = static_cast<uint8_t>(*--end);
-          n |= static_cast<std::size_t>(byte & 0x7F) << shift;
-          shift += 7;
-          if ((byte & 0x80) == 0) break;
-        }
-        end -= n;
+        std::reverse_iterator<const char*> back(end);
+        const auto n = static_cast<std::size_t>(packed::take(back));
+        end = back.base() - n;
         line(std::string_view(end, n));
       }
     }
@@ -234,16 +229,16 @@ class ToldLines {
   static void write(std::string_view line, const std::string& track, const TimeForm& form, std::string& out) {
     const Said kind = static_cast<Said>(line[0]);
     line.remove_prefix(1);
-    const int64_t at = unzigzag(take_number(line));
+    const int64_t at = packed::unzigzag(packed::take(line));
     // Each part appended to out in its turn: where a part is, out is
     // written up to it.
     const auto part = [&]() {
       if (line.empty()) return;
-      const uint64_t tag = take_number(line);
+      const uint64_t tag = packed::take(line);
       if (tag == 1) {
         form.append(at, out);
       } else if (tag == 3) {
-        form.append(unzigzag(take_number(line)), out);
+        form.append(packed::unzigzag(packed::take(line)), out);
       } else {
         const std::size_t n = static_cast<std::size_t>(tag / 2);
         out.append(line.substr(0, n));
@@ -284,36 +279,6 @@ class ToldLines {
   static constexpr std::size_t kFirstBlock = 1024;
   static constexpr std::size_t kLargestBlock = 64 * 1024;
 
-  // The most bytes a number takes, seven bits to a byte.
-  static constexpr std::size_t kNumberBytes = 10;
-
-  static uint64_t zigzag(int64_t v) {
-    return (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v < 0 ? -1 : 0);
-  }
-  static int64_t unzigzag(uint64_t v) {
-    return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1);
-  }
-  static std::size_t put_number(char* out, uint64_t n) {
-    std::size_t k = 0;
-    for (; n >= 0x80; n >>= 7) out[k++] = static_cast<char>((n & 0x7F) | 0x80);
-    out[k++] = static_cast<char>(n);
-    return k;
-  }
-  static void put_number(std::string& b, uint64_t n) {
-    char bytes[kNumberBytes];
-    b.append(bytes, put_number(bytes, n));
-  }
-  static uint64_t take_number(std::string_view& line) {
-    uint64_t n = 0;
-    int shift = 0;
-    for (;;) {
-      const auto byte = static_cast<uint8_t>(line[0]);
-      line.remove_prefix(1);
-      n |= static_cast<uint64_t>(byte & 0x7F) << shift;
-      shift += 7;
-      if ((byte & 0x80) == 0) return n;
-    }
-  }
   // A block with room for n more bytes: the last one, or a new one twice
   // as large as it (up to kLargestBlock; larger when n is).
   std::string& room(std::size_t n) {

@@ -11,6 +11,7 @@
 #include "model/konstanten.h"
 #include "model/lesen.h"
 #include "model/messages.h"
+#include "model/packed_numbers.h"
 #include "model/saveliste.h"
 #include "model/timecode.h"
 #include "model/ui_port.h"
@@ -156,11 +157,9 @@ KeptList::KeptList(TRACKZEIGER t, const std::vector<EVENTZEIGER>& listed) : trac
 
 void KeptList::keep(EVENTZEIGER c) {
   const auto at = reinterpret_cast<uintptr_t>(c);
-  // The distance as a two's complement number, its sign in the lowest bit.
+  // The distance as a two's complement number.
   const auto d = static_cast<int64_t>(static_cast<uint64_t>(at) - static_cast<uint64_t>(last_kept_));
-  uint64_t n = (static_cast<uint64_t>(d) << 1) ^ static_cast<uint64_t>(d < 0 ? -1 : 0);
-  for (; n >= 0x80; n >>= 7) steps_.push_back(static_cast<char>((n & 0x7F) | 0x80));
-  steps_.push_back(static_cast<char>(n));
+  packed::put(steps_, packed::zigzag(d));
   last_kept_ = at;
   if (c->LAST != c) lasts_.emplace_back(count_, c->LAST);
   ++count_;
@@ -172,17 +171,9 @@ void KeptList::give_back() const {
   auto last = lasts_.begin();
   EVENTZEIGER before = nullptr;
   uint64_t at = 0;
-  std::size_t p = 0;
+  const char* step = steps_.data();
   for (std::size_t i = 0; i < count_; ++i) {
-    uint64_t n = 0;
-    int shift = 0;
-    for (;;) {
-      const auto byte = static_cast<uint8_t>(steps_[p++]);
-      n |= static_cast<uint64_t>(byte & 0x7F) << shift;
-      shift += 7;
-      if ((byte & 0x80) == 0) break;
-    }
-    at += (n >> 1) ^ (0 - (n & 1));
+    at += static_cast<uint64_t>(packed::unzigzag(packed::take(step)));
     const auto c = reinterpret_cast<EVENTZEIGER>(static_cast<uintptr_t>(at));
     c->PREV = before;
     if (before != nullptr) before->NEXT = c;
