@@ -54,7 +54,8 @@ void read_extension(HeaderIo& io, const std::string& path, audioliste& rec, uint
   bool had_key = true;
   while (had_key && desc.pos() < desc.size()) {
     const std::string line = LESE_SAMP(desc, '\n');
-    std::string key, value;
+    std::string key;
+    std::string_view value;
     media::DESCRIPTION_KEY(line, key, value);
     if (key == "UBITS") rec.set_meta().UBITS = value;
     else if (key == "SCENE") rec.set_meta().SCENE = value;
@@ -63,8 +64,8 @@ void read_extension(HeaderIo& io, const std::string& path, audioliste& rec, uint
     else if (key == "TAG" || key == "EVENT" || key == "FILENAME") rec.set_meta().TAG = value;
     else if (key == "SPEED") rec.set_meta().SPEED = value;
     // Channel names are separated by "~", the form the audio steps split on.
-    else if (key.compare(0, 3, "TRK") == 0 || key == "CHNL") rec.set_meta().TRACKNAMES += value + "~";
-    else rec.set_meta().NOTE += value + "_";
+    else if (key.compare(0, 3, "TRK") == 0 || key == "CHNL") rec.set_meta().TRACKNAMES.append(value).push_back('~');
+    else rec.set_meta().NOTE.append(value).push_back('_');
     had_key = !key.empty();
   }
 

@@ -42,14 +42,18 @@ std::string EXTENSION(const std::string& path) {
   return LOWER(path.substr(dot));
 }
 
-void DESCRIPTION_KEY(const std::string& line, std::string& key, std::string& value) {
+void DESCRIPTION_KEY(std::string_view line, std::string& key, std::string_view& value) {
+  key.clear();
   const std::size_t eq = line.find('=');
-  if (eq == std::string::npos) {
-    key.clear();
+  if (eq == std::string_view::npos) {
     value = line;
     return;
   }
-  key = eq > 1 ? UPPER(line.substr(1, eq - 1)) : std::string();
+  if (eq > 1) {
+    key.assign(line.substr(1, eq - 1));
+    for (char& ch : key)
+      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  }
   value = line.substr(eq + 1);
 }
 

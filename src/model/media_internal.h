@@ -36,9 +36,10 @@ std::string LOWER(std::string s);
 std::string EXTENSION(const std::string& path);
 
 // Key and value of one description line: the key runs from the second
-// character to before the first "=", in upper case; the value is what
-// follows the first "=", or the whole line without one.
-void DESCRIPTION_KEY(const std::string& line, std::string& key, std::string& value);
+// character to before the first "=", in upper case ("" for a key of no
+// characters); the value, a view of the line, is what follows the first
+// "=", or the whole line without one.
+void DESCRIPTION_KEY(std::string_view line, std::string& key, std::string_view& value);
 
 // A file that is no media file (neither WAV, AIFF nor MXF, or a file that
 // only begins as one): an other file, counted in OTHERFORMATS, of format 9

@@ -84,24 +84,6 @@ std::string rewrite_time(const std::string& t) {
   return out;
 }
 
-// The upper-case key of a description line "sKEY=value" (its first
-// character is the key's type and not part of it; "" for a key of no
-// characters) and its value; a line without "=" is all value and no key.
-void description_key(std::string_view line, std::string& key, std::string_view& value) {
-  key.clear();
-  const std::size_t eq = line.find('=');
-  if (eq == std::string_view::npos) {
-    value = line;
-    return;
-  }
-  if (eq > 1) {
-    key.assign(line.substr(1, eq - 1));
-    for (char& ch : key)
-      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
-  value = line.substr(eq + 1);
-}
-
 // The KEY=value lines of the description (256 bytes, up to the first NUL).
 // The lines are views of the text; nothing is copied but what is kept.
 void read_description(audioliste& rec, std::string_view rest) {
@@ -116,7 +98,7 @@ void read_description(audioliste& rec, std::string_view rest) {
       rest.remove_prefix(lf + 1);
     }
     std::string_view value;
-    description_key(line, key_text, value);
+    media::DESCRIPTION_KEY(line, key_text, value);
     // Compared as a view: the sizes first, the bytes only when they agree.
     const std::string_view key = key_text;
     if (key.empty() && line.empty()) {
@@ -125,7 +107,7 @@ void read_description(audioliste& rec, std::string_view rest) {
       line = rest;
       rest = std::string_view();
       std::string ignored;
-      description_key(line, ignored, value);
+      media::DESCRIPTION_KEY(line, ignored, value);
     }
     if ((key == "UBITS" || key == "SUBITS")) {
       rec.set_meta().UBITS.assign(value);
