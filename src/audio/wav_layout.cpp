@@ -198,7 +198,7 @@ WavForm WAV_FORM(std::string_view first12) {
   return WavForm::Other;
 }
 
-bool IS_CHUNK(const Chunk& ch, std::string_view upper_id) { return model::media::UPPER(ch.id) == upper_id; }
+bool IS_CHUNK(const Chunk& ch, std::string_view upper_id) { return model::media::ID_IS(ch.id, upper_id); }
 
 bool WALK_WAV(model::MediaSource& src, WavWalk& out) {
   out = WavWalk{};

@@ -108,7 +108,7 @@ std::vector<Chunk> WALK_CHUNKS(HeaderIo& io, uint64_t from, uint64_t end, bool b
     ch.size = big_endian ? c.u32be() : c.u32le();
     // RF64: the data's size is the ds64's, whatever its own field holds
     // (writers leave 0xFFFFFFFF, the low 32 bits or 0 there).
-    if (data_size64 != nullptr && UPPER(ch.id) == "DATA") ch.size = *data_size64;
+    if (data_size64 != nullptr && ID_IS(ch.id, "DATA")) ch.size = *data_size64;
     ch.start = pos;
     ch.body = pos + 8;
     ch.avail = std::min(ch.size, end - ch.body);

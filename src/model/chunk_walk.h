@@ -81,6 +81,10 @@ std::vector<Chunk> WALK_CHUNKS(HeaderIo& io, uint64_t from, uint64_t end, bool b
 // Upper case of the ASCII letters (chunk ids are compared this way).
 std::string UPPER(std::string s);
 
+// Whether a chunk id is upper (upper case) in any case of its letters, as
+// UPPER(id) == upper without the copy.
+bool ID_IS(std::string_view id, std::string_view upper);
+
 }  // namespace media
 
 }  // namespace model

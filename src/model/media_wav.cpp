@@ -37,17 +37,6 @@ struct WavState {
   std::string ixml_names;  // track names gathered from iXML
 };
 
-// Whether a chunk id is name (upper case) in any case of its letters, as
-// UPPER(id) == name without the copy.
-bool id_is(const std::string& id, std::string_view name) {
-  if (id.size() != name.size()) return false;
-  for (std::size_t i = 0; i < id.size(); ++i) {
-    const char ch = id[i] >= 'a' && id[i] <= 'z' ? static_cast<char>(id[i] - 'a' + 'A') : id[i];
-    if (ch != name[i]) return false;
-  }
-  return true;
-}
-
 // The time reference, once read, is counted and brought to the session rate.
 void take_timestamp(audioliste& rec, uint64_t stamp) {
   if (stamp == 0) return;
@@ -374,7 +363,7 @@ void read_label(HeaderIo& io, audioliste& rec, const Chunk& ch) {
 uint64_t compressed_frames(HeaderIo& io, const std::vector<Chunk>& chunks, uint64_t bytes, uint64_t declared,
                            uint32_t rate, uint32_t byte_rate, const std::string& path) {
   for (const Chunk& ch : chunks) {
-    if (!id_is(ch.id, "FACT")) continue;
+    if (!media::ID_IS(ch.id, "FACT")) continue;
     std::string buf;
     ByteCursor c = io.view(ch.body, std::min<uint64_t>(ch.avail, 4), buf);
     const uint32_t samples = c.u32le();
@@ -476,7 +465,7 @@ void READ_WAV_BRANCH(HeaderIo& io, const std::string& path, audioliste& rec, boo
 
   // ---- data
   std::size_t d = i + 1;
-  while (d < chunks.size() && !id_is(chunks[d].id, "DATA")) ++d;
+  while (d < chunks.size() && !media::ID_IS(chunks[d].id, "DATA")) ++d;
   uint64_t length = 0;
   uint64_t offset = chunks.back().body + chunks.back().avail;  // past the walk when there is no data
   if (d < chunks.size()) {
@@ -512,15 +501,15 @@ void READ_WAV_BRANCH(HeaderIo& io, const std::string& path, audioliste& rec, boo
   WavState st;
   bool label_done = false;
   for (const Chunk& ch : chunks) {
-    if (id_is(ch.id, "BEXT")) {
+    if (media::ID_IS(ch.id, "BEXT")) {
       read_bext(io, path, rec, ch, st);
       continue;
     }
-    if (id_is(ch.id, "IXML")) {
+    if (media::ID_IS(ch.id, "IXML")) {
       read_ixml(io, path, rec, ch, st);
       continue;
     }
-    if (id_is(ch.id, "UMID")) {
+    if (media::ID_IS(ch.id, "UMID")) {
       ByteCursor u = io.view(ch.body, std::min<uint64_t>(ch.avail, 16), buf);
       if (u.skip(8) && u.has(8)) {
         rec.set_meta().UMID1 = u.u32le();
