@@ -216,6 +216,30 @@ class SaveOrders : public ::testing::Test {
     ui.boxes_checked[OptionBox::SplitTracks] = true;
   }
 
+  // One save of the list, loaded with its markers kept as markers and
+  // then changed by change, to target: its trace from the save dialog to
+  // the writer is the one expected.
+  void expect_dialog_to_writer(const std::function<void(TracingUi&)>& change,
+                               const std::function<frame::Outcome()>& run, const std::string& target,
+                               const std::vector<std::string>& expected) {
+    TracingUi ui;
+    RecordingSteps steps;
+    trace_steps(steps, ui);
+    testing_support::reset_options_for_dump();
+    DUMMYST = dir.file("DUMMY.WAV");
+    ASSERT_EQ(edl::LOAD_AES31(list), frame::Outcome::Done);
+    MARKERTOCLIP = false;
+    change(ui);
+    ui.saving();
+    ui.save_files.push_back(target);
+    EXPECT_EQ(run(), frame::Outcome::Done);
+    ui.settle();
+    const auto from = std::find(ui.trace.begin(), ui.trace.end(), "save dialog");
+    const auto to = std::find_if(from, ui.trace.end(), [](const std::string& t) { return t.rfind("writer", 0) == 0; });
+    EXPECT_EQ(std::vector<std::string>(from, to == ui.trace.end() ? to : to + 1), expected)
+        << ::testing::PrintToString(ui.trace);
+  }
+
   TempDir dir;
   std::string list;
 };
@@ -433,23 +457,12 @@ TEST_F(SaveOrders, PtxAndNuendoBuildTheirListAgainAfterARowThatChangesTheClips) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TracingUi ui;
-    RecordingSteps steps;
-    trace_steps(steps, ui);
-    testing_support::reset_options_for_dump();
-    DUMMYST = dir.file("DUMMY.WAV");
-    ASSERT_EQ(edl::LOAD_AES31(list), frame::Outcome::Done);
-    MARKERTOCLIP = false;
-    SAVESCENES_ = false;
-    c.change(ui);
-    ui.saving();
-    ui.save_files.push_back(dir.file(std::string("again_") + c.name));
-    EXPECT_EQ(c.run(), frame::Outcome::Done);
-    ui.settle();
-    const auto from = std::find(ui.trace.begin(), ui.trace.end(), "save dialog");
-    const auto to = std::find_if(from, ui.trace.end(), [](const std::string& t) { return t.rfind("writer", 0) == 0; });
-    EXPECT_EQ(std::vector<std::string>(from, to == ui.trace.end() ? to : to + 1), c.trace)
-        << ::testing::PrintToString(ui.trace);
+    const auto change = [&c](TracingUi& ui) {
+      SAVESCENES_ = false;
+      c.change(ui);
+    };
+    expect_dialog_to_writer(change, c.run, dir.file(std::string("again_") + c.name), c.trace);
+    if (HasFatalFailure()) return;
     TearDown();
   }
 }
@@ -542,22 +555,8 @@ TEST_F(SaveOrders, ASaveBuildsItsListAgainWhereWhatItIsBuiltFromChanged) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(dir.file("out"));
     std::filesystem::create_directory(dir.file("out"));
-    TracingUi ui;
-    RecordingSteps steps;
-    trace_steps(steps, ui);
-    testing_support::reset_options_for_dump();
-    DUMMYST = dir.file("DUMMY.WAV");
-    ASSERT_EQ(edl::LOAD_AES31(list), frame::Outcome::Done);
-    MARKERTOCLIP = false;
-    c.change(ui);
-    ui.saving();
-    ui.save_files.push_back(target);
-    EXPECT_EQ(edl::SAVE_AES31(), frame::Outcome::Done);
-    ui.settle();
-    const auto from = std::find(ui.trace.begin(), ui.trace.end(), "save dialog");
-    const auto to = std::find_if(from, ui.trace.end(), [](const std::string& t) { return t.rfind("writer", 0) == 0; });
-    EXPECT_EQ(std::vector<std::string>(from, to == ui.trace.end() ? to : to + 1), c.trace)
-        << ::testing::PrintToString(ui.trace);
+    expect_dialog_to_writer(c.change, [] { return edl::SAVE_AES31(); }, target, c.trace);
+    if (HasFatalFailure()) return;
     if (c.check) c.check(testing_support::ReadFile(target));
     TearDown();
     SETDUMMY = false;

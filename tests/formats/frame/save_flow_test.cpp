@@ -2,9 +2,6 @@
 // by sox and registered as the readers register it.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <string>
 #include <vector>
 
@@ -14,29 +11,15 @@
 #include "model/pruefen.h"
 #include "model/registry.h"
 #include "model/saveliste.h"
+#include "support/media_tools.h"
 #include "support/recording_ui.h"
 #include "support/save_list_guard.h"
 #include "support/temp_dir.h"
-
-extern char** environ;
 
 using namespace model;
 using testing_support::SaveListGuard;
 
 namespace {
-
-void sox(std::vector<std::string> args) {
-  args.insert(args.begin(), "sox");
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawnp(&pid, "sox", nullptr, nullptr, argv.data(), environ), 0)
-      << "sox is needed to make test media";
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-}
 
 class SaveFlow : public ::testing::Test {
  protected:
@@ -80,8 +63,8 @@ class SaveFlow : public ::testing::Test {
 TEST_F(SaveFlow, LoadedClipsAreSortedLinkedSavedAndFadedByTheirFiles) {
   const std::string mono = dir.file("mono.wav");    // 48000 samples
   const std::string stereo = dir.file("st.wav");    // 96000 samples
-  sox({"-n", "-r", "48000", "-c", "1", "-b", "24", mono, "synth", "1", "sine", "440"});
-  sox({"-n", "-r", "48000", "-c", "2", "-b", "24", stereo, "synth", "2", "sine", "440"});
+  ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-c", "1", "-b", "24", mono, "synth", "1", "sine", "440"}));
+  ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-c", "2", "-b", "24", stereo, "synth", "2", "sine", "440"}));
   SAMPLERATE = 48000;
 
   TRACKZEIGER t = nullptr;
