@@ -32,6 +32,7 @@ struct Form {
   int channels, rate, bits;
   int64_t frames;        // of the source
   const char* told;      // the form as the steps name it
+  int tag;               // the fmt tag, which the record keeps as its form
 };
 
 // A second of a two-tone stereo source at 48 kHz, and one of a mono
@@ -76,13 +77,14 @@ class CompressedWav : public ::testing::Test {
 const std::vector<Form>& forms() {
   static const std::vector<Form> f = {
       {"MPEG layer 2 (broadcast)", "mp2.wav", {"-i", "{src}", "-c:a", "mp2", "{out}"}, false, 2, 48000, 0, 48000,
-       "MPEG"},
+       "MPEG", 0x50},
       {"MPEG layer 3", "mp3.wav", {"-i", "{src}", "-c:a", "libmp3lame", "{out}"}, false, 2, 48000, 0, 48000,
-       "MPEG layer 3"},
-      {"GSM", "gsm.wav", {"{src}", "-e", "gsm-full-rate", "{out}"}, true, 1, 8000, 0, 8000, "GSM 6.10"},
-      {"IMA ADPCM by sox", "ima.wav", {"{src}", "-e", "ima-adpcm", "{out}"}, true, 2, 48000, 4, 48000, "IMA ADPCM"},
+       "MPEG layer 3", 0x55},
+      {"GSM", "gsm.wav", {"{src}", "-e", "gsm-full-rate", "{out}"}, true, 1, 8000, 0, 8000, "GSM 6.10", 0x31},
+      {"IMA ADPCM by sox", "ima.wav", {"{src}", "-e", "ima-adpcm", "{out}"}, true, 2, 48000, 4, 48000, "IMA ADPCM",
+       0x11},
       {"IMA ADPCM by ffmpeg", "imaff.wav", {"-i", "{src}", "-c:a", "adpcm_ima_wav", "{out}"}, false, 2, 48000, 4,
-       48000, "IMA ADPCM"},
+       48000, "IMA ADPCM", 0x11},
   };
   return f;
 }
@@ -112,6 +114,42 @@ TEST_F(CompressedWav, AreMediaOfTheirFormWithTheirFrames) {
     EXPECT_GE(length, f.frames) << line;
     EXPECT_LT(length, f.frames + 2 * 1152) << line;
     EXPECT_EQ(run.out.find("Bad file format"), std::string::npos) << run.out;
+  }
+}
+
+// The header reader's line on a fmt tag above 3 names what the file
+// holds, and the record keeps that form: the compressed forms by their
+// names, sox's extensible header of plain samples as extensible PCM, a
+// plain PCM header without a line. (Every one of them was "extensible PCM
+// Format" in the log and PCM in the record.)
+TEST_F(CompressedWav, TheFormatLineNamesWhatTheFileHolds) {
+  struct Case {
+    std::string name, path;
+    int tag;
+    std::string line;  // "" where none is written
+  };
+  std::vector<Case> cases;
+  for (const Form& f : forms())
+    cases.push_back({f.name, make(f), f.tag, std::string(f.told) + " Format. It is " + std::to_string(f.tag)});
+  ASSERT_TRUE(testing_support::sox({dir.file("src.wav"), "-b", "24", dir.file("pcm24.wav")}));
+  cases.push_back({"PCM, 24 bits by sox (extensible)", dir.file("pcm24.wav"), 1, "extensible PCM Format. It is 65534"});
+  cases.push_back({"PCM, 16 bits by sox", dir.file("src.wav"), 1, ""});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DumpRun run = testing_support::dump({"media", c.path});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> files = LINES_OF(run.out, "file");
+    ASSERT_EQ(files.size(), 1u) << run.out;
+    EXPECT_EQ(DUMP_FIELD(files[0], "FORMATTAG"), std::to_string(c.tag)) << files[0];
+    const std::vector<std::string> lines = LINES_OF(run.out, "message");
+    std::vector<std::string> format_lines;
+    for (const std::string& m : lines)
+      if (m.find(" Format. It is ") != std::string::npos) format_lines.push_back(DUMP_FIELD(m, "NAME"));
+    if (c.line.empty()) {
+      EXPECT_TRUE(format_lines.empty()) << run.out;
+    } else {
+      EXPECT_EQ(format_lines, std::vector<std::string>{c.line + " in file " + c.path}) << run.out;
+    }
   }
 }
 

@@ -312,7 +312,7 @@ TEST_F(Consolidate, RefusedConsolidationsLeaveTheClips) {
     // The reader's note of each compressed file's tag aside.
     std::vector<std::string> messages = COLLECTED_MESSAGES();
     messages.erase(std::remove_if(messages.begin(), messages.end(),
-                                  [](const std::string& m) { return m.rfind("extensible PCM Format", 0) == 0; }),
+                                  [](const std::string& m) { return m.find(" Format. It is ") != std::string::npos; }),
                    messages.end());
     EXPECT_EQ(messages, k.messages);
     EXPECT_EQ(c->PFAD, before.PFAD);
