@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "model/messages.h"
@@ -41,6 +42,12 @@ bool MEDIA_FAULTED() { return g_running != nullptr && !g_running->faults_.empty(
 
 void NOTE_SOURCE_CHANGED() {
   if (g_running != nullptr) g_running->sources_changed_ = true;
+}
+
+void NOTE_WAY_ON(const std::string& text) {
+  if (g_running == nullptr) return;
+  std::vector<std::string>& ways = g_running->ways_on_;
+  if (std::find(ways.begin(), ways.end(), text) == ways.end()) ways.push_back(text);
 }
 
 bool FIRST_TIME_IN_FOLDER(const std::string& folder) {

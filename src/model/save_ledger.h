@@ -42,6 +42,10 @@ bool MEDIA_FAULTED();
 // changed since the load: its end tells the way on (nothing without a
 // save).
 void NOTE_SOURCE_CHANGED();
+// How the user saves after a step refused a file for what it holds (the
+// option to turn off, the file to make anew): told once in the box of the
+// failed save, after its faults (nothing without a save).
+void NOTE_WAY_ON(const std::string& text);
 
 // Whether the running save asks about folder for the first time (false
 // without a save): what a save does once in each folder it writes to.
@@ -70,6 +74,8 @@ class SaveLedger {
   // Whether a file of the session was found gone or changed since the
   // load (NOTE_SOURCE_CHANGED).
   bool sources_changed() const { return sources_changed_; }
+  // The ways on noted (NOTE_WAY_ON), each once, in the order noted.
+  const std::vector<std::string>& ways_on() const { return ways_on_; }
   std::size_t files_made() const { return files_made_; }
   std::size_t files_renamed() const { return files_renamed_; }
 
@@ -79,6 +85,7 @@ class SaveLedger {
   friend void NOTE_MEDIA_FAULT(const std::string&);
   friend bool MEDIA_FAULTED();
   friend void NOTE_SOURCE_CHANGED();
+  friend void NOTE_WAY_ON(const std::string&);
   friend bool FIRST_TIME_IN_FOLDER(const std::string&);
   friend bool MAKE_SAVE_FOLDER(const std::string&);
 
@@ -94,6 +101,7 @@ class SaveLedger {
   std::size_t files_made_ = 0, files_renamed_ = 0;
   std::vector<std::string> faults_;
   bool sources_changed_ = false;
+  std::vector<std::string> ways_on_;
   std::unordered_set<std::string> folders_;  // see FIRST_TIME_IN_FOLDER
   bool ended_ = false;
 };

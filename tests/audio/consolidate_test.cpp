@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "audio/audio_steps.h"
+#include "audio/audio_io.h"
 #include "audio/consolidate.h"
 #include "audio/wav_layout.h"
 #include "model/konstanten.h"
@@ -293,7 +294,7 @@ TEST_F(Consolidate, RefusedConsolidationsLeaveTheClips) {
          return c;
        },
        {"Cannot convert this file " + a, "Cannot convert this file " + dir.file("B.wav"),
-        "Cannot consolidate " + a + ": the sound is compressed (IMA ADPCM)",
+        "Cannot consolidate " + a + ": the sound is compressed (IMA ADPCM); " + CONSOLIDATE_WAY_ON,
         "Error! File not consolidate at FadeIn: " + dir.file("B.wav") + " at 00:00:00:00"},
        100,
        0},

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "adl_text.h"
+#include "audio/audio_io.h"
 #include "formats/edl/aes31_read.h"
 #include "formats/edl/aes31_write.h"
 #include "formats/frame/command_frame.h"
@@ -84,7 +85,7 @@ class SourceFaultsSave : public ::testing::Test {
   }
   void TearDown() override {
     RESET_VARIABLEN();
-    CONVERT = COPYALL = false;
+    CONVERT = COPYALL = SPLIT = false;
     PROJECT_BITRATE = 24;
     MARKERTOCLIP = true;
   }
@@ -316,8 +317,67 @@ TEST_F(SourceFaultsSave, AWavTheConversionCannotReadFailsItBeforeAnyFile) {
     EXPECT_TRUE(has(error, "Cannot convert this file " + bad + ": a bad fmt chunk (1 channels, block align 0)"))
         << error;
     EXPECT_FALSE(has(error, dir.file("good.wav"))) << error;
-    // Nothing changed since the load: no way on of that kind.
+    // Nothing changed since the load: no way on of that kind, but the one
+    // of a file the conversion cannot take.
     EXPECT_FALSE(has(error, frame::SOURCE_CHANGED_WAY_ON)) << error;
+    EXPECT_TRUE(has(error, audio::CONVERT_WAY_ON)) << error;
+  }
+}
+
+// A stereo WAV of block align 0 and a stereo WAV of MPEG layer 2 sound (a
+// broadcast file), each listed before a good stereo WAV, with the split:
+// the split cannot divide it, and the save fails before any file is
+// written, naming the file, why and the way on; the good file is not split
+// alone. Without the split the save is done. (The split left the file
+// whole with a line in the log, split the other, and the save ended as
+// done: the session played the undivided file.)
+TEST_F(SourceFaultsSave, AFileTheSplitCannotDivideFailsItBeforeAnyFile) {
+  TempDir dir;
+  const std::string good = dir.file("good.wav");
+  ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-c", "2", "-b", "16", good, "synth", "1", "sine", "300",
+                                    "sine", "500", "vol", "0.5"}))
+      << "sox is needed";
+  std::string bytes = testing_support::ReadFile(good);
+  ASSERT_EQ(bytes.substr(12, 4), "fmt ");
+  bytes[32] = bytes[33] = '\0';  // block align
+  dir.write("align0.wav", bytes);
+  ASSERT_TRUE(testing_support::ffmpeg({"-i", good, "-c:a", "mp2", dir.file("mp2.wav")})) << "ffmpeg is needed";
+  struct Row {
+    const char* file;
+    const char* why;
+  };
+  const Row rows[] = {{"align0.wav", "block align 0"}, {"mp2.wav", "the sound is compressed (MPEG)"}};
+  for (const Row& row : rows) {
+    for (const bool split : {true, false}) {
+      SCOPED_TRACE(std::string(row.file) + (split ? ", split on" : ", split off"));
+      TearDown();
+      SetUp();
+      const std::string bad = dir.file(row.file);
+      const std::string target = dir.write("out.adl", "old");
+      RecordingUi ui;
+      ASSERT_TRUE(load(ui, list_of(dir, {row.file, "good.wav"})));
+      const AUDIOZEIGER f = FIND_FILE(ANFANG_DATEI_ZEIGER, bad, INT64_MIN, std::string());
+      ASSERT_NE(f, nullptr);
+      EXPECT_EQ(f->OFFLINE, 0);
+      EXPECT_EQ(f->MULTICHANNEL, 1);
+      SPLIT = split;
+      const std::string loaded = session();
+      const std::vector<std::string> before = tree(dir.path());
+      ui.save_files.push_back(target);
+      const frame::Outcome outcome = edl::SAVE_AES31();
+      if (!split) {
+        EXPECT_EQ(outcome, frame::Outcome::Done);
+        EXPECT_TRUE(error_boxes(ui).empty());
+        EXPECT_TRUE(has(testing_support::ReadFile(target), row.file));
+        continue;
+      }
+      const std::string error = failed_whole(ui, outcome, target, dir.path(), before, loaded);
+      EXPECT_TRUE(has(error, "nothing is saved")) << error;
+      EXPECT_TRUE(has(error, "Cannot split stereo file " + bad + ": " + row.why)) << error;
+      EXPECT_TRUE(has(error, audio::SPLIT_WAY_ON)) << error;
+      EXPECT_FALSE(has(error, good)) << error;
+      EXPECT_FALSE(has(error, frame::SOURCE_CHANGED_WAY_ON)) << error;
+    }
   }
 }
 

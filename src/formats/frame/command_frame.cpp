@@ -304,6 +304,7 @@ void tell_media_faults(SaveLedger& ledger, SaveTarget& target) {
   if (renamed > 0) text += "The " + std::to_string(renamed) + " files this save had renamed have their names back.\r\n";
   for (std::size_t i = 0; i < left.size() && i < kShown; ++i) text += "Left behind: " + left[i] + "\r\n";
   if (left.size() > kShown) text += "and " + std::to_string(left.size() - kShown) + " more left behind\r\n";
+  for (const std::string& way : ledger.ways_on()) text += way + "\r\n";
   if (ledger.sources_changed()) text += std::string(SOURCE_CHANGED_WAY_ON) + "\r\n";
   struct stat st {};
   text += ZIELDATEINAME + (::stat(ZIELDATEINAME.c_str(), &st) == 0 ? " is left as it was." : " is not written.");
