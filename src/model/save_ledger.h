@@ -20,6 +20,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "model/save_journal.h"
+
 namespace model {
 
 // Notes into the running save's ledger (nothing without one). A file
@@ -27,6 +29,10 @@ namespace model {
 // paths the session's records hold (old, moved), which the session follows
 // (FILE_MOVED) and follows back when the file gets its name back.
 void NOTE_MADE_FILE(const std::string& path);
+// A temporary file the running save made: its pattern is written down in
+// its project folder's journal when it lies there, so that the next save
+// removes it should this one be killed (see save_journal.h).
+void NOTE_TEMP_FILE(const std::string& path);
 void NOTE_RENAMED(const std::string& from, const std::string& to, const std::string& old, const std::string& moved);
 
 // A media fault of the running save: text (a message naming the file and
@@ -61,6 +67,12 @@ class SaveLedger {
   SaveLedger(const SaveLedger&) = delete;
   SaveLedger& operator=(const SaveLedger&) = delete;
 
+  // Holds the save's project folder (made by MAKE_SAVE_FOLDER) and keeps
+  // the journal of what the save makes there (see save_journal.h), from
+  // what it made before on. False, with errno, when the folder cannot be
+  // held.
+  bool hold_project_folder(const std::string& folder);
+
   // The save is done: what it made stays, but for the folders it made and
   // left empty.
   void done();
@@ -81,6 +93,7 @@ class SaveLedger {
 
  private:
   friend void NOTE_MADE_FILE(const std::string&);
+  friend void NOTE_TEMP_FILE(const std::string&);
   friend void NOTE_RENAMED(const std::string&, const std::string&, const std::string&, const std::string&);
   friend void NOTE_MEDIA_FAULT(const std::string&);
   friend bool MEDIA_FAULTED();
@@ -103,6 +116,7 @@ class SaveLedger {
   bool sources_changed_ = false;
   std::vector<std::string> ways_on_;
   std::unordered_set<std::string> folders_;  // see FIRST_TIME_IN_FOLDER
+  SaveJournal journal_;
   bool ended_ = false;
 };
 
