@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "app/about.h"
+#include "app/core/dispatch_table.h"
 #include "app/core/startup.h"
 #include "app/hauptprogramm.h"
 #include "app/images.h"
@@ -111,9 +112,14 @@ void OPEN_START_FILES(const std::vector<std::string>& files) {
   if (files.empty() || !HAUPTPROGRAMM) return;
   QStringList list;
   for (const std::string& f : files) list << QString::fromStdString(f);
-  // After the start: the load's dialogs need the running event loop.
-  QTimer::singleShot(0, HAUPTPROGRAMM, [list] {
-    if (HAUPTPROGRAMM) HAUPTPROGRAMM->FormDropFiles(list);
+  // After the start: the load's dialogs need the running event loop. A
+  // first file that is not there, or a folder, starts no load (it would
+  // show the load's options, then a box about a file it cannot read): the
+  // log window names it, as the error stream did.
+  QTimer::singleShot(0, HAUPTPROGRAMM, [list, files] {
+    if (!HAUPTPROGRAMM) return;
+    if (WHY_NOT_OPENED(files.front(), true).empty()) HAUPTPROGRAMM->FormDropFiles(list);
+    else HAUPTPROGRAMM->TellFilesNotOpened(FILES_NOT_OPENED(files, true));
   });
 }
 

@@ -55,7 +55,8 @@ std::vector<std::string> START_FILE_ARGUMENTS(const std::vector<std::string>& ar
 
 // Opens documents the system hands to the program (command-line arguments,
 // the desktop's open request) as files dropped on the main window, once
-// the event loop runs.
+// the event loop runs; a first document that is not there or is no
+// regular file (a folder) starts no load and is named in the log window.
 void OPEN_START_FILES(const std::vector<std::string>& files);
 
 // Saves one picture of the program's windows (main window, splash, rate

@@ -132,6 +132,9 @@ class THauptprogramm : public QMainWindow {
   // The simple face at its loaded height, with the save row.
   void ShowSaveRow();
   void FormDropFiles(const QStringList& files);
+  // Names the files of a drop or the command line that are not opened in
+  // the log window, with why (the lines of FILES_NOT_OPENED), and shows it.
+  void TellFilesNotOpened(const std::vector<std::string>& lines);
   // The key handler; returns whether the key was used up.
   bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
   void Help2Click(QObject* sender);

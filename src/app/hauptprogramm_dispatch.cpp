@@ -293,9 +293,12 @@ void THauptprogramm::FormDropFiles(const QStringList& files) {
   // load (its new session empties the log's text).
   std::vector<std::string> names;
   for (const QString& f : files) names.push_back(f.toStdString());
-  const std::vector<std::string> not_opened = FILES_NOT_OPENED(names);
-  if (not_opened.empty()) return;
-  for (const std::string& line : not_opened) model::ui().log_text(line);
+  TellFilesNotOpened(FILES_NOT_OPENED(names));
+}
+
+void THauptprogramm::TellFilesNotOpened(const std::vector<std::string>& lines) {
+  if (lines.empty()) return;
+  for (const std::string& line : lines) model::ui().log_text(line);
   if (LOGWINDOW) {
     LOGWINDOW->show();
     LOGWINDOW->raise();

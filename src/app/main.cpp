@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     for (const std::string& d : documents)
       std::fprintf(stderr, "quarvelintor: Not opened: %s (a picture run opens no file)\n", d.c_str());
   } else {
-    for (const std::string& line : app::FILES_NOT_OPENED(documents))
+    for (const std::string& line : app::FILES_NOT_OPENED(documents, /*on_disk=*/true))
       std::fprintf(stderr, "quarvelintor: %s\n", line.c_str());
   }
 

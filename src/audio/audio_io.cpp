@@ -105,18 +105,23 @@ std::string NO_ROOM(const std::string& folder, uint64_t bytes) {
          " free";
 }
 
+void STEP_FAULT(const StepResult& r, const std::string& text, const char* way_on) {
+  model::MEDIA_FAULT(r.told(text));
+  if (!r.broken && way_on != nullptr) model::NOTE_WAY_ON(way_on);
+}
+
 bool FITS_BEFORE_ANY_FILE(const std::vector<model::SAVEZEIGER>& files,
                           const std::function<StepResult(const model::saveliste&, uint64_t&)>& bytes_of,
                           const std::string& folder, const std::string& text, const std::string& room_text,
-                          const std::string& what) {
+                          const std::string& what, const char* way_on) {
   uint64_t needed = 0;
   int32_t written = 0;
   bool fits = true;
   for (model::SAVEZEIGER r : files) {
     uint64_t bytes = 0;
     const StepResult counted = bytes_of(*r, bytes);
-    if (counted.broken) {
-      model::MEDIA_FAULT(counted.told(text + r->PFAD));
+    if (!counted.ok()) {
+      STEP_FAULT(counted, text + r->PFAD, way_on);
       fits = false;
     }
     needed += bytes;

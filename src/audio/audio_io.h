@@ -121,15 +121,39 @@ void STAMP_FILE(model::saveliste& rec, const std::string& local);
 // bytes needed and those free, for the message of a step that gives up.
 std::string NO_ROOM(const std::string& folder, uint64_t bytes);
 
+// The ways on of the steps that refuse a file for what it holds (a
+// compressed form, a header that describes no samples they can take): the
+// option to turn off, or the file to make anew. The split and the
+// conversion tell theirs in the box of the save the refusal fails, the
+// consolidation and the combination, which leave such a clip as it is,
+// in their message.
+inline constexpr const char* SPLIT_WAY_ON =
+    "To save, turn off \"split mulichannel files\" in the options dialog, or make the file a PCM WAV file and "
+    "load the session again.";
+inline constexpr const char* CONVERT_WAY_ON =
+    "To save, turn off \"convert bit rate to project\" in the options dialog, or make the file a PCM WAV file of "
+    "the project's bit rate and load the session again.";
+inline constexpr const char* CONSOLIDATE_WAY_ON =
+    "to consolidate the fade, make the file a PCM WAV file and load the session again";
+inline constexpr const char* COMBINE_WAY_ON =
+    "to combine the channels, make the files PCM WAV files and load the session again, or turn off \"combine "
+    "splitfiles\"";
+
+// A file a step must take and cannot: a fault of the save, told as text,
+// ": " and the reason; a refusal for what the file holds (not broken) also
+// notes way_on (when given) for the save's box.
+void STEP_FAULT(const StepResult& r, const std::string& text, const char* way_on);
+
 // What a step counts before it writes any file: for each record the bytes
-// it will write (bytes_of; a broken result is a fault of the save, told as
-// text, the record's path, ": " and the reason), then room for them all on
-// the volume of folder (else one fault: room_text, ": ", the number of
-// files, what and why). False after a fault: the step writes nothing.
+// it will write (bytes_of; a record it cannot take, broken or refused, is a
+// fault of the save: STEP_FAULT with text and the record's path), then
+// room for them all on the volume of folder (else one fault: room_text,
+// ": ", the number of files, what and why). False after a fault: the step
+// writes nothing.
 bool FITS_BEFORE_ANY_FILE(const std::vector<model::SAVEZEIGER>& files,
                           const std::function<StepResult(const model::saveliste&, uint64_t&)>& bytes_of,
                           const std::string& folder, const std::string& text, const std::string& room_text,
-                          const std::string& what);
+                          const std::string& what, const char* way_on);
 
 // text, and ": " and the system's words for err when err is not 0.
 std::string WITH_ERROR(const std::string& text, int err);

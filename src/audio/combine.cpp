@@ -196,7 +196,8 @@ bool COMBINEAUDIO(AUDIOZEIGER first, std::string& name, int n) {
     // A compressed form codes many frames in each block: its blocks laid
     // side by side are no frames of several channels.
     if (model::COMPRESSED_FORM(w.sample_tag)) {
-      FEHLERSAMMELN("Can not the next channel WAV " + c->path + ": " + model::COMPRESSED_SOUND(w.sample_tag));
+      FEHLERSAMMELN("Can not the next channel WAV " + c->path + ": " + model::COMPRESSED_SOUND(w.sample_tag) + "; " +
+                    COMBINE_WAY_ON);
       return false;
     }
     c->body = data->body;

@@ -173,7 +173,8 @@ bool CONSOLIDATE(AUDIOZEIGER first, std::string& name, const std::string& clip_p
     // A compressed form codes many frames in each block: a range cut at
     // its frames would be noise.
     if (model::COMPRESSED_FORM(w.sample_tag)) {
-      FEHLERSAMMELN("Cannot consolidate " + r->PFAD + ": " + model::COMPRESSED_SOUND(w.sample_tag));
+      FEHLERSAMMELN("Cannot consolidate " + r->PFAD + ": " + model::COMPRESSED_SOUND(w.sample_tag) + "; " +
+                    CONSOLIDATE_WAY_ON);
       return false;
     }
     // One layout for all ranges: copied with another one they are noise.

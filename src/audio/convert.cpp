@@ -35,6 +35,7 @@
 #include "model/save_ledger.h"
 #include "model/save_target.h"
 #include "model/ui_port.h"
+#include "model/wav_forms.h"
 
 namespace audio {
 
@@ -82,6 +83,13 @@ bool plan_copy(const WavWalk& w, std::size_t src_align, std::size_t out_align, C
 
 }  // namespace
 
+std::string NOT_CONVERTED_FORM(const model::saveliste& rec) {
+  if (rec.FORMAT == 2) return "AIFF";
+  // A WAV file's form as the load found it (0 where no form was read).
+  if (rec.FORMAT != 1 || rec.FORMATTAG == 0 || rec.FORMATTAG == 1 || rec.FORMATTAG == 3) return {};
+  return model::FORM_NAME(static_cast<uint16_t>(rec.FORMATTAG));
+}
+
 bool NAME_NEW_FILE(SaveTarget& file, std::string& name) {
   for (int tries = 0; !file.commit_new(name); ++tries) {
     if (file.error() != EEXIST || tries > 1000) return false;
@@ -114,8 +122,11 @@ StepResult prepare(const model::audioliste& rec, int32_t bits, Prepared& p) {
     return StepResult::failed("a bad fmt chunk (" + std::to_string(f.channels) + " channels, block align " +
                               std::to_string(f.align) + ")");
   const std::size_t width = f.align / f.channels;
+  if (model::COMPRESSED_FORM(p.walk.sample_tag)) return StepResult::failed(model::COMPRESSED_SOUND(p.walk.sample_tag));
   p.convert = FIND_CONVERTER({p.walk.sample_tag, static_cast<uint16_t>(width), f.bits}, bits);
-  if (p.convert == nullptr) return StepResult::failed("samples of a format that is not converted");
+  if (p.convert == nullptr)
+    return StepResult::failed("samples of a format that is not converted (" + model::FORM_NAME(p.walk.sample_tag) +
+                              ", " + std::to_string(f.bits) + " bits)");
   const std::size_t target = static_cast<std::size_t>(bits) / 8;
   p.out_fmt.tag = 1;
   p.out_fmt.channels = f.channels;
@@ -265,12 +276,11 @@ void CONVERTFILES(const std::string& P, const std::string& T) {
   for (model::SAVEZEIGER r = model::ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT)
     if (converts(r)) taken.push_back(r);
   const auto bytes_of = [target](const model::saveliste& r, uint64_t& bytes) {
-    StepResult counted = CONVERT_BYTES(r.as_file(), target, bytes);
-    counted.broken = !counted.ok();
-    return counted;
+    return CONVERT_BYTES(r.as_file(), target, bytes);
   };
   if (!FITS_BEFORE_ANY_FILE(taken, bytes_of, P, "Cannot convert this file ",
-                            "Not enouth HD space on the current drive for this file: " + P, "to convert"))
+                            "Not enouth HD space on the current drive for this file: " + P, "to convert",
+                            CONVERT_WAY_ON))
     return;
   PREPARE_TARGET_FOLDERS(P, T, false);
   int32_t count = 0;

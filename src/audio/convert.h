@@ -23,6 +23,13 @@ inline constexpr std::size_t kConvertBlock = 4u << 20;
 // file is gone or shorter than when the session was loaded).
 StepResult CONVERT_BYTES(const model::audioliste& rec, int32_t bits, uint64_t& bytes);
 
+// Why the conversion cannot convert the record's file, by what the load
+// found it to hold ("" when it can): it makes WAV copies of WAV files of
+// plain or floating-point samples, so an AIFF file or a WAV file of
+// another form (MPEG, ADPCM, A-law and the like) is named with its form.
+// An MXF file is left to the MXF conversion, whose WAV file it converts.
+std::string NOT_CONVERTED_FORM(const model::saveliste& rec);
+
 // Gives a complete new file its name, never replacing a file: a name taken
 // meanwhile gives way to the next free one (name comes back as the one
 // given). False when the file cannot be named.

@@ -14,6 +14,7 @@
 
 #include "audio/audio_io.h"
 #include "audio/audio_steps.h"
+#include "audio/convert.h"
 #include "audio/split.h"
 #include "model/chunk_walk.h"
 #include "model/dateinamen.h"
@@ -188,7 +189,7 @@ bool copies_fit(const std::vector<SAVEZEIGER>& copies, const std::string& folder
     if (std::string why = copy_source_changed(r, checked, bytes); !why.empty()) return StepResult::broke(why);
     return StepResult::done(1);
   };
-  return FITS_BEFORE_ANY_FILE(copies, bytes_of, folder, text, no_room_text, "to copy");
+  return FITS_BEFORE_ANY_FILE(copies, bytes_of, folder, text, no_room_text, "to copy", nullptr);
 }
 
 // The sound files of the save that the last copy into the project left
@@ -278,6 +279,9 @@ namespace {
 struct NameCheck {
   int32_t torename = 0, alle = 0, bitweite = 0, stereo_exp = 0, multitrack = 0, sechsdb = 0, zwoelfdb = 0,
           video = 0, doublefiles = 0;
+  // The files of another depth that the conversion cannot convert (their
+  // paths and forms); they are not among bitweite.
+  std::vector<std::string> not_converted;
   // The list's MXF files and the selected tracks' events, which the check
   // adds to MXF_FILE and ALLEEVENTS.
   int32_t mxf = 0, events = 0;
@@ -306,8 +310,13 @@ NameCheck count_names() {
     if (f->MULTICHANNEL != 0) ++n.stereo_exp;
     if (f->CHANNELS > 2) ++n.multitrack;
     // A file that is offline, or no media file, is not converted: no
-    // question about it.
-    if (f->OFFLINE() == 0 && MEDIA_FILE(*f) && f->BITS != PROJECT_BITRATE) ++n.bitweite;
+    // question about it. One of a form the conversion cannot take is
+    // named as such, never counted among those to convert.
+    if (f->OFFLINE() == 0 && MEDIA_FILE(*f) && f->BITS != PROJECT_BITRATE) {
+      const std::string form = NOT_CONVERTED_FORM(*f);
+      if (form.empty()) ++n.bitweite;
+      else n.not_converted.push_back(f->PFAD + " (" + form + ")");
+    }
     if (f->TYP == "VIDEO") ++n.video;
     if (ENDS_WITH_NOCASE(name, ".mxf")) ++n.mxf;
   }
@@ -327,7 +336,7 @@ NameCheck count_names() {
   return n;
 }
 
-void name_report(std::string& report) {
+void name_report(std::string& report, const std::vector<std::string>& not_converted) {
   report.clear();
   const auto n = [](int32_t v) { return std::to_string(v); };
   if (PT5_RENAME && TORENAME > 0)
@@ -341,6 +350,15 @@ void name_report(std::string& report) {
               " clips over +12dB will be ignored!\r\n\n";
   if (BITWEITE > 0 && !CONVERT)
     report += "Session Bit rate is " + ui().bit_rate_text() + "!\r\n" + n(BITWEITE) + " files should be converted!\r\n\n";
+  if (!not_converted.empty()) {
+    // A long list is cut.
+    constexpr std::size_t kNamed = 10;
+    report += n(static_cast<int32_t>(not_converted.size())) + " files cannot be converted to the session bit rate:\r\n";
+    for (std::size_t i = 0; i < not_converted.size() && i < kNamed; ++i) report += not_converted[i] + "\r\n";
+    if (not_converted.size() > kNamed)
+      report += "and " + n(static_cast<int32_t>(not_converted.size() - kNamed)) + " more\r\n";
+    report += "\n";
+  }
   if (PT5_RENAME && MARKERANZAHL > 999) report += "ProTools allowed only 999 Marker!\r\nThe other will be ignored!\r\n\n";
   if (VIDEO > 0 && COPYALL) report += "Video files are not copied!\r\n\n";
 }
@@ -370,7 +388,7 @@ void CHECKPT5SHORTNAMES(std::string& report) {
   MXF_FILE += n.mxf;
   ALLEEVENTS += n.events;
   g_added = Added{n.mxf, n.events, MXF_FILE, ALLEEVENTS};
-  name_report(report);
+  name_report(report, n.not_converted);
 }
 
 // ---- doubled names

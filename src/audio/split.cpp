@@ -433,21 +433,33 @@ StepResult SPLITAUDIO_WAV(AUDIOZEIGER file, const std::string& base_in) {
   return StepResult::done(static_cast<uint8_t>(n));
 }  // SPLITAUDIO_WAV
 
+bool SPLIT_MADE(StepResult r, const std::string& path, bool takes) {
+  if (r.ok() && (r.files == 0 || model::NAMENARRAY.size() < r.files)) r = StepResult::failed("no channel files");
+  if (r.ok()) return true;
+  if (takes || r.broken) STEP_FAULT(r, "Cannot split stereo file " + path, SPLIT_WAY_ON);
+  else model::FEHLERSAMMELN(r.told("Cannot split stereo file " + path));
+  return false;
+}
+
 void SPLIT_STEREO_FILES(const std::string& P, const std::string& T) {
   using model::ANF_SAVE_ZEIGER;
   using model::SAVEZEIGER;
-  auto splits = [](SAVEZEIGER f) { return f->MULTICHANNEL != 0 && f->TYP == "AUDIO"; };
+  auto poly = [](SAVEZEIGER f) { return f->MULTICHANNEL != 0 && f->TYP == "AUDIO"; };
+  auto takes = [](SAVEZEIGER f) { return SPLIT_TAKES(f->FORMAT, f->OFFLINE() != 0); };
   // Before any file is written: every file to split is still there as the
-  // load saw it, and the drive holds all the channel files together, each
-  // counted with its headers, bext and iXML. Otherwise nothing is split and
-  // the save fails; file by file, the drive would fill up only after many
-  // files were written.
+  // load saw it, the split can divide it, and the drive holds all the
+  // channel files together, each counted with its headers, bext and iXML.
+  // Otherwise nothing is split and the save fails, naming each file and
+  // why: a file left whole would be played undivided by a session that
+  // asked for mono files (the save ended as done so), and file by file the
+  // drive would fill up only after many files were written.
   std::vector<SAVEZEIGER> taken;
   for (SAVEZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT)
-    if (splits(f)) taken.push_back(f);
+    if (poly(f) && takes(f)) taken.push_back(f);
   const auto bytes_of = [](const model::saveliste& r, uint64_t& bytes) { return SPLIT_BYTES(r.as_file(), bytes); };
   if (!FITS_BEFORE_ANY_FILE(taken, bytes_of, P, "Cannot split stereo file ",
-                            "Not enouth HD space on the current drive for this file: " + P, "to split"))
+                            "Not enouth HD space on the current drive for this file: " + P, "to split",
+                            SPLIT_WAY_ON))
     return;
   PREPARE_TARGET_FOLDERS(P, T, true);
 
@@ -457,7 +469,7 @@ void SPLIT_STEREO_FILES(const std::string& P, const std::string& T) {
   // the last record of the list as it was.
   const SAVEZEIGER last_before = tail();
   for (SAVEZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) {
-    if (f->MULTICHANNEL != 0 && f->TYP == "AUDIO") {
+    if (poly(f)) {
       model::PUMP();
       std::string name = model::FILE_NAME_PART(f->PFAD);
       model::ENTFERNE_ZEICHEN(name, '"');
@@ -467,19 +479,15 @@ void SPLIT_STEREO_FILES(const std::string& P, const std::string& T) {
       model::NAMENARRAY.clear();
       // The step reads the file as the save has it, in a working copy.
       model::audioliste work = f->as_file();
-      StepResult r = STEPS().SPLITAUDIO_WAV(&work, base);
+      const StepResult r = STEPS().SPLITAUDIO_WAV(&work, base);
       f->take_step_fields(work);
       if (model::BreakFlag) return;
-      if (r.ok() && (r.files == 0 || model::NAMENARRAY.size() < r.files)) r = StepResult::failed("no channel files");
-      const uint8_t n = r.files;
-      if (r.broken) {
-        // The save cannot go on without the file: the split ends here.
-        model::MEDIA_FAULT(r.told("Cannot split stereo file " + f->PFAD));
-        return;
-      }
-      if (!r.ok()) {
-        model::FEHLERSAMMELN(r.told("Cannot split stereo file " + f->PFAD));
+      // A file the split takes and cannot divide ends it here: the save
+      // cannot go on without its channels.
+      if (!SPLIT_MADE(r, f->PFAD, takes(f))) {
+        if (model::MEDIA_FAULTED()) return;
       } else {
+        const uint8_t n = r.files;
         // The record stands for channel 1 now; each further channel gets
         // a record of its own, chained through PARTNERID. It measures its
         // new file, so that a later step finds it as long as it is.

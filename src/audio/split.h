@@ -33,6 +33,21 @@ void PREPARE_TARGET_FOLDERS(const std::string& P, const std::string& T, bool rep
 // or shorter than when the session was loaded).
 StepResult SPLIT_BYTES(const model::audioliste& rec, uint64_t& bytes);
 
+// Whether the split divides a multichannel file of the save (format and
+// offline as its record holds them): an online WAV file. It leaves any
+// other whole (an AIFF or MXF file, a file that is not there), named, and
+// the writers play it on all its channels.
+inline bool SPLIT_TAKES(uint8_t format, bool offline) { return format == 1 && !offline; }
+
+// What became of the split of the file at path: true when its channel
+// files were made. A file the split takes (takes: SPLIT_TAKES) and cannot
+// divide leaves the save unable to be written as asked: a fault that ends
+// it (STEP_FAULT: "Cannot split stereo file " + path, why and, for a file
+// refused for what it holds, the way on), as is a file of any kind gone
+// or changed since the load. One it does not take is named in the
+// message list and stays whole.
+bool SPLIT_MADE(StepResult r, const std::string& path, bool takes);
+
 // The bytes of source data read and split at a time (rounded up to whole
 // frames). The block and the channels' blocks together stay within a
 // processor's own cache, where blocks of megabytes went out to memory and

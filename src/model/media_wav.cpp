@@ -450,13 +450,11 @@ void READ_WAV_BRANCH(HeaderIo& io, const std::string& path, audioliste& rec, boo
   }
   ++WAV_FILE;
   rec.FORMAT = 1;
-  rec.FORMATTAG = tag;
-  if (tag > 3) {
-    FEHLERSAMMELN("extensible PCM Format. It is " + std::to_string(tag) + " in file " + path);
-    rec.FORMATTAG = 1;
-    // Float stays float.
-    if (tag == 0xFFFE && form >= 1 && form <= 3) rec.FORMATTAG = form;
-  }
+  // The record keeps the form of the samples, as the line names it: the
+  // extensible form's sub-format (PCM where it names none), any other tag
+  // as it stands.
+  rec.FORMATTAG = tag == 0xFFFE ? (form != 0 ? form : 1) : tag;
+  if (tag > 3) FEHLERSAMMELN(FORMAT_LINE(tag, form, path));
   rec.CHANNELS = media::CHANNELS_OF(channels, path);
   rec.MULTICHANNEL = rec.CHANNELS > 1 ? 1 : 0;
   rec.RATE = static_cast<int32_t>(rate);

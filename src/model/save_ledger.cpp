@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "model/messages.h"
@@ -20,6 +21,11 @@ void NOTE_MADE_FILE(const std::string& path) {
   if (g_running == nullptr) return;
   g_running->steps_.push_back({SaveLedger::Step::Kind::File, path, {}, {}, {}});
   ++g_running->files_made_;
+  g_running->journal_.note_file(path);
+}
+
+void NOTE_TEMP_FILE(const std::string& path) {
+  if (g_running != nullptr) g_running->journal_.note_temp(path);
 }
 
 void NOTE_RENAMED(const std::string& from, const std::string& to, const std::string& old, const std::string& moved) {
@@ -43,13 +49,22 @@ void NOTE_SOURCE_CHANGED() {
   if (g_running != nullptr) g_running->sources_changed_ = true;
 }
 
+void NOTE_WAY_ON(const std::string& text) {
+  if (g_running == nullptr) return;
+  std::vector<std::string>& ways = g_running->ways_on_;
+  if (std::find(ways.begin(), ways.end(), text) == ways.end()) ways.push_back(text);
+}
+
 bool FIRST_TIME_IN_FOLDER(const std::string& folder) {
   return g_running != nullptr && g_running->folders_.insert(folder).second;
 }
 
 bool MAKE_SAVE_FOLDER(const std::string& path) {
   if (::mkdir(path.c_str(), 0777) == 0) {
-    if (g_running != nullptr) g_running->steps_.push_back({SaveLedger::Step::Kind::Folder, path, {}, {}, {}});
+    if (g_running != nullptr) {
+      g_running->steps_.push_back({SaveLedger::Step::Kind::Folder, path, {}, {}, {}});
+      g_running->journal_.note_folder(path);
+    }
     return true;
   }
   const int err = errno;
@@ -66,9 +81,21 @@ SaveLedger::~SaveLedger() {
   if (g_running == this) g_running = before_;
 }
 
+bool SaveLedger::hold_project_folder(const std::string& folder) {
+  if (!journal_.open(folder)) return false;
+  // What the save made there before the journal began (the folder itself).
+  for (const Step& s : steps_) {
+    if (s.kind == Step::Kind::Folder) journal_.note_folder(s.path);
+    else if (s.kind == Step::Kind::File) journal_.note_file(s.path);
+  }
+  return true;
+}
+
 void SaveLedger::done() {
   if (ended_) return;
   ended_ = true;
+  // The journal goes first: the folders it lies in may be empty then.
+  journal_.end();
   for (auto s = steps_.rbegin(); s != steps_.rend(); ++s)
     if (s->kind == Step::Kind::Folder) ::rmdir(s->path.c_str());  // only an empty one goes
 }
@@ -88,11 +115,14 @@ std::vector<std::string> SaveLedger::take_back() {
         else FILE_MOVED(s->moved, s->old);
         break;
       case Step::Kind::Folder:
-        // A folder that holds what the save did not make stays.
+        // A folder that holds what the save did not make stays (the
+        // journal, last of what it made, has gone before the first).
+        journal_.end();
         ::rmdir(s->path.c_str());
         break;
     }
   }
+  journal_.end();
   return left;
 }
 

@@ -20,6 +20,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "model/save_journal.h"
+
 namespace model {
 
 // Notes into the running save's ledger (nothing without one). A file
@@ -27,6 +29,10 @@ namespace model {
 // paths the session's records hold (old, moved), which the session follows
 // (FILE_MOVED) and follows back when the file gets its name back.
 void NOTE_MADE_FILE(const std::string& path);
+// A temporary file the running save made: its pattern is written down in
+// its project folder's journal when it lies there, so that the next save
+// removes it should this one be killed (see save_journal.h).
+void NOTE_TEMP_FILE(const std::string& path);
 void NOTE_RENAMED(const std::string& from, const std::string& to, const std::string& old, const std::string& moved);
 
 // A media fault of the running save: text (a message naming the file and
@@ -42,6 +48,10 @@ bool MEDIA_FAULTED();
 // changed since the load: its end tells the way on (nothing without a
 // save).
 void NOTE_SOURCE_CHANGED();
+// How the user saves after a step refused a file for what it holds (the
+// option to turn off, the file to make anew): told once in the box of the
+// failed save, after its faults (nothing without a save).
+void NOTE_WAY_ON(const std::string& text);
 
 // Whether the running save asks about folder for the first time (false
 // without a save): what a save does once in each folder it writes to.
@@ -57,6 +67,12 @@ class SaveLedger {
   SaveLedger(const SaveLedger&) = delete;
   SaveLedger& operator=(const SaveLedger&) = delete;
 
+  // Holds the save's project folder (made by MAKE_SAVE_FOLDER) and keeps
+  // the journal of what the save makes there (see save_journal.h), from
+  // what it made before on. False, with errno, when the folder cannot be
+  // held.
+  bool hold_project_folder(const std::string& folder);
+
   // The save is done: what it made stays, but for the folders it made and
   // left empty.
   void done();
@@ -70,15 +86,19 @@ class SaveLedger {
   // Whether a file of the session was found gone or changed since the
   // load (NOTE_SOURCE_CHANGED).
   bool sources_changed() const { return sources_changed_; }
+  // The ways on noted (NOTE_WAY_ON), each once, in the order noted.
+  const std::vector<std::string>& ways_on() const { return ways_on_; }
   std::size_t files_made() const { return files_made_; }
   std::size_t files_renamed() const { return files_renamed_; }
 
  private:
   friend void NOTE_MADE_FILE(const std::string&);
+  friend void NOTE_TEMP_FILE(const std::string&);
   friend void NOTE_RENAMED(const std::string&, const std::string&, const std::string&, const std::string&);
   friend void NOTE_MEDIA_FAULT(const std::string&);
   friend bool MEDIA_FAULTED();
   friend void NOTE_SOURCE_CHANGED();
+  friend void NOTE_WAY_ON(const std::string&);
   friend bool FIRST_TIME_IN_FOLDER(const std::string&);
   friend bool MAKE_SAVE_FOLDER(const std::string&);
 
@@ -94,7 +114,9 @@ class SaveLedger {
   std::size_t files_made_ = 0, files_renamed_ = 0;
   std::vector<std::string> faults_;
   bool sources_changed_ = false;
+  std::vector<std::string> ways_on_;
   std::unordered_set<std::string> folders_;  // see FIRST_TIME_IN_FOLDER
+  SaveJournal journal_;
   bool ended_ = false;
 };
 

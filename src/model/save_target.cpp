@@ -52,6 +52,15 @@ bool temp_suffix(std::string_view s) {
   return true;
 }
 
+}  // namespace
+
+bool TEMP_NAME(std::string_view name, std::string_view prefix) {
+  return name.size() == prefix.size() + kTempSuffix && name.compare(0, prefix.size(), prefix) == 0 &&
+         temp_suffix(name.substr(prefix.size()));
+}
+
+namespace {
+
 // The template's last six characters made anew: a name another save or a
 // file of the user is unlikely to have.
 void fill_suffix(std::string& path) {
@@ -106,7 +115,13 @@ int make_held(std::string& tmpl, bool folder, mode_t mode) {
         return -1;
       }
     }
-    if (hold(fd)) return fd;
+    if (hold(fd)) {
+      // A file the running save made in its project folder is written
+      // down there, so that the next save finds it should this one be
+      // killed.
+      if (!folder) NOTE_TEMP_FILE(tmpl);
+      return fd;
+    }
     // Taken away before the lock: made anew under another name.
     ::close(fd);
   }
@@ -114,9 +129,11 @@ int make_held(std::string& tmpl, bool folder, mode_t mode) {
   return -1;
 }
 
-// Empties a left-over temporary folder (held as fd): the files a converter
-// wrote into it. False, with nothing removed, when it holds a folder,
-// which no save makes there.
+// Empties a left-over converter's folder (held as fd): the one file a
+// converter wrote into it, "new" and an extension. False, with nothing
+// removed, when it holds anything else (more than one entry, a folder, a
+// link, a file of another name), which no save makes there: a folder of
+// the user's that has a temporary folder's name stays as it is.
 bool empty_folder(int fd) {
   const int dup_fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
   if (dup_fd < 0) return false;
@@ -131,9 +148,12 @@ bool empty_folder(int fd) {
     const std::string_view name(e->d_name);
     if (name == "." || name == "..") continue;
     struct stat st {};
-    if (::fstatat(dup_fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode)) ours = false;
+    const bool converters = name.rfind("new", 0) == 0 && (name.size() == 3 || name[3] == '.');
+    if (!converters || ::fstatat(dup_fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+      ours = false;
     files.emplace_back(name);
   }
+  if (files.size() > 1) ours = false;
   for (const std::string& name : files)
     if (ours && ::unlinkat(dup_fd, name.c_str(), 0) != 0) ours = false;
   ::closedir(d);
@@ -156,7 +176,7 @@ std::string as_dir(const std::string& folder) {
 
 }  // namespace
 
-std::vector<std::string> REMOVE_STALE_TEMPS(const std::string& folder, const std::string& prefix) {
+std::vector<std::string> REMOVE_STALE_TEMPS(const std::string& folder, const std::string& prefix, TempKinds kinds) {
   std::vector<std::string> removed;
   const std::string dir = as_dir(folder);
   DIR* d = ::opendir(dir.c_str());
@@ -165,14 +185,13 @@ std::vector<std::string> REMOVE_STALE_TEMPS(const std::string& folder, const std
   const uid_t me = ::geteuid();
   while (const dirent* e = ::readdir(d)) {
     const std::string_view name(e->d_name);
-    if (name.size() != prefix.size() + kTempSuffix || name.compare(0, prefix.size(), prefix) != 0 ||
-        !temp_suffix(name.substr(prefix.size())))
-      continue;
-    // Only a file or folder of this user, looked at before it is opened
-    // (a device is never opened, a link never followed).
+    if (!TEMP_NAME(name, prefix)) continue;
+    // Only a file, or a folder where a save makes folders of that name, of
+    // this user, looked at before it is opened (a device is never opened,
+    // a link never followed).
     struct stat seen {};
     if (::fstatat(dfd, e->d_name, &seen, AT_SYMLINK_NOFOLLOW) != 0 || seen.st_uid != me ||
-        !(S_ISREG(seen.st_mode) || S_ISDIR(seen.st_mode)))
+        !(S_ISREG(seen.st_mode) || (S_ISDIR(seen.st_mode) && kinds == TempKinds::FilesAndConverterFolders)))
       continue;
     const bool is_folder = S_ISDIR(seen.st_mode);
     const int fd = ::openat(dfd, e->d_name,
@@ -198,7 +217,7 @@ std::vector<std::string> REMOVE_STALE_TEMPS(const std::string& folder, const std
 
 void REMOVE_STALE_MEDIA_TEMPS(const std::string& folder) {
   const std::string dir = as_dir(folder);
-  if (FIRST_TIME_IN_FOLDER(dir)) REMOVE_STALE_TEMPS(dir, ".new.tmp-");
+  if (FIRST_TIME_IN_FOLDER(dir)) REMOVE_STALE_TEMPS(dir, ".new.tmp-", TempKinds::FilesAndConverterFolders);
 }
 
 bool SaveTarget::open(const std::string& target) {
@@ -232,7 +251,7 @@ bool SaveTarget::open(const std::string& target) {
   }
   // What a save of this target that was killed left beside it goes now.
   const std::string prefix = "." + name + ".tmp-";
-  REMOVE_STALE_TEMPS(folder, prefix);
+  REMOVE_STALE_TEMPS(folder, prefix, TempKinds::Files);
   return make_temp(folder + prefix + "XXXXXX");
 }
 

@@ -128,12 +128,23 @@ int MAKE_HELD_TEMP_FILE(std::string& tmpl, unsigned mode);
 // folder's.
 int MAKE_HELD_TEMP_FOLDER(std::string& tmpl);
 
+// Whether name is prefix and the six characters of a temporary name.
+bool TEMP_NAME(std::string_view name, std::string_view prefix);
+
+// What a save makes under a pattern of temporary names: files only (the
+// session file's beside its target), or files and the private folders a
+// converter writes its one file into (the media steps').
+enum class TempKinds { Files, FilesAndConverterFolders };
+
 // Removes from folder the temporary files and folders that saves which
 // ended without cleaning up (killed) left there: names of prefix and six
-// characters of a temporary name, of this user, that no running save holds
-// (a folder with the files a converter wrote into it). A file system
-// without locks has nothing removed. The paths removed.
-std::vector<std::string> REMOVE_STALE_TEMPS(const std::string& folder, const std::string& prefix);
+// characters of a temporary name, of this user, that no running save holds,
+// of the kinds a save makes under that pattern: a regular file, and with
+// FilesAndConverterFolders a folder that holds nothing but a converter's
+// file ("new" and an extension) or nothing at all. A folder of any other
+// content stays, whatever its name. A file system without locks has
+// nothing removed. The paths removed.
+std::vector<std::string> REMOVE_STALE_TEMPS(const std::string& folder, const std::string& prefix, TempKinds kinds);
 // The same for the media files a save makes in folder (".new.tmp-"): done
 // the first time the running save makes one there (nothing without a
 // save), so a folder is read once in a save, not once for each file.

@@ -317,6 +317,9 @@ struct audioliste {
   uint8_t HASIXML = 0;
   uint8_t FORMAT = 0;  // 1 WAV/BWF/RF64, 2 AIFF/AIFC, 3 MXF, 9 other
   int32_t RATE = 0;
+  // The form of a WAV file's samples: its fmt tag (1 PCM, 3 IEEE float,
+  // 85 MPEG layer 3, 17 IMA ADPCM, ...), for the extensible form the tag
+  // its sub-format names.
   int32_t FORMATTAG = 0;
   int32_t BITS = 0;
   int32_t REFCOUNT = 0;

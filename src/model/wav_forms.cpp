@@ -34,4 +34,11 @@ std::string FORM_NAME(uint16_t tag) {
 
 std::string COMPRESSED_SOUND(uint16_t tag) { return "the sound is compressed (" + FORM_NAME(tag) + ")"; }
 
+std::string FORMAT_LINE(uint16_t tag, uint16_t form, const std::string& path) {
+  std::string name = FORM_NAME(form);
+  if (form == 0 || name.rfind("format ", 0) == 0) name = "unknown";
+  if (tag == 0xFFFE) name = "extensible " + name;
+  return name + " Format. It is " + std::to_string(tag) + " in file " + path;
+}
+
 }  // namespace model

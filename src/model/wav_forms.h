@@ -23,4 +23,12 @@ std::string FORM_NAME(uint16_t tag);
 // "the sound is compressed (" + FORM_NAME + ")".
 std::string COMPRESSED_SOUND(uint16_t tag);
 
+// The header reader's line on a fmt tag above 3, naming what the file
+// holds: "extensible PCM Format. It is 65534 in file " + path for the
+// extensible form of plain samples, "MPEG layer 3 Format. It is 85 ...",
+// "extensible IEEE float Format. ..." and "unknown Format. ..." for the
+// others. form is the tag, or the sub-format the extensible form names
+// (0 when it names none).
+std::string FORMAT_LINE(uint16_t tag, uint16_t form, const std::string& path);
+
 }  // namespace model

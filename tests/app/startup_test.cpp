@@ -149,3 +149,32 @@ TEST(Startup, FilesNotOpenedAreNamedWithWhy) {
     EXPECT_EQ(FILES_NOT_OPENED(c.files), c.said);
   }
 }
+
+// Files named on the command line are there to be read: a first file that
+// is not there, or a folder named as a list, is not opened and is named
+// with why; a file that is there is opened. (Both started the load, whose
+// options came before a box about a file it could not find.)
+TEST(Startup, AMissingFileOrAFolderIsNotOpened) {
+  testing_support::TempDir dir;
+  const std::string there = dir.path() + "cue.edl";
+  testing_support::write_file(there, "");
+  const std::string folder = dir.path() + "folder.edl";
+  std::filesystem::create_directories(folder);
+  const std::string missing = dir.path() + "missing.ptx";
+  const std::string later = " (only the first file is opened)";
+  struct Case {
+    std::vector<std::string> files;
+    std::vector<std::string> said;
+  };
+  const std::vector<Case> cases = {
+      {{there}, {}},
+      {{missing}, {"Not opened: " + missing + " (no such file)"}},
+      {{folder, there}, {"Not opened: " + folder + " (a folder, not a file)", "Not opened: " + there + later}},
+      {{there, missing}, {"Not opened: " + missing + later}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.files.front());
+    EXPECT_EQ(FILES_NOT_OPENED(c.files, /*on_disk=*/true), c.said);
+    EXPECT_EQ(WHY_NOT_OPENED(c.files.front(), true).empty(), c.files.front() == there);
+  }
+}

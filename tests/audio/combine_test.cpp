@@ -35,12 +35,12 @@ using testing_support::TempDir;
 
 namespace {
 
-// The messages of the step: the registry's notes on sox's extensible
-// 24-bit headers left out.
+// The messages of the step: the registry's notes on the fmt tags of the
+// files (sox's extensible 24-bit headers, compressed forms) left out.
 std::vector<std::string> STEP_MESSAGES() {
   std::vector<std::string> v;
   for (const std::string& m : COLLECTED_MESSAGES())
-    if (m.rfind("extensible PCM Format", 0) != 0) v.push_back(m);
+    if (m.find(" Format. It is ") == std::string::npos) v.push_back(m);
   return v;
 }
 

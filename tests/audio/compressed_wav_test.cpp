@@ -6,10 +6,12 @@
 // AES31 load and save run the steps.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "adl_text.h"
+#include "audio/audio_io.h"
 #include "support/media_tools.h"
 #include "support/session_dump.h"
 #include "support/temp_dir.h"
@@ -32,6 +34,7 @@ struct Form {
   int channels, rate, bits;
   int64_t frames;        // of the source
   const char* told;      // the form as the steps name it
+  int tag;               // the fmt tag, which the record keeps as its form
 };
 
 // A second of a two-tone stereo source at 48 kHz, and one of a mono
@@ -76,13 +79,14 @@ class CompressedWav : public ::testing::Test {
 const std::vector<Form>& forms() {
   static const std::vector<Form> f = {
       {"MPEG layer 2 (broadcast)", "mp2.wav", {"-i", "{src}", "-c:a", "mp2", "{out}"}, false, 2, 48000, 0, 48000,
-       "MPEG"},
+       "MPEG", 0x50},
       {"MPEG layer 3", "mp3.wav", {"-i", "{src}", "-c:a", "libmp3lame", "{out}"}, false, 2, 48000, 0, 48000,
-       "MPEG layer 3"},
-      {"GSM", "gsm.wav", {"{src}", "-e", "gsm-full-rate", "{out}"}, true, 1, 8000, 0, 8000, "GSM 6.10"},
-      {"IMA ADPCM by sox", "ima.wav", {"{src}", "-e", "ima-adpcm", "{out}"}, true, 2, 48000, 4, 48000, "IMA ADPCM"},
+       "MPEG layer 3", 0x55},
+      {"GSM", "gsm.wav", {"{src}", "-e", "gsm-full-rate", "{out}"}, true, 1, 8000, 0, 8000, "GSM 6.10", 0x31},
+      {"IMA ADPCM by sox", "ima.wav", {"{src}", "-e", "ima-adpcm", "{out}"}, true, 2, 48000, 4, 48000, "IMA ADPCM",
+       0x11},
       {"IMA ADPCM by ffmpeg", "imaff.wav", {"-i", "{src}", "-c:a", "adpcm_ima_wav", "{out}"}, false, 2, 48000, 4,
-       48000, "IMA ADPCM"},
+       48000, "IMA ADPCM", 0x11},
   };
   return f;
 }
@@ -112,6 +116,42 @@ TEST_F(CompressedWav, AreMediaOfTheirFormWithTheirFrames) {
     EXPECT_GE(length, f.frames) << line;
     EXPECT_LT(length, f.frames + 2 * 1152) << line;
     EXPECT_EQ(run.out.find("Bad file format"), std::string::npos) << run.out;
+  }
+}
+
+// The header reader's line on a fmt tag above 3 names what the file
+// holds, and the record keeps that form: the compressed forms by their
+// names, sox's extensible header of plain samples as extensible PCM, a
+// plain PCM header without a line. (Every one of them was "extensible PCM
+// Format" in the log and PCM in the record.)
+TEST_F(CompressedWav, TheFormatLineNamesWhatTheFileHolds) {
+  struct Case {
+    std::string name, path;
+    int tag;
+    std::string line;  // "" where none is written
+  };
+  std::vector<Case> cases;
+  for (const Form& f : forms())
+    cases.push_back({f.name, make(f), f.tag, std::string(f.told) + " Format. It is " + std::to_string(f.tag)});
+  ASSERT_TRUE(testing_support::sox({dir.file("src.wav"), "-b", "24", dir.file("pcm24.wav")}));
+  cases.push_back({"PCM, 24 bits by sox (extensible)", dir.file("pcm24.wav"), 1, "extensible PCM Format. It is 65534"});
+  cases.push_back({"PCM, 16 bits by sox", dir.file("src.wav"), 1, ""});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DumpRun run = testing_support::dump({"media", c.path});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> files = LINES_OF(run.out, "file");
+    ASSERT_EQ(files.size(), 1u) << run.out;
+    EXPECT_EQ(DUMP_FIELD(files[0], "FORMATTAG"), std::to_string(c.tag)) << files[0];
+    const std::vector<std::string> lines = LINES_OF(run.out, "message");
+    std::vector<std::string> format_lines;
+    for (const std::string& m : lines)
+      if (m.find(" Format. It is ") != std::string::npos) format_lines.push_back(DUMP_FIELD(m, "NAME"));
+    if (c.line.empty()) {
+      EXPECT_TRUE(format_lines.empty()) << run.out;
+    } else {
+      EXPECT_EQ(format_lines, std::vector<std::string>{c.line + " in file " + c.path}) << run.out;
+    }
   }
 }
 
@@ -186,41 +226,82 @@ TEST_F(CompressedWav, CopyAllCopiesThemWhole) {
   EXPECT_EQ(run.out.find("not copied"), std::string::npos) << run.out;
 }
 
-// The split and the conversion take samples one by one: each refuses a
-// compressed file, naming it and why (the split), or naming it (the
-// conversion), and writes no file of it. (The IMA file was split into
-// channel files of 256-byte "samples", noise; the others were passed over
-// as no media, without a word.)
-TEST_F(CompressedWav, SplitAndConversionRefuseThemNamingThem) {
+// The split and the conversion take samples one by one: each refuses
+// every compressed file, naming it and why, and the save fails before it
+// writes any file, its box saying the way on: the option to turn off, or
+// the file to make a PCM WAV file. (The IMA file was split into channel
+// files of 256-byte "samples", noise; the others were passed over as no
+// media, without a word; then the split refused them with a line in the
+// log and the save ended as done, playing the undivided files.)
+TEST_F(CompressedWav, SplitAndConversionRefuseThemAndFailTheSave) {
   std::vector<std::string> files;
   for (const Form& f : forms()) files.push_back(make(f));
   const std::string reel = list(files);
-  {
-    SCOPED_TRACE("split");
+  struct Step {
+    const char* name;
+    std::vector<std::string> options;
+    const char* told;  // what the step says before the path
+    const char* way_on;
+    bool mono_too;     // whether the step takes the mono file too
+  };
+  const Step steps[] = {
+      {"split", {"--set", "SPLIT=1"}, "Cannot split stereo file ", audio::SPLIT_WAY_ON, false},
+      {"conversion", {"--set", "CONVERT=1", "--set", "PROJECT_BITRATE=24"}, "Cannot convert this file ",
+       audio::CONVERT_WAY_ON, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
     TempDir out;
-    const DumpRun run = testing_support::dump(
-        {"aes31", reel, "--answer", "yes", "--set", "SPLIT=1", "--save", "aes31", out.file("split.adl")});
+    std::vector<std::string> args = {"aes31", reel, "--answer", "yes"};
+    args.insert(args.end(), step.options.begin(), step.options.end());
+    for (const char* a : {"--save", "aes31"}) args.push_back(a);
+    args.push_back(out.file("out.adl"));
+    const std::vector<std::string> before = testing_support::PathsBelow(dir.path());
+    const DumpRun run = testing_support::dump(args);
+    EXPECT_NE(run.status, 0) << run.err;
+    const std::vector<std::string> boxes = LINES_OF(run.err, "box ERROR");
+    ASSERT_EQ(boxes.size(), 1u) << run.err;
+    EXPECT_NE(boxes[0].find("nothing is saved"), std::string::npos) << boxes[0];
+    // The box's text as the dump writes it: quoted, its quotes escaped.
+    const std::string way_on = testing_support::DumpValue(step.way_on);
+    EXPECT_NE(boxes[0].find(way_on.substr(1, way_on.size() - 2)), std::string::npos) << boxes[0];
     for (const Form& f : forms()) {
       SCOPED_TRACE(f.name);
-      if (f.channels == 1) continue;
-      const std::string said = "Cannot split stereo file " + dir.file(f.file) + ": the sound is compressed (" +
-                               std::string(f.told) + ")";
+      if (f.channels == 1 && !step.mono_too) continue;
+      const std::string said =
+          step.told + dir.file(f.file) + ": the sound is compressed (" + std::string(f.told) + ")";
       EXPECT_NE(run.out.find(said), std::string::npos) << run.out << run.err;
     }
-    for (const std::string& made : testing_support::PathsBelow(dir.path()))
-      EXPECT_EQ(made.find("#1.wav"), std::string::npos) << made;
+    EXPECT_EQ(testing_support::PathsBelow(dir.path()), before);
+    EXPECT_FALSE(std::filesystem::exists(out.file("out.adl")));
   }
-  {
-    SCOPED_TRACE("conversion");
-    TempDir out;
-    const DumpRun run = testing_support::dump({"aes31", reel, "--answer", "yes", "--set", "CONVERT=1", "--set",
-                                               "PROJECT_BITRATE=24", "--save", "aes31", out.file("conv.adl")});
-    // The conversion names the first file it refuses.
-    EXPECT_NE(run.out.find("Cannot convert this file " + dir.file(forms()[0].file)), std::string::npos)
-        << run.out << run.err;
-    for (const std::string& made : testing_support::PathsBelow(dir.path()))
-      EXPECT_EQ(made.find("_Res"), std::string::npos) << made;
+}
+
+// The save's summary of a 24-bit project counts among the files to convert
+// only those the conversion can convert (a 16-bit PCM file) and names
+// each compressed one, with its form, as one it cannot convert. (It asked
+// to convert all six, and the conversion then failed on each.)
+TEST_F(CompressedWav, TheSummaryAsksToConvertNoneOfThem) {
+  std::vector<std::string> files;
+  for (const Form& f : forms()) files.push_back(make(f));
+  files.push_back(dir.file("src.wav"));
+  TempDir out;
+  const DumpRun run = testing_support::dump(
+      {"aes31", list(files), "--answer", "yes", "--set", "PROJECT_BITRATE=24", "--save", "aes31", out.file("o.adl")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string summary;
+  for (const std::string& b : LINES_OF(run.err, "box"))
+    if (b.find("files should be converted!") != std::string::npos) summary = b;
+  ASSERT_FALSE(summary.empty()) << run.err;
+  EXPECT_NE(summary.find("!\\r\\n1 files should be converted!"), std::string::npos) << summary;
+  EXPECT_NE(summary.find(std::to_string(forms().size()) + " files cannot be converted to the session bit rate:"),
+            std::string::npos)
+      << summary;
+  for (const Form& f : forms()) {
+    SCOPED_TRACE(f.name);
+    EXPECT_NE(summary.find(dir.file(f.file) + " (" + f.told + ")"), std::string::npos) << summary;
   }
+  EXPECT_EQ(summary.find(dir.file("src.wav")), std::string::npos) << summary;
 }
 
 }  // namespace

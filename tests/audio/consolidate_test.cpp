@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "audio/audio_steps.h"
+#include "audio/audio_io.h"
 #include "audio/consolidate.h"
 #include "audio/wav_layout.h"
 #include "model/konstanten.h"
@@ -293,7 +294,7 @@ TEST_F(Consolidate, RefusedConsolidationsLeaveTheClips) {
          return c;
        },
        {"Cannot convert this file " + a, "Cannot convert this file " + dir.file("B.wav"),
-        "Cannot consolidate " + a + ": the sound is compressed (IMA ADPCM)",
+        "Cannot consolidate " + a + ": the sound is compressed (IMA ADPCM); " + CONSOLIDATE_WAY_ON,
         "Error! File not consolidate at FadeIn: " + dir.file("B.wav") + " at 00:00:00:00"},
        100,
        0},
@@ -312,7 +313,7 @@ TEST_F(Consolidate, RefusedConsolidationsLeaveTheClips) {
     // The reader's note of each compressed file's tag aside.
     std::vector<std::string> messages = COLLECTED_MESSAGES();
     messages.erase(std::remove_if(messages.begin(), messages.end(),
-                                  [](const std::string& m) { return m.rfind("extensible PCM Format", 0) == 0; }),
+                                  [](const std::string& m) { return m.find(" Format. It is ") != std::string::npos; }),
                    messages.end());
     EXPECT_EQ(messages, k.messages);
     EXPECT_EQ(c->PFAD, before.PFAD);

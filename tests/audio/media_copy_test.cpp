@@ -166,6 +166,25 @@ TEST_F(Media, ReportParagraphsAndCounters) {
          CONVERT = true;
          m.add("/a/x.wav", 1, "AUDIO", 16);
        }, ""},
+      // Files the conversion cannot convert are not among those to
+      // convert: each is named with its form, with the conversion chosen
+      // or not. (An MPEG layer 3 WAV and an AIFF were counted to convert,
+      // and the conversion then failed on them.)
+      {"bit depth, files the conversion cannot convert",
+       [](Media& m, RecordingUi&) {
+         m.add("/a/x.wav", 1, "AUDIO", 16);
+         m.add("/a/mp3.wav", 2, "AUDIO", 0)->FORMATTAG = 0x55;
+         m.add("/a/take.aif", 3, "AUDIO", 16)->FORMAT = 2;
+         m.add("/a/alaw.wav", 4, "AUDIO", 8)->FORMATTAG = 6;
+       },
+       "Session Bit rate is 24!\r\n1 files should be converted!\r\n\n3 files cannot be converted to the session bit "
+       "rate:\r\n/a/mp3.wav (MPEG layer 3)\r\n/a/take.aif (AIFF)\r\n/a/alaw.wav (A-law)\r\n\n"},
+      {"bit depth with CONVERT, a file it cannot convert",
+       [](Media& m, RecordingUi&) {
+         CONVERT = true;
+         m.add("/a/ima.wav", 1, "AUDIO", 4)->FORMATTAG = 0x11;
+       },
+       "1 files cannot be converted to the session bit rate:\r\n/a/ima.wav (IMA ADPCM)\r\n\n"},
       {"999 markers", [](Media& m, RecordingUi&) {
          PT5_RENAME = true;
          MARKERANZAHL = 999;

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "adl_text.h"
+#include "audio/audio_io.h"
 #include "formats/edl/aes31_read.h"
 #include "formats/edl/aes31_write.h"
 #include "formats/frame/command_frame.h"
@@ -84,7 +85,7 @@ class SourceFaultsSave : public ::testing::Test {
   }
   void TearDown() override {
     RESET_VARIABLEN();
-    CONVERT = COPYALL = false;
+    CONVERT = COPYALL = SPLIT = false;
     PROJECT_BITRATE = 24;
     MARKERTOCLIP = true;
   }
@@ -275,49 +276,85 @@ TEST_F(SourceFaultsSave, ASourceRemovedOrCutFailsTheStepThatReadsIt) {
   }
 }
 
-// A WAV of block align 0 (the load takes it as 16-bit media by its rate,
-// channels and bits) listed before a good 16-bit WAV, with the conversion
-// to 24 bits: the conversion cannot read its samples, and the save fails
-// before any file is written, naming it and why; the good file is not
-// converted alone into a session that would still play the other at 16
-// bits. Without the conversion the save is done. (The conversion stopped
-// at the bad file without a word in a box, converted neither, and the save
-// ended as done: a 24-bit session of 16-bit files.)
-TEST_F(SourceFaultsSave, AWavTheConversionCannotReadFailsItBeforeAnyFile) {
+// A file a step cannot take, listed before a good file, with the step:
+// the conversion to 24 bits and a mono WAV of block align 0 (the load
+// takes it as 16-bit media by its rate, channels and bits), the split and
+// a stereo WAV of block align 0 or of MPEG layer 2 sound (a broadcast
+// file). The step cannot read its samples, and the save fails before any
+// file is written, naming the file, why and the way on; the good file is
+// not converted or split alone. Without the step the save is done. (The
+// conversion stopped at the bad file without a word in a box, converted
+// neither, and the save ended as done: a 24-bit session of 16-bit files.
+// The split left the file whole with a line in the log, split the other,
+// and the save ended as done: the session played the undivided file.)
+TEST_F(SourceFaultsSave, AFileTheStepCannotTakeFailsItBeforeAnyFile) {
   TempDir dir;
   ASSERT_TRUE(make_source(Step::Conversion, dir.file("good.wav"))) << "sox is needed";
-  std::string bytes = testing_support::ReadFile(dir.file("good.wav"));
-  ASSERT_EQ(bytes.substr(12, 4), "fmt ");
-  bytes[32] = bytes[33] = '\0';  // block align
-  const std::string bad = dir.write("bad.wav", bytes);
-  const std::string list = list_of(dir, {"bad.wav", "good.wav"});
-  for (const bool convert : {true, false}) {
-    SCOPED_TRACE(convert ? "conversion on" : "conversion off");
-    TearDown();
-    SetUp();
-    const std::string target = dir.write("out.adl", "old");
-    RecordingUi ui;
-    ASSERT_TRUE(load(ui, list));
-    const AUDIOZEIGER f = FIND_FILE(ANFANG_DATEI_ZEIGER, bad, INT64_MIN, std::string());
-    ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->FORMAT, 1);
-    EXPECT_EQ(f->BITS, 16);
-    CONVERT = convert;
-    const std::string loaded = session();
-    const std::vector<std::string> before = tree(dir.path());
-    ui.save_files.push_back(target);
-    const frame::Outcome outcome = edl::SAVE_AES31();
-    if (!convert) {
-      EXPECT_EQ(outcome, frame::Outcome::Done);
-      EXPECT_TRUE(has(testing_support::ReadFile(target), "bad.wav"));
-      continue;
+  ASSERT_TRUE(testing_support::sox({"-n", "-r", "48000", "-c", "2", "-b", "16", dir.file("stereo.wav"), "synth", "1",
+                                    "sine", "300", "sine", "500", "vol", "0.5"}));
+  // The same file with its block align 0.
+  const auto align0 = [&dir](const std::string& from, const std::string& to) {
+    std::string bytes = testing_support::ReadFile(dir.file(from));
+    EXPECT_EQ(bytes.substr(12, 4), "fmt ");
+    bytes[32] = bytes[33] = '\0';
+    dir.write(to, bytes);
+  };
+  align0("good.wav", "bad.wav");
+  align0("stereo.wav", "align0.wav");
+  ASSERT_TRUE(testing_support::ffmpeg({"-i", dir.file("stereo.wav"), "-c:a", "mp2", dir.file("mp2.wav")}))
+      << "ffmpeg is needed";
+  struct Row {
+    const char* name;
+    bool* option;
+    const char* file;
+    const char* good;
+    int channels, bits;
+    std::string said;
+    const char* way_on;
+  };
+  const Row rows[] = {
+      {"conversion, block align 0", &CONVERT, "bad.wav", "good.wav", 1, 16,
+       "Cannot convert this file " + dir.file("bad.wav") + ": a bad fmt chunk (1 channels, block align 0)",
+       audio::CONVERT_WAY_ON},
+      {"split, block align 0", &SPLIT, "align0.wav", "stereo.wav", 2, 16,
+       "Cannot split stereo file " + dir.file("align0.wav") + ": block align 0", audio::SPLIT_WAY_ON},
+      {"split, MPEG layer 2", &SPLIT, "mp2.wav", "stereo.wav", 2, 0,
+       "Cannot split stereo file " + dir.file("mp2.wav") + ": the sound is compressed (MPEG)", audio::SPLIT_WAY_ON},
+  };
+  for (const Row& row : rows) {
+    for (const bool on : {true, false}) {
+      SCOPED_TRACE(std::string(row.name) + (on ? ", step on" : ", step off"));
+      TearDown();
+      SetUp();
+      const std::string bad = dir.file(row.file);
+      const std::string target = dir.write("out.adl", "old");
+      RecordingUi ui;
+      ASSERT_TRUE(load(ui, list_of(dir, {row.file, row.good})));
+      const AUDIOZEIGER f = FIND_FILE(ANFANG_DATEI_ZEIGER, bad, INT64_MIN, std::string());
+      ASSERT_NE(f, nullptr);
+      EXPECT_EQ(f->OFFLINE, 0);
+      EXPECT_EQ(f->FORMAT, 1);
+      EXPECT_EQ(f->CHANNELS, row.channels);
+      EXPECT_EQ(f->BITS, row.bits);
+      *row.option = on;
+      const std::string loaded = session();
+      const std::vector<std::string> before = tree(dir.path());
+      ui.save_files.push_back(target);
+      const frame::Outcome outcome = edl::SAVE_AES31();
+      if (!on) {
+        EXPECT_EQ(outcome, frame::Outcome::Done);
+        EXPECT_TRUE(error_boxes(ui).empty());
+        EXPECT_TRUE(has(testing_support::ReadFile(target), row.file));
+        continue;
+      }
+      const std::string error = failed_whole(ui, outcome, target, dir.path(), before, loaded);
+      EXPECT_TRUE(has(error, "nothing is saved")) << error;
+      EXPECT_TRUE(has(error, row.said)) << error;
+      EXPECT_TRUE(has(error, row.way_on)) << error;
+      EXPECT_FALSE(has(error, dir.file(row.good))) << error;
+      // Nothing changed since the load: no way on of that kind.
+      EXPECT_FALSE(has(error, frame::SOURCE_CHANGED_WAY_ON)) << error;
     }
-    const std::string error = failed_whole(ui, outcome, target, dir.path(), before, loaded);
-    EXPECT_TRUE(has(error, "Cannot convert this file " + bad + ": a bad fmt chunk (1 channels, block align 0)"))
-        << error;
-    EXPECT_FALSE(has(error, dir.file("good.wav"))) << error;
-    // Nothing changed since the load: no way on of that kind.
-    EXPECT_FALSE(has(error, frame::SOURCE_CHANGED_WAY_ON)) << error;
   }
 }
 

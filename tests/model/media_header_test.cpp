@@ -1009,19 +1009,31 @@ TEST_F(MediaHeader, OddChunksAreFollowedByTheirPadByte) {
   EXPECT_EQ(r.meta().UMID2, 0x55667788u);
 }
 
+// The record keeps the form the sub-format names, and the line says it:
+// PCM and float by their names, a compressed form (0x92, AC-3 through
+// S/PDIF) as one the program does not know; an extensible header without
+// its sub-format stands for PCM. (0x92 was PCM in the record and the line.)
 TEST_F(MediaHeader, ExtensibleTagTakesTheSubFormat) {
   struct {
     uint16_t sub;
+    bool has_sub;
     int expected;
-  } cases[] = {{1, 1}, {3, 3}, {0x92, 1}};
+    const char* line;
+  } cases[] = {{1, true, 1, "extensible PCM"},
+               {3, true, 3, "extensible IEEE float"},
+               {0x92, true, 0x92, "extensible unknown"},
+               {0, false, 1, "extensible unknown"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sub);
     LOGMESSAGES.clear();
-    const std::string fmt = fmt_body(0xFFFE, 2, 48000, 32) + le16(22) + le16(32) + le32(3) + le16(c.sub) +
-                            std::string("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
+    const std::string fmt =
+        fmt_body(0xFFFE, 2, 48000, 32) +
+        (c.has_sub ? le16(22) + le16(32) + le32(3) + le16(c.sub) +
+                         std::string("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14)
+                   : std::string());
     const audioliste r = read_bytes(RiffBuilder().chunk("fmt ", fmt).chunk("data", std::string(16, '\0')).bytes());
     EXPECT_EQ(r.FORMATTAG, c.expected);
-    EXPECT_TRUE(has_message("extensible PCM Format. It is 65534 in file /mem/x.wav"));
+    EXPECT_TRUE(has_message(std::string(c.line) + " Format. It is 65534 in file /mem/x.wav"));
   }
 }
 

@@ -2,8 +2,11 @@
 // writes no globals.
 #include "app/core/dispatch_table.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 
 #include "app/core/format_table.h"
 
@@ -172,10 +175,8 @@ std::string DROP_HANDLER(const std::string& first_file) {
   return row ? row->handler : "";
 }
 
-std::vector<std::string> FILES_NOT_OPENED(const std::vector<std::string>& files) {
-  std::vector<std::string> lines;
-  if (files.empty()) return lines;
-  if (DROP_HANDLER(files.front()).empty()) {
+std::string WHY_NOT_OPENED(const std::string& first_file, bool on_disk) {
+  if (DROP_HANDLER(first_file).empty()) {
     // The extensions the drop rule opens, as its rows give them.
     std::vector<std::string> opened;
     for (const DispatchRow& row : rows())
@@ -183,9 +184,23 @@ std::vector<std::string> FILES_NOT_OPENED(const std::vector<std::string>& files)
     std::string which;
     for (std::size_t i = 0; i < opened.size(); ++i)
       which += (i == 0 ? "" : i + 1 == opened.size() ? " and " : ", ") + opened[i];
-    lines.push_back("Not opened: " + files.front() + " (only " + which +
-                    " files are opened from the command line or by a drop)");
+    return "only " + which + " files are opened from the command line or by a drop";
   }
+  if (!on_disk) return {};
+  // A file the load could not read is not opened at all: the load would
+  // show its options and then a box about a file it cannot find.
+  struct stat st {};
+  if (::stat(first_file.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR ? "no such file" : "";
+  if (S_ISDIR(st.st_mode)) return "a folder, not a file";
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  return {};
+}
+
+std::vector<std::string> FILES_NOT_OPENED(const std::vector<std::string>& files, bool on_disk) {
+  std::vector<std::string> lines;
+  if (files.empty()) return lines;
+  if (const std::string why = WHY_NOT_OPENED(files.front(), on_disk); !why.empty())
+    lines.push_back("Not opened: " + files.front() + " (" + why + ")");
   for (std::size_t i = 1; i < files.size(); ++i)
     lines.push_back("Not opened: " + files[i] + " (only the first file is opened)");
   return lines;

@@ -52,10 +52,17 @@ bool RUNS_DURING_COMMAND(const std::string& handler);
 // first file; "" when that extension starts nothing.
 std::string DROP_HANDLER(const std::string& first_file);
 
+// Why the first file of a drop (or of the command line) is not opened, ""
+// when it is: an extension the drop rule does not open (the line names
+// those it opens); with on_disk, also a file that is not there or no
+// regular file (a folder named "x.edl"), which no load can read.
+std::string WHY_NOT_OPENED(const std::string& first_file, bool on_disk);
+
 // The files of a drop (or of the command line, which is opened as one)
-// that are not opened, one line each with the reason: only the first file
-// is opened, and only when its extension is one the drop rule opens. The
-// line names those extensions. Nothing when every file is opened.
-std::vector<std::string> FILES_NOT_OPENED(const std::vector<std::string>& files);
+// that are not opened, one line each with the reason ("Not opened: " +
+// the file + " (" + why + ")"): only the first file is opened, and only
+// when WHY_NOT_OPENED has nothing against it. Nothing when every file is
+// opened.
+std::vector<std::string> FILES_NOT_OPENED(const std::vector<std::string>& files, bool on_disk = false);
 
 }  // namespace app

@@ -29,6 +29,7 @@
 #include "model/placeholder.h"
 #include "model/record_fields.h"
 #include "model/registry.h"
+#include "model/save_journal.h"
 #include "model/save_ledger.h"
 #include "model/saveliste.h"
 #include "model/ui_port.h"
@@ -304,6 +305,7 @@ void tell_media_faults(SaveLedger& ledger, SaveTarget& target) {
   if (renamed > 0) text += "The " + std::to_string(renamed) + " files this save had renamed have their names back.\r\n";
   for (std::size_t i = 0; i < left.size() && i < kShown; ++i) text += "Left behind: " + left[i] + "\r\n";
   if (left.size() > kShown) text += "and " + std::to_string(left.size() - kShown) + " more left behind\r\n";
+  for (const std::string& way : ledger.ways_on()) text += way + "\r\n";
   if (ledger.sources_changed()) text += std::string(SOURCE_CHANGED_WAY_ON) + "\r\n";
   struct stat st {};
   text += ZIELDATEINAME + (::stat(ZIELDATEINAME.c_str(), &st) == 0 ? " is left as it was." : " is not written.");
@@ -612,6 +614,10 @@ bool Save::after_options(bool removal_asked) {
 
 bool Save::save_dialog() {
   ui().status(0, p_.save_text);
+  // What a killed save of this source left in its project folder goes
+  // before a name is proposed: the folder's number is free again, and no
+  // half a save is left beside the source for good.
+  SWEEP_PROJECT_FOLDERS_OF(QUELLDATEINAME);
   WORT = QUELLDATEINAME;
   FINDEDATEINAMEN(WORT, p_.extension_dropped && p_.extension_dropped() ? std::string() : p_.proposed_extension);
   // The save dialog copies the track list's check marks into the tracks
@@ -648,12 +654,16 @@ bool Save::project_folder() {
   // What the save makes on disk from here on is taken back unless it ends
   // as done; a folder it made and left empty goes in any case.
   ledger_.emplace();
-  // What a killed save of this project left in its media folder goes, even
-  // when this save makes nothing there (the session file's go with the
-  // target's opening).
+  // What a killed save of this project left in it goes, even when this
+  // save makes nothing there (the session file's temporary files go with
+  // the target's opening).
+  SWEEP_KILLED_SAVES(P_);
   REMOVE_STALE_MEDIA_TEMPS(P_ + "/Audio Files/");
   if (!(p_.redirect ? p_.redirect() : AUDIO_STEPS_SELECTED())) return true;
-  if (!MAKE_SAVE_FOLDER(P_) || !MAKE_SAVE_FOLDER(P_ + "/Audio Files")) {
+  // The folder is held while the save runs, and what the save makes in it
+  // is written down there: the next save removes it should this one be
+  // killed.
+  if (!MAKE_SAVE_FOLDER(P_) || !ledger_->hold_project_folder(P_) || !MAKE_SAVE_FOLDER(P_ + "/Audio Files")) {
     const int code = errno;
     SET_IORESULT(code);
     FEHLER(true, "Cannot create the directory " + P_);

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "audio/audio_steps.h"
+#include "audio/split.h"
 #include "formats/frame/format_names.h"
 #include "formats/frame/rates.h"
 #include "formats/frame/save_presets.h"
@@ -109,12 +110,8 @@ void split_file(AUDIOZEIGER f, EVENTZEIGER c, const std::string& folder, int& sp
   ui().status(2, std::to_string(splits) + "/" + std::to_string(total));
   ui().pump();
   const audio::StepResult r = audio::STEPS().SPLITAUDIO_WAV(f, base);
-  if (r.broken) {
-    // The save cannot go on without the file.
-    MEDIA_FAULT(r.told("Cannot split stereo file " + f->PFAD));
-    return;
-  }
-  if (!r.ok()) FEHLERSAMMELN(r.told("Cannot split stereo file " + f->PFAD));
+  // The save cannot go on without the channels of a file the split takes.
+  if (!audio::SPLIT_MADE(r, f->PFAD, audio::SPLIT_TAKES(f->FORMAT, f->OFFLINE != 0)) && MEDIA_FAULTED()) return;
   const uint8_t n = r.files;
   AUDIOZEIGER before = nullptr;
   bool relinked = false;

@@ -171,10 +171,7 @@ struct EntrySpan {
 bool read_entry(PtxLoad& l, const ByteCursor& c, const EntrySpan& s, bool region, bool video,
                 std::optional<uint64_t>& region_tail, EntryValues& v) {
   const uint8_t* d = c.data();
-  if (d[s.at] != 'Z' || !is_entry(u16_at(d, s.at + 7))) {
-    if (d[s.at] != 'Z') l.box("SUB ClipListe wo bin ich?");
-    return false;
-  }
+  if (d[s.at] != 'Z' || !is_entry(u16_at(d, s.at + 7))) return false;
   ByteCursor entry(d + s.at + 9, s.end > s.at + 9 ? s.end - s.at - 9 : 0);
   const ChunkHead n = READ_CHUNK_HEAD(entry);
   if (!(n.complete && n.mark == 'Z' && is_name(n.type) && n.size >= 2 && n.end() <= entry.size())) {
@@ -294,7 +291,9 @@ void READ_CLIP_LIST(PtxLoad& l, ByteCursor& c, uint16_t type) {
       // No entry: passed over by its size where that ends at an entry or
       // at the list's end, else up to the next entry found (a few bytes
       // after the last entry are the list's own).
-      if (p == first && d[p] != 'Z') l.box("SUB ClipListe wo bin ich?");
+      if (p == first && d[p] != 'Z')
+        l.box("SUB ClipListe wo bin ich?", "The " + label + " list of this session does not begin with a clip "
+                                           "entry: what stands before its first entry is passed over.");
       const uint64_t end = p + 9 <= size ? p + 7 + uint64_t{u32_at(d, p + 3)} : size + 1;
       if (end >= p + 9 && end <= size && (end == size || entry_at(c, end))) {
         p = end;
@@ -321,6 +320,10 @@ void READ_CLIP_LIST(PtxLoad& l, ByteCursor& c, uint16_t type) {
     // what it cannot read.
     if (s.end != declared || (s.last && size - s.end >= 9)) irregular = true;
     if (!read_entry(l, c, s, region, video, region_tail, v)) {
+      if (d[s.at] != 'Z')
+        l.box("SUB ClipListe wo bin ich?", "Entry " + std::to_string(i + 1) + " of the " + label +
+                                               " of this session cannot be read (its head is damaged). It is left "
+                                               "out, with every clip that plays it; the log names them.");
       left_out.push_back(static_cast<uint32_t>(i));
       l.log("Clip:  " + std::to_string(i) + " cannot be read");
       ++i;

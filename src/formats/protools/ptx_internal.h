@@ -92,8 +92,9 @@ class PtxLoad {
   bool groups_expanded = false;
 
   // A structural message box: shown once per load; repeats are collected
-  // with the chunk's position.
-  void box(const std::string& text);
+  // with the chunk's position. said, when given, follows text in the box
+  // and tells the user what of the session it concerns.
+  void box(const std::string& text, const std::string& said = std::string());
   // A line of the session log (and the log window).
   void log(const std::string& line);
   // Whether the UI port keeps the log lines (fixed for the load): the

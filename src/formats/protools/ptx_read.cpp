@@ -26,8 +26,8 @@ using namespace model;
 
 PtxLoad::PtxLoad(std::string_view plain) : img(plain), logs(ui().takes_log_lines()) {}
 
-void PtxLoad::box(const std::string& text) {
-  if (shown_.insert(text).second) ui().ask(MsgKind::Notice, text, "");
+void PtxLoad::box(const std::string& text, const std::string& said) {
+  if (shown_.insert(text).second) ui().ask(MsgKind::Notice, said.empty() ? text : text + "\r\n" + said, "");
   else FEHLERSAMMELN(text + " (chunk at byte " + std::to_string(chunk_pos) + ")");
 }
 

@@ -371,6 +371,26 @@ class MainWindowTest : public QObject {
     QVERIFY(!model::DRAGNDROP);
   }
 
+  // A file the program is started with (or the desktop hands it) that is
+  // not there, or a folder named as a list: no load starts for it, and the
+  // log window names it with why. (The CMX load showed its options, then a
+  // box about a file it could not find.)
+  void aStartFileThatIsNoFileStartsNoLoad() {
+    QTemporaryDir tmp;
+    QVERIFY(QDir(tmp.path()).mkdir("folder.edl"));
+    const std::string folder = tmp.path().toStdString() + "/folder.edl";
+    const std::string missing = tmp.path().toStdString() + "/missing.edl";
+    for (const auto& [file, why] : std::vector<std::pair<std::string, std::string>>{
+             {missing, "no such file"}, {folder, "a folder, not a file"}}) {
+      port.log_lines.clear();
+      w()->clear_handler_trace();
+      app::OPEN_START_FILES({file});
+      QTest::qWait(50);
+      QVERIFY(!contains(w()->handler_trace(), "LoadCMXEDLs1Click"));
+      QCOMPARE(port.log_lines, std::vector<std::string>{"Not opened: " + file + " (" + why + ")"});
+    }
+  }
+
   // Files dropped together: the first is opened, the others are named in
   // the log window, which shows.
   void theFilesADropDoesNotOpenShowInTheLogWindow() {

@@ -270,7 +270,11 @@ TEST_F(PtxClipList, BadEntriesGiveTheirBoxesAndStayInTheChunk) {
   PtxBytes chunks;
   chunks.raw(PtxListChunk(0x262a, {no_mark, PtxAudioClip(good), no_name, PtxAudioClip(wide)}).bytes());
   ASSERT_TRUE(READ_PTX(PtxFile(chunks)));
-  EXPECT_EQ(box_texts(), (std::vector<std::string>{"SUB ClipListe wo bin ich?", "SUB Clipinhalt wo bin ich?"}));
+  // The box keeps its word and says what of the session it concerns.
+  EXPECT_EQ(box_texts(), (std::vector<std::string>{"SUB ClipListe wo bin ich?\r\nThe Audio Clips list of this session "
+                                                   "does not begin with a clip entry: what stands before its first "
+                                                   "entry is passed over.",
+                                                   "SUB Clipinhalt wo bin ich?"}));
   // The chunk without 'Z' is no entry: no clip, no number. The entry
   // without its name sub-chunk holds no start or length: it is left out
   // under its number, never given the values of the entry before.
@@ -776,7 +780,14 @@ TEST_F(PtxClipList, AnEntrySizeOneByteOffLosesNoEntryWithoutAWord) {
   PtxPutU32(lost, entries[0] + 3, PtxU32At(list, entries[0] + 3) + 1);
   lost[entries[1]] = 'X';
   lost[entries[2]] = 'X';
+  ui.boxes.clear();
   EXPECT_EQ(read_back(lost), std::vector<std::string>{"A"});
+  // One box, for the first entry lost: the box's word, the entry and what
+  // is left out with it, in the user's words. (The box said its word
+  // alone.)
+  EXPECT_EQ(box_texts(), std::vector<std::string>{"SUB ClipListe wo bin ich?\r\nEntry 2 of the Audio Clips of this "
+                                                  "session cannot be read (its head is damaged). It is left out, "
+                                                  "with every clip that plays it; the log names them."});
   EXPECT_EQ(COLLECTED_MESSAGES(),
             (std::vector<std::string>{"SUB ClipListe wo bin ich? (chunk at byte 31)",
                                       "Loading: PTX: Audio Clips: entries 2 and 3 of 3 cannot be read; they are left "
