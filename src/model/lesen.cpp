@@ -78,18 +78,7 @@ inline void after_stop(ByteSource& f) {
 // first byte not skipped. Runs of ordinary bytes are taken from the
 // source's window at once; CH and NUMREAD end as the byte-wise loop leaves
 // them.
-// Whether the CR just read ends a line by itself: no LF follows it. The
-// byte after it is put back (an LF too, so the caller reads it next).
-bool lone_cr(ByteSource& f) {
-  if (!rd(f)) return true;
-  f.unget();
-  const bool lone = CH != '\n';
-  CH = '\r';
-  NUMREAD = 1;
-  return lone;
-}
-
-void samp_token(ByteSource& f, char delim, std::string& tok, bool lone_cr_ends = false) {
+void samp_token(ByteSource& f, char delim, std::string& tok) {
   const bool keep_delim = !(delim == '\t' || delim == '\n' || delim == '\r' || delim == '\0');
   tok.clear();
   for (;;) {
@@ -98,7 +87,6 @@ void samp_token(ByteSource& f, char delim, std::string& tok, bool lone_cr_ends =
       break;
     }
     if (CH == '\0' || CH == '\n' || CH == '\t') break;
-    if (CH == '\r' && lone_cr_ends && lone_cr(f)) break;
     if (CH != '\r') tok += CH;
     const std::string_view w = f.ahead();
     std::size_t n = 0;
@@ -203,24 +191,50 @@ void LESE_SAMP_INTO(ByteSource& f, char delim, std::string& out) {
   }
 }
 
-void LESE_SAMP_LINE_INTO(ByteSource& f, std::string& out) {
+LineEnd LESE_SAMP_LINE_INTO(ByteSource& f, std::string& out, bool lone_cr_ends) {
+  out.clear();
+  do {
+    if (!rd(f)) return LineEnd::None;
+  } while (CH == ' ');
+  LineEnd end = LineEnd::None;
   for (;;) {
-    do {
+    if (CH == '\n') {
+      end = LineEnd::Lf;
+      break;
+    }
+    if (CH == '\r') {
       if (!rd(f)) {
-        out.clear();
-        return;
+        // A CR at the end of the input ends the line where CRs end lines.
+        if (lone_cr_ends) end = LineEnd::Cr;
+        break;
       }
-      // An empty line ended by a lone CR.
-      if (CH == '\r' && lone_cr(f)) {
-        out.clear();
-        return;
+      if (CH == '\n') {
+        end = LineEnd::CrLf;
+        break;
       }
-    } while (CH == ' ' || CH == '\t' || CH == '\r');
-    samp_token(f, '\n', out, true);
-    if (out == " ") continue;
-    trim_samp(out, '\n');
-    return;
+      f.unget();
+      CH = '\r';
+      NUMREAD = 1;
+      if (lone_cr_ends) {
+        end = LineEnd::Cr;
+        break;
+      }
+    }
+    out += CH;
+    // The run of bytes up to the next line end at once.
+    const std::string_view w = f.ahead();
+    std::size_t n = 0;
+    while (n < w.size() && w[n] != '\n' && w[n] != '\r') ++n;
+    if (n > 0) {
+      out.append(w.data(), n);
+      f.advance(n);
+      CH = w[n - 1];
+      NUMREAD = 1;
+    }
+    if (too_long(f, out) || !rd(f)) break;
   }
+  while (!out.empty() && (out.back() == ' ' || out.back() == '\r')) out.pop_back();
+  return end;
 }
 
 std::string LESE_SAMP(ByteSource& f, char delim) {
