@@ -204,6 +204,10 @@ bool exists(const std::string& path) {
   return !path.empty() && ::stat(LOCAL_PATH(path).c_str(), &st) == 0;
 }
 
+// The folder of the project file, whatever way it was named: a bare name
+// is in the current folder.
+std::string PROJECT_FOLDER() { return FOLDER_PART(ABSOLUTE_PATH(QUELLDATEINAME)); }
+
 // Where a track file is: searched below the project's folder, then below
 // the folder found through the dialog for an earlier track; where both
 // fail and the file is not where the project says, the user is asked.
@@ -214,8 +218,8 @@ class TrackFileFinder {
  public:
   std::string find(const std::string& path) {
     std::string found = path;
-    const std::string project_folder = FOLDER_PART(QUELLDATEINAME);
-    if (!project_folder.empty() && SEARCH_IN_SHOWED_FOLDER(project_folder, found, true)) return found;
+    const std::string project_folder = PROJECT_FOLDER();
+    if (SEARCH_IN_SHOWED_FOLDER(project_folder, found, true)) return found;
     found = path;
     if (!chosen_folder_.empty() && SEARCH_IN_SHOWED_FOLDER(chosen_folder_, found, true)) return found;
     if (exists(path)) return path;
@@ -258,7 +262,11 @@ void TRACKLISTELESEN_TL(TlFile& tl) {
       else if (tl.key == "TKNM") t->NAME = tl.value;
     }
     t->LWNAME = padded_volume(vlnm);
-    t->TRACKDATEI = finder.find(OPENTL_FULLPATH(vlnm, dsnm));
+    // A track file named without a folder before it lies below the
+    // project's folder.
+    std::string path = OPENTL_FULLPATH(vlnm, dsnm);
+    if (!path.empty() && path[0] != '/') path = PROJECT_FOLDER() + path;
+    t->TRACKDATEI = finder.find(path);
     tl.progress();
   }
 }
