@@ -273,7 +273,7 @@ namespace {
 // The value of Key(value): up to the closing ")", which belongs to the text
 // while an opening double quote is not yet closed; a run of slashes counts
 // as one.
-void lese_content(ByteSource& f, std::string& value) {
+void lese_content(ByteSource& f, std::string& value, bool* one_quote) {
   while (!too_long(f, value) && rd(f)) {
     if (CH == ')') {
       if (!value.empty() && value.front() == '"' && value.back() != '"') {
@@ -290,6 +290,10 @@ void lese_content(ByteSource& f, std::string& value) {
       f.unget();
     }
   }
+  // A value quoted at one end only lost its other quote (or the quote
+  // belongs to no text): the caller may tell it.
+  if (one_quote != nullptr)
+    *one_quote = value.size() >= 2 && (value.front() == '"') != (value.back() == '"');
   // Both quotes go; a value of one double quote begins and ends with it,
   // and so is empty like "".
   if (!value.empty() && value.front() == '"' && value.back() == '"')
@@ -299,9 +303,10 @@ void lese_content(ByteSource& f, std::string& value) {
 
 }  // namespace
 
-void LESE_F(ByteSource& f, std::string& key, std::string& value) {
+void LESE_F(ByteSource& f, std::string& key, std::string& value, bool* one_quote) {
   key.clear();
   value.clear();
+  if (one_quote != nullptr) *one_quote = false;
   for (;;) {
     if (!rd(f)) break;
     if (CH == '#' || CH == '}') {
@@ -309,7 +314,7 @@ void LESE_F(ByteSource& f, std::string& key, std::string& value) {
     } else if (CH == '{') {
       value.assign(1, '{');
     } else if (CH == '(') {
-      lese_content(f, value);
+      lese_content(f, value, one_quote);
     } else if (!blank_tab_lf_cr(CH)) {
       key += CH;
       if (too_long(f, key)) break;

@@ -59,7 +59,9 @@ std::string LESE_XML(ByteSource& f, char delim);
 // One OpenTL item: Key(value) gives key and value (quotes and doubled
 // slashes undone, "_" for an empty value); Key { gives key and value "{";
 // a closing brace gives key "}"; the end of the input gives key "#".
-void LESE_F(ByteSource& f, std::string& key, std::string& value);
+// one_quote, when given, tells whether the value was quoted at one end
+// only (a quote or a parenthesis of it damaged).
+void LESE_F(ByteSource& f, std::string& key, std::string& value, bool* one_quote = nullptr);
 
 // Skips an OpenTL block whose "{" has just been read, nested blocks
 // included; CC is the zero byte afterwards.

@@ -282,6 +282,26 @@ TEST(Tokens, SampLineTellsHowItEnded) {
   }
 }
 
+// An OpenTL value quoted at one end only (its other quote damaged) is
+// told to the reader; both quotes or none are whole.
+TEST(Tokens, OpenTlValueQuotedAtOneEnd) {
+  const struct {
+    const char* input;
+    std::string value;
+    bool one_quote;
+  } cases[] = {{"N(\"a b\")", "a b", false}, {"N(12)", "12", false}, {"N(#a b\")", "#a b\"", true},
+               {"N(\"a)b\")", "a)b", false}, {"N(\")", "_", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    MemorySource s{std::string_view(c.input)};
+    std::string key, value;
+    bool one_quote = !c.one_quote;
+    LESE_F(s, key, value, &one_quote);
+    EXPECT_EQ(value, c.value);
+    EXPECT_EQ(one_quote, c.one_quote);
+  }
+}
+
 TEST(FileSourceErrors, MissingFileAndFolderReadAreReported) {
   (void)IORESULT();
   FileSource missing("/nonexistent-folder/x.txt");
