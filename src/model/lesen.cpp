@@ -191,8 +191,9 @@ void LESE_SAMP_INTO(ByteSource& f, char delim, std::string& out) {
   }
 }
 
-LineEnd LESE_SAMP_LINE_INTO(ByteSource& f, std::string& out, bool lone_cr_ends) {
+LineEnd LESE_SAMP_LINE_INTO(ByteSource& f, std::string& out, bool lone_cr_ends, bool* control) {
   out.clear();
+  bool any_control = false;
   do {
     if (!rd(f)) return LineEnd::None;
   } while (CH == ' ');
@@ -220,11 +221,13 @@ LineEnd LESE_SAMP_LINE_INTO(ByteSource& f, std::string& out, bool lone_cr_ends) 
         break;
       }
     }
+    if (u(CH) < 32 || CH == 127) any_control = true;
     out += CH;
-    // The run of bytes up to the next line end at once.
+    // The run of ordinary bytes up to the next line end or control byte
+    // at once.
     const std::string_view w = f.ahead();
     std::size_t n = 0;
-    while (n < w.size() && w[n] != '\n' && w[n] != '\r') ++n;
+    while (n < w.size() && u(w[n]) >= 32 && w[n] != 127) ++n;
     if (n > 0) {
       out.append(w.data(), n);
       f.advance(n);
@@ -234,6 +237,9 @@ LineEnd LESE_SAMP_LINE_INTO(ByteSource& f, std::string& out, bool lone_cr_ends) 
     if (too_long(f, out) || !rd(f)) break;
   }
   while (!out.empty() && (out.back() == ' ' || out.back() == '\r')) out.pop_back();
+  // A CR dropped at the end of the line was none of the line's bytes.
+  if (control != nullptr)
+    *control = any_control && std::any_of(out.begin(), out.end(), [](char c) { return u(c) < 32 || c == 127; });
   return end;
 }
 

@@ -46,8 +46,9 @@ enum class LineEnd { None, Lf, CrLf, Cr };
 // lists saved on old systems), trailing blanks and CRs dropped. A TAB, a
 // zero byte or any other control byte inside the line stays in it (a lone
 // CR too, where lone CRs end no line), so that the reader sees a damaged
-// line whole and can tell it. Empty at the end of the input (NUMREAD 0).
-LineEnd LESE_SAMP_LINE_INTO(ByteSource& f, std::string& out, bool lone_cr_ends);
+// line whole and can tell it; control, when given, says whether the line
+// holds one. Empty at the end of the input (NUMREAD 0).
+LineEnd LESE_SAMP_LINE_INTO(ByteSource& f, std::string& out, bool lone_cr_ends, bool* control = nullptr);
 
 // As LESE_SAMP, but LF is skipped before the token too.
 std::string LESE_CMX(ByteSource& f, char delim);

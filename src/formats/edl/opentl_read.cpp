@@ -26,10 +26,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
+#include <map>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -37,7 +40,6 @@
 #include "formats/frame/clip_order.h"
 #include "formats/frame/format_names.h"
 #include "formats/frame/frame_text.h"
-#include "formats/frame/list_end.h"
 #include "model/io_result.h"
 #include "model/konstanten.h"
 #include "model/lesen.h"
@@ -144,6 +146,16 @@ std::string padded_volume(const std::string& vlnm) {
   return vlnm.size() >= 8 ? vlnm : std::string(8 - vlnm.size(), '0') + vlnm;
 }
 
+// A key of four characters as one number, for the switches over the keys
+// of a block (0 for a key of another length, which no block holds).
+constexpr uint32_t KEY4(std::string_view k) {
+  return k.size() != 4 ? 0
+                       : static_cast<uint32_t>(static_cast<uint8_t>(k[0])) << 24 |
+                             static_cast<uint32_t>(static_cast<uint8_t>(k[1])) << 16 |
+                             static_cast<uint32_t>(static_cast<uint8_t>(k[2])) << 8 |
+                             static_cast<uint32_t>(static_cast<uint8_t>(k[3]));
+}
+
 // Whether a value is a decimal number: an optional sign, digits with a
 // decimal point (or comma) among them, and an optional exponent.
 bool decimal_number(std::string_view v) {
@@ -179,12 +191,21 @@ class TlFile {
   TlFile(ByteSource& f, std::string name, bool telling = true)
       : f_(f), size_(f.size()), name_(std::move(name)), telling_(telling) {}
   ~TlFile() {
-    for (const Unknown& u : unknown_)
-      say("line " + std::to_string(u.line) + ": " + u.what +
+    if (!telling_) return;
+    // The keys not read, once each with how often they came; the first
+    // fifty of them, and then how many more there were.
+    const std::size_t keys = std::min<std::size_t>(unknown_.size(), kToldOneByOne);
+    for (std::size_t i = 0; i < keys; ++i) {
+      const Unknown& u = unknown_[i];
+      say("line " + std::to_string(line_at(u.at)) + ": " + u.what +
           (u.count > 1 ? " (" + std::to_string(u.count) + " times, the first here)" : ""));
-    if (told_ > kToldOneByOne && telling_)
+    }
+    if (unknown_.size() > keys)
+      FEHLERSAMMELN("Loading: " + name_ + ": " + std::to_string(unknown_.size() - keys) +
+                    " more keys not read, not told one by one");
+    if (told_ > kToldOneByOne)
       FEHLERSAMMELN("Loading: " + name_ + ": " + std::to_string(told_ - kToldOneByOne) +
-                    " more damaged values, not told one by one");
+                    " more damaged values or records, not told one by one");
   }
 
   // The next item; false once the file has ended.
@@ -216,12 +237,12 @@ class TlFile {
     if (key == "}") what = "a \"}\" that closes no block";
     else if (opens()) what = "block " + SHOWN_TEXT(key) + " not read, no " + where + " holds it";
     else what = "item " + SHOWN_TEXT(key) + "(" + SHOWN_TEXT(value, 40) + ") not read, no " + where + " holds it";
-    const uint64_t at = line();
+    const uint64_t at = place();
     if (opens()) skip();
     if (!telling_) return;
     const std::string id = where + '\n' + what;
     const auto [it, fresh] = unknown_at_.try_emplace(id, unknown_.size());
-    if (fresh) unknown_.push_back({what, where, at, 0});
+    if (fresh) unknown_.push_back({what, at, 0});
     ++unknown_[it->second].count;
   }
   // The value just read, where a whole number, a decimal number or a text
@@ -229,13 +250,18 @@ class TlFile {
   bool number() { return WHOLE_NUMBER_TEXT(value) || damaged("no whole number"); }
   bool decimal() { return decimal_number(value) || damaged("no number"); }
   bool text() {
-    return (!one_quote_ && value.find_first_of("\r\n") == std::string::npos) || damaged("a quote or parenthesis lost");
+    if (!one_quote_ && std::none_of(value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n'; }))
+      return true;
+    return damaged("a quote or parenthesis lost");
   }
   // A line of its own about the reading (what became of a record), at
-  // the line of the record's block.
-  void tell(uint64_t at, const std::string& what) { say("line " + std::to_string(at) + ": " + what); }
-  // The line of the item just read.
-  uint64_t line() { return lines_.line_before(f_, f_.pos()); }
+  // the line of the record's block (its place()).
+  void tell(uint64_t at, const std::string& what) {
+    if (telling_ && told_++ < kToldOneByOne) say("line " + std::to_string(line_at(at)) + ": " + what);
+  }
+  // Where the item just read ends; its line is counted only when a
+  // message names it.
+  uint64_t place() const { return f_.pos(); }
 
   void progress() {
     if (size_ == 0) return;
@@ -251,19 +277,43 @@ class TlFile {
  private:
   static constexpr int64_t kToldOneByOne = 50;
   struct Unknown {
-    std::string what, where;
-    uint64_t line;
+    std::string what;
+    uint64_t at;
     int64_t count;
   };
   bool damaged(const char* why) {
+    if (!telling_ || told_++ >= kToldOneByOne) return false;
     // A line break in a value is where the value ran on past its own ")".
-    say("line " + std::to_string(line()) + ": the value of " + SHOWN_TEXT(key) + " damaged (" + why +
+    say("line " + std::to_string(line_at(place())) + ": the value of " + SHOWN_TEXT(key) + " damaged (" + why +
         "), read as far as it goes: " + SHOWN_TEXT(value));
     return false;
   }
-  void say(const std::string& what) {
-    if (telling_ && told_++ < kToldOneByOne) FEHLERSAMMELN("Loading: " + name_ + ", " + what);
+  // The line (from 1) of the last byte before `end`: the line ends before
+  // it (LF, CR LF, a lone CR), counted from the nearest place counted
+  // before, and the reading put back where it was.
+  uint64_t line_at(uint64_t end) {
+    if (!telling_) return 0;
+    const uint64_t last = end == 0 ? 0 : end - 1;
+    auto mark = std::prev(line_ends_.upper_bound(last));
+    uint64_t at = mark->first, ends = mark->second;
+    const uint64_t kept = f_.pos();
+    char buf[4096];
+    while (at < last) {
+      // One byte beyond the piece, to see the LF after a CR.
+      const std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(sizeof buf - 1, last - at)) + 1;
+      const std::size_t got = f_.read_at(at, buf, want);
+      if (got == 0) break;
+      const std::size_t piece = std::min<std::size_t>(got, static_cast<std::size_t>(last - at));
+      for (std::size_t i = 0; i < piece; ++i)
+        if (buf[i] == '\n' || (buf[i] == '\r' && (i + 1 >= got || buf[i + 1] != '\n'))) ++ends;
+      at += piece;
+      if (piece < want - 1) break;
+    }
+    f_.seek(kept);
+    line_ends_[at] = ends;
+    return ends + 1;
   }
+  void say(const std::string& what) { FEHLERSAMMELN("Loading: " + name_ + ", " + what); }
 
   ByteSource& f_;
   uint64_t size_;
@@ -274,7 +324,8 @@ class TlFile {
   bool one_quote_ = false;
   int last_progress_ = -1;
   int64_t told_ = 0;
-  frame::LineCounter lines_;
+  // Places counted and the line ends before them.
+  std::map<uint64_t, uint64_t> line_ends_{{0, 0}};
   std::vector<Unknown> unknown_;
   std::unordered_map<std::string, std::size_t> unknown_at_;
 };
@@ -357,7 +408,7 @@ void TRACKLISTELESEN_TL(TlFile& tl) {
       tl.unknown("TKLS");
       continue;
     }
-    const uint64_t at = tl.line();
+    const uint64_t at = tl.place();
     ++TRACKANZAHL;
     TRACKZEIGER t = nullptr;
     APPENDTRACK(ANFANGTRACKZEIGER, t);
@@ -473,7 +524,7 @@ void EVENTLISTELESEN_TL(TlFile& tl, TRACKZEIGER track, ClipOrder& order, int32_t
       tl.unknown("EDLS");
       continue;
     }
-    const uint64_t event_line = tl.line();
+    const uint64_t event_at = tl.place();
     ++CLIPANZAHL;
     tl.progress();
     PUMP();
@@ -489,46 +540,56 @@ void EVENTLISTELESEN_TL(TlFile& tl, TRACKZEIGER track, ClipOrder& order, int32_t
     bool named = false;
     // The times in samples, the shapes and the mute flag are whole
     // numbers, the gains decimals, the rest texts.
-    struct Time {
-      const char* key;
-      int64_t* to;
-    };
-    const Time times[] = {{"EDPT", &p}, {"EDLN", &l}, {"RULN", &ruln}, {"RUOF", &u},
-                          {"RDLN", &rdln}, {"RDOF", &d}, {"DSOF", &s}};
     while (tl.inside()) {
       const std::string& k = tl.key;
-      if (k == "EVDS" && tl.opens()) {
-        read_file_location(tl, "EVDS", vlnm, dsnm, named);
-        continue;
-      }
       if (tl.opens()) {
-        tl.unknown("EVNT");
+        if (k == "EVDS") read_file_location(tl, "EVDS", vlnm, dsnm, named);
+        else tl.unknown("EVNT");
         continue;
       }
-      const Time* time = nullptr;
-      for (const Time& t : times)
-        if (k == t.key) time = &t;
+      int64_t* time = nullptr;
+      std::string* number = nullptr;
+      std::string* text = nullptr;
+      switch (KEY4(k)) {
+        case KEY4("EDPT"): time = &p; break;
+        case KEY4("EDLN"): time = &l; break;
+        case KEY4("RULN"): time = &ruln; break;
+        case KEY4("RUOF"): time = &u; break;
+        case KEY4("RDLN"): time = &rdln; break;
+        case KEY4("RDOF"): time = &d; break;
+        case KEY4("DSOF"): time = &s; break;
+        case KEY4("RUSH"): number = &rush; break;
+        case KEY4("RDSH"): number = &rdsh; break;
+        case KEY4("EVMU"): number = &c->MUTE; break;
+        case KEY4("EDNM"): text = &c->NAME; break;
+        case KEY4("SNTY"): text = &c->TYP; break;
+        case KEY4("INGN"):
+          tl.decimal();
+          ingn = tl.value;
+          continue;
+        case KEY4("FNGN"):
+          tl.decimal();
+          continue;
+        default:
+          tl.unknown("EVNT");
+          continue;
+      }
       if (time != nullptr) {
         tl.number();
-        *time->to = scale(samples(tl.value));
-      } else if (k == "RUSH" || k == "RDSH" || k == "EVMU") {
+        *time = scale(samples(tl.value));
+      } else if (number != nullptr) {
         tl.number();
-        (k == "RUSH" ? rush : k == "RDSH" ? rdsh : c->MUTE) = tl.value;
-      } else if (k == "INGN" || k == "FNGN") {
-        tl.decimal();
-        if (k == "INGN") ingn = tl.value;
-      } else if (k == "EDNM" || k == "SNTY") {
-        tl.text();
-        (k == "EDNM" ? c->NAME : c->TYP) = tl.value;
+        *number = tl.value;
       } else {
-        tl.unknown("EVNT");
+        tl.text();
+        *text = tl.value;
       }
     }
     // An event whose media file the track file does not name (its EVDS
     // block or DSNM damaged) plays the placeholder, as a file of no name
     // does: told.
     if (!named)
-      tl.tell(event_line, "the event \"" + c->NAME + "\" names no media file, it plays the placeholder");
+      tl.tell(event_at, "the event \"" + c->NAME + "\" names no media file, it plays the placeholder");
 
     auto strength = [](const std::string& shape) { return shape == "1" ? -75 : shape == "3" ? 75 : 0; };
     c->FADEINSTAERKE = strength(rush);

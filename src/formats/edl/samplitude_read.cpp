@@ -219,7 +219,8 @@ class SamplitudeReader {
       INHALT.clear();
       return false;
     }
-    const LineEnd end = LESE_SAMP_LINE_INTO(f_, INHALT, lone_cr_ends_);
+    bool control = false;
+    const LineEnd end = LESE_SAMP_LINE_INTO(f_, INHALT, lone_cr_ends_, &control);
     if (INHALT.empty() && NUMREAD == 0) {
       eof_ = true;
       return false;
@@ -232,7 +233,7 @@ class SamplitudeReader {
       lone_cr_ends_ = end == LineEnd::Cr;
     }
     if (f_.pos() >= size_) last_line_ = INHALT;
-    control_bytes();
+    if (control) control_bytes();
     return true;
   }
   // A line that holds a control byte is damaged: told, and a TAB, zero
@@ -240,21 +241,14 @@ class SamplitudeReader {
   // stay apart, the name whole); any other control byte stays, and the
   // column it stands in is no number.
   void control_bytes() {
-    bool any = false, blank_like = false, text = false;
-    for (char c : INHALT) {
-      const auto u = static_cast<unsigned char>(c);
-      if (u < 32 || u == 127) any = true;
-      if (c == '\t' || c == '\0' || c == '\r') blank_like = true;
-      if (c != ' ' && c != '\t') text = true;
-    }
-    // A line of blanks and TABs alone is an empty line.
-    if (!text) {
+    // A line of blanks and TABs alone is an empty line (the reader took the
+    // blanks before it).
+    if (INHALT.find_first_not_of(" \t") == std::string::npos) {
       INHALT.clear();
       return;
     }
-    if (!any) return;
     tell("line " + std::to_string(line_) + " damaged, a control byte in it: " + SHOWN_TEXT(INHALT));
-    if (!blank_like) return;
+    if (INHALT.find_first_of(std::string_view("\t\0\r", 3)) == std::string::npos) return;
     for (char& c : INHALT)
       if (c == '\t' || c == '\0' || c == '\r') c = ' ';
     const std::size_t from = INHALT.find_first_not_of(' ');

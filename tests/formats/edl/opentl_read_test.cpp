@@ -441,6 +441,33 @@ TEST(OpenTlRead, DamageIsToldWithItsLine) {
   }
 }
 
+// A track file damaged throughout tells its first fifty damaged values
+// one by one and counts the rest; a key not read is told once, with how
+// often it came.
+TEST(OpenTlRead, AFileDamagedThroughoutIsToldInFiftyLinesAndACount) {
+  testing_support::RecordingUi ui;
+  RESET_VARIABLEN();
+  LOGMESSAGES.clear();
+  std::vector<std::string> events;
+  for (int i = 0; i < 60; ++i) events.push_back(tl_event("EDPT(1x)EDLN(10)XTRA(1)", "//m.wav"));
+  TRACKZEIGER t = nullptr;
+  APPENDTRACK(ANFANGTRACKZEIGER, t);
+  t->TRACKDATEI = "/t/a";
+  const std::string text = tl_trackfile("A", events, {});
+  MemorySource src(text);
+  edl::READ_TRACKFILE_TL(src, t);
+  const std::string dump = testing_support::DUMP_SESSION();
+  EXPECT_EQ(testing_support::LINES_OF(dump, "clip").size(), 60u);
+  const auto messages = testing_support::LINES_OF(dump, "message");
+  ASSERT_EQ(messages.size(), 52u) << dump;
+  EXPECT_EQ(testing_support::DUMP_FIELD(messages[0], "NAME"),
+            "Loading: /t/a, line 5: the value of EDPT damaged (no whole number), read as far as it goes: 1x");
+  EXPECT_EQ(testing_support::DUMP_FIELD(messages[50], "NAME"),
+            "Loading: /t/a, line 5: item XTRA(1) not read, no EVNT holds it (60 times, the first here)");
+  EXPECT_EQ(testing_support::DUMP_FIELD(messages[51], "NAME"),
+            "Loading: /t/a: 10 more damaged values or records, not told one by one");
+}
+
 TEST(OpenTlRead, UnbalancedAndUnknownBlocksEnd) {
   testing_support::RecordingUi ui;
   const char* texts[] = {"XYZ { { { ", "TKLS { TRAK { TKDS { FILE { DSNM(abc", "}}}}} SMRT(4", "MKLS { FOO { MARK {",

@@ -391,6 +391,21 @@ TEST_F(SampRead, DamagedLinesAreToldAndMakeNoRecordUp) {
   EXPECT_TRUE(LOGMESSAGES.empty()) << LOGMESSAGES.front();
 }
 
+// A list damaged throughout tells its first fifty damaged lines one by
+// one and counts the rest in one line.
+TEST_F(SampRead, AListDamagedThroughoutIsToldInFiftyLinesAndACount) {
+  std::string text = SampHeader() + "Source Table Entries: 1\r\n" + kSrc + "\r\n" + SampTrack(1, "A");
+  for (int i = 0; i < 60; ++i) text += "1\t1 " + SampRow(1, i * 100, i * 100 + 100, 0, 100).substr(4);
+  ASSERT_TRUE(load(text + "\r\n"));
+  const std::string dump = testing_support::DUMP_SESSION();
+  EXPECT_EQ(testing_support::LINES_OF(dump, "clip").size(), 60u);
+  const auto messages = testing_support::LINES_OF(dump, "message");
+  ASSERT_EQ(messages.size(), 51u);
+  EXPECT_EQ(told(" damaged, a control byte in it: 1\\x091 "), 50);
+  EXPECT_EQ(testing_support::DUMP_FIELD(messages.back(), "NAME"),
+            "Loading: 10 more damaged or unknown lines, not told one by one");
+}
+
 TEST_F(SampRead, HeaderErrorsAreShown) {
   const struct {
     std::string text;
