@@ -122,13 +122,6 @@ std::vector<std::string> CONVERTER_ARGUMENTS(const model::audioliste& rec, const
 
 namespace {
 
-std::string absolute(const std::string& path) {
-  if (!path.empty() && path[0] == '/') return path;
-  std::vector<char> buf(4096);
-  if (::getcwd(buf.data(), buf.size()) == nullptr) return path;
-  return std::string(buf.data()) + "/" + path;
-}
-
 // Ends a child that is still running: asked first, then killed; never
 // left as a zombie.
 void end_child(pid_t pid) {
@@ -262,7 +255,8 @@ bool CONVERTMXFFILE(AUDIOZEIGER file, std::string& name) {
     return fault(WITH_ERROR("cannot write " + name, out.error()));
   }
   const std::vector<std::string> args =
-      CONVERTER_ARGUMENTS(*file, "file:" + absolute(input), "file:" + absolute(out.temp_path()), streams);
+      CONVERTER_ARGUMENTS(*file, "file:" + model::ABSOLUTE_PATH(input),
+                          "file:" + model::ABSOLUTE_PATH(out.temp_path()), streams);
   pid_t pid = 0;
   const std::string program = CONVERTER_PROGRAM();
   if (const int err = start(program, args, pid); err != 0) {

@@ -78,18 +78,7 @@ inline void after_stop(ByteSource& f) {
 // first byte not skipped. Runs of ordinary bytes are taken from the
 // source's window at once; CH and NUMREAD end as the byte-wise loop leaves
 // them.
-// Whether the CR just read ends a line by itself: no LF follows it. The
-// byte after it is put back (an LF too, so the caller reads it next).
-bool lone_cr(ByteSource& f) {
-  if (!rd(f)) return true;
-  f.unget();
-  const bool lone = CH != '\n';
-  CH = '\r';
-  NUMREAD = 1;
-  return lone;
-}
-
-void samp_token(ByteSource& f, char delim, std::string& tok, bool lone_cr_ends = false) {
+void samp_token(ByteSource& f, char delim, std::string& tok) {
   const bool keep_delim = !(delim == '\t' || delim == '\n' || delim == '\r' || delim == '\0');
   tok.clear();
   for (;;) {
@@ -98,7 +87,6 @@ void samp_token(ByteSource& f, char delim, std::string& tok, bool lone_cr_ends =
       break;
     }
     if (CH == '\0' || CH == '\n' || CH == '\t') break;
-    if (CH == '\r' && lone_cr_ends && lone_cr(f)) break;
     if (CH != '\r') tok += CH;
     const std::string_view w = f.ahead();
     std::size_t n = 0;
@@ -203,24 +191,56 @@ void LESE_SAMP_INTO(ByteSource& f, char delim, std::string& out) {
   }
 }
 
-void LESE_SAMP_LINE_INTO(ByteSource& f, std::string& out) {
+LineEnd LESE_SAMP_LINE_INTO(ByteSource& f, std::string& out, bool lone_cr_ends, bool* control) {
+  out.clear();
+  bool any_control = false;
+  do {
+    if (!rd(f)) return LineEnd::None;
+  } while (CH == ' ');
+  LineEnd end = LineEnd::None;
   for (;;) {
-    do {
+    if (CH == '\n') {
+      end = LineEnd::Lf;
+      break;
+    }
+    if (CH == '\r') {
       if (!rd(f)) {
-        out.clear();
-        return;
+        // A CR at the end of the input ends the line where CRs end lines.
+        if (lone_cr_ends) end = LineEnd::Cr;
+        break;
       }
-      // An empty line ended by a lone CR.
-      if (CH == '\r' && lone_cr(f)) {
-        out.clear();
-        return;
+      if (CH == '\n') {
+        end = LineEnd::CrLf;
+        break;
       }
-    } while (CH == ' ' || CH == '\t' || CH == '\r');
-    samp_token(f, '\n', out, true);
-    if (out == " ") continue;
-    trim_samp(out, '\n');
-    return;
+      f.unget();
+      CH = '\r';
+      NUMREAD = 1;
+      if (lone_cr_ends) {
+        end = LineEnd::Cr;
+        break;
+      }
+    }
+    if (u(CH) < 32 || CH == 127) any_control = true;
+    out += CH;
+    // The run of ordinary bytes up to the next line end or control byte
+    // at once.
+    const std::string_view w = f.ahead();
+    std::size_t n = 0;
+    while (n < w.size() && u(w[n]) >= 32 && w[n] != 127) ++n;
+    if (n > 0) {
+      out.append(w.data(), n);
+      f.advance(n);
+      CH = w[n - 1];
+      NUMREAD = 1;
+    }
+    if (too_long(f, out) || !rd(f)) break;
   }
+  while (!out.empty() && (out.back() == ' ' || out.back() == '\r')) out.pop_back();
+  // A CR dropped at the end of the line was none of the line's bytes.
+  if (control != nullptr)
+    *control = any_control && std::any_of(out.begin(), out.end(), [](char c) { return u(c) < 32 || c == 127; });
+  return end;
 }
 
 std::string LESE_SAMP(ByteSource& f, char delim) {
@@ -259,7 +279,7 @@ namespace {
 // The value of Key(value): up to the closing ")", which belongs to the text
 // while an opening double quote is not yet closed; a run of slashes counts
 // as one.
-void lese_content(ByteSource& f, std::string& value) {
+void lese_content(ByteSource& f, std::string& value, bool* one_quote) {
   while (!too_long(f, value) && rd(f)) {
     if (CH == ')') {
       if (!value.empty() && value.front() == '"' && value.back() != '"') {
@@ -276,6 +296,10 @@ void lese_content(ByteSource& f, std::string& value) {
       f.unget();
     }
   }
+  // A value quoted at one end only lost its other quote (or the quote
+  // belongs to no text): the caller may tell it.
+  if (one_quote != nullptr)
+    *one_quote = value.size() >= 2 && (value.front() == '"') != (value.back() == '"');
   // Both quotes go; a value of one double quote begins and ends with it,
   // and so is empty like "".
   if (!value.empty() && value.front() == '"' && value.back() == '"')
@@ -285,9 +309,10 @@ void lese_content(ByteSource& f, std::string& value) {
 
 }  // namespace
 
-void LESE_F(ByteSource& f, std::string& key, std::string& value) {
+void LESE_F(ByteSource& f, std::string& key, std::string& value, bool* one_quote) {
   key.clear();
   value.clear();
+  if (one_quote != nullptr) *one_quote = false;
   for (;;) {
     if (!rd(f)) break;
     if (CH == '#' || CH == '}') {
@@ -295,7 +320,7 @@ void LESE_F(ByteSource& f, std::string& key, std::string& value) {
     } else if (CH == '{') {
       value.assign(1, '{');
     } else if (CH == '(') {
-      lese_content(f, value);
+      lese_content(f, value, one_quote);
     } else if (!blank_tab_lf_cr(CH)) {
       key += CH;
       if (too_long(f, key)) break;

@@ -38,10 +38,17 @@ std::string LESEAUSSTREAM(ByteSource& stream, char delim);
 std::string LESE_SAMP(ByteSource& f, char delim);
 // LESE_SAMP into out, whose storage is reused from token to token.
 void LESE_SAMP_INTO(ByteSource& f, char delim, std::string& out);
-// LESE_SAMP_INTO up to the line end, where a CR that no LF follows ends the
-// line as LF and CR LF do (lists saved on old systems); the byte after a CR
-// is looked at and put back.
-void LESE_SAMP_LINE_INTO(ByteSource& f, std::string& out);
+// How a line of a line list ended: at the end of the input, or at its LF,
+// CR LF or lone CR.
+enum class LineEnd { None, Lf, CrLf, Cr };
+// One whole line of a line list into out: leading blanks skipped, up to
+// the line end (LF, CR LF, or a CR that no LF follows where lone_cr_ends:
+// lists saved on old systems), trailing blanks and CRs dropped. A TAB, a
+// zero byte or any other control byte inside the line stays in it (a lone
+// CR too, where lone CRs end no line), so that the reader sees a damaged
+// line whole and can tell it; control, when given, says whether the line
+// holds one. Empty at the end of the input (NUMREAD 0).
+LineEnd LESE_SAMP_LINE_INTO(ByteSource& f, std::string& out, bool lone_cr_ends, bool* control = nullptr);
 
 // As LESE_SAMP, but LF is skipped before the token too.
 std::string LESE_CMX(ByteSource& f, char delim);
@@ -53,7 +60,9 @@ std::string LESE_XML(ByteSource& f, char delim);
 // One OpenTL item: Key(value) gives key and value (quotes and doubled
 // slashes undone, "_" for an empty value); Key { gives key and value "{";
 // a closing brace gives key "}"; the end of the input gives key "#".
-void LESE_F(ByteSource& f, std::string& key, std::string& value);
+// one_quote, when given, tells whether the value was quoted at one end
+// only (a quote or a parenthesis of it damaged).
+void LESE_F(ByteSource& f, std::string& key, std::string& value, bool* one_quote = nullptr);
 
 // Skips an OpenTL block whose "{" has just been read, nested blocks
 // included; CC is the zero byte afterwards.

@@ -252,6 +252,13 @@ int VALID_DRIVES(const std::string& mounts) {
   return DRIVEANZAHL;
 }
 
+std::string ABSOLUTE_PATH(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  std::vector<char> buf(4096);
+  if (::getcwd(buf.data(), buf.size()) == nullptr) return path;
+  return std::string(buf.data()) + "/" + path;
+}
+
 std::string LOCAL_PATH(const std::string& exchange_path) {
   constexpr std::string_view kVolumes = "/Volumes/";
   if (!starts_with(exchange_path, kVolumes)) return exchange_path;

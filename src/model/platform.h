@@ -52,6 +52,11 @@ int VALID_DRIVES(const std::string& mounts = "/proc/self/mounts");
 // volume of that name is mounted; every other path is used as it is.
 std::string LOCAL_PATH(const std::string& exchange_path);
 
+// A path as it names its file from any folder: a path that begins with
+// "/" as it stands, any other (a bare name, "sub/x") behind the current
+// folder and a "/".
+std::string ABSOLUTE_PATH(const std::string& path);
+
 // Opens a document, folder or link with the default application (an
 // argument vector, never a shell line). Returns false when that fails to
 // start.

@@ -21,7 +21,7 @@ using testing_support::TempDir;
 
 namespace {
 
-enum class Reader { Aes, Stream, Samp, Cmx, Xml, F };
+enum class Reader { Aes, Stream, Samp, SampLine, Cmx, Xml, F };
 
 struct TokenCase {
   const char* name;
@@ -37,6 +37,12 @@ std::string Next(Reader r, ByteSource& s, char delim) {
     case Reader::Aes: return LESE_AES(s);
     case Reader::Stream: return LESEAUSSTREAM(s, delim);
     case Reader::Samp: return LESE_SAMP(s, delim);
+    case Reader::SampLine: {
+      // The delimiter '\r' stands for a list whose lines a lone CR ends.
+      std::string line;
+      LESE_SAMP_LINE_INTO(s, line, delim == '\r');
+      return line;
+    }
     case Reader::Cmx: return LESE_CMX(s, delim);
     case Reader::Xml: return LESE_XML(s, delim);
     case Reader::F: {
@@ -73,6 +79,12 @@ const TokenCase kCases[] = {
     {"SampDelimAndTrailingBlanks", Reader::Samp, ';', "name  ;x", {"name", "x"}, ""},
     {"SampOnlyBlanks", Reader::Samp, ' ', "   ", {""}, ""},
     {"SampZeroByteEnds", Reader::Samp, ' ', std::string("ab\0cd", 5), {"ab"}, "cd"},
+    {"SampLineRunsToItsEndWithItsControlBytes", Reader::SampLine, 0, std::string("  a\tb\0c  \r\nnext", 15),
+     {std::string("a\tb\0c", 5)}, "next"},
+    {"SampLineLoneCrInsideAListOfCrLf", Reader::SampLine, 0, "a\rb \r\nc", {"a\rb"}, "c"},
+    {"SampLineLoneCrEndsTheLinesOfItsList", Reader::SampLine, '\r', "a\rb\r\nc", {"a", "b", "c"}, ""},
+    {"SampLineEmptyLines", Reader::SampLine, 0, "\r\n\n  \r\nx", {"", "", "", "x"}, ""},
+    {"SampLineLastWithoutItsEnd", Reader::SampLine, 0, "a b \r", {"a b", ""}, ""},
     {"CmxSkipsLines", Reader::Cmx, ' ', "\r\n\n  A2 rest", {"A2"}, "rest"},
     {"CmxUnclosedAtEnd", Reader::Cmx, ' ', "\n\nlast", {"last"}, ""},
     {"XmlTagWithAttribute", Reader::Xml, '>', "   <Tag a=\"1\">text", {"<Tag a=\"1\">"}, "text"},
@@ -246,6 +258,50 @@ TEST(Blocks, SkipNestedBlocksAndStopAtTheEnd) {
   EXPECT_EQ(d.pos(), deep.size());
 }
 
+// How each line of a line list ended: the reader takes the first line
+// end as the list's kind, so a CR alone inside a list of CR LF lines is a
+// damaged byte, not a line end.
+TEST(Tokens, SampLineTellsHowItEnded) {
+  const struct {
+    const char* name;
+    std::string input;
+    bool lone_cr_ends;
+    std::vector<LineEnd> ends;
+  } cases[] = {
+      {"LF, CR LF, none", "a\nb\r\nc", false, {LineEnd::Lf, LineEnd::CrLf, LineEnd::None, LineEnd::None}},
+      {"lone CRs that end lines", "a\rb\r", true, {LineEnd::Cr, LineEnd::Cr, LineEnd::None}},
+      {"a lone CR that ends none", "a\rb\r\n", false, {LineEnd::CrLf, LineEnd::None}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemorySource s(c.input);
+    std::vector<LineEnd> got;
+    std::string line;
+    for (std::size_t i = 0; i < c.ends.size(); ++i) got.push_back(LESE_SAMP_LINE_INTO(s, line, c.lone_cr_ends));
+    EXPECT_EQ(got, c.ends);
+  }
+}
+
+// An OpenTL value quoted at one end only (its other quote damaged) is
+// told to the reader; both quotes or none are whole.
+TEST(Tokens, OpenTlValueQuotedAtOneEnd) {
+  const struct {
+    const char* input;
+    std::string value;
+    bool one_quote;
+  } cases[] = {{"N(\"a b\")", "a b", false}, {"N(12)", "12", false}, {"N(#a b\")", "#a b\"", true},
+               {"N(\"a)b\")", "a)b", false}, {"N(\")", "_", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    MemorySource s{std::string_view(c.input)};
+    std::string key, value;
+    bool one_quote = !c.one_quote;
+    LESE_F(s, key, value, &one_quote);
+    EXPECT_EQ(value, c.value);
+    EXPECT_EQ(one_quote, c.one_quote);
+  }
+}
+
 TEST(FileSourceErrors, MissingFileAndFolderReadAreReported) {
   (void)IORESULT();
   FileSource missing("/nonexistent-folder/x.txt");
@@ -324,7 +380,8 @@ TEST(Tokens, GarbageEndsWithoutReadingPastTheInput) {
     // A heap copy of exactly the input, so a read past it is caught.
     const std::unique_ptr<char[]> exact(new char[bytes.size() + 1]);
     std::memcpy(exact.get(), bytes.data(), bytes.size());
-    for (Reader r : {Reader::Aes, Reader::Stream, Reader::Samp, Reader::Cmx, Reader::Xml, Reader::F}) {
+    for (Reader r :
+         {Reader::Aes, Reader::Stream, Reader::Samp, Reader::SampLine, Reader::Cmx, Reader::Xml, Reader::F}) {
       MemorySource s(exact.get(), bytes.size());
       std::size_t calls = 0;
       NUMREAD = 1;

@@ -9,8 +9,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
+#include <vector>
 
 #include "support/session_dump.h"
 #include "support/temp_dir.h"
@@ -31,6 +34,22 @@ struct Tally {
   // What the load said: message lines and boxes, as a multiset.
   std::map<std::string, std::size_t> said;
   std::string dump;
+  // The markers by place and name, and each track's clips by place, name
+  // and binding: for telling a marker's second copy from a new record.
+  using Mark = std::pair<std::string, std::string>;
+  std::multiset<Mark> markers;
+  struct Clip {
+    Mark mark;
+    std::string binding;
+  };
+  // A track's clips, and what it holds besides (its automation points by
+  // kind, its fades and gains).
+  struct Track {
+    std::vector<Clip> clips;
+    std::map<std::string, std::size_t> records;
+    std::size_t fades_in = 0, fades_out = 0, gains = 0;
+  };
+  std::vector<Track> tracks;
 };
 
 bool is_placeholder(const std::string& path) {
@@ -51,12 +70,27 @@ Tally tally(const DumpRun& run) {
     }
     if (std::find(std::begin(kinds), std::end(kinds), kind) == std::end(kinds)) continue;
     ++t.records[kind];
+    if (kind == "track") t.tracks.emplace_back();
+    if (kind == "marker") t.markers.insert({DUMP_FIELD(line, "POSITION"), DUMP_FIELD(line, "NAME")});
+    // The records that follow a track line are its own, up to the markers.
+    Tally::Track* track = t.tracks.empty() || kind == "marker" || kind == "scene" ? nullptr : &t.tracks.back();
+    if (track != nullptr && kind != "track" && kind != "clip") ++track->records[kind];
     if (kind != "clip") continue;
-    if (DUMP_FIELD(line, "FADEIN") != "0") ++t.fades_in;
-    if (DUMP_FIELD(line, "FADEOUT") != "0") ++t.fades_out;
-    if (std::strtod(DUMP_FIELD(line, "GAIN").c_str(), nullptr) != 0) ++t.gains;
+    const bool fade_in = DUMP_FIELD(line, "FADEIN") != "0", fade_out = DUMP_FIELD(line, "FADEOUT") != "0";
+    const bool gain = std::strtod(DUMP_FIELD(line, "GAIN").c_str(), nullptr) != 0;
+    t.fades_in += fade_in;
+    t.fades_out += fade_out;
+    t.gains += gain;
     const std::string path = DUMP_FIELD(line, "PFAD");
-    ++t.bindings[(is_placeholder(path) ? std::string("DUMMY.WAV") : path) + " #" + DUMP_FIELD(line, "CHANNEL")];
+    const std::string binding =
+        (is_placeholder(path) ? std::string("DUMMY.WAV") : path) + " #" + DUMP_FIELD(line, "CHANNEL");
+    ++t.bindings[binding];
+    if (track != nullptr) {
+      track->clips.push_back({{DUMP_FIELD(line, "PLAYIN"), DUMP_FIELD(line, "NAME")}, binding});
+      track->fades_in += fade_in;
+      track->fades_out += fade_out;
+      track->gains += gain;
+    }
   }
   std::istringstream err(run.err);
   for (std::string line; std::getline(err, line);)
@@ -73,7 +107,66 @@ bool says_more(const Tally& a, const Tally& b) {
   return false;
 }
 
-FlipLoad sort_load(const Tally& whole, const Tally& t, std::size_t offset, uint8_t mask) {
+// The program keeps the markers of its own saves twice: in the marker list
+// and as a track of region clips (on the placeholder), which a load takes
+// back into the markers where the two agree. Where one byte made them
+// disagree, the load shows the damaged copy beside the other: a marker
+// with the place or the name of another but not both, or the whole track
+// of region clips (its name, its file or the file's maker damaged). These
+// copies are the file's own values, not records the reader made up; they
+// are left out of the counts.
+struct Copies {
+  std::size_t markers = 0;  // extra markers that are a marker's second copy
+  // Tracks of region clips: their number, and all they hold (clips and
+  // points by kind, fades, gains, the clips per binding).
+  std::map<std::string, std::size_t> records;
+  std::size_t fades_in = 0, fades_out = 0, gains = 0;
+  std::map<std::string, std::size_t> bindings;
+  void add(const Tally::Track& track, int sign) {
+    auto step = [sign](std::size_t& n, std::size_t by) { n = sign > 0 ? n + by : n - std::min(n, by); };
+    step(records["track"], 1);
+    step(records["clip"], track.clips.size());
+    for (const auto& [kind, n] : track.records) step(records[kind], n);
+    step(fades_in, track.fades_in);
+    step(fades_out, track.fades_out);
+    step(gains, track.gains);
+    for (const Tally::Clip& clip : track.clips) step(bindings[clip.binding], 1);
+  }
+};
+
+Copies marker_copies(const Tally& whole, const Tally& t) {
+  Copies c;
+  // Markers of t beyond whole's that share the place or the name (but not
+  // both) with a marker of whole that t holds too.
+  std::multiset<Tally::Mark> extra;
+  std::set_difference(t.markers.begin(), t.markers.end(), whole.markers.begin(), whole.markers.end(),
+                      std::inserter(extra, extra.begin()));
+  for (const Tally::Mark& x : extra)
+    for (const Tally::Mark& w : whole.markers)
+      if ((x.first == w.first) != (x.second == w.second) && t.markers.count(w) != 0) {
+        ++c.markers;
+        break;
+      }
+  // A marker moved or renamed onto another's place or name is no copy:
+  // only markers beyond the whole load's number are.
+  c.markers = std::min(c.markers, t.markers.size() - std::min(t.markers.size(), whole.markers.size()));
+  // Tracks whose every clip lies where a marker of the whole load lies and
+  // has its name, beyond those of the whole load.
+  std::set<Tally::Mark> places(whole.markers.begin(), whole.markers.end());
+  auto region_track = [&places](const Tally::Track& track) {
+    if (track.clips.empty()) return false;
+    for (const Tally::Clip& clip : track.clips)
+      if (places.count(clip.mark) == 0) return false;
+    return true;
+  };
+  for (const Tally::Track& track : t.tracks)
+    if (region_track(track)) c.add(track, 1);
+  for (const Tally::Track& track : whole.tracks)
+    if (region_track(track)) c.add(track, -1);
+  return c;
+}
+
+FlipLoad sort_load(const Tally& whole, const Tally& t, std::size_t offset, uint8_t mask, bool digit_to_digit) {
   FlipLoad l{offset, mask, FlipClass::Unchanged, {}};
   if (says_more(whole, t)) {
     l.what = FlipClass::Told;
@@ -85,20 +178,31 @@ FlipLoad sort_load(const Tally& whole, const Tally& t, std::size_t offset, uint8
     if (after < before) lost << ' ' << what << ' ' << before << "->" << after;
     if (after > before) more << ' ' << what << ' ' << before << "->" << after;
   };
+  const Copies copies = marker_copies(whole, t);
   std::map<std::string, std::size_t> kinds = whole.records;
   for (const auto& [k, n] : t.records) kinds.emplace(k, 0);
   for (const auto& [k, n] : kinds) {
     auto a = whole.records.find(k);
     auto b = t.records.find(k);
-    compare(k + "s", a == whole.records.end() ? 0 : a->second, b == t.records.end() ? 0 : b->second);
+    std::size_t after = b == t.records.end() ? 0 : b->second;
+    if (k == "marker") after -= std::min(after, copies.markers);
+    auto copy = copies.records.find(k);
+    if (copy != copies.records.end()) after -= std::min(after, copy->second);
+    compare(k + "s", a == whole.records.end() ? 0 : a->second, after);
   }
   if (lost.str().empty() && more.str().empty()) {
     // As many records: fades and gains lost, or clips moved onto a file
-    // (and channel) the whole load lists or onto the placeholder.
-    compare("fade-ins", whole.fades_in, t.fades_in);
-    compare("fade-outs", whole.fades_out, t.fades_out);
-    compare("clip gains", whole.gains, t.gains);
-    for (const auto& [binding, n] : t.bindings) {
+    // (and channel) the whole load lists or onto the placeholder. A digit
+    // turned into another is a number of the file turned into another: a
+    // fade or gain it makes or takes away is the file's own value.
+    if (!digit_to_digit) {
+      compare("fade-ins", whole.fades_in, t.fades_in - std::min(t.fades_in, copies.fades_in));
+      compare("fade-outs", whole.fades_out, t.fades_out - std::min(t.fades_out, copies.fades_out));
+      compare("clip gains", whole.gains, t.gains - std::min(t.gains, copies.gains));
+    }
+    for (auto [binding, n] : t.bindings) {
+      auto copy = copies.bindings.find(binding);
+      if (copy != copies.bindings.end()) n -= std::min(n, copy->second);
       auto a = whole.bindings.find(binding);
       const bool listed = a != whole.bindings.end() || binding.rfind("DUMMY.WAV #", 0) == 0;
       const std::size_t before = a == whole.bindings.end() ? 0 : a->second;
@@ -187,7 +291,8 @@ FlipSweepResult FLIP_SWEEP(const FlipSweepRequest& req, const std::function<void
     for (uint8_t mask : req.masks) {
       const char changed = static_cast<char>(bytes[at] ^ static_cast<char>(mask));
       if (!put_byte(fd, at, changed)) continue;
-      const FlipLoad l = sort_load(whole, tally(dump(args)), at, mask);
+      const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+      const FlipLoad l = sort_load(whole, tally(dump(args)), at, mask, digit(bytes[at]) && digit(changed));
       put_byte(fd, at, bytes[at]);
       ++res.counts[static_cast<int>(l.what)];
       if (l.what == FlipClass::Lost || l.what == FlipClass::Invented || l.what == FlipClass::Rebound)

@@ -17,7 +17,14 @@
 //              with nothing said.
 //
 // The last three are the faults a damaged file must never cause in
-// silence. The files are copied into a temporary folder first (the whole
+// silence. Two kinds of change are the file's own values and count as
+// changed: a digit turned into another that makes or takes away a fade or
+// a clip gain (a number of the file turned into another), and the second
+// copy of a marker that the program's own saves keep twice (in the marker
+// list and as a track of region clips, which a load takes back into the
+// markers where the two agree): a marker beside another of its place or
+// its name, or the region track itself, each of its clips where a marker
+// of the whole load lies and named as it is. The files are copied into a temporary folder first (the whole
 // folder of the session file, so that the track files of a project come
 // along); the user's files are never touched.
 #pragma once

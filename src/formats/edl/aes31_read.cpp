@@ -160,22 +160,7 @@ bool all_digits(const std::string& t) {
 
 // A token as a message quotes it: a control byte or DEL as "\xNN", a long
 // token cut after 40 bytes.
-std::string shown(const std::string& t) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (std::size_t i = 0; i < t.size() && i < 40; ++i) {
-    const auto c = static_cast<unsigned char>(t[i]);
-    if (c < 32 || c == 127) {
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  if (t.size() > 40) out += "...";
-  return out;
-}
+std::string shown(const std::string& t) { return SHOWN_TEXT(t, 40); }
 
 // A token that begins a line of its own (a line keyword or a tag): field
 // skips do not run past it, so a short line costs no following line.

@@ -2,9 +2,13 @@
 // project name, the sample- and frame-rate codes, the track list with the
 // location of each track file, and the markers. Then each track's file is
 // read: its name, its events (clips with fades, gain, mute and the media
-// file) and its volume points. Unknown blocks are skipped (STRANGEOUT);
-// every block loop also ends at the end of the file, so a cut file keeps
-// what was read and never runs on.
+// file) and its volume points. A block or item of a key that the block it
+// stands in does not hold (a damaged key or brace, or a key this reader
+// does not know) is passed over (a block with STRANGEOUT) and told with
+// its line, as is a value not of its form; an event whose media file the
+// file does not name plays the placeholder and is told. Every block loop
+// also ends at the end of the file, so a cut file keeps what was read and
+// never runs on.
 //
 // Globals written: SOURCEEDLNAME, EDL_VERSION, SAMPLERATE and FRAMERATE (a
 // load), IMPORT_SAMPLERATE and IMPORT_FRAMERATE (an import), NEWPATH, EXT,
@@ -22,10 +26,15 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
+#include <map>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "formats/frame/clip_order.h"
@@ -137,16 +146,72 @@ std::string padded_volume(const std::string& vlnm) {
   return vlnm.size() >= 8 ? vlnm : std::string(8 - vlnm.size(), '0') + vlnm;
 }
 
+// A key of four characters as one number, for the switches over the keys
+// of a block (0 for a key of another length, which no block holds).
+constexpr uint32_t KEY4(std::string_view k) {
+  return k.size() != 4 ? 0
+                       : static_cast<uint32_t>(static_cast<uint8_t>(k[0])) << 24 |
+                             static_cast<uint32_t>(static_cast<uint8_t>(k[1])) << 16 |
+                             static_cast<uint32_t>(static_cast<uint8_t>(k[2])) << 8 |
+                             static_cast<uint32_t>(static_cast<uint8_t>(k[3]));
+}
+
+// Whether a value is a decimal number: an optional sign, digits with a
+// decimal point (or comma) among them, and an optional exponent.
+bool decimal_number(std::string_view v) {
+  if (!v.empty() && (v[0] == '-' || v[0] == '+')) v.remove_prefix(1);
+  std::size_t digits = 0, i = 0;
+  bool point = false;
+  for (; i < v.size(); ++i) {
+    if (v[i] >= '0' && v[i] <= '9') ++digits;
+    else if ((v[i] == '.' || v[i] == ',') && !point) point = true;
+    else break;
+  }
+  if (digits == 0) return false;
+  if (i < v.size() && (v[i] == 'e' || v[i] == 'E')) {
+    ++i;
+    if (i < v.size() && (v[i] == '-' || v[i] == '+')) ++i;
+    const std::size_t from = i;
+    while (i < v.size() && v[i] >= '0' && v[i] <= '9') ++i;
+    if (i == from) return false;
+  }
+  return i == v.size();
+}
+
 // One OpenTL file being read: the item last read and whether the file has
-// ended (its "#", the end of the bytes, or a read error).
+// ended (its "#", the end of the bytes, or a read error). What the reading
+// cannot take is told with the file's name and the line it stands in: an
+// item or block of a key not known where it stands (a damaged key, a
+// damaged brace that put items into another block, or a key no reader
+// here knows), gathered by key and told once with how often it came, and
+// a value not of its form (a number that is none, a text whose quote or
+// parenthesis was damaged), told where it stands.
 class TlFile {
  public:
-  explicit TlFile(ByteSource& f) : f_(f), size_(f.size()) {}
+  TlFile(ByteSource& f, std::string name, bool telling = true)
+      : f_(f), size_(f.size()), name_(std::move(name)), telling_(telling) {}
+  ~TlFile() {
+    if (!telling_) return;
+    // The keys not read, once each with how often they came; the first
+    // fifty of them, and then how many more there were.
+    const std::size_t keys = std::min<std::size_t>(unknown_.size(), kToldOneByOne);
+    for (std::size_t i = 0; i < keys; ++i) {
+      const Unknown& u = unknown_[i];
+      say("line " + std::to_string(line_at(u.at)) + ": " + u.what +
+          (u.count > 1 ? " (" + std::to_string(u.count) + " times, the first here)" : ""));
+    }
+    if (unknown_.size() > keys)
+      FEHLERSAMMELN("Loading: " + name_ + ": " + std::to_string(unknown_.size() - keys) +
+                    " more keys not read, not told one by one");
+    if (told_ > kToldOneByOne)
+      FEHLERSAMMELN("Loading: " + name_ + ": " + std::to_string(told_ - kToldOneByOne) +
+                    " more damaged values or records, not told one by one");
+  }
 
   // The next item; false once the file has ended.
   bool next() {
     if (ended_) return false;
-    LESE_F(f_, key, value);
+    LESE_F(f_, key, value, &one_quote_);
     if (key == "#") {
       ended_ = true;
       // A "#" read from the file ends it; the end of the bytes reads as
@@ -165,6 +230,39 @@ class TlFile {
   void skip() { STRANGEOUT(f_); }
   bool failed() const { return f_.failed(); }
 
+  // An item or block that `where` does not hold: told (a block passed
+  // over whole).
+  void unknown(const std::string& where) {
+    std::string what;
+    if (key == "}") what = "a \"}\" that closes no block";
+    else if (opens()) what = "block " + SHOWN_TEXT(key) + " not read, no " + where + " holds it";
+    else what = "item " + SHOWN_TEXT(key) + "(" + SHOWN_TEXT(value, 40) + ") not read, no " + where + " holds it";
+    const uint64_t at = place();
+    if (opens()) skip();
+    if (!telling_) return;
+    const std::string id = where + '\n' + what;
+    const auto [it, fresh] = unknown_at_.try_emplace(id, unknown_.size());
+    if (fresh) unknown_.push_back({what, at, 0});
+    ++unknown_[it->second].count;
+  }
+  // The value just read, where a whole number, a decimal number or a text
+  // belongs: true when it is one; else told.
+  bool number() { return WHOLE_NUMBER_TEXT(value) || damaged("no whole number"); }
+  bool decimal() { return decimal_number(value) || damaged("no number"); }
+  bool text() {
+    if (!one_quote_ && std::none_of(value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n'; }))
+      return true;
+    return damaged("a quote or parenthesis lost");
+  }
+  // A line of its own about the reading (what became of a record), at
+  // the line of the record's block (its place()).
+  void tell(uint64_t at, const std::string& what) {
+    if (telling_ && told_++ < kToldOneByOne) say("line " + std::to_string(line_at(at)) + ": " + what);
+  }
+  // Where the item just read ends; its line is counted only when a
+  // message names it.
+  uint64_t place() const { return f_.pos(); }
+
   void progress() {
     if (size_ == 0) return;
     const int pct = static_cast<int>(f_.pos() * 100 / size_);
@@ -177,24 +275,84 @@ class TlFile {
   std::string key, value;
 
  private:
+  static constexpr int64_t kToldOneByOne = 50;
+  struct Unknown {
+    std::string what;
+    uint64_t at;
+    int64_t count;
+  };
+  bool damaged(const char* why) {
+    if (!telling_ || told_++ >= kToldOneByOne) return false;
+    // A line break in a value is where the value ran on past its own ")".
+    say("line " + std::to_string(line_at(place())) + ": the value of " + SHOWN_TEXT(key) + " damaged (" + why +
+        "), read as far as it goes: " + SHOWN_TEXT(value));
+    return false;
+  }
+  // The line (from 1) of the last byte before `end`: the line ends before
+  // it (LF, CR LF, a lone CR), counted from the nearest place counted
+  // before, and the reading put back where it was.
+  uint64_t line_at(uint64_t end) {
+    if (!telling_) return 0;
+    const uint64_t last = end == 0 ? 0 : end - 1;
+    auto mark = std::prev(line_ends_.upper_bound(last));
+    uint64_t at = mark->first, ends = mark->second;
+    const uint64_t kept = f_.pos();
+    char buf[4096];
+    while (at < last) {
+      // One byte beyond the piece, to see the LF after a CR.
+      const std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(sizeof buf - 1, last - at)) + 1;
+      const std::size_t got = f_.read_at(at, buf, want);
+      if (got == 0) break;
+      const std::size_t piece = std::min<std::size_t>(got, static_cast<std::size_t>(last - at));
+      for (std::size_t i = 0; i < piece; ++i)
+        if (buf[i] == '\n' || (buf[i] == '\r' && (i + 1 >= got || buf[i + 1] != '\n'))) ++ends;
+      at += piece;
+      if (piece < want - 1) break;
+    }
+    f_.seek(kept);
+    line_ends_[at] = ends;
+    return ends + 1;
+  }
+  void say(const std::string& what) { FEHLERSAMMELN("Loading: " + name_ + ", " + what); }
+
   ByteSource& f_;
   uint64_t size_;
+  std::string name_;
+  bool telling_;
   bool ended_ = false;
   bool closed_ = false;
+  bool one_quote_ = false;
   int last_progress_ = -1;
+  int64_t told_ = 0;
+  // Places counted and the line ends before them.
+  std::map<uint64_t, uint64_t> line_ends_{{0, 0}};
+  std::vector<Unknown> unknown_;
+  std::unordered_map<std::string, std::size_t> unknown_at_;
 };
 
-// A FILE block inside TKDS or EVDS: VLNM and DSNM.
-void read_file_location(TlFile& tl, std::string& vlnm, std::string& dsnm) {
+// A FILE block inside TKDS or EVDS: VLNM and DSNM; named tells whether a
+// DSNM was read.
+void read_file_location(TlFile& tl, const char* where, std::string& vlnm, std::string& dsnm, bool& named) {
   while (tl.inside()) {
-    if (tl.key == "FILE" && tl.opens()) {
-      while (tl.inside()) {
-        if (tl.opens()) tl.skip();
-        else if (tl.key == "VLNM") vlnm = tl.value;
-        else if (tl.key == "DSNM") dsnm = tl.value;
+    if (tl.key != "FILE" || !tl.opens()) {
+      tl.unknown(where);
+      continue;
+    }
+    while (tl.inside()) {
+      if (tl.opens()) {
+        tl.unknown("FILE");
+      } else if (tl.key == "VLNM") {
+        tl.text();
+        vlnm = tl.value;
+      } else if (tl.key == "DSNM") {
+        tl.text();
+        dsnm = tl.value;
+        named = true;
+      } else if (tl.key == "VLTY") {
+        tl.text();
+      } else {
+        tl.unknown("FILE");
       }
-    } else if (tl.opens()) {
-      tl.skip();
     }
   }
 }
@@ -203,6 +361,10 @@ bool exists(const std::string& path) {
   struct stat st {};
   return !path.empty() && ::stat(LOCAL_PATH(path).c_str(), &st) == 0;
 }
+
+// The folder of the project file, whatever way it was named: a bare name
+// is in the current folder.
+std::string PROJECT_FOLDER() { return FOLDER_PART(ABSOLUTE_PATH(QUELLDATEINAME)); }
 
 // Where a track file is: searched below the project's folder, then below
 // the folder found through the dialog for an earlier track; where both
@@ -214,8 +376,8 @@ class TrackFileFinder {
  public:
   std::string find(const std::string& path) {
     std::string found = path;
-    const std::string project_folder = FOLDER_PART(QUELLDATEINAME);
-    if (!project_folder.empty() && SEARCH_IN_SHOWED_FOLDER(project_folder, found, true)) return found;
+    const std::string project_folder = PROJECT_FOLDER();
+    if (SEARCH_IN_SHOWED_FOLDER(project_folder, found, true)) return found;
     found = path;
     if (!chosen_folder_.empty() && SEARCH_IN_SHOWED_FOLDER(chosen_folder_, found, true)) return found;
     if (exists(path)) return path;
@@ -239,12 +401,14 @@ class TrackFileFinder {
 
 void TRACKLISTELESEN_TL(TlFile& tl) {
   TrackFileFinder finder;
+  // The track files found, by the track that names them first.
+  std::unordered_map<std::string, int32_t> named_by;
   while (tl.inside()) {
-    if (!tl.opens()) continue;
-    if (tl.key != "TRAK") {
-      tl.skip();
+    if (tl.key != "TRAK" || !tl.opens()) {
+      tl.unknown("TKLS");
       continue;
     }
+    const uint64_t at = tl.place();
     ++TRACKANZAHL;
     TRACKZEIGER t = nullptr;
     APPENDTRACK(ANFANGTRACKZEIGER, t);
@@ -252,13 +416,43 @@ void TRACKLISTELESEN_TL(TlFile& tl) {
     t->POSITION = TRACKANZAHL;
     t->SELECTED = 1;
     std::string vlnm, dsnm;
+    bool named = false;
     while (tl.inside()) {
-      if (tl.key == "TKDS" && tl.opens()) read_file_location(tl, vlnm, dsnm);
-      else if (tl.opens()) tl.skip();
-      else if (tl.key == "TKNM") t->NAME = tl.value;
+      if (tl.key == "TKDS" && tl.opens()) {
+        read_file_location(tl, "TKDS", vlnm, dsnm, named);
+      } else if (tl.opens()) {
+        tl.unknown("TRAK");
+      } else if (tl.key == "TKNM") {
+        tl.text();
+        t->NAME = tl.value;
+      } else if (tl.key == "TKIN" || tl.key == "TKOI") {
+        tl.number();
+      } else {
+        tl.unknown("TRAK");
+      }
     }
     t->LWNAME = padded_volume(vlnm);
-    t->TRACKDATEI = finder.find(OPENTL_FULLPATH(vlnm, dsnm));
+    if (!named || dsnm == "_") {
+      // Without the name of its file the track has no clips to read; no
+      // file is looked for under another name.
+      tl.tell(at, "the track \"" + t->NAME + "\" (" + std::to_string(t->POSITION) +
+                      ") names no track file, its clips are not read");
+    } else {
+      // A track file named without a folder before it lies below the
+      // project's folder.
+      std::string path = OPENTL_FULLPATH(vlnm, dsnm);
+      if (!path.empty() && path[0] != '/') path = PROJECT_FOLDER() + path;
+      t->TRACKDATEI = finder.find(path);
+      // Every track has a file of its own: a file a second track names (a
+      // damaged name that names another track's file) is read once.
+      const auto [first, fresh] = named_by.emplace(t->TRACKDATEI, t->POSITION);
+      if (!fresh) {
+        tl.tell(at, "the track \"" + t->NAME + "\" (" + std::to_string(t->POSITION) +
+                        ") names the track file of track " + std::to_string(first->second) + ", " + t->TRACKDATEI +
+                        ", which is read once: this track stays empty");
+        t->TRACKDATEI.clear();
+      }
+    }
     tl.progress();
   }
 }
@@ -285,9 +479,8 @@ void MARKERLISTELESEN_TL(TlFile& tl, bool import, std::vector<ReadMark>& read) {
     return;
   }
   while (tl.inside()) {
-    if (!tl.opens()) continue;
-    if (tl.key != "MARK") {
-      tl.skip();
+    if (tl.key != "MARK" || !tl.opens()) {
+      tl.unknown("MKLS");
       continue;
     }
     MARKERZEIGER m = nullptr;
@@ -299,10 +492,20 @@ void MARKERLISTELESEN_TL(TlFile& tl, bool import, std::vector<ReadMark>& read) {
     m->MARKERID = 0;
     read.push_back({m, 0});
     while (tl.inside()) {
-      if (tl.opens()) tl.skip();
-      else if (tl.key == "MKNB") m->INDEX = MARKERANZAHL;
-      else if (tl.key == "MKPT") read.back().raw = samples(tl.value);
-      else if (tl.key == "MKNM") m->NAME = tl.value;
+      if (tl.opens()) {
+        tl.unknown("MARK");
+      } else if (tl.key == "MKNB") {
+        tl.number();
+        m->INDEX = MARKERANZAHL;
+      } else if (tl.key == "MKPT") {
+        tl.number();
+        read.back().raw = samples(tl.value);
+      } else if (tl.key == "MKNM") {
+        tl.text();
+        m->NAME = tl.value;
+      } else {
+        tl.unknown("MARK");
+      }
     }
     ENTFERNE_ZEICHEN(m->NAME, '"');
     if (import) {
@@ -317,11 +520,11 @@ void MARKERLISTELESEN_TL(TlFile& tl, bool import, std::vector<ReadMark>& read) {
 void EVENTLISTELESEN_TL(TlFile& tl, TRACKZEIGER track, ClipOrder& order, int32_t& clipindex,
                         const ImportScale& scale) {
   while (tl.inside()) {
-    if (!tl.opens()) continue;
-    if (tl.key != "EVNT") {
-      tl.skip();
+    if (tl.key != "EVNT" || !tl.opens()) {
+      tl.unknown("EDLS");
       continue;
     }
+    const uint64_t event_at = tl.place();
     ++CLIPANZAHL;
     tl.progress();
     PUMP();
@@ -334,24 +537,59 @@ void EVENTLISTELESEN_TL(TlFile& tl, TRACKZEIGER track, ClipOrder& order, int32_t
 
     int64_t p = 0, l = 0, ruln = 0, u = 0, rdln = 0, d = 0, s = 0;
     std::string rush, rdsh, ingn = "0", vlnm, dsnm;
+    bool named = false;
+    // The times in samples, the shapes and the mute flag are whole
+    // numbers, the gains decimals, the rest texts.
     while (tl.inside()) {
       const std::string& k = tl.key;
-      if (k == "EVDS" && tl.opens()) read_file_location(tl, vlnm, dsnm);
-      else if (tl.opens()) tl.skip();
-      else if (k == "EDNM") c->NAME = tl.value;
-      else if (k == "EDPT") p = scale(samples(tl.value));
-      else if (k == "EDLN") l = scale(samples(tl.value));
-      else if (k == "RULN") ruln = scale(samples(tl.value));
-      else if (k == "RUOF") u = scale(samples(tl.value));
-      else if (k == "RUSH") rush = tl.value;
-      else if (k == "RDLN") rdln = scale(samples(tl.value));
-      else if (k == "RDOF") d = scale(samples(tl.value));
-      else if (k == "RDSH") rdsh = tl.value;
-      else if (k == "INGN") ingn = tl.value;
-      else if (k == "EVMU") c->MUTE = tl.value;
-      else if (k == "DSOF") s = scale(samples(tl.value));
-      else if (k == "SNTY") c->TYP = tl.value;
+      if (tl.opens()) {
+        if (k == "EVDS") read_file_location(tl, "EVDS", vlnm, dsnm, named);
+        else tl.unknown("EVNT");
+        continue;
+      }
+      int64_t* time = nullptr;
+      std::string* number = nullptr;
+      std::string* text = nullptr;
+      switch (KEY4(k)) {
+        case KEY4("EDPT"): time = &p; break;
+        case KEY4("EDLN"): time = &l; break;
+        case KEY4("RULN"): time = &ruln; break;
+        case KEY4("RUOF"): time = &u; break;
+        case KEY4("RDLN"): time = &rdln; break;
+        case KEY4("RDOF"): time = &d; break;
+        case KEY4("DSOF"): time = &s; break;
+        case KEY4("RUSH"): number = &rush; break;
+        case KEY4("RDSH"): number = &rdsh; break;
+        case KEY4("EVMU"): number = &c->MUTE; break;
+        case KEY4("EDNM"): text = &c->NAME; break;
+        case KEY4("SNTY"): text = &c->TYP; break;
+        case KEY4("INGN"):
+          tl.decimal();
+          ingn = tl.value;
+          continue;
+        case KEY4("FNGN"):
+          tl.decimal();
+          continue;
+        default:
+          tl.unknown("EVNT");
+          continue;
+      }
+      if (time != nullptr) {
+        tl.number();
+        *time = scale(samples(tl.value));
+      } else if (number != nullptr) {
+        tl.number();
+        *number = tl.value;
+      } else {
+        tl.text();
+        *text = tl.value;
+      }
     }
+    // An event whose media file the track file does not name (its EVDS
+    // block or DSNM damaged) plays the placeholder, as a file of no name
+    // does: told.
+    if (!named)
+      tl.tell(event_at, "the event \"" + c->NAME + "\" names no media file, it plays the placeholder");
 
     auto strength = [](const std::string& shape) { return shape == "1" ? -75 : shape == "3" ? 75 : 0; };
     c->FADEINSTAERKE = strength(rush);
@@ -392,9 +630,8 @@ void EVENTLISTELESEN_TL(TlFile& tl, TRACKZEIGER track, ClipOrder& order, int32_t
 
 void GAINLISTELESEN_TL(TlFile& tl, TRACKZEIGER track, const ImportScale& scale) {
   while (tl.inside()) {
-    if (!tl.opens()) continue;
-    if (tl.key != "GNEV") {
-      tl.skip();
+    if (tl.key != "GNEV" || !tl.opens()) {
+      tl.unknown("GNLS");
       continue;
     }
     ++GAINPOINTS;
@@ -403,9 +640,17 @@ void GAINLISTELESEN_TL(TlFile& tl, TRACKZEIGER track, const ImportScale& scale) 
     APPENDGAIN(track->GAINLISTE, g);
     std::string level = "0";
     while (tl.inside()) {
-      if (tl.opens()) tl.skip();
-      else if (tl.key == "GNPT") g->POSITION = clamp_time(static_cast<__int128>(scale(samples(tl.value))) - OFFSET);
-      else if (tl.key == "GNLV") level = tl.value;
+      if (tl.opens()) {
+        tl.unknown("GNEV");
+      } else if (tl.key == "GNPT") {
+        tl.number();
+        g->POSITION = clamp_time(static_cast<__int128>(scale(samples(tl.value))) - OFFSET);
+      } else if (tl.key == "GNLV") {
+        tl.decimal();
+        level = tl.value;
+      } else {
+        tl.unknown("GNEV");
+      }
     }
     g->VALUE = OPENTL_VOLUME_DB(level);
     PROOFMAXAUTOMATIONGAIN(g->VALUE);
@@ -423,16 +668,29 @@ int open_code(int err) {
 }  // namespace
 
 void READ_TRACKFILE_TL(ByteSource& source, TRACKZEIGER track, const ImportScale& scale) {
-  TlFile tl(source);
+  TlFile tl(source, track->TRACKDATEI);
   ClipOrder order;
   int32_t clipindex = 0;
+  // MULS opens no block of its own: its items are read as top-level ones,
+  // and its "}" closes it there.
+  int64_t muls = 0;
   while (tl.next()) {
-    // MULS opens no block of its own: its items are read as top-level ones.
-    if (tl.key == "EDLS" && tl.opens()) EVENTLISTELESEN_TL(tl, track, order, clipindex, scale);
-    else if (tl.key == "GNLS" && tl.opens()) GAINLISTELESEN_TL(tl, track, scale);
-    else if (tl.key == "MULS") continue;
-    else if (tl.opens()) tl.skip();
-    else if (tl.key == "TKNM") track->NAME = tl.value;
+    if (tl.key == "EDLS" && tl.opens()) {
+      EVENTLISTELESEN_TL(tl, track, order, clipindex, scale);
+    } else if (tl.key == "GNLS" && tl.opens()) {
+      GAINLISTELESEN_TL(tl, track, scale);
+    } else if (tl.key == "MULS" && tl.opens()) {
+      ++muls;
+    } else if (tl.key == "}" && muls > 0) {
+      --muls;
+    } else if (tl.key == "TKNM" && !tl.opens()) {
+      tl.text();
+      track->NAME = tl.value;
+    } else if (tl.key == "STTM" && !tl.opens()) {
+      tl.number();
+    } else {
+      tl.unknown("track file");
+    }
   }
   if (tl.failed()) FEHLER(true, "read error in track file " + track->TRACKDATEI);
   else if (!tl.closed()) FEHLERSAMMELN(frame::CUT_FILE_TEXT("no # at the end of " + track->TRACKDATEI));
@@ -441,11 +699,15 @@ void READ_TRACKFILE_TL(ByteSource& source, TRACKZEIGER track, const ImportScale&
 void LESETRACKS_TL(TRACKZEIGER first, const ImportScale& scale) {
   for (TRACKZEIGER t = first; t != nullptr; t = t->NEXT) {
     const std::string& path = t->TRACKDATEI;
+    // A track whose project names no track file was told as it was read.
+    if (path.empty()) {
+      ENTFERNE_ZEICHEN(t->NAME, '"');
+      continue;
+    }
     FileSource source;
     int err = 0;
     struct stat st {};
-    if (path.empty()) err = ENOENT;
-    else if (::stat(LOCAL_PATH(path).c_str(), &st) != 0) err = errno;
+    if (::stat(LOCAL_PATH(path).c_str(), &st) != 0) err = errno;
     else if (!S_ISREG(st.st_mode)) err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;  // no FIFO or device
     else if (!source.open(LOCAL_PATH(path))) err = IORESULT();
     if (err != 0) {
@@ -469,9 +731,10 @@ namespace {
 
 // The project's name, version and rates from a top-level item; false after
 // a refused rate has been reported (or a different import rate declined).
-bool PROJECT_ITEM_TL(const TlFile& tl, bool import) {
+bool PROJECT_ITEM_TL(TlFile& tl, bool import) {
   const std::string& k = tl.key;
   if (k == "PJNM") {
+    tl.text();
     if (!import) SOURCEEDLNAME = tl.value;
   } else if (k == "TPMD") {
     if (!import) EDL_VERSION = "OpenTL version 3.0";
@@ -490,6 +753,10 @@ bool PROJECT_ITEM_TL(const TlFile& tl, bool import) {
       HEADER_ERROR("ERROR !! force Framerate.", "force Framerate!\r\n");
       return false;
     }
+  } else if (k != "SASI" && k != "SNTY" && k != "PUSQ" && k != "TKSQ") {
+    // Items the writer writes and no reading needs are known; any other
+    // is told.
+    tl.unknown("project");
   }
   return true;
 }
@@ -497,7 +764,7 @@ bool PROJECT_ITEM_TL(const TlFile& tl, bool import) {
 // The project items alone, every block passed over: the test before the
 // session is touched.
 bool OPENTL_HEADER_TEST(ByteSource& source, bool import) {
-  TlFile tl(source);
+  TlFile tl(source, QUELLDATEINAME, false);
   EDL_VERSION = "OpenTL version 2.0";
   while (tl.next()) {
     if (tl.opens()) tl.skip();
@@ -512,26 +779,32 @@ bool READ_OPENTL(ByteSource& source, bool import, bool track_files) {
   // Every track file is looked for below the project's folder: its
   // sub-folders are walked once for the whole project, not once per track.
   FolderIndexScope folder_index;
-  TlFile tl(source);
   NEWPATH.clear();
   EDL_VERSION = "OpenTL version 2.0";
   // An import at another sample rate brings every time to the session's.
   ImportScale scale;
-  MarkPlacer marks;
-  while (tl.next()) {
-    const std::string& k = tl.key;
-    if (tl.opens()) {
-      if (k == "TKLS") TRACKLISTELESEN_TL(tl);
-      else if (k == "MKLS") MARKERLISTELESEN_TL(tl, import, marks.read);
-      else tl.skip();
-    } else if (!PROJECT_ITEM_TL(tl, import)) {
-      return false;
-    } else if (import && k == "SMRT") {
-      scale = marks.scale = ImportScale{IMPORT_SAMPLERATE, SAMPLERATE};
+  {
+    // What the project file could not give is told before its track
+    // files are read.
+    TlFile tl(source, QUELLDATEINAME);
+    MarkPlacer marks;
+    while (tl.next()) {
+      const std::string& k = tl.key;
+      if (tl.opens() && k == "TKLS") {
+        TRACKLISTELESEN_TL(tl);
+      } else if (tl.opens() && k == "MKLS") {
+        MARKERLISTELESEN_TL(tl, import, marks.read);
+      } else if (tl.opens() || k == "}") {
+        tl.unknown("project");
+      } else if (!PROJECT_ITEM_TL(tl, import)) {
+        return false;
+      } else if (import && k == "SMRT") {
+        scale = marks.scale = ImportScale{IMPORT_SAMPLERATE, SAMPLERATE};
+      }
     }
+    if (tl.failed()) FEHLER(true, "read error in " + QUELLDATEINAME);
+    else if (!tl.closed()) FEHLERSAMMELN(frame::CUT_FILE_TEXT("no # at the end of " + QUELLDATEINAME));
   }
-  if (tl.failed()) FEHLER(true, "read error in " + QUELLDATEINAME);
-  else if (!tl.closed()) FEHLERSAMMELN(frame::CUT_FILE_TEXT("no # at the end of " + QUELLDATEINAME));
 
   if (track_files) {
     TRACKZEIGER first = ANFANGTRACKZEIGER;

@@ -31,6 +31,7 @@
 #include "model/konstanten.h"
 #include "model/lesen.h"
 #include "model/messages.h"
+#include "model/platform.h"
 #include "model/ui_port.h"
 #include "model/zeile.h"
 
@@ -200,7 +201,9 @@ bool TRACKSCHREIBEN_TL(OutFile& project, const std::string& folder, const std::s
     line(project, e + 1, item("TKOI", t->POSITION - 1));
     line(project, e + 1, "TKDS");
     line(project, e + 1, "{");
-    file_block(project, e + 2, "", "", name);
+    // The project names its track file from anywhere: a target named
+    // without its folder has its track files in the current one.
+    file_block(project, e + 2, "", "", ABSOLUTE_PATH(name));
     line(project, e + 1, "}");
     line(project, e, "}");
   }

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <set>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -157,6 +158,45 @@ std::string curve(std::string_view tok) {
   return tok.substr(0, 11) == CURVE_DEFAULT2 ? CURVE_DEFAULT2 : CURVE_DEFAULT;
 }
 
+// ---- the forms of the columns, for telling a damaged row ----------------------
+
+// A decimal column: an optional '-', digits, and a decimal point (or a
+// comma) with digits after it.
+bool decimal_number(std::string_view tok) {
+  if (!tok.empty() && tok[0] == '-') tok.remove_prefix(1);
+  const std::size_t point = tok.find_first_of(".,");
+  const std::string_view whole = tok.substr(0, point);
+  const std::string_view part = point == std::string_view::npos ? std::string_view() : tok.substr(point + 1);
+  if (whole.empty() && part.empty()) return false;
+  if (point != std::string_view::npos && part.empty()) return false;
+  for (std::string_view s : {whole, part})
+    for (char c : s)
+      if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// A quoted column: a text between two double quotes.
+bool quoted(std::string_view tok) { return tok.size() >= 2 && tok.front() == '"' && tok.back() == '"'; }
+
+// The quoted texts that end a row (a clip's name; a marker's ISRC and
+// name), separated by blanks and nothing else; -1 when the rest is not
+// of that form (two rows run together where a line end was damaged).
+int quoted_texts(std::string_view rest) {
+  int n = 0;
+  for (;;) {
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    if (rest.empty()) return n;
+    if (rest.front() != '"') return -1;
+    const std::size_t close = rest.find('"', 1);
+    if (close == std::string_view::npos) return -1;
+    rest.remove_prefix(close + 1);
+    ++n;
+  }
+}
+
+// A rule line under column titles: "#", dashes and blanks only.
+bool rule_line(std::string_view line) { return line.find_first_not_of("#- ") == std::string_view::npos; }
+
 class SamplitudeReader {
  public:
   SamplitudeReader(ByteSource& f, bool import) : f_(f), import_(import), size_(f.size()) {}
@@ -179,13 +219,73 @@ class SamplitudeReader {
       INHALT.clear();
       return false;
     }
-    LESE_SAMP_LINE_INTO(f_, INHALT);
+    bool control = false;
+    const LineEnd end = LESE_SAMP_LINE_INTO(f_, INHALT, lone_cr_ends_, &control);
     if (INHALT.empty() && NUMREAD == 0) {
       eof_ = true;
       return false;
     }
+    ++line_;
+    // The first line end tells the file's kind: a list whose lines end in
+    // CR LF or LF has no line that a CR alone ends.
+    if (!line_ends_known_ && end != LineEnd::None) {
+      line_ends_known_ = true;
+      lone_cr_ends_ = end == LineEnd::Cr;
+    }
     if (f_.pos() >= size_) last_line_ = INHALT;
+    if (control) control_bytes();
     return true;
+  }
+  // A line that holds a control byte is damaged: told, and a TAB, zero
+  // byte or CR in it read as the blank it most likely was (the columns
+  // stay apart, the name whole); any other control byte stays, and the
+  // column it stands in is no number.
+  void control_bytes() {
+    // A line of blanks and TABs alone is an empty line (the reader took the
+    // blanks before it).
+    if (INHALT.find_first_not_of(" \t") == std::string::npos) {
+      INHALT.clear();
+      return;
+    }
+    tell("line " + std::to_string(line_) + " damaged, a control byte in it: " + SHOWN_TEXT(INHALT));
+    if (INHALT.find_first_of(std::string_view("\t\0\r", 3)) == std::string::npos) return;
+    for (char& c : INHALT)
+      if (c == '\t' || c == '\0' || c == '\r') c = ' ';
+    const std::size_t from = INHALT.find_first_not_of(' ');
+    const std::size_t to = INHALT.find_last_not_of(' ');
+    INHALT = from == std::string::npos ? std::string() : INHALT.substr(from, to - from + 1);
+  }
+
+  // A damaged line or a line no section knows, told with its place; the
+  // header test before the load tells nothing (the load reads it again).
+  // The first lines are told one by one, the rest counted once at the
+  // end: a list damaged throughout does not bury the log.
+  void tell(const std::string& what) {
+    if (!telling_) return;
+    if (told_++ < kToldOneByOne) FEHLERSAMMELN("Loading: " + what);
+  }
+  static constexpr int64_t kToldOneByOne = 50;
+  // Lines that belong to no section (a section whose title is damaged,
+  // or lines no writer puts there), told once their run ends: the first
+  // of them and how many followed it.
+  void stray() {
+    if (stray_count_++ == 0) {
+      stray_line_ = line_;
+      stray_text_ = INHALT;
+    }
+    stray_last_ = line_;
+  }
+  void end_stray() {
+    if (stray_count_ == 0) return;
+    tell((stray_count_ == 1 ? "line " + std::to_string(stray_line_)
+                            : "lines " + std::to_string(stray_line_) + " to " + std::to_string(stray_last_)) +
+         " not read, no section of the list holds such lines: " + SHOWN_TEXT(stray_text_));
+    stray_count_ = 0;
+  }
+  // A row of a section that is damaged: told with the section and what
+  // was done with it.
+  void damaged_row(const std::string& section, const std::string& done) {
+    tell("line " + std::to_string(line_) + ", " + section + ", damaged, " + done + ": " + SHOWN_TEXT(INHALT));
   }
   void keep() { kept_ = true; }
   bool at_end() const { return eof_ && !kept_; }
@@ -218,13 +318,20 @@ class SamplitudeReader {
   bool kept_ = false;
   bool eof_ = false;
   bool header_refused_ = false;
+  bool telling_ = false;
+  // Lines read (the number of the line in INHALT) and how they end.
+  uint64_t line_ = 0;
+  bool line_ends_known_ = false;
+  bool lone_cr_ends_ = true;
+  // Damaged lines told, and the run of stray lines being gathered.
+  int64_t told_ = 0;
+  int64_t stray_count_ = 0;
+  uint64_t stray_line_ = 0, stray_last_ = 0;
+  std::string stray_text_;
   // The source table's entries as its header counts them, and those read:
   // fewer read than counted are a table cut short.
   int64_t sources_declared_ = 0;
   int64_t sources_read_ = 0;
-  // Clip rows read without all their columns, and the first of them.
-  int64_t cut_rows_ = 0;
-  std::string first_cut_row_;
   // The block the reading is in ("" between blocks), and where the file
   // ended inside a block that a whole file closes (a source or clip table
   // without the empty line after it, a curve block, a marker list without
@@ -297,11 +404,26 @@ bool SamplitudeReader::header() {
       SOURCEEDLNAME = b == std::string::npos ? std::string() : INHALT.substr(a + 1, b - a - 1);
     } else if (begins(INHALT, "Sample Rate: ")) {
       rate = STRTOVAL(INHALT.substr(13, 5));
-    } else if (begins(INHALT, "Software ") && !import_) {
-      std::string_view software = INHALT;
-      while (!software.empty() && (software.back() == ' ' || software.back() == '\t')) software.remove_suffix(1);
-      LOADED_FILE_MAKER =
-          software == SAMPLITUDE_SOFTWARE_HERE ? FileMaker::ThisProgram : FileMaker::OtherProgram;
+    } else if (begins(INHALT, "Software ")) {
+      if (!import_) {
+        std::string_view software = INHALT;
+        while (!software.empty() && (software.back() == ' ' || software.back() == '\t')) software.remove_suffix(1);
+        // Our own line with one byte changed is ours, damaged: whose the
+        // file is stays open (its tracks of marker regions are then known
+        // by their clips alone), and the line is told.
+        const std::string_view ours = SAMPLITUDE_SOFTWARE_HERE;
+        std::size_t differ = software.size() == ours.size() ? 0 : 2;
+        for (std::size_t i = 0; differ < 2 && i < ours.size(); ++i) differ += software[i] != ours[i] ? 1 : 0;
+        if (differ == 1) tell("line " + std::to_string(line_) + " of the header damaged: " + SHOWN_TEXT(INHALT));
+        LOADED_FILE_MAKER = differ == 0   ? FileMaker::ThisProgram
+                            : differ == 1 ? FileMaker::Unnamed
+                                          : FileMaker::OtherProgram;
+      }
+    } else if (!INHALT.empty() && !begins(INHALT, "Title: ") && !begins(INHALT, "Softversion ") &&
+               !begins(INHALT, "Output Channels: ")) {
+      // A header line of no known kind: a damaged one, whose value (the
+      // title, the rate) is then not read.
+      tell("line " + std::to_string(line_) + " of the header not read: " + SHOWN_TEXT(INHALT));
     }
   }
   if (!import_) {
@@ -351,6 +473,13 @@ void SamplitudeReader::HDP_LESEN() {
     if (first == std::string::npos || last == first) {
       FEHLERSAMMELN("Loading: bad source line: " + line);
     } else {
+      // The id alone before the path, and after it the kind or nothing.
+      const Columns head = columns(std::string_view(line).substr(0, first), 2);
+      std::string_view tail_text = std::string_view(line).substr(last + 1);
+      while (!tail_text.empty() && tail_text.front() == ' ') tail_text.remove_prefix(1);
+      const bool kind_whole = tail_text.empty() || tail_text == "AUDIO" || tail_text == "VIDEO";
+      if (head.size() != 1 || !WHOLE_NUMBER_TEXT(head[0]) || head[0][0] == '-' || !kind_whole)
+        damaged_row("a source line", "read as far as it goes");
       // A line without a kind (version 1.5 names none) is a sound file,
       // whatever its extension: the list plays sound of picture files too.
       std::string kind = "AUDIO";
@@ -385,7 +514,9 @@ void SamplitudeReader::HDP_LESEN() {
           used_ids_.insert(tail->ID);
         }
         max_id_ = std::max(max_id_, tail->ID);
-        sources_.emplace(line_id, tail);
+        if (!sources_.emplace(line_id, tail).second)
+          tell("line " + std::to_string(line_) + ": source " + std::to_string(line_id) +
+               " is listed a second time, its clips play the file listed first: " + SHOWN_TEXT(line));
       }
     }
     if (!next_line()) break;
@@ -395,6 +526,9 @@ void SamplitudeReader::HDP_LESEN() {
   if (at_end())
     ended_inside("in the source table: " + std::to_string(sources_read_) + " of " + std::to_string(sources_declared_) +
                  " entries");
+  else if (sources_read_ != sources_declared_)
+    tell("the source table holds " + std::to_string(sources_read_) + " entries, its header counts " +
+         std::to_string(sources_declared_));
   block_.clear();
 }
 
@@ -408,7 +542,11 @@ void SamplitudeReader::TRACKLESEN_SAMP() {
   TRACKZEIGER t = nullptr;
   APPENDTRACK(ANFANGTRACKZEIGER, t);
   t->INDEX = TRACKANZAHL;
-  tracks_.emplace(number(std::string_view(line).substr(6)), t);
+  const Columns number_col = columns(std::string_view(line).substr(6), 1);
+  const int64_t track_number = number(std::string_view(line).substr(6));
+  if (!tracks_.emplace(track_number, t).second)
+    tell("line " + std::to_string(line_) + ": a second track " + std::to_string(track_number) +
+         ", the curves of that number go to the first: " + SHOWN_TEXT(line));
 
   // The name lies between the first and the last double quote; solo and
   // mute follow the last quote, so a colon in the name changes nothing.
@@ -433,6 +571,15 @@ void SamplitudeReader::TRACKLESEN_SAMP() {
   };
   t->SOLO = flag_after(c1);
   t->MUTE = flag_after(c2);
+  // The written form: the number and its colon, the quoted name, then
+  // "Solo:" and "Mute:" with their flags.
+  const Columns flags = columns(rest);
+  const std::string_view number_text = number_col[0];
+  if (number_text.size() < 2 || number_text.back() != ':' ||
+      !WHOLE_NUMBER_TEXT(number_text.substr(0, number_text.size() - 1)) || first == std::string::npos ||
+      last == first || flags.size() != 4 || flags[0] != "Solo:" || !WHOLE_NUMBER_TEXT(flags[1]) || flags[2] != "Mute:" ||
+      !WHOLE_NUMBER_TEXT(flags[3]))
+    damaged_row("a track line", "read as far as it goes");
   ENTFERNE_ZEICHEN(name, '"');
   t->NAME = name;
   t->POSITION = TRACKANZAHL;
@@ -449,9 +596,12 @@ void SamplitudeReader::TRACKLESEN_SAMP() {
 
 void SamplitudeReader::EVENTLESEN_SAMP(TRACKZEIGER track, uint8_t& stereo) {
   block_ = "in the clip table of track " + std::to_string(track->POSITION);
-  next_line();  // column titles
-  next_line();  // rule line
+  const std::string section = "a clip row of track " + std::to_string(track->POSITION);
   int32_t index = 0;
+  // The column titles and the rule line, before the first row: two lines
+  // that begin with "#" (a damaged one is told with the rows).
+  int titles = 0;
+  bool rows = false;
   for (;;) {
     if (!next_line()) {
       // The end of the file before the empty line that ends the table.
@@ -462,6 +612,15 @@ void SamplitudeReader::EVENTLESEN_SAMP(TRACKZEIGER track, uint8_t& stereo) {
     if (INHALT.empty()) {
       block_.clear();
       return;
+    }
+    if (!rows && titles < 2 && INHALT[0] == '#' && !begins(INHALT, "#Volume/Pan curves")) {
+      ++titles;
+      // The rule line run together with the first row (its line end
+      // damaged) would hide that row.
+      if (begins(INHALT, "#-") && !rule_line(INHALT))
+        damaged_row("the rule line of the clip table of track " + std::to_string(track->POSITION),
+                    "no clip made of it");
+      continue;
     }
     if (begins(INHALT, "Track") || INHALT[0] == '#' || begins(INHALT, "Volume for Track") ||
         begins(INHALT, "Pan for Track") || begins(INHALT, "Markerlist")) {
@@ -482,11 +641,20 @@ void SamplitudeReader::EVENTLESEN_SAMP(TRACKZEIGER track, uint8_t& stereo) {
     if (left_out_cut(col.size() == Columns::kMax && name_quotes >= 2 && name_quotes % 2 == 0 && line.back() == '"',
                      "a clip row"))
       return;
-    // A damaged row without all its columns, or whose name's quote never
-    // closes, is read as far as it goes, and the rows so read are said once
-    // at the end.
-    if (col.size() < Columns::kMax || name_quotes % 2 != 0)
-      if (cut_rows_++ == 0) first_cut_row_ = line;
+    // A row begins with the number of its source: a line that does not is
+    // no clip row (a damaged title, a row broken in two), and no clip is
+    // made of it.
+    if (!WHOLE_NUMBER_TEXT(col[0])) {
+      damaged_row(section, "no clip made of it");
+      continue;
+    }
+    rows = true;
+    // A row with a column that is not of its form (missing, no number,
+    // not quoted) is read as far as it goes, and told.
+    bool whole = col.size() == Columns::kMax && decimal_number(col[6]) && quoted(col[11]) && quoted(col[14]) &&
+                 quoted_texts(std::string_view(line).substr(name_at)) == 1;
+    for (size_t i : {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 12, 13}) whole = whole && WHOLE_NUMBER_TEXT(col[i]);
+    if (!whole) damaged_row(section, "read as far as it goes");
     ++CLIPANZAHL;
     PUMP();
     progress();
@@ -519,6 +687,9 @@ void SamplitudeReader::EVENTLESEN_SAMP(TRACKZEIGER track, uint8_t& stereo) {
 
     // The media file of the source line the row names.
     auto src = sources_.find(line_id);
+    if (src == sources_.end())
+      tell("line " + std::to_string(line_) + ": the clip names source " + std::to_string(line_id) +
+           ", which the source table does not list; it plays the placeholder: " + SHOWN_TEXT(line));
     int64_t id = line_id;
     if (src != sources_.end()) id = src->second->ID - (IMPORT != 0 ? PREIMPORT_AUDIODATEIANZAHL : 0);
     uint8_t multichannel = 0;
@@ -577,21 +748,37 @@ void SamplitudeReader::GAINLISTELESEN_SAMP() {
   bool have_target = false;
   // kind 0: outside a block, 1: volume rows, 2: pan rows
   int kind = 0;
+  // The title lines of the block read so far, and whether a row came.
+  int titles = 0;
+  bool rows = false;
   // The decimals of the block's row before (of the form every writer
   // gives a value, at least 2): a last line with fewer stops inside its
   // value.
   std::size_t decimals = 2;
+  // The blocks read, by kind and track number: a second block of a track
+  // is told (its points join the first's).
+  std::set<std::pair<int64_t, bool>> blocks;
   while (next_line()) {
     if (begins(INHALT, "Markerlist")) {
+      end_stray();
       keep();
       block_.clear();
       return;
     }
     const bool volume = begins(INHALT, "Volume for Track");
     if (volume || begins(INHALT, "Pan for Track")) {
+      end_stray();
       // Each block goes to the track whose "Track n:" line has its number
       // (a pan block stands after its track's volume block, or alone).
-      const int64_t n = number(std::string_view(INHALT).substr(volume ? 16 : 13));
+      const std::string_view number_text = std::string_view(INHALT).substr(volume ? 16 : 13);
+      const int64_t n = number(number_text);
+      const Columns form = columns(number_text);
+      if (form.size() != 1 || form[0].size() < 2 || form[0].back() != ':' ||
+          !WHOLE_NUMBER_TEXT(form[0].substr(0, form[0].size() - 1)))
+        damaged_row(volume ? "a volume block's title" : "a pan block's title", "read as far as it goes");
+      else if (!blocks.insert({n, volume}).second)
+        tell("line " + std::to_string(line_) + ": a second " + (volume ? "volume" : "pan") + " block for track " +
+             std::to_string(n) + ", its points join the first's: " + SHOWN_TEXT(INHALT));
       block_ = (volume ? "in the volume curve of track " : "in the pan curve of track ") + std::to_string(n);
       // A pan block whose number names no track keeps the track of the
       // volume block before it: the blocks come in pairs.
@@ -605,10 +792,16 @@ void SamplitudeReader::GAINLISTELESEN_SAMP() {
       }
       if (!have_target) FEHLERSAMMELN("Loading: no track for \"" + INHALT + "\"");
       else if (volume) ui().status(0, "read volume automation track " + std::to_string(target->POSITION) + "...");
-      next_line();
-      next_line();
       kind = volume ? 1 : 2;
+      titles = 0;
+      rows = false;
       decimals = 2;
+      continue;
+    }
+    if (kind != 0 && !rows && titles < 2 && !INHALT.empty() && INHALT[0] == '#') {
+      ++titles;
+      if (begins(INHALT, "#-") && !rule_line(INHALT))
+        damaged_row("the rule line of a curve block", "no point made of it");
       continue;
     }
     if (INHALT.empty() || INHALT[0] == '#') {
@@ -616,15 +809,27 @@ void SamplitudeReader::GAINLISTELESEN_SAMP() {
       block_.clear();
       continue;
     }
-    if (kind == 0) continue;
+    if (kind == 0) {
+      stray();
+      continue;
+    }
     // A row of a block without its track is still checked for the end of
     // the file inside it.
     const auto col = columns(INHALT);
     const std::size_t row_decimals = col.size() > 1 ? decimals_of(col[1]) : 0;
     if (left_out_cut(col.size() > 1 && row_decimals >= decimals, kind == 1 ? "a volume point" : "a pan point")) break;
     decimals = std::max<std::size_t>(row_decimals, 2);
+    const char* section = kind == 1 ? "a volume point" : "a pan point";
+    // A point is a position and a value; a line without a position makes
+    // none.
+    if (col.empty() || !WHOLE_NUMBER_TEXT(col[0])) {
+      damaged_row(section, "no point made of it");
+      continue;
+    }
+    rows = true;
+    if (col.size() != 2 || !decimal_number(col[1])) damaged_row(section, "read as far as it goes");
     if (!have_target) continue;
-    const int64_t pos = position(col.empty() ? std::string_view() : col[0]);
+    const int64_t pos = position(col[0]);
     const double v = real(col.size() > 1 ? col[1] : std::string_view());
     ++GAINPOINTS;
     progress();
@@ -641,6 +846,7 @@ void SamplitudeReader::GAINLISTELESEN_SAMP() {
       p->VALUE = fixed((1.0 - v) * 100.0, 5);
     }
   }
+  end_stray();
   // A curve block ends at an empty line; the end of the file cut it.
   if (kind != 0) ended_inside(block_);
   block_.clear();
@@ -662,7 +868,12 @@ void SamplitudeReader::MARKERLISTELESEN_SAMP() {
     ended_inside("in the marker list, before its rows");
     return;
   }
-  if (!next_line() || INHALT.empty()) return;
+  if (!rule_line(INHALT)) damaged_row("the rule line of the marker list", "no marker made of it");
+  // The list is the last of the file: it runs to the end, an empty line
+  // among its rows ends nothing.
+  while (next_line() && INHALT.empty()) {
+  }
+  if (at_end()) return;
   if (import_ && MARKERANZAHL != 0 && !ASK_MARKER_MERGE()) return;
   static const char* const kTypes[] = {"Marker", "CD Track", "CD Sub ID", "CD Pause", "CD End", "In Source"};
   // The fewest quotes of the rows before (an ISRC between quotes, then the
@@ -670,7 +881,7 @@ void SamplitudeReader::MARKERLISTELESEN_SAMP() {
   // fewer stops before its name is through.
   std::ptrdiff_t quotes = -1;
   do {
-    if (INHALT.empty()) break;
+    if (INHALT.empty()) continue;
     const std::string line = INHALT;
     const std::ptrdiff_t row_quotes = std::count(line.begin(), line.end(), '"');
     // A row of one quoted text whose text is empty stops after the ISRC
@@ -680,8 +891,23 @@ void SamplitudeReader::MARKERLISTELESEN_SAMP() {
                          !empty_only,
                      "a marker row"))
       break;
-    quotes = quotes < 0 ? row_quotes : std::min(quotes, row_quotes);
     const auto col = columns(line);
+    // A marker row begins with its position: a line that does not makes
+    // no marker.
+    if (col.empty() || !WHOLE_NUMBER_TEXT(col[0])) {
+      damaged_row("a marker row", "no marker made of it");
+      continue;
+    }
+    quotes = quotes < 0 ? row_quotes : std::min(quotes, row_quotes);
+    // The position, the type, then the quoted ISRC of a CD track (or
+    // blanks) and the quoted name.
+    const std::size_t after_type =
+        col.size() > 1 ? static_cast<std::size_t>(col[1].data() - line.data()) + col[1].size() : line.size();
+    std::string_view texts = std::string_view(line).substr(after_type);
+    while (!texts.empty() && texts.front() == ' ') texts.remove_prefix(1);
+    const int texts_count = quoted_texts(texts);
+    const bool whole = col.size() > 2 && WHOLE_NUMBER_TEXT(col[1]) && (texts_count == 1 || texts_count == 2);
+    if (!whole) damaged_row("a marker row", "read as far as it goes");
     MARKERZEIGER m = nullptr;
     APPENDMARKER(ANF_MARK_ZEIGER, m);
     progress();
@@ -708,6 +934,7 @@ void SamplitudeReader::MARKERLISTELESEN_SAMP() {
 }
 
 bool SamplitudeReader::run() {
+  telling_ = true;
   if (!header()) return false;
   HDP_LESEN();
   // Up to the first track or the automation. A curve block is read
@@ -717,23 +944,29 @@ bool SamplitudeReader::run() {
     return begins(INHALT, "#Volume/Pan curves") || begins(INHALT, "Volume for Track") ||
            begins(INHALT, "Pan for Track");
   };
-  while (!begins(INHALT, "Track") && !curves() && !begins(INHALT, "Markerlist") && !BreakFlag) {
-    if (!next_line()) break;
-  }
+  // The tracks, up to the curves or the markers; a line of text between
+  // the tracks belongs to no section (a track line whose title is damaged,
+  // with its rows) and is told.
   while (!at_end() && !BreakFlag) {
     if (curves() || begins(INHALT, "Markerlist")) break;
-    TRACKLESEN_SAMP();
+    if (begins(INHALT, "Track ")) {
+      end_stray();
+      TRACKLESEN_SAMP();
+    } else if (!INHALT.empty()) {
+      stray();
+    }
     if (!next_line()) break;
   }
+  end_stray();
   if (curves()) {
     if (!begins(INHALT, "#Volume/Pan curves")) keep();
     GAINLISTELESEN_SAMP();
     next_line();
   }
   if (begins(INHALT, "Markerlist")) MARKERLISTELESEN_SAMP();
-  if (cut_rows_ > 0)
-    FEHLERSAMMELN(frame::CUT_FILE_TEXT(std::to_string(cut_rows_) + " clip row(s) cut short, the first: " +
-                                       first_cut_row_));
+  if (told_ > kToldOneByOne)
+    FEHLERSAMMELN("Loading: " + std::to_string(told_ - kToldOneByOne) +
+                  " more damaged or unknown lines, not told one by one");
   tell_list_end();
   return true;
 }

@@ -41,6 +41,36 @@ inline std::string CUT_FILE_TEXT(std::string_view where) {
   return "Loading: the file ends early (" + std::string(where) + "); what followed there is lost";
 }
 
+// Whether a field is a whole number as the lists write one: an optional
+// '-' and at most 18 digits, nothing else (a damaged digit, a blank run
+// into it or a field cut short is none).
+inline bool WHOLE_NUMBER_TEXT(std::string_view t) {
+  if (!t.empty() && t[0] == '-') t.remove_prefix(1);
+  if (t.empty() || t.size() > 18) return false;
+  for (char c : t)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// A line or token of a damaged file as a message quotes it: control bytes
+// as \xNN, at most `most` characters and "..." after a longer text.
+inline std::string SHOWN_TEXT(std::string_view t, std::size_t most = 60) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (std::size_t i = 0; i < t.size() && i < most; ++i) {
+    const auto c = static_cast<unsigned char>(t[i]);
+    if (c < 32 || c == 127) {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  if (t.size() > most) out += "...";
+  return out;
+}
+
 // The parts of a path live with the model, where the audio steps use them
 // too.
 using model::FILE_NAME_PART;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <sstream>
 
@@ -333,6 +334,138 @@ TEST(OpenTlRead, FilesCutAtEveryOffset) {
   }
   EXPECT_EQ(TRACKANZAHL, 2);
   EXPECT_EQ(MARKERANZAHL, 2);
+}
+
+// One byte of a whole track file or project damaged: whatever the reader
+// cannot read is told with the file and its line (a block or item of a
+// key that does not belong where it stands, once per key with how often
+// it came; a value not of its form), and an event whose media file the
+// damage took plays the placeholder, told.
+TEST(OpenTlRead, DamageIsToldWithItsLine) {
+  testing_support::RecordingUi ui;
+  DUMMYST = "/nonexistent/DUMMY.WAV";
+  const std::string track = tl_trackfile(
+      "A", {tl_event("EDNM(\"x\")\r\nEDPT(100)\r\nEDLN(50)\r\n", "//m//a.wav"),
+            tl_event("EDNM(\"y\")\r\nEDPT(200)\r\nEDLN(50)\r\n", "//m//b.wav")},
+      {"GNPT(0)GNLV(1)"});
+  const std::string project =
+      tl_project(kHead, {{"A", "/t/a"}, {"B", "/t/b"}}, {"MKNB(1)MKPT(10)MKNM(\"m1\")", "MKNB(2)MKPT(20)"});
+  struct Case {
+    const char* what;
+    bool in_project;
+    std::string from, to;  // the first `from` of the file becomes `to`
+    std::vector<std::string> told;
+    int tracks, clips, gains, markers;
+    std::function<void(const std::string& dump)> check = {};
+  };
+  const std::vector<Case> cases = {
+      {"the media block of an event", false, "EVDS", "EWDS",
+       {"Loading: /t/a, line 8: block EWDS not read, no EVNT holds it",
+        "Loading: /t/a, line 4: the event \"x\" names no media file, it plays the placeholder"},
+       2, 2, 1, 2,
+       [](const std::string& dump) {
+         const auto clips = testing_support::LINES_OF(dump, "clip");
+         ASSERT_EQ(clips.size(), 2u);
+         EXPECT_EQ(testing_support::DUMP_FIELD(clips[0], "PFAD"), "/nonexistent/DUMMY.WAV");
+         EXPECT_EQ(testing_support::DUMP_FIELD(clips[1], "PFAD"), "/m/b.wav");
+       }},
+      {"the media file's name", false, "DSNM", "DSNL",
+       {"Loading: /t/a, line 12: item DSNL(/m/a.wav) not read, no FILE holds it",
+        "Loading: /t/a, line 4: the event \"x\" names no media file, it plays the placeholder"},
+       2, 2, 1, 2},
+      {"the list of events", false, "EDLS", "EELS",
+       {"Loading: /t/a, line 3: block EELS not read, no track file holds it"}, 2, 0, 1, 2},
+      {"an event's brace", false, "EVNT {", "EVNT [",
+       {"Loading: /t/a, line 5: item EVNT[EDNM(x) not read, no EDLS holds it",
+        "Loading: /t/a, line 6: item EDPT(100) not read, no EDLS holds it",
+        "Loading: /t/a, line 7: item EDLN(50) not read, no EDLS holds it",
+        "Loading: /t/a, line 8: block EVDS not read, no EDLS holds it",
+        "Loading: /t/a, line 16: block EVNT not read, no track file holds it",
+        "Loading: /t/a, line 28: a \"}\" that closes no block"},
+       2, 0, 1, 2},
+      {"the parenthesis after a position", false, "EDPT(100)", "EDPT(100\t",
+       {"Loading: /t/a, line 7: the value of EDPT damaged (no whole number), read as far as it goes: "
+        "100\\x09\\x0D\\x0AEDLN(50"},
+       2, 2, 1, 2},
+      {"the quote before a name", false, "EDNM(\"x", "EDNM(#x",
+       {"Loading: /t/a, line 5: the value of EDNM damaged (a quote or parenthesis lost), read as far as it goes: "
+        "#x\""},
+       2, 2, 1, 2},
+      {"a volume point's block", false, "GNEV", "GNEW",
+       {"Loading: /t/a, line 30: block GNEW not read, no GNLS holds it"}, 2, 2, 0, 2},
+      {"the track list", true, "TKLS", "UKLS",
+       {"Loading: /x/p.tl, line 4: block UKLS not read, no project holds it"}, 0, 0, 0, 2},
+      {"a marker's block", true, "MARK", "MARJ",
+       {"Loading: /x/p.tl, line 29: block MARJ not read, no MKLS holds it"}, 2, 2, 1, 1},
+      {"a track file's name", true, "DSNM", "DSNL",
+       {"Loading: /x/p.tl, line 12: item DSNL(/t/a) not read, no FILE holds it",
+        "Loading: /x/p.tl, line 5: the track \"A\" (1) names no track file, its clips are not read"},
+       2, 0, 0, 2},
+      {"a track file's name turned into another track's", true, "/t/b", "/t/a",
+       {"Loading: /x/p.tl, line 16: the track \"B\" (2) names the track file of track 1, /t/a, which is read once: "
+        "this track stays empty"},
+       2, 2, 1, 2},
+      {"an item of the project", true, "FRRT", "FRRU",
+       {"Loading: /x/p.tl, line 3: item FRRU(2) not read, no project holds it"}, 2, 2, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string tl = project, trk = track;
+    std::string& text = c.in_project ? tl : trk;
+    const std::size_t at = text.find(c.from);
+    if (at == std::string::npos) {
+      ADD_FAILURE() << "no " << c.from;
+      continue;
+    }
+    text.replace(at, c.from.size(), c.to);
+    RESET_VARIABLEN();
+    LOGMESSAGES.clear();
+    QUELLDATEINAME = "/x/p.tl";
+    MemorySource source(tl);
+    ASSERT_TRUE(edl::READ_OPENTL(source, false, false));
+    // The first track reads the track file.
+    if (ANFANGTRACKZEIGER != nullptr && !ANFANGTRACKZEIGER->TRACKDATEI.empty()) {
+      ANFANGTRACKZEIGER->TRACKDATEI = "/t/a";
+      MemorySource file(trk);
+      edl::READ_TRACKFILE_TL(file, ANFANGTRACKZEIGER);
+    }
+    const std::string dump = testing_support::DUMP_SESSION();
+    EXPECT_EQ(testing_support::LINES_OF(dump, "message").size(), c.told.size()) << dump;
+    for (const std::string& line : c.told)
+      EXPECT_NE(std::find(LOGMESSAGES.begin(), LOGMESSAGES.end(), line), LOGMESSAGES.end()) << line << "\n" << dump;
+    EXPECT_EQ(testing_support::LINES_OF(dump, "track").size(), static_cast<std::size_t>(c.tracks));
+    EXPECT_EQ(testing_support::LINES_OF(dump, "clip").size(), static_cast<std::size_t>(c.clips));
+    EXPECT_EQ(testing_support::LINES_OF(dump, "gain").size(), static_cast<std::size_t>(c.gains));
+    EXPECT_EQ(testing_support::LINES_OF(dump, "marker").size(), static_cast<std::size_t>(c.markers));
+    if (c.check) c.check(dump);
+  }
+}
+
+// A track file damaged throughout tells its first fifty damaged values
+// one by one and counts the rest; a key not read is told once, with how
+// often it came.
+TEST(OpenTlRead, AFileDamagedThroughoutIsToldInFiftyLinesAndACount) {
+  testing_support::RecordingUi ui;
+  RESET_VARIABLEN();
+  LOGMESSAGES.clear();
+  std::vector<std::string> events;
+  for (int i = 0; i < 60; ++i) events.push_back(tl_event("EDPT(1x)EDLN(10)XTRA(1)", "//m.wav"));
+  TRACKZEIGER t = nullptr;
+  APPENDTRACK(ANFANGTRACKZEIGER, t);
+  t->TRACKDATEI = "/t/a";
+  const std::string text = tl_trackfile("A", events, {});
+  MemorySource src(text);
+  edl::READ_TRACKFILE_TL(src, t);
+  const std::string dump = testing_support::DUMP_SESSION();
+  EXPECT_EQ(testing_support::LINES_OF(dump, "clip").size(), 60u);
+  const auto messages = testing_support::LINES_OF(dump, "message");
+  ASSERT_EQ(messages.size(), 52u) << dump;
+  EXPECT_EQ(testing_support::DUMP_FIELD(messages[0], "NAME"),
+            "Loading: /t/a, line 5: the value of EDPT damaged (no whole number), read as far as it goes: 1x");
+  EXPECT_EQ(testing_support::DUMP_FIELD(messages[50], "NAME"),
+            "Loading: /t/a, line 5: item XTRA(1) not read, no EVNT holds it (60 times, the first here)");
+  EXPECT_EQ(testing_support::DUMP_FIELD(messages[51], "NAME"),
+            "Loading: /t/a: 10 more damaged values or records, not told one by one");
 }
 
 TEST(OpenTlRead, UnbalancedAndUnknownBlocksEnd) {

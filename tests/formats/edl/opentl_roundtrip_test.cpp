@@ -15,6 +15,7 @@
 #include "formats/edl/opentl_read.h"
 #include "formats/edl/opentl_write.h"
 #include "model/konstanten.h"
+#include "model/lesen.h"
 #include "support/media_tools.h"
 #include "support/recording_ui.h"
 #include "support/temp_dir.h"
@@ -384,6 +385,68 @@ TEST(OpenTlWrite, NoAutomationAndNoSelectedTrack) {
   const std::string p = slurp(out2 + "/p.tl");
   EXPECT_NE(p.find("TKLS\r\n{\r\n}\r\nMKLS\r\n{\r\n   MARK\r\n"), std::string::npos) << p;
   EXPECT_TRUE(entries(out2 + "/Track Files").empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The current folder for as long as one lives.
+class InFolder {
+ public:
+  explicit InFolder(const std::string& folder) : before_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~InFolder() { std::filesystem::current_path(before_); }
+
+ private:
+  std::filesystem::path before_;
+};
+
+int clips_of_session() {
+  int n = 0;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t; t = t->NEXT)
+    for (EVENTZEIGER c = t->CLIPLISTE; c; c = c->NEXT) ++n;
+  return n;
+}
+
+// A project named without its folder (from the command line, in the
+// current folder): the save names its track files by their whole path,
+// so the project reads back from any folder; and a project that names
+// them without their folder (as saves made so once did, "//p_Track")
+// finds them below its own folder when it is opened by its bare name.
+TEST(OpenTlWrite, AProjectNamedWithoutItsFolder) {
+  Session s;
+  const int clips = clips_of_session();
+  ASSERT_EQ(clips, 4);
+  const std::string out = s.dir.file("bare");
+  std::filesystem::create_directories(out);
+  {
+    InFolder in(out);
+    ASSERT_EQ(s.save("p.tl"), frame::Outcome::Done);
+  }
+  const std::string project = slurp(out + "/p.tl");
+  const std::string folder = OPENTLPFAD(out + "/Track Files/");
+  EXPECT_NE(project.find("DSNM(\"" + folder + "p_Track#1\")"), std::string::npos) << project;
+
+  ASSERT_EQ(edl::LOAD_OPENTL(out + "/p.tl"), frame::Outcome::Done);
+  EXPECT_EQ(clips_of_session(), clips);
+  EXPECT_TRUE(s.ui.open_requests.empty());
+
+  std::string named_bare = project;
+  for (std::size_t at = named_bare.find(folder); at != std::string::npos; at = named_bare.find(folder, at))
+    named_bare.replace(at, folder.size(), "//");
+  std::ofstream(out + "/p.tl", std::ios::binary) << named_bare;
+  LOGMESSAGES.clear();
+  {
+    InFolder in(out);
+    ASSERT_EQ(edl::LOAD_OPENTL("p.tl"), frame::Outcome::Done);
+  }
+  EXPECT_EQ(clips_of_session(), clips);
+  EXPECT_TRUE(s.ui.open_requests.empty());
+  for (const std::string& m : LOGMESSAGES) EXPECT_EQ(m.find("find no file"), std::string::npos) << m;
+  ASSERT_NE(ANFANGTRACKZEIGER, nullptr);
+  EXPECT_EQ(ANFANGTRACKZEIGER->TRACKDATEI, out + "/Track Files/p_Track#1");
 }
 
 }  // namespace

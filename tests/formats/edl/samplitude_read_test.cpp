@@ -14,6 +14,7 @@
 #include "model/konstanten.h"
 #include "samplitude_text.h"
 #include "support/recording_ui.h"
+#include "support/session_dump.h"
 
 using namespace model;
 using namespace testing_support;
@@ -68,6 +69,12 @@ class SampRead : public ::testing::Test {
     for (const auto& l : LOGMESSAGES)
       if (l.rfind(prefix, 0) == 0) return true;
     return false;
+  }
+  // The collected lines that hold the text.
+  static int told(const std::string& text) {
+    int n = 0;
+    for (const auto& l : LOGMESSAGES) n += l.find(text) != std::string::npos ? 1 : 0;
+    return n;
   }
   RecordingUi ui;
 };
@@ -243,8 +250,14 @@ TEST_F(SampRead, Cases) {
          EXPECT_EQ(v.back()->NAME, "last");
          EXPECT_EQ(v.back()->PLAYIN, 600);
          EXPECT_TRUE(logged("Loading: Resampling at "));
-         ASSERT_EQ(MARKERANZAHL, 3);
-         EXPECT_EQ(ANF_MARK_ZEIGER->NEXT->NEXT->NAME, "M");
+         // Each damaged row is told with its line; a marker row without
+         // its position makes no marker.
+         EXPECT_EQ(told(", a clip row of track 1, damaged, read as far as it goes: "), 4);
+         EXPECT_TRUE(logged("Loading: line 14, a clip row of track 1, damaged, read as far as it goes: 1 1 100 200 0"));
+         EXPECT_EQ(told(", a marker row, damaged, read as far as it goes: "), 1);
+         EXPECT_TRUE(logged("Loading: line 35, a marker row, damaged, no marker made of it: x    1 \"only one"));
+         ASSERT_EQ(MARKERANZAHL, 2);
+         EXPECT_EQ(ANF_MARK_ZEIGER->NEXT->NAME, "M");
        }},
       {"48000 Hz", SampHeader(48000) + "Source Table Entries: 0\r\n\r\n", true, [] { EXPECT_EQ(SAMPLERATE, 48000); }},
       {"32000 Hz refused", SampHeader(32000) + "Source Table Entries: 0\r\n\r\n", false,
@@ -262,6 +275,135 @@ TEST_F(SampRead, Cases) {
     EXPECT_EQ(FRAMERATE, 25);
     c.check();
   }
+}
+
+// One byte of a whole list damaged, as a disk or a transfer damages it:
+// whatever the reader cannot read is told with its line, the rest of the
+// line is read to its end (a zero byte or TAB ends no line, a CR alone
+// ends none in a list of CR LF lines), and no clip, point or marker is
+// made up of a damaged line or moved onto another file in silence.
+TEST_F(SampRead, DamagedLinesAreToldAndMakeNoRecordUp) {
+  const std::string whole =
+      SampHeader() + "Source Table Entries: 2\r\n" + SampSource(1, "/nonexistent/a.wav") +
+      SampSource(2, "/nonexistent/b.wav") + "\r\n" + SampTrack(1, "Dialog") +
+      SampRow(1, 0, 100, 0, 100, "one", "0.00", 10) + SampRow(2, 200, 300, 0, 100, "two") +
+      "\r\n\r\n#Volume/Pan curves\r\n\r\n" + SampVolumeBlock(1, "           0     -1.00\r\n", "           0   1.00000\r\n") +
+      SampMarkers("         100      0                      \"Start\"\r\n"
+                  "         200      0                      \"Door\"\r\n");
+  const std::string first_row = SampRow(1, 0, 100, 0, 100, "one", "0.00", 10);
+  struct Case {
+    const char* what;
+    std::string from, to;  // the first `from` of the list becomes `to`
+    std::vector<std::string> told;  // the lines the load collects, in full
+    int tracks, clips, gains, pans, markers;
+    std::function<void(const std::string& dump)> check = {};
+  };
+  const std::vector<Case> cases = {
+      {"a zero byte for a blank between two columns", "1 1 0 100", std::string("1 1 0\0" "100", 9),
+       {"Loading: line 15 damaged, a control byte in it: 1 1 0\\x00100 0 100 0.00 0 0 10 0 \"*default\" 0 0 "
+        "\"*default\" \"one..."},
+       1, 2, 1, 1, 2,
+       [](const std::string& dump) {
+         const auto clips = testing_support::LINES_OF(dump, "clip");
+         ASSERT_EQ(clips.size(), 2u);
+         EXPECT_EQ(testing_support::DUMP_FIELD(clips[0], "PLAYOUT"), "100");
+         EXPECT_EQ(testing_support::DUMP_FIELD(clips[0], "NAME"), "one");
+       }},
+      {"a TAB in the track line", "Track 1: \"Dialog\"", "Track 1:\t\"Dialog\"",
+       {"Loading: line 12 damaged, a control byte in it: Track 1:\\x09\"Dialog\" Solo: 0 Mute: 0"}, 1, 2, 1, 1, 2,
+       [](const std::string& dump) {
+         EXPECT_EQ(testing_support::DUMP_FIELD(testing_support::LINES_OF(dump, "track")[0], "NAME"), "Dialog");
+       }},
+      {"a lone CR in the rule line of a list of CR LF lines", "#------ -----", "#\r----- -----",
+       {"Loading: line 14 damaged, a control byte in it: #\\x0D----- ----- ----------- ----------- ----------- "
+        "----------..."},
+       1, 2, 1, 1, 2},
+      {"the rule line run into the first row", "-----\r\n" + first_row, "-----\r*" + first_row,
+       {"Loading: line 14 damaged, a control byte in it: #------ ----- ----------- ----------- ----------- "
+        "----------...",
+        "Loading: line 14, the rule line of the clip table of track 1, damaged, no clip made of it: #------ ----- "
+        "----------- ----------- ----------- ----------..."},
+       1, 1, 1, 1, 2},
+      {"two rows run together", "\"one\"\r\n", "\"one\"\r*",
+       {"Loading: line 15 damaged, a control byte in it: 1 1 0 100 0 100 0.00 0 0 10 0 \"*default\" 0 0 "
+        "\"*default\" \"one...",
+        "Loading: line 15, a clip row of track 1, damaged, read as far as it goes: 1 1 0 100 0 100 0.00 0 0 10 0 "
+        "\"*default\" 0 0 \"*default\" \"one..."},
+       1, 1, 1, 1, 2},
+      {"the track line's title damaged", "Track 1:", "Trace 1:",
+       {"Loading: lines 12 to 16 not read, no section of the list holds such lines: Trace 1: \"Dialog\" Solo: 0 "
+        "Mute: 0",
+        "Loading: no track for \"Volume for Track 1:\"", "Loading: no track for \"Pan for Track 1:\""},
+       0, 0, 0, 0, 2},
+      {"the marker list's title damaged", "Markerlist:", "Larkerlist:",
+       {"Loading: lines 32 to 36 not read, no section of the list holds such lines: Larkerlist:"}, 1, 2, 1, 1, 0},
+      {"a volume block's title damaged", "Volume for Track 1:", "Volume for Track 1;",
+       {"Loading: line 22, a volume block's title, damaged, read as far as it goes: Volume for Track 1;"}, 1, 2, 1,
+       1, 2},
+      {"a source line's number turned into another's", "   2 \"/nonexistent/b", "   1 \"/nonexistent/b",
+       {"Loading: line 10: source 1 is listed a second time, its clips play the file listed first: 1 "
+        "\"/nonexistent/b.wav\" AUDIO",
+        "Loading: line 16: the clip names source 2, which the source table does not list; it plays the "
+        "placeholder: 2 1 200 300 0 100 0.00 0 0 0 0 \"*default\" 0 0 \"*default\" \"tw..."},
+       1, 2, 1, 1, 2,
+       [](const std::string& dump) {
+         EXPECT_EQ(testing_support::DUMP_FIELD(testing_support::LINES_OF(dump, "clip")[1], "PFAD"),
+                   "/nonexistent/DUMMY.WAV");
+       }},
+      {"a header line damaged", "Output Channels", "Output Chann%ls",
+       {"Loading: line 6 of the header not read: Output Chann%ls: 2"}, 1, 2, 1, 1, 2},
+      {"our own program's name damaged", "Software Quarvelintor", "Software Quarvelintos",
+       {"Loading: line 2 of the header damaged: Software Quarvelintos"}, 1, 2, 1, 1, 2},
+      {"the count of the source table damaged", "Entries: 2", "Entries: 3",
+       {"Loading: the source table holds 2 entries, its header counts 3"}, 1, 2, 1, 1, 2},
+      {"a marker row's position damaged", "         200      0", "         2\x10" "0      0",
+       {"Loading: line 36 damaged, a control byte in it: 2\\x100      0                      \"Door\"",
+        "Loading: line 36, a marker row, damaged, no marker made of it: 2\\x100      0                      "
+        "\"Door\""},
+       1, 2, 1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t at = whole.find(c.from);
+    if (at == std::string::npos) {
+      ADD_FAILURE() << "no " << c.from;
+      continue;
+    }
+    std::string text = whole;
+    text.replace(at, c.from.size(), c.to);
+    RESET_VARIABLEN();
+    LOGMESSAGES.clear();
+    ASSERT_TRUE(load(text));
+    const std::string dump = testing_support::DUMP_SESSION();
+    EXPECT_EQ(testing_support::LINES_OF(dump, "message").size(), c.told.size()) << dump;
+    for (const std::string& line : c.told) EXPECT_TRUE(logged(line)) << line << "\n" << dump;
+    EXPECT_EQ(testing_support::LINES_OF(dump, "track").size(), static_cast<std::size_t>(c.tracks));
+    EXPECT_EQ(testing_support::LINES_OF(dump, "clip").size(), static_cast<std::size_t>(c.clips));
+    EXPECT_EQ(testing_support::LINES_OF(dump, "gain").size(), static_cast<std::size_t>(c.gains));
+    EXPECT_EQ(testing_support::LINES_OF(dump, "pan").size(), static_cast<std::size_t>(c.pans));
+    EXPECT_EQ(testing_support::LINES_OF(dump, "marker").size(), static_cast<std::size_t>(c.markers));
+    if (c.check) c.check(dump);
+  }
+  // The whole list says nothing.
+  RESET_VARIABLEN();
+  LOGMESSAGES.clear();
+  ASSERT_TRUE(load(whole));
+  EXPECT_TRUE(LOGMESSAGES.empty()) << LOGMESSAGES.front();
+}
+
+// A list damaged throughout tells its first fifty damaged lines one by
+// one and counts the rest in one line.
+TEST_F(SampRead, AListDamagedThroughoutIsToldInFiftyLinesAndACount) {
+  std::string text = SampHeader() + "Source Table Entries: 1\r\n" + kSrc + "\r\n" + SampTrack(1, "A");
+  for (int i = 0; i < 60; ++i) text += "1\t1 " + SampRow(1, i * 100, i * 100 + 100, 0, 100).substr(4);
+  ASSERT_TRUE(load(text + "\r\n"));
+  const std::string dump = testing_support::DUMP_SESSION();
+  EXPECT_EQ(testing_support::LINES_OF(dump, "clip").size(), 60u);
+  const auto messages = testing_support::LINES_OF(dump, "message");
+  ASSERT_EQ(messages.size(), 51u);
+  EXPECT_EQ(told(" damaged, a control byte in it: 1\\x091 "), 50);
+  EXPECT_EQ(testing_support::DUMP_FIELD(messages.back(), "NAME"),
+            "Loading: 10 more damaged or unknown lines, not told one by one");
 }
 
 TEST_F(SampRead, HeaderErrorsAreShown) {
