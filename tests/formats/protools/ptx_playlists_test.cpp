@@ -226,7 +226,9 @@ TEST_F(PtxPlaylists, TickBasedTrackLeavesTheSessionEndWhereItsClipsEnd) {
   EXPECT_LE(PROJENDE, 3 * S);
 }
 
-TEST_F(PtxPlaylists, NumbersThatNameNothingPlaceNothing) {
+// Numbers that name nothing place nothing, and each is told with its
+// playlist and place: a damaged number is never taken for nothing.
+TEST_F(PtxPlaylists, NumbersThatNameNothingPlaceNothingAndAreTold) {
   PtxBytes lists;
   lists.raw(defs({{0, S}}).bytes()).raw(PtxListChunk(0x2630, {fade(2, 0, 100)}).bytes());
   ASSERT_TRUE(READ_PTX(PtxFile(mono_session(
@@ -237,7 +239,14 @@ TEST_F(PtxPlaylists, NumbersThatNameNothingPlaceNothing) {
   EXPECT_EQ(c[0]->FADEOUT, 0) << "no fade found: nothing pending";
   EXPECT_EQ(REGIONCLIPS, 1);
   EXPECT_EQ(FADEANZAHL, 0) << "a fade before any clip only waits";
-  EXPECT_EQ(COLLECTED_MESSAGES(), std::vector<std::string>{}) << "numbers of no entry are no entries lost";
+  EXPECT_EQ(COLLECTED_MESSAGES(),
+            (std::vector<std::string>{
+                "Loading: T: the fade at 00:00:00:00 (fade 1) follows no clip; its fade-out is left out",
+                "Loading: T: the clip at 00:00:00:00 plays entry 8 of the Audio Clips, which the list does not hold; "
+                "it is left out",
+                "Loading: T: the fade at 00:00:02:04 names fade 10, which the fade list does not hold; it is left out",
+                "Loading: T: the clip at 00:00:00:00 plays entry 100 of the Regions, which the list does not hold; it "
+                "is left out"}));
 }
 
 TEST_F(PtxPlaylists, BadElementsGiveTheirBoxes) {
