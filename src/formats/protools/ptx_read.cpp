@@ -3,7 +3,9 @@
 // check of the fooder against the chunks it lists.
 #include "formats/protools/ptx_read.h"
 
+#include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "formats/frame/command_frame.h"
 #include "formats/frame/format_names.h"
@@ -199,12 +201,43 @@ void dispatch(PtxLoad& l, const Row& row, ByteCursor& body) {
 
 std::string hex_type(uint16_t t) { return HEX2(t & 0xFF) + " " + HEX2(t >> 8); }
 
+// The content types the fooder lists for top-level chunks, by offset (the
+// first of an entry of path length 1 is the chunk itself), read once when
+// the walk first needs them: a chunk whose own content type is damaged is
+// read as the type the index gives it.
+const std::unordered_map<uint64_t, uint16_t>& listed_types(PtxLoad& l, std::optional<std::unordered_map<uint64_t, uint16_t>>& types) {
+  if (types) return *types;
+  types.emplace();
+  ByteCursor c(l.img.data(), l.img.size());
+  const ChunkHead h = c.seek(l.fooder_offset) ? READ_CHUNK_HEAD(c) : ChunkHead{};
+  if (l.fooder_offset == 0 || !h.is(0x0002)) return *types;
+  c.u32le();
+  while (c.ok() && !c.at_end()) {
+    const uint32_t path_len = c.u32le();
+    const uint16_t type = c.u16le();
+    c.skip(4 + 1 + 4);
+    for (uint32_t s = 1; s < path_len && c.ok(); ++s) c.skip(11);
+    const uint32_t instances = c.u32le();
+    for (uint32_t i = 0; i < instances && c.ok() && !c.at_end(); ++i) {
+      c.skip(3);
+      const uint16_t m = c.u16le();
+      for (uint32_t k = 0; k < m && c.ok(); ++k) {
+        const uint32_t offset = c.u32le();
+        if (c.ok() && path_len == 1 && k == 0 && i == 0) types->emplace(offset, type);
+      }
+      c.skip(6);
+    }
+  }
+  return *types;
+}
+
 // The walk over the top-level chunks from position 31.
 void walk(PtxLoad& l) {
   ByteCursor& img = l.img;
   const uint64_t size = img.size();
   img.seek(PTX_FIRST_CHUNK);
   int32_t chunk_no = 0;
+  std::optional<std::unordered_map<uint64_t, uint16_t>> listed;
   for (;;) {
     l.chunk_pos = img.pos();
     const ChunkHead h = READ_CHUNK_HEAD(img);
@@ -215,6 +248,14 @@ void walk(PtxLoad& l) {
             HEX2((h.size >> 8) & 0xFF) + HEX2(h.size & 0xFF));
     const uint64_t end = h.end();
     const Row* row = h.complete && h.mark == 'Z' ? find_row(h.type) : nullptr;
+    if (row == nullptr && h.complete && h.mark == 'Z') {
+      // A content type no reader knows where the index lists one it knows:
+      // the chunk's own type is damaged.
+      const auto& types = listed_types(l, listed);
+      const auto it = types.find(l.chunk_pos);
+      if (it != types.end()) row = find_row(it->second);
+      if (row != nullptr) l.log("	read as " + hex_type(row->type) + ", the type the index gives it");
+    }
     bool more = false;
     if (row != nullptr) {
       STATUS(row->status);
