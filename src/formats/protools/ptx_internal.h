@@ -152,8 +152,10 @@ class PtxRun {
     uint64_t at = 0, end = 0, next = 0;
     bool head = false, confirmed = false, last = false, sized = false;
   };
-  // The item at p, which item_at or framed found.
-  Span span_at(uint64_t p, uint64_t tail = 0) const;
+  // The item at p, which item_at or framed found. With last_ends_run the
+  // last item, where its size is not confirmed, ends where the run does
+  // (its tail bytes aside): what holds the run gives its end.
+  Span span_at(uint64_t p, uint64_t tail = 0, bool last_ends_run = false) const;
   // Whether an item whose head is damaged and that has no inner sub-chunk
   // lies at p all the same: its size ends where the next item begins or at
   // the run's end (within tail bytes).

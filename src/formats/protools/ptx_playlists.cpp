@@ -70,14 +70,14 @@ bool element_by_form(PtxLoad& l, const PtxRun& run, const uint8_t* d, const PtxR
                      FoundElement& e) {
   if (!s.head && d[s.at] != 'Z') l.box("SUB2 wo bin ich?");
   const uint64_t q = s.at + 9, kind_bytes = audio ? 1 : 0;
-  const bool placed = run.chunk_at(q, is_placement) && run.declared_end(q) + kind_bytes <= s.end;
-  if (!placed && q < s.end && d[q] != 'Z') l.box("SUB3 wo bin ich?");
-  if (s.end < q + 9 + kPlacementRead + kind_bytes) return false;
+  const bool placed = run.chunk_at(q, is_placement);
+  if (!placed && q < run.end() && d[q] != 'Z') l.box("SUB3 wo bin ich?");
   const uint64_t pe = placed ? run.declared_end(q) : 0;
   uint64_t body_end = 0;
-  if (placed && (pe + kind_bytes == s.end || !s.confirmed)) body_end = pe;
-  else if (s.confirmed) body_end = s.end - kind_bytes;
+  if (placed && pe + kind_bytes <= run.end() && (pe + kind_bytes == s.end || !s.confirmed)) body_end = pe;
+  else if (s.confirmed && s.end >= q + 9 + kind_bytes) body_end = s.end - kind_bytes;
   else return false;
+  if (body_end < q + 9 + kPlacementRead) return false;
   ByteCursor p(d + q + 9, body_end > q + 9 ? body_end - q - 9 : 0);
   PtxPlacement& r = e.r;
   r.mute = p.u8();
@@ -110,7 +110,7 @@ bool each_element(PtxLoad& l, const ByteCursor& c, uint64_t from, uint64_t end, 
       each(e);
       continue;
     }
-    const PtxRun::Span s = run.span_at(p, kPlaylistTail);
+    const PtxRun::Span s = run.span_at(p, kPlaylistTail, true);
     p = s.next;
     e.read = element_by_form(l, run, d, s, audio, e);
     each(e);
@@ -450,7 +450,7 @@ void READ_PLAYLISTS(PtxLoad& l, ByteCursor& c, uint16_t type) {
       p = run.next_item_at(p);
       continue;
     }
-    const PtxRun::Span s = run.span_at(p);
+    const PtxRun::Span s = run.span_at(p, 0, true);
     p = s.next;
     if (!s.head && d[s.at] != 'Z') l.box("SUB Spurdatenliste wo bin ich?");
     // A framed playlist's type is the chunk's own.
@@ -655,7 +655,7 @@ void READ_ACTIVE_PLAYLISTS(PtxLoad& l, ByteCursor& c) {
       at = run.next_item_at(at);
       continue;
     }
-    const PtxRun::Span s = run.span_at(at);
+    const PtxRun::Span s = run.span_at(at, 0, true);
     at = s.next;
     ActiveEntry a;
     if (!read_active(ByteCursor(d + s.at + 9, s.end - s.at - 9), s.confirmed, a)) {

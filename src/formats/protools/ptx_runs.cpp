@@ -1,6 +1,7 @@
 // Chunks that lie back to back (PtxRun): found by their heads, or by the
 // sub-chunk that opens each of them where a head is damaged, and framed by
 // their sizes where those end at the next one.
+#include <algorithm>
 #include <cstring>
 
 #include "formats/protools/ptx_internal.h"
@@ -41,7 +42,7 @@ uint64_t PtxRun::next_item_at(uint64_t after) const {
   return best;
 }
 
-PtxRun::Span PtxRun::span_at(uint64_t p, uint64_t tail) const {
+PtxRun::Span PtxRun::span_at(uint64_t p, uint64_t tail, bool last_ends_run) const {
   Span s;
   s.at = p;
   s.head = chunk_at(p, item_);
@@ -51,7 +52,8 @@ PtxRun::Span PtxRun::span_at(uint64_t p, uint64_t tail) const {
   const uint64_t next = s.confirmed ? declared : next_item_at(p);
   s.next = next;
   s.last = next + tail >= end_;
-  s.end = s.confirmed || (s.last && s.sized) ? declared : next;
+  s.end = s.confirmed || (s.last && s.sized && !last_ends_run) ? declared : next;
+  if (s.last && !s.confirmed && last_ends_run) s.end = end_ - std::min(tail, end_ - p);
   return s;
 }
 
