@@ -378,4 +378,66 @@ TEST(PtxDamagedPlaylists, AnotherProgramsPlaylistsPartByPart) {
   every_damage_at_every_playlist_part(dir, whole);
 }
 
+// A top-level chunk whose content type has one bit flipped is read as the
+// type the index lists at its offset: the clip lists, fades, playlists,
+// active playlists and the audio file list of the writer's session.
+TEST(PtxDamagedPlaylists, AChunkOfDamagedTypeIsReadAsTheIndexListsIt) {
+  TempDir dir;
+  const std::string whole = writers_session(dir);
+  ASSERT_FALSE(whole.empty()) << "sox and the save are needed";
+  std::string plain = read_file(whole);
+  const uint8_t scramble = static_cast<uint8_t>(plain[18]), key = static_cast<uint8_t>(plain[19]);
+  protools::PTX_SCRAMBLE(plain.data(), plain.size(), scramble, key);
+  std::string out;
+  const Loaded want = load(whole, out);
+  ASSERT_FALSE(want.clips.empty()) << out;
+  int damaged = 0;
+  for (const auto& [t, off] : PtxTopChunks(plain, protools::PTX_FIRST_CHUNK)) {
+    if (t != 0x262a && t != 0x262c && t != 0x2630 && t != 0x1054 && t != 0x1015 && t != 0x1004) continue;
+    for (const std::size_t byte : {off + 7, off + 8}) {
+      SCOPED_TRACE("chunk " + std::to_string(t) + " type byte " + std::to_string(byte - off - 7));
+      std::string bad = plain;
+      bad[byte] = static_cast<char>(bad[byte] ^ (byte == off + 7 ? 0x40 : 0x01));
+      protools::PTX_SCRAMBLE(bad.data(), bad.size(), scramble, key);
+      const Loaded got = load(dir.write("damaged.ptx", bad), out);
+      EXPECT_EQ(got.clips, want.clips) << out;
+      EXPECT_EQ(got.defs[0], want.defs[0]) << out;
+      ++damaged;
+    }
+  }
+  EXPECT_EQ(damaged, 12);
+}
+
+// A clip entry whose file number names no file of the file list plays no
+// other file, nor the placeholder: it is left out and told, entry and clip.
+TEST(PtxDamagedClipList, AFileNumberTheListLacksLeavesItsClipOutTold) {
+  TempDir dir;
+  const std::string whole = another_programs_session(dir);
+  ASSERT_FALSE(whole.empty()) << "sox is needed";
+  std::string plain = read_file(whole);
+  const std::vector<std::size_t> entries = entries_of(plain, 0x262a);
+  ASSERT_EQ(entries.size(), 5u);
+  std::string out;
+  const Loaded want = load(whole, out);
+  // B1 (entry 2) names file 1 of three: it names file 7 now. The file
+  // number stands after the entry's name part.
+  std::string bad = plain;
+  const std::size_t name_part = entries[1] + 9;
+  const std::size_t file_at = name_part + 7 + PtxU32At(plain, name_part + 3);
+  ASSERT_EQ(PtxU32At(plain, file_at), 1u);
+  PtxPutU32(bad, file_at, 7);
+  const Loaded got = load(dir.write("damaged.ptx", bad), out);
+  std::vector<std::string> extra;
+  const std::vector<std::string> lost = missing(want.clips, got.clips, extra);
+  EXPECT_TRUE(extra.empty()) << out;
+  ASSERT_EQ(lost.size(), 1u) << out;
+  EXPECT_NE(lost[0].find("NAME=B1 "), std::string::npos) << lost[0];
+  const std::vector<std::string> told = missing(got.messages, want.messages, extra);
+  EXPECT_EQ(told, (std::vector<std::string>{
+                      "Loading: PTX: Audio Clips: entry 2 of 5 names no file of the file list; it is left out",
+                      "Loading: B: the clip at 00:00:01:00 plays entry 2 of the Audio Clips, which names no file of "
+                      "the file list; it is left out"}))
+      << out;
+}
+
 }  // namespace

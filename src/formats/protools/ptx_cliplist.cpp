@@ -377,8 +377,9 @@ void READ_CLIP_LIST(PtxLoad& l, ByteCursor& c, uint16_t type) {
   }
   if (!no_file.empty()) {
     const std::string text = "PTX: " + label + ": " + entry_numbers(no_file) + " of " +
-                             std::to_string(std::max(count, entries)) + " name no file of the file list; " +
-                             (no_file.size() == 1 ? "it is" : "they are") + " left out";
+                             std::to_string(std::max(count, entries)) +
+                             (no_file.size() == 1 ? " names no file of the file list; it is left out"
+                                                  : " name no file of the file list; they are left out");
     l.log(text);
     FEHLERSAMMELN("Loading: " + text);
   }

@@ -201,6 +201,37 @@ void dispatch(PtxLoad& l, const Row& row, ByteCursor& body) {
 
 std::string hex_type(uint16_t t) { return HEX2(t & 0xFF) + " " + HEX2(t >> 8); }
 
+// The entries a list chunk holds after its count (a file list's folder
+// table first); 0 for the other chunks.
+uint16_t entry_type_of(uint16_t type) {
+  switch (type) {
+    case 0x262a: return 0x2629;
+    case 0x262c: return 0x262b;
+    case 0x262e: return 0x262d;
+    case 0x100b: return 0x1008;
+    case 0x2630: return 0x262f;
+    case 0x1054: return 0x1052;
+    case 0x1055: return 0x1053;
+    case 0x1015: return 0x1014;
+    case 0x1004:
+    case 0x1006:
+    case 0x2096: return 0x103a;
+    default: return 0;
+  }
+}
+
+// Whether the chunk of head h holds first an entry of the type a chunk of
+// the given type holds (a chunk without entries, or of a type that holds
+// none, does).
+bool holds_entries_of(const ByteCursor& img, const ChunkHead& h, uint16_t type) {
+  const uint16_t entry = entry_type_of(type);
+  const uint64_t at = h.base + 2 + 4;
+  if (entry == 0 || at + 9 > img.size() || at + 9 > h.end()) return true;
+  const uint8_t* d = img.data();
+  return d[at] == 'Z' && static_cast<uint16_t>(d[at + 7] | d[at + 8] << 8) == entry;
+}
+bool holds_its_entries(const ByteCursor& img, const ChunkHead& h) { return holds_entries_of(img, h, h.type); }
+
 // The content types the fooder lists for top-level chunks, by offset (the
 // first of an entry of path length 1 is the chunk itself), read once when
 // the walk first needs them: a chunk whose own content type is damaged is
@@ -248,13 +279,17 @@ void walk(PtxLoad& l) {
             HEX2((h.size >> 8) & 0xFF) + HEX2(h.size & 0xFF));
     const uint64_t end = h.end();
     const Row* row = h.complete && h.mark == 'Z' ? find_row(h.type) : nullptr;
-    if (row == nullptr && h.complete && h.mark == 'Z') {
-      // A content type no reader knows where the index lists one it knows:
-      // the chunk's own type is damaged.
+    if (h.complete && h.mark == 'Z' && (row == nullptr || !holds_its_entries(img, h))) {
+      // A content type no reader knows, or one whose entries the chunk does
+      // not hold, where the index lists another: the chunk's own type is
+      // damaged when its entries are the listed type's.
       const auto& types = listed_types(l, listed);
       const auto it = types.find(l.chunk_pos);
-      if (it != types.end()) row = find_row(it->second);
-      if (row != nullptr) l.log("	read as " + hex_type(row->type) + ", the type the index gives it");
+      const Row* listed_row = it != types.end() && it->second != h.type ? find_row(it->second) : nullptr;
+      if (listed_row != nullptr && (row == nullptr || holds_entries_of(img, h, listed_row->type))) {
+        row = listed_row;
+        l.log("\tread as " + hex_type(row->type) + ", the type the index gives it");
+      }
     }
     bool more = false;
     if (row != nullptr) {
