@@ -1222,7 +1222,10 @@ std::string Aes31Reader::gain_by_form() {
   if (number_form(value)) return value;
   const std::string line = std::to_string(token_line());
   std::string read;
-  if (value.size() > 1 && number_form(value.substr(1))) read = value.substr(1);
+  // A byte before the value was its blank where the value keeps its sign
+  // (else it may have been the sign); one after it, its line end.
+  if (value.size() > 2 && (value[1] == '-' || value[1] == '+') && number_form(value.substr(1)))
+    read = value.substr(1);
   else if (value.size() > 1 && number_form(value.substr(0, value.size() - 1))) read = value.substr(0, value.size() - 1);
   else if (value.size() == 1 && value[0] != '"') {
     const Place here = place();
