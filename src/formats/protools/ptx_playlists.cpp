@@ -195,6 +195,11 @@ void read_audio_elements(PtxLoad& l, const ByteCursor& c, uint64_t from, uint64_
       def = x.regions.find(r.number);
       if (def != nullptr) def->USED = 1;
       if (l.logs) l.log("  " + std::to_string(r.number) + " " + values + " Region");
+      // A region is placed as a clip: a fade's kind with a region's flag
+      // has one of them damaged, and places nothing.
+      if (kind != 0)
+        FEHLERSAMMELN("Loading: " + pl->NAME + ": " + element_place(k, count, any, last_position) +
+                      " has a fade's kind and a region's flag; it is left out");
     } else if (kind == 0) {
       def = x.clips.find(r.number);
       if (l.logs) l.log("  " + std::to_string(r.number) + " " + values + "  " + std::to_string(r.region));
