@@ -53,6 +53,19 @@ constexpr uint64_t kPlaylistTail = 1;
 // The bytes of a placement record the reader takes.
 constexpr uint64_t kPlacementRead = 22;
 
+// The fields of a placement record the reader takes, from its payload.
+void read_placement(ByteCursor& p, bool audio, PtxPlacement& r) {
+  r.mute = p.u8();
+  r.lock = p.u8();
+  r.number = p.u32le();
+  p.u8();
+  r.position = p.u64le();
+  r.ticks = audio && TICK_BASED(r.position);
+  r.mode = p.u8();
+  p.u16le();
+  r.region = p.u32le();
+}
+
 // One element of a playlist as found: its placement and kind, or (read
 // false) only that it stands there.
 struct FoundElement {
@@ -79,16 +92,7 @@ bool element_by_form(PtxLoad& l, const PtxRun& run, const uint8_t* d, const PtxR
   else return false;
   if (body_end < q + 9 + kPlacementRead) return false;
   ByteCursor p(d + q + 9, body_end > q + 9 ? body_end - q - 9 : 0);
-  PtxPlacement& r = e.r;
-  r.mute = p.u8();
-  r.lock = p.u8();
-  r.number = p.u32le();
-  p.u8();
-  r.position = p.u64le();
-  r.ticks = audio && TICK_BASED(r.position);
-  r.mode = p.u8();
-  p.u16le();
-  r.region = p.u32le();
+  read_placement(p, audio, e.r);
   e.kind = audio ? d[body_end] : 0;
   return p.ok() && e.kind <= 1;
 }
@@ -419,15 +423,7 @@ bool READ_ELEMENT(PtxLoad& l, ByteCursor& pb, bool audio, PtxPlacement& r, uint8
     return false;
   }
   ByteCursor p = CHUNK_BODY(eb, ph);
-  r.mute = p.u8();
-  r.lock = p.u8();
-  r.number = p.u32le();
-  p.u8();
-  r.position = p.u64le();
-  r.ticks = audio && TICK_BASED(r.position);
-  r.mode = p.u8();
-  p.u16le();
-  r.region = p.u32le();
+  read_placement(p, audio, r);
   kind = audio ? eb.u8() : 0;
   return p.ok();
 }
