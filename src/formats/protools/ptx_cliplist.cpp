@@ -251,9 +251,9 @@ void PtxLoad::tell_unread(PtxList list, uint32_t number, const std::string& play
   const UnreadEntries& u = unread[static_cast<int>(list)];
   // Video entries before the rates are passed over, and told as such.
   if (list == PtxList::VideoClips && video_rate_told && !u.has(number)) return;
-  const char* why = u.has(number)                                                     ? "which cannot be read"
-                    : std::binary_search(u.no_file.begin(), u.no_file.end(), number) ? "which names no file of the file list"
-                                                                                      : "which the list does not hold";
+  const char* why = "which the list does not hold";
+  if (u.has(number)) why = "which cannot be read";
+  else if (std::binary_search(u.no_file.begin(), u.no_file.end(), number)) why = "which names no file of the file list";
   FEHLERSAMMELN("Loading: " + playlist + ": the clip at " +
                 WANDEL_SAMPLESTOTC(false, position + OFFSET, SAMPLERATE) + " plays entry " +
                 std::to_string(uint64_t{number} + 1) + " of the " + list_label(list) + ", " + why +

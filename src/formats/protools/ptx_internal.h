@@ -161,6 +161,23 @@ class PtxRun {
   // the run's end (within tail bytes).
   bool framed(uint64_t p, uint64_t tail = 0) const;
 
+  // Each item from `from` on in order, the last ending with the run
+  // (span_at): found(span), which returns false to stop; and gap(at) where
+  // bytes stand that hold no item, up to the next item found.
+  template <class Found, class Gap>
+  void each(uint64_t from, uint64_t tail, Found&& found, Gap&& gap) const {
+    for (uint64_t p = from; p + 9 <= end_;) {
+      if (!item_at(p) && !framed(p, tail)) {
+        gap(p);
+        p = next_item_at(p);
+        continue;
+      }
+      const Span s = span_at(p, tail, true);
+      p = s.next;
+      if (!found(s)) return;
+    }
+  }
+
  private:
   bool ends_run(uint64_t at, uint64_t tail) const { return at <= end_ && at + tail >= end_; }
   bool head_at(uint64_t p) const;

@@ -106,19 +106,18 @@ bool each_element(PtxLoad& l, const ByteCursor& c, uint64_t from, uint64_t end, 
   const PtxRun run(c, end, is_element, is_placement);
   const uint8_t* d = c.data();
   bool irregular = false;
-  for (uint64_t p = from; p + 9 <= run.end();) {
-    FoundElement e;
-    if (!run.item_at(p) && !run.framed(p, kPlaylistTail)) {
-      irregular = true;
-      p = run.next_item_at(p);
-      each(e);
-      continue;
-    }
-    const PtxRun::Span s = run.span_at(p, kPlaylistTail, true);
-    p = s.next;
-    e.read = element_by_form(l, run, d, s, audio, e);
-    each(e);
-  }
+  run.each(
+      from, kPlaylistTail,
+      [&](const PtxRun::Span& s) {
+        FoundElement e;
+        e.read = element_by_form(l, run, d, s, audio, e);
+        each(e);
+        return true;
+      },
+      [&](uint64_t) {
+        irregular = true;
+        each(FoundElement{});
+      });
   return irregular;
 }
 
@@ -444,68 +443,68 @@ void READ_PLAYLISTS(PtxLoad& l, ByteCursor& c, uint16_t type) {
   const PtxRun run(c, c.size(), is_playlist);
   int32_t k = 0;
   bool irregular = false;
-  for (uint64_t p = c.pos(); p + 9 <= run.end();) {
-    if (!run.item_at(p) && !run.framed(p)) {
-      if (d[p] != 'Z') l.box("SUB Spurdatenliste wo bin ich?");
-      irregular = true;
-      p = run.next_item_at(p);
-      continue;
-    }
-    const PtxRun::Span s = run.span_at(p, 0, true);
-    p = s.next;
-    if (!s.head && d[s.at] != 'Z') l.box("SUB Spurdatenliste wo bin ich?");
-    // A framed playlist's type is the chunk's own.
-    const bool video = s.head ? d[s.at + 7] == 0x53 : !audio;
-    const uint64_t body = s.at + 9;
-    ByteCursor pb(d + body, s.end - body);
-    std::string name;
-    bool named = true;
-    try {
-      name = PTX_STRING(pb);
-    } catch (const PtxReadBeyond&) {
-      named = false;
-    }
-    uint32_t n = pb.u32le();
-    uint64_t elements = body + pb.pos();
-    const PtxRun in(c, s.end, is_element, is_placement);
-    if (!named || pb.failed() ||
-        ((n > 0 || elements + kPlaylistTail < s.end) && !in.item_at(elements) && !in.framed(elements, kPlaylistTail))) {
-      // The name's size is damaged where the first element does not follow
-      // the count: the name runs up to the count before the first element.
-      const uint64_t first = in.next_item_at(body + 4 + 4 - 1);
-      if (first < s.end) {
-        name.assign(reinterpret_cast<const char*>(d + body + 4), first - 4 - body - 4);
-        n = uint32_t{d[first - 4]} | uint32_t{d[first - 3]} << 8 | uint32_t{d[first - 2]} << 16 |
-            uint32_t{d[first - 1]} << 24;
-        elements = first;
-        named = true;
-      }
-    }
-    if (video) {
-      TRACKZEIGER track = named ? ANFANGTRACKZEIGER : nullptr;
-      while (track != nullptr && track->NAME != name) track = track->NEXT;
-      // No video track of that name: the rest of the chunk is not read.
-      if (track == nullptr) break;
-      track->PLAYLISTCLIPS = static_cast<int32_t>(n);
-      l.log(std::to_string(k) + " Track/Clips: " + name + " " + std::to_string(n));
-      ++k;
-      read_video_elements(l, c, elements, s.end, track, x);
-      continue;
-    }
-    TRACKZEIGER pl = nullptr;
-    APPENDTRACK(ANFANGPLAYLISTZEIGER, pl);
-    pl->INDEX = pl->POSITION = k;
-    ++k;
-    if (!named) {
-      FEHLERSAMMELN("Loading: PTX: " + what + std::to_string(k) + " of " + std::to_string(count) +
-                    " cannot be read; its clips are left out");
-      continue;
-    }
-    pl->NAME = name;
-    pl->PLAYLISTCLIPS = static_cast<int32_t>(n);
-    l.log(std::to_string(k - 1) + " Track/Clips: " + pl->NAME + " " + std::to_string(n));
-    read_audio_elements(l, c, elements, s.end, pl, x);
-  }
+  run.each(
+      c.pos(), 0,
+      [&](const PtxRun::Span& s) {
+        if (!s.head && d[s.at] != 'Z') l.box("SUB Spurdatenliste wo bin ich?");
+        // A framed playlist's type is the chunk's own.
+        const bool video = s.head ? d[s.at + 7] == 0x53 : !audio;
+        const uint64_t body = s.at + 9;
+        ByteCursor pb(d + body, s.end - body);
+        std::string name;
+        bool named = true;
+        try {
+          name = PTX_STRING(pb);
+        } catch (const PtxReadBeyond&) {
+          named = false;
+        }
+        uint32_t n = pb.u32le();
+        uint64_t elements = body + pb.pos();
+        const PtxRun in(c, s.end, is_element, is_placement);
+        if (!named || pb.failed() ||
+            ((n > 0 || elements + kPlaylistTail < s.end) && !in.item_at(elements) &&
+             !in.framed(elements, kPlaylistTail))) {
+          // The name's size is damaged where the first element does not follow
+          // the count: the name runs up to the count before the first element.
+          const uint64_t first = in.next_item_at(body + 4 + 4 - 1);
+          if (first < s.end) {
+            name.assign(reinterpret_cast<const char*>(d + body + 4), first - 4 - body - 4);
+            n = uint32_t{d[first - 4]} | uint32_t{d[first - 3]} << 8 | uint32_t{d[first - 2]} << 16 |
+                uint32_t{d[first - 1]} << 24;
+            elements = first;
+            named = true;
+          }
+        }
+        if (video) {
+          TRACKZEIGER track = named ? ANFANGTRACKZEIGER : nullptr;
+          while (track != nullptr && track->NAME != name) track = track->NEXT;
+          // No video track of that name: the rest of the chunk is not read.
+          if (track == nullptr) return false;
+          track->PLAYLISTCLIPS = static_cast<int32_t>(n);
+          l.log(std::to_string(k) + " Track/Clips: " + name + " " + std::to_string(n));
+          ++k;
+          read_video_elements(l, c, elements, s.end, track, x);
+          return true;
+        }
+        TRACKZEIGER pl = nullptr;
+        APPENDTRACK(ANFANGPLAYLISTZEIGER, pl);
+        pl->INDEX = pl->POSITION = k;
+        ++k;
+        if (!named) {
+          FEHLERSAMMELN("Loading: PTX: " + what + std::to_string(k) + " of " + std::to_string(count) +
+                        " cannot be read; its clips are left out");
+          return true;
+        }
+        pl->NAME = name;
+        pl->PLAYLISTCLIPS = static_cast<int32_t>(n);
+        l.log(std::to_string(k - 1) + " Track/Clips: " + pl->NAME + " " + std::to_string(n));
+        read_audio_elements(l, c, elements, s.end, pl, x);
+        return true;
+      },
+      [&](uint64_t p) {
+        if (d[p] != 'Z') l.box("SUB Spurdatenliste wo bin ich?");
+        irregular = true;
+      });
   if (irregular && static_cast<uint32_t>(k) < count)
     FEHLERSAMMELN("Loading: PTX: " + std::to_string(count - static_cast<uint32_t>(k)) + " of " +
                   std::to_string(count) + " " + (audio ? "playlists" : "video playlists") +
@@ -650,71 +649,69 @@ void READ_ACTIVE_PLAYLISTS(PtxLoad& l, ByteCursor& c) {
   const PtxRun run(c, c.size(), is_active);
   uint32_t i = 0;
   bool irregular = false;
-  for (uint64_t at = c.pos(); at + 9 <= run.end();) {
-    if (!run.item_at(at) && !run.framed(at)) {
-      irregular = true;
-      at = run.next_item_at(at);
-      continue;
-    }
-    const PtxRun::Span s = run.span_at(at, 0, true);
-    at = s.next;
-    ActiveEntry a;
-    if (!read_active(ByteCursor(d + s.at + 9, s.end - s.at - 9), s.confirmed, a)) {
-      FEHLERSAMMELN("Loading: PTX: active playlist entry " + std::to_string(i + 1) + " of " +
-                    std::to_string(count) + " cannot be read; the playlists it names play on no track");
-      ++i;
-      continue;
-    }
-    l.log("  Track " + std::to_string(i) + " Cnf " + std::to_string(a.format) + " Chn " + std::to_string(a.channels) +
-          " get PL " + (a.numbers.empty() ? std::string("0") : std::to_string(a.numbers.front())) + " " + a.name);
-    auto found = tracks.find(a.name);
-    TRACKZEIGER t = found == tracks.end() ? nullptr : found->second;
-    if (t == nullptr && a.id != 0) {
-      // No track of that name: one of the two names is damaged, and the
-      // track the entry's id names is its track.
-      const auto by_id = ids.find(a.id);
-      if (by_id != ids.end()) {
-        t = by_id->second;
-        FEHLERSAMMELN("Loading: PTX: the active playlist entry " + a.name + " names no track; it is read for the track " +
-                      t->NAME + " its id names");
-      }
-    }
-    for (std::size_t ch = 0; ch < a.numbers.size(); ++ch) {
-      if (ch > 0 && t != nullptr) t = t->NEXT;
-      auto pit = playlists.find(a.numbers[ch]);
-      TRACKZEIGER p = pit == playlists.end() ? nullptr : pit->second;
-      if (a.create) {
-        APPENDTRACK(ANFANGTRACKZEIGER, t);
-        t->NAME = a.name;
-        ++TRACKANZAHL;
-        t->INDEX = t->POSITION = TRACKANZAHL;
-        GETTRACKCONFIG(t, 0, a.format, l.channel_format);
-        tracks.emplace(a.name, t);
-        l.log("    Track " + a.name + " created.");
-      }
-      if (p == nullptr) {
-        FEHLERSAMMELN("Loading: PTX: track " + a.name + ": channel " + std::to_string(ch + 1) + " plays playlist " +
-                      std::to_string(uint32_t{a.numbers[ch]} + 1) + ", which the playlists do not hold");
-        continue;
-      }
-      p->NAME = a.name;
-      l.tell_ticks(p, a.name);
-      if (t != nullptr && t->CLIPLISTE == nullptr) {
-        t->CLIPLISTE = take_playlist(l, p, t);
-      } else {
-        TRACKZEIGER n = nullptr;
-        APPENDTRACK(ANFANGTRACKZEIGER, n);
-        n->NAME = p->NAME;
-        ++TRACKANZAHL;
-        n->POSITION = n->INDEX = TRACKANZAHL;
-        n->CLIPLISTE = take_playlist(l, p, n);
-        n->SELECTED = n->MUTE = n->INACTIVE = 1;
-        n->TYP = "AUDIO";
-        n->FORMAT = "mono";
-      }
-    }
-    ++i;
-  }
+  run.each(
+      c.pos(), 0,
+      [&](const PtxRun::Span& s) {
+        ActiveEntry a;
+        if (!read_active(ByteCursor(d + s.at + 9, s.end - s.at - 9), s.confirmed, a)) {
+          FEHLERSAMMELN("Loading: PTX: active playlist entry " + std::to_string(i + 1) + " of " +
+                        std::to_string(count) + " cannot be read; the playlists it names play on no track");
+          ++i;
+          return true;
+        }
+        l.log("  Track " + std::to_string(i) + " Cnf " + std::to_string(a.format) + " Chn " +
+              std::to_string(a.channels) + " get PL " +
+              (a.numbers.empty() ? std::string("0") : std::to_string(a.numbers.front())) + " " + a.name);
+        auto found = tracks.find(a.name);
+        TRACKZEIGER t = found == tracks.end() ? nullptr : found->second;
+        if (t == nullptr && a.id != 0) {
+          // No track of that name: one of the two names is damaged, and the
+          // track the entry's id names is its track.
+          const auto by_id = ids.find(a.id);
+          if (by_id != ids.end()) {
+            t = by_id->second;
+            FEHLERSAMMELN("Loading: PTX: the active playlist entry " + a.name +
+                          " names no track; it is read for the track " + t->NAME + " its id names");
+          }
+        }
+        for (std::size_t ch = 0; ch < a.numbers.size(); ++ch) {
+          if (ch > 0 && t != nullptr) t = t->NEXT;
+          auto pit = playlists.find(a.numbers[ch]);
+          TRACKZEIGER p = pit == playlists.end() ? nullptr : pit->second;
+          if (a.create) {
+            APPENDTRACK(ANFANGTRACKZEIGER, t);
+            t->NAME = a.name;
+            ++TRACKANZAHL;
+            t->INDEX = t->POSITION = TRACKANZAHL;
+            GETTRACKCONFIG(t, 0, a.format, l.channel_format);
+            tracks.emplace(a.name, t);
+            l.log("    Track " + a.name + " created.");
+          }
+          if (p == nullptr) {
+            FEHLERSAMMELN("Loading: PTX: track " + a.name + ": channel " + std::to_string(ch + 1) + " plays playlist " +
+                          std::to_string(uint32_t{a.numbers[ch]} + 1) + ", which the playlists do not hold");
+            continue;
+          }
+          p->NAME = a.name;
+          l.tell_ticks(p, a.name);
+          if (t != nullptr && t->CLIPLISTE == nullptr) {
+            t->CLIPLISTE = take_playlist(l, p, t);
+          } else {
+            TRACKZEIGER n = nullptr;
+            APPENDTRACK(ANFANGTRACKZEIGER, n);
+            n->NAME = p->NAME;
+            ++TRACKANZAHL;
+            n->POSITION = n->INDEX = TRACKANZAHL;
+            n->CLIPLISTE = take_playlist(l, p, n);
+            n->SELECTED = n->MUTE = n->INACTIVE = 1;
+            n->TYP = "AUDIO";
+            n->FORMAT = "mono";
+          }
+        }
+        ++i;
+        return true;
+      },
+      [&](uint64_t) { irregular = true; });
   if (irregular && i < count)
     FEHLERSAMMELN("Loading: PTX: " + std::to_string(count - i) + " of " + std::to_string(count) +
                   " active playlist entries cannot be found; the playlists they name play on no track");

@@ -236,7 +236,8 @@ bool holds_its_entries(const ByteCursor& img, const ChunkHead& h) { return holds
 // first of an entry of path length 1 is the chunk itself), read once when
 // the walk first needs them: a chunk whose own content type is damaged is
 // read as the type the index gives it.
-const std::unordered_map<uint64_t, uint16_t>& listed_types(PtxLoad& l, std::optional<std::unordered_map<uint64_t, uint16_t>>& types) {
+using ListedTypes = std::unordered_map<uint64_t, uint16_t>;
+const ListedTypes& listed_types(PtxLoad& l, std::optional<ListedTypes>& types) {
   if (types) return *types;
   types.emplace();
   ByteCursor c(l.img.data(), l.img.size());
@@ -268,7 +269,7 @@ void walk(PtxLoad& l) {
   const uint64_t size = img.size();
   img.seek(PTX_FIRST_CHUNK);
   int32_t chunk_no = 0;
-  std::optional<std::unordered_map<uint64_t, uint16_t>> listed;
+  std::optional<ListedTypes> listed;
   for (;;) {
     l.chunk_pos = img.pos();
     const ChunkHead h = READ_CHUNK_HEAD(img);
