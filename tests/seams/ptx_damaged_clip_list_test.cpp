@@ -408,6 +408,38 @@ TEST(PtxDamagedPlaylists, AChunkOfDamagedTypeIsReadAsTheIndexListsIt) {
   EXPECT_EQ(damaged, 12);
 }
 
+// In a session this program wrote each entry is placed once: a clip
+// element's number damaged into another element's entry is told, with both
+// clips, whichever number is the damaged one.
+TEST(PtxDamagedPlaylists, AnEntryPlacedTwiceInTheWritersSessionIsTold) {
+  TempDir dir;
+  const std::string whole = writers_session(dir);
+  ASSERT_FALSE(whole.empty()) << "sox and the save are needed";
+  std::string plain = read_file(whole);
+  const uint8_t scramble = static_cast<uint8_t>(plain[18]), key = static_cast<uint8_t>(plain[19]);
+  protools::PTX_SCRAMBLE(plain.data(), plain.size(), scramble, key);
+  std::string out;
+  const Loaded want = load(whole, out);
+  // The clip elements (kind byte 0 at the element's end) and the entries
+  // they place: the number stands 2 bytes into the placement's payload.
+  std::vector<std::size_t> numbers;
+  for (const std::size_t e : playlist_parts(plain).elements)
+    if (plain[e + 7 + PtxU32At(plain, e + 3) - 1] == 0) numbers.push_back(e + 18 + 2);
+  ASSERT_GE(numbers.size(), 4u);
+  for (std::size_t k = 0; k < numbers.size(); ++k) {
+    const std::size_t other = numbers[(k + 1) % numbers.size()];
+    if (PtxU32At(plain, other) == PtxU32At(plain, numbers[k])) continue;
+    SCOPED_TRACE("clip element " + std::to_string(k + 1));
+    std::string bad = plain;
+    PtxPutU32(bad, numbers[k], PtxU32At(plain, other));
+    protools::PTX_SCRAMBLE(bad.data(), bad.size(), scramble, key);
+    const Loaded got = load(dir.write("damaged.ptx", bad), out);
+    std::vector<std::string> extra;
+    const std::vector<std::string> told = missing(got.messages, want.messages, extra);
+    EXPECT_EQ(count_with(told, ": one of the two numbers is damaged"), 1u) << out;
+  }
+}
+
 // A clip entry whose file number names no file of the file list plays no
 // other file, nor the placeholder: it is left out and told, entry and clip.
 TEST(PtxDamagedClipList, AFileNumberTheListLacksLeavesItsClipOutTold) {
