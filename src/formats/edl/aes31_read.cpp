@@ -21,6 +21,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <set>
 #include <string_view>
 #include <unordered_map>
 
@@ -483,6 +484,13 @@ class Aes31Reader {
   };
   std::map<int64_t, Missing> missing_;
   void tell_missing() const;
+  // The sources of the source list by their numbers in the file, each
+  // with its line, and the numbers the entries name: a source no entry
+  // names is told once the lists are read (a list names the sources its
+  // entries play; one left over lost its entries to a damaged number).
+  std::map<int64_t, uint64_t> sources_;
+  std::set<int64_t> named_sources_;
+  bool entries_read_ = false;
 };
 
 void Aes31Reader::cut_at_damaged_line_end() {
@@ -981,6 +989,7 @@ void Aes31Reader::SOURCE_INDEX_AES() {
       FEHLERSAMMELN("Loading: line " + line + ": the source number " + shown(number) +
                     " cannot be read; the source is left out");
     } else {
+      sources_.emplace(index, std::stoull(line));
       uint8_t multichannel = 0;
       AUDIODATEI_NEU(ANFANG_DATEI_ZEIGER, path, index, multichannel, AUDIO_OFFSET, tape, "AUDIO", 0);
     }
@@ -1314,6 +1323,8 @@ void Aes31Reader::LESE_EDITS_AES() {
 
     // The media file, found by id or registered (the placeholder for an id
     // without source entry, told once the list is read).
+    entries_read_ = true;
+    named_sources_.insert(c->DATEIID);
     {
       const int64_t id = IMPORT != 0 && c->DATEIID != 0 ? c->DATEIID + PREIMPORT_AUDIODATEIANZAHL : c->DATEIID;
       auto gone = missing_.find(id);
@@ -1571,6 +1582,11 @@ void Aes31Reader::tell(const Repeated& r, const std::string& words, const std::s
 }
 
 void Aes31Reader::tell_missing() const {
+  if (entries_read_)
+    for (const auto& [number, line] : sources_)
+      if (named_sources_.count(number) == 0)
+        FEHLERSAMMELN("Loading: line " + std::to_string(line) + ": source " + std::to_string(number) +
+                      " is played by no entry");
   for (const auto& [id, m] : missing_) {
     const int64_t more = m.entries - 1;
     FEHLERSAMMELN("Loading: line " + std::to_string(m.line) + ": entry " + m.entry + " names source " +

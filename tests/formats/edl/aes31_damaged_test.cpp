@@ -1,7 +1,8 @@
 // AES31 lists with one place damaged as one flipped byte damages it: a
 // source line's keyword, number or file keyword, an entry's sub-line
 // keywords, a gain or fade value, the line end after a quoted name, an
-// entry's source. The list is one another program writes (lines ending in
+// entry's source (one the list lacks, or another listed one, which leaves
+// its own unplayed). The list is one another program writes (lines ending in
 // LF, a source entry over two lines) with media made by sox. Every clip of
 // the damaged load plays the file, the part of it, the fades, gain and name
 // it plays in the whole load, or what differs is told with its line; what
@@ -98,6 +99,8 @@ const std::vector<Case>& cases() {
       {"an entry's source", "(Entry)  3", "I  1", "I  9",
        {"Loading: line 42: entry 3 names source 9, which the source list does not hold; it plays nothing"},
        {"take b"}},
+      {"an entry's source, into a listed one", "(Entry)  2", "I  2", "I  3",
+       {"Loading: line 29: source 2 is played by no entry"}, {"door"}},
       {"the fade-in keyword", "", "(Infade)", "(Inface)", {"Loading: line 36: (Inface) read as (Infade)"}, {}},
       {"the fade-out keyword", "", "(Outfade)", ")Outfade)", {"Loading: line 40: )Outfade) read as (Outfade)"}, {}},
       {"the gain keyword", "", "(Gain)", "(Gain(", {"Loading: line 37: (Gain( read as (Gain)"}, {}},
