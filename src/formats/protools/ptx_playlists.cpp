@@ -163,6 +163,14 @@ void read_audio_elements(PtxLoad& l, const ByteCursor& c, uint64_t from, uint64_
     const PtxPlacement& r = found.r;
     const uint8_t kind = found.kind;
     bool placed = false;
+    // The region flag is 1 or 0: any other value is damaged, and the
+    // element may name a region or a clip.
+    if (r.region > 1) {
+      FEHLERSAMMELN("Loading: " + pl->NAME + ": " + element_place(k, count, any, last_position) +
+                    " has a region flag of " + std::to_string(r.region) + "; it is left out");
+      if (kind == 0) drop();
+      return;
+    }
     // In a session this program wrote, a clip element has the clip's mode
     // and a fade element the mode of its fade's kind (1 for a fade-in or a
     // crossfade, 3 for a fade-out): an element whose kind and mode

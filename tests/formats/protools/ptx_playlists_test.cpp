@@ -232,7 +232,8 @@ TEST_F(PtxPlaylists, NumbersThatNameNothingPlaceNothingAndAreTold) {
   PtxBytes lists;
   lists.raw(defs({{0, S}}).bytes()).raw(PtxListChunk(0x2630, {fade(2, 0, 100)}).bytes());
   ASSERT_TRUE(READ_PTX(PtxFile(mono_session(
-      lists, {{0, 10, 1, 1}, {7, 0, 3, 0}, {0, S, 3, 0}, {9, 2 * S, 3, 1}, {99, 0, 3, 0, 1}}))));
+      lists,
+      {{0, 10, 1, 1}, {7, 0, 3, 0}, {0, S, 3, 0}, {9, 2 * S, 3, 1}, {99, 0, 3, 0, 1}, {0, 3 * S, 3, 0, 256}}))));
   const auto c = clips_of(named("T"));
   ASSERT_EQ(c.size(), 1u);
   EXPECT_EQ(c[0]->PLAYIN, S);
@@ -246,7 +247,8 @@ TEST_F(PtxPlaylists, NumbersThatNameNothingPlaceNothingAndAreTold) {
                 "it is left out",
                 "Loading: T: the fade at 00:00:02:04 names fade 10, which the fade list does not hold; it is left out",
                 "Loading: T: the clip at 00:00:00:00 plays entry 100 of the Regions, which the list does not hold; it "
-                "is left out"}));
+                "is left out",
+                "Loading: T: element 6 of 6 (after 00:00:00:00) has a region flag of 256; it is left out"}));
 }
 
 TEST_F(PtxPlaylists, BadElementsGiveTheirBoxes) {
