@@ -410,8 +410,9 @@ TEST(PtxDamagedPlaylists, AChunkOfDamagedTypeIsReadAsTheIndexListsIt) {
 
 // In a session this program wrote each entry is placed once: a clip
 // element's number damaged into another element's entry is told, with both
-// clips, whichever number is the damaged one.
-TEST(PtxDamagedPlaylists, AnEntryPlacedTwiceInTheWritersSessionIsTold) {
+// clips, whichever number is the damaged one; and a region flag is 0 or 1:
+// one damaged into 256 leaves its element out, told.
+TEST(PtxDamagedPlaylists, NumbersDamagedIntoOthersInTheWritersSessionAreTold) {
   TempDir dir;
   const std::string whole = writers_session(dir);
   ASSERT_FALSE(whole.empty()) << "sox and the save are needed";
@@ -437,6 +438,20 @@ TEST(PtxDamagedPlaylists, AnEntryPlacedTwiceInTheWritersSessionIsTold) {
     std::vector<std::string> extra;
     const std::vector<std::string> told = missing(got.messages, want.messages, extra);
     EXPECT_EQ(count_with(told, ": one of the two numbers is damaged"), 1u) << out;
+  }
+  // The region flag stands 16 bytes after the number.
+  for (std::size_t k = 0; k < numbers.size(); ++k) {
+    SCOPED_TRACE("clip element " + std::to_string(k + 1) + "'s region flag");
+    std::string bad = plain;
+    PtxPutU32(bad, numbers[k] + 16, PtxU32At(plain, numbers[k] + 16) | 0x100);
+    protools::PTX_SCRAMBLE(bad.data(), bad.size(), scramble, key);
+    const Loaded got = load(dir.write("damaged.ptx", bad), out);
+    std::vector<std::string> extra;
+    const std::vector<std::string> lost = missing(want.clips, got.clips, extra);
+    EXPECT_TRUE(extra.empty()) << out;
+    EXPECT_LE(lost.size(), 1u) << out;
+    const std::vector<std::string> told = missing(got.messages, want.messages, extra);
+    EXPECT_EQ(count_with(told, " has a region flag of 25"), 1u) << out;
   }
 }
 

@@ -144,6 +144,7 @@ void read_audio_elements(PtxLoad& l, const ByteCursor& c, uint64_t from, uint64_
                   ") meets no clip after it; its fade-in is left out");
   };
   int64_t pending_at = 0;
+  bool odd_flag_told = false;
   // An element left out (told) takes the fades that wait for it with it,
   // and gives the fades after it to no other clip.
   bool dropped = false;
@@ -163,13 +164,19 @@ void read_audio_elements(PtxLoad& l, const ByteCursor& c, uint64_t from, uint64_
     const PtxPlacement& r = found.r;
     const uint8_t kind = found.kind;
     bool placed = false;
-    // The region flag is 1 or 0: any other value is damaged, and the
-    // element may name a region or a clip.
-    if (r.region > 1) {
+    // This program writes the region flag as 1 or 0: any other value in
+    // its sessions is damaged, and the element may name a region or a
+    // clip: it is left out. Other programs' elements are read as a clip's
+    // (what the flag holds beyond 1 is theirs), told once per playlist.
+    if (r.region > 1 && (own || !odd_flag_told)) {
       FEHLERSAMMELN("Loading: " + pl->NAME + ": " + element_place(k, count, any, last_position) +
-                    " has a region flag of " + std::to_string(r.region) + "; it is left out");
-      if (kind == 0) drop();
-      return;
+                    " has a region flag of " + std::to_string(r.region) +
+                    (own ? "; it is left out" : "; it is read as a clip's"));
+      odd_flag_told = true;
+      if (own) {
+        if (kind == 0) drop();
+        return;
+      }
     }
     // In a session this program wrote, a clip element has the clip's mode
     // and a fade element the mode of its fade's kind (1 for a fade-in or a

@@ -235,9 +235,10 @@ TEST_F(PtxPlaylists, NumbersThatNameNothingPlaceNothingAndAreTold) {
       lists,
       {{0, 10, 1, 1}, {7, 0, 3, 0}, {0, S, 3, 0}, {9, 2 * S, 3, 1}, {99, 0, 3, 0, 1}, {0, 3 * S, 3, 0, 256}}))));
   const auto c = clips_of(named("T"));
-  ASSERT_EQ(c.size(), 1u);
+  ASSERT_EQ(c.size(), 2u);
   EXPECT_EQ(c[0]->PLAYIN, S);
   EXPECT_EQ(c[0]->FADEOUT, 0) << "no fade found: nothing pending";
+  EXPECT_EQ(c[1]->PLAYIN, 3 * S) << "another program's flag beyond 1 is read as a clip's";
   EXPECT_EQ(REGIONCLIPS, 1);
   EXPECT_EQ(FADEANZAHL, 0) << "a fade before any clip only waits";
   EXPECT_EQ(COLLECTED_MESSAGES(),
@@ -248,7 +249,7 @@ TEST_F(PtxPlaylists, NumbersThatNameNothingPlaceNothingAndAreTold) {
                 "Loading: T: the fade at 00:00:02:04 names fade 10, which the fade list does not hold; it is left out",
                 "Loading: T: the clip at 00:00:00:00 plays entry 100 of the Regions, which the list does not hold; it "
                 "is left out",
-                "Loading: T: element 6 of 6 (after 00:00:00:00) has a region flag of 256; it is left out"}));
+                "Loading: T: element 6 of 6 (after 00:00:00:00) has a region flag of 256; it is read as a clip's"}));
 }
 
 TEST_F(PtxPlaylists, BadElementsGiveTheirBoxes) {
