@@ -68,6 +68,9 @@ struct EntryValues {
   uint32_t file = 0;
   uint16_t channel = 0;
   uint32_t gain_number = 0;
+  // The name sub-chunk ended before the clip-gain number its fields put
+  // there (its fields' widths or its size damaged): the clip has none.
+  bool gain_cut = false;
 };
 
 // The name sub-chunk (after its header) of an entry. False when it ends
@@ -80,6 +83,7 @@ bool read_name_chunk(ByteCursor& nb, EntryValues& v, bool region, bool video) {
   v.has_source = false;
   v.file = 0;
   v.gain_number = 0;
+  v.gain_cut = false;
   v.gain_flag = nb.u8();
   const uint8_t l1 = nb.u8(), l2 = nb.u8(), l3 = nb.u8(), l4 = nb.u8();
   if (!video) PACKED_FIELD(nb, l1 & 15);
@@ -178,6 +182,7 @@ bool read_entry(PtxLoad& l, const ByteCursor& c, const PtxRun::Span& s, bool reg
       } catch (const PtxReadBeyond&) {
         return false;  // a name that runs past its sub-chunk
       }
+      v.gain_cut = nb.failed();
     }
     entry.seek(name_end);
     v.file = entry.u32le();
@@ -284,7 +289,7 @@ void READ_CLIP_LIST(PtxLoad& l, ByteCursor& c, uint16_t type) {
   // The entries found (the next entry's number), those left out, and
   // whether the list ran otherwise than entry after entry.
   int32_t i = 0;
-  std::vector<uint32_t> left_out, no_file;
+  std::vector<uint32_t> left_out, no_file, gain_cut;
   // The ids of the files an audio file list gave (a clip names its file by
   // the id less one).
   // The ids of the files an audio file list gave (a clip names its file by
@@ -337,6 +342,7 @@ void READ_CLIP_LIST(PtxLoad& l, ByteCursor& c, uint16_t type) {
     // An audio clip of a file the file list does not hold plays nothing of
     // the session's: its file number is damaged, and no other file may
     // take its place.
+    if (v.gain_cut) gain_cut.push_back(static_cast<uint32_t>(i));
     if (listed_files && listed_files->count(int64_t{v.file} + 1) == 0) {
       no_file.push_back(static_cast<uint32_t>(i));
       ++i;
@@ -372,6 +378,15 @@ void READ_CLIP_LIST(PtxLoad& l, ByteCursor& c, uint16_t type) {
     const std::string text = "PTX: " + label + ": " + entry_numbers(left_out) + " of " +
                              std::to_string(std::max(count, entries)) + " cannot be read; " +
                              (left_out.size() == 1 ? "it is" : "they are") + " left out";
+    l.log(text);
+    FEHLERSAMMELN("Loading: " + text);
+  }
+  if (!gain_cut.empty()) {
+    const std::string text = "PTX: " + label + ": " + entry_numbers(gain_cut) + " of " +
+                             std::to_string(std::max(count, entries)) +
+                             (gain_cut.size() == 1 ? " ends" : " end") +
+                             " before the clip-gain number its fields put there; no clip gain is read for " +
+                             (gain_cut.size() == 1 ? "it" : "them");
     l.log(text);
     FEHLERSAMMELN("Loading: " + text);
   }
