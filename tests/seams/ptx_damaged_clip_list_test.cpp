@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -126,6 +127,27 @@ Loaded load(const std::string& file, std::string& out) {
   return l;
 }
 
+// A PTX file as its image unscrambled, and the loads of that image with
+// bytes changed.
+class Plain {
+ public:
+  explicit Plain(const std::string& path) : bytes(read_file(path)) {
+    if (bytes.size() <= protools::PTX_FIRST_CHUNK) return;
+    scramble_ = static_cast<uint8_t>(bytes[18]);
+    key_ = static_cast<uint8_t>(bytes[19]);
+    protools::PTX_SCRAMBLE(bytes.data(), bytes.size(), scramble_, key_);
+  }
+  std::string bytes;
+  // The load of a changed copy of bytes, written into dir.
+  Loaded load_changed(const TempDir& dir, std::string changed, std::string& out) const {
+    protools::PTX_SCRAMBLE(changed.data(), changed.size(), scramble_, key_);
+    return load(dir.write("damaged.ptx", changed), out);
+  }
+
+ private:
+  uint8_t scramble_ = 0, key_ = 0;
+};
+
 // What of want got lacks (as multisets); empty when got holds anything
 // want has not (noted in extra).
 std::vector<std::string> missing(std::vector<std::string> want, const std::vector<std::string>& got,
@@ -148,10 +170,9 @@ std::size_t count_with(const std::vector<std::string>& v, const std::string& par
 // file whole, checked against the load of the whole file.
 void every_damage_at_every_entry(const TempDir& dir, const std::string& whole, uint16_t type, int defs,
                                  const std::string& label) {
-  std::string plain = read_file(whole);
+  const Plain image(whole);
+  const std::string& plain = image.bytes;
   ASSERT_GT(plain.size(), protools::PTX_FIRST_CHUNK);
-  const uint8_t scramble = static_cast<uint8_t>(plain[18]), key = static_cast<uint8_t>(plain[19]);
-  protools::PTX_SCRAMBLE(plain.data(), plain.size(), scramble, key);
   const std::vector<std::size_t> entries = entries_of(plain, type);
   ASSERT_GE(entries.size(), 3u);
   std::string out;
@@ -165,8 +186,7 @@ void every_damage_at_every_entry(const TempDir& dir, const std::string& whole, u
                    d.what);
       std::string bad = plain;
       d.apply(bad, entries[k]);
-      protools::PTX_SCRAMBLE(bad.data(), bad.size(), scramble, key);
-      const Loaded got = load(dir.write("damaged.ptx", bad), out);
+      const Loaded got = image.load_changed(dir, bad, out);
       // The other entries keep their numbers and values; the damaged one is
       // read whole or left out.
       std::vector<std::string> extra;
@@ -280,10 +300,9 @@ PlaylistParts playlist_parts(const std::string& plain) {
 // damaged is read by the part's form, and every clip plays as in the whole
 // file; a structural box may be shown, nothing is lost or told lost.
 void every_damage_at_every_playlist_part(const TempDir& dir, const std::string& whole) {
-  std::string plain = read_file(whole);
+  const Plain image(whole);
+  const std::string& plain = image.bytes;
   ASSERT_GT(plain.size(), protools::PTX_FIRST_CHUNK);
-  const uint8_t scramble = static_cast<uint8_t>(plain[18]), key = static_cast<uint8_t>(plain[19]);
-  protools::PTX_SCRAMBLE(plain.data(), plain.size(), scramble, key);
   const PlaylistParts parts = playlist_parts(plain);
   ASSERT_GE(parts.elements.size(), 6u);
   ASSERT_GE(parts.active.size(), 3u);
@@ -305,8 +324,7 @@ void every_damage_at_every_playlist_part(const TempDir& dir, const std::string& 
       SCOPED_TRACE(std::string(part.what) + " at byte " + std::to_string(part.at) + ": " + d.what);
       std::string bad = plain;
       d.apply(bad, part.at);
-      protools::PTX_SCRAMBLE(bad.data(), bad.size(), scramble, key);
-      const Loaded got = load(dir.write("damaged.ptx", bad), out);
+      const Loaded got = image.load_changed(dir, bad, out);
       EXPECT_EQ(got.clips, want.clips) << out;
       EXPECT_EQ(got.markers, want.markers) << out;
       std::vector<std::string> extra;
@@ -378,18 +396,27 @@ TEST(PtxDamagedPlaylists, AnotherProgramsPlaylistsPartByPart) {
   every_damage_at_every_playlist_part(dir, whole);
 }
 
+// The writer's session, its image and its load whole, for the cases that
+// change a byte or a number of it.
+class PtxDamagedWritersSession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    whole = writers_session(dir);
+    ASSERT_FALSE(whole.empty()) << "sox and the save are needed";
+    image = std::make_unique<Plain>(whole);
+    want = load(whole, out);
+  }
+  TempDir dir;
+  std::string whole, out;
+  std::unique_ptr<Plain> image;
+  Loaded want;
+};
+
 // A top-level chunk whose content type has one bit flipped is read as the
 // type the index lists at its offset: the clip lists, fades, playlists,
 // active playlists and the audio file list of the writer's session.
-TEST(PtxDamagedPlaylists, AChunkOfDamagedTypeIsReadAsTheIndexListsIt) {
-  TempDir dir;
-  const std::string whole = writers_session(dir);
-  ASSERT_FALSE(whole.empty()) << "sox and the save are needed";
-  std::string plain = read_file(whole);
-  const uint8_t scramble = static_cast<uint8_t>(plain[18]), key = static_cast<uint8_t>(plain[19]);
-  protools::PTX_SCRAMBLE(plain.data(), plain.size(), scramble, key);
-  std::string out;
-  const Loaded want = load(whole, out);
+TEST_F(PtxDamagedWritersSession, AChunkOfDamagedTypeIsReadAsTheIndexListsIt) {
+  const std::string& plain = image->bytes;
   ASSERT_FALSE(want.clips.empty()) << out;
   int damaged = 0;
   for (const auto& [t, off] : PtxTopChunks(plain, protools::PTX_FIRST_CHUNK)) {
@@ -398,8 +425,7 @@ TEST(PtxDamagedPlaylists, AChunkOfDamagedTypeIsReadAsTheIndexListsIt) {
       SCOPED_TRACE("chunk " + std::to_string(t) + " type byte " + std::to_string(byte - off - 7));
       std::string bad = plain;
       bad[byte] = static_cast<char>(bad[byte] ^ (byte == off + 7 ? 0x40 : 0x01));
-      protools::PTX_SCRAMBLE(bad.data(), bad.size(), scramble, key);
-      const Loaded got = load(dir.write("damaged.ptx", bad), out);
+      const Loaded got = image->load_changed(dir, bad, out);
       EXPECT_EQ(got.clips, want.clips) << out;
       EXPECT_EQ(got.defs[0], want.defs[0]) << out;
       ++damaged;
@@ -412,15 +438,8 @@ TEST(PtxDamagedPlaylists, AChunkOfDamagedTypeIsReadAsTheIndexListsIt) {
 // element's number damaged into another element's entry is told, with both
 // clips, whichever number is the damaged one; and a region flag is 0 or 1:
 // one damaged into 256 leaves its element out, told.
-TEST(PtxDamagedPlaylists, NumbersDamagedIntoOthersInTheWritersSessionAreTold) {
-  TempDir dir;
-  const std::string whole = writers_session(dir);
-  ASSERT_FALSE(whole.empty()) << "sox and the save are needed";
-  std::string plain = read_file(whole);
-  const uint8_t scramble = static_cast<uint8_t>(plain[18]), key = static_cast<uint8_t>(plain[19]);
-  protools::PTX_SCRAMBLE(plain.data(), plain.size(), scramble, key);
-  std::string out;
-  const Loaded want = load(whole, out);
+TEST_F(PtxDamagedWritersSession, NumbersDamagedIntoOthersAreTold) {
+  const std::string& plain = image->bytes;
   // The clip elements (kind byte 0 at the element's end) and the entries
   // they place: the number stands 2 bytes into the placement's payload.
   std::vector<std::size_t> numbers;
@@ -433,8 +452,7 @@ TEST(PtxDamagedPlaylists, NumbersDamagedIntoOthersInTheWritersSessionAreTold) {
     SCOPED_TRACE("clip element " + std::to_string(k + 1));
     std::string bad = plain;
     PtxPutU32(bad, numbers[k], PtxU32At(plain, other));
-    protools::PTX_SCRAMBLE(bad.data(), bad.size(), scramble, key);
-    const Loaded got = load(dir.write("damaged.ptx", bad), out);
+    const Loaded got = image->load_changed(dir, bad, out);
     std::vector<std::string> extra;
     const std::vector<std::string> told = missing(got.messages, want.messages, extra);
     EXPECT_EQ(count_with(told, ": one of the two numbers is damaged"), 1u) << out;
@@ -444,8 +462,7 @@ TEST(PtxDamagedPlaylists, NumbersDamagedIntoOthersInTheWritersSessionAreTold) {
     SCOPED_TRACE("clip element " + std::to_string(k + 1) + "'s region flag");
     std::string bad = plain;
     PtxPutU32(bad, numbers[k] + 16, PtxU32At(plain, numbers[k] + 16) | 0x100);
-    protools::PTX_SCRAMBLE(bad.data(), bad.size(), scramble, key);
-    const Loaded got = load(dir.write("damaged.ptx", bad), out);
+    const Loaded got = image->load_changed(dir, bad, out);
     std::vector<std::string> extra;
     const std::vector<std::string> lost = missing(want.clips, got.clips, extra);
     EXPECT_TRUE(extra.empty()) << out;
