@@ -477,15 +477,15 @@ class Aes31Reader {
   // id as the registry keeps it): the line and number of the first entry,
   // and how many entries name it. Told once the lists are read.
   struct Missing {
-    uint64_t line = 0;
+    uint64_t at = 0;  // the end of the entry's keyword
     std::string entry;
     int64_t source = 0;
     int64_t entries = 0;
   };
   std::map<int64_t, Missing> missing_;
-  void tell_missing() const;
+  void tell_missing();
   // The sources of the source list by their numbers in the file, each
-  // with its line, and the numbers the entries name: a source no entry
+  // with where its keyword ends, and the numbers the entries name: a source no entry
   // names is told once the lists are read (a list names the sources its
   // entries play; one left over lost its entries to a damaged number).
   std::map<int64_t, uint64_t> sources_;
@@ -918,15 +918,18 @@ void Aes31Reader::SOURCE_INDEX_AES() {
   while (source_head()) {
     PUMP();
     progress();
-    const std::string line = std::to_string(token_line());
-    if (INHALT != "(Index)") FEHLERSAMMELN("Loading: line " + line + ": " + shown(INHALT) + " read as (Index)");
+    // The line is counted only for a message: counting every line of a
+    // long list costs more than reading it.
+    const uint64_t head_at = token_end_;
+    const auto line = [&]() { return std::to_string(lines_.line_before(f_, head_at)); };
+    if (INHALT != "(Index)") FEHLERSAMMELN("Loading: line " + line() + ": " + shown(INHALT) + " read as (Index)");
     next();
     const std::string number = INHALT;
     int64_t index = 0;
     const bool numbered = source_number(number, index);
     index = clamp_number(index);
     if (numbered && !all_digits(number))
-      FEHLERSAMMELN("Loading: line " + line + ": the source number " + shown(number) + " read as " +
+      FEHLERSAMMELN("Loading: line " + line() + ": the source number " + shown(number) + " read as " +
                     std::to_string(index));
     std::string path;
     const Place before_file = place();
@@ -939,11 +942,11 @@ void Aes31Reader::SOURCE_INDEX_AES() {
       back_to(here);
     }
     const bool url = !keyword && !INHALT.empty() && INHALT[0] == '"';
-    if (keyword && INHALT != "(F)") FEHLERSAMMELN("Loading: line " + line + ": " + shown(INHALT) + " read as (F)");
+    if (keyword && INHALT != "(F)") FEHLERSAMMELN("Loading: line " + line() + ": " + shown(INHALT) + " read as (F)");
     if (url) {
       // The URL without its keyword: read from its quote on.
       back_to(before_file);
-      FEHLERSAMMELN("Loading: line " + line + ": no (F) before the quoted URL; it is read as the source's file");
+      FEHLERSAMMELN("Loading: line " + line() + ": no (F) before the quoted URL; it is read as the source's file");
     }
     if (keyword || url) {
       LESE_SAMP(f_, '"');
@@ -970,7 +973,7 @@ void Aes31Reader::SOURCE_INDEX_AES() {
       AUDIO_OFFSET = 0;
       put_back();
       if (numbered)
-        FEHLERSAMMELN("Loading: line " + line + ": source " + std::to_string(index) +
+        FEHLERSAMMELN("Loading: line " + line() + ": source " + std::to_string(index) +
                       " names no file; its clips play nothing");
     }
     // The rest of the entry: an optional tape line.
@@ -986,10 +989,10 @@ void Aes31Reader::SOURCE_INDEX_AES() {
       if (source_head() || INHALT == "</SOURCE_INDEX>" || is_section_tag(INHALT)) break;
     }
     if (!numbered) {
-      FEHLERSAMMELN("Loading: line " + line + ": the source number " + shown(number) +
+      FEHLERSAMMELN("Loading: line " + line() + ": the source number " + shown(number) +
                     " cannot be read; the source is left out");
     } else {
-      sources_.emplace(index, std::stoull(line));
+      sources_.emplace(index, head_at);
       uint8_t multichannel = 0;
       AUDIODATEI_NEU(ANFANG_DATEI_ZEIGER, path, index, multichannel, AUDIO_OFFSET, tape, "AUDIO", 0);
     }
@@ -1266,7 +1269,7 @@ void Aes31Reader::LESE_EDITS_AES() {
     PUMP();
     EVENTZEIGER c = SESSION_ARENA().make<eventliste>();
 
-    const uint64_t entry_line = token_line();
+    const uint64_t entry_at = token_end_;
     next();
     const std::string entry = INHALT;
     ui().status(0, "read edit " + entry);
@@ -1332,7 +1335,7 @@ void Aes31Reader::LESE_EDITS_AES() {
         ++gone->second.entries;
       } else if (files_by_id_.find(id) == files_by_id_.end() &&
                  FIND_FILE(ANFANG_DATEI_ZEIGER, std::string(), id, "AUDIO") == nullptr) {
-        missing_.emplace(id, Missing{entry_line, entry, c->DATEIID, 1});
+        missing_.emplace(id, Missing{entry_at, entry, c->DATEIID, 1});
       }
     }
     uint8_t multichannel = 0;
@@ -1581,15 +1584,22 @@ void Aes31Reader::tell(const Repeated& r, const std::string& words, const std::s
   ui().ask(MsgKind::Error, words + "\r\n" + said, "Error");
 }
 
-void Aes31Reader::tell_missing() const {
-  if (entries_read_)
-    for (const auto& [number, line] : sources_)
-      if (named_sources_.count(number) == 0)
-        FEHLERSAMMELN("Loading: line " + std::to_string(line) + ": source " + std::to_string(number) +
-                      " is played by no entry");
+void Aes31Reader::tell_missing() {
+  // The lines of the places told, counted in one pass in file order.
+  std::vector<uint64_t> places;
+  for (const auto& [number, at] : sources_)
+    if (entries_read_ && named_sources_.count(number) == 0) places.push_back(at);
+  for (const auto& [id, m] : missing_) places.push_back(m.at);
+  std::sort(places.begin(), places.end());
+  std::map<uint64_t, uint64_t> line_at;
+  for (const uint64_t at : places) line_at.emplace(at, lines_.line_before(f_, at));
+  for (const auto& [number, at] : sources_)
+    if (entries_read_ && named_sources_.count(number) == 0)
+      FEHLERSAMMELN("Loading: line " + std::to_string(line_at[at]) + ": source " + std::to_string(number) +
+                    " is played by no entry");
   for (const auto& [id, m] : missing_) {
     const int64_t more = m.entries - 1;
-    FEHLERSAMMELN("Loading: line " + std::to_string(m.line) + ": entry " + m.entry + " names source " +
+    FEHLERSAMMELN("Loading: line " + std::to_string(line_at[m.at]) + ": entry " + m.entry + " names source " +
                   std::to_string(m.source) + ", which the source list does not hold; it plays nothing" +
                   (more == 0 ? std::string()
                              : " (and " + std::to_string(more) + (more == 1 ? " more entry" : " more entries") +

@@ -79,7 +79,7 @@ class PtxLoad {
   void tell_unread(PtxList list, uint32_t number, const std::string& playlist, int64_t position);
   // In a session this program wrote, the entries the playlists placed
   // (list and number), each with the playlist and time of its clip.
-  std::unordered_map<uint64_t, std::string> placed_entries;
+  std::unordered_map<uint64_t, std::pair<model::TRACKZEIGER, int64_t>> placed_entries;
   // Playlist records whose clip list a track took, with that track: a
   // playlist played again gives a copy of the list the track holds now.
   std::unordered_map<model::TRACKZEIGER, model::TRACKZEIGER> given_playlists;
