@@ -21,6 +21,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <set>
 #include <string_view>
 #include <unordered_map>
 
@@ -199,6 +200,48 @@ std::string between_quotes_or_all(const std::string& tok) {
   return tok.find('"') == std::string::npos ? tok : between_quotes(tok);
 }
 
+// Whether tok is the keyword kw (in any letter case) or kw with one byte
+// damaged: one byte another, one byte more at its start or end (a blank
+// that became a character), or its first or last byte gone (a parenthesis
+// that became a separator).
+bool near_keyword(const std::string& tok, std::string_view kw) {
+  const auto same = [](char x, char y) {
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    return x == y;
+  };
+  const auto equal = [&same](std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same);
+  };
+  const std::string_view t(tok);
+  if (t.size() == kw.size()) {
+    std::size_t other = 0;
+    for (std::size_t i = 0; i < t.size(); ++i) other += same(t[i], kw[i]) ? 0 : 1;
+    return other <= 1;
+  }
+  if (t.size() == kw.size() + 1) return equal(t.substr(1), kw) || equal(t.substr(0, kw.size()), kw);
+  if (t.size() + 1 == kw.size() && kw.size() >= 3) return equal(t, kw.substr(1)) || equal(t, kw.substr(0, t.size()));
+  return false;
+}
+
+// The file keyword of a source line, or a token in its place that is it
+// damaged.
+bool file_keyword(const std::string& t) { return t == "(F)" || (t.size() >= 2 && near_keyword(t, "(F)")); }
+
+// A source's number: its digits, or the digits of a token whose one byte
+// before or after them is damaged (a blank that became a character).
+// False when the token holds no such number.
+bool source_number(const std::string& t, int64_t& v) {
+  std::string digits = t;
+  if (!all_digits(digits) && t.size() >= 2) {
+    if (all_digits(t.substr(1))) digits = t.substr(1);
+    else if (all_digits(t.substr(0, t.size() - 1))) digits = t.substr(0, t.size() - 1);
+  }
+  if (!all_digits(digits) || digits.size() > 15) return false;
+  v = STRTOVAL(digits);
+  return true;
+}
+
 class Aes31Reader {
  public:
   Aes31Reader(ByteSource& f, bool import) : f_(f), import_(import), size_(f.size()) {}
@@ -226,8 +269,14 @@ class Aes31Reader {
       eof_ = true;
       return false;
     }
+    if (INHALT[0] == '"') cut_at_damaged_line_end();
     return true;
   }
+  // A quoted text runs to the end of its line. Where the line's end is
+  // damaged (a byte in its place that ends no line) the text runs on
+  // into the next line: the text ends after its closing quote, and the
+  // reading goes on at the next line's first token.
+  void cut_at_damaged_line_end();
   void put_back() { pending_ = true; }
   // Reads the value after a key; a tag in its place is put back.
   std::string value() {
@@ -310,6 +359,8 @@ class Aes31Reader {
   bool read_by_form(const std::string& token);
   // Whether the token read is the keyword of an entry (see the routine).
   bool entry_head();
+  // Whether the token read is the keyword of a source line (see the routine).
+  bool source_head();
   void TRACKNAMEN_LESEN_AES();
   void SOURCE_INDEX_AES();
   void SAMMLETRACKSAES31();
@@ -329,6 +380,7 @@ class Aes31Reader {
   void mark_range(TRACKZEIGER head, int64_t first, int64_t last);
   void index_tracks();
   void fade(bool in, EVENTZEIGER c);
+  std::string gain_by_form();
 
   ByteSource& f_;
   bool import_;
@@ -405,7 +457,58 @@ class Aes31Reader {
   };
   Repeated not_cut_, track_zero_;
   void tell(const Repeated& r, const std::string& words, const std::string& what) const;
+
+  // Sources that entries name and the source list does not hold (by their
+  // id as the registry keeps it): the line and number of the first entry,
+  // and how many entries name it. Told once the lists are read.
+  struct Missing {
+    uint64_t at = 0;  // the end of the entry's keyword
+    std::string entry;
+    int64_t source = 0;
+    int64_t entries = 0;
+  };
+  std::map<int64_t, Missing> missing_;
+  void tell_missing();
+  // The sources of the source list by their numbers in the file, each
+  // with where its keyword ends, and the numbers the entries name: a source no entry
+  // names is told once the lists are read (a list names the sources its
+  // entries play; one left over lost its entries to a damaged number).
+  std::map<int64_t, uint64_t> sources_;
+  std::set<int64_t> named_sources_;
+  bool entries_read_ = false;
 };
+
+void Aes31Reader::cut_at_damaged_line_end() {
+  const std::string& t = INHALT;
+  const auto blank = [](char c) { return c == ' ' || static_cast<unsigned char>(c) < 32; };
+  // The closing quote, one byte in the line end's place, then the next
+  // line's indent and its first token: a keyword, a tag or a time.
+  const std::size_t q = t.find('"', 1);
+  if (q == std::string::npos || q + 3 > t.size() || t[q + 1] == ' ' || t[q + 1] == '\t' || t[q + 1] == '"' ||
+      !blank(t[q + 2]))
+    return;
+  std::size_t r = q + 2;
+  while (r < t.size() && blank(t[r])) ++r;
+  std::size_t e = r;
+  while (e < t.size() && !blank(t[e])) ++e;
+  const std::string first = t.substr(r, e - r);
+  if (first.empty() || !(is_keyword(first) || tag_form(first) || time_form(first))) return;
+  // The token's bytes stand in the source as read, before the byte that
+  // ended it (and the line feed after a carriage return).
+  for (uint64_t back = 0; back <= 2; ++back) {
+    if (token_end_ < t.size() + back) break;
+    const uint64_t start = token_end_ - t.size() - back;
+    if (!f_.seek(start)) break;
+    bool same = true;
+    for (std::size_t i = 0; i < t.size() && same; ++i) same = f_.get() == static_cast<unsigned char>(t[i]);
+    if (!same) continue;
+    f_.seek(start + q + 2);
+    token_end_ = start + q + 1;
+    INHALT.resize(q + 1);
+    return;
+  }
+  f_.seek(token_end_);
+}
 
 // ---- header ------------------------------------------------------------------
 
@@ -587,7 +690,7 @@ bool Aes31Reader::other_token(const std::string& token) {
 bool Aes31Reader::read_by_form(const std::string& token) {
   const char* list = nullptr;
   if (entry_head()) list = "<EVENT_LIST>";
-  else if (token == "(Index)") list = "<SOURCE_INDEX>";
+  else if (source_head()) list = "<SOURCE_INDEX>";
   else if (token == "(Track)") list = "<TRACKLIST>";
   else if (!import_ && token == "(FP)") list = "<FADER_LIST>";
   else if (!import_ && token == "(PP)") list = "<PAN_LIST>";
@@ -776,20 +879,64 @@ std::string url_to_path(const std::string& url_in) {
   return "/" + rest;
 }
 
+// "(Index)", or a token in its place that the line's form shows to be the
+// keyword damaged: a token near "(Index)", then the source's number and
+// the file keyword (or the quoted URL itself).
+bool Aes31Reader::source_head() {
+  if (INHALT == "(Index)") return true;
+  if (pending_ || INHALT.empty() || INHALT[0] == '"' || is_keyword(INHALT) || tag_form(INHALT)) return false;
+  if (!near_keyword(INHALT, "(Index)")) return false;
+  const Place here = place();
+  const bool number = next() && !is_keyword(INHALT) && INHALT[0] != '"';
+  const bool file = number && next() && (file_keyword(INHALT) || INHALT[0] == '"');
+  back_to(here);
+  return file;
+}
+
+// Each source line is read by its form: its keyword, its number, the file
+// keyword and the quoted URL; one of them damaged is read as it stands
+// where the line's form shows what it is, and told. A line whose number
+// cannot be read is left out, one without a URL registers the placeholder
+// under its number; both are told with the line.
 void Aes31Reader::SOURCE_INDEX_AES() {
   next();
-  while (INHALT == "(Index)") {
+  while (source_head()) {
     PUMP();
     progress();
+    // The line is counted only for a message: counting every line of a
+    // long list costs more than reading it.
+    const uint64_t head_at = token_end_;
+    const auto line = [&]() { return std::to_string(lines_.line_before(f_, head_at)); };
+    if (INHALT != "(Index)") FEHLERSAMMELN("Loading: line " + line() + ": " + shown(INHALT) + " read as (Index)");
     next();
-    int64_t index = clamp_number(STRTOVAL(INHALT));
+    const std::string number = INHALT;
+    int64_t index = 0;
+    const bool numbered = source_number(number, index);
+    index = clamp_number(index);
+    if (numbered && !all_digits(number))
+      FEHLERSAMMELN("Loading: line " + line() + ": the source number " + shown(number) + " read as " +
+                    std::to_string(index));
     std::string path;
-    bool have_path = false;
-    if (next() && INHALT == "(F)") {
+    const Place before_file = place();
+    bool keyword = next() && file_keyword(INHALT);
+    if (keyword && INHALT != "(F)") {
+      // Another source type ("(D)") is no damaged file keyword: the file
+      // keyword is followed by its quoted URL.
+      const Place here = place();
+      keyword = next() && !INHALT.empty() && INHALT[0] == '"';
+      back_to(here);
+    }
+    const bool url = !keyword && !INHALT.empty() && INHALT[0] == '"';
+    if (keyword && INHALT != "(F)") FEHLERSAMMELN("Loading: line " + line() + ": " + shown(INHALT) + " read as (F)");
+    if (url) {
+      // The URL without its keyword: read from its quote on.
+      back_to(before_file);
+      FEHLERSAMMELN("Loading: line " + line() + ": no (F) before the quoted URL; it is read as the source's file");
+    }
+    if (keyword || url) {
       LESE_SAMP(f_, '"');
-      const std::string url = LESE_SAMP(f_, '"');
-      path = url_to_path(url);
-      have_path = true;
+      const std::string text = LESE_SAMP(f_, '"');
+      path = url_to_path(text);
       ui().status(0, "Source List read: " + path);
       // The UMID field: one piece, or a quoted text over several pieces.
       std::string piece;
@@ -810,22 +957,30 @@ void Aes31Reader::SOURCE_INDEX_AES() {
       path = DUMMYST;
       AUDIO_OFFSET = 0;
       put_back();
+      if (numbered)
+        FEHLERSAMMELN("Loading: line " + line() + ": source " + std::to_string(index) +
+                      " names no file; its clips play nothing");
     }
-    (void)have_path;
     // The rest of the entry: an optional tape line.
     std::string tape;
     while (next()) {
       if (INHALT == "(T)") {
         LESE_SAMP(f_, '"');
         tape = LESE_SAMP(f_, '"');
-        while (next() && INHALT != "(Index)" && INHALT != "</SOURCE_INDEX>" && !is_section_tag(INHALT)) {
+        while (next() && !source_head() && INHALT != "</SOURCE_INDEX>" && !is_section_tag(INHALT)) {
         }
         break;
       }
-      if (INHALT == "(Index)" || INHALT == "</SOURCE_INDEX>" || is_section_tag(INHALT)) break;
+      if (source_head() || INHALT == "</SOURCE_INDEX>" || is_section_tag(INHALT)) break;
     }
-    uint8_t multichannel = 0;
-    AUDIODATEI_NEU(ANFANG_DATEI_ZEIGER, path, index, multichannel, AUDIO_OFFSET, tape, "AUDIO", 0);
+    if (!numbered) {
+      FEHLERSAMMELN("Loading: line " + line() + ": the source number " + shown(number) +
+                    " cannot be read; the source is left out");
+    } else {
+      sources_.emplace(index, head_at);
+      uint8_t multichannel = 0;
+      AUDIODATEI_NEU(ANFANG_DATEI_ZEIGER, path, index, multichannel, AUDIO_OFFSET, tape, "AUDIO", 0);
+    }
     if (eof_) return;
   }
   if (is_section_tag(INHALT)) put_back();
@@ -956,23 +1111,49 @@ bool Aes31Reader::entry_head() {
   if (token_end_ == head_asked_at_) return head_answer_;
   const Place here = place();
   const bool number = next() && all_digits(INHALT);
+  // A source line has the same form, with the file keyword in the type's
+  // place.
   const bool type = number && next() && INHALT.size() >= 3 && INHALT.front() == '(' && INHALT.back() == ')' &&
-                    !is_keyword(INHALT);
+                    !is_keyword(INHALT) && !file_keyword(INHALT);
   back_to(here);
   head_asked_at_ = token_end_;
   head_answer_ = type;
   return type;
 }
 
-// Reads one fade line's length and curve text into the clip.
+// Whether a token has the form of a time: four fields of digits and the
+// sample remainder, each after one indicator.
+bool time_of_form(const std::string& t) {
+  std::size_t i = 0, fields = 0;
+  while (i < t.size()) {
+    const std::size_t from = i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+    if (i == from) return false;
+    ++fields;
+    if (i == t.size()) break;
+    if (fields == 5) return false;
+    ++i;  // the indicator
+  }
+  return fields == 5;
+}
+
+// Reads one fade line's length and curve text into the clip. A length that
+// has no time's form, or none, gives no fade: told with the line.
 void Aes31Reader::fade(bool in, EVENTZEIGER c) {
   int32_t len = 0;
+  const char* what = in ? "fade-in" : "fade-out";
   if (next()) {
     if (is_keyword(INHALT)) {
       put_back();
+      FEHLERSAMMELN("Loading: line " + std::to_string(token_line()) + ": the " + what +
+                    " has no length; it is lost");
       return;
     }
-    len = clamp_length(length(INHALT));
+    if (!time_of_form(INHALT))
+      FEHLERSAMMELN("Loading: line " + std::to_string(token_line()) + ": the " + what + " length " + shown(INHALT) +
+                    " is no time; the " + what + " is lost");
+    else if ((len = clamp_length(length(INHALT))) == 0)
+      FEHLERSAMMELN("Loading: line " + std::to_string(token_line()) + ": the " + what + " is of length 0");
   }
   int32_t strength = 0;
   std::string curve = CURVE_DEFAULT;
@@ -1017,6 +1198,45 @@ void Aes31Reader::fade(bool in, EVENTZEIGER c) {
   }
 }
 
+// A number as a gain line gives it: a sign, digits, a point and digits.
+bool number_form(const std::string& t) {
+  std::size_t i = t.size() > 1 && (t[0] == '-' || t[0] == '+') ? 1 : 0;
+  const std::size_t digits = i;
+  while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+  if (i == digits) return false;
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+  }
+  return i == t.size();
+}
+
+// The gain value of a gain line, the token read last. One byte damaged
+// beside it (a blank that became a character) is passed over, and told;
+// a value that has no number's form is lost, and told ("" then).
+std::string Aes31Reader::gain_by_form() {
+  const std::string value = INHALT;
+  if (number_form(value)) return value;
+  const std::string line = std::to_string(token_line());
+  std::string read;
+  // A byte before the value was its blank where the value keeps its sign
+  // (else it may have been the sign); one after it, its line end.
+  if (value.size() > 2 && (value[1] == '-' || value[1] == '+') && number_form(value.substr(1)))
+    read = value.substr(1);
+  else if (value.size() > 1 && number_form(value.substr(0, value.size() - 1))) read = value.substr(0, value.size() - 1);
+  else if (value.size() == 1 && value[0] != '"') {
+    const Place here = place();
+    if (next() && number_form(INHALT)) read = INHALT;
+    else back_to(here);
+  }
+  if (read.empty()) {
+    FEHLERSAMMELN("Loading: line " + line + ": the gain " + shown(value) + " is no number; it is lost");
+    return {};
+  }
+  FEHLERSAMMELN("Loading: line " + line + ": the gain " + shown(value) + " read as " + read);
+  return read;
+}
+
 void Aes31Reader::LESE_EDITS_AES() {
   SAMMLETRACKSAES31();
   index_tracks();
@@ -1034,6 +1254,7 @@ void Aes31Reader::LESE_EDITS_AES() {
     PUMP();
     EVENTZEIGER c = SESSION_ARENA().make<eventliste>();
 
+    const uint64_t entry_at = token_end_;
     next();
     const std::string entry = INHALT;
     ui().status(0, "read edit " + entry);
@@ -1089,7 +1310,19 @@ void Aes31Reader::LESE_EDITS_AES() {
     if (!first && !pair) form->second = false;
 
     // The media file, found by id or registered (the placeholder for an id
-    // without source entry).
+    // without source entry, told once the list is read).
+    entries_read_ = true;
+    named_sources_.insert(c->DATEIID);
+    {
+      const int64_t id = IMPORT != 0 && c->DATEIID != 0 ? c->DATEIID + PREIMPORT_AUDIODATEIANZAHL : c->DATEIID;
+      auto gone = missing_.find(id);
+      if (gone != missing_.end()) {
+        ++gone->second.entries;
+      } else if (files_by_id_.find(id) == files_by_id_.end() &&
+                 FIND_FILE(ANFANG_DATEI_ZEIGER, std::string(), id, "AUDIO") == nullptr) {
+        missing_.emplace(id, Missing{entry_at, entry, c->DATEIID, 1});
+      }
+    }
     uint8_t multichannel = 0;
     const int64_t recout = clamp_time(static_cast<__int128>(c->RECIN) + c->PLAYOUT - c->PLAYIN);
     PROOF_EXIST(ANFANG_DATEI_ZEIGER, c->PFAD, c->DATEIID, multichannel, AUDIO_OFFSET, c->RECIN, recout, "AUDIO", 0);
@@ -1123,12 +1356,21 @@ void Aes31Reader::LESE_EDITS_AES() {
     c->PHASEINVERT = 0;
     c->TYP.clear();
 
-    // Sub-lines, in any order, up to the next entry.
+    // Sub-lines, in any order, up to the next entry. A keyword with one byte
+    // damaged is read as the keyword it is, and told.
     while (next()) {
       if (INHALT == "</EVENT_LIST>" || entry_head()) break;
       if (is_section_tag(INHALT)) {
         put_back();
         break;
+      }
+      if (!INHALT.empty() && INHALT[0] != '"' && !is_keyword(INHALT)) {
+        for (const char* key : {"(Infade)", "(Outfade)", "(Gain)", "(Rem)"})
+          if (near_keyword(INHALT, key)) {
+            FEHLERSAMMELN("Loading: line " + std::to_string(token_line()) + ": " + shown(INHALT) + " read as " + key);
+            INHALT = key;
+            break;
+          }
       }
       if (ieq(INHALT, "(Infade)")) {
         fade(true, c);
@@ -1139,13 +1381,22 @@ void Aes31Reader::LESE_EDITS_AES() {
         if (next()) {
           if (is_keyword(INHALT)) {
             put_back();
+            FEHLERSAMMELN("Loading: line " + std::to_string(token_line()) + ": the gain has no value; it is lost");
           } else {
-            c->GAIN = INHALT;
-            PROOFMAXGAIN(c->GAIN);
+            const std::string value = gain_by_form();
+            if (!value.empty()) {
+              c->GAIN = value;
+              PROOFMAXGAIN(c->GAIN);
+            }
           }
         }
       } else if (ieq(INHALT, "(Rem)")) {
         if (!next()) break;
+        if (!ieq(INHALT, "NAME") && !ieq(INHALT, "USER") && !ieq(INHALT, "SOURCE") && !ieq(INHALT, "DESC") &&
+            near_keyword(INHALT, "NAME")) {
+          FEHLERSAMMELN("Loading: line " + std::to_string(token_line()) + ": " + shown(INHALT) + " read as NAME");
+          INHALT = "NAME";
+        }
         if (ieq(INHALT, "NAME")) {
           if (next()) {
             if (is_keyword(INHALT)) {
@@ -1318,11 +1569,35 @@ void Aes31Reader::tell(const Repeated& r, const std::string& words, const std::s
   ui().ask(MsgKind::Error, words + "\r\n" + said, "Error");
 }
 
+void Aes31Reader::tell_missing() {
+  // The lines of the places told, counted in one pass in file order.
+  std::vector<uint64_t> places;
+  for (const auto& [number, at] : sources_)
+    if (entries_read_ && named_sources_.count(number) == 0) places.push_back(at);
+  for (const auto& [id, m] : missing_) places.push_back(m.at);
+  std::sort(places.begin(), places.end());
+  std::map<uint64_t, uint64_t> line_at;
+  for (const uint64_t at : places) line_at.emplace(at, lines_.line_before(f_, at));
+  for (const auto& [number, at] : sources_)
+    if (entries_read_ && named_sources_.count(number) == 0)
+      FEHLERSAMMELN("Loading: line " + std::to_string(line_at[at]) + ": source " + std::to_string(number) +
+                    " is played by no entry");
+  for (const auto& [id, m] : missing_) {
+    const int64_t more = m.entries - 1;
+    FEHLERSAMMELN("Loading: line " + std::to_string(line_at[m.at]) + ": entry " + m.entry + " names source " +
+                  std::to_string(m.source) + ", which the source list does not hold; it plays nothing" +
+                  (more == 0 ? std::string()
+                             : " (and " + std::to_string(more) + (more == 1 ? " more entry" : " more entries") +
+                                   " of that source)"));
+  }
+}
+
 bool Aes31Reader::run() {
   if (!header()) return false;
   section_loop();
   tell(not_cut_, "force line content! ", "of another edit or source type than \"(Cut) I\" read as cuts");
   tell(track_zero_, "force line content at source track! ", "with the destination track 0");
+  tell_missing();
   // A list that ends before "</ADL>" was cut short: what it held up to
   // there is kept, and the loss is said once.
   if (!closed_)

@@ -18,6 +18,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -67,6 +68,9 @@ struct EntryValues {
   uint32_t file = 0;
   uint16_t channel = 0;
   uint32_t gain_number = 0;
+  // The name sub-chunk ended before the clip-gain number its fields put
+  // there (its fields' widths or its size damaged): the clip has none.
+  bool gain_cut = false;
 };
 
 // The name sub-chunk (after its header) of an entry. False when it ends
@@ -79,6 +83,7 @@ bool read_name_chunk(ByteCursor& nb, EntryValues& v, bool region, bool video) {
   v.has_source = false;
   v.file = 0;
   v.gain_number = 0;
+  v.gain_cut = false;
   v.gain_flag = nb.u8();
   const uint8_t l1 = nb.u8(), l2 = nb.u8(), l3 = nb.u8(), l4 = nb.u8();
   if (!video) PACKED_FIELD(nb, l1 & 15);
@@ -122,45 +127,9 @@ uint32_t u32_at(const uint8_t* d, uint64_t p) {
 
 bool is_name(uint16_t t) { return t == 0x2628 || t == 0x1007; }
 
-// Whether an entry's head (or, with name, an entry's name sub-chunk)
-// begins at p: 'Z', its type, a size that ends inside the list.
-bool chunk_at(const ByteCursor& c, uint64_t p, bool name) {
-  const uint8_t* d = c.data();
-  if (p + 9 > c.size() || d[p] != 'Z') return false;
-  const uint16_t type = u16_at(d, p + 7);
-  if (!(name ? is_name(type) : is_entry(type))) return false;
-  const uint32_t size = u32_at(d, p + 3);
-  return size >= 2 && p + 7 + size <= c.size();
-}
-
-// Whether an entry begins at p: its head, or, where the head is damaged,
-// the name sub-chunk that only an entry holds nine bytes after its start.
-bool entry_at(const ByteCursor& c, uint64_t p) { return chunk_at(c, p, false) || chunk_at(c, p + 9, true); }
-
-// The first place after `after` where an entry begins; the list's size
-// when there is none. Entries are told by the 'Z' of their head or of
-// their name sub-chunk, so one whose head is damaged is found all the same.
-uint64_t next_entry_at(const ByteCursor& c, uint64_t after) {
-  const uint8_t* d = c.data();
-  const uint64_t size = c.size();
-  uint64_t best = size;
-  for (uint64_t z = after + 1; z < size && z <= best + 9; ++z) {
-    const void* hit = std::memchr(d + z, 'Z', static_cast<std::size_t>(size - z));
-    if (hit == nullptr) break;
-    z = static_cast<uint64_t>(static_cast<const uint8_t*>(hit) - d);
-    if (z >= after + 10 && z - 9 < best && chunk_at(c, z, true)) best = z - 9;
-    if (z < best && chunk_at(c, z, false)) best = z;
-  }
-  return best;
-}
-
-// Where one entry lies in its list: from at to end, and whether its size
-// ends where the next entry begins (confirmed), whether it is the last
-// entry found, and whether its size ends inside the list at all (sized).
-struct EntrySpan {
-  uint64_t at = 0, end = 0;
-  bool confirmed = false, last = false, sized = false;
-};
+// What follows the name sub-chunk of an audio or video entry: the file
+// number (u32), the channel (u16) and 17 bytes.
+constexpr uint64_t kEntryTail = 4 + 2 + 17;
 
 // The entry at s into v. False when it cannot be read whole: no head or
 // name sub-chunk, or a start, length, file and channel or region source it
@@ -168,7 +137,7 @@ struct EntrySpan {
 // entry's end; for the last entry, unless its size is confirmed, where the
 // list's other entries (region_tail: what follows their name sub-chunk)
 // put it.
-bool read_entry(PtxLoad& l, const ByteCursor& c, const EntrySpan& s, bool region, bool video,
+bool read_entry(PtxLoad& l, const ByteCursor& c, const PtxRun::Span& s, bool region, bool video,
                 std::optional<uint64_t>& region_tail, EntryValues& v) {
   const uint8_t* d = c.data();
   if (d[s.at] != 'Z' || !is_entry(u16_at(d, s.at + 7))) return false;
@@ -178,19 +147,52 @@ bool read_entry(PtxLoad& l, const ByteCursor& c, const EntrySpan& s, bool region
     if (n.complete && n.mark != 'Z') l.box("SUB Clipinhalt wo bin ich?");
     return false;
   }
-  ByteCursor nb = CHUNK_BODY(entry, n);
-  try {
-    if (!read_name_chunk(nb, v, region, video)) return false;
-  } catch (const PtxReadBeyond&) {
-    return false;  // a name that runs past its sub-chunk
-  }
   if (!region) {
-    // An audio or video entry's file and channel follow the name sub-chunk.
+    // An audio or video entry's file and channel follow the name sub-chunk,
+    // and the entry ends a fixed tail after them. The name sub-chunk's
+    // content is read up to the entry's end: where it ends (after the
+    // clip-gain number) is the sub-chunk's end by its form. Where its size
+    // says otherwise and the entry's end confirms the form, the size is
+    // the damaged one; else the size holds (a sub-chunk may hold more than
+    // is read of it).
+    const uint64_t body = n.base + 2, declared = n.end(), entry_end = entry.size();
+    uint64_t name_end = declared;
+    bool read = false;
+    {
+      ByteCursor whole(entry.data() + body, entry_end - body);
+      try {
+        if (read_name_chunk(whole, v, region, video) && whole.ok()) {
+          const uint64_t formed = body + whole.pos();
+          const bool fits = s.confirmed && formed + kEntryTail == entry_end && declared + kEntryTail != entry_end;
+          if (formed <= declared || fits) {
+            read = true;
+            if (fits) name_end = formed;
+          }
+        }
+      } catch (const PtxReadBeyond&) {
+      }
+    }
+    if (!read) {
+      ByteCursor nb = CHUNK_BODY(entry, n);
+      try {
+        if (!read_name_chunk(nb, v, region, video)) return false;
+      } catch (const PtxReadBeyond&) {
+        return false;  // a name that runs past its sub-chunk
+      }
+      v.gain_cut = nb.failed();
+    }
+    entry.seek(name_end);
     v.file = entry.u32le();
     v.channel = entry.u16le();
     if (entry.failed()) return false;
     l.last_channel = v.channel;
     return true;
+  }
+  ByteCursor nb = CHUNK_BODY(entry, n);
+  try {
+    if (!read_name_chunk(nb, v, region, video)) return false;
+  } catch (const PtxReadBeyond&) {
+    return false;  // a name that runs past its sub-chunk
   }
   v.file = 0;
   if (!v.has_source) return true;
@@ -249,11 +251,15 @@ bool PtxLoad::UnreadEntries::has(uint32_t number) const {
 
 void PtxLoad::tell_unread(PtxList list, uint32_t number, const std::string& playlist, int64_t position) {
   const UnreadEntries& u = unread[static_cast<int>(list)];
-  if (!u.has(number)) return;
+  // Video entries before the rates are passed over, and told as such.
+  if (list == PtxList::VideoClips && video_rate_told && !u.has(number)) return;
+  const char* why = "which the list does not hold";
+  if (u.has(number)) why = "which cannot be read";
+  else if (std::binary_search(u.no_file.begin(), u.no_file.end(), number)) why = "which names no file of the file list";
   FEHLERSAMMELN("Loading: " + playlist + ": the clip at " +
                 WANDEL_SAMPLESTOTC(false, position + OFFSET, SAMPLERATE) + " plays entry " +
-                std::to_string(uint64_t{number} + 1) + " of the " + list_label(list) +
-                ", which cannot be read; it is left out");
+                std::to_string(uint64_t{number} + 1) + " of the " + list_label(list) + ", " + why +
+                "; it is left out");
 }
 
 // An entry's number is its place in the list, whatever happens to the
@@ -280,26 +286,36 @@ void READ_CLIP_LIST(PtxLoad& l, ByteCursor& c, uint16_t type) {
   // The entries found (the next entry's number), those left out, and
   // whether the list ran otherwise than entry after entry.
   int32_t i = 0;
-  std::vector<uint32_t> left_out;
+  std::vector<uint32_t> left_out, no_file, gain_cut;
+  // The ids of the files an audio file list gave (a clip names its file by
+  // the id less one).
+  // The ids of the files an audio file list gave (a clip names its file by
+  // the id less one).
+  std::optional<std::unordered_set<int64_t>> listed_files;
+  if (!region && !video && l.audio_files_listed) {
+    listed_files.emplace();
+    for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT)
+      if (a->ID >= 1) listed_files->insert(a->ID);
+  }
   bool irregular = false;
   std::optional<uint64_t> region_tail;
   EntryValues v;
   const uint64_t first = c.pos();
   uint64_t p = first;
+  const PtxRun run(c, size, is_entry, is_name);
   while (p < size) {
-    if (!entry_at(c, p)) {
+    if (!run.item_at(p)) {
       // No entry: passed over by its size where that ends at an entry or
       // at the list's end, else up to the next entry found (a few bytes
       // after the last entry are the list's own).
       if (p == first && d[p] != 'Z')
         l.box("SUB ClipListe wo bin ich?", "The " + label + " list of this session does not begin with a clip "
                                            "entry: what stands before its first entry is passed over.");
-      const uint64_t end = p + 9 <= size ? p + 7 + uint64_t{u32_at(d, p + 3)} : size + 1;
-      if (end >= p + 9 && end <= size && (end == size || entry_at(c, end))) {
-        p = end;
+      if (run.framed(p)) {
+        p = run.declared_end(p);
         continue;
       }
-      const uint64_t next = next_entry_at(c, p);
+      const uint64_t next = run.next_item_at(p);
       if (next < size || size - p >= 9) irregular = true;
       p = next;
       continue;
@@ -308,14 +324,9 @@ void READ_CLIP_LIST(PtxLoad& l, ByteCursor& c, uint16_t type) {
     // the list's end; else the next entry is looked for. It ends where its
     // size says when that is confirmed or (the last entry) inside the
     // list, else where the next entry begins.
-    EntrySpan s;
-    s.at = p;
-    const uint64_t declared = p + 7 + uint64_t{u32_at(d, p + 3)};
-    s.sized = declared >= p + 9 && declared <= size;
-    s.confirmed = s.sized && (declared == size || entry_at(c, declared));
-    p = s.confirmed ? declared : next_entry_at(c, p);
-    s.last = p >= size;
-    s.end = s.confirmed || (s.last && s.sized) ? declared : p;
+    const PtxRun::Span s = run.span_at(p);
+    const uint64_t declared = run.declared_end(p);
+    p = s.next;
     // Room for another entry's head after the last one: the list holds
     // what it cannot read.
     if (s.end != declared || (s.last && size - s.end >= 9)) irregular = true;
@@ -331,6 +342,15 @@ void READ_CLIP_LIST(PtxLoad& l, ByteCursor& c, uint16_t type) {
     }
     const uint64_t source = region && v.has_source ? v.source : v.start;
     if (l.logs) l.log(entry_line(i, v, source, (region ? l.last_channel : v.channel) + 1));
+    // An audio clip of a file the file list does not hold plays nothing of
+    // the session's: its file number is damaged, and no other file may
+    // take its place.
+    if (v.gain_cut) gain_cut.push_back(static_cast<uint32_t>(i));
+    if (listed_files && listed_files->count(int64_t{v.file} + 1) == 0) {
+      no_file.push_back(static_cast<uint32_t>(i));
+      ++i;
+      continue;
+    }
     int64_t recin = clamp_time(source), length = clamp_time(v.length);
     if (video && !(l.frames_to_samples(source, recin) && l.frames_to_samples(v.length, length))) {
       // No rates yet: the entry is passed over, its number stays taken.
@@ -364,6 +384,23 @@ void READ_CLIP_LIST(PtxLoad& l, ByteCursor& c, uint16_t type) {
     l.log(text);
     FEHLERSAMMELN("Loading: " + text);
   }
+  if (!gain_cut.empty()) {
+    const std::string text = "PTX: " + label + ": " + entry_numbers(gain_cut) + " of " +
+                             std::to_string(std::max(count, entries)) +
+                             (gain_cut.size() == 1 ? " ends" : " end") +
+                             " before the clip-gain number its fields put there; no clip gain is read for " +
+                             (gain_cut.size() == 1 ? "it" : "them");
+    l.log(text);
+    FEHLERSAMMELN("Loading: " + text);
+  }
+  if (!no_file.empty()) {
+    const std::string text = "PTX: " + label + ": " + entry_numbers(no_file) + " of " +
+                             std::to_string(std::max(count, entries)) +
+                             (no_file.size() == 1 ? " names no file of the file list; it is left out"
+                                                  : " name no file of the file list; they are left out");
+    l.log(text);
+    FEHLERSAMMELN("Loading: " + text);
+  }
   PtxLoad::UnreadEntries& unread = l.unread[static_cast<int>(list)];
   if (irregular && entries < count) {
     const std::string text = "PTX: " + label + ": the entries after entry " + std::to_string(entries) + " of " +
@@ -376,6 +413,8 @@ void READ_CLIP_LIST(PtxLoad& l, ByteCursor& c, uint16_t type) {
   }
   for (const uint32_t n : left_out)
     unread.numbers.insert(std::upper_bound(unread.numbers.begin(), unread.numbers.end(), n), n);
+  for (const uint32_t n : no_file)
+    unread.no_file.insert(std::upper_bound(unread.no_file.begin(), unread.no_file.end(), n), n);
 }
 
 // ---- writing ---------------------------------------------------------------------------

@@ -55,11 +55,16 @@ class PtxLoad {
   // The channel of the last audio or video clip entry read (a region entry
   // has none and takes this one's).
   int32_t last_channel = 0;
+  // An audio file list that names files was read: a clip entry's file
+  // number is checked against the files it gave.
+  bool audio_files_listed = false;
   // The entries of each clip list that could not be read (told by the
   // list): their numbers, rising, and those from lost_from up to lost_to
   // that the list's count names beyond what it held.
   struct UnreadEntries {
     std::vector<uint32_t> numbers;
+    // Audio clips whose file number names no file of the file list.
+    std::vector<uint32_t> no_file;
     uint64_t lost_from = 0, lost_to = 0;
     bool has(uint32_t number) const;
   };
@@ -67,10 +72,14 @@ class PtxLoad {
   // "Audio Clips", "Regions", "Video Clips"
   static const char* list_label(PtxList list);
   // A clip that a playlist places at position by the number of an entry of
-  // list that could not be read: told ("Loading: " + playlist + ": the clip
-  // at ... plays entry N of the ..., which cannot be read; it is left
-  // out"); nothing for a number that names no such entry.
+  // list that no definition answers: told ("Loading: " + playlist + ": the
+  // clip at ... plays entry N of the ..., which cannot be read; it is left
+  // out", or "which names no file of the file list", or for a number past
+  // what the list holds "which the list does not hold").
   void tell_unread(PtxList list, uint32_t number, const std::string& playlist, int64_t position);
+  // In a session this program wrote, the entries the playlists placed
+  // (list and number), each with the playlist and time of its clip.
+  std::unordered_map<uint64_t, std::pair<model::TRACKZEIGER, int64_t>> placed_entries;
   // Playlist records whose clip list a track took, with that track: a
   // playlist played again gives a copy of the list the track holds now.
   std::unordered_map<model::TRACKZEIGER, model::TRACKZEIGER> given_playlists;
@@ -106,6 +115,79 @@ class PtxLoad {
 
  private:
   std::set<std::string> shown_;
+};
+
+// ---- chunks that lie back to back ---------------------------------------------
+
+// The entries of a clip list, the elements of a playlist, the playlists of
+// a playlist chunk and the entries of the active playlists lie one after
+// another up to the end of what holds them. Each is found by its form: its
+// head ('Z', a type of the run, a size that ends inside), or, where the
+// head is damaged, the sub-chunk that opens every item of the run nine
+// bytes after its start (inner). Positions are those of the cursor.
+class PtxRun {
+ public:
+  using Kind = bool (*)(uint16_t);
+  PtxRun(const model::ByteCursor& c, uint64_t end, Kind item, Kind inner = nullptr)
+      : d_(c.data()), end_(std::min<uint64_t>(end, c.size())), item_(item), inner_(inner) {}
+
+  uint64_t end() const { return end_; }
+  // Whether a chunk of kind begins at p and its size ends inside the run.
+  bool chunk_at(uint64_t p, Kind kind) const;
+  // Whether an item begins at p: its head, or its inner sub-chunk. In a
+  // run without inner sub-chunks a head whose size is damaged is an item
+  // all the same: its mark and type are there.
+  bool item_at(uint64_t p) const {
+    return chunk_at(p, item_) || (inner_ != nullptr ? chunk_at(p + 9, inner_) : head_at(p));
+  }
+  // Where the size of a chunk at p says it ends (may lie past the run).
+  uint64_t declared_end(uint64_t p) const;
+  // The first place after `after` where an item begins; end() when none.
+  uint64_t next_item_at(uint64_t after) const;
+
+  // Where one item lies: from at to end, whether its size ends where the
+  // next item begins (found, or framed) or within tail bytes of the run's
+  // end (confirmed),
+  // whether no item follows it (last), and whether its size ends inside
+  // the run (sized). An item whose size is confirmed ends there; one whose
+  // size is not ends where the next item begins, the last one where its
+  // size says when that lies inside. The next item is looked for at next.
+  struct Span {
+    uint64_t at = 0, end = 0, next = 0;
+    bool head = false, confirmed = false, last = false, sized = false;
+  };
+  // The item at p, which item_at or framed found. With last_ends_run the
+  // last item, where its size is not confirmed, ends where the run does
+  // (its tail bytes aside): what holds the run gives its end.
+  Span span_at(uint64_t p, uint64_t tail = 0, bool last_ends_run = false) const;
+  // Whether an item whose head is damaged and that has no inner sub-chunk
+  // lies at p all the same: its size ends where the next item begins or at
+  // the run's end (within tail bytes).
+  bool framed(uint64_t p, uint64_t tail = 0) const;
+
+  // Each item from `from` on in order, the last ending with the run
+  // (span_at): found(span), which returns false to stop; and gap(at) where
+  // bytes stand that hold no item, up to the next item found.
+  template <class Found, class Gap>
+  void each(uint64_t from, uint64_t tail, Found&& found, Gap&& gap) const {
+    for (uint64_t p = from; p + 9 <= end_;) {
+      if (!item_at(p) && !framed(p, tail)) {
+        gap(p);
+        p = next_item_at(p);
+        continue;
+      }
+      const Span s = span_at(p, tail, true);
+      p = s.next;
+      if (!found(s)) return;
+    }
+  }
+
+ private:
+  bool ends_run(uint64_t at, uint64_t tail) const { return at <= end_ && at + tail >= end_; }
+  bool head_at(uint64_t p) const;
+  const uint8_t* d_;
+  uint64_t end_;
+  Kind item_, inner_;
 };
 
 // ---- playlist elements, shared by the playlists and the region groups ---------

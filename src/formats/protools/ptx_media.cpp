@@ -203,6 +203,7 @@ void read_entry_children(PtxLoad& l, ByteCursor& body, AUDIOZEIGER f) {
 void READ_FILE_LIST(PtxLoad& l, ByteCursor& c, uint16_t type) {
   const bool video = type == 0x1006;
   const int32_t file_count = c.i32le();
+  if (type == 0x1004 && file_count >= 1) l.audio_files_listed = true;
   l.log((type == 0x1004 ? "Audiofiles: " : video ? "Videofiles: " : "Render Sources: ") +
         std::to_string(file_count));
   if (c.failed() || file_count < 1) return;

@@ -44,16 +44,155 @@ struct Lookups {
   ByIndex videos{ANFANGCLIPPTXVIDEOZEIGER, &eventliste::CLIPINDEX};
 };
 
-void read_audio_elements(PtxLoad& l, ByteCursor& pb, TRACKZEIGER pl, const Lookups& x) {
+bool is_playlist(uint16_t t) { return t == 0x1052 || t == 0x1053; }
+bool is_element(uint16_t t) { return t == 0x1050 || t == 0x1051; }
+bool is_placement(uint16_t t) { return t == 0x104f; }
+
+// The bytes of a playlist after its last element (the byte 01 as written).
+constexpr uint64_t kPlaylistTail = 1;
+// The bytes of a placement record the reader takes.
+constexpr uint64_t kPlacementRead = 22;
+
+// The fields of a placement record the reader takes, from its payload.
+void read_placement(ByteCursor& p, bool audio, PtxPlacement& r) {
+  r.mute = p.u8();
+  r.lock = p.u8();
+  r.number = p.u32le();
+  p.u8();
+  r.position = p.u64le();
+  r.ticks = audio && TICK_BASED(r.position);
+  r.mode = p.u8();
+  p.u16le();
+  r.region = p.u32le();
+}
+
+// One element of a playlist as found: its placement and kind, or (read
+// false) only that it stands there.
+struct FoundElement {
+  bool read = false;
+  PtxPlacement r;
+  uint8_t kind = 0;
+};
+
+// The element at s by its form: the placement sub-chunk nine bytes into
+// it and, in an audio playlist, the kind byte that ends the element. Where
+// the sizes of the element and of its placement disagree, the one that
+// ends where the next element begins holds. False when the element holds
+// no placement to read, or a kind that is neither a clip (0) nor a fade (1).
+bool element_by_form(PtxLoad& l, const PtxRun& run, const uint8_t* d, const PtxRun::Span& s, bool audio,
+                     FoundElement& e) {
+  if (!s.head && d[s.at] != 'Z') l.box("SUB2 wo bin ich?");
+  const uint64_t q = s.at + 9, kind_bytes = audio ? 1 : 0;
+  const bool placed = run.chunk_at(q, is_placement);
+  if (!placed && q < run.end() && d[q] != 'Z') l.box("SUB3 wo bin ich?");
+  const uint64_t pe = placed ? run.declared_end(q) : 0;
+  uint64_t body_end = 0;
+  if (placed && pe + kind_bytes <= run.end() && (pe + kind_bytes == s.end || !s.confirmed)) body_end = pe;
+  else if (s.confirmed && s.end >= q + 9 + kind_bytes) body_end = s.end - kind_bytes;
+  else return false;
+  if (body_end < q + 9 + kPlacementRead) return false;
+  ByteCursor p(d + q + 9, body_end > q + 9 ? body_end - q - 9 : 0);
+  read_placement(p, audio, e.r);
+  e.kind = audio ? d[body_end] : 0;
+  return p.ok() && e.kind <= 1;
+}
+
+// The elements of a playlist from `from` up to end, each found by its form
+// (PtxRun): each(element) in their order. Bytes where no element can be
+// found are one element that cannot be read. Returns whether the playlist
+// held any such bytes.
+template <class Each>
+bool each_element(PtxLoad& l, const ByteCursor& c, uint64_t from, uint64_t end, bool audio, Each&& each) {
+  const PtxRun run(c, end, is_element, is_placement);
+  const uint8_t* d = c.data();
+  bool irregular = false;
+  run.each(
+      from, kPlaylistTail,
+      [&](const PtxRun::Span& s) {
+        FoundElement e;
+        e.read = element_by_form(l, run, d, s, audio, e);
+        each(e);
+        return true;
+      },
+      [&](uint64_t) {
+        irregular = true;
+        each(FoundElement{});
+      });
+  return irregular;
+}
+
+// The place of an element in its playlist for a message: its number and
+// the position of the element read before it.
+std::string element_place(uint32_t k, uint32_t count, bool after, int64_t position) {
+  return "element " + std::to_string(k) + " of " + std::to_string(count) +
+         (after ? " (after " + tc(position) + ")" : std::string(" (the first)"));
+}
+
+void read_audio_elements(PtxLoad& l, const ByteCursor& c, uint64_t from, uint64_t end, TRACKZEIGER pl,
+                         const Lookups& x) {
   EVENTZEIGER pending = nullptr, previous = nullptr;
   const bool own = LOADED_FILE_MAKER == FileMaker::ThisProgram;
-  // The first element is read whatever its mark; the next ones while a
-  // chunk follows.
-  for (bool first = true; first || NEXT_IS_CHUNK(pb); first = false) {
-    PtxPlacement r;
-    uint8_t kind = 0;
+  const uint32_t count = static_cast<uint32_t>(pl->PLAYLISTCLIPS);
+  uint32_t k = 0;
+  bool any = false;
+  int64_t last_position = 0;
+  // A fade-in or crossfade waits for the clip after it; one that meets no
+  // clip gives its fade to nothing, and is told.
+  const auto unmet = [&](EVENTZEIGER fade, int64_t at) {
+    if (fade == nullptr || fade->extra().FADEINID == 2) return;
+    FEHLERSAMMELN("Loading: " + pl->NAME + ": the fade at " + tc(at) + " (fade " + std::to_string(fade->CLIPINDEX + 1) +
+                  ") meets no clip after it; its fade-in is left out");
+  };
+  int64_t pending_at = 0;
+  bool odd_flag_told = false;
+  // An element left out (told) takes the fades that wait for it with it,
+  // and gives the fades after it to no other clip.
+  bool dropped = false;
+  const auto drop = [&]() {
+    pending = nullptr;
+    previous = nullptr;
+    dropped = true;
+  };
+  const bool irregular = each_element(l, c, from, end, true, [&](const FoundElement& found) {
+    ++k;
+    if (!found.read) {
+      FEHLERSAMMELN("Loading: " + pl->NAME + ": " + element_place(k, count, any, last_position) +
+                    " cannot be read; it is left out");
+      drop();
+      return;
+    }
+    const PtxPlacement& r = found.r;
+    const uint8_t kind = found.kind;
     bool placed = false;
-    if (!READ_ELEMENT(l, pb, true, r, kind)) continue;
+    // This program writes the region flag as 1 or 0: any other value in
+    // its sessions is damaged, and the element may name a region or a
+    // clip: it is left out. Other programs' elements are read as a clip's
+    // (what the flag holds beyond 1 is theirs), told once per playlist.
+    if (r.region > 1 && (own || !odd_flag_told)) {
+      FEHLERSAMMELN("Loading: " + pl->NAME + ": " + element_place(k, count, any, last_position) +
+                    " has a region flag of " + std::to_string(r.region) +
+                    (own ? "; it is left out" : "; it is read as a clip's"));
+      odd_flag_told = true;
+      if (own) {
+        if (kind == 0) drop();
+        return;
+      }
+    }
+    // In a session this program wrote, a clip element has the clip's mode
+    // and a fade element the mode of its fade's kind (1 for a fade-in or a
+    // crossfade, 3 for a fade-out): an element whose kind and mode
+    // disagree has one of them damaged, and places nothing.
+    if (own && r.region != 1) {
+      EVENTZEIGER fade = kind == 1 ? x.fades.find(r.number) : nullptr;
+      const int32_t mode = kind == 0 ? kClipMode : fade == nullptr ? r.mode : fade->extra().FADEINID == 2 ? 3 : 1;
+      if (r.mode != mode) {
+        FEHLERSAMMELN("Loading: " + pl->NAME + ": " + element_place(k, count, any, last_position) +
+                      (kind == 0 ? " places a clip" : " places a fade") + " with the mode of " +
+                      (kind == 0 ? "a fade" : "another kind") + "; it is left out");
+        if (kind == 0) drop();
+        return;
+      }
+    }
     if (r.ticks) l.tick_playlists.insert(pl);
     // A playlist places by the position as the element holds it, all 64
     // bits. A tick-based track's element holds a musical position (bit 62
@@ -74,13 +213,28 @@ void read_audio_elements(PtxLoad& l, ByteCursor& pb, TRACKZEIGER pl, const Looku
       def = x.regions.find(r.number);
       if (def != nullptr) def->USED = 1;
       if (l.logs) l.log("  " + std::to_string(r.number) + " " + values + " Region");
+      // A region is placed as a clip: a fade's kind with a region's flag
+      // has one of them damaged, and places nothing.
+      if (kind != 0)
+        FEHLERSAMMELN("Loading: " + pl->NAME + ": " + element_place(k, count, any, last_position) +
+                      " has a fade's kind and a region's flag; it is left out");
     } else if (kind == 0) {
       def = x.clips.find(r.number);
       if (l.logs) l.log("  " + std::to_string(r.number) + " " + values + "  " + std::to_string(r.region));
     } else {
-      pending = x.fades.find(r.number);
-      const bool crossfade = pending != nullptr && pending->extra().FADEINID == 1;
+      EVENTZEIGER fade = x.fades.find(r.number);
+      const bool crossfade = fade != nullptr && fade->extra().FADEINID == 1;
       if (l.logs) l.log(std::string(crossfade ? "  XF " : "  Fd ") + std::to_string(r.number) + " " + values);
+      // A fade-in or crossfade that waits still meets no clip.
+      unmet(pending, pending_at);
+      pending = fade;
+      pending_at = position;
+      if (fade == nullptr)
+        FEHLERSAMMELN("Loading: " + pl->NAME + ": the fade at " + tc(position) + " names fade " +
+                      std::to_string(uint64_t{r.number} + 1) + ", which the fade list does not hold; it is left out");
+      else if (previous == nullptr && !dropped && fade->extra().FADEINID != 3)
+        FEHLERSAMMELN("Loading: " + pl->NAME + ": the fade at " + tc(position) + " (fade " +
+                      std::to_string(uint64_t{r.number} + 1) + ") follows no clip; its fade-out is left out");
     }
 
     // A fade element gives its fade-out to the clip before it.
@@ -100,9 +254,25 @@ void read_audio_elements(PtxLoad& l, ByteCursor& pb, TRACKZEIGER pl, const Looku
       if (fx.FADEINID == 1 || fx.FADEINID == 2) GIVE_FADE_OUT(p, f);
     }
 
-    // A clip whose entry could not be read is left out, and told.
-    if (kind == 0 && def == nullptr)
+    // A clip whose entry could not be read, or that names no entry, is left
+    // out, and told.
+    if (kind == 0 && def == nullptr) {
       l.tell_unread(r.region == 1 ? PtxList::Regions : PtxList::AudioClips, r.number, pl->NAME, position);
+      drop();
+    }
+    if (kind == 0 && def != nullptr && own) {
+      // This program's sessions place each entry of a clip list once: an
+      // entry placed again is named by a damaged number (or an element of
+      // another kind), this one's or the first's. Both stay, and it is told.
+      const uint64_t key = uint64_t{r.region == 1 ? 1u : 0u} << 32 | r.number;
+      const auto [first, fresh] = l.placed_entries.try_emplace(key, pl, position);
+      if (!fresh)
+        FEHLERSAMMELN("Loading: " + pl->NAME + ": the clip at " + tc(position) + " plays entry " +
+                      std::to_string(uint64_t{r.number} + 1) + " of the " +
+                      PtxLoad::list_label(r.region == 1 ? PtxList::Regions : PtxList::AudioClips) +
+                      ", which the clip of " + first->second.first->NAME + " at " + tc(first->second.second) +
+                      " plays: one of the two numbers is damaged");
+    }
     if (kind == 0 && def != nullptr) {
       EVENTZEIGER c = nullptr;
       APPENDCLIP(pl->CLIPLISTE, c);
@@ -154,6 +324,7 @@ void read_audio_elements(PtxLoad& l, ByteCursor& pb, TRACKZEIGER pl, const Looku
       }
       previous = c;
       placed = true;
+      dropped = false;
     }
 
     // The clip before the last placement ends where its fade-in ends;
@@ -176,25 +347,44 @@ void read_audio_elements(PtxLoad& l, ByteCursor& pb, TRACKZEIGER pl, const Looku
         }
       }
     }
-  }
+    any = true;
+    last_position = position;
+  });
+  unmet(pending, pending_at);
+  // Fewer elements found than the playlist names, where it held bytes no
+  // element could be found in: the rest is told as a number.
+  if (irregular && k < count)
+    FEHLERSAMMELN("Loading: " + pl->NAME + ": " + std::to_string(count - k) + " of its " +
+                  std::to_string(count) + " elements cannot be found; they are left out");
 }
 
-void read_video_elements(PtxLoad& l, ByteCursor& pb, TRACKZEIGER track, const Lookups& x) {
-  for (bool first = true; first || NEXT_IS_CHUNK(pb); first = false) {
-    PtxPlacement r;
-    uint8_t kind = 0;
-    if (!READ_ELEMENT(l, pb, false, r, kind)) continue;
+void read_video_elements(PtxLoad& l, const ByteCursor& c, uint64_t from, uint64_t end, TRACKZEIGER track,
+                         const Lookups& x) {
+  const uint32_t count = static_cast<uint32_t>(track->PLAYLISTCLIPS);
+  uint32_t k = 0;
+  bool any = false;
+  int64_t last_position = 0;
+  const bool irregular = each_element(l, c, from, end, false, [&](const FoundElement& found) {
+    ++k;
+    if (!found.read) {
+      FEHLERSAMMELN("Loading: " + track->NAME + ": " + element_place(k, count, any, last_position) +
+                    " cannot be read; it is left out");
+      return;
+    }
+    const PtxPlacement& r = found.r;
     int64_t position = 0;
-    if (!l.frames_to_samples(r.position, position)) continue;
+    if (!l.frames_to_samples(r.position, position)) return;
+    any = true;
+    last_position = position;
     if (l.logs)
       l.log("  " + std::to_string(r.number) + " 0  " + std::to_string(position) + "  " + std::to_string(r.mute) +
             " " + std::to_string(r.lock) + " " + std::to_string(r.mode));
     EVENTZEIGER def = x.videos.find(r.number);
     // A video element at position 0 places nothing.
-    if (position == 0) continue;
+    if (position == 0) return;
     if (def == nullptr) {
       l.tell_unread(PtxList::VideoClips, r.number, track->NAME, position);
-      continue;
+      return;
     }
     EVENTZEIGER v = nullptr;
     APPENDCLIP(track->CLIPLISTE, v);
@@ -215,7 +405,10 @@ void read_video_elements(PtxLoad& l, ByteCursor& pb, TRACKZEIGER track, const Lo
                 "VIDEO", 0);
     v->MULTICHANNEL = multichannel;
     if (track->STEREOSPLIT == 0) track->STEREOSPLIT = multichannel;
-  }
+  });
+  if (irregular && k < count)
+    FEHLERSAMMELN("Loading: " + track->NAME + ": " + std::to_string(count - k) + " of its " +
+                  std::to_string(count) + " elements cannot be found; they are left out");
 }
 
 }  // namespace
@@ -257,57 +450,93 @@ bool READ_ELEMENT(PtxLoad& l, ByteCursor& pb, bool audio, PtxPlacement& r, uint8
     return false;
   }
   ByteCursor p = CHUNK_BODY(eb, ph);
-  r.mute = p.u8();
-  r.lock = p.u8();
-  r.number = p.u32le();
-  p.u8();
-  r.position = p.u64le();
-  r.ticks = audio && TICK_BASED(r.position);
-  r.mode = p.u8();
-  p.u16le();
-  r.region = p.u32le();
+  read_placement(p, audio, r);
   kind = audio ? eb.u8() : 0;
   return p.ok();
 }
 
+// Each playlist is found by its form (PtxRun), and numbered in its place:
+// one whose head is damaged is framed by its size, one whose name's size
+// is damaged has its name up to the count before its first element. The
+// count names how many there should be; playlists are read where they are
+// found whatever it says.
 void READ_PLAYLISTS(PtxLoad& l, ByteCursor& c, uint16_t type) {
+  const bool audio = type == 0x1054;
   const uint32_t count = c.u32le();
-  l.log((type == 0x1054 ? "Audio Playlists: " : "Video Playlists: ") + std::to_string(count));
-  if (count >= 1) {
-    const Lookups x;
-    int32_t k = 0;
-    do {
-      const ChunkHead h = READ_CHUNK_HEAD(c);
-      if (!h.complete) break;
-      if (h.is(0x1052)) {
+  l.log((audio ? "Audio Playlists: " : "Video Playlists: ") + std::to_string(count));
+  if (c.failed()) return;
+  const std::string what = audio ? "playlist " : "video playlist ";
+  const Lookups x;
+  const uint8_t* d = c.data();
+  const PtxRun run(c, c.size(), is_playlist);
+  int32_t k = 0;
+  bool irregular = false;
+  run.each(
+      c.pos(), 0,
+      [&](const PtxRun::Span& s) {
+        if (!s.head && d[s.at] != 'Z') l.box("SUB Spurdatenliste wo bin ich?");
+        // A framed playlist's type is the chunk's own.
+        const bool video = s.head ? d[s.at + 7] == 0x53 : !audio;
+        const uint64_t body = s.at + 9;
+        ByteCursor pb(d + body, s.end - body);
+        std::string name;
+        bool named = true;
+        try {
+          name = PTX_STRING(pb);
+        } catch (const PtxReadBeyond&) {
+          named = false;
+        }
+        uint32_t n = pb.u32le();
+        uint64_t elements = body + pb.pos();
+        const PtxRun in(c, s.end, is_element, is_placement);
+        if (!named || pb.failed() ||
+            ((n > 0 || elements + kPlaylistTail < s.end) && !in.item_at(elements) &&
+             !in.framed(elements, kPlaylistTail))) {
+          // The name's size is damaged where the first element does not follow
+          // the count: the name runs up to the count before the first element.
+          const uint64_t first = in.next_item_at(body + 4 + 4 - 1);
+          if (first < s.end) {
+            name.assign(reinterpret_cast<const char*>(d + body + 4), first - 4 - body - 4);
+            n = uint32_t{d[first - 4]} | uint32_t{d[first - 3]} << 8 | uint32_t{d[first - 2]} << 16 |
+                uint32_t{d[first - 1]} << 24;
+            elements = first;
+            named = true;
+          }
+        }
+        if (video) {
+          TRACKZEIGER track = named ? ANFANGTRACKZEIGER : nullptr;
+          while (track != nullptr && track->NAME != name) track = track->NEXT;
+          // No video track of that name: the rest of the chunk is not read.
+          if (track == nullptr) return false;
+          track->PLAYLISTCLIPS = static_cast<int32_t>(n);
+          l.log(std::to_string(k) + " Track/Clips: " + name + " " + std::to_string(n));
+          ++k;
+          read_video_elements(l, c, elements, s.end, track, x);
+          return true;
+        }
         TRACKZEIGER pl = nullptr;
         APPENDTRACK(ANFANGPLAYLISTZEIGER, pl);
         pl->INDEX = pl->POSITION = k;
-        ByteCursor pb = CHUNK_BODY(c, h);
-        pl->NAME = PTX_STRING(pb);
-        const uint32_t n = pb.u32le();
+        ++k;
+        if (!named) {
+          FEHLERSAMMELN("Loading: PTX: " + what + std::to_string(k) + " of " + std::to_string(count) +
+                        " cannot be read; its clips are left out");
+          return true;
+        }
+        pl->NAME = name;
         pl->PLAYLISTCLIPS = static_cast<int32_t>(n);
-        l.log(std::to_string(k) + " Track/Clips: " + pl->NAME + " " + std::to_string(n));
-        ++k;
-        if (n >= 1) read_audio_elements(l, pb, pl, x);
-      } else if (h.is(0x1053)) {
-        ByteCursor pb = CHUNK_BODY(c, h);
-        const std::string name = PTX_STRING(pb);
-        TRACKZEIGER track = ANFANGTRACKZEIGER;
-        while (track != nullptr && track->NAME != name) track = track->NEXT;
-        // No video track of that name: the rest of the chunk is not read.
-        if (track == nullptr) break;
-        const uint32_t n = pb.u32le();
-        track->PLAYLISTCLIPS = static_cast<int32_t>(n);
-        l.log(std::to_string(k) + " Track/Clips: " + name + " " + std::to_string(n));
-        ++k;
-        if (n >= 1) read_video_elements(l, pb, track, x);
-      } else {
-        if (h.mark != 'Z') l.box("SUB Spurdatenliste wo bin ich?");
-        c.seek(h.end());
-      }
-    } while (NEXT_IS_CHUNK(c));
-  }
+        l.log(std::to_string(k - 1) + " Track/Clips: " + pl->NAME + " " + std::to_string(n));
+        read_audio_elements(l, c, elements, s.end, pl, x);
+        return true;
+      },
+      [&](uint64_t p) {
+        if (d[p] != 'Z') l.box("SUB Spurdatenliste wo bin ich?");
+        irregular = true;
+      });
+  if (irregular && static_cast<uint32_t>(k) < count)
+    FEHLERSAMMELN("Loading: PTX: " + std::to_string(count - static_cast<uint32_t>(k)) + " of " +
+                  std::to_string(count) + " " + (audio ? "playlists" : "video playlists") +
+                  " cannot be found; they are left out");
   l.log("used Region Clips: " + std::to_string(REGIONCLIPS));
 }
 
@@ -324,6 +553,10 @@ EVENTZEIGER take_playlist(PtxLoad& l, TRACKZEIGER pl, TRACKZEIGER track) {
     l.given_playlists.emplace(pl, track);
     return list;
   }
+  // No two tracks play one playlist in a session: a number naming it again
+  // is told.
+  FEHLERSAMMELN("Loading: PTX: track " + track->NAME + " plays the playlist " + pl->NAME + " that track " +
+                it->second->NAME + " plays; it plays a copy of it");
   EVENTZEIGER copy = nullptr;
   for (EVENTZEIGER s = it->second->CLIPLISTE; s != nullptr; s = s->NEXT) {
     EVENTZEIGER n = nullptr;
@@ -350,67 +583,166 @@ void PtxLoad::tell_ticks(TRACKZEIGER playlist, const std::string& track_name) {
                 (n == 0 ? std::string() : " (its clips kept in their order from the start: " + names + ")"));
 }
 
-void READ_ACTIVE_PLAYLISTS(PtxLoad& l, ByteCursor& c) {
-  const uint32_t count = c.u32le();
-  l.log("Active Playlists: " + std::to_string(count));
-  std::unordered_map<int64_t, TRACKZEIGER> playlists;
-  for (TRACKZEIGER p = ANFANGPLAYLISTZEIGER; p != nullptr; p = p->NEXT) playlists.emplace(p->INDEX, p);
-  std::unordered_map<std::string, TRACKZEIGER> tracks;
-  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) tracks.emplace(t->NAME, t);
+namespace {
 
-  for (uint32_t i = 0; i < count && c.ok() && !c.at_end(); ++i) {
-    const ChunkHead h = READ_CHUNK_HEAD(c);
-    if (!h.complete) break;
-    // Another chunk is not passed over: the next header follows its own.
-    if (!h.is(0x1014)) continue;
-    ByteCursor e = CHUNK_BODY(c, h);
-    const std::string name = PTX_STRING(e);
-    const uint8_t format = e.u8();
-    const uint32_t channels = e.u32le();
-    // The playlist numbers, one per channel, then four values once; a
-    // channel count beyond the entry ends with it.
-    uint64_t fit = channels;
-    if (e.remaining() < uint64_t{channels} * 2 + 16) fit = e.remaining() >= 18 ? (e.remaining() - 18) / 2 : 0;
-    std::vector<uint16_t> numbers;
-    for (uint64_t ch = 0; ch < fit && e.ok(); ++ch) numbers.push_back(e.u16le());
-    e.u32le();
-    const uint32_t a = e.u32le(), b = e.u32le(), d = e.u32le();
-    const bool create = e.ok() && a == 0 && b == 0 && d == 0;
-    l.log("  Track " + std::to_string(i) + " Cnf " + std::to_string(format) + " Chn " + std::to_string(channels) +
-          " get PL " + (numbers.empty() ? std::string("0") : std::to_string(numbers.front())) + " " + name);
-    auto found = tracks.find(name);
-    TRACKZEIGER t = found == tracks.end() ? nullptr : found->second;
-    for (std::size_t ch = 0; ch < numbers.size(); ++ch) {
-      if (ch > 0 && t != nullptr) t = t->NEXT;
-      auto pit = playlists.find(numbers[ch]);
-      TRACKZEIGER p = pit == playlists.end() ? nullptr : pit->second;
-      if (create) {
-        APPENDTRACK(ANFANGTRACKZEIGER, t);
-        t->NAME = name;
-        ++TRACKANZAHL;
-        t->INDEX = t->POSITION = TRACKANZAHL;
-        GETTRACKCONFIG(t, 0, format, l.channel_format);
-        tracks.emplace(name, t);
-        l.log("    Track " + name + " created.");
-      }
-      if (p == nullptr) continue;
-      p->NAME = name;
-      l.tell_ticks(p, name);
-      if (t != nullptr && t->CLIPLISTE == nullptr) {
-        t->CLIPLISTE = take_playlist(l, p, t);
-      } else {
-        TRACKZEIGER n = nullptr;
-        APPENDTRACK(ANFANGTRACKZEIGER, n);
-        n->NAME = p->NAME;
-        ++TRACKANZAHL;
-        n->POSITION = n->INDEX = TRACKANZAHL;
-        n->CLIPLISTE = take_playlist(l, p, n);
-        n->SELECTED = n->MUTE = n->INACTIVE = 1;
-        n->TYP = "AUDIO";
-        n->FORMAT = "mono";
+bool is_active(uint16_t t) { return t == 0x1014; }
+
+// The values of one active-playlist entry, read from its payload (the
+// entry's bytes after its content type). A name whose size leaves no
+// channel count of a track after it (none, or more than a track has) is
+// damaged where the entry's end is known: the name is the one after which
+// the entry holds what the channel count there names, in the form this
+// program writes (all playlist numbers, then the four values once) or in
+// the one each channel repeating them.
+struct ActiveEntry {
+  std::string name;
+  uint8_t format = 0;
+  uint32_t channels = 0;
+  std::vector<uint16_t> numbers;
+  bool create = false;
+  // The id of its track (the track configuration's) the two values after
+  // the first give; 0 where they are 0.
+  int64_t id = 0;
+};
+
+constexpr uint64_t kMostChannels = 64;
+
+uint64_t u32_of(const uint8_t* d) {
+  return uint64_t{d[0]} | uint64_t{d[1]} << 8 | uint64_t{d[2]} << 16 | uint64_t{d[3]} << 24;
+}
+
+bool read_active(ByteCursor e, bool confirmed, ActiveEntry& a) {
+  if (e.size() < 4) return false;
+  // The channel count after a name of len bytes (0 when the entry ends first).
+  const auto channels_after = [&e](uint64_t len) {
+    return 4 + len + 1 + 4 <= e.size() ? u32_of(e.data() + 4 + len + 1) : 0;
+  };
+  uint64_t name_len = u32_of(e.data());
+  const uint64_t ch = name_len <= e.size() ? channels_after(name_len) : 0;
+  if (confirmed && (ch == 0 || ch > kMostChannels)) {
+    for (uint64_t len = 0; 4 + len + 5 + 18 <= e.size(); ++len) {
+      const uint64_t n = channels_after(len);
+      if (n == 0 || n > kMostChannels) continue;
+      const uint64_t rest = e.size() - 4 - len;
+      if (rest == 1 + 4 + 2 * n + 18 || rest == 1 + 4 + 18 * n) {
+        name_len = len;
+        break;
       }
     }
   }
+  if (name_len > e.size() - 4) return false;
+  e.skip(4);
+  a.name = std::string(e.bytes(name_len));
+  a.format = e.u8();
+  a.channels = e.u32le();
+  // A channel count of none, or of more than the entry holds, is damaged
+  // where the entry's end is known and holds the numbers of the form this
+  // program writes: as many as that holds.
+  const uint64_t rest = e.remaining() + 5;
+  if (confirmed && (a.channels == 0 || a.channels > kMostChannels || rest < 23 + 2 * uint64_t{a.channels}) &&
+      rest > 23 && (rest - 23) % 2 == 0 && (rest - 23) / 2 <= kMostChannels)
+    a.channels = static_cast<uint32_t>((rest - 23) / 2);
+  // The playlist numbers, one per channel, then four values once; a
+  // channel count beyond the entry ends with it.
+  uint64_t fit = a.channels;
+  if (e.remaining() < uint64_t{a.channels} * 2 + 16) fit = e.remaining() >= 18 ? (e.remaining() - 18) / 2 : 0;
+  for (uint64_t k = 0; k < fit && e.ok(); ++k) a.numbers.push_back(e.u16le());
+  e.u32le();
+  const uint32_t x = e.u32le(), y = e.u32le(), z = e.u32le();
+  a.create = e.ok() && x == 0 && y == 0 && z == 0;
+  if (e.ok()) a.id = static_cast<int64_t>(uint64_t{y} | uint64_t{z} << 32);
+  return !e.failed() || !a.numbers.empty();
+}
+
+}  // namespace
+
+// Each entry is found by its form (PtxRun) and read whole where its sizes
+// allow; one that cannot be read is told with the playlists it would
+// have handed on, and a playlist number that names no playlist is told
+// with its track.
+void READ_ACTIVE_PLAYLISTS(PtxLoad& l, ByteCursor& c) {
+  const uint32_t count = c.u32le();
+  l.log("Active Playlists: " + std::to_string(count));
+  if (c.failed()) return;
+  std::unordered_map<int64_t, TRACKZEIGER> playlists;
+  for (TRACKZEIGER p = ANFANGPLAYLISTZEIGER; p != nullptr; p = p->NEXT) playlists.emplace(p->INDEX, p);
+  std::unordered_map<std::string, TRACKZEIGER> tracks;
+  std::unordered_map<int64_t, TRACKZEIGER> ids;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
+    tracks.emplace(t->NAME, t);
+    if (t->PTXTRACKID != 0) ids.emplace(t->PTXTRACKID, t);
+  }
+
+  const uint8_t* d = c.data();
+  const PtxRun run(c, c.size(), is_active);
+  uint32_t i = 0;
+  bool irregular = false;
+  run.each(
+      c.pos(), 0,
+      [&](const PtxRun::Span& s) {
+        ActiveEntry a;
+        if (!read_active(ByteCursor(d + s.at + 9, s.end - s.at - 9), s.confirmed, a)) {
+          FEHLERSAMMELN("Loading: PTX: active playlist entry " + std::to_string(i + 1) + " of " +
+                        std::to_string(count) + " cannot be read; the playlists it names play on no track");
+          ++i;
+          return true;
+        }
+        l.log("  Track " + std::to_string(i) + " Cnf " + std::to_string(a.format) + " Chn " +
+              std::to_string(a.channels) + " get PL " +
+              (a.numbers.empty() ? std::string("0") : std::to_string(a.numbers.front())) + " " + a.name);
+        auto found = tracks.find(a.name);
+        TRACKZEIGER t = found == tracks.end() ? nullptr : found->second;
+        if (t == nullptr && a.id != 0) {
+          // No track of that name: one of the two names is damaged, and the
+          // track the entry's id names is its track.
+          const auto by_id = ids.find(a.id);
+          if (by_id != ids.end()) {
+            t = by_id->second;
+            FEHLERSAMMELN("Loading: PTX: the active playlist entry " + a.name +
+                          " names no track; it is read for the track " + t->NAME + " its id names");
+          }
+        }
+        for (std::size_t ch = 0; ch < a.numbers.size(); ++ch) {
+          if (ch > 0 && t != nullptr) t = t->NEXT;
+          auto pit = playlists.find(a.numbers[ch]);
+          TRACKZEIGER p = pit == playlists.end() ? nullptr : pit->second;
+          if (a.create) {
+            APPENDTRACK(ANFANGTRACKZEIGER, t);
+            t->NAME = a.name;
+            ++TRACKANZAHL;
+            t->INDEX = t->POSITION = TRACKANZAHL;
+            GETTRACKCONFIG(t, 0, a.format, l.channel_format);
+            tracks.emplace(a.name, t);
+            l.log("    Track " + a.name + " created.");
+          }
+          if (p == nullptr) {
+            FEHLERSAMMELN("Loading: PTX: track " + a.name + ": channel " + std::to_string(ch + 1) + " plays playlist " +
+                          std::to_string(uint32_t{a.numbers[ch]} + 1) + ", which the playlists do not hold");
+            continue;
+          }
+          p->NAME = a.name;
+          l.tell_ticks(p, a.name);
+          if (t != nullptr && t->CLIPLISTE == nullptr) {
+            t->CLIPLISTE = take_playlist(l, p, t);
+          } else {
+            TRACKZEIGER n = nullptr;
+            APPENDTRACK(ANFANGTRACKZEIGER, n);
+            n->NAME = p->NAME;
+            ++TRACKANZAHL;
+            n->POSITION = n->INDEX = TRACKANZAHL;
+            n->CLIPLISTE = take_playlist(l, p, n);
+            n->SELECTED = n->MUTE = n->INACTIVE = 1;
+            n->TYP = "AUDIO";
+            n->FORMAT = "mono";
+          }
+        }
+        ++i;
+        return true;
+      },
+      [&](uint64_t) { irregular = true; });
+  if (irregular && i < count)
+    FEHLERSAMMELN("Loading: PTX: " + std::to_string(count - i) + " of " + std::to_string(count) +
+                  " active playlist entries cannot be found; the playlists they name play on no track");
 }
 
 // ---- writing ---------------------------------------------------------------------------

@@ -3,7 +3,9 @@
 // check of the fooder against the chunks it lists.
 #include "formats/protools/ptx_read.h"
 
+#include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "formats/frame/command_frame.h"
 #include "formats/frame/format_names.h"
@@ -199,12 +201,75 @@ void dispatch(PtxLoad& l, const Row& row, ByteCursor& body) {
 
 std::string hex_type(uint16_t t) { return HEX2(t & 0xFF) + " " + HEX2(t >> 8); }
 
+// The entries a list chunk holds after its count (a file list's folder
+// table first); 0 for the other chunks.
+uint16_t entry_type_of(uint16_t type) {
+  switch (type) {
+    case 0x262a: return 0x2629;
+    case 0x262c: return 0x262b;
+    case 0x262e: return 0x262d;
+    case 0x100b: return 0x1008;
+    case 0x2630: return 0x262f;
+    case 0x1054: return 0x1052;
+    case 0x1055: return 0x1053;
+    case 0x1015: return 0x1014;
+    case 0x1004:
+    case 0x1006:
+    case 0x2096: return 0x103a;
+    default: return 0;
+  }
+}
+
+// Whether the chunk of head h holds first an entry of the type a chunk of
+// the given type holds (a chunk without entries, or of a type that holds
+// none, does).
+bool holds_entries_of(const ByteCursor& img, const ChunkHead& h, uint16_t type) {
+  const uint16_t entry = entry_type_of(type);
+  const uint64_t at = h.base + 2 + 4;
+  if (entry == 0 || at + 9 > img.size() || at + 9 > h.end()) return true;
+  const uint8_t* d = img.data();
+  return d[at] == 'Z' && static_cast<uint16_t>(d[at + 7] | d[at + 8] << 8) == entry;
+}
+bool holds_its_entries(const ByteCursor& img, const ChunkHead& h) { return holds_entries_of(img, h, h.type); }
+
+// The content types the fooder lists for top-level chunks, by offset (the
+// first of an entry of path length 1 is the chunk itself), read once when
+// the walk first needs them: a chunk whose own content type is damaged is
+// read as the type the index gives it.
+using ListedTypes = std::unordered_map<uint64_t, uint16_t>;
+const ListedTypes& listed_types(PtxLoad& l, std::optional<ListedTypes>& types) {
+  if (types) return *types;
+  types.emplace();
+  ByteCursor c(l.img.data(), l.img.size());
+  const ChunkHead h = c.seek(l.fooder_offset) ? READ_CHUNK_HEAD(c) : ChunkHead{};
+  if (l.fooder_offset == 0 || !h.is(0x0002)) return *types;
+  c.u32le();
+  while (c.ok() && !c.at_end()) {
+    const uint32_t path_len = c.u32le();
+    const uint16_t type = c.u16le();
+    c.skip(4 + 1 + 4);
+    for (uint32_t s = 1; s < path_len && c.ok(); ++s) c.skip(11);
+    const uint32_t instances = c.u32le();
+    for (uint32_t i = 0; i < instances && c.ok() && !c.at_end(); ++i) {
+      c.skip(3);
+      const uint16_t m = c.u16le();
+      for (uint32_t k = 0; k < m && c.ok(); ++k) {
+        const uint32_t offset = c.u32le();
+        if (c.ok() && path_len == 1 && k == 0 && i == 0) types->emplace(offset, type);
+      }
+      c.skip(6);
+    }
+  }
+  return *types;
+}
+
 // The walk over the top-level chunks from position 31.
 void walk(PtxLoad& l) {
   ByteCursor& img = l.img;
   const uint64_t size = img.size();
   img.seek(PTX_FIRST_CHUNK);
   int32_t chunk_no = 0;
+  std::optional<ListedTypes> listed;
   for (;;) {
     l.chunk_pos = img.pos();
     const ChunkHead h = READ_CHUNK_HEAD(img);
@@ -215,6 +280,18 @@ void walk(PtxLoad& l) {
             HEX2((h.size >> 8) & 0xFF) + HEX2(h.size & 0xFF));
     const uint64_t end = h.end();
     const Row* row = h.complete && h.mark == 'Z' ? find_row(h.type) : nullptr;
+    if (h.complete && h.mark == 'Z' && (row == nullptr || !holds_its_entries(img, h))) {
+      // A content type no reader knows, or one whose entries the chunk does
+      // not hold, where the index lists another: the chunk's own type is
+      // damaged when its entries are the listed type's.
+      const auto& types = listed_types(l, listed);
+      const auto it = types.find(l.chunk_pos);
+      const Row* listed_row = it != types.end() && it->second != h.type ? find_row(it->second) : nullptr;
+      if (listed_row != nullptr && (row == nullptr || holds_entries_of(img, h, listed_row->type))) {
+        row = listed_row;
+        l.log("\tread as " + hex_type(row->type) + ", the type the index gives it");
+      }
+    }
     bool more = false;
     if (row != nullptr) {
       STATUS(row->status);

@@ -14,7 +14,9 @@
 #include "model/id_index.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
+#include "model/messages.h"
 #include "model/registry.h"
+#include "model/timecode.h"
 #include "model/ui_port.h"
 
 namespace protools {
@@ -63,6 +65,13 @@ void RESET_LOADEDPTXLISTE() {
           c->GAIN = it->second->GAIN;
           c->ENVELOPEANZAHL = it->second->ENVELOPEANZAHL;
           c->ENVELOPE = it->second->ENVELOPE;
+        } else if (!envelopes.empty()) {
+          // A clip-gain number the list does not hold is damaged: the
+          // clip plays without a gain, and that is told.
+          FEHLERSAMMELN("Loading: " + t->NAME + ": the clip " + c->NAME + " at " +
+                        WANDEL_SAMPLESTOTC(false, c->PLAYIN + OFFSET, SAMPLERATE) + " names clip gain " +
+                        std::to_string(static_cast<uint32_t>(c->ENVELOPEID) + uint64_t{1}) +
+                        ", which the clip-gain list does not hold; its gain is left out");
         }
       }
       c->ORIGDATEIID = c->DATEIID;

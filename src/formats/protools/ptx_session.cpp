@@ -312,9 +312,17 @@ void READ_TRACK_CONFIG(PtxLoad& l, ByteCursor& c) {
   const uint32_t count = c.u32le();
   l.log("Spuren: " + std::to_string(count));
   // Each record takes at least 27 bytes, so a huge count ends with the chunk.
-  for (uint32_t i = 1; i <= count && c.ok() && !c.at_end(); ++i) {
+  uint32_t i = 1;
+  for (; i <= count && c.ok() && !c.at_end(); ++i) {
     const int16_t type_code = c.i16le();
-    const std::string name = PTX_STRING(c);
+    // A name whose size runs past the chunk ends the records: the tracks
+    // read before stay, the rest are told.
+    std::string name;
+    try {
+      name = PTX_STRING(c);
+    } catch (const PtxReadBeyond&) {
+      break;
+    }
     const uint16_t format_code = c.u16le();
     c.u32le();
     c.u32le();
@@ -348,6 +356,11 @@ void READ_TRACK_CONFIG(PtxLoad& l, ByteCursor& c) {
     }
     l.log(std::to_string(i) + " " + name + " " + l.channel_format + " " + t->TYP + " " + std::to_string(tag));
   }
+  // Records that end before their count were read over a damaged size (or
+  // the count is damaged): what could not be read is told.
+  if (i <= count)
+    FEHLERSAMMELN("Loading: PTX: the track configuration names " + std::to_string(count) + " tracks and holds " +
+                  std::to_string(i - 1) + " that can be read; the rest are left out");
   if (count >= 1) {
     for (int pass = 0; pass < 2 && c.ok(); ++pass) {
       if (pass == 1) c.u32le();

@@ -226,18 +226,30 @@ TEST_F(PtxPlaylists, TickBasedTrackLeavesTheSessionEndWhereItsClipsEnd) {
   EXPECT_LE(PROJENDE, 3 * S);
 }
 
-TEST_F(PtxPlaylists, NumbersThatNameNothingPlaceNothing) {
+// Numbers that name nothing place nothing, and each is told with its
+// playlist and place: a damaged number is never taken for nothing.
+TEST_F(PtxPlaylists, NumbersThatNameNothingPlaceNothingAndAreTold) {
   PtxBytes lists;
   lists.raw(defs({{0, S}}).bytes()).raw(PtxListChunk(0x2630, {fade(2, 0, 100)}).bytes());
   ASSERT_TRUE(READ_PTX(PtxFile(mono_session(
-      lists, {{0, 10, 1, 1}, {7, 0, 3, 0}, {0, S, 3, 0}, {9, 2 * S, 3, 1}, {99, 0, 3, 0, 1}}))));
+      lists,
+      {{0, 10, 1, 1}, {7, 0, 3, 0}, {0, S, 3, 0}, {9, 2 * S, 3, 1}, {99, 0, 3, 0, 1}, {0, 3 * S, 3, 0, 256}}))));
   const auto c = clips_of(named("T"));
-  ASSERT_EQ(c.size(), 1u);
+  ASSERT_EQ(c.size(), 2u);
   EXPECT_EQ(c[0]->PLAYIN, S);
   EXPECT_EQ(c[0]->FADEOUT, 0) << "no fade found: nothing pending";
+  EXPECT_EQ(c[1]->PLAYIN, 3 * S) << "another program's flag beyond 1 is read as a clip's";
   EXPECT_EQ(REGIONCLIPS, 1);
   EXPECT_EQ(FADEANZAHL, 0) << "a fade before any clip only waits";
-  EXPECT_EQ(COLLECTED_MESSAGES(), std::vector<std::string>{}) << "numbers of no entry are no entries lost";
+  EXPECT_EQ(COLLECTED_MESSAGES(),
+            (std::vector<std::string>{
+                "Loading: T: the fade at 00:00:00:00 (fade 1) follows no clip; its fade-out is left out",
+                "Loading: T: the clip at 00:00:00:00 plays entry 8 of the Audio Clips, which the list does not hold; "
+                "it is left out",
+                "Loading: T: the fade at 00:00:02:04 names fade 10, which the fade list does not hold; it is left out",
+                "Loading: T: the clip at 00:00:00:00 plays entry 100 of the Regions, which the list does not hold; it "
+                "is left out",
+                "Loading: T: element 6 of 6 (after 00:00:00:00) has a region flag of 256; it is read as a clip's"}));
 }
 
 TEST_F(PtxPlaylists, BadElementsGiveTheirBoxes) {
@@ -568,6 +580,50 @@ TEST_F(PtxResolve, EnvelopesAreShared) {
   EXPECT_EQ(c[0]->ENVELOPE, c[1]->ENVELOPE);
   EXPECT_EQ(c[0]->ENVELOPEANZAHL, 3);
   EXPECT_EQ(c[0]->GAIN, "0");
+}
+
+// A clip's gain lost to damage is told: a clip-gain number the list does
+// not hold, and a name part that ends before the number its fields' widths
+// put there (a width one byte wider).
+TEST_F(PtxResolve, ClipGainsLostToDamageAreTold) {
+  PtxBytes body;
+  body.u16(0).u32(1).u16(4).u16(0).u32(0).u32(0).u32(bits(-6.0f));
+  PtxBytes e;
+  e.u8(1).u8(0x46).u8(1).u8(0).u32(static_cast<uint32_t>(body.size())).raw(body.bytes());
+  PtxBytes gains;
+  gains.u32(1).raw(e.bytes());
+  PtxBytes g;
+  g.chunk(0x2637, gains);
+  PtxClipEntry kept, numbered, cut;
+  kept.name = "Kept";
+  kept.gain_number = 0;
+  numbered.name = "Numbered";
+  numbered.gain_number = 5;
+  cut.name = "Cut";
+  cut.gain_number = 0;
+  // The start one byte wider than it is written: the fields read one byte
+  // past where the writer put them, and the clip-gain number past the end.
+  std::string cut_entry = PtxAudioClip(cut).bytes();
+  const std::size_t widths = cut_entry.find(std::string("Cut")) + 3 + 1;
+  cut_entry[widths] = static_cast<char>(cut_entry[widths] | 0x01);
+  PtxBytes cut_chunk;
+  cut_chunk.raw(cut_entry);
+  PtxBytes b;
+  b.raw(PtxTrackConfig({{0, "T", 0}}).bytes()).raw(g.bytes());
+  b.raw(PtxListChunk(0x262a, {PtxAudioClip(kept), PtxAudioClip(numbered), cut_chunk}).bytes());
+  b.raw(PtxListChunk(0x1054, {PtxPlaylist("T", {{0, 0, 3, 0}, {1, 2 * S, 3, 0}, {2, 4 * S, 3, 0}})}).bytes());
+  b.raw(PtxListChunk(0x1015, {PtxActive("T", 0, {0})}).bytes());
+  ASSERT_TRUE(READ_PTX(PtxFile(b)));
+  const auto c = clips_of(named("T"));
+  ASSERT_EQ(c.size(), 3u);
+  EXPECT_EQ(c[0]->GAIN, "-6.00");
+  EXPECT_EQ(c[1]->GAIN, "0");
+  EXPECT_EQ(c[2]->GAIN, "0");
+  EXPECT_EQ(COLLECTED_MESSAGES(),
+            (std::vector<std::string>{"Loading: PTX: Audio Clips: entry 3 of 3 ends before the clip-gain number its "
+                                      "fields put there; no clip gain is read for it",
+                                      "Loading: T: the clip Numbered at 00:00:02:04 names clip gain 6, which the "
+                                      "clip-gain list does not hold; its gain is left out"}));
 }
 
 // ---- round trips -------------------------------------------------------------------------------

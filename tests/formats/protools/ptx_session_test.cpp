@@ -15,6 +15,8 @@
 #include "model/messages.h"
 #include "ptx_builder.h"
 #include "ptx_fixture.h"
+#include "ptx_lists_builder.h"
+#include "support/collected_messages.h"
 #include "support/recording_ui.h"
 
 using namespace model;
@@ -222,6 +224,41 @@ TEST_F(PtxSession, TrackCodesRead) {
       EXPECT_EQ(ts[i]->INDEX, static_cast<int32_t>(i + 1));
     }
     EXPECT_EQ(TRACKANZAHL, static_cast<int32_t>(c.tracks));
+  }
+}
+
+// A track record whose name's size runs past the chunk, or a count of
+// more records than the chunk holds: the tracks before stay, the rest are
+// told, and the load goes on.
+TEST_F(PtxSession, TrackRecordsCutShortAreTold) {
+  const std::string whole = testing_support::PtxTrackConfig({{0, "A", 0}, {0, "B", 0}, {0, "C", 0}}).bytes();
+  // The chunk's head (9), four values (14), the count; then the records,
+  // each a type, a name, a format and 19 bytes.
+  const std::size_t count_at = 9 + 14, second_name = count_at + 4 + 2 + 4 + 1 + 2 + 19 + 2;
+  ASSERT_EQ(testing_support::PtxU32At(whole, second_name), 1u);
+  struct Case {
+    const char* what;
+    std::size_t at;
+    uint32_t value;
+    std::size_t tracks;
+    const char* told;
+  };
+  for (const Case& c : {Case{"a name past the chunk", second_name, 0xFFFF, 1,
+                             "Loading: PTX: the track configuration names 3 tracks and holds 1 that can be read; the "
+                             "rest are left out"},
+                        Case{"a count past the records", count_at, 5, 3,
+                             "Loading: PTX: the track configuration names 5 tracks and holds 3 that can be read; the "
+                             "rest are left out"}}) {
+    SCOPED_TRACE(c.what);
+    RESET_VARIABLEN();
+    ANFANG_FEHLERLISTE = nullptr;
+    std::string bad = whole;
+    testing_support::PtxPutU32(bad, c.at, c.value);
+    PtxBytes b;
+    b.raw(bad);
+    ASSERT_TRUE(READ_PTX(PtxFile(b)));
+    EXPECT_EQ(tracks().size(), c.tracks);
+    EXPECT_EQ(testing_support::COLLECTED_MESSAGES(), std::vector<std::string>{c.told});
   }
 }
 
