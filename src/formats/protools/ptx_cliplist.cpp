@@ -18,7 +18,6 @@
 #include <limits>
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -291,11 +290,15 @@ void READ_CLIP_LIST(PtxLoad& l, ByteCursor& c, uint16_t type) {
   // the id less one).
   // The ids of the files an audio file list gave (a clip names its file by
   // the id less one).
-  std::optional<std::unordered_set<int64_t>> listed_files;
+  // Sorted, 8 bytes a file: a hash set of a large session's files would
+  // be three times the size at the load's peak.
+  std::optional<std::vector<int64_t>> listed_files;
   if (!region && !video && l.audio_files_listed) {
     listed_files.emplace();
     for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT)
-      if (a->ID >= 1) listed_files->insert(a->ID);
+      if (a->ID >= 1) listed_files->push_back(a->ID);
+    if (!std::is_sorted(listed_files->begin(), listed_files->end()))
+      std::sort(listed_files->begin(), listed_files->end());
   }
   bool irregular = false;
   std::optional<uint64_t> region_tail;
@@ -346,7 +349,7 @@ void READ_CLIP_LIST(PtxLoad& l, ByteCursor& c, uint16_t type) {
     // the session's: its file number is damaged, and no other file may
     // take its place.
     if (v.gain_cut) gain_cut.push_back(static_cast<uint32_t>(i));
-    if (listed_files && listed_files->count(int64_t{v.file} + 1) == 0) {
+    if (listed_files && !std::binary_search(listed_files->begin(), listed_files->end(), int64_t{v.file} + 1)) {
       no_file.push_back(static_cast<uint32_t>(i));
       ++i;
       continue;

@@ -79,7 +79,11 @@ class PtxLoad {
   void tell_unread(PtxList list, uint32_t number, const std::string& playlist, int64_t position);
   // In a session this program wrote, the entries the playlists placed
   // (list and number), each with the playlist and time of its clip.
-  std::unordered_map<uint64_t, std::pair<model::TRACKZEIGER, int64_t>> placed_entries;
+  // By list (0 the audio clips, 1 the regions) and entry number; a
+  // playlist of none where the entry is not placed yet. A table, not a
+  // map: a large session places its hundreds of thousands of entries in
+  // 16 bytes each.
+  std::vector<std::pair<model::TRACKZEIGER, int64_t>> placed_entries[2];
   // Playlist records whose clip list a track took, with that track: a
   // playlist played again gives a copy of the list the track holds now.
   std::unordered_map<model::TRACKZEIGER, model::TRACKZEIGER> given_playlists;

@@ -264,13 +264,18 @@ void read_audio_elements(PtxLoad& l, const ByteCursor& c, uint64_t from, uint64_
       // This program's sessions place each entry of a clip list once: an
       // entry placed again is named by a damaged number (or an element of
       // another kind), this one's or the first's. Both stay, and it is told.
-      const uint64_t key = uint64_t{r.region == 1 ? 1u : 0u} << 32 | r.number;
-      const auto [first, fresh] = l.placed_entries.try_emplace(key, pl, position);
-      if (!fresh)
+      // The number names an entry the list holds, so the table grows no
+      // further than the list.
+      auto& placed = l.placed_entries[r.region == 1 ? 1 : 0];
+      if (placed.size() <= r.number) placed.resize(std::size_t{r.number} + 1);
+      const auto& first = placed[r.number];
+      if (first.first == nullptr)
+        placed[r.number] = {pl, position};
+      else
         FEHLERSAMMELN("Loading: " + pl->NAME + ": the clip at " + tc(position) + " plays entry " +
                       std::to_string(uint64_t{r.number} + 1) + " of the " +
                       PtxLoad::list_label(r.region == 1 ? PtxList::Regions : PtxList::AudioClips) +
-                      ", which the clip of " + first->second.first->NAME + " at " + tc(first->second.second) +
+                      ", which the clip of " + first.first->NAME + " at " + tc(first.second) +
                       " plays: one of the two numbers is damaged");
     }
     if (kind == 0 && def != nullptr) {
