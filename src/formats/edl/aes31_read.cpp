@@ -473,8 +473,10 @@ class Aes31Reader {
   // with where its keyword ends, and the numbers the entries name: a source no entry
   // names is told once the lists are read (a list names the sources its
   // entries play; one left over lost its entries to a damaged number).
-  std::map<int64_t, uint64_t> sources_;
-  std::set<int64_t> named_sources_;
+  // Both are tables in the order read (16 and 8 bytes an entry), sorted
+  // once when told: a large list names hundreds of thousands.
+  std::vector<std::pair<int64_t, uint64_t>> sources_;
+  std::vector<int64_t> named_sources_;
   bool entries_read_ = false;
 };
 
@@ -977,7 +979,7 @@ void Aes31Reader::SOURCE_INDEX_AES() {
       FEHLERSAMMELN("Loading: line " + line() + ": the source number " + shown(number) +
                     " cannot be read; the source is left out");
     } else {
-      sources_.emplace(index, head_at);
+      sources_.emplace_back(index, head_at);
       uint8_t multichannel = 0;
       AUDIODATEI_NEU(ANFANG_DATEI_ZEIGER, path, index, multichannel, AUDIO_OFFSET, tape, "AUDIO", 0);
     }
@@ -1312,7 +1314,7 @@ void Aes31Reader::LESE_EDITS_AES() {
     // The media file, found by id or registered (the placeholder for an id
     // without source entry, told once the list is read).
     entries_read_ = true;
-    named_sources_.insert(c->DATEIID);
+    if (named_sources_.empty() || named_sources_.back() != c->DATEIID) named_sources_.push_back(c->DATEIID);
     {
       const int64_t id = IMPORT != 0 && c->DATEIID != 0 ? c->DATEIID + PREIMPORT_AUDIODATEIANZAHL : c->DATEIID;
       auto gone = missing_.find(id);
@@ -1571,17 +1573,27 @@ void Aes31Reader::tell(const Repeated& r, const std::string& words, const std::s
 
 void Aes31Reader::tell_missing() {
   // The lines of the places told, counted in one pass in file order.
+  // The sources no entry names, by number; of a number listed twice the
+  // first.
+  std::vector<std::pair<int64_t, uint64_t>> unplayed;
+  if (entries_read_) {
+    std::stable_sort(sources_.begin(), sources_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(named_sources_.begin(), named_sources_.end());
+    for (std::size_t i = 0; i < sources_.size(); ++i)
+      if ((i == 0 || sources_[i].first != sources_[i - 1].first) &&
+          !std::binary_search(named_sources_.begin(), named_sources_.end(), sources_[i].first))
+        unplayed.push_back(sources_[i]);
+  }
   std::vector<uint64_t> places;
-  for (const auto& [number, at] : sources_)
-    if (entries_read_ && named_sources_.count(number) == 0) places.push_back(at);
+  for (const auto& [number, at] : unplayed) places.push_back(at);
   for (const auto& [id, m] : missing_) places.push_back(m.at);
   std::sort(places.begin(), places.end());
   std::map<uint64_t, uint64_t> line_at;
   for (const uint64_t at : places) line_at.emplace(at, lines_.line_before(f_, at));
-  for (const auto& [number, at] : sources_)
-    if (entries_read_ && named_sources_.count(number) == 0)
-      FEHLERSAMMELN("Loading: line " + std::to_string(line_at[at]) + ": source " + std::to_string(number) +
-                    " is played by no entry");
+  for (const auto& [number, at] : unplayed)
+    FEHLERSAMMELN("Loading: line " + std::to_string(line_at[at]) + ": source " + std::to_string(number) +
+                  " is played by no entry");
   for (const auto& [id, m] : missing_) {
     const int64_t more = m.entries - 1;
     FEHLERSAMMELN("Loading: line " + std::to_string(line_at[m.at]) + ": entry " + m.entry + " names source " +
