@@ -17,6 +17,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -60,6 +61,11 @@ std::unordered_set<const eventliste*> g_told;
 
 // Whether the clips carry the ids of a list built and not undone since.
 bool g_standing = false;
+
+// The standing list's records taken from g_save_records, and its count:
+// where an extension of the list goes on.
+std::size_t g_records_in_use = 0;
+int32_t g_listed = 0;
 
 const char* const kResetTold = "reset list ...";
 
@@ -190,8 +196,31 @@ class FirstOfPath {
 // the placeholder share one record by the placeholder's path.
 class SaveList {
  public:
-  SaveList(int32_t& count, const ClipFileIndex& loaded)
-      : count_(count), loaded_(loaded), by_loaded_(loaded.size(), nullptr), by_path_(loaded.size()) {}
+  SaveList(int32_t& count, const ClipFileIndex& loaded, std::size_t records_in_use = 0)
+      : count_(count),
+        loaded_(loaded),
+        reused_(records_in_use),
+        by_loaded_(loaded.size(), nullptr),
+        by_path_(loaded.size()) {}
+
+  // The records of the list that stands, as the build that made them
+  // found them: each by the loaded record it refers to and by that
+  // record's path, which every loaded record of its file shares. A clip
+  // listed after them finds its file's record as it would have in that
+  // build.
+  void take_standing_records() {
+    std::unordered_map<const audioliste*, std::size_t> index;
+    index.reserve(loaded_.size());
+    for (std::size_t i = 0; i < loaded_.size(); ++i) index.emplace(loaded_.record(i), i);
+    for (SAVEZEIGER r = ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT) {
+      const auto it = index.find(r->FILE);
+      if (it == index.end()) continue;
+      by_loaded_[it->second] = r;
+      by_path_.first(loaded_, it->second);
+    }
+  }
+
+  std::size_t records_in_use() const { return reused_; }
 
   // The save id of the file of the loaded record f (number index of the
   // loaded list) for a clip of picture (video) or of sound, adding a
@@ -268,12 +297,78 @@ class SaveList {
 
   int32_t& count_;
   const ClipFileIndex& loaded_;
-  std::size_t reused_ = 0;
+  std::size_t reused_;
   // The save record of each loaded record (by its number), and the first
   // loaded record of each loaded path.
   std::vector<SAVEZEIGER, HugePageAllocator<SAVEZEIGER>> by_loaded_;
   FirstOfPath by_path_;
 };
+
+}  // namespace
+
+namespace {
+
+// One clip of a selected track listed: its file's save id (a record made
+// where its file has none yet), its loaded id and name kept for
+// RESET_SAVELISTE, its name, path and channel as the output names them.
+void list_clip(TRACKZEIGER t, EVENTZEIGER c, const ClipFileIndex& loaded, SaveList& save, bool tell) {
+  g_before.push_back(Before{c, c->DATEIID, c->ORIGDATEIID});
+
+  const std::size_t index = loaded.find(c);
+  AUDIOZEIGER f = loaded.record(index);
+
+  // Only sound media are left out for being offline: a picture file
+  // usually lives on the picture editor's machine, and its clips keep
+  // their references.
+  const bool video = c->TYP == "VIDEO";
+  const bool offline = f != nullptr && f->OFFLINE != 0 && !SETDUMMY;
+  const bool excluded = offline && EXPORT_ONLY_USED_FILES && !video;
+  ++g_counts.clips;
+  if (f != nullptr && f->OFFLINE != 0) ++g_counts.on_offline_files;
+  if (offline && !video) ++g_counts.offline_sound;
+  if (excluded) ++g_counts.left_out;
+  if (offline && video && f->REFCOUNT != 0) ++g_counts.offline_pictures;
+  if (f != nullptr && f->REFCOUNT != 0 && !excluded) {
+    if (f->OFFLINE != 0 && SETDUMMY) c->PHASEINVERT = 0;
+    c->DATEIID = save.proof_saveaudio(f, index, video);
+  } else {
+    // No save record has id 0, so no writer takes another file's path
+    // for this clip.
+    c->DATEIID = 0;
+    if (tell && g_told.insert(c).second) FEHLERSAMMELN("no media for clip " + c->NAME);
+  }
+
+  c->ORIGNAME = c->NAME;
+  if (f != nullptr) {
+    if (c->NAME.empty()) c->NAME = without_extension(file_name(f->PFAD));
+    if (AES_USETAPENAME && !f->meta().AESTAPE.empty()) c->NAME += " #" + f->meta().AESTAPE;
+    if (ADDFILENAMETOCLIPNAME) c->NAME += " @" + file_name(f->PFAD);
+  }
+  c->USED = excluded ? 0 : 1;
+  if (f != nullptr) {
+    c->PFAD = f->PFAD;
+    c->MULTICHANNEL = f->MULTICHANNEL;
+    if (c->CHANNEL == 0) c->CHANNEL = 1;
+  }
+  if (c->PHASEINVERT != 0) ++PHASENINVERTED;
+  if (c->MULTICHANNEL != 0) t->STEREOSPLIT = 1;
+}
+
+// The selected tracks from first on numbered on from outnummer and their
+// clips listed behind what save holds.
+void list_tracks(TRACKZEIGER first, int32_t outnummer, const ClipFileIndex& loaded, SaveList& save, bool tell) {
+  for (TRACKZEIGER t = first; t != nullptr; t = t->NEXT) {
+    t->OUTNUMMER = 0;
+    if (t->SELECTED != 0) t->OUTNUMMER = ++outnummer;
+  }
+  for (TRACKZEIGER t = first; t != nullptr; t = t->NEXT) {
+    if (t->SELECTED == 0) continue;
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) list_clip(t, c, loaded, save, tell);
+  }
+  // Every record of the list is there because a clip uses it; none is
+  // added for media no clip uses.
+  for (SAVEZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) a->USED = 1;
+}
 
 }  // namespace
 
@@ -293,63 +388,25 @@ void SORTONLYUSEDFILES(int32_t& count, bool tell) {
   SAVEDFILESPACE = 0;
   count = 0;
 
-  int32_t outnummer = 0;
-  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
-    t->OUTNUMMER = 0;
-    if (t->SELECTED != 0) t->OUTNUMMER = ++outnummer;
-  }
-
   const ClipFileIndex loaded;
   SaveList save(count, loaded);
+  list_tracks(ANFANGTRACKZEIGER, 0, loaded, save, tell);
+  g_records_in_use = save.records_in_use();
+  g_listed = count;
+}
 
-  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
-    if (t->SELECTED == 0) continue;
-    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
-      g_before.push_back(Before{c, c->DATEIID, c->ORIGDATEIID});
-
-      const std::size_t index = loaded.find(c);
-      AUDIOZEIGER f = loaded.record(index);
-
-      // Only sound media are left out for being offline: a picture file
-      // usually lives on the picture editor's machine, and its clips keep
-      // their references.
-      const bool video = c->TYP == "VIDEO";
-      const bool offline = f != nullptr && f->OFFLINE != 0 && !SETDUMMY;
-      const bool excluded = offline && EXPORT_ONLY_USED_FILES && !video;
-      ++g_counts.clips;
-      if (f != nullptr && f->OFFLINE != 0) ++g_counts.on_offline_files;
-      if (excluded) ++g_counts.left_out;
-      if (offline && video && f->REFCOUNT != 0) ++g_counts.offline_pictures;
-      if (f != nullptr && f->REFCOUNT != 0 && !excluded) {
-        if (f->OFFLINE != 0 && SETDUMMY) c->PHASEINVERT = 0;
-        c->DATEIID = save.proof_saveaudio(f, index, video);
-      } else {
-        // No save record has id 0, so no writer takes another file's path
-        // for this clip.
-        c->DATEIID = 0;
-        if (tell && g_told.insert(c).second) FEHLERSAMMELN("no media for clip " + c->NAME);
-      }
-
-      c->ORIGNAME = c->NAME;
-      if (f != nullptr) {
-        if (c->NAME.empty()) c->NAME = without_extension(file_name(f->PFAD));
-        if (AES_USETAPENAME && !f->meta().AESTAPE.empty()) c->NAME += " #" + f->meta().AESTAPE;
-        if (ADDFILENAMETOCLIPNAME) c->NAME += " @" + file_name(f->PFAD);
-      }
-      c->USED = excluded ? 0 : 1;
-      if (f != nullptr) {
-        c->PFAD = f->PFAD;
-        c->MULTICHANNEL = f->MULTICHANNEL;
-        if (c->CHANNEL == 0) c->CHANNEL = 1;
-      }
-      if (c->PHASEINVERT != 0) ++PHASENINVERTED;
-      if (c->MULTICHANNEL != 0) t->STEREOSPLIT = 1;
-    }
-  }
-
-  // Every record of the list is there because a clip uses it; none is
-  // added for media no clip uses.
-  for (SAVEZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) a->USED = 1;
+void EXTEND_SAVELISTE(TRACKZEIGER first, int32_t& count, bool tell) {
+  count = g_listed;
+  if (!g_standing || first == nullptr) return;
+  int32_t outnummer = 0;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr && t != first; t = t->NEXT)
+    outnummer = std::max(outnummer, t->OUTNUMMER);
+  const ClipFileIndex loaded;
+  SaveList save(count, loaded, g_records_in_use);
+  save.take_standing_records();
+  list_tracks(first, outnummer, loaded, save, tell);
+  g_records_in_use = save.records_in_use();
+  g_listed = count;
 }
 
 void RESET_SAVELISTE(bool told) {
@@ -373,6 +430,8 @@ void RESET_SAVELISTE(bool told) {
   }
   g_before.clear();
   g_standing = false;
+  g_records_in_use = 0;
+  g_listed = 0;
   // Shown after the clips are restored.
   if (told) ui().status(0, kResetTold);
 }
@@ -411,6 +470,8 @@ void FORGET_SAVELISTE() {
   g_standing = false;
   g_counts = SaveListCounts{};
   g_save_records.clear();
+  g_records_in_use = 0;
+  g_listed = 0;
 }
 
 SavedFilesByOrigId::SavedFilesByOrigId()

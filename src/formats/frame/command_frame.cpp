@@ -451,7 +451,7 @@ bool records_name_their_files(bool placed) {
 
 }  // namespace
 
-Save::ListInputs Save::list_inputs(bool beside_target) {
+Save::ListInputs Save::list_inputs(bool beside_target, TRACKZEIGER last) {
   ListInputs in;
   in.beside_target = beside_target;
   in.only_used = EXPORT_ONLY_USED_FILES;
@@ -459,8 +459,11 @@ Save::ListInputs Save::list_inputs(bool beside_target) {
   in.tape_name = AES_USETAPENAME;
   in.file_name = ADDFILENAMETOCLIPNAME;
   in.dummy_path = DUMMYST;
-  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     if (t->SELECTED != 0) in.selected.push_back(t);
+    in.last = t;
+    if (t == last) break;
+  }
   return in;
 }
 
@@ -471,13 +474,25 @@ void Save::build_list(bool beside_target) {
   else
     build_list_without_copies(SAVEDAUDIODATEIEN);
   built_ = list_inputs(beside_target);
+  appended_.clear();
 }
 
 void Save::undo_list() { RESET_SAVELISTE(); }
 
+namespace {
+
+// The track after t, or the first where t is none.
+TRACKZEIGER behind(TRACKZEIGER t) { return t == nullptr ? ANFANGTRACKZEIGER : t->NEXT; }
+
+}  // namespace
+
 bool Save::list_stands_as_built(bool beside_target) const {
   if (!SAVE_LIST_STANDS()) return false;
-  const ListInputs now = list_inputs(beside_target);
+  // Behind the tracks it listed, only tracks a row appended of loaded
+  // files, which it lists when it is kept.
+  for (TRACKZEIGER t = behind(built_.last); t != nullptr; t = t->NEXT)
+    if (std::find(appended_.begin(), appended_.end(), t) == appended_.end()) return false;
+  const ListInputs now = list_inputs(beside_target, built_.last);
   const SaveListCounts& built = SAVE_LIST_COUNTS();
   // The options on offline media change nothing of a list without clips
   // of offline files (a CMX save clears EXPORT_ONLY_USED_FILES after the
@@ -491,31 +506,40 @@ bool Save::list_stands_as_built(bool beside_target) const {
 }
 
 void Save::keep_or_build_list(bool beside_target) {
-  if (list_stands_as_built(beside_target)) return;
+  if (list_stands_as_built(beside_target)) {
+    // The tracks appended since are listed behind it, as a build now
+    // would list them behind the others.
+    if (behind(built_.last) != nullptr) {
+      EXTEND_SAVELISTE(behind(built_.last), SAVEDAUDIODATEIEN);
+      built_ = list_inputs(built_.beside_target);
+      appended_.clear();
+    }
+    return;
+  }
   if (SAVE_LIST_STANDS()) undo_list();
   build_list(beside_target);
 }
 
-SaveListCounts Save::counts_of_a_list(bool only_used) {
-  if (SAVE_LIST_STANDS() && built_.only_used == only_used) return SAVE_LIST_COUNTS();
-  // The option is the count's while its list is built, and the user's
-  // again however the count ends.
-  struct OptionBack {
-    bool before = EXPORT_ONLY_USED_FILES;
-    ~OptionBack() { EXPORT_ONLY_USED_FILES = before; }
-  } const option;
-  const bool stood = SAVE_LIST_STANDS();
-  EXPORT_ONLY_USED_FILES = only_used;
-  undo_list();
-  // Its files are not the save's: SAVEDAUDIODATEIEN keeps the save's count.
-  int32_t files = 0;
-  build_list_without_copies(files, /*tell=*/false);
-  const SaveListCounts counts = SAVE_LIST_COUNTS();
-  RESET_SAVELISTE();
-  if (stood) {
-    EXPORT_ONLY_USED_FILES = built_.only_used;
-    build_list(built_.beside_target);
+void Save::before_row(ListInput list) {
+  if (list == ListInput::Changed && SAVE_LIST_STANDS()) undo_list();
+  if (list == ListInput::Appended) {
+    tail_before_row_ = ANFANGTRACKZEIGER;
+    while (tail_before_row_ != nullptr && tail_before_row_->NEXT != nullptr) tail_before_row_ = tail_before_row_->NEXT;
   }
+}
+
+void Save::after_row(ListInput list) {
+  if (list != ListInput::Appended) return;
+  for (TRACKZEIGER t = behind(tail_before_row_); t != nullptr; t = t->NEXT) appended_.push_back(t);
+}
+
+SaveListCounts Save::counts_of_a_list(bool only_used) {
+  // The save's own list, built where none stands yet (the summary keeps
+  // it). Built with the other choice of the option, it would leave out
+  // the sound clips of offline files, or none.
+  if (!SAVE_LIST_STANDS()) build_list(/*beside_target=*/false);
+  SaveListCounts counts = SAVE_LIST_COUNTS();
+  if (built_.only_used != only_used) counts.left_out = only_used ? counts.offline_sound : 0;
   return counts;
 }
 
@@ -574,7 +598,7 @@ bool Save::offline_before_options() {
 }
 
 bool Save::summary() {
-  build_list(/*beside_target=*/false);
+  keep_or_build_list(/*beside_target=*/false);
   if (p_.questions_before_options) return p_.questions_before_options(*this);
   audio::STEPS().CHECKPT5SHORTNAMES(MELD);
   return true;
@@ -681,6 +705,8 @@ bool Save::ran(bool steps_ran) {
 }
 
 bool Save::write(const Writer& write) {
+  // A row that changed the list's inputs after LIST_BUILT undid it.
+  if (!SAVE_LIST_STANDS()) keep_or_build_list(/*beside_target=*/true);
   if (!writes_some_sound_clip()) return fail("no sound clip to write");
   if (!tell_left_out_kinds()) return fail("this format has no place for what the session holds");
   bool written = false;
