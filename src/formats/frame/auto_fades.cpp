@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "formats/frame/cut_points.h"
 #include "formats/frame/writer_conventions.h"
 #include "model/konstanten.h"
 #include "model/timecode.h"
@@ -92,10 +93,11 @@ void give_fade_out(EVENTZEIGER c, int64_t h, int64_t fade) {
   c->FADEOUTSTAERKE = AUTOFADEKURVE;
 }
 
-// A picture clip plays no sound: it takes no automatic fade, neither as the
-// clip weighed nor beside it, and keeps its place and length (a sound clip
-// beside it fades within itself there).
-bool SOUNDS(const eventliste& c) { return c.TYP != "VIDEO"; }
+// A picture clip plays no sound, nor does the cut point a save makes of
+// one: it takes no automatic fade, neither as the clip weighed nor beside
+// it, and keeps its place and length (a sound clip beside it fades within
+// itself there).
+bool SOUNDS(const eventliste& c) { return c.TYP != "VIDEO" && !CUT_POINT_CLIP(&c); }
 
 // The fades the clip may take: a fade-out where its file has half a fade
 // of sound after it and the clip after it half a fade before its source

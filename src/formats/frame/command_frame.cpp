@@ -248,29 +248,49 @@ class MarkerRegions {
   std::unordered_map<SAVEZEIGER, bool> seen_;
 };
 
-// A save that writes no sound clip of the session's own media, where the
-// selection holds some clip (of sound or picture), has written nothing
-// the session plays: it fails with a box instead of being reported as
-// done, whatever else it would hold (the region clips of its markers).
-bool writes_some_sound_clip() {
+// A save that writes no clip of the list (no sound clip of the session's
+// own media, no picture clip as picture or as a cut point), where the
+// selection holds some clip, has written nothing of what the session
+// holds: it fails with a box instead of being reported as done, whatever
+// else it would hold (the region clips of its markers). Where the format
+// left picture clips out, the box names the option that keeps their cut
+// points.
+bool writes_some_clip_of_the_list() {
   MarkerRegions regions;
   int32_t clips = 0, marker_regions = 0;
   for (TRACKZEIGER t : WRITTEN_TRACKS()) {
     for (EVENTZEIGER c : WRITTEN_CLIPS(t)) {
       if (regions.is(c)) ++marker_regions;
-      else if (c->TYP != "VIDEO" && c->DATEIID != 0) return true;
+      else if (c->DATEIID != 0) return true;
     }
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT)
       if (!regions.is(c)) ++clips;
   }
   if (clips == 0) return true;
   std::string text = "None of the " + std::to_string(clips) +
-                     " clips of the selected tracks is a sound clip this format writes: nothing is saved.";
+                     " clips of the selected tracks is a clip this format writes: nothing is saved.";
+  const int32_t pictures = LEFT_OUT_COUNTS().pictures;
+  if (pictures > 0)
+    text += "\r\nThe " + std::to_string(pictures) +
+            " picture clip(s) are left out: this format has no picture tracks. To keep their cut points as "
+            "silent clips, select \"set dummy audioclip to cut point\" on the CMX tab of the preferences.";
   if (marker_regions > 0)
     text += "\r\nThe file would hold only the " + std::to_string(marker_regions) +
             " region clip(s) made of the markers, on the placeholder file.";
   ui().ask(MsgKind::Error, text, "Clips left out!");
   return false;
+}
+
+// The log's word on the picture clips the save writes as cut points.
+void tell_cut_points() {
+  int64_t n = 0;
+  for (TRACKZEIGER t : WRITTEN_TRACKS())
+    for (EVENTZEIGER c : WRITTEN_CLIPS(t))
+      if (CUT_POINT_CLIP(c)) ++n;
+  if (n > 0)
+    FEHLERSAMMELN("Saving: " + std::to_string(n) +
+                  " picture clip(s) written as silent clips of the placeholder at their cut points: this format has "
+                  "no picture tracks");
 }
 
 std::string save_summary(const SaveParams& p, bool with_space) {
@@ -459,6 +479,7 @@ Save::ListInputs Save::list_inputs(bool beside_target, TRACKZEIGER last) {
   in.tape_name = AES_USETAPENAME;
   in.file_name = ADDFILENAMETOCLIPNAME;
   in.dummy_path = DUMMYST;
+  in.cut_points = CUT_POINTS_WANTED();
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     if (t->SELECTED != 0) in.selected.push_back(t);
     in.last = t;
@@ -469,6 +490,9 @@ Save::ListInputs Save::list_inputs(bool beside_target, TRACKZEIGER last) {
 
 void Save::build_list(bool beside_target) {
   if (SAVE_LIST_STANDS()) RESET_SAVELISTE(false);
+  // The picture clips as the format writes them, while the clips carry
+  // their loaded ids.
+  cut_points_.follow(CUT_POINTS_WANTED());
   if (beside_target)
     SORTONLYUSEDFILES(SAVEDAUDIODATEIEN);
   else
@@ -501,7 +525,8 @@ bool Save::list_stands_as_built(bool beside_target) const {
                                                               now.dummy == built_.dummy &&
                                                               now.dummy_path == built_.dummy_path);
   return offline_alike && now.tape_name == built_.tape_name && now.file_name == built_.file_name &&
-         now.selected == built_.selected && (beside_target == built_.beside_target || built.placeholders == 0) &&
+         now.cut_points == built_.cut_points && now.selected == built_.selected &&
+         (beside_target == built_.beside_target || built.placeholders == 0) &&
          records_name_their_files(built_.beside_target && built.placeholders > 0);
 }
 
@@ -707,8 +732,9 @@ bool Save::ran(bool steps_ran) {
 bool Save::write(const Writer& write) {
   // A row that changed the list's inputs after LIST_BUILT undid it.
   if (!SAVE_LIST_STANDS()) keep_or_build_list(/*beside_target=*/true);
-  if (!writes_some_sound_clip()) return fail("no sound clip to write");
+  if (!writes_some_clip_of_the_list()) return fail("no clip of the list to write");
   if (!tell_left_out_kinds()) return fail("this format has no place for what the session holds");
+  tell_cut_points();
   bool written = false;
   {
     const ClipsInTimeOrder in_time_order;

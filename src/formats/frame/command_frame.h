@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/frame/cut_points.h"
 #include "formats/frame/load_steps.h"
 #include "formats/frame/save_target.h"
 #include "formats/frame/writer_conventions.h"
@@ -314,10 +315,12 @@ class Save {
   // listed behind it by the next keep_or_build_list.
   bool steps(const SaveOrder& order);
   // The writer, after the checks of what it would write (a save that
-  // writes no sound clip of the session's own media fails, and so does one
-  // that would write nothing but leave something out) and the notice of
-  // what it leaves out; the file committed over the target. Fails the save
-  // when either fails.
+  // writes no clip of the list, neither a sound clip of the session's own
+  // media nor a picture clip as picture or as a cut point, fails, and so
+  // does one that would write nothing but leave something out), the notice
+  // of what it leaves out and the log's word on the picture clips written
+  // as cut points; the file committed over the target. Fails the save when
+  // either fails.
   bool write(const Writer& write);
   // The end of a written save: its status texts, notice, log foot and done
   // mark (progress_full: the progress bar filled). A save that ends any
@@ -347,11 +350,15 @@ class Save {
   // ---- for the rows of an order
   const SaveParams& params() const { return p_; }
   // The save list (model::SORTONLYUSEDFILES), which the Save alone builds
-  // and gives back. It is built once, from the session as it stands then,
-  // where it is first asked for: by a count of what it leaves out before
-  // the options (every_clip_left_out, offline_picture_clips), else for the
-  // summary (summary()). Afterwards it is kept wherever building it again
-  // would give the same list (keep_or_build_list):
+  // and gives back. It lists the session as the format writes it: in a
+  // format without picture tracks, with "set dummy audioclip to cut point",
+  // the picture clips made cut points on the placeholder first
+  // (PictureCutPoints, given back where the options dialog chose a version
+  // of the format with picture). It is built once, from the session as it
+  // stands then, where it is first asked for: by a count of what it leaves
+  // out before the options (every_clip_left_out, offline_picture_clips),
+  // else for the summary (summary()). Afterwards it is kept wherever
+  // building it again would give the same list (keep_or_build_list):
   //  1. after the options dialog, where a check counts what it leaves out
   //     (after_options()): built again only where the dialog changed an
   //     option it reads or the selection;
@@ -388,9 +395,9 @@ class Save {
   // (ListInput::Appended), which it does not list yet: nothing undid it
   // since it was built (a row that changes the clips or the files runs on
   // the session without it), the options it read (AES_USETAPENAME,
-  // ADDFILENAMETOCLIPNAME, and where it has clips of offline files
-  // EXPORT_ONLY_USED_FILES, SETDUMMY and DUMMYST) and the selected tracks
-  // it listed are as they were then, no track behind them but those a row
+  // ADDFILENAMETOCLIPNAME, whether picture clips are cut points, and where
+  // it has clips of offline files EXPORT_ONLY_USED_FILES, SETDUMMY and
+  // DUMMYST) and the selected tracks it listed are as they were then, no track behind them but those a row
   // appended, it was built for the same place of the target, or holds no
   // placeholder, whose path is the only one that depends on it, and its
   // records name their files as the build took them (a file relinked by a
@@ -480,6 +487,7 @@ class Save {
     bool tape_name = false;  // AES_USETAPENAME
     bool file_name = false;  // ADDFILENAMETOCLIPNAME
     std::string dummy_path;  // DUMMYST
+    bool cut_points = false;  // CUT_POINTS_WANTED
     std::vector<model::TRACKZEIGER> selected;
     model::TRACKZEIGER last = nullptr;
   };
@@ -487,6 +495,8 @@ class Save {
   // last is none).
   static ListInputs list_inputs(bool beside_target, model::TRACKZEIGER last = nullptr);
   ListInputs built_;
+  // The picture clips made cut points, for the lists built while they are.
+  PictureCutPoints cut_points_;
   // The tracks the rows appended since the list was built
   // (ListInput::Appended), and the track list's tail before such a row ran.
   std::vector<model::TRACKZEIGER> appended_;

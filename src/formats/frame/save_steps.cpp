@@ -162,25 +162,31 @@ T* tail_of(T* head) {
 
 }  // namespace
 
-void REGION_TRACK(MARKERZEIGER list, const std::string& track) {
-  const AUDIOZEIGER files_before = tail_of(ANFANG_DATEI_ZEIGER);
-  CONVERTMARKERINCLIPS(list, track);
-  AUDIOZEIGER made = files_before == nullptr ? ANFANG_DATEI_ZEIGER : files_before->NEXT;
-  TRACKZEIGER region_track = tail_of(ANFANGTRACKZEIGER);
-  if (made == nullptr || region_track == nullptr || region_track->NAME != track) return;
+int64_t NUMBER_OF_ITS_OWN(AUDIOZEIGER made) {
   int64_t top = 0;
   bool clash = false;
   for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT) {
     top = std::max({top, a->ID, a->ORIGID});
     if (a != made && (a->ID == made->ID || a->ORIGID == made->ORIGID)) clash = true;
   }
-  if (!clash) return;
-  // The region track's clips follow the placeholder.
-  const int64_t old = made->ID;
+  if (!clash) return made->ID;
   SET_FILE_ID(made, top + 1);
   made->ORIGID = made->ID;
+  return made->ID;
+}
+
+void REGION_TRACK(MARKERZEIGER list, const std::string& track) {
+  const AUDIOZEIGER files_before = tail_of(ANFANG_DATEI_ZEIGER);
+  CONVERTMARKERINCLIPS(list, track);
+  AUDIOZEIGER made = files_before == nullptr ? ANFANG_DATEI_ZEIGER : files_before->NEXT;
+  TRACKZEIGER region_track = tail_of(ANFANGTRACKZEIGER);
+  if (made == nullptr || region_track == nullptr || region_track->NAME != track) return;
+  // The region track's clips follow the placeholder.
+  const int64_t old = made->ID;
+  const int64_t own = NUMBER_OF_ITS_OWN(made);
+  if (own == old) return;
   for (EVENTZEIGER c = region_track->CLIPLISTE; c != nullptr; c = c->NEXT)
-    if (c->DATEIID == old) c->DATEIID = made->ID;
+    if (c->DATEIID == old) c->DATEIID = own;
 }
 
 // ---- the frame's orders

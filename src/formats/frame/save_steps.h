@@ -100,6 +100,11 @@ bool EMPTY_TRACK(const SaveStepArgs& s);
 // own numbers may have passed); otherwise the save list would give the
 // region clips that file.
 void REGION_TRACK(model::MARKERZEIGER list, const std::string& track);
+// A file a save registered for clips of its own (made: the placeholder)
+// takes the next number after every file's where a file of the session
+// already has its id (by which the save list would give those clips that
+// file); its number, for the clips to follow.
+int64_t NUMBER_OF_ITS_OWN(model::AUDIOZEIGER made);
 
 // ---- the frame's orders
 
