@@ -401,6 +401,10 @@ void EXTEND_SAVELISTE(TRACKZEIGER first, int32_t& count, bool tell) {
   int32_t outnummer = 0;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr && t != first; t = t->NEXT)
     outnummer = std::max(outnummer, t->OUTNUMMER);
+  // The references the appended tracks counted to listed files, as a
+  // build now would take them.
+  for (SAVEZEIGER r = ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT)
+    if (r->FILE != nullptr) r->REFCOUNT = r->FILE->REFCOUNT;
   const ClipFileIndex loaded;
   SaveList save(count, loaded, g_records_in_use);
   save.take_standing_records();

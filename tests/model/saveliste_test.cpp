@@ -757,7 +757,7 @@ TEST_F(SaveList, AListExtendedOverAppendedTracksIsTheListABuildGives) {
     std::string s;
     for (SAVEZEIGER r = ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT)
       s += "file " + std::to_string(r->ID) + " " + r->PFAD + " " + r->TYP + " orig " + std::to_string(r->ORIGID) +
-           " used " + std::to_string(r->USED) + "\n";
+           " used " + std::to_string(r->USED) + " references " + std::to_string(r->REFCOUNT) + "\n";
     for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
       s += "track " + t->NAME + " out " + std::to_string(t->OUTNUMMER) + " split " + std::to_string(t->STEREOSPLIT) +
            "\n";
@@ -783,7 +783,10 @@ TEST_F(SaveList, AListExtendedOverAppendedTracksIsTheListABuildGives) {
        }},
       {"tracks of files listed before, of a loaded record of the same path, and not selected", [] {
          TRACKZEIGER t = track("more");
-         clip(t, 2, "again b");
+         // Its reference counted, as the registry counts it.
+         clip(t, 1, "again a");
+         ++ANFANG_DATEI_ZEIGER->REFCOUNT;
+         clip(t, 2, "b");
          // The camera file's sound, registered apart from its picture.
          EVENTZEIGER snd = clip(t, 5, "cam sound");
          snd->PFAD = "/Volumes/A/cam.mov";

@@ -22,6 +22,7 @@
 #include "adl_text.h"
 #include "formats/edl/aes31_read.h"
 #include "formats/edl/aes31_write.h"
+#include "formats/edl/cmx_read.h"
 #include "formats/edl/cmx_write.h"
 #include "formats/edl/opentl_write.h"
 #include "formats/edl/samplitude_write.h"
@@ -378,6 +379,66 @@ TEST_F(SaveOrders, ASaveThatChangesNothingTheListIsBuiltFromBuildsItOnce) {
     ui.saving();
     ui.save_files.push_back(dir.file(std::string("once_") + name));
     EXPECT_EQ(run(), frame::Outcome::Done);
+    ui.settle();
+    EXPECT_EQ(std::count(ui.trace.begin(), ui.trace.end(), "list built"), 1) << ::testing::PrintToString(ui.trace);
+    EXPECT_EQ(std::count(ui.trace.begin(), ui.trace.end(), "list undone"), 1) << ::testing::PrintToString(ui.trace);
+    EXPECT_EQ(ui.trace.back(), "done");
+    TearDown();
+  }
+}
+
+// A picture editor's list of picture edits of a camera file (made by
+// ffmpeg), sound edits and the cycle markers "set marker to video cut
+// point" makes of the picture edits, loaded and saved with the default
+// options ("marker to clip" on) through every writer: each builds its save
+// list once, the picture clips written as picture or as cut points and the
+// markers' region track listed behind it, and undoes it once, at its end.
+TEST_F(SaveOrders, APictureSoundAndMarkerListBuildsItsListOnceInEveryWriter) {
+  ASSERT_TRUE(testing_support::ffmpeg({"-f", "lavfi", "-i", "testsrc=size=32x24:rate=25:duration=6", "-f", "lavfi",
+                                       "-i", "sine=frequency=440:sample_rate=48000:duration=6", "-c:v", "mpeg4",
+                                       "-c:a", "pcm_s24le", "-shortest", dir.file("cam.mov")}))
+      << "ffmpeg is needed";
+  std::string text = "TITLE: LOCK\r\nFCM: NON-DROP FRAME\r\n\r\n";
+  const auto edit = [&text, this](const char* line, const char* file) {
+    text += std::string(line) + "* FROM CLIP NAME:  " + file + "\r\n* SOURCE FILE: " + dir.file(file) + "\r\n";
+  };
+  edit("001  CAM      V     C        00:00:01:00 00:00:03:00 01:00:00:00 01:00:02:00\r\n", "cam.mov");
+  edit("002  CAM      V     C        00:00:03:00 00:00:05:00 01:00:02:00 01:00:04:00\r\n", "cam.mov");
+  edit("003  DIA      A     C        00:00:00:00 00:00:02:00 01:00:00:00 01:00:02:00\r\n", "dia.wav");
+  edit("004  MUS      A2    C        00:00:00:00 00:00:03:00 01:00:01:00 01:00:04:00\r\n", "mus.wav");
+  const std::string list = dir.write("lock.edl", text);
+  struct Saver {
+    const char* name;
+    std::function<frame::Outcome()> run;
+    bool version15 = false;
+  };
+  const Saver saves[] = {
+      {"AES31", [] { return edl::SAVE_AES31(); }},
+      {"CMX EDL", [] { return edl::SAVE_CMX(); }},
+      {"Vegas EDL", [] { return edl::SAVE_VEGAS(); }},
+      {"Samplitude EDL", [] { return edl::SAVE_SAMPLITUDE_EDL(); }},
+      {"Samplitude EDL 1.5", [] { return edl::SAVE_SAMPLITUDE_EDL(); }, true},
+      {"OpenTL", [] { return edl::SAVE_OPENTL(); }},
+      {"Pro Tools 5", [] { return protools::SAVE_PT5_SESSION(); }},
+      {"PTX", [] { return protools::SAVE_PTX_SESSION(); }},
+      {"Nuendo XML", [] { return nuendo::SAVE_NUENDO_XML(); }},
+  };
+  for (const Saver& w : saves) {
+    SCOPED_TRACE(w.name);
+    TracingUi ui;
+    RecordingSteps steps;
+    trace_steps(steps, ui);
+    testing_support::reset_options_for_dump();
+    DUMMYST = dir.file("DUMMY.WAV");
+    CMX_SET_USESOURCETABLE = true;
+    CMX_USECLIPNAMESASFILENAMES = false;
+    ASSERT_EQ(edl::LOAD_CMX(list), frame::Outcome::Done);
+    ASSERT_EQ(MARKERANZAHL, 2);
+    ASSERT_TRUE(MARKERTOCLIP);
+    SAVE_AS_VERSION15 = w.version15;
+    ui.saving();
+    ui.save_files.push_back(dir.file(std::string("lock_") + w.name));
+    EXPECT_EQ(w.run(), frame::Outcome::Done);
     ui.settle();
     EXPECT_EQ(std::count(ui.trace.begin(), ui.trace.end(), "list built"), 1) << ::testing::PrintToString(ui.trace);
     EXPECT_EQ(std::count(ui.trace.begin(), ui.trace.end(), "list undone"), 1) << ::testing::PrintToString(ui.trace);

@@ -455,14 +455,18 @@ namespace {
 // Whether every record of the save list that stands still names its
 // loaded file as the build took it: the path (unless placed, the
 // placeholder's copy beside the target) and the fields taken from the
-// file. A file relinked by a way that tells the save nothing (while the
-// options show) has the list built again.
+// file but its count of references (a region track appended since counts
+// its clips' references to a listed file; the extension of the list takes
+// the count again). A file relinked by a way that tells the save nothing
+// (while the options show) has the list built again.
 bool records_name_their_files(bool placed) {
   for (SAVEZEIGER r = ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT) {
     if (r->FILE == nullptr || (!placed && r->PFAD != r->FILE->PFAD)) return false;
     bool same = true;
     EACH_SAVE_RECORD_FIELD([&](const auto& d) {
-      if (d.kind == SaveFieldKind::Header && !(r->*d.save == r->FILE->*d.file)) same = false;
+      if (d.kind == SaveFieldKind::Header && std::string_view(d.name) != "REFCOUNT" &&
+          !(r->*d.save == r->FILE->*d.file))
+        same = false;
     });
     if (!same) return false;
   }
