@@ -106,10 +106,15 @@ class ClipFileIndex {
     const std::size_t n = LIST_LENGTH(ANFANG_DATEI_ZEIGER);
     recs_.reserve(n);
     by_id_.reserve(n);
-    for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT) {
-      by_id_.add(Key{a->ORIGID, static_cast<uint32_t>(recs_.size())});
-      recs_.push_back(Loaded{a, a->TYP == "VIDEO"});
-    }
+    for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT) add(a);
+    by_id_.seal();
+  }
+  // Only the loaded records given (in list order): a clip whose file id
+  // is the ORIGID of none of them finds no file.
+  explicit ClipFileIndex(const std::vector<AUDIOZEIGER>& records) {
+    recs_.reserve(records.size());
+    by_id_.reserve(records.size());
+    for (AUDIOZEIGER a : records) add(a);
     by_id_.seal();
   }
 
@@ -135,6 +140,11 @@ class ClipFileIndex {
   std::size_t size() const { return recs_.size(); }
 
  private:
+  void add(AUDIOZEIGER a) {
+    by_id_.add(Key{a->ORIGID, static_cast<uint32_t>(recs_.size())});
+    recs_.push_back(Loaded{a, a->TYP == "VIDEO"});
+  }
+
   struct Loaded {
     AUDIOZEIGER rec;
     bool video;
@@ -311,7 +321,9 @@ namespace {
 // One clip of a selected track listed: its file's save id (a record made
 // where its file has none yet), its loaded id and name kept for
 // RESET_SAVELISTE, its name, path and channel as the output names them.
-void list_clip(TRACKZEIGER t, EVENTZEIGER c, const ClipFileIndex& loaded, SaveList& save, bool tell) {
+// Inlined into the walk over the clips: it runs once per clip.
+[[gnu::always_inline]] inline void list_clip(TRACKZEIGER t, EVENTZEIGER c, const ClipFileIndex& loaded,
+                                             SaveList& save, bool tell) {
   g_before.push_back(Before{c, c->DATEIID, c->ORIGDATEIID});
 
   const std::size_t index = loaded.find(c);
@@ -395,6 +407,39 @@ void SORTONLYUSEDFILES(int32_t& count, bool tell) {
   g_listed = count;
 }
 
+namespace {
+
+// The loaded records the clips of the selected tracks from first on may
+// name (those whose ORIGID is one of their file ids), and the loaded
+// records of the list that stands that share a path with one of them, in
+// list order: all a clip's lookup and its file's record need. A few
+// region tracks name a file or two; the session's other files are not
+// indexed again.
+std::vector<AUDIOZEIGER> files_named_from(TRACKZEIGER first) {
+  std::unordered_set<int64_t> ids;
+  for (TRACKZEIGER t = first; t != nullptr; t = t->NEXT)
+    if (t->SELECTED != 0)
+      for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) ids.insert(c->DATEIID);
+  std::unordered_set<const audioliste*> named;
+  std::unordered_set<std::string_view> paths;
+  if (!ids.empty())
+    for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT)
+      if (ids.count(a->ORIGID) != 0) {
+        named.insert(a);
+        paths.insert(a->PFAD);
+      }
+  if (!paths.empty())
+    for (SAVEZEIGER r = ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT)
+      if (r->FILE != nullptr && paths.count(r->FILE->PFAD) != 0) named.insert(r->FILE);
+  std::vector<AUDIOZEIGER> records;
+  if (!named.empty())
+    for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT)
+      if (named.count(a) != 0) records.push_back(a);
+  return records;
+}
+
+}  // namespace
+
 void EXTEND_SAVELISTE(TRACKZEIGER first, int32_t& count, bool tell) {
   count = g_listed;
   if (!g_standing || first == nullptr) return;
@@ -405,7 +450,7 @@ void EXTEND_SAVELISTE(TRACKZEIGER first, int32_t& count, bool tell) {
   // build now would take them.
   for (SAVEZEIGER r = ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT)
     if (r->FILE != nullptr) r->REFCOUNT = r->FILE->REFCOUNT;
-  const ClipFileIndex loaded;
+  const ClipFileIndex loaded(files_named_from(first));
   SaveList save(count, loaded, g_records_in_use);
   save.take_standing_records();
   list_tracks(first, outnummer, loaded, save, tell);
