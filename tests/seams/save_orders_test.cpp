@@ -596,6 +596,27 @@ TEST_F(SaveOrders, ASaveBuildsItsListAgainWhereWhatItIsBuiltFromChanged) {
       {"an option on offline media changed, without offline media",
        [](TracingUi& ui) { ui.on_options = [](const OptionsRequest&) { EXPORT_ONLY_USED_FILES = false; }; },
        unchanged, {}},
+      // A picture clip keeps its reference to a picture file that is not
+      // here either way (left out by AES31 without "set dummy audioclip to
+      // cut point").
+      {"the removal of offline media changed, with an offline picture file alone",
+       [](TracingUi& ui) {
+         AUDIOZEIGER music = ANFANG_DATEI_ZEIGER->NEXT;
+         music->OFFLINE = 1;
+         music->TYP = "VIDEO";
+         ANFANGTRACKZEIGER->NEXT->CLIPLISTE->TYP = "VIDEO";
+         OFFLINE_FILES = 1;
+         ONLINE_FILES = 1;
+         CMX_SET_AUDIOCLIP = false;
+         ui.on_options = [](const OptionsRequest&) { EXPORT_ONLY_USED_FILES = false; };
+       },
+       {"save dialog", "status creating AES31 file ...", "gain offsets", "short names", "box Attention",
+        "box Clips left out!", "writer [Dialog,Music]"},
+       // Its file stays among the sources, its clip left out.
+       [](const std::string& written) {
+         EXPECT_NE(written.find("mus.wav"), std::string::npos);
+         EXPECT_EQ(written.find("\"mus\""), std::string::npos);
+       }},
       {"the selection changed by the track list's marks",
        [](TracingUi& ui) { ui.marks = [] { ANFANGTRACKZEIGER->NEXT->SELECTED = 0; }; },
        {"save dialog", "status creating AES31 file ...", "list undone", "list built", "gain offsets",
@@ -625,6 +646,7 @@ TEST_F(SaveOrders, ASaveBuildsItsListAgainWhereWhatItIsBuiltFromChanged) {
     TearDown();
     SETDUMMY = false;
     ADDFILENAMETOCLIPNAME = false;
+    CMX_SET_AUDIOCLIP = true;
   }
 }
 

@@ -524,10 +524,12 @@ bool Save::list_stands_as_built(bool beside_target) const {
   const SaveListCounts& built = SAVE_LIST_COUNTS();
   // The options on offline media change nothing of a list without clips
   // of offline files (a CMX save clears EXPORT_ONLY_USED_FILES after the
-  // summary).
-  const bool offline_alike = built.on_offline_files == 0 || (now.only_used == built_.only_used &&
-                                                              now.dummy == built_.dummy &&
-                                                              now.dummy_path == built_.dummy_path);
+  // summary), and the removal of offline media nothing of one whose clips
+  // of offline files are picture clips, which keep their references (a
+  // picture editor's list of reels on another machine).
+  const bool offline_alike =
+      built.on_offline_files == 0 || ((now.only_used == built_.only_used || built.offline_sound == 0) &&
+                                      now.dummy == built_.dummy && now.dummy_path == built_.dummy_path);
   return offline_alike && now.tape_name == built_.tape_name && now.file_name == built_.file_name &&
          now.cut_points == built_.cut_points && now.selected == built_.selected &&
          (beside_target == built_.beside_target || built.placeholders == 0) &&

@@ -395,9 +395,10 @@ class Save {
   // (ListInput::Appended), which it does not list yet: nothing undid it
   // since it was built (a row that changes the clips or the files runs on
   // the session without it), the options it read (AES_USETAPENAME,
-  // ADDFILENAMETOCLIPNAME, whether picture clips are cut points, and where
-  // it has clips of offline files EXPORT_ONLY_USED_FILES, SETDUMMY and
-  // DUMMYST) and the selected tracks it listed are as they were then, no track behind them but those a row
+  // ADDFILENAMETOCLIPNAME, whether picture clips are cut points, where it
+  // has clips of offline files SETDUMMY and DUMMYST, and where it has sound
+  // clips of offline files EXPORT_ONLY_USED_FILES) and the selected tracks
+  // it listed are as they were then, no track behind them but those a row
   // appended, it was built for the same place of the target, or holds no
   // placeholder, whose path is the only one that depends on it, and its
   // records name their files as the build took them (a file relinked by a
