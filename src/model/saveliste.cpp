@@ -17,6 +17,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -61,6 +62,11 @@ std::unordered_set<const eventliste*> g_told;
 // Whether the clips carry the ids of a list built and not undone since.
 bool g_standing = false;
 
+// The standing list's records taken from g_save_records, and its count:
+// where an extension of the list goes on.
+std::size_t g_records_in_use = 0;
+int32_t g_listed = 0;
+
 const char* const kResetTold = "reset list ...";
 
 // What SORTONLYUSEDFILES shows first, where a cancel asked for meanwhile
@@ -100,10 +106,15 @@ class ClipFileIndex {
     const std::size_t n = LIST_LENGTH(ANFANG_DATEI_ZEIGER);
     recs_.reserve(n);
     by_id_.reserve(n);
-    for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT) {
-      by_id_.add(Key{a->ORIGID, static_cast<uint32_t>(recs_.size())});
-      recs_.push_back(Loaded{a, a->TYP == "VIDEO"});
-    }
+    for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT) add(a);
+    by_id_.seal();
+  }
+  // Only the loaded records given (in list order): a clip whose file id
+  // is the ORIGID of none of them finds no file.
+  explicit ClipFileIndex(const std::vector<AUDIOZEIGER>& records) {
+    recs_.reserve(records.size());
+    by_id_.reserve(records.size());
+    for (AUDIOZEIGER a : records) add(a);
     by_id_.seal();
   }
 
@@ -129,6 +140,11 @@ class ClipFileIndex {
   std::size_t size() const { return recs_.size(); }
 
  private:
+  void add(AUDIOZEIGER a) {
+    by_id_.add(Key{a->ORIGID, static_cast<uint32_t>(recs_.size())});
+    recs_.push_back(Loaded{a, a->TYP == "VIDEO"});
+  }
+
   struct Loaded {
     AUDIOZEIGER rec;
     bool video;
@@ -190,8 +206,31 @@ class FirstOfPath {
 // the placeholder share one record by the placeholder's path.
 class SaveList {
  public:
-  SaveList(int32_t& count, const ClipFileIndex& loaded)
-      : count_(count), loaded_(loaded), by_loaded_(loaded.size(), nullptr), by_path_(loaded.size()) {}
+  SaveList(int32_t& count, const ClipFileIndex& loaded, std::size_t records_in_use = 0)
+      : count_(count),
+        loaded_(loaded),
+        reused_(records_in_use),
+        by_loaded_(loaded.size(), nullptr),
+        by_path_(loaded.size()) {}
+
+  // The records of the list that stands, as the build that made them
+  // found them: each by the loaded record it refers to and by that
+  // record's path, which every loaded record of its file shares. A clip
+  // listed after them finds its file's record as it would have in that
+  // build.
+  void take_standing_records() {
+    std::unordered_map<const audioliste*, std::size_t> index;
+    index.reserve(loaded_.size());
+    for (std::size_t i = 0; i < loaded_.size(); ++i) index.emplace(loaded_.record(i), i);
+    for (SAVEZEIGER r = ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT) {
+      const auto it = index.find(r->FILE);
+      if (it == index.end()) continue;
+      by_loaded_[it->second] = r;
+      by_path_.first(loaded_, it->second);
+    }
+  }
+
+  std::size_t records_in_use() const { return reused_; }
 
   // The save id of the file of the loaded record f (number index of the
   // loaded list) for a clip of picture (video) or of sound, adding a
@@ -268,12 +307,80 @@ class SaveList {
 
   int32_t& count_;
   const ClipFileIndex& loaded_;
-  std::size_t reused_ = 0;
+  std::size_t reused_;
   // The save record of each loaded record (by its number), and the first
   // loaded record of each loaded path.
   std::vector<SAVEZEIGER, HugePageAllocator<SAVEZEIGER>> by_loaded_;
   FirstOfPath by_path_;
 };
+
+}  // namespace
+
+namespace {
+
+// One clip of a selected track listed: its file's save id (a record made
+// where its file has none yet), its loaded id and name kept for
+// RESET_SAVELISTE, its name, path and channel as the output names them.
+// Inlined into the walk over the clips: it runs once per clip.
+[[gnu::always_inline]] inline void list_clip(TRACKZEIGER t, EVENTZEIGER c, const ClipFileIndex& loaded,
+                                             SaveList& save, bool tell) {
+  g_before.push_back(Before{c, c->DATEIID, c->ORIGDATEIID});
+
+  const std::size_t index = loaded.find(c);
+  AUDIOZEIGER f = loaded.record(index);
+
+  // Only sound media are left out for being offline: a picture file
+  // usually lives on the picture editor's machine, and its clips keep
+  // their references.
+  const bool video = c->TYP == "VIDEO";
+  const bool offline = f != nullptr && f->OFFLINE != 0 && !SETDUMMY;
+  const bool excluded = offline && EXPORT_ONLY_USED_FILES && !video;
+  ++g_counts.clips;
+  if (f != nullptr && f->OFFLINE != 0) ++g_counts.on_offline_files;
+  if (offline && !video) ++g_counts.offline_sound;
+  if (excluded) ++g_counts.left_out;
+  if (offline && video && f->REFCOUNT != 0) ++g_counts.offline_pictures;
+  if (f != nullptr && f->REFCOUNT != 0 && !excluded) {
+    if (f->OFFLINE != 0 && SETDUMMY) c->PHASEINVERT = 0;
+    c->DATEIID = save.proof_saveaudio(f, index, video);
+  } else {
+    // No save record has id 0, so no writer takes another file's path
+    // for this clip.
+    c->DATEIID = 0;
+    if (tell && g_told.insert(c).second) FEHLERSAMMELN("no media for clip " + c->NAME);
+  }
+
+  c->ORIGNAME = c->NAME;
+  if (f != nullptr) {
+    if (c->NAME.empty()) c->NAME = without_extension(file_name(f->PFAD));
+    if (AES_USETAPENAME && !f->meta().AESTAPE.empty()) c->NAME += " #" + f->meta().AESTAPE;
+    if (ADDFILENAMETOCLIPNAME) c->NAME += " @" + file_name(f->PFAD);
+  }
+  c->USED = excluded ? 0 : 1;
+  if (f != nullptr) {
+    c->PFAD = f->PFAD;
+    c->MULTICHANNEL = f->MULTICHANNEL;
+    if (c->CHANNEL == 0) c->CHANNEL = 1;
+  }
+  if (c->PHASEINVERT != 0) ++PHASENINVERTED;
+  if (c->MULTICHANNEL != 0) t->STEREOSPLIT = 1;
+}
+
+// The selected tracks from first on numbered on from outnummer and their
+// clips listed behind what save holds.
+void list_tracks(TRACKZEIGER first, int32_t outnummer, const ClipFileIndex& loaded, SaveList& save, bool tell) {
+  for (TRACKZEIGER t = first; t != nullptr; t = t->NEXT) {
+    t->OUTNUMMER = 0;
+    if (t->SELECTED != 0) t->OUTNUMMER = ++outnummer;
+  }
+  for (TRACKZEIGER t = first; t != nullptr; t = t->NEXT) {
+    if (t->SELECTED == 0) continue;
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) list_clip(t, c, loaded, save, tell);
+  }
+  // Every record of the list is there because a clip uses it; none is
+  // added for media no clip uses.
+  for (SAVEZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) a->USED = 1;
+}
 
 }  // namespace
 
@@ -293,63 +400,62 @@ void SORTONLYUSEDFILES(int32_t& count, bool tell) {
   SAVEDFILESPACE = 0;
   count = 0;
 
-  int32_t outnummer = 0;
-  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
-    t->OUTNUMMER = 0;
-    if (t->SELECTED != 0) t->OUTNUMMER = ++outnummer;
-  }
-
   const ClipFileIndex loaded;
   SaveList save(count, loaded);
+  list_tracks(ANFANGTRACKZEIGER, 0, loaded, save, tell);
+  g_records_in_use = save.records_in_use();
+  g_listed = count;
+}
 
-  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
-    if (t->SELECTED == 0) continue;
-    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
-      g_before.push_back(Before{c, c->DATEIID, c->ORIGDATEIID});
+namespace {
 
-      const std::size_t index = loaded.find(c);
-      AUDIOZEIGER f = loaded.record(index);
-
-      // Only sound media are left out for being offline: a picture file
-      // usually lives on the picture editor's machine, and its clips keep
-      // their references.
-      const bool video = c->TYP == "VIDEO";
-      const bool offline = f != nullptr && f->OFFLINE != 0 && !SETDUMMY;
-      const bool excluded = offline && EXPORT_ONLY_USED_FILES && !video;
-      ++g_counts.clips;
-      if (f != nullptr && f->OFFLINE != 0) ++g_counts.on_offline_files;
-      if (excluded) ++g_counts.left_out;
-      if (offline && video && f->REFCOUNT != 0) ++g_counts.offline_pictures;
-      if (f != nullptr && f->REFCOUNT != 0 && !excluded) {
-        if (f->OFFLINE != 0 && SETDUMMY) c->PHASEINVERT = 0;
-        c->DATEIID = save.proof_saveaudio(f, index, video);
-      } else {
-        // No save record has id 0, so no writer takes another file's path
-        // for this clip.
-        c->DATEIID = 0;
-        if (tell && g_told.insert(c).second) FEHLERSAMMELN("no media for clip " + c->NAME);
+// The loaded records the clips of the selected tracks from first on may
+// name (those whose ORIGID is one of their file ids), and the loaded
+// records of the list that stands that share a path with one of them, in
+// list order: all a clip's lookup and its file's record need. A few
+// region tracks name a file or two; the session's other files are not
+// indexed again.
+std::vector<AUDIOZEIGER> files_named_from(TRACKZEIGER first) {
+  std::unordered_set<int64_t> ids;
+  for (TRACKZEIGER t = first; t != nullptr; t = t->NEXT)
+    if (t->SELECTED != 0)
+      for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) ids.insert(c->DATEIID);
+  std::unordered_set<const audioliste*> named;
+  std::unordered_set<std::string_view> paths;
+  if (!ids.empty())
+    for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT)
+      if (ids.count(a->ORIGID) != 0) {
+        named.insert(a);
+        paths.insert(a->PFAD);
       }
+  if (!paths.empty())
+    for (SAVEZEIGER r = ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT)
+      if (r->FILE != nullptr && paths.count(r->FILE->PFAD) != 0) named.insert(r->FILE);
+  std::vector<AUDIOZEIGER> records;
+  if (!named.empty())
+    for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT)
+      if (named.count(a) != 0) records.push_back(a);
+  return records;
+}
 
-      c->ORIGNAME = c->NAME;
-      if (f != nullptr) {
-        if (c->NAME.empty()) c->NAME = without_extension(file_name(f->PFAD));
-        if (AES_USETAPENAME && !f->meta().AESTAPE.empty()) c->NAME += " #" + f->meta().AESTAPE;
-        if (ADDFILENAMETOCLIPNAME) c->NAME += " @" + file_name(f->PFAD);
-      }
-      c->USED = excluded ? 0 : 1;
-      if (f != nullptr) {
-        c->PFAD = f->PFAD;
-        c->MULTICHANNEL = f->MULTICHANNEL;
-        if (c->CHANNEL == 0) c->CHANNEL = 1;
-      }
-      if (c->PHASEINVERT != 0) ++PHASENINVERTED;
-      if (c->MULTICHANNEL != 0) t->STEREOSPLIT = 1;
-    }
-  }
+}  // namespace
 
-  // Every record of the list is there because a clip uses it; none is
-  // added for media no clip uses.
-  for (SAVEZEIGER a = ANF_SAVE_ZEIGER; a != nullptr; a = a->NEXT) a->USED = 1;
+void EXTEND_SAVELISTE(TRACKZEIGER first, int32_t& count, bool tell) {
+  count = g_listed;
+  if (!g_standing || first == nullptr) return;
+  int32_t outnummer = 0;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr && t != first; t = t->NEXT)
+    outnummer = std::max(outnummer, t->OUTNUMMER);
+  // The references the appended tracks counted to listed files, as a
+  // build now would take them.
+  for (SAVEZEIGER r = ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT)
+    if (r->FILE != nullptr) r->REFCOUNT = r->FILE->REFCOUNT;
+  const ClipFileIndex loaded(files_named_from(first));
+  SaveList save(count, loaded, g_records_in_use);
+  save.take_standing_records();
+  list_tracks(first, outnummer, loaded, save, tell);
+  g_records_in_use = save.records_in_use();
+  g_listed = count;
 }
 
 void RESET_SAVELISTE(bool told) {
@@ -373,6 +479,8 @@ void RESET_SAVELISTE(bool told) {
   }
   g_before.clear();
   g_standing = false;
+  g_records_in_use = 0;
+  g_listed = 0;
   // Shown after the clips are restored.
   if (told) ui().status(0, kResetTold);
 }
@@ -411,6 +519,8 @@ void FORGET_SAVELISTE() {
   g_standing = false;
   g_counts = SaveListCounts{};
   g_save_records.clear();
+  g_records_in_use = 0;
+  g_listed = 0;
 }
 
 SavedFilesByOrigId::SavedFilesByOrigId()

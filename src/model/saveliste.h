@@ -33,6 +33,16 @@ namespace model {
 // command_frame.h).
 void SORTONLYUSEDFILES(int32_t& count, bool tell = true);
 
+// The clips of the selected tracks from first on listed behind the list
+// that stands, as SORTONLYUSEDFILES would have listed them behind the
+// tracks before first: first and the tracks after it were appended to the
+// track list since the list was built (a save's region tracks, made of
+// loaded files), and nothing the list was built from changed meanwhile.
+// Their files are found among the list's records or get records of their
+// own after them; count := the records of the list. Nothing is done where
+// no list stands.
+void EXTEND_SAVELISTE(TRACKZEIGER first, int32_t& count, bool tell = true);
+
 // A new save: the clips told by the lists of the saves before may be told
 // again.
 void FORGET_CLIPS_TOLD();
@@ -46,6 +56,10 @@ struct SaveListCounts {
   int32_t clips = 0;
   int32_t left_out = 0;
   int32_t offline_pictures = 0;
+  // The sound clips of offline files (without SETDUMMY), whatever
+  // EXPORT_ONLY_USED_FILES says: those a list built with the option
+  // leaves out.
+  int32_t offline_sound = 0;
   // The records of offline files linked to the placeholder (with
   // SETDUMMY; they share one): its path is the placeholder's copy beside
   // the target, or the placeholder's own path while no target is chosen.

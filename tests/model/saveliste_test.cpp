@@ -743,6 +743,101 @@ TEST_F(SaveList, AFileOfAPictureClipAndASoundClipIsOneSaveRecord) {
   }
 }
 
+// Tracks appended behind the tracks a save list listed, of clips of loaded
+// files, are listed behind it by EXTEND_SAVELISTE as a build over the whole
+// session lists them: the files the list has their records (a camera file
+// of a picture clip listed first, its sound clip appended, is one record
+// that becomes sound), the others records after them, the appended tracks
+// numbered on, an unselected one left alone, the counts and the clips
+// alike; and RESET_SAVELISTE gives every clip its loaded id back. Each
+// case appends other tracks; the list and the clips are compared as a
+// text of their fields.
+TEST_F(SaveList, AListExtendedOverAppendedTracksIsTheListABuildGives) {
+  const auto listed = [] {
+    std::string s;
+    for (SAVEZEIGER r = ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT)
+      s += "file " + std::to_string(r->ID) + " " + r->PFAD + " " + r->TYP + " orig " + std::to_string(r->ORIGID) +
+           " used " + std::to_string(r->USED) + " references " + std::to_string(r->REFCOUNT) + "\n";
+    for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
+      s += "track " + t->NAME + " out " + std::to_string(t->OUTNUMMER) + " split " + std::to_string(t->STEREOSPLIT) +
+           "\n";
+      for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT)
+        s += "  clip " + c->NAME + " " + std::to_string(c->DATEIID) + " " + c->PFAD + " used " +
+             std::to_string(c->USED) + " channel " + std::to_string(c->CHANNEL) + "\n";
+    }
+    const SaveListCounts& n = SAVE_LIST_COUNTS();
+    s += "counts " + std::to_string(n.clips) + " " + std::to_string(n.left_out) + " " +
+         std::to_string(n.offline_pictures) + " " + std::to_string(n.offline_sound) + " " +
+         std::to_string(n.on_offline_files) + " space " + std::to_string(SAVEDFILESPACE) + " phase " +
+         std::to_string(PHASENINVERTED) + "\n";
+    return s;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> append;
+  };
+  const Case cases[] = {
+      {"a track of a new file", [] {
+         file(20, "/Volumes/S/DUMMY.WAV");
+         clip(track("MARKER"), 20, "cue 1");
+       }},
+      {"tracks of files listed before, of a loaded record of the same path, and not selected", [] {
+         TRACKZEIGER t = track("more");
+         // Its reference counted, as the registry counts it.
+         clip(t, 1, "again a");
+         ++ANFANG_DATEI_ZEIGER->REFCOUNT;
+         clip(t, 2, "b");
+         // The camera file's sound, registered apart from its picture.
+         EVENTZEIGER snd = clip(t, 5, "cam sound");
+         snd->PFAD = "/Volumes/A/cam.mov";
+         EVENTZEIGER off = clip(track("off", false), 3, "not listed");
+         off->PFAD = "/Volumes/A/off.wav";
+       }},
+      {"clips of an offline file, of no file and phase-inverted", [] {
+         TRACKZEIGER t = track("odd");
+         clip(t, 3, "offline again");
+         clip(t, 99, "no file");
+         clip(t, 2, "inverted")->PHASEINVERT = 1;
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    for (const bool only_used : {false, true}) {
+      RESET_VARIABLEN();
+      EXPORT_ONLY_USED_FILES = only_used;
+      file(1, "/Volumes/A/a.wav");
+      file(2, "/Volumes/A/b.wav");
+      file(3, "/Volumes/A/off.wav")->OFFLINE = 1;
+      AUDIOZEIGER picture = file(4, "/Volumes/A/cam.mov");
+      picture->TYP = "VIDEO";
+      file(5, "/Volumes/A/cam.mov");
+      TRACKZEIGER v = track("V");
+      EVENTZEIGER pic = clip(v, 4, "pic");
+      pic->TYP = "VIDEO";
+      pic->PFAD = "/Volumes/A/cam.mov";
+      TRACKZEIGER a = track("A");
+      clip(a, 1, "a");
+      clip(a, 3, "off");
+      clip(track("B", false), 2, "b unselected");
+      TRACKZEIGER last = ANFANGTRACKZEIGER->LAST;
+      int32_t count = 0;
+      SORTONLYUSEDFILES(count);
+      k.append();
+      EXTEND_SAVELISTE(last->NEXT, count);
+      const std::string extended = listed();
+      const int32_t extended_count = count;
+      RESET_SAVELISTE();
+      // Every clip has its loaded id back.
+      for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
+        for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) EXPECT_EQ(c->DATEIID, c->ORIGDATEIID) << c->NAME;
+      SORTONLYUSEDFILES(count);
+      EXPECT_EQ(extended, listed()) << (only_used ? "offline files left out" : "offline files kept");
+      EXPECT_EQ(extended_count, count);
+      RESET_SAVELISTE();
+    }
+  }
+}
+
 // A picture file usually lives on the picture editor's machine: with "remove
 // all offline media references" its clips keep their references (and are
 // counted for the question), only the sound clips of offline files are

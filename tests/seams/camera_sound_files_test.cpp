@@ -6,9 +6,11 @@
 // the path the clip carries, and the file record its number and kind find
 // in the session (video files are numbered apart from sound files, so a
 // number alone may name one of each, and a picture entry of the written
-// list must not lead a clip to the other camera's file). With the picture
-// track taken out of the save, only the sound clips go, still each on its
-// own camera file.
+// list must not lead a clip to the other camera's file). A format without
+// picture tracks writes each picture clip as a silent clip of the
+// placeholder at its place ("set dummy audioclip to cut point"), never as
+// a camera's sound. With the picture track taken out of the save, only the
+// sound clips go, still each on its own camera file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -84,6 +86,10 @@ struct Writer {
   const char* ext;
   std::vector<std::string> sets;  // for the save and for the loads of its output
   bool pictures;                  // the format keeps picture clips
+  // The format has no picture tracks, and "set dummy audioclip to cut
+  // point" (on by default) has it write each picture clip as a clip of the
+  // placeholder at its cut points.
+  bool cut_points = false;
 };
 
 void PrintTo(const Writer& w, std::ostream* os) {
@@ -194,6 +200,16 @@ std::vector<Clip> compared(const std::vector<Clip>& clips, bool pictures) {
   return v;
 }
 
+// The clips a save of clips writes where the format has no picture
+// tracks: the sound clips, and each picture clip as a silent clip of the
+// placeholder at its place (never a clip of the camera's sound).
+std::vector<Clip> with_cut_points(const std::vector<Clip>& clips) {
+  std::vector<Clip> v;
+  for (const Clip& c : clips) v.push_back(c.kind == "AUDIO" ? c : Clip{"AUDIO", c.start, "DUMMY.WAV", "DUMMY.WAV"});
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
 TEST_P(CameraSoundFiles, EveryClipKeepsItsCameraFile) {
   const Writer& w = GetParam();
   for (const List& cams : kLists) {
@@ -209,12 +225,14 @@ TEST_P(CameraSoundFiles, EveryClipKeepsItsCameraFile) {
       const std::vector<Clip> loaded = clips_of(run("vegas", list, first, unselected).out);
       expect_numbers_find_paths(loaded, "the Vegas list");
       // What the save was to write: every sound clip, and the picture clips
-      // where the format has picture tracks and the picture track is saved.
+      // where the format has picture tracks and the picture track is saved,
+      // or their cut points.
       const bool pictures = w.pictures && with_picture;
-      const std::vector<Clip> want = compared(loaded, pictures);
+      const bool cut_points = w.cut_points && with_picture;
+      const std::vector<Clip> want = cut_points ? with_cut_points(loaded) : compared(loaded, pictures);
       size_t sound = 0;
       for (const Row& r : cams.rows) sound += std::string(r.kind) == "AUDIO" ? 1 : 0;
-      ASSERT_EQ(want.size(), pictures ? cams.rows.size() : sound) << shown(loaded);
+      ASSERT_EQ(want.size(), pictures || cut_points ? cams.rows.size() : sound) << shown(loaded);
 
       const std::vector<Clip> whole_back = clips_of(run(w.format, first, second).out);
       expect_numbers_find_paths(whole_back, "loaded back");
@@ -222,14 +240,26 @@ TEST_P(CameraSoundFiles, EveryClipKeepsItsCameraFile) {
         for (const Clip& c : whole_back) EXPECT_EQ(c.kind, "AUDIO") << "the picture track left out came back";
       }
       const std::vector<Clip> back = compared(whole_back, pictures);
-      // The cuts may move by a crossfade: each clip is found by its kind and
-      // the order of the starts, and must name the same file.
-      ASSERT_EQ(back.size(), want.size()) << "before:\n" << shown(want) << "back:\n" << shown(whole_back);
-      for (size_t i = 0; i < want.size(); ++i) {
-        EXPECT_EQ(back[i].kind, want[i].kind) << shown(back);
-        EXPECT_EQ(back[i].file, want[i].file) << "the " << want[i].kind << " clip at " << want[i].start
-                                              << " came back on another file:\nbefore:\n" << shown(want)
-                                              << "back:\n" << shown(back);
+      // The cut points keep their places exactly (no automatic fade moves
+      // them).
+      const auto of_placeholder = [](const std::vector<Clip>& clips, bool placeholder) {
+        std::vector<Clip> v;
+        for (const Clip& c : clips)
+          if ((c.file == "DUMMY.WAV") == placeholder) v.push_back(c);
+        return v;
+      };
+      EXPECT_EQ(of_placeholder(back, true), of_placeholder(want, true))
+          << "before:\n" << shown(want) << "back:\n" << shown(whole_back);
+      // The cuts may move by a crossfade: each other clip is found by its
+      // kind and the order of the starts, and must name the same file.
+      const std::vector<Clip> want_sound = of_placeholder(want, false);
+      const std::vector<Clip> back_sound = of_placeholder(back, false);
+      ASSERT_EQ(back_sound.size(), want_sound.size()) << "before:\n" << shown(want) << "back:\n" << shown(whole_back);
+      for (size_t i = 0; i < want_sound.size(); ++i) {
+        EXPECT_EQ(back_sound[i].kind, want_sound[i].kind) << shown(back);
+        EXPECT_EQ(back_sound[i].file, want_sound[i].file)
+            << "the " << want_sound[i].kind << " clip at " << want_sound[i].start
+            << " came back on another file:\nbefore:\n" << shown(want) << "back:\n" << shown(back);
       }
 
       // Once more out and back: the same clips on the same files.
@@ -244,8 +274,8 @@ TEST_P(CameraSoundFiles, EveryClipKeepsItsCameraFile) {
 INSTANTIATE_TEST_SUITE_P(
     Writers, CameraSoundFiles,
     ::testing::Values(Writer{"samplitude", ".edl", {}, true},
-                      Writer{"samplitude", ".edl", {"SAVE_AS_VERSION15=1"}, false},
-                      Writer{"aes31", ".adl", {}, false},
+                      Writer{"samplitude", ".edl", {"SAVE_AS_VERSION15=1"}, false, true},
+                      Writer{"aes31", ".adl", {}, false, true},
                       // A picture editor's list names its files on "SOURCE FILE:" lines; a
                       // picture edit stays a picture clip (the list's reader keeps the first
                       // edit of a picture channel only, so one picture clip of each file is

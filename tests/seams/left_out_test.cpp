@@ -147,7 +147,8 @@ std::vector<RecordingUi::Box> left_out_boxes(const RecordingUi& ui, std::size_t 
 // automation, a stereo track's second pan lane, markers, a picture clip)
 // saved through every writer: each tells, once in a box and once in the
 // log, each thing its format has no place for and how much of it, and
-// nothing else.
+// nothing else; with "set dummy audioclip to cut point" the picture clip
+// is no such thing.
 TEST_F(LeftOut, EveryWriterTellsOnceWhatItsFormatHasNoPlaceFor) {
   sound("DIA.wav", "1");
   sound("MUS.wav", "2");
@@ -204,30 +205,42 @@ TEST_F(LeftOut, EveryWriterTellsOnceWhatItsFormatHasNoPlaceFor) {
       {"ptx", {pictures}},
       {"nuendo", {}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.writer);
-    const std::size_t boxes_before = ui.boxes.size();
-    const std::string log_before = DUMP_SESSION();
-    std::string target;
-    EXPECT_EQ(save(writer(c.writer), target), frame::Outcome::Done);
-    const std::vector<RecordingUi::Box> told = left_out_boxes(ui, boxes_before);
-    if (c.told.empty()) {
-      EXPECT_TRUE(told.empty()) << told.front().text;
-      continue;
+  // With "set dummy audioclip to cut point" a format without picture
+  // writes the picture clip as a cut point instead: it is told once in
+  // the log, and not as left out.
+  const std::string cut_point_line = "Saving: 1 picture clip(s) written as silent clips of the placeholder";
+  for (const bool cut_points : {false, true}) {
+    CMX_SET_AUDIOCLIP = cut_points;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.writer) + (cut_points ? ", cut points" : ", pictures left out"));
+      std::vector<const char*> expected;
+      for (const char* t : c.told)
+        if (!(cut_points && std::string(t) == pictures)) expected.push_back(t);
+      const bool cut_point = expected.size() < c.told.size();
+      const std::size_t boxes_before = ui.boxes.size();
+      const std::string log_before = DUMP_SESSION();
+      std::string target;
+      EXPECT_EQ(save(writer(c.writer), target), frame::Outcome::Done);
+      EXPECT_EQ(COUNT_IN(DUMP_SESSION(), cut_point_line) - COUNT_IN(log_before, cut_point_line), cut_point ? 1 : 0);
+      const std::vector<RecordingUi::Box> told = left_out_boxes(ui, boxes_before);
+      if (expected.empty()) {
+        EXPECT_TRUE(told.empty()) << told.front().text;
+        continue;
+      }
+      ASSERT_EQ(told.size(), 1u);
+      EXPECT_EQ(told[0].kind, MsgKind::Notice);
+      for (const char* t : expected) {
+        EXPECT_EQ(COUNT_IN(told[0].text, std::string(t) + " will be left out: "), 1) << told[0].text;
+        // Once in the log of this save.
+        const std::string line = std::string("Saving: ") + t + " left out: ";
+        EXPECT_EQ(COUNT_IN(DUMP_SESSION(), line) - COUNT_IN(log_before, line), 1) << t;
+      }
+      EXPECT_EQ(COUNT_IN(told[0].text, "will be left out"), static_cast<int>(expected.size())) << told[0].text;
+      EXPECT_EQ(told[0].caption, std::string(expected.front()) == pictures ? "Clips left out!" : "Left out!");
     }
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0].kind, MsgKind::Notice);
-    for (const char* t : c.told) {
-      EXPECT_EQ(COUNT_IN(told[0].text, std::string(t) + " will be left out: "), 1) << told[0].text;
-      // Once in the log of this save.
-      const std::string line = std::string("Saving: ") + t + " left out: ";
-      EXPECT_EQ(COUNT_IN(DUMP_SESSION(), line) - COUNT_IN(log_before, line), 1) << t;
-    }
-    EXPECT_EQ(COUNT_IN(told[0].text, "will be left out"), static_cast<int>(c.told.size())) << told[0].text;
-    EXPECT_EQ(told[0].caption, std::string(c.told.front()) == pictures ? "Clips left out!" : "Left out!");
+    // The saves gave the session back as they found it.
+    EXPECT_EQ(SESSION_WITHOUT_MESSAGES(DUMP_SESSION()), SESSION_WITHOUT_MESSAGES(before));
   }
-  // The saves gave the session back as they found it.
-  EXPECT_EQ(SESSION_WITHOUT_MESSAGES(DUMP_SESSION()), SESSION_WITHOUT_MESSAGES(before));
 }
 
 // A Vegas EDL has no markers: a session of clips and markers is saved with
@@ -286,9 +299,11 @@ TEST_F(LeftOut, AVegasSaveOfMarkersTellsThemAndWritesNoListOfMarkersAlone) {
 
 // With every medium offline and its removal answered, the formats without
 // picture would write only the region clips the save makes of the
-// markers, on the placeholder: no clip of the session's own. Such a save
-// fails with a box that says so, writes no file and leaves the session as
-// it was.
+// markers, on the placeholder, where the picture clip is left out ("set
+// dummy audioclip to cut point" off): no clip of the list. Such a save
+// fails with a box that says so and names the option that keeps the
+// picture's cut point, writes no file and leaves the session as it was.
+// With the option the picture clip's cut point is saved.
 TEST_F(LeftOut, ASaveOfTheMarkersPlaceholderClipsAloneIsNoSuccess) {
   const std::string list = dir.write(
       "rows.txt",
@@ -308,29 +323,41 @@ TEST_F(LeftOut, ASaveOfTheMarkersPlaceholderClipsAloneIsNoSuccess) {
   ASSERT_EQ(LINES_OF(DUMP_SESSION(), "marker").size(), 5u);
   EXPORT_ONLY_USED_FILES = true;
   const std::string before = DUMP_SESSION();
-  for (const char* name : {"aes31", "samplitude15", "opentl", "ptx", "pt5"}) {
-    SCOPED_TRACE(name);
-    const std::size_t boxes_before = ui.boxes.size();
-    const std::size_t logos_before = ui.logos.size();
-    std::string target;
-    // The removal of the offline media answered OK, before and after the
-    // options dialog.
-    ui.answers = {Answer::Ok, Answer::Ok};
-    EXPECT_EQ(save(writer(name), target), frame::Outcome::Failed);
-    ui.answers.clear();
-    const std::vector<RecordingUi::Box> told = left_out_boxes(ui, boxes_before);
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0].kind, MsgKind::Error);
-    EXPECT_EQ(COUNT_IN(told[0].text,
-                       "None of the 2 clips of the selected tracks is a sound clip this format writes: nothing is "
-                       "saved.\r\nThe file would hold only the "),
-              1)
-        << told[0].text;
-    EXPECT_EQ(COUNT_IN(told[0].text, " region clip(s) made of the markers, on the placeholder file."), 1)
-        << told[0].text;
-    EXPECT_FALSE(fs::exists(target));
-    EXPECT_FALSE(DONE_MARK_SINCE(ui, logos_before));
-    EXPECT_EQ(SESSION_WITHOUT_MESSAGES(DUMP_SESSION()), SESSION_WITHOUT_MESSAGES(before));
+  for (const bool cut_points : {false, true}) {
+    CMX_SET_AUDIOCLIP = cut_points;
+    for (const char* name : {"aes31", "samplitude15", "opentl", "ptx", "pt5"}) {
+      SCOPED_TRACE(std::string(name) + (cut_points ? ", cut points" : ", pictures left out"));
+      const std::size_t boxes_before = ui.boxes.size();
+      const std::size_t logos_before = ui.logos.size();
+      std::string target;
+      // The removal of the offline media answered OK, before and after the
+      // options dialog.
+      ui.answers = {Answer::Ok, Answer::Ok};
+      EXPECT_EQ(save(writer(name), target), cut_points ? frame::Outcome::Done : frame::Outcome::Failed);
+      ui.answers.clear();
+      const std::vector<RecordingUi::Box> told = left_out_boxes(ui, boxes_before);
+      EXPECT_EQ(SESSION_WITHOUT_MESSAGES(DUMP_SESSION()), SESSION_WITHOUT_MESSAGES(before));
+      if (cut_points) {
+        EXPECT_TRUE(told.empty()) << told.front().text;
+        // (A Pro Tools 5 session goes into a project folder of its own.)
+        EXPECT_EQ(testing_support::FilesNamedBelow(dir.path(), fs::path(target).filename().string()).size(), 1u);
+        EXPECT_TRUE(DONE_MARK_SINCE(ui, logos_before));
+        continue;
+      }
+      ASSERT_EQ(told.size(), 1u);
+      EXPECT_EQ(told[0].kind, MsgKind::Error);
+      EXPECT_EQ(COUNT_IN(told[0].text,
+                         "None of the 2 clips of the selected tracks is a clip this format writes: nothing is "
+                         "saved.\r\nThe 1 picture clip(s) are left out: this format has no picture tracks. To keep "
+                         "their cut points as silent clips, select \"set dummy audioclip to cut point\" on the CMX "
+                         "tab of the preferences.\r\nThe file would hold only the "),
+                1)
+          << told[0].text;
+      EXPECT_EQ(COUNT_IN(told[0].text, " region clip(s) made of the markers, on the placeholder file."), 1)
+          << told[0].text;
+      EXPECT_FALSE(fs::exists(target));
+      EXPECT_FALSE(DONE_MARK_SINCE(ui, logos_before));
+    }
   }
 }
 

@@ -3,11 +3,12 @@
 // video cut point" on): a video edit never sounds. It is a picture clip of
 // its reel's file (offline where the reel is not on this machine), which a
 // format with picture tracks writes as picture and every other format
-// leaves out and tells; where the list's media are off ("set original
-// audio files" unticked) it is a clip of the silent placeholder, which
-// every writer writes. An edit of the same reel's sound plays it once.
-// With the first option off a picture track keeps its first edit only,
-// which is told.
+// writes as a silent clip of the placeholder at its cut points; without
+// the option the others leave it out and tell it. Where the list's media
+// are off ("set original audio files" unticked) it is a clip of the silent
+// placeholder, which every writer writes. An edit of the same reel's sound
+// plays it once. With the first option off a picture track keeps its
+// first edit only, which is told.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -90,12 +91,8 @@ int picture_clips_on(const std::string& out, const std::string& name) {
 // placeholder was listed once for its picture clips and once for the
 // markers' region clips); a CMX list names the placeholder on "V", and its
 // edits come back as the placeholder's clips. "Marker to clip" on or off
-// (off, the save was refused whole, its cue markers with it). The list's
-// reels, not on this machine: the video edits are picture clips of them,
-// offline (kept as references where "remove all offline media references"
-// is off), and no sound; a list of nothing but picture has nothing that
-// sounds to save, in any format.
-TEST(PictureCuts, AVideoListThroughEveryWriter) {
+// (off, the save was refused whole, its cue markers with it).
+TEST(PictureCuts, AVideoListOfThePlaceholderThroughEveryWriter) {
   TempDir dir;
   const std::string list = dir.write("picture.edl", video_list());
   struct Writer {
@@ -105,41 +102,26 @@ TEST(PictureCuts, AVideoListThroughEveryWriter) {
   const Writer writers[] = {{"aes31", "cuts.adl"}, {"ptx", "cuts.ptx"},        {"pt5", "cuts.pt5"},
                             {"opentl", "cuts.tl"}, {"samplitude", "cuts.edl"}, {"vegas", "cuts.txt"},
                             {"nuendo", "cuts.xml"}, {"cmx", "cuts.edl"}};
-  struct Options {
-    const char* media;
-    const char* marker_to_clip;
-    const char* offline_references;
-    bool placeholder;  // the cut points' clips play the placeholder, else their reels as picture
-  };
-  const Options options[] = {{"cmx_set_origin_audio=0", "markertoclip=1", "export_Only_Used_Files=1", true},
-                             {"cmx_set_origin_audio=1", "markertoclip=1", "export_Only_Used_Files=0", false},
-                             {"cmx_set_origin_audio=0", "markertoclip=0", "export_Only_Used_Files=1", true}};
   const std::vector<std::string> reels = {"A001", "A002", "A003"};
-  for (const auto& [media, marker_to_clip, offline_references, placeholder] : options) {
-    const std::vector<std::string> set = {"--set", media, "--set", marker_to_clip, "--set", offline_references};
+  for (const char* marker_to_clip : {"markertoclip=1", "markertoclip=0"}) {
+    const std::vector<std::string> set = {"--set", "cmx_set_origin_audio=0", "--set", marker_to_clip, "--set",
+                                          "export_Only_Used_Files=1"};
     auto with = [&set](std::vector<std::string> args) {
       args.insert(args.end(), set.begin(), set.end());
       return args;
     };
     const DumpRun loaded = dump(with({"cmx", list, "--answer", "yes"}));
     ASSERT_EQ(loaded.status, 0) << loaded.err;
-    ASSERT_EQ(sound_clips_on(loaded.out, "DUMMY.WAV"), placeholder ? 3 : 0) << media << "\n" << loaded.out;
+    ASSERT_EQ(sound_clips_on(loaded.out, "DUMMY.WAV"), 3) << loaded.out;
     for (const std::string& reel : reels) {
-      EXPECT_EQ(picture_clips_on(loaded.out, reel), placeholder ? 0 : 1) << media << "\n" << loaded.out;
-      EXPECT_EQ(sound_clips_on(loaded.out, reel), 0) << media << "\n" << loaded.out;
+      EXPECT_EQ(picture_clips_on(loaded.out, reel), 0) << loaded.out;
+      EXPECT_EQ(sound_clips_on(loaded.out, reel), 0) << loaded.out;
     }
     ASSERT_EQ(LINES_OF(loaded.out, "marker").size(), 3u) << loaded.out;
     for (const Writer& w : writers) {
-      SCOPED_TRACE(std::string(media) + ", " + marker_to_clip + " -> " + w.format);
+      SCOPED_TRACE(std::string(marker_to_clip) + " -> " + w.format);
       TempDir out;
       const DumpRun save = dump(with({"cmx", list, "--answer", "yes", "--save", w.format, out.file(w.target)}));
-      if (!placeholder) {
-        EXPECT_NE(save.status, 0);
-        EXPECT_EQ(COUNT_IN(save.err, "None of the 3 clips of the selected tracks is a sound clip this format writes"),
-                  1)
-            << save.err;
-        continue;
-      }
       ASSERT_EQ(save.status, 0) << save.err;
       EXPECT_EQ(COUNT_IN(save.err, "picture clip(s) will be left out"), 0) << save.err;
       EXPECT_EQ(COUNT_IN(save.err, "doubled file names"), 0) << save.err;
@@ -154,6 +136,125 @@ TEST(PictureCuts, AVideoListThroughEveryWriter) {
       EXPECT_EQ(picture_clips_on(back.out, "DUMMY.WAV"), 0) << back.out;
       if (std::string(w.format) == "aes31") {
         EXPECT_EQ(LINES_OF(back.out, "marker").size(), 3u) << back.out;
+      }
+    }
+  }
+}
+
+// A clip of a dump as the tests of a list's picture compare it: place,
+// length and fades, and where the format leaves its kind, whether it is a
+// picture clip.
+struct Cut {
+  int64_t in, out;
+  int32_t fadein, fadeout;
+  auto operator<=>(const Cut&) const = default;
+};
+std::string shown(const std::vector<Cut>& cuts) {
+  std::ostringstream s;
+  for (const Cut& c : cuts) s << "  " << c.in << "-" << c.out << " fades " << c.fadein << "/" << c.fadeout << "\n";
+  return s.str();
+}
+
+// The cuts of a dump's clips that pictures() says are of the kind asked
+// for, in time order.
+template <class Kind>
+std::vector<Cut> cuts_of(const std::string& out, Kind kind) {
+  std::vector<Cut> v;
+  for (const std::string& c : LINES_OF(out, "clip"))
+    if (kind(c))
+      v.push_back({std::stoll(DUMP_FIELD(c, "PLAYIN")), std::stoll(DUMP_FIELD(c, "PLAYOUT")),
+                   std::stoi(DUMP_FIELD(c, "FADEIN")), std::stoi(DUMP_FIELD(c, "FADEOUT"))});
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+// Lists of picture alone, loaded and saved with the program's default
+// options (the automatic fades and "marker to clip" on), through every
+// writer, "set dummy audioclip to cut point" on and off: a picture
+// editor's list of 287 edits with six-digit event numbers and reels of 32
+// characters on offline camera files, three edits of reels not on this
+// machine, and three edits of an online camera file with picture and
+// sound (made by ffmpeg). With the option each saves in every format:
+// CMX, Vegas, Samplitude 1.7 and Nuendo XML give back every edit as a
+// picture clip, the formats without picture tracks a silent clip of the
+// placeholder at every edit; each at the edit's place and length, with
+// the fades the list gave it and no automatic fade; no clip sounds the
+// camera file. Without the option the picture track keeps its first edit
+// (the load tells the others), which the formats with picture save; the
+// others save nothing, in a box that names the option.
+TEST(PictureCuts, APictureOnlyListSavesInEveryWriter) {
+  TempDir dir;
+  ASSERT_TRUE(camera_file(dir.file("cam.mov"))) << "ffmpeg is needed";
+  struct List {
+    const char* name;
+    std::string path;
+  };
+  const List lists[] = {
+      {"a picture editor's list of 287 edits", dir.write("lock.edl", testing_support::picture_only_list(287))},
+      {"three edits of offline reels", dir.write("reels.edl", video_list())},
+      {"three edits of an online camera file", dir.write("camera.edl", video_list(dir.file("cam.mov")))},
+  };
+  struct Writer {
+    const char* format;
+    const char* target;
+    const char* set;  // an option of the save
+    bool pictures;    // the format has picture tracks
+  };
+  const Writer writers[] = {
+      {"cmx", "out.edl", "", true},           {"vegas", "out.txt", "", true},
+      {"samplitude", "out17.edl", "", true},  {"nuendo", "out.xml", "", true},
+      {"samplitude", "out15.edl", "SAVE_AS_VERSION15=1", false},
+      {"aes31", "out.adl", "", false},        {"ptx", "out.ptx", "", false},
+      {"pt5", "out.pt5", "", false},          {"opentl", "out.tl", "", false},
+  };
+  const auto is_picture = [](const std::string& c) { return DUMP_FIELD(c, "TYP") == "VIDEO"; };
+  const auto on_placeholder = [](const std::string& c) {
+    return DUMP_FIELD(c, "TYP") != "VIDEO" && std::filesystem::path(DUMP_FIELD(c, "PFAD")).filename() == "DUMMY.WAV";
+  };
+  for (const List& l : lists) {
+    for (const bool cut_points : {true, false}) {
+      // The list names its camera file on "SOURCE FILE:" lines.
+      const std::vector<std::string> options = {"--answer", "yes", "--set", "cmx_set_useSourcetable=1", "--set",
+                                                std::string("cmx_set_audioclip=") + (cut_points ? "1" : "0")};
+      const auto args = [&options](std::vector<std::string> a, const char* set) {
+        a.insert(a.end(), options.begin(), options.end());
+        if (*set != '\0') a.insert(a.end(), {"--set", set});
+        return a;
+      };
+      const DumpRun loaded = dump(args({"cmx", l.path}, ""));
+      ASSERT_EQ(loaded.status, 0) << loaded.err;
+      const std::vector<Cut> edits = cuts_of(loaded.out, is_picture);
+      ASSERT_EQ(edits.size(), cut_points ? LINES_OF(loaded.out, "marker").size() : 1u) << loaded.out;
+      for (const Writer& w : writers) {
+        SCOPED_TRACE(std::string(l.name) + (cut_points ? ", cut points" : ", no cut points") + " -> " + w.format +
+                     " " + w.target);
+        TempDir out;
+        const DumpRun save = dump(args({"cmx", l.path, "--save", w.format, out.file(w.target)}, w.set));
+        if (!cut_points && !w.pictures) {
+          EXPECT_NE(save.status, 0) << save.err;
+          EXPECT_EQ(COUNT_IN(save.err, "nothing is saved"), 1) << save.err;
+          EXPECT_EQ(COUNT_IN(save.err, "1 picture clip(s) are left out: this format has no picture tracks. To keep "
+                                       "their cut points as silent clips, select"),
+                    1)
+              << save.err;
+          EXPECT_TRUE(testing_support::FilesNamedBelow(out.path(), w.target).empty());
+          continue;
+        }
+        ASSERT_EQ(save.status, 0) << save.err;
+        const std::vector<std::string> written = testing_support::FilesNamedBelow(out.path(), w.target);
+        ASSERT_EQ(written.size(), 1u);
+        const DumpRun back = dump(args({w.format, written.front(), "--set", "export_Only_Used_Files=0"}, w.set));
+        ASSERT_EQ(back.status, 0) << back.err;
+        const std::vector<Cut> pictures = cuts_of(back.out, is_picture);
+        const std::vector<Cut> placeholders = cuts_of(back.out, on_placeholder);
+        EXPECT_EQ(pictures, w.pictures ? edits : std::vector<Cut>{}) << "the edits:\n"
+                                                                     << shown(edits) << "back:\n"
+                                                                     << shown(pictures);
+        EXPECT_EQ(placeholders, w.pictures ? std::vector<Cut>{} : edits) << "the edits:\n"
+                                                                         << shown(edits) << "back:\n"
+                                                                         << shown(placeholders);
+        EXPECT_EQ(LINES_OF(back.out, "clip").size(), edits.size()) << back.out;
+        EXPECT_EQ(sound_clips_on(back.out, "cam.mov"), 0) << back.out;
       }
     }
   }
@@ -219,9 +320,10 @@ std::set<std::string> clip_files(const std::string& out, bool pictures) {
 // edit plays its reel's file (offline where the reel is not here), none
 // the placeholder; the video edits are its picture clips, the others its
 // sound clips. The CMX list names every reel and loads back with them; the
-// AES31 list and the PTX session, which have no picture, leave the video
-// edits out, tell it, and name the reels of the sound edits; no region of
-// the PTX session starts past the end of its file.
+// AES31 list and the PTX session, which have no picture, write the video
+// edits as clips of the placeholder at their cut points, tell it in the
+// log, and name the reels of the sound edits; no region of the PTX session
+// starts past the end of its file.
 TEST(PictureCuts, APictureEditorsListKeepsItsReelsThroughEverySave) {
   TempDir dir;
   ASSERT_TRUE(camera_file(dir.file("cam03.mov"))) << "ffmpeg is needed";
@@ -267,22 +369,27 @@ TEST(PictureCuts, APictureEditorsListKeepsItsReelsThroughEverySave) {
   const Save saves[] = {{"cmx", "cut.edl", "* SOURCE FILE: ", true},
                         {"aes31", "cut.adl", "(Index)", false},
                         {"ptx", "cut.ptx", "", false}};
+  // A format without picture writes the picture edits as clips of the
+  // placeholder at their cut points ("set dummy audioclip to cut point").
+  std::set<std::string> with_placeholder = sound_reels;
+  with_placeholder.insert("DUMMY.WAV");
   for (const Save& w : saves) {
     SCOPED_TRACE(w.format);
-    const std::set<std::string>& kept = w.pictures ? reels : sound_reels;
+    const std::set<std::string>& kept = w.pictures ? reels : with_placeholder;
     TempDir out;
     const DumpRun save = dump(with_options({"cmx", list, "--save", w.format, out.file(w.target)}));
     ASSERT_EQ(save.status, 0) << save.err;
-    EXPECT_EQ(COUNT_IN(save.err, "18 picture clip(s) will be left out"), w.pictures ? 0 : 1) << save.err;
+    EXPECT_EQ(COUNT_IN(save.err, "picture clip(s) will be left out"), 0) << save.err;
+    EXPECT_EQ(COUNT_IN(save.out, "18 picture clip(s) written as silent clips of the placeholder"), w.pictures ? 0 : 1)
+        << save.out;
     std::string written;
     for (const auto& e : std::filesystem::recursive_directory_iterator(out.path()))
       if (e.path().filename() == w.target) written = e.path().string();
     ASSERT_FALSE(written.empty());
     if (*w.source_line != '\0') {
       // Each reel of a kept clip named once or more, no file that is no
-      // reel (an ADL's source index may name the reel a left-out picture
-      // clip plays as well); the placeholder only for the clips "marker to
-      // clip" makes of the cut points' markers.
+      // reel; the placeholder for the cut points and the clips "marker to
+      // clip" makes of their markers.
       std::set<std::string> named;
       const std::string text = testing_support::ReadFile(written);
       for (std::size_t at = text.find(w.source_line); at != std::string::npos; at = text.find(w.source_line, at + 1)) {
@@ -294,14 +401,16 @@ TEST(PictureCuts, APictureEditorsListKeepsItsReelsThroughEverySave) {
         named.insert(std::filesystem::path(line).filename().string());
       }
       named.erase("DUMMY.WAV");
-      EXPECT_TRUE(std::includes(named.begin(), named.end(), kept.begin(), kept.end())) << text;
+      std::set<std::string> kept_reels = kept;
+      kept_reels.erase("DUMMY.WAV");
+      EXPECT_TRUE(std::includes(named.begin(), named.end(), kept_reels.begin(), kept_reels.end())) << text;
       EXPECT_TRUE(std::includes(reels.begin(), reels.end(), named.begin(), named.end())) << text;
     }
     const DumpRun back = dump(with_options({w.format, written, "--lists"}));
     ASSERT_EQ(back.status, 0) << back.err;
     EXPECT_EQ(clip_files(back.out, true), kept) << back.out;
-    EXPECT_EQ(clip_files(back.out, false), sound_reels) << back.out;
-    EXPECT_EQ(sound_clips_on(back.out, "DUMMY.WAV"), 0);
+    EXPECT_EQ(clip_files(back.out, false), w.pictures ? sound_reels : with_placeholder) << back.out;
+    EXPECT_EQ(sound_clips_on(back.out, "DUMMY.WAV"), w.pictures ? 0 : 18);
     if (std::string(w.format) != "ptx") continue;
     // Every region starts inside its file as the session lists it.
     for (const std::string& c : LINES_OF(back.out, "clip")) {
@@ -323,9 +432,9 @@ TEST(PictureCuts, APictureEditorsListKeepsItsReelsThroughEverySave) {
 // file where the video edit lay alone, and under the A edit and under the
 // pair the camera's sound plays once on each of its channels. A format
 // with picture tracks keeps the video edits as picture clips of the camera
-// file; the others leave them out and tell it. "Set dummy audioclip to cut
-// point" on or off (off, the picture track keeps its first edit, which is
-// told).
+// file; the others write them as silent clips of the placeholder, or,
+// without "set dummy audioclip to cut point", leave them out (the picture
+// track keeps its first edit, which is told); either is told.
 TEST(PictureCuts, AVideoEditOfACameraFileNeverSounds) {
   TempDir dir;
   ASSERT_TRUE(testing_support::ffmpeg({"-f", "lavfi", "-i", "testsrc=size=32x24:rate=25:duration=20", "-f", "lavfi",
@@ -419,11 +528,13 @@ TEST(PictureCuts, AVideoEditOfACameraFileNeverSounds) {
       sets.insert(sets.end(), options.begin(), options.end());
       const DumpRun save = dump(args({"cmx", list, "--answer", "yes", "--save", w.format, out.file(w.target)}, sets));
       ASSERT_EQ(save.status, 0) << save.err;
+      // A format without picture writes the video edits as the
+      // placeholder's clips, or leaves them out; either is told once.
       int told = 0;
+      const std::string what = audioclip ? "Saving: 2 picture clip(s) written as silent clips of the placeholder"
+                                         : "Saving: 1 picture clip(s) left out: this format has no picture tracks";
       for (const std::string& m : LINES_OF(save.out, "message"))
-        if (m.find("Saving: " + std::string(audioclip ? "2" : "1") +
-                   " picture clip(s) left out: this format has no picture tracks") != std::string::npos)
-          ++told;
+        if (m.find(what) != std::string::npos) ++told;
       EXPECT_EQ(told, w.pictures ? 0 : 1) << save.out;
       std::string written;
       for (const auto& e : std::filesystem::recursive_directory_iterator(out.path()))
@@ -432,6 +543,8 @@ TEST(PictureCuts, AVideoEditOfACameraFileNeverSounds) {
       const DumpRun back = dump(args({w.format, written, "--answer", "yes"}, sets));
       ASSERT_EQ(back.status, 0) << back.err;
       check(back.out, w.pictures, audioclip);
+      // The video edits' cut points, silent.
+      EXPECT_EQ(sound_clips_on(back.out, "DUMMY.WAV"), !w.pictures && audioclip ? 2 : 0) << back.out;
     }
   }
 }

@@ -145,4 +145,43 @@ inline std::string picture_editor_list(const std::string& folder) {
   return s;
 }
 
+// A picture editor's list of picture alone, as an editing system hands it
+// over: six-digit event numbers, reels of 32 characters (camera clip names
+// of offline camera files, named by no "SOURCE FILE:" line), the clip
+// names on comment lines, cuts and every twentieth edit a dissolve from
+// the one before, the last edit shorter than a second. edits picture
+// edits, back to back from 10:00:00:00.
+inline std::string picture_only_list(int edits) {
+  std::string s = "TITLE: PICTURE LOCK REEL 1\r\nFCM: NON-DROP FRAME\r\n\r\n";
+  int64_t record = 10 * 90000;
+  std::string before;
+  int64_t before_out = 0;
+  char b[200];
+  for (int e = 1; e <= edits; ++e) {
+    std::snprintf(b, sizeof b, "A%03dC%03d_220914_R1AB_TAKE%02d_CAMERA", e % 40, e % 17, e % 9);
+    const std::string reel = std::string(b).substr(0, 32);
+    const int64_t source = 14 * 90000 + e * 300;
+    const int64_t length = e == edits ? 15 : 40 + (e * 7) % 80;
+    if (e % 20 == 0) {
+      std::snprintf(b, sizeof b, "%06d  %-32s V     C        %s %s %s %s\r\n", e, before.c_str(),
+                    frames_tc(before_out).c_str(), frames_tc(before_out).c_str(), frames_tc(record).c_str(),
+                    frames_tc(record).c_str());
+      s += b;
+      std::snprintf(b, sizeof b, "%06d  %-32s V     D    012 %s %s %s %s\r\n", e, reel.c_str(),
+                    frames_tc(source).c_str(), frames_tc(source + length).c_str(), frames_tc(record).c_str(),
+                    frames_tc(record + length).c_str());
+    } else {
+      std::snprintf(b, sizeof b, "%06d  %-32s V     C        %s %s %s %s\r\n", e, reel.c_str(),
+                    frames_tc(source).c_str(), frames_tc(source + length).c_str(), frames_tc(record).c_str(),
+                    frames_tc(record + length).c_str());
+    }
+    s += b;
+    s += "* FROM CLIP NAME:  " + reel + "\r\n";
+    record += length;
+    before = reel;
+    before_out = source + length;
+  }
+  return s;
+}
+
 }  // namespace testing_support

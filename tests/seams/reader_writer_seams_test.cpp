@@ -257,8 +257,10 @@ TEST_F(Seams, ProToolsChannelTracksAreTheHeadClipsFurtherChannels) {
 }
 
 // Clips a format has no place for: a picture clip of a Vegas list. A
-// format that has none leaves them out and says how many in one notice; a
-// format that has a place for them writes them as what they are. The
+// format that has none leaves them out and says how many in one notice,
+// or, for picture clips with "set dummy audioclip to cut point", writes
+// each as a clip of the placeholder at its cut points; a format that has a
+// place for them writes them as what they are. The
 // region tracks a PTX save wrote for its markers are no such clips: they
 // load back as the markers, which every format here writes as markers.
 TEST_F(Seams, ClipsAFormatHasNoPlaceForAreLeftOutAndTold) {
@@ -300,23 +302,37 @@ TEST_F(Seams, ClipsAFormatHasNoPlaceForAreLeftOutAndTold) {
     const char* told;       // the notice, or "" for none
     int clips;              // the clips the written file loads with
     const char* kept_kind;  // the kind of the clip kept besides the audio clip ("" for none)
+    // "set dummy audioclip to cut point": the picture clip a clip of the
+    // placeholder at its cut points where the format has no picture (the
+    // kind "cut point").
+    const char* cut_points = "1";
   };
   const char* const picture = "1 picture clip(s) will be left out";
   const Case cases[] = {
-      {"ptx", "aes31", "s.adl", "", 1, ""},              {"ptx", "opentl", "s.tl", "", 1, ""},
-      {"ptx", "pt5", "s.pt5", "", 1, ""},                {"ptx", "samplitude", "s.edl", "", 1, ""},
-      {"ptx", "nuendo", "s.xml", "", 1, ""},             {"vegas", "aes31", "s.adl", picture, 1, ""},
-      {"vegas", "opentl", "s.tl", picture, 1, ""},       {"vegas", "pt5", "s.pt5", picture, 1, ""},
-      {"vegas", "samplitude", "s.edl", "", 2, "VIDEO"},  {"vegas", "nuendo", "s.xml", "", 2, "VIDEO"},
-      {"vegas", "ptx", "s.ptx", picture, 1, ""},
+      {"ptx", "aes31", "s.adl", "", 1, ""},
+      {"ptx", "opentl", "s.tl", "", 1, ""},
+      {"ptx", "pt5", "s.pt5", "", 1, ""},
+      {"ptx", "samplitude", "s.edl", "", 1, ""},
+      {"ptx", "nuendo", "s.xml", "", 1, ""},
+      {"vegas", "aes31", "s.adl", picture, 1, "", "0"},
+      {"vegas", "opentl", "s.tl", picture, 1, "", "0"},
+      {"vegas", "pt5", "s.pt5", picture, 1, "", "0"},
+      {"vegas", "ptx", "s.ptx", picture, 1, "", "0"},
+      {"vegas", "aes31", "s.adl", "", 2, "cut point"},
+      {"vegas", "opentl", "s.tl", "", 2, "cut point"},
+      {"vegas", "pt5", "s.pt5", "", 2, "cut point"},
+      {"vegas", "ptx", "s.ptx", "", 2, "cut point"},
+      {"vegas", "samplitude", "s.edl", "", 2, "VIDEO"},
+      {"vegas", "nuendo", "s.xml", "", 2, "VIDEO"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.source) + " -> " + c.format);
+    SCOPED_TRACE(std::string(c.source) + " -> " + c.format + ", cut points " + c.cut_points);
     TempDir out;
     const std::string source = std::string(c.source) == "ptx" ? made.file("markers.ptx") : vegas;
     // Without the markers' own copies as clips of the placeholder (an option
     // of the save, on by default).
-    const DumpRun save = dump({c.source, source, "--answer", "yes", "--set", "markertoclip=0", "--save", c.format,
+    const DumpRun save = dump({c.source, source, "--answer", "yes", "--set", "markertoclip=0", "--set",
+                               std::string("cmx_set_audioclip=") + c.cut_points, "--save", c.format,
                                out.file(c.target)});
     ASSERT_EQ(save.status, 0) << save.err;
     EXPECT_EQ(COUNT_IN(save.err, "Clips left out!"), *c.told == '\0' ? 0 : 1) << save.err;
@@ -340,11 +356,15 @@ TEST_F(Seams, ClipsAFormatHasNoPlaceForAreLeftOutAndTold) {
     for (std::string line; std::getline(lines, line);) {
       if (line.rfind("track ", 0) == 0) track_kind = DUMP_FIELD(line, "TYP");
       if (line.rfind("clip ", 0) != 0) continue;
-      if (*c.kept_kind != '\0' && (DUMP_FIELD(line, "TYP") == c.kept_kind || track_kind == c.kept_kind)) {
+      const std::string path = files.count(DUMP_FIELD(line, "DATEIID")) ? files[DUMP_FIELD(line, "DATEIID")] : "";
+      const bool cut_point = std::string(c.kept_kind) == "cut point" && DUMP_FIELD(line, "TYP") != "VIDEO" &&
+                             std::filesystem::path(path).filename() == "DUMMY.WAV" && DUMP_FIELD(line, "PLAYIN") == "0" &&
+                             DUMP_FIELD(line, "PLAYOUT") == "96000";
+      if (cut_point ||
+          (*c.kept_kind != '\0' && (DUMP_FIELD(line, "TYP") == c.kept_kind || track_kind == c.kept_kind))) {
         ++kept;
         continue;
       }
-      const std::string path = files.count(DUMP_FIELD(line, "DATEIID")) ? files[DUMP_FIELD(line, "DATEIID")] : "";
       EXPECT_EQ(path, dir.file("fx.wav")) << "no clip but the one of fx.wav, none on the placeholder: " << line;
     }
     if (*c.kept_kind != '\0') {
@@ -499,15 +519,19 @@ TEST_F(Seams, AClipOfOfflineMediaIsToldOnceAndOnlyWhereItIsLeftOut) {
   }
 }
 
-// A save that would write no sound clip of a selection that holds clips
-// fails with a box and writes nothing, whatever else it would hold: a
-// Vegas list whose sound file is offline and whose picture row plays a
-// picture file (made by ffmpeg) once wrote the picture, or nothing at all,
-// and said "Saved.". A missing picture file keeps its reference (only
-// sound media are removed for being offline), so a list of both fails as
-// one without a sound clip, and the removal notice of a format with
-// picture says that the picture clip stays.
-TEST_F(Seams, ASaveThatWritesNoSoundClipFails) {
+// A save that would write no clip of the list, of a selection that holds
+// clips, fails with a box and writes nothing, whatever else it would hold;
+// a list whose only clip that the save keeps is a picture clip saves it.
+// A Vegas list whose sound file is offline (its clip removed) and whose
+// picture row plays a picture file (made by ffmpeg, or missing: a picture
+// file keeps its reference, only sound media are removed for being
+// offline): a format with picture writes the picture clip, and the removal
+// notice of one says that the picture clip stays; a format without picture
+// writes it as a clip of the placeholder at its cut points with "set dummy
+// audioclip to cut point", and without the option fails with a box that
+// names it. A list of the offline sound clip alone fails in every format
+// (as a save that would remove every clip).
+TEST_F(Seams, ASaveThatWritesNoClipOfTheListFails) {
   ASSERT_TRUE(testing_support::ffmpeg({"-f", "lavfi", "-i", "testsrc=size=32x24:rate=25:duration=1", "-c:v", "mpeg4",
                                        dir.file("pic.mov")}))
       << "ffmpeg is needed";
@@ -515,44 +539,84 @@ TEST_F(Seams, ASaveThatWritesNoSoundClipFails) {
     const std::string row_tail =
         "\"; 0;     0.0000;  1000.0000;     0.0000;     0.0000;  1.000000; 2; 0; 1; 0; 0; -1; -2; 1; 0.000000; "
         "FALSE; 0; 0\n";
-    return dir.write(
-        "rows.txt",
+    std::string rows =
         "\"ID\";\"Track\";\"StartTime\";\"Length\";\"PlayRate\";\"Locked\";\"Normalized\";\"StretchMethod\";"
         "\"Looped\";\"OnRuler\";\"MediaType\";\"FileName\";\"Stream\";\"StreamStart\";\"StreamLength\";"
         "\"FadeTimeIn\";\"FadeTimeOut\";\"SustainGain\";\"CurveIn\";\"GainIn\";\"CurveOut\";\"GainOut\";"
         "\"Layer\";\"Color\";\"CurveInR\";\"CurveOutR\";\"PlayPitch\";\"LockPitch\";\"FirstChannel\";"
-        "\"Channels\"\n"
-        "1; 0;     0.0000;  1000.0000; 1.0000; FALSE; FALSE; 0; FALSE; FALSE; VIDEO; \"" + picture + row_tail +
-        "2; 1;     0.0000;  1000.0000; 1.0000; FALSE; FALSE; 0; FALSE; FALSE; AUDIO; \"/nonexistent/gone.wav" +
-        row_tail);
+        "\"Channels\"\n";
+    if (!picture.empty())
+      rows += "1; 0;     0.0000;  1000.0000; 1.0000; FALSE; FALSE; 0; FALSE; FALSE; VIDEO; \"" + picture + row_tail;
+    rows += "2; 1;     0.0000;  1000.0000; 1.0000; FALSE; FALSE; 0; FALSE; FALSE; AUDIO; \"/nonexistent/gone.wav" +
+            row_tail;
+    return dir.write("rows.txt", rows);
   };
-  const char* const no_sound = "None of the 2 clips of the selected tracks is a sound clip this format writes";
+  const char* const nothing = "clips of the selected tracks is a clip this format writes: nothing is saved.";
+  // (The boxes come with their quotes escaped.)
+  const char* const option =
+      "The 1 picture clip(s) are left out: this format has no picture tracks. To keep their cut points as silent "
+      "clips, select \\\"set dummy audioclip to cut point\\\" on the CMX tab of the preferences.";
   const char* const stays = "1 picture clip(s) of offline picture files stay as references";
+  enum Picture { Online, Offline, None };
   struct Case {
     const char* format;
     const char* target;
-    bool picture_online;
-    const char* told;
+    Picture picture;
+    const char* cut_points;
+    // What the written file loads back with: its picture clips, its
+    // clips of the placeholder; or nothing written.
+    bool written;
+    int pictures = 0, placeholders = 0;
     int picture_stays = 0;  // times the removal notice says the picture clip stays
   };
   // (A CMX list names reels, not files: it writes the offline sound clip.)
   const Case cases[] = {
-      {"aes31", "s.adl", true, no_sound},
-      {"vegas", "s.txt", true, no_sound},      {"samplitude", "s.edl", true, no_sound},
-      {"nuendo", "s.xml", true, no_sound},     {"ptx", "s.ptx", true, no_sound},
-      {"opentl", "s.tl", true, no_sound},      {"pt5", "s.pt5", true, no_sound},
-      {"aes31", "s.adl", false, no_sound},     {"vegas", "s.txt", false, no_sound, 1},
-      {"ptx", "s.ptx", false, no_sound},
+      {"vegas", "s.txt", Online, "1", true, 1},       {"samplitude", "s.edl", Online, "1", true, 1},
+      {"nuendo", "s.xml", Online, "1", true, 1},      {"vegas", "s.txt", Offline, "1", true, 1, 0, 1},
+      {"aes31", "s.adl", Online, "1", true, 0, 1},    {"opentl", "s.tl", Online, "1", true, 0, 1},
+      {"pt5", "s.pt5", Online, "1", true, 0, 1},      {"ptx", "s.ptx", Online, "1", true, 0, 1},
+      {"aes31", "s.adl", Offline, "1", true, 0, 1},   {"ptx", "s.ptx", Offline, "1", true, 0, 1},
+      {"aes31", "s.adl", Online, "0", false},         {"opentl", "s.tl", Online, "0", false},
+      {"pt5", "s.pt5", Online, "0", false},           {"ptx", "s.ptx", Offline, "0", false},
+      {"vegas", "s.txt", Online, "0", true, 1},       {"vegas", "s.txt", None, "1", false},
+      {"samplitude", "s.edl", None, "1", false},      {"nuendo", "s.xml", None, "1", false},
+      {"aes31", "s.adl", None, "1", false},           {"ptx", "s.ptx", None, "1", false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.format) + (c.picture_online ? ", picture online" : ", picture offline"));
+    SCOPED_TRACE(std::string(c.format) + (c.picture == Online ? ", picture online" : c.picture == Offline ? ", picture offline" : ", no picture") +
+                 ", cut points " + c.cut_points);
     TempDir out;
-    const std::string list = vegas(c.picture_online ? dir.file("pic.mov") : "/nonexistent/pic.mov");
-    const DumpRun save = dump({"vegas", list, "--answer", "yes", "--save", c.format, out.file(c.target)});
-    EXPECT_NE(save.status, 0) << save.err;
-    EXPECT_EQ(COUNT_IN(save.err, c.told), 1) << save.err;
+    const std::string list =
+        vegas(c.picture == Online ? dir.file("pic.mov") : c.picture == Offline ? "/nonexistent/pic.mov" : "");
+    const DumpRun save = dump({"vegas", list, "--answer", "yes", "--set",
+                               std::string("cmx_set_audioclip=") + c.cut_points, "--save", c.format,
+                               out.file(c.target)});
     EXPECT_EQ(COUNT_IN(save.err, stays), c.picture_stays) << save.err;
-    EXPECT_EQ(FilesNamedBelow(out.path(), c.target).size(), 0u);
+    if (!c.written) {
+      EXPECT_NE(save.status, 0) << save.err;
+      // Without the picture row the refusal of a save that would remove
+      // every clip comes first.
+      EXPECT_EQ(COUNT_IN(save.err, "nothing is saved"), 1) << save.err;
+      EXPECT_EQ(COUNT_IN(save.err, std::string("None of the 2 ") + nothing), c.picture == None ? 0 : 1) << save.err;
+      EXPECT_EQ(COUNT_IN(save.err, option), c.picture == None ? 0 : 1) << save.err;
+      EXPECT_EQ(FilesNamedBelow(out.path(), c.target).size(), 0u);
+      continue;
+    }
+    ASSERT_EQ(save.status, 0) << save.err;
+    EXPECT_EQ(COUNT_IN(save.err, "nothing is saved"), 0) << save.err;
+    const std::string written = the_file(out.path(), c.target);
+    ASSERT_FALSE(written.empty());
+    const DumpRun back = dump({c.format, written, "--set", "export_Only_Used_Files=0"});
+    ASSERT_EQ(back.status, 0) << back.err;
+    int pictures = 0, placeholders = 0;
+    for (const std::string& clip : LINES_OF(back.out, "clip")) {
+      EXPECT_EQ(DUMP_FIELD(clip, "PFAD").find("gone.wav"), std::string::npos) << clip;
+      if (DUMP_FIELD(clip, "TYP") == "VIDEO") ++pictures;
+      else if (DUMP_FIELD(clip, "PFAD").find("DUMMY.WAV") != std::string::npos) ++placeholders;
+      else ADD_FAILURE() << "a sound clip: " << clip;
+    }
+    EXPECT_EQ(pictures, c.pictures) << back.out;
+    EXPECT_EQ(placeholders, c.placeholders) << back.out;
   }
 }
 

@@ -22,6 +22,7 @@
 #include "adl_text.h"
 #include "formats/edl/aes31_read.h"
 #include "formats/edl/aes31_write.h"
+#include "formats/edl/cmx_read.h"
 #include "formats/edl/cmx_write.h"
 #include "formats/edl/opentl_write.h"
 #include "formats/edl/samplitude_write.h"
@@ -268,7 +269,7 @@ TEST_F(SaveOrders, EachSaveRunsItsStepsInItsOrder) {
        },
        {"box Oversized Fades in Project!", "list built", "short names", "options",
         "status save as PTX session file...          ", "save dialog", "status creating PTX Session file ...",
-        "box Attention !", "list undone", "gain offsets", "convert MXF", "consolidate", "phase invert",
+        "box Attention !", "gain offsets", "list undone", "convert MXF", "consolidate", "phase invert",
         "list built", "split files [Dialog,Music,MARKER,SCENES]", "short names",
         "copy doubled names", "copy", "convert", "remove UMIDs", "rename",
         "writer [Dialog,Music,MARKER,SCENES] with scenes", "list undone", "created", "done"}},
@@ -326,7 +327,7 @@ TEST_F(SaveOrders, EachSaveRunsItsStepsInItsOrder) {
        },
        {"box Oversized Fades in Project!", "list built", "short names", "options",
         "status save as Steinberg XML file...          ", "save dialog",
-        "status creating Steinberg XML track archive ...", "box Attention !", "list undone", "gain offsets",
+        "status creating Steinberg XML track archive ...", "box Attention !", "gain offsets", "list undone",
         "consolidate", "phase invert", "combine split files", "list built", "split files", "short names", "copy",
         "convert", "rename", "writer [Dialog,Music] with scenes", "list undone", "created", "done"}},
   };
@@ -348,10 +349,11 @@ TEST_F(SaveOrders, EachSaveRunsItsStepsInItsOrder) {
 }
 
 // A save whose steps change nothing the save list is built from (no
-// oversized fades, no phase-inverted clip, no markers made clips, no
-// channel tracks to leave out, the options and the selection as they were
-// for the summary) writes the list its summary built: the list is built
-// once and undone once, at the save's end.
+// oversized fades, no phase-inverted clip, no channel tracks to leave
+// out, the options and the selection as they were for the summary) writes
+// the list its summary built, the region tracks of its markers (and of
+// the PTX save's scenes) listed behind it: the list is built once and
+// undone once, at the save's end.
 TEST_F(SaveOrders, ASaveThatChangesNothingTheListIsBuiltFromBuildsItOnce) {
   const std::vector<std::pair<const char*, std::function<frame::Outcome()>>> saves = {
       {"AES31", [] { return edl::SAVE_AES31(); }},
@@ -370,11 +372,10 @@ TEST_F(SaveOrders, ASaveThatChangesNothingTheListIsBuiltFromBuildsItOnce) {
     trace_steps(steps, ui);
     testing_support::reset_options_for_dump();
     ASSERT_EQ(edl::LOAD_AES31(list), frame::Outcome::Done);
-    // The markers stay markers; a Vegas list, which writes none as clips,
-    // keeps its list with the option on too.
-    MARKERTOCLIP = std::string(name) == "Vegas EDL";
-    // No scene track: the PTX save makes one from the markers.
-    SAVESCENES_ = false;
+    // The markers made region clips, and the PTX save's scene track.
+    MARKERTOCLIP = true;
+    SAVESCENES_ = true;
+    SCENEDIGITS = "2";
     ui.saving();
     ui.save_files.push_back(dir.file(std::string("once_") + name));
     EXPECT_EQ(run(), frame::Outcome::Done);
@@ -386,12 +387,73 @@ TEST_F(SaveOrders, ASaveThatChangesNothingTheListIsBuiltFromBuildsItOnce) {
   }
 }
 
+// A picture editor's list of picture edits of a camera file (made by
+// ffmpeg), sound edits and the cycle markers "set marker to video cut
+// point" makes of the picture edits, loaded and saved with the default
+// options ("marker to clip" on) through every writer: each builds its save
+// list once, the picture clips written as picture or as cut points and the
+// markers' region track listed behind it, and undoes it once, at its end.
+TEST_F(SaveOrders, APictureSoundAndMarkerListBuildsItsListOnceInEveryWriter) {
+  ASSERT_TRUE(testing_support::ffmpeg({"-f", "lavfi", "-i", "testsrc=size=32x24:rate=25:duration=6", "-f", "lavfi",
+                                       "-i", "sine=frequency=440:sample_rate=48000:duration=6", "-c:v", "mpeg4",
+                                       "-c:a", "pcm_s24le", "-shortest", dir.file("cam.mov")}))
+      << "ffmpeg is needed";
+  std::string text = "TITLE: LOCK\r\nFCM: NON-DROP FRAME\r\n\r\n";
+  const auto edit = [&text, this](const char* line, const char* file) {
+    text += std::string(line) + "* FROM CLIP NAME:  " + file + "\r\n* SOURCE FILE: " + dir.file(file) + "\r\n";
+  };
+  edit("001  CAM      V     C        00:00:01:00 00:00:03:00 01:00:00:00 01:00:02:00\r\n", "cam.mov");
+  edit("002  CAM      V     C        00:00:03:00 00:00:05:00 01:00:02:00 01:00:04:00\r\n", "cam.mov");
+  edit("003  DIA      A     C        00:00:00:00 00:00:02:00 01:00:00:00 01:00:02:00\r\n", "dia.wav");
+  edit("004  MUS      A2    C        00:00:00:00 00:00:03:00 01:00:01:00 01:00:04:00\r\n", "mus.wav");
+  const std::string list = dir.write("lock.edl", text);
+  struct Saver {
+    const char* name;
+    std::function<frame::Outcome()> run;
+    bool version15 = false;
+  };
+  const Saver saves[] = {
+      {"AES31", [] { return edl::SAVE_AES31(); }},
+      {"CMX EDL", [] { return edl::SAVE_CMX(); }},
+      {"Vegas EDL", [] { return edl::SAVE_VEGAS(); }},
+      {"Samplitude EDL", [] { return edl::SAVE_SAMPLITUDE_EDL(); }},
+      {"Samplitude EDL 1.5", [] { return edl::SAVE_SAMPLITUDE_EDL(); }, true},
+      {"OpenTL", [] { return edl::SAVE_OPENTL(); }},
+      {"Pro Tools 5", [] { return protools::SAVE_PT5_SESSION(); }},
+      {"PTX", [] { return protools::SAVE_PTX_SESSION(); }},
+      {"Nuendo XML", [] { return nuendo::SAVE_NUENDO_XML(); }},
+  };
+  for (const Saver& w : saves) {
+    SCOPED_TRACE(w.name);
+    TracingUi ui;
+    RecordingSteps steps;
+    trace_steps(steps, ui);
+    testing_support::reset_options_for_dump();
+    DUMMYST = dir.file("DUMMY.WAV");
+    CMX_SET_USESOURCETABLE = true;
+    CMX_USECLIPNAMESASFILENAMES = false;
+    ASSERT_EQ(edl::LOAD_CMX(list), frame::Outcome::Done);
+    ASSERT_EQ(MARKERANZAHL, 2);
+    ASSERT_TRUE(MARKERTOCLIP);
+    SAVE_AS_VERSION15 = w.version15;
+    ui.saving();
+    ui.save_files.push_back(dir.file(std::string("lock_") + w.name));
+    EXPECT_EQ(w.run(), frame::Outcome::Done);
+    ui.settle();
+    EXPECT_EQ(std::count(ui.trace.begin(), ui.trace.end(), "list built"), 1) << ::testing::PrintToString(ui.trace);
+    EXPECT_EQ(std::count(ui.trace.begin(), ui.trace.end(), "list undone"), 1) << ::testing::PrintToString(ui.trace);
+    EXPECT_EQ(ui.trace.back(), "done");
+    TearDown();
+  }
+}
+
 // The PTX and Nuendo XML saves keep the summary's list only where no row
 // before their writer's list changes the clips: a row that does (the
-// phase inversion, the consolidation, the markers made region clips, the
-// tracks made mono, the channel files of a split) runs on the session
-// without the list, which is built again after it. Each case shows the
-// save from the save dialog to the writer.
+// phase inversion, the consolidation, the tracks made mono, the channel
+// files of a split) runs on the session without the list, which is built
+// again after it. The markers and scenes made region tracks change no clip
+// the list holds: it lists their tracks behind its own, without a second
+// build. Each case shows the save from the save dialog to the writer.
 TEST_F(SaveOrders, PtxAndNuendoBuildTheirListAgainAfterARowThatChangesTheClips) {
   struct Case {
     const char* name;
@@ -407,39 +469,40 @@ TEST_F(SaveOrders, PtxAndNuendoBuildTheirListAgainAfterARowThatChangesTheClips) 
   };
   const std::vector<Case> cases = {
       {"PTX, a phase-inverted clip", ptx, phase,
-       {"save dialog", "status creating PTX Session file ...", "list undone", "gain offsets", "phase invert",
+       {"save dialog", "status creating PTX Session file ...", "gain offsets", "list undone", "phase invert",
         "list built", "short names", "writer [Dialog,Music]"}},
       {"PTX, oversized fades", ptx, [](TracingUi&) { OVERLOADEDFADES = 1; },
-       {"save dialog", "status creating PTX Session file ...", "list undone", "gain offsets", "consolidate",
+       {"save dialog", "status creating PTX Session file ...", "gain offsets", "list undone", "consolidate",
         "list built", "short names", "writer [Dialog,Music]"}},
+      // The region tracks are listed behind the list that stands.
       {"PTX, the markers made clips", ptx, [](TracingUi&) { MARKERTOCLIP = true; },
-       {"save dialog", "status creating PTX Session file ...", "list undone", "gain offsets", "list built",
-        "short names [Dialog,Music,MARKER]", "writer [Dialog,Music,MARKER]"}},
+       {"save dialog", "status creating PTX Session file ...", "gain offsets", "short names [Dialog,Music,MARKER]",
+        "writer [Dialog,Music,MARKER]"}},
       {"PTX, the scenes made a track", ptx, [](TracingUi&) { SAVESCENES_ = true; },
-       {"save dialog", "status creating PTX Session file ...", "list undone", "gain offsets", "list built",
-        "short names [Dialog,Music,SCENES]", "writer [Dialog,Music,SCENES] with scenes"}},
+       {"save dialog", "status creating PTX Session file ...", "gain offsets", "short names [Dialog,Music,SCENES]",
+        "writer [Dialog,Music,SCENES] with scenes"}},
       {"PTX, the tracks made mono", ptx, [](TracingUi& ui) { ui.boxes_checked[OptionBox::SplitTracks] = true; },
-       {"save dialog", "status creating PTX Session file ...", "list undone", "gain offsets", "list built",
+       {"save dialog", "status creating PTX Session file ...", "gain offsets", "list undone", "list built",
         "short names", "writer [Dialog,Music]"}},
       {"PTX, nothing changed", ptx, [](TracingUi&) {},
        {"save dialog", "status creating PTX Session file ...", "gain offsets", "short names",
         "writer [Dialog,Music]"}},
       {"Nuendo XML, a phase-inverted clip", nuendo, phase,
-       {"save dialog", "status creating Steinberg XML track archive ...", "list undone", "gain offsets",
+       {"save dialog", "status creating Steinberg XML track archive ...", "gain offsets", "list undone",
         "phase invert", "list built", "short names", "writer [Dialog,Music]"}},
       {"Nuendo XML, the mono files combined", nuendo,
        [](TracingUi& ui) {
          COMBINEMULTIMONO = 1;
          ui.boxes_checked[OptionBox::CombineSplitFiles] = true;
        },
-       {"save dialog", "status creating Steinberg XML track archive ...", "list undone", "gain offsets",
+       {"save dialog", "status creating Steinberg XML track archive ...", "gain offsets", "list undone",
         "combine split files", "list built", "short names", "writer [Dialog,Music]"}},
       {"Nuendo XML, the channel files of a split", nuendo,
        [](TracingUi& ui) {
          SPLITPTX = true;
          ui.boxes_checked[OptionBox::SplitStereoFiles] = true;
        },
-       {"save dialog", "status creating Steinberg XML track archive ...", "list undone", "gain offsets",
+       {"save dialog", "status creating Steinberg XML track archive ...", "gain offsets", "list undone",
         "list built", "short names", "writer [Dialog,Music]"}},
       // Music as the second channel track of Dialog: its clips may be left
       // out with the head's.
@@ -449,7 +512,7 @@ TEST_F(SaveOrders, PtxAndNuendoBuildTheirListAgainAfterARowThatChangesTheClips) 
          ANFANGTRACKZEIGER->CHANNELINDEX = 1;
          ANFANGTRACKZEIGER->NEXT->CHANNELOFHEAD = 2;
        },
-       {"save dialog", "status creating Steinberg XML track archive ...", "list undone", "gain offsets",
+       {"save dialog", "status creating Steinberg XML track archive ...", "gain offsets", "list undone",
         "list built", "short names", "writer [Dialog,Music]"}},
       {"Nuendo XML, nothing changed", nuendo, [](TracingUi&) {},
        {"save dialog", "status creating Steinberg XML track archive ...", "gain offsets", "short names",
@@ -469,14 +532,15 @@ TEST_F(SaveOrders, PtxAndNuendoBuildTheirListAgainAfterARowThatChangesTheClips) 
 
 // What changes between the summary and the writer what the save list is
 // built from has the list built again for the writer: a row that changes
-// the clips undoes it first (the consolidation, the phase inversion, the
-// markers made region clips), an option the list reads changed in the
+// the clips undoes it first (the consolidation, the phase inversion), an
+// option the list reads changed in the
 // options dialog (one on offline media only where the list has clips of
 // offline files), the selection changed by the track list's marks when
 // the save dialog shows, and the placeholder of offline media, copied
-// beside the chosen target only. Each case shows the AES31 save from the save
-// dialog to the writer, and what the written list holds from the list
-// built again.
+// beside the chosen target only. The markers made region clips are listed
+// behind the list that stands. Each case shows the AES31 save from the
+// save dialog to the writer, and what the written list holds from the list
+// built again or kept.
 TEST_F(SaveOrders, ASaveBuildsItsListAgainWhereWhatItIsBuiltFromChanged) {
   struct Case {
     const char* name;
@@ -503,8 +567,8 @@ TEST_F(SaveOrders, ASaveBuildsItsListAgainWhereWhatItIsBuiltFromChanged) {
         "short names", "box Attention", "writer [Dialog,Music]"},
        {}},
       {"the markers made clips", [](TracingUi&) { MARKERTOCLIP = true; },
-       {"save dialog", "status creating AES31 file ...", "list undone", "list built", "gain offsets",
-        "short names [Dialog,Music,MARKER]", "box Attention", "writer [Dialog,Music,MARKER]"},
+       {"save dialog", "status creating AES31 file ...", "gain offsets", "short names [Dialog,Music,MARKER]",
+        "box Attention", "writer [Dialog,Music,MARKER]"},
        [](const std::string& written) { EXPECT_NE(written.find("DUMMY.WAV"), std::string::npos); }},
       {"an option the list reads changed in the options dialog",
        [](TracingUi& ui) { ui.on_options = [](const OptionsRequest&) { ADDFILENAMETOCLIPNAME = true; }; },
@@ -532,6 +596,27 @@ TEST_F(SaveOrders, ASaveBuildsItsListAgainWhereWhatItIsBuiltFromChanged) {
       {"an option on offline media changed, without offline media",
        [](TracingUi& ui) { ui.on_options = [](const OptionsRequest&) { EXPORT_ONLY_USED_FILES = false; }; },
        unchanged, {}},
+      // A picture clip keeps its reference to a picture file that is not
+      // here either way (left out by AES31 without "set dummy audioclip to
+      // cut point").
+      {"the removal of offline media changed, with an offline picture file alone",
+       [](TracingUi& ui) {
+         AUDIOZEIGER music = ANFANG_DATEI_ZEIGER->NEXT;
+         music->OFFLINE = 1;
+         music->TYP = "VIDEO";
+         ANFANGTRACKZEIGER->NEXT->CLIPLISTE->TYP = "VIDEO";
+         OFFLINE_FILES = 1;
+         ONLINE_FILES = 1;
+         CMX_SET_AUDIOCLIP = false;
+         ui.on_options = [](const OptionsRequest&) { EXPORT_ONLY_USED_FILES = false; };
+       },
+       {"save dialog", "status creating AES31 file ...", "gain offsets", "short names", "box Attention",
+        "box Clips left out!", "writer [Dialog,Music]"},
+       // Its file stays among the sources, its clip left out.
+       [](const std::string& written) {
+         EXPECT_NE(written.find("mus.wav"), std::string::npos);
+         EXPECT_EQ(written.find("\"mus\""), std::string::npos);
+       }},
       {"the selection changed by the track list's marks",
        [](TracingUi& ui) { ui.marks = [] { ANFANGTRACKZEIGER->NEXT->SELECTED = 0; }; },
        {"save dialog", "status creating AES31 file ...", "list undone", "list built", "gain offsets",
@@ -561,6 +646,7 @@ TEST_F(SaveOrders, ASaveBuildsItsListAgainWhereWhatItIsBuiltFromChanged) {
     TearDown();
     SETDUMMY = false;
     ADDFILENAMETOCLIPNAME = false;
+    CMX_SET_AUDIOCLIP = true;
   }
 }
 
@@ -571,11 +657,11 @@ TEST_F(SaveOrders, ASaveBuildsItsListAgainWhereWhatItIsBuiltFromChanged) {
 // to split and the 16-bit file of a 24-bit session are told in the
 // "Attention" box and the split is ticked for the options, as without
 // the offline file. The list is built once for the summary (with the
-// offline media kept, as the user's option has it when the save starts,
-// it is built again after a count of what their removal leaves) and
-// stands through the options and the writer's steps, which change nothing
-// it is built from, until the save's end undoes it; the summary counts
-// its files.
+// offline media kept too, as the user's option has it when the save
+// starts: the count of what their removal leaves reads it) and stands
+// through the options and the writer's steps, which change nothing it is
+// built from, until the save's end undoes it; the summary counts its
+// files.
 TEST_F(SaveOrders, Pt5NameCheckWithOfflineMediaReadsTheSummarysList) {
   ASSERT_TRUE(testing_support::sox(
       {"-n", "-r", "48000", "-b", "24", "-c", "2", dir.file("stereo.wav"), "synth", "3", "sine", "300"}));
@@ -609,13 +695,13 @@ TEST_F(SaveOrders, Pt5NameCheckWithOfflineMediaReadsTheSummarysList) {
       {"one file offline, removed", true, true, "2/2 Tracks selected to save, 2/3 Media Files online. 2 are used.",
        then_tail({"list built", "status check for ProTools 5 session...", "box Offline Files in Project!",
                   "box Attention", "options"})},
-      // The count of what a removal would leave out has a list of its own;
-      // the summary's is built again. The question after the options asks
-      // about the offline file kept.
+      // The count of what a removal would leave out reads the summary's
+      // list too, which keeps the offline file: the removal leaves out
+      // the sound clips of offline files. The question after the options
+      // asks about the offline file kept.
       {"one file offline, kept", true, false, "2/2 Tracks selected to save, 2/3 Media Files online. 3 are used.",
-       then_tail({"list built", "status check for ProTools 5 session...", "list undone", "list built", "list undone",
-                  "list built", "box Offline Files in Project!", "box Attention", "options",
-                  "box Offline Files in Project!"})},
+       then_tail({"list built", "status check for ProTools 5 session...", "box Offline Files in Project!",
+                  "box Attention", "options", "box Offline Files in Project!"})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

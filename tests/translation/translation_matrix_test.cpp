@@ -379,6 +379,12 @@ struct Snapshot {
   int tracks = 0;     // every track, of any kind
   int clips = 0;
   std::vector<Voice> voices;
+  // The picture clips, which play no sound.
+  struct Picture {
+    int64_t at, len;
+    std::string track, name;
+  };
+  std::vector<Picture> pictures;
   std::vector<Point> automation;
   std::vector<Mark> markers;
   // In list order: every track (kind, name, channel format, its clips'
@@ -447,6 +453,7 @@ Snapshot take_session() {
     // picture edits are picture clips, which play no sound).
     if (t->TYP == "MARKER") continue;
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
+      if (c->TYP == "VIDEO") s.pictures.push_back({c->PLAYIN, c->PLAYOUT - c->PLAYIN, t->NAME, c->NAME});
       if (c->TYP == "REGION" || c->TYP == "VIDEO") continue;
       const int clip = s.clips++;
       auto it = files.find(c->DATEIID);
@@ -923,7 +930,39 @@ void compare_automation(std::vector<Point> before, const std::vector<Point>& aft
     if (a.count(lane) == 0) diffs.push_back({kAutomation, lane + " made:" + lane_text(points)});
 }
 
-Outcome compare(const Snapshot& before, const Snapshot& after, const std::string& writer) {
+// A writer of a format without picture tracks writes each picture clip as
+// a clip of the placeholder at its place, from the placeholder's start,
+// with "set dummy audioclip to cut point" (on unless the source's options
+// clear it).
+bool WRITES_CUT_POINTS(const std::string& writer, const std::vector<std::string>& sets) {
+  if (std::find(sets.begin(), sets.end(), "cmx_set_audioclip=0") != sets.end()) return false;
+  const std::string format = writer.substr(0, writer.rfind("_split"));
+  return format == "aes31" || format == "opentl" || format == "pt5" || format == "ptx" || format == "samplitude15";
+}
+
+// The voice of the cut point of a picture clip.
+Voice CUT_POINT(const Snapshot::Picture& picture) {
+  Voice v;
+  v.at = picture.at;
+  v.len = picture.len;
+  v.file = "DUMMY";
+  v.track = picture.track;
+  v.picture_track = true;
+  v.name = picture.name;
+  return v;
+}
+
+// A session as a format without picture tracks writes it: each picture
+// clip a voice of the placeholder at its place.
+Snapshot WITH_CUT_POINTS(Snapshot s) {
+  for (const Snapshot::Picture& p : s.pictures) s.voices.push_back(CUT_POINT(p));
+  return s;
+}
+
+// before and after a trip through writer (none: a trip compared with the
+// one before), whose picture clips come back as cut points where
+// cut_points holds.
+Outcome compare(const Snapshot& before, const Snapshot& after, const std::string& writer, bool cut_points = false) {
   Outcome o;
   o.clips = before.clips;
   const bool names = carries(writer, kName) == nullptr || carries(writer, kName)->limit > 0 || carries(writer, kName)->utf8;
@@ -993,6 +1032,13 @@ Outcome compare(const Snapshot& before, const Snapshot& after, const std::string
     if (names && want != got && !(v.name.empty() && got == expected_name(writer, v.file))) differ(kName, "name", v.name, w.name);
     if (tracks && !same_track(v.track, w.track)) differ(kTrackName, "track", v.track, w.track);
   }
+  // Each picture clip's cut point, in its place and as long, silent.
+  if (cut_points)
+    for (const auto& picture : before.pictures) {
+      const auto it = found.find(CUT_POINT(picture).key());
+      if (it == found.end()) o.diffs.push_back({kClips, "the cut point " + CUT_POINT(picture).key() + " lost"});
+      else found.erase(it);
+    }
   for (const auto& [key, v] : found)
     o.diffs.push_back({kExtra, "voice " + key + " on \"" + v->track + "\" made"});
   // No format carries a clip that ends at or before its start: a trip that
@@ -1103,13 +1149,16 @@ TEST_P(Translation, KeepsWhatTheFormatCarries) {
     if (after.status != 0) {
       diffs.push_back({kReload, "the saved file does not load: " + after.err});
     } else {
-      o = compare(before, after, w.id);
+      const bool cut_points = WRITES_CUT_POINTS(w.id, r.sets);
+      o = compare(before, after, w.id, cut_points);
       diffs = o.diffs;
       if (std::string(w.format) == "aes31" && !r.offline) {
+        // The cut points play the placeholder's one channel.
+        const std::size_t voices = before.voices.size() + (cut_points ? before.pictures.size() : 0);
         const int written = adl_channels(file1);
-        if (written != static_cast<int>(before.voices.size()))
+        if (written != static_cast<int>(voices))
           diffs.push_back({kChannels, "the list plays " + std::to_string(written) + " channels, the session's clips " +
-                                          std::to_string(before.voices.size())});
+                                          std::to_string(voices)});
       }
       // The second trip: the written file through the same writer again.
       const std::string dir2 = dir + "/second";
@@ -1485,11 +1534,13 @@ TEST_P(Overlaps, KeepSyncAndOutPointsAndTripsAreSteady) {
   trips_with_defaults(r, w, "overlaps", t);
   if (HasFatalFailure()) return;
   const Carries* grid = carries(w.id, kClips);
-  const Placing p = placing(t.loaded, t.trips[0], grid != nullptr ? grid->limit : 0);
+  // The picture clips' cut points where the format has no picture tracks.
+  const Snapshot source = WRITES_CUT_POINTS(w.id, r.sets) ? WITH_CUT_POINTS(t.loaded) : t.loaded;
+  const Placing p = placing(source, t.trips[0], grid != nullptr ? grid->limit : 0);
   for (const std::string& m : p.moved) ADD_FAILURE() << r.id << " -> " << w.id << " trip 1: " << m;
   for (const std::string& m : p.past_out)
     ADD_FAILURE() << r.id << " -> " << w.id << " trip 1: " << m << " plays past its out point";
-  for (const std::string& m : silent_places(t.loaded, t.trips[0], grid != nullptr ? grid->limit : 0))
+  for (const std::string& m : silent_places(source, t.trips[0], grid != nullptr ? grid->limit : 0))
     ADD_FAILURE() << r.id << " -> " << w.id << " trip 1: " << m;
   // Each clip left out is told by its name, and each clip told as left out
   // is one that is.

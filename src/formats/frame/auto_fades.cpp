@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "formats/frame/cut_points.h"
 #include "formats/frame/writer_conventions.h"
 #include "model/konstanten.h"
 #include "model/timecode.h"
@@ -92,13 +93,20 @@ void give_fade_out(EVENTZEIGER c, int64_t h, int64_t fade) {
   c->FADEOUTSTAERKE = AUTOFADEKURVE;
 }
 
+// A picture clip plays no sound, nor does the cut point a save makes of
+// one: it takes no automatic fade, neither as the clip weighed nor beside
+// it, and keeps its place and length (a sound clip beside it fades within
+// itself there).
+bool SOUNDS(const eventliste& c) { return c.TYP != "VIDEO" && !CUT_POINT_CLIP(&c); }
+
 // The fades the clip may take: a fade-out where its file has half a fade
 // of sound after it and the clip after it half a fade before its source
 // in; a fade-in where it has half a fade of sound before its source in.
 bool may_fade_out(const eventliste& c, const eventliste* next, int64_t h, FileRoom& room) {
-  return c.FADEOUT == 0 && (next == nullptr || next->RECIN > h) && room.after(c, h);
+  return SOUNDS(c) && c.FADEOUT == 0 && (next == nullptr || !SOUNDS(*next) || next->RECIN > h) &&
+         room.after(c, h);
 }
-bool may_fade_in(const eventliste& c, int64_t h) { return c.FADEIN == 0 && h < c.RECIN; }
+bool may_fade_in(const eventliste& c, int64_t h) { return SOUNDS(c) && c.FADEIN == 0 && h < c.RECIN; }
 
 // The longest fade up to f the clip holds as it lies beside its other fade.
 int64_t fade_within(const eventliste& c, int64_t other, int64_t f) {
@@ -169,7 +177,7 @@ void AutoFades::along(const std::vector<EVENTZEIGER>& clips, const std::function
   if (f == 0) return;
   FileRoom room(*this);
   for (std::size_t i = 0; i < clips.size(); ++i)
-    if (clips[i] != nullptr && (!takes || takes(clips[i])))
+    if (clips[i] != nullptr && SOUNDS(*clips[i]) && (!takes || takes(clips[i])))
       fades_between(i > 0 ? clips[i - 1] : nullptr, clips[i], i + 1 < clips.size() ? clips[i + 1] : nullptr, f,
                     room);
 }

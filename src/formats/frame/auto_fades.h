@@ -41,7 +41,9 @@ class AutoFades {
   // halves of both sides that fade, else its fade lies within it; a fade is
   // shortened to what the clip holds beside its other fade. Clips laid over
   // one another are left as they lie. A clip given its fades is left as it
-  // is by a second call. Given to each clip of clips (in order) that takes
+  // is by a second call. A picture clip takes none, weighed or beside the
+  // clip weighed: it never sounds; nor does the cut point a save makes of
+  // one (CUT_POINT_CLIP). Given to each clip of clips (in order) that takes
   // takes (empty: every clip), its neighbours those beside it in clips (a
   // track as written).
   void along(const std::vector<model::EVENTZEIGER>& clips, const std::function<bool(model::EVENTZEIGER)>& takes);

@@ -249,29 +249,49 @@ class MarkerRegions {
   std::unordered_map<SAVEZEIGER, bool> seen_;
 };
 
-// A save that writes no sound clip of the session's own media, where the
-// selection holds some clip (of sound or picture), has written nothing
-// the session plays: it fails with a box instead of being reported as
-// done, whatever else it would hold (the region clips of its markers).
-bool writes_some_sound_clip() {
+// A save that writes no clip of the list (no sound clip of the session's
+// own media, no picture clip as picture or as a cut point), where the
+// selection holds some clip, has written nothing of what the session
+// holds: it fails with a box instead of being reported as done, whatever
+// else it would hold (the region clips of its markers). Where the format
+// left picture clips out, the box names the option that keeps their cut
+// points.
+bool writes_some_clip_of_the_list() {
   MarkerRegions regions;
   int32_t clips = 0, marker_regions = 0;
   for (TRACKZEIGER t : WRITTEN_TRACKS()) {
     for (EVENTZEIGER c : WRITTEN_CLIPS(t)) {
       if (regions.is(c)) ++marker_regions;
-      else if (c->TYP != "VIDEO" && c->DATEIID != 0) return true;
+      else if (c->DATEIID != 0) return true;
     }
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT)
       if (!regions.is(c)) ++clips;
   }
   if (clips == 0) return true;
   std::string text = "None of the " + std::to_string(clips) +
-                     " clips of the selected tracks is a sound clip this format writes: nothing is saved.";
+                     " clips of the selected tracks is a clip this format writes: nothing is saved.";
+  const int32_t pictures = LEFT_OUT_COUNTS().pictures;
+  if (pictures > 0)
+    text += "\r\nThe " + std::to_string(pictures) +
+            " picture clip(s) are left out: this format has no picture tracks. To keep their cut points as "
+            "silent clips, select \"set dummy audioclip to cut point\" on the CMX tab of the preferences.";
   if (marker_regions > 0)
     text += "\r\nThe file would hold only the " + std::to_string(marker_regions) +
             " region clip(s) made of the markers, on the placeholder file.";
   ui().ask(MsgKind::Error, text, "Clips left out!");
   return false;
+}
+
+// The log's word on the picture clips the save writes as cut points.
+void tell_cut_points() {
+  int64_t n = 0;
+  for (TRACKZEIGER t : WRITTEN_TRACKS())
+    for (EVENTZEIGER c : WRITTEN_CLIPS(t))
+      if (CUT_POINT_CLIP(c)) ++n;
+  if (n > 0)
+    FEHLERSAMMELN("Saving: " + std::to_string(n) +
+                  " picture clip(s) written as silent clips of the placeholder at their cut points: this format has "
+                  "no picture tracks");
 }
 
 std::string save_summary(const SaveParams& p, bool with_space) {
@@ -437,14 +457,18 @@ namespace {
 // Whether every record of the save list that stands still names its
 // loaded file as the build took it: the path (unless placed, the
 // placeholder's copy beside the target) and the fields taken from the
-// file. A file relinked by a way that tells the save nothing (while the
-// options show) has the list built again.
+// file but its count of references (a region track appended since counts
+// its clips' references to a listed file; the extension of the list takes
+// the count again). A file relinked by a way that tells the save nothing
+// (while the options show) has the list built again.
 bool records_name_their_files(bool placed) {
   for (SAVEZEIGER r = ANF_SAVE_ZEIGER; r != nullptr; r = r->NEXT) {
     if (r->FILE == nullptr || (!placed && r->PFAD != r->FILE->PFAD)) return false;
     bool same = true;
     EACH_SAVE_RECORD_FIELD([&](const auto& d) {
-      if (d.kind == SaveFieldKind::Header && !(r->*d.save == r->FILE->*d.file)) same = false;
+      if (d.kind == SaveFieldKind::Header && std::string_view(d.name) != "REFCOUNT" &&
+          !(r->*d.save == r->FILE->*d.file))
+        same = false;
     });
     if (!same) return false;
   }
@@ -453,7 +477,7 @@ bool records_name_their_files(bool placed) {
 
 }  // namespace
 
-Save::ListInputs Save::list_inputs(bool beside_target) {
+Save::ListInputs Save::list_inputs(bool beside_target, TRACKZEIGER last) {
   ListInputs in;
   in.beside_target = beside_target;
   in.only_used = EXPORT_ONLY_USED_FILES;
@@ -461,63 +485,94 @@ Save::ListInputs Save::list_inputs(bool beside_target) {
   in.tape_name = AES_USETAPENAME;
   in.file_name = ADDFILENAMETOCLIPNAME;
   in.dummy_path = DUMMYST;
-  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
+  in.cut_points = CUT_POINTS_WANTED();
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     if (t->SELECTED != 0) in.selected.push_back(t);
+    in.last = t;
+    if (t == last) break;
+  }
   return in;
 }
 
 void Save::build_list(bool beside_target) {
   if (SAVE_LIST_STANDS()) RESET_SAVELISTE(false);
+  // The picture clips as the format writes them, while the clips carry
+  // their loaded ids.
+  cut_points_.follow(CUT_POINTS_WANTED());
   if (beside_target)
     SORTONLYUSEDFILES(SAVEDAUDIODATEIEN);
   else
     build_list_without_copies(SAVEDAUDIODATEIEN);
   built_ = list_inputs(beside_target);
+  appended_.clear();
 }
 
 void Save::undo_list() { RESET_SAVELISTE(); }
 
+namespace {
+
+// The track after t, or the first where t is none.
+TRACKZEIGER behind(TRACKZEIGER t) { return t == nullptr ? ANFANGTRACKZEIGER : t->NEXT; }
+
+}  // namespace
+
 bool Save::list_stands_as_built(bool beside_target) const {
   if (!SAVE_LIST_STANDS()) return false;
-  const ListInputs now = list_inputs(beside_target);
+  // Behind the tracks it listed, only tracks a row appended of loaded
+  // files, which it lists when it is kept.
+  for (TRACKZEIGER t = behind(built_.last); t != nullptr; t = t->NEXT)
+    if (std::find(appended_.begin(), appended_.end(), t) == appended_.end()) return false;
+  const ListInputs now = list_inputs(beside_target, built_.last);
   const SaveListCounts& built = SAVE_LIST_COUNTS();
   // The options on offline media change nothing of a list without clips
   // of offline files (a CMX save clears EXPORT_ONLY_USED_FILES after the
-  // summary).
-  const bool offline_alike = built.on_offline_files == 0 || (now.only_used == built_.only_used &&
-                                                              now.dummy == built_.dummy &&
-                                                              now.dummy_path == built_.dummy_path);
+  // summary), and the removal of offline media nothing of one whose clips
+  // of offline files are picture clips, which keep their references (a
+  // picture editor's list of reels on another machine).
+  const bool offline_alike =
+      built.on_offline_files == 0 || ((now.only_used == built_.only_used || built.offline_sound == 0) &&
+                                      now.dummy == built_.dummy && now.dummy_path == built_.dummy_path);
   return offline_alike && now.tape_name == built_.tape_name && now.file_name == built_.file_name &&
-         now.selected == built_.selected && (beside_target == built_.beside_target || built.placeholders == 0) &&
+         now.cut_points == built_.cut_points && now.selected == built_.selected &&
+         (beside_target == built_.beside_target || built.placeholders == 0) &&
          records_name_their_files(built_.beside_target && built.placeholders > 0);
 }
 
 void Save::keep_or_build_list(bool beside_target) {
-  if (list_stands_as_built(beside_target)) return;
+  if (list_stands_as_built(beside_target)) {
+    // The tracks appended since are listed behind it, as a build now
+    // would list them behind the others.
+    if (behind(built_.last) != nullptr) {
+      EXTEND_SAVELISTE(behind(built_.last), SAVEDAUDIODATEIEN);
+      built_ = list_inputs(built_.beside_target);
+      appended_.clear();
+    }
+    return;
+  }
   if (SAVE_LIST_STANDS()) undo_list();
   build_list(beside_target);
 }
 
-SaveListCounts Save::counts_of_a_list(bool only_used) {
-  if (SAVE_LIST_STANDS() && built_.only_used == only_used) return SAVE_LIST_COUNTS();
-  // The option is the count's while its list is built, and the user's
-  // again however the count ends.
-  struct OptionBack {
-    bool before = EXPORT_ONLY_USED_FILES;
-    ~OptionBack() { EXPORT_ONLY_USED_FILES = before; }
-  } const option;
-  const bool stood = SAVE_LIST_STANDS();
-  EXPORT_ONLY_USED_FILES = only_used;
-  undo_list();
-  // Its files are not the save's: SAVEDAUDIODATEIEN keeps the save's count.
-  int32_t files = 0;
-  build_list_without_copies(files, /*tell=*/false);
-  const SaveListCounts counts = SAVE_LIST_COUNTS();
-  RESET_SAVELISTE();
-  if (stood) {
-    EXPORT_ONLY_USED_FILES = built_.only_used;
-    build_list(built_.beside_target);
+void Save::before_row(ListInput list) {
+  if (list == ListInput::Changed && SAVE_LIST_STANDS()) undo_list();
+  if (list == ListInput::Appended) {
+    tail_before_row_ = ANFANGTRACKZEIGER;
+    while (tail_before_row_ != nullptr && tail_before_row_->NEXT != nullptr) tail_before_row_ = tail_before_row_->NEXT;
   }
+}
+
+void Save::after_row(ListInput list) {
+  if (list != ListInput::Appended) return;
+  for (TRACKZEIGER t = behind(tail_before_row_); t != nullptr; t = t->NEXT) appended_.push_back(t);
+}
+
+SaveListCounts Save::counts_of_a_list(bool only_used) {
+  // The save's own list, built where none stands yet (the summary keeps
+  // it). Built with the other choice of the option, it would leave out
+  // the sound clips of offline files, or none.
+  if (!SAVE_LIST_STANDS()) build_list(/*beside_target=*/false);
+  SaveListCounts counts = SAVE_LIST_COUNTS();
+  if (built_.only_used != only_used) counts.left_out = only_used ? counts.offline_sound : 0;
   return counts;
 }
 
@@ -576,7 +631,7 @@ bool Save::offline_before_options() {
 }
 
 bool Save::summary() {
-  build_list(/*beside_target=*/false);
+  keep_or_build_list(/*beside_target=*/false);
   if (p_.questions_before_options) return p_.questions_before_options(*this);
   audio::STEPS().CHECKPT5SHORTNAMES(MELD);
   return true;
@@ -691,8 +746,11 @@ bool Save::ran(bool steps_ran) {
 }
 
 bool Save::write(const Writer& write) {
-  if (!writes_some_sound_clip()) return fail("no sound clip to write");
+  // A row that changed the list's inputs after LIST_BUILT undid it.
+  if (!SAVE_LIST_STANDS()) keep_or_build_list(/*beside_target=*/true);
+  if (!writes_some_clip_of_the_list()) return fail("no clip of the list to write");
   if (!tell_left_out_kinds()) return fail("this format has no place for what the session holds");
+  tell_cut_points();
   bool written = false;
   {
     const ClipsInTimeOrder in_time_order;

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/frame/cut_points.h"
 #include "formats/frame/load_steps.h"
 #include "formats/frame/save_target.h"
 #include "formats/frame/writer_conventions.h"
@@ -74,11 +75,12 @@ struct SaveStepArgs {
 };
 
 // One row of a save's order (save_steps.h): when it runs, read as the row
-// is reached (after the rows above it have run), and what runs; false ends
-// the save (a question answered No, a check that failed after telling the
-// user). A row whose change the session snapshot does not give back names
-// its undo, which the Save runs on every way out once the row has run
-// (the last row run first).
+// is reached (after the rows above it have run), what runs, and what it
+// does to what the save list is built from; false ends the save (a
+// question answered No, a check that failed after telling the user). A row
+// whose change the session snapshot does not give back names its undo,
+// which the Save runs on every way out once the row has run (the last row
+// run first).
 //
 // A when reads the session and the options; one that also needs the
 // save's values (SaveParams) takes the row's arguments.
@@ -96,9 +98,30 @@ class SaveWhen {
 };
 using SaveWhat = bool (*)(const SaveStepArgs& s);
 using SaveUndo = void (*)(Save& save);
+// What a row does to what the save list is built from (the clips of the
+// selected tracks and their loaded files). The Save works out from it
+// alone when its list must be built again (Save::steps).
+enum class ListInput : uint8_t {
+  // Nothing the list is built from: the row reads the session or the
+  // options, or works on the list that stands (the rows after LIST_BUILT).
+  Kept,
+  // The clips or files the list is built from (relinked, cut, taken out
+  // of their tracks, tracks made of them): a list that stands is undone
+  // before the row runs, which then works on the session, and the list is
+  // built again for the writer.
+  Changed,
+  // New tracks behind the others, of new clips of loaded files (the
+  // markers' and scenes' region tracks): the list that stands is kept and
+  // lists them behind its own for the writer.
+  Appended,
+};
 struct SaveStep {
+  // Every row says what it does to the list's inputs.
+  SaveStep(SaveWhen when_, SaveWhat what_, ListInput list_, SaveUndo undo_ = nullptr)
+      : when(when_), what(what_), list(list_), undo(undo_) {}
   SaveWhen when;
   SaveWhat what;
+  ListInput list;
   SaveUndo undo = nullptr;
 };
 using SaveOrder = std::vector<SaveStep>;
@@ -286,13 +309,18 @@ class Save {
   bool target();
 
   // ---- the steps, the writer, the end
-  // The rows of order, from the top (save_steps.h).
+  // The rows of order, from the top (save_steps.h): before a row that
+  // changes what the list is built from (ListInput::Changed) the list that
+  // stands is undone; the tracks a row appends (ListInput::Appended) are
+  // listed behind it by the next keep_or_build_list.
   bool steps(const SaveOrder& order);
   // The writer, after the checks of what it would write (a save that
-  // writes no sound clip of the session's own media fails, and so does one
-  // that would write nothing but leave something out) and the notice of
-  // what it leaves out; the file committed over the target. Fails the save
-  // when either fails.
+  // writes no clip of the list, neither a sound clip of the session's own
+  // media nor a picture clip as picture or as a cut point, fails, and so
+  // does one that would write nothing but leave something out), the notice
+  // of what it leaves out and the log's word on the picture clips written
+  // as cut points; the file committed over the target. Fails the save when
+  // either fails.
   bool write(const Writer& write);
   // The end of a written save: its status texts, notice, log foot and done
   // mark (progress_full: the progress bar filled). A save that ends any
@@ -322,27 +350,38 @@ class Save {
   // ---- for the rows of an order
   const SaveParams& params() const { return p_; }
   // The save list (model::SORTONLYUSEDFILES), which the Save alone builds
-  // and gives back. It is built from the session as it stands then:
-  //  1. for the summary (summary());
-  //  2. after the options dialog, once, where a check counts what it would
-  //     leave out (after_options());
-  //  3. for the writer, by the row LIST_BUILT, after the rows that work on
-  //     the session (consolidation, phase inversion, the markers' region
-  //     track, the channel tracks left out), before which the row
-  //     LIST_UNDONE undid it where one of them changes the clips
-  //     (CLIPS_TO_CHANGE).
-  // 2 and 3 keep the list that stands where building it again would give
-  // the same list (keep_or_build_list): most saves change nothing between
-  // the summary and the writer, and then build their list once. The rows
+  // and gives back. It lists the session as the format writes it: in a
+  // format without picture tracks, with "set dummy audioclip to cut point",
+  // the picture clips made cut points on the placeholder first
+  // (PictureCutPoints, given back where the options dialog chose a version
+  // of the format with picture). It is built once, from the session as it
+  // stands then, where it is first asked for: by a count of what it leaves
+  // out before the options (every_clip_left_out, offline_picture_clips),
+  // else for the summary (summary()). Afterwards it is kept wherever
+  // building it again would give the same list (keep_or_build_list):
+  //  1. after the options dialog, where a check counts what it leaves out
+  //     (after_options()): built again only where the dialog changed an
+  //     option it reads or the selection;
+  //  2. for the writer, by the row LIST_BUILT, after the rows that work on
+  //     the session: a row that changes what the list is built from
+  //     (ListInput::Changed: consolidation, phase inversion, MXF
+  //     conversion, tracks made mono or left out) has had it undone before
+  //     it ran, and it is built again; the region tracks a row appended
+  //     (ListInput::Appended: the markers', the scenes') are listed behind
+  //     the list that stands (model::EXTEND_SAVELISTE).
+  // A save whose steps change nothing the list is built from, markers and
+  // scenes made region tracks included, builds its list once. The rows
   // after LIST_BUILT (the short names, the split, copy, conversion and
-  // renaming) and the writer work on that list. It is undone by done()
-  // before a written save's end is shown, and by give_back on every other
-  // way out: nothing else builds or undoes it.
+  // renaming) and the writer work on that list; a writer is never handed
+  // none (write() builds it where a row undid it after LIST_BUILT). It is
+  // undone by done() before a written save's end is shown, and by give_back
+  // on every other way out: nothing else builds or undoes it.
   //
   // The counts of what a list would leave out (every_clip_left_out,
-  // offline_picture_clips) are the Save's too: they read this list, or
-  // build one of their own and then this one again as it was, so it
-  // stands as built for what runs after them.
+  // offline_picture_clips) read this list, built where none stands; a
+  // count for the other choice of EXPORT_ONLY_USED_FILES is read from it
+  // too (the sound clips of offline files are what that option leaves
+  // out), so a count builds no list of its own.
   //
   // build_list: the list built, its count into SAVEDAUDIODATEIEN (a list
   // that stands is undone first, untold); beside_target: the target is
@@ -352,18 +391,22 @@ class Save {
   void build_list(bool beside_target);
   void undo_list();
   // Whether the list that stands is the one build_list(beside_target)
-  // would build now: nothing undid it since it was built (a row that
-  // changes the clips or the files runs on the session without it), the
-  // options it read (AES_USETAPENAME, ADDFILENAMETOCLIPNAME, and where it
-  // has clips of offline files EXPORT_ONLY_USED_FILES, SETDUMMY and
-  // DUMMYST) and the selected tracks are as they were then, it was built
-  // for the same place of the target, or holds no placeholder, whose path
-  // is the only one that depends on it, and its records name their files
-  // as the build took them (a file relinked by a way that tells the save
-  // nothing is built from again).
+  // would build now, but for the tracks a row appended since
+  // (ListInput::Appended), which it does not list yet: nothing undid it
+  // since it was built (a row that changes the clips or the files runs on
+  // the session without it), the options it read (AES_USETAPENAME,
+  // ADDFILENAMETOCLIPNAME, whether picture clips are cut points, where it
+  // has clips of offline files SETDUMMY and DUMMYST, and where it has sound
+  // clips of offline files EXPORT_ONLY_USED_FILES) and the selected tracks
+  // it listed are as they were then, no track behind them but those a row
+  // appended, it was built for the same place of the target, or holds no
+  // placeholder, whose path is the only one that depends on it, and its
+  // records name their files as the build took them (a file relinked by a
+  // way that tells the save nothing is built from again).
   bool list_stands_as_built(bool beside_target) const;
-  // The list that stands kept where list_stands_as_built holds; otherwise
-  // undone (told, where one stands) and built again.
+  // The list that stands kept where list_stands_as_built holds, and the
+  // tracks appended since listed behind it; otherwise undone (told, where
+  // one stands) and built again.
   void keep_or_build_list(bool beside_target);
   // The channel tracks that play only further channels of their head's
   // multichannel clips (model::CHANNEL_TRACKS_PLAYED_BY_HEAD) taken out of
@@ -378,6 +421,11 @@ class Save {
   // row's undo, or what a format's save noted for itself (with the values
   // it gives back).
   void undo_at_end(std::function<void(Save& save)> undo);
+  // What a row of the steps does to the list's inputs, before (a list
+  // that stands undone where it changes them) and after it ran (the tracks
+  // it appended noted).
+  void before_row(ListInput list);
+  void after_row(ListInput list);
 
  private:
   // Fails the save; why (the first given) goes to panel 0 at its end.
@@ -431,7 +479,8 @@ class Save {
   std::vector<model::TRACKZEIGER> left_out_;
   // What the list that stands (model::SAVE_LIST_STANDS) was built from
   // besides the clips and files: the place of the target, the options the
-  // build reads and the selected tracks in list order.
+  // build reads, the selected tracks in list order and the last track it
+  // saw (those behind it are the ones appended since).
   struct ListInputs {
     bool beside_target = false;
     bool only_used = false;  // EXPORT_ONLY_USED_FILES
@@ -439,10 +488,20 @@ class Save {
     bool tape_name = false;  // AES_USETAPENAME
     bool file_name = false;  // ADDFILENAMETOCLIPNAME
     std::string dummy_path;  // DUMMYST
+    bool cut_points = false;  // CUT_POINTS_WANTED
     std::vector<model::TRACKZEIGER> selected;
+    model::TRACKZEIGER last = nullptr;
   };
-  static ListInputs list_inputs(bool beside_target);
+  // The inputs as they are now, the tracks up to last only (all where
+  // last is none).
+  static ListInputs list_inputs(bool beside_target, model::TRACKZEIGER last = nullptr);
   ListInputs built_;
+  // The picture clips made cut points, for the lists built while they are.
+  PictureCutPoints cut_points_;
+  // The tracks the rows appended since the list was built
+  // (ListInput::Appended), and the track list's tail before such a row ran.
+  std::vector<model::TRACKZEIGER> appended_;
+  model::TRACKZEIGER tail_before_row_ = nullptr;
   std::vector<std::function<void(Save&)>> undos_;
   std::string P_, T_;
   bool failed_ = false;

@@ -19,7 +19,10 @@ bool RUN_IN_ORDER(const SaveOrder& order, const SaveStepArgs& s) {
   for (const SaveStep& step : order) {
     if (!step.when(s)) continue;
     if (step.undo != nullptr) s.save.undo_at_end(step.undo);
-    if (!step.what(s)) return false;
+    s.save.before_row(step.list);
+    const bool went_on = step.what(s);
+    s.save.after_row(step.list);
+    if (!went_on) return false;
     // A media fault (a file the step could not make) ends the save.
     if (MEDIA_FAULTED()) return false;
   }
@@ -50,18 +53,7 @@ bool CHANNEL_TRACKS_SELECTED() {
   return false;
 }
 
-bool CLIPS_TO_CHANGE(const SaveStepArgs& s) {
-  return FADES_OVERSIZED() || PHASE_INVERTED() ||
-         (MARKERS_TO_CLIPS() && s.params.marker_to_clip && ANF_MARK_ZEIGER != nullptr) ||
-         CHANNEL_TRACKS_SELECTED();
-}
-
 // ---- what
-
-bool LIST_UNDONE(const SaveStepArgs& s) {
-  s.save.undo_list();
-  return true;
-}
 
 bool CONSOLIDATE(const SaveStepArgs& s) {
   audio::STEPS().XML_CLIPSCONSOLIDATE(s.P, s.T);
@@ -170,52 +162,59 @@ T* tail_of(T* head) {
 
 }  // namespace
 
-void REGION_TRACK(MARKERZEIGER list, const std::string& track) {
-  const AUDIOZEIGER files_before = tail_of(ANFANG_DATEI_ZEIGER);
-  CONVERTMARKERINCLIPS(list, track);
-  AUDIOZEIGER made = files_before == nullptr ? ANFANG_DATEI_ZEIGER : files_before->NEXT;
-  TRACKZEIGER region_track = tail_of(ANFANGTRACKZEIGER);
-  if (made == nullptr || region_track == nullptr || region_track->NAME != track) return;
+int64_t NUMBER_OF_ITS_OWN(AUDIOZEIGER made) {
   int64_t top = 0;
   bool clash = false;
   for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT) {
     top = std::max({top, a->ID, a->ORIGID});
     if (a != made && (a->ID == made->ID || a->ORIGID == made->ORIGID)) clash = true;
   }
-  if (!clash) return;
-  // The region track's clips follow the placeholder.
-  const int64_t old = made->ID;
+  if (!clash) return made->ID;
   SET_FILE_ID(made, top + 1);
   made->ORIGID = made->ID;
+  return made->ID;
+}
+
+void REGION_TRACK(MARKERZEIGER list, const std::string& track) {
+  const AUDIOZEIGER files_before = tail_of(ANFANG_DATEI_ZEIGER);
+  CONVERTMARKERINCLIPS(list, track);
+  AUDIOZEIGER made = files_before == nullptr ? ANFANG_DATEI_ZEIGER : files_before->NEXT;
+  TRACKZEIGER region_track = tail_of(ANFANGTRACKZEIGER);
+  if (made == nullptr || region_track == nullptr || region_track->NAME != track) return;
+  // The region track's clips follow the placeholder.
+  const int64_t old = made->ID;
+  const int64_t own = NUMBER_OF_ITS_OWN(made);
+  if (own == old) return;
   for (EVENTZEIGER c = region_track->CLIPLISTE; c != nullptr; c = c->NEXT)
-    if (c->DATEIID == old) c->DATEIID = made->ID;
+    if (c->DATEIID == old) c->DATEIID = own;
 }
 
 // ---- the frame's orders
 
 const SaveOrder& WRITER_LIST_ORDER() {
+  using enum ListInput;
   static const SaveOrder order = {
-      {CLIPS_TO_CHANGE, LIST_UNDONE},
-      {FADES_OVERSIZED, CONSOLIDATE},
-      {PHASE_INVERTED, PHASE_INVERT},
-      {MARKERS_TO_CLIPS, MARKER_REGIONS},
-      {ALWAYS, CHANNEL_TRACKS_LEFT_OUT, CHANNEL_TRACKS_BACK},
-      {ALWAYS, LIST_BUILT},
-      {ALWAYS, GAIN_OFFSETS},
+      {FADES_OVERSIZED, CONSOLIDATE, Changed},
+      {PHASE_INVERTED, PHASE_INVERT, Changed},
+      {MARKERS_TO_CLIPS, MARKER_REGIONS, Appended},
+      {CHANNEL_TRACKS_SELECTED, CHANNEL_TRACKS_LEFT_OUT, Changed, CHANNEL_TRACKS_BACK},
+      {ALWAYS, LIST_BUILT, Kept},
+      {ALWAYS, GAIN_OFFSETS, Kept},
   };
   return order;
 }
 
 const SaveOrder& FRAME_SAVE_ORDER() {
   static const SaveOrder order = [] {
+    using enum ListInput;
     SaveOrder o = WRITER_LIST_ORDER();
     o.insert(o.end(), {
-                          {ALWAYS, SHORT_NAMES},
-                          {SPLITTING, SPLIT_FILES},
-                          {COPYING, COPY_FILES},
-                          {CONVERTING, CONVERT_FILES},
-                          {RENAMING, RENAME_FILES},
-                          {ALWAYS, EMPTY_TRACK},
+                          {ALWAYS, SHORT_NAMES, Kept},
+                          {SPLITTING, SPLIT_FILES, Kept},
+                          {COPYING, COPY_FILES, Kept},
+                          {CONVERTING, CONVERT_FILES, Kept},
+                          {RENAMING, RENAME_FILES, Kept},
+                          {ALWAYS, EMPTY_TRACK, Kept},
                       });
     return o;
   }();

@@ -1,6 +1,8 @@
 // The steps a save runs between its save dialog and its writer, and the
 // ordered tables that put them in order. Each row of a table says when it
-// runs and what runs. The frame's order (FRAME_SAVE_ORDER) serves every
+// runs, what runs and what it does to what the save list is built from
+// (ListInput), from which alone the Save works out when its list must be
+// built again. The frame's order (FRAME_SAVE_ORDER) serves every
 // save that names no order of its own; a save whose steps go otherwise
 // (Pro Tools PTX and 5, Nuendo XML) writes its own table in its own file
 // from the same steps.
@@ -36,25 +38,13 @@ bool SPLITTING();         // SPLIT: multichannel files split into mono files
 bool COPYING();           // COPYALL, or PT5_RENAME (names too long to keep)
 bool CONVERTING();        // CONVERT: files of another bit depth converted
 bool RENAMING();          // FILES_UMNENNEN or EXT_CHANGE (asked right after the save dialog)
-// Whether a row of WRITER_LIST_ORDER before LIST_BUILT will change what
-// the save list is built from: the oversized fades, the phase-inverted
-// clips, the markers made region clips (MARKERTOCLIP in a save that
-// writes markers as clips, with markers), or selected channel tracks
-// behind their selected head, which may be left out. Read from counts,
-// options and tracks only, so the list that stands changes nothing here.
-// Without any, the list the summary built stands through those rows, and
-// LIST_BUILT keeps it.
-bool CLIPS_TO_CHANGE(const SaveStepArgs& s);
 // Whether a selected channel track follows its selected head: the tracks
 // whose clips CHANNEL_TRACKS_LEFT_OUT may take out (it looks at no other).
+// Read from the tracks alone, so the list that stands changes nothing here.
 bool CHANNEL_TRACKS_SELECTED();
 
 // ---- what
 
-// The save list undone (Save::undo_list): the rows up to LIST_BUILT work
-// on the session. A row that changes the clips or the files before
-// LIST_BUILT runs after it, never on a list that stands.
-bool LIST_UNDONE(const SaveStepArgs& s);
 // The clips whose fades are as long as the clip rendered with their
 // neighbours into files of their own.
 bool CONSOLIDATE(const SaveStepArgs& s);
@@ -77,9 +67,10 @@ bool CHANNEL_TRACKS_LEFT_OUT(const SaveStepArgs& s);
 void CHANNEL_TRACKS_BACK(Save& save);
 // The save list for the writer (Save::keep_or_build_list): the list that
 // stands kept where building it again would give the same list (no row
-// undid it, the options and the selection as it was built with, no
-// placeholder to copy beside the target), else built again from the
-// session as the rows above left it.
+// above changed what it is built from, the options and the selection as
+// it was built with, no placeholder to copy beside the target), the region
+// tracks the rows above appended listed behind it; else built again from
+// the session as the rows above left it.
 bool LIST_BUILT(const SaveStepArgs& s);
 // The gain offsets read from the track bars; the clip gain bar set back.
 bool GAIN_OFFSETS(const SaveStepArgs& s);
@@ -109,13 +100,18 @@ bool EMPTY_TRACK(const SaveStepArgs& s);
 // own numbers may have passed); otherwise the save list would give the
 // region clips that file.
 void REGION_TRACK(model::MARKERZEIGER list, const std::string& track);
+// A file a save registered for clips of its own (made: the placeholder)
+// takes the next number after every file's where a file of the session
+// already has its id (by which the save list would give those clips that
+// file); its number, for the clips to follow.
+int64_t NUMBER_OF_ITS_OWN(model::AUDIOZEIGER made);
 
 // ---- the frame's orders
 
-// The save list for the writer: the list undone where a row below
-// changes the clips (CLIPS_TO_CHANGE), the consolidation and phase
-// inversion, the markers as region clips, the channel tracks left out,
-// the list kept or built again and the gain offsets.
+// The save list for the writer: the consolidation and phase inversion
+// (each changes the clips), the markers as region clips (a track
+// appended), the channel tracks left out (the clips changed), the list
+// kept or built again and the gain offsets.
 const SaveOrder& WRITER_LIST_ORDER();
 // The order of the saves that name none of their own (AES31, CMX,
 // Samplitude EDL, OpenTL, Vegas): the save list for the writer, the short

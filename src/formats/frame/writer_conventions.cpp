@@ -46,11 +46,13 @@ WrittenClips::WrittenClips(const trackliste* t) : first_(t->CLIPLISTE) {}
 
 WrittenClips WRITTEN_CLIPS(const trackliste* t) { return WrittenClips(t); }
 
+bool LEAVES_OUT_PICTURES() {
+  return g_left_out.pictures || (g_left_out.pictures_while != nullptr && *g_left_out.pictures_while);
+}
+
 bool LEFT_OUT_KIND(EVENTZEIGER c) {
   // Before the save list a clip without media carries -1, after it 0.
-  const bool pictures =
-      g_left_out.pictures || (g_left_out.pictures_while != nullptr && *g_left_out.pictures_while);
-  return (pictures && c->TYP == "VIDEO") ||
+  return (LEAVES_OUT_PICTURES() && c->TYP == "VIDEO") ||
          (g_left_out.regions_without_media && c->TYP == "REGION" && c->DATEIID <= 0);
 }
 

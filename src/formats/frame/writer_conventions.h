@@ -115,6 +115,9 @@ struct LeftOutKinds {
   const bool* clip_gain_unless = nullptr;
 };
 bool LEFT_OUT_KIND(model::EVENTZEIGER c);
+// Whether the running save leaves picture clips out (as the option that
+// chooses a version of its format stands now).
+bool LEAVES_OUT_PICTURES();
 
 // Sets the kinds for its lifetime, and nothing left out again after it.
 class LeftOutKindsForSave {

@@ -196,49 +196,38 @@ bool own_channel_tracks(const frame::SaveStepArgs&) {
   return true;
 }
 
-// Whether a row of nuendo_order before LIST_BUILT will change the clips or
-// the files the save list is built from: the MXF conversion, the
-// consolidation, the phase inversion, the channel files of the split, the
-// combination or the multichannel tracks made mono, the tracks made mono,
-// or channel tracks behind their head, which may be left out. The gain
-// offsets change nothing the list reads, nor do the channel tracks made
-// tracks of their own (own_channel_tracks: their layout only). Without
-// any, the list the summary built stands through those rows and
-// LIST_BUILT keeps it.
-bool list_to_change(const frame::SaveStepArgs&) {
-  return converts_mxf() || frame::FADES_OVERSIZED() || frame::PHASE_INVERTED() || splits_channels() ||
-         combines_multimono() || frame::TRACKS_SPLIT() || frame::CHANNEL_TRACKS_SELECTED();
-}
-
 // The scene list made from the markers, for the writer only (the Save
 // gives the session back without it); a SCENEDIGITS that is no number ends
 // the save.
 bool scene_list(const frame::SaveStepArgs&) { return MARKERTOSCENES(); }
 
-// The steps between the save dialog and the writer, what runs when. The
-// "A# ..." copies of the MARKER tracks and the scene list are the writer's;
-// the Save gives the session back without them.
+// The steps between the save dialog and the writer, what runs when and
+// what each does to what the save list is built from. The gain offsets
+// change nothing the list reads, nor do the channel tracks made tracks of
+// their own (own_channel_tracks: their layout only). The "A# ..." copies
+// of the MARKER tracks and the scene list are the writer's, made of the
+// list that stands; the Save gives the session back without them.
 const frame::SaveOrder& nuendo_order() {
+  using enum frame::ListInput;
   static const frame::SaveOrder order = {
-      {list_to_change, frame::LIST_UNDONE},
-      {frame::ALWAYS, frame::GAIN_OFFSETS},
-      {converts_mxf, frame::CONVERT_MXF},
-      {frame::FADES_OVERSIZED, frame::CONSOLIDATE},
-      {frame::PHASE_INVERTED, frame::PHASE_INVERT},
-      {splits_channels, channel_files},
-      {combines_multimono, combine_or_split},
-      {frame::TRACKS_SPLIT, frame::TRACKS_TO_MONO},
-      {frame::ALWAYS, frame::CHANNEL_TRACKS_LEFT_OUT, frame::CHANNEL_TRACKS_BACK},
-      {frame::ALWAYS, own_channel_tracks},
-      {frame::ALWAYS, frame::LIST_BUILT},
-      {frame::SPLITTING, frame::SPLIT_FILES},
-      {frame::ALWAYS, frame::SHORT_NAMES},
-      {frame::COPYING, frame::COPY_FILES},
-      {frame::CONVERTING, frame::CONVERT_FILES},
-      {frame::RENAMING, frame::RENAME_FILES},
-      {frame::MARKERS_TO_CLIPS, frame::MARKER_TRACKS},
-      {scenes_saved, scene_list},
-      {frame::ALWAYS, frame::EMPTY_TRACK},
+      {frame::ALWAYS, frame::GAIN_OFFSETS, Kept},
+      {converts_mxf, frame::CONVERT_MXF, Changed},
+      {frame::FADES_OVERSIZED, frame::CONSOLIDATE, Changed},
+      {frame::PHASE_INVERTED, frame::PHASE_INVERT, Changed},
+      {splits_channels, channel_files, Changed},
+      {combines_multimono, combine_or_split, Changed},
+      {frame::TRACKS_SPLIT, frame::TRACKS_TO_MONO, Changed},
+      {frame::CHANNEL_TRACKS_SELECTED, frame::CHANNEL_TRACKS_LEFT_OUT, Changed, frame::CHANNEL_TRACKS_BACK},
+      {frame::ALWAYS, own_channel_tracks, Kept},
+      {frame::ALWAYS, frame::LIST_BUILT, Kept},
+      {frame::SPLITTING, frame::SPLIT_FILES, Kept},
+      {frame::ALWAYS, frame::SHORT_NAMES, Kept},
+      {frame::COPYING, frame::COPY_FILES, Kept},
+      {frame::CONVERTING, frame::CONVERT_FILES, Kept},
+      {frame::RENAMING, frame::RENAME_FILES, Kept},
+      {frame::MARKERS_TO_CLIPS, frame::MARKER_TRACKS, Kept},
+      {scenes_saved, scene_list, Kept},
+      {frame::ALWAYS, frame::EMPTY_TRACK, Kept},
   };
   return order;
 }

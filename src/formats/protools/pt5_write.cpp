@@ -720,14 +720,15 @@ bool track_for_writer(const frame::SaveStepArgs&) {
 // none is selected.
 const frame::SaveOrder& pt5_order() {
   static const frame::SaveOrder order = [] {
+    using enum frame::ListInput;
     frame::SaveOrder o = frame::WRITER_LIST_ORDER();
     o.insert(o.end(), {
-                          {frame::ALWAYS, session_names},
-                          {frame::SPLITTING, frame::SPLIT_FILES},
-                          {copies_made, frame::COPY_FILES},
-                          {frame::CONVERTING, frame::CONVERT_FILES},
-                          {frame::RENAMING, frame::RENAME_FILES},
-                          {frame::ALWAYS, track_for_writer},
+                          {frame::ALWAYS, session_names, Kept},
+                          {frame::SPLITTING, frame::SPLIT_FILES, Kept},
+                          {copies_made, frame::COPY_FILES, Kept},
+                          {frame::CONVERTING, frame::CONVERT_FILES, Kept},
+                          {frame::RENAMING, frame::RENAME_FILES, Kept},
+                          {frame::ALWAYS, track_for_writer, Kept},
                       });
     return o;
   }();

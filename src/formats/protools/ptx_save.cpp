@@ -80,9 +80,18 @@ bool marker_tracks_selected() {
   return false;
 }
 
+// The selected MARKER tracks copied as region tracks: copies of the
+// session's clips, made before the list lists them.
+bool copies_marker_tracks() { return frame::MARKERS_TO_CLIPS() && marker_tracks_selected(); }
 bool marker_tracks(const frame::SaveStepArgs&) {
-  if (marker_tracks_selected()) MARKERTRACKSTOAUDIOTRACKS();
-  else if (ANF_MARK_ZEIGER != nullptr) frame::REGION_TRACK(ANF_MARK_ZEIGER, "MARKER");
+  MARKERTRACKSTOAUDIOTRACKS();
+  return true;
+}
+
+// Without MARKER tracks, the markers as the MARKER region track.
+bool markers_made_track() { return frame::MARKERS_TO_CLIPS() && !marker_tracks_selected(); }
+bool marker_region_track(const frame::SaveStepArgs&) {
+  if (ANF_MARK_ZEIGER != nullptr) frame::REGION_TRACK(ANF_MARK_ZEIGER, "MARKER");
   return true;
 }
 
@@ -93,19 +102,6 @@ bool scene_track(const frame::SaveStepArgs&) {
   if (!MARKERTOSCENES()) return false;
   if (ANF_SCENE_ZEIGER != nullptr) frame::REGION_TRACK(ANF_SCENE_ZEIGER, "SCENES");
   return true;
-}
-
-// Whether a row of ptx_order before LIST_BUILT will change the clips or
-// the files the save list is built from: the MXF conversion, the
-// consolidation, the phase inversion, the tracks made mono, the markers
-// made region clips (selected MARKER tracks, or markers) and the scene
-// track (made from the markers: none without them). The gain offsets and
-// the long names kept change nothing the list reads. Without any, the list
-// the summary built stands through those rows and LIST_BUILT keeps it.
-bool list_to_change(const frame::SaveStepArgs&) {
-  return converts_mxf() || frame::FADES_OVERSIZED() || frame::PHASE_INVERTED() || frame::TRACKS_SPLIT() ||
-         (frame::MARKERS_TO_CLIPS() && marker_tracks_selected()) ||
-         ((frame::MARKERS_TO_CLIPS() || scenes_saved()) && ANF_MARK_ZEIGER != nullptr);
 }
 
 // The media of doubled names copied under names of their own.
@@ -120,30 +116,33 @@ bool remove_umids(const frame::SaveStepArgs& s) {
   return true;
 }
 
-// The steps between the save dialog and the writer, what runs when. The
-// markers and scenes become their tracks before the save list for the
-// writer is built, so that the region clips get save ids like every other
-// clip (the placeholder among the listed files).
+// The steps between the save dialog and the writer, what runs when and
+// what each does to what the save list is built from. The markers and
+// scenes become their tracks before the save list for the writer is
+// built, so that the region clips get save ids like every other clip (the
+// placeholder among the listed files). The gain offsets and the long names
+// kept change nothing the list reads.
 const frame::SaveOrder& ptx_order() {
+  using enum frame::ListInput;
   static const frame::SaveOrder order = {
-      {list_to_change, frame::LIST_UNDONE},
-      {frame::ALWAYS, frame::GAIN_OFFSETS},
-      {frame::ALWAYS, long_names_kept},
-      {converts_mxf, frame::CONVERT_MXF},
-      {frame::FADES_OVERSIZED, frame::CONSOLIDATE},
-      {frame::PHASE_INVERTED, frame::PHASE_INVERT},
-      {frame::TRACKS_SPLIT, frame::TRACKS_TO_MONO},
-      {frame::MARKERS_TO_CLIPS, marker_tracks},
-      {scenes_saved, scene_track},
-      {frame::ALWAYS, frame::LIST_BUILT},
-      {frame::SPLITTING, frame::SPLIT_FILES},
-      {frame::ALWAYS, frame::EMPTY_TRACK},
-      {frame::ALWAYS, frame::SHORT_NAMES},
-      {doubled_names, copy_doubled},
-      {frame::COPYING, frame::COPY_FILES},
-      {frame::CONVERTING, frame::CONVERT_FILES},
-      {frame::ALWAYS, remove_umids},
-      {frame::RENAMING, frame::RENAME_FILES},
+      {frame::ALWAYS, frame::GAIN_OFFSETS, Kept},
+      {frame::ALWAYS, long_names_kept, Kept},
+      {converts_mxf, frame::CONVERT_MXF, Changed},
+      {frame::FADES_OVERSIZED, frame::CONSOLIDATE, Changed},
+      {frame::PHASE_INVERTED, frame::PHASE_INVERT, Changed},
+      {frame::TRACKS_SPLIT, frame::TRACKS_TO_MONO, Changed},
+      {copies_marker_tracks, marker_tracks, Changed},
+      {markers_made_track, marker_region_track, Appended},
+      {scenes_saved, scene_track, Appended},
+      {frame::ALWAYS, frame::LIST_BUILT, Kept},
+      {frame::SPLITTING, frame::SPLIT_FILES, Kept},
+      {frame::ALWAYS, frame::EMPTY_TRACK, Kept},
+      {frame::ALWAYS, frame::SHORT_NAMES, Kept},
+      {doubled_names, copy_doubled, Kept},
+      {frame::COPYING, frame::COPY_FILES, Kept},
+      {frame::CONVERTING, frame::CONVERT_FILES, Kept},
+      {frame::ALWAYS, remove_umids, Kept},
+      {frame::RENAMING, frame::RENAME_FILES, Kept},
   };
   return order;
 }

@@ -910,15 +910,15 @@ TEST_F(Cmx, ListSavedAsAes31LoadsBackWithTheSameClips) {
              fadeout == o.fadeout;
     }
   };
-  // The sound clips (the list's picture events give sound clips at their
-  // cut points with "set dummy audioclip to cut point"; a picture clip has
-  // no place in an AES31 list).
+  // Every clip: a picture clip has no place in an AES31 list, and with "set
+  // dummy audioclip to cut point" it comes back as a clip of the
+  // placeholder at its cut points, from the placeholder's start.
   auto collect = [] {
     std::vector<Clip> v;
     for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
       for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT)
-        if (c->TYP != "VIDEO")
-          v.push_back({t->NAME, c->PLAYIN - OFFSET, c->PLAYOUT - OFFSET, c->RECIN, c->FADEIN, c->FADEOUT});
+        v.push_back({t->NAME, c->PLAYIN - OFFSET, c->PLAYOUT - OFFSET, c->TYP == "VIDEO" ? 0 : c->RECIN, c->FADEIN,
+                     c->FADEOUT});
     std::sort(v.begin(), v.end());
     return v;
   };

@@ -172,12 +172,17 @@ PictureList picture_editor_list() {
 // The session's clips per track in start order.
 // pictures: with the picture clips (a list's "V" events), which a format
 // without picture tracks leaves out.
+// The clips of every track; a format without picture tracks gives the
+// picture clips back as cut points on the placeholder, from its start
+// (pictures false).
 Session placed_now(bool pictures = true) {
   Session s;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     s.emplace_back();
-    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT)
-      if (pictures || c->TYP != "VIDEO") s.back().push_back({c->PLAYIN, c->PLAYOUT, c->RECIN, c->FADEIN, c->FADEOUT});
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
+      const int64_t src_in = pictures || c->TYP != "VIDEO" ? c->RECIN : 0;
+      s.back().push_back({c->PLAYIN, c->PLAYOUT, src_in, c->FADEIN, c->FADEOUT});
+    }
     std::stable_sort(s.back().begin(), s.back().end());
   }
   return s;
@@ -306,7 +311,8 @@ TEST_F(CrossFormat, PictureEditorListLoadsWhereTheRecordSideSaysAndFadesOnlyOver
 }
 
 // Every writer, and back through our reader of its format: the same clips
-// in the same places (CMX within a frame), with every clip there.
+// in the same places (CMX within a frame), with every clip there, the
+// picture clips as cut points where the format has no picture tracks.
 TEST_F(CrossFormat, PictureEditorListKeepsEveryClipInPlaceThroughEveryWriter) {
   const PictureList list = picture_editor_list();
   picture_options();

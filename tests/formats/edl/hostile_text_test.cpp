@@ -190,23 +190,35 @@ TEST_F(HostileText, AudioAndVideoFileOfOneIdKeepTheirOwnPathsInEverySave) {
       "1000.0000; 0.0000; 0.0000; 1.000000; 2; 0; 1; 0; 0; -1; -2; 1; 0.000000; FALSE; 0; 0\r\n"
       "2; 1; 2000.0000; 1000.0000; 1.0000; FALSE; FALSE; 0; FALSE; FALSE; VIDEO; \"/nonexistent/v.mov\"; 0; 0.0000; "
       "1000.0000; 0.0000; 0.0000; 1.000000; 2; 0; 1; 0; 0; -1; -2; 1; 0.000000; FALSE; 0; 0\r\n");
-  for (const char* format : {"cmx", "samplitude", "aes31", "vegas"}) {
-    SCOPED_TRACE(format);
-    const std::string out = dir.file(std::string("av_out.") + format);
-    const DumpRun saved =
-        dump({"vegas", vegas, "--answer", "yes", "--set", "export_Only_Used_Files=0", "--save", format, out});
+  // An AES31 list has no picture: with "set dummy audioclip to cut point"
+  // the picture clip is a clip of the placeholder at its cut points, else
+  // it is left out and its file still named among the sources.
+  struct Save {
+    const char* format;
+    const char* cut_points;
+    bool picture_file;  // v.mov is named in the list
+  };
+  const Save saves[] = {
+      {"cmx", "1", true}, {"samplitude", "1", true}, {"aes31", "0", true}, {"aes31", "1", false}, {"vegas", "1", true}};
+  for (const Save& w : saves) {
+    SCOPED_TRACE(std::string(w.format) + " cut points " + w.cut_points);
+    const std::string out = dir.file(std::string("av_out.") + w.format);
+    const DumpRun saved = dump({"vegas", vegas, "--answer", "yes", "--set", "export_Only_Used_Files=0", "--set",
+                                std::string("cmx_set_audioclip=") + w.cut_points, "--save", w.format, out});
     ASSERT_EQ(saved.status, 0) << saved.err;
-    const DumpRun back = dump({format, out});
+    const DumpRun back = dump({w.format, out});
     ASSERT_EQ(back.status, 0) << back.err;
-    // The clip named "v" plays v.mov, and the clip named "a" plays a.wav.
+    // The clip named "v" plays v.mov (or the placeholder), and the clip
+    // named "a" plays a.wav.
     for (const std::string& c : lines_of(back.out, "clip ")) {
-      if (field(c, "PFAD").find(".mov") != std::string::npos) {
+      const std::string path = field(c, "PFAD");
+      if (path.find(".mov") != std::string::npos || path.find("DUMMY.WAV") != std::string::npos) {
         EXPECT_EQ(field(c, "NAME").rfind("v", 0), 0u) << c;
       } else {
         EXPECT_EQ(field(c, "NAME").rfind("a", 0), 0u) << c;
       }
     }
-    EXPECT_NE(back.out.find("v.mov"), std::string::npos) << testing_support::ReadFile(out);
+    EXPECT_EQ(back.out.find("v.mov") != std::string::npos, w.picture_file) << testing_support::ReadFile(out);
   }
 }
 

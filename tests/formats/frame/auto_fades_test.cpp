@@ -291,6 +291,7 @@ struct Laid {
   int64_t in, out, src;
   int64_t file;             // save id
   int32_t fadein, fadeout;  // set before the run, with the strength 7
+  bool picture = false;     // a picture clip (kind "VIDEO")
 };
 
 struct TrackCase {
@@ -335,6 +336,7 @@ TEST_P(AutoFadeAlong, AFadeRunAlongATrackGivesTheFadesReckonedByHand) {
     c->FADEIN = l.fadein;
     c->FADEOUT = l.fadeout;
     c->FADEINSTAERKE = c->FADEOUTSTAERKE = 7;
+    if (l.picture) c->TYP = "VIDEO";
     clips.push_back(c);
   }
 
@@ -396,7 +398,27 @@ INSTANTIATE_TEST_SUITE_P(
                   // Q: no fade-out, as R starts within h of its source in.
                   "Q 10780-20000 src 5780-15000 in 441/-100 out 0/7\n"
                   // R: no fade-in; the last clip widens by h after it.
-                  "R 20000-30220 src 100-10320 in 0/7 out 441/-100\n"}),
+                  "R 20000-30220 src 100-10320 in 0/7 out 441/-100\n"},
+        // A picture clip never sounds: it takes no fade, weighed or beside a
+        // sound clip, and keeps its place; a sound clip at a cut with it
+        // fades within itself.
+        TrackCase{"picture clips among sound clips",
+                  48000,
+                  10,
+                  100,
+                  {1000000},
+                  {
+                      {"S", 1000, 11000, 5000, 1, 0, 0},
+                      {"V", 11000, 21000, 30000, 1, 0, 0, true},  // hard cuts on both sides
+                      {"T", 21000, 31000, 6000, 1, 0, 0},
+                      {"W", 32000, 33000, 3000, 1, 0, 0, true},  // after a gap, the last clip
+                  },
+                  // S: widens by h before it; at the cut its fade-out lies within.
+                  "S 760-11000 src 4760-15000 in 480/100 out 480/100\n"
+                  "V 11000-21000 src 30000-40000 in 0/7 out 0/7\n"
+                  // T: its fade-in within; widens by h into the gap.
+                  "T 21000-31240 src 6000-16240 in 480/100 out 480/100\n"
+                  "W 32000-33000 src 3000-4000 in 0/7 out 0/7\n"}),
     [](const auto& info) { return CASE_NAME(info.param.what); });
 
 // Whatever order the edges come in: a writer's run of automatic fades

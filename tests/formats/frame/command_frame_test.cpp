@@ -1208,7 +1208,7 @@ bool test_steps(const frame::SaveStepArgs& s) { return g_test_steps(s); }
 frame::Outcome save_with_steps(const frame::SaveParams& p, const frame::Writer& write,
                                std::function<bool(const frame::SaveStepArgs&)> steps) {
   g_test_steps = std::move(steps);
-  const frame::SaveOrder order = {{frame::ALWAYS, test_steps}};
+  const frame::SaveOrder order = {{frame::ALWAYS, test_steps, frame::ListInput::Kept}};
   frame::Save save(p);
   if (!save.opening_question() || !save.oversized_fades() || !save.rates_and_selection() ||
       !save.offline_before_options() || !save.summary() || !save.options() || !save.after_options() ||

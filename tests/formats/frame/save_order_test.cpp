@@ -3,6 +3,7 @@
 // rest of the order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,11 +11,14 @@
 #include "formats/frame/save_steps.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
+#include "model/registry.h"
+#include "model/saveliste.h"
 #include "support/recording_ui.h"
 
 namespace {
 
 using namespace model;
+using enum frame::ListInput;
 
 std::vector<std::string> ran;
 
@@ -65,14 +69,14 @@ bool run_order(const frame::SaveOrder& order) {
 
 TEST(SaveOrder, RowsRunFromTheTopUntilOneEndsTheSave) {
   const std::vector<Case> cases = {
-      {"every row", {{frame::ALWAYS, first}, {frame::ALWAYS, last}}, true, {"first", "last"}},
-      {"a when that does not hold", {{frame::ALWAYS, first}, {frame::SPLITTING, split}, {frame::ALWAYS, last}},
+      {"every row", {{frame::ALWAYS, first, Kept}, {frame::ALWAYS, last, Kept}}, true, {"first", "last"}},
+      {"a when that does not hold", {{frame::ALWAYS, first, Kept}, {frame::SPLITTING, split, Kept}, {frame::ALWAYS, last, Kept}},
        true, {"first", "last"}},
       {"a when read as its row is reached",
-       {{frame::SPLITTING, split}, {frame::ALWAYS, selects_split}, {frame::SPLITTING, split}},
+       {{frame::SPLITTING, split, Kept}, {frame::ALWAYS, selects_split, Kept}, {frame::SPLITTING, split, Kept}},
        true, {"selects split", "split"}},
       {"a false row ends the order",
-       {{frame::ALWAYS, first}, {frame::ALWAYS, refuses}, {frame::ALWAYS, last}},
+       {{frame::ALWAYS, first, Kept}, {frame::ALWAYS, refuses, Kept}, {frame::ALWAYS, last, Kept}},
        false, {"first", "refuses"}},
   };
   for (const Case& c : cases) {
@@ -100,10 +104,10 @@ TEST(SaveOrder, TheUndosOfTheRowsThatRanRunWhenTheSaveEnds) {
   };
   const std::vector<UndoCase> cases = {
       {"every row, the last undone first",
-       {{frame::ALWAYS, first, undo_first}, {frame::SPLITTING, split, undo_split}, {frame::ALWAYS, last, undo_last}},
+       {{frame::ALWAYS, first, Kept, undo_first}, {frame::SPLITTING, split, Kept, undo_split}, {frame::ALWAYS, last, Kept, undo_last}},
        {"first", "last", "the save ends", "undo last", "undo first"}},
       {"a row that ends the save is undone, the rows after it are not reached",
-       {{frame::ALWAYS, first, undo_first}, {frame::ALWAYS, refuses, undo_split}, {frame::ALWAYS, last, undo_last}},
+       {{frame::ALWAYS, first, Kept, undo_first}, {frame::ALWAYS, refuses, Kept, undo_split}, {frame::ALWAYS, last, Kept, undo_last}},
        {"first", "refuses", "the save ends", "undo split", "undo first"}},
   };
   for (const UndoCase& c : cases) {
@@ -112,68 +116,113 @@ TEST(SaveOrder, TheUndosOfTheRowsThatRanRunWhenTheSaveEnds) {
   }
 }
 
-// The save list for the writer is undone only where a row of the frame's
-// order before LIST_BUILT will change what it is built from: each of those
-// rows' occasions alone makes CLIPS_TO_CHANGE hold. A stereo track loads as
-// its head and one channel track.
-TEST(SaveOrder, ClipsChangeWhereARowBeforeTheListWillChangeThem) {
-  struct Setup {
-    bool fades = false, phase = false, marker_option = false, markers = false, params_markers = true;
-    bool head_selected = false, channel_selected = false;
-  };
-  struct ChangeCase {
+// The Save works out from what each row says of the list's inputs alone
+// when its list is built again. A session of two tracks on two files, its
+// list standing as the summary built it, runs an order of a row, the
+// writer's list (LIST_BUILT) and a row that reads the list: a row that
+// says it changes the clips finds the list undone, relinks the first clip
+// to a new file, and the list is built again, listing that file; a row
+// that changes nothing finds the list standing, and it is kept; a row that
+// appends a region track finds it standing too, and its clips are listed
+// behind it (the placeholder after the session's files) without a second
+// build. Each case is what the rows find, the builds, and the files the
+// writer's list names.
+std::vector<std::string> seen;
+void look(const char* row) {
+  seen.push_back(std::string(row) + (SAVE_LIST_STANDS() ? ": list stands" : ": no list"));
+}
+bool relinks(const frame::SaveStepArgs&) {
+  look("relink");
+  EVENTZEIGER c = ANFANGTRACKZEIGER->CLIPLISTE;
+  std::string path = "/Volumes/B/new.wav";
+  int64_t id = 0, offset = 0;
+  uint8_t multichannel = 0;
+  PROOF_EXIST(ANFANG_DATEI_ZEIGER, path, id, multichannel, offset, c->RECIN, c->RECOUT, "AUDIO", 0);
+  c->DATEIID = c->ORIGDATEIID = id;
+  return true;
+}
+bool reads(const frame::SaveStepArgs&) {
+  look("read");
+  return true;
+}
+bool appends(const frame::SaveStepArgs&) {
+  look("append");
+  MARKERZEIGER m = nullptr;
+  APPENDMARKER(ANF_MARK_ZEIGER, m);
+  m->NAME = "cue";
+  m->TYP = "Cycle Marker";
+  m->LENGTH = 48000;
+  frame::REGION_TRACK(ANF_MARK_ZEIGER, "MARKER");
+  return true;
+}
+bool list_read(const frame::SaveStepArgs&) {
+  look("after the list");
+  return true;
+}
+
+TEST(SaveOrder, TheListIsBuiltAgainOnlyAfterARowThatSaysItChangesWhatItIsBuiltFrom) {
+  struct ListCase {
     const char* name;
-    Setup in;
-    bool changes;
+    frame::SaveStep row;
+    std::vector<std::string> seen;
+    int builds;
+    std::vector<std::string> files;  // of the writer's list, in order
   };
-  const auto with = [](auto f) {
-    Setup s;
-    f(s);
-    return s;
+  const std::vector<ListCase> cases = {
+      {"a row that changes the clips", {frame::ALWAYS, relinks, Changed},
+       {"relink: no list", "after the list: list stands"}, 2, {"/Volumes/B/new.wav", "/Volumes/A/b.wav"}},
+      {"a row that changes nothing", {frame::ALWAYS, reads, Kept},
+       {"read: list stands", "after the list: list stands"}, 1, {"/Volumes/A/a.wav", "/Volumes/A/b.wav"}},
+      {"a row that appends a region track", {frame::ALWAYS, appends, Appended},
+       {"append: list stands", "after the list: list stands"}, 1,
+       {"/Volumes/A/a.wav", "/Volumes/A/b.wav", "/nowhere/DUMMY.WAV"}},
+      {"a row that does not run", {frame::SPLITTING, relinks, Changed},
+       {"after the list: list stands"}, 1, {"/Volumes/A/a.wav", "/Volumes/A/b.wav"}},
   };
-  const std::vector<ChangeCase> cases = {
-      {"nothing", Setup{}, false},
-      {"oversized fades", with([](Setup& s) { s.fades = true; }), true},
-      {"a phase-inverted clip", with([](Setup& s) { s.phase = true; }), true},
-      {"markers to clips", with([](Setup& s) { s.marker_option = s.markers = true; }), true},
-      {"markers to clips in a save without marker clips",
-       with([](Setup& s) { s.marker_option = s.markers = true; s.params_markers = false; }), false},
-      {"the option without markers", with([](Setup& s) { s.marker_option = true; }), false},
-      {"markers without the option", with([](Setup& s) { s.markers = true; }), false},
-      {"a selected channel track of a selected head",
-       with([](Setup& s) { s.head_selected = s.channel_selected = true; }), true},
-      {"a channel track of a head not selected", with([](Setup& s) { s.channel_selected = true; }), false},
-      {"a channel track not selected", with([](Setup& s) { s.head_selected = true; }), false},
-  };
-  for (const ChangeCase& c : cases) {
+  for (const ListCase& c : cases) {
     SCOPED_TRACE(c.name);
     testing_support::RecordingUi ui;
     RESET_VARIABLEN();
-    OVERLOADEDFADES = c.in.fades ? 1 : 0;
-    PHASENINVERTED = c.in.phase ? 1 : 0;
-    MARKERTOCLIP = c.in.marker_option;
-    if (c.in.markers) {
-      MARKERZEIGER m = nullptr;
-      APPENDMARKER(ANF_MARK_ZEIGER, m);
-      m->NAME = "cue";
+    SAMPLERATE = 48000;
+    // The files are not on this machine, and kept.
+    EXPORT_ONLY_USED_FILES = false;
+    DUMMYST = "/nowhere/DUMMY.WAV";
+    for (const char* path : {"/Volumes/A/a.wav", "/Volumes/A/b.wav"}) {
+      TRACKZEIGER t = nullptr;
+      APPENDTRACK(ANFANGTRACKZEIGER, t);
+      t->TYP = "AUDIO";
+      t->SELECTED = 1;
+      EVENTZEIGER clip = nullptr;
+      APPENDCLIP(t->CLIPLISTE, clip);
+      clip->PLAYOUT = clip->RECOUT = 48000;
+      std::string p = path;
+      int64_t id = 0, offset = 0;
+      uint8_t multichannel = 0;
+      PROOF_EXIST(ANFANG_DATEI_ZEIGER, p, id, multichannel, offset, clip->RECIN, clip->RECOUT, "AUDIO", 0);
+      clip->DATEIID = clip->ORIGDATEIID = id;
     }
-    TRACKZEIGER head = nullptr, channel = nullptr;
-    APPENDTRACK(ANFANGTRACKZEIGER, head);
-    head->TYP = "AUDIO";
-    head->CHANNELINDEX = 1;
-    head->SELECTED = c.in.head_selected ? 1 : 0;
-    APPENDTRACK(ANFANGTRACKZEIGER, channel);
-    channel->TYP = "AUDIO";
-    channel->CHANNELOFHEAD = 2;
-    channel->SELECTED = c.in.channel_selected ? 1 : 0;
-    frame::SaveParams p;
-    p.marker_to_clip = c.in.params_markers;
+    const frame::SaveParams p;
     frame::Save save(p);
+    ASSERT_TRUE(save.summary());
+    seen.clear();
+    const frame::SaveOrder order = {c.row, {frame::ALWAYS, frame::LIST_BUILT, Kept}, {frame::ALWAYS, list_read, Kept}};
     const std::string P = "/nowhere/project", T = "/nowhere/project.x";
-    EXPECT_EQ(frame::CLIPS_TO_CHANGE(frame::SaveStepArgs{p, P, T, save}), c.changes);
+    ASSERT_TRUE(frame::RUN_IN_ORDER(order, frame::SaveStepArgs{p, P, T, save}));
+    EXPECT_EQ(seen, c.seen);
+    EXPECT_EQ(std::count(ui.panel0.begin(), ui.panel0.end(), "sort used audio ..."), c.builds);
+    std::vector<std::string> files;
+    for (SAVEZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) files.push_back(f->PFAD);
+    EXPECT_EQ(files, c.files);
+    // Every clip of the writer's list names its file by its save id.
+    for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
+      for (EVENTZEIGER clip = t->CLIPLISTE; clip != nullptr; clip = clip->NEXT) {
+        ASSERT_GE(clip->DATEIID, 1) << t->NAME;
+        ASSERT_LE(clip->DATEIID, static_cast<int64_t>(files.size())) << t->NAME;
+        EXPECT_EQ(files[clip->DATEIID - 1], clip->PFAD) << t->NAME;
+      }
   }
   RESET_VARIABLEN();
-  MARKERTOCLIP = true;
+  EXPORT_ONLY_USED_FILES = true;
 }
 
 // The frame's order begins with the save list for the writer, which the
@@ -186,7 +235,7 @@ TEST(SaveOrder, FrameOrderBeginsWithTheWriterList) {
     EXPECT_EQ(order[i].when, list[i].when) << i;
     EXPECT_EQ(order[i].what, list[i].what) << i;
   }
-  EXPECT_EQ(list.front().what, frame::LIST_UNDONE);
+  EXPECT_EQ(list.front().what, frame::CONSOLIDATE);
   EXPECT_EQ(order.back().what, frame::EMPTY_TRACK);
 }
 

@@ -41,7 +41,8 @@ using Voice = std::tuple<int64_t, int64_t, int64_t, std::string, int>;
 std::string file_name_of(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
 // A clip that names a channel plays it; a clip of channel 0 on a
-// multichannel file plays every channel.
+// multichannel file plays every channel. The placeholder plays none (a
+// picture clip's cut point, which a session has no picture for).
 std::vector<Voice> voices() {
   std::map<int64_t, AUDIOZEIGER> files;
   for (AUDIOZEIGER f = ANFANG_DATEI_ZEIGER; f != nullptr; f = f->NEXT) files[f->ID] = f;
@@ -54,6 +55,7 @@ std::vector<Voice> voices() {
       if (it == files.end() || it->second->TYP != "AUDIO") continue;
       const int channels = it->second->CHANNELS;
       const std::string name = file_name_of(it->second->PFAD);
+      if (name == "DUMMY.WAV") continue;
       if (c->CHANNEL == 0 && channels > 1) {
         for (int k = 1; k <= channels; ++k) v.emplace_back(c->PLAYIN, c->PLAYOUT - c->PLAYIN, c->RECIN, name, k);
       } else {
