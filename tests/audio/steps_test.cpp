@@ -245,7 +245,7 @@ TEST_F(ConvertSave, Aes31SaveConvertsOnlyTheSavedFileOfAnotherDepth) {
     const std::string written = testing_support::ReadFile(P + "/out.adl");
     EXPECT_NE(written.find("f3_Res.wav"), std::string::npos);
     EXPECT_EQ(written.find("/f3.wav"), std::string::npos);
-    EXPECT_EQ(written.find("f5"), std::string::npos);
+    EXPECT_EQ(written.find("/f5.wav"), std::string::npos);  // not a folder name that holds "f5"
     std::vector<std::pair<std::string, int32_t>> after;
     for (AUDIOZEIGER f = ANFANG_DATEI_ZEIGER; f != nullptr; f = f->NEXT) after.push_back({f->PFAD, f->BITS});
     EXPECT_EQ(after, loaded);
