@@ -320,6 +320,32 @@ void EINFUEGEN_TRACKS_RECHTS(TRACKZEIGER first) {
   };
 
   const bool pt5_target = ends_with(ZIELDATEINAME, "pt5");
+
+  // A clip that plays one channel of a split file plays that channel's
+  // file where it is: the file's record stands for its first channel now,
+  // its partners for the further ones. It makes no channel track.
+  std::unordered_set<const eventliste*> one_channel;
+  for (TRACKZEIGER t = first; t != nullptr; t = t->NEXT) {
+    if (t->SELECTED == 0 || !PLAYS_AUDIO(t->TYP)) continue;
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
+      if (PLAYS_EVERY_CHANNEL(*c) || c->MULTICHANNEL == 0) continue;
+      SAVEZEIGER f = find_file(c->DATEIID);
+      if (f == nullptr || f->extra().PARTNERID == 0) continue;
+      for (int k = 1; k < c->CHANNEL && f != nullptr; ++k) f = find_file(f->extra().PARTNERID);
+      if (f == nullptr) continue;  // a channel beyond the files made plays its file as it is
+      one_channel.insert(c);
+      if (f->ID != c->DATEIID) {
+        c->DATEIID = f->ID;
+        f->USED = 1;
+        ++f->REFCOUNT;
+      }
+      c->PFAD = f->PFAD;
+      c->MULTICHANNEL = 0;
+      c->CHANNEL = 1;
+    }
+  }
+  auto relinked = [&one_channel](const eventliste* c) { return one_channel.count(c) != 0; };
+
   int k = 0;
   int k_inserted = 0;
   std::string base_name;
@@ -341,10 +367,12 @@ void EINFUEGEN_TRACKS_RECHTS(TRACKZEIGER first) {
       const SAVEZEIGER f = find_file(c->DATEIID);
       return f == nullptr || f->extra().PARTNERID != 0;
     };
-    bool any_divided = false;
-    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr && !any_divided; c = c->NEXT)
+    bool any_divided = false, every_relinked = t->CLIPLISTE != nullptr;
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr && !any_divided; c = c->NEXT) {
       any_divided = c->MULTICHANNEL != 0 && divided(c);
-    if (!any_divided && !pt5_target) {
+      every_relinked = every_relinked && relinked(c);
+    }
+    if ((!any_divided && !pt5_target) || every_relinked) {
       k = 0;
       continue;
     }
@@ -392,7 +420,7 @@ void EINFUEGEN_TRACKS_RECHTS(TRACKZEIGER first) {
     bool loop_reported = false;
     EVENTZEIGER clip_tail = nullptr;
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
-      if ((c->MULTICHANNEL == 0 || !divided(c)) && !pt5_target) continue;
+      if (((c->MULTICHANNEL == 0 || !divided(c)) && !pt5_target) || relinked(c)) continue;
       EVENTZEIGER nc = nullptr;
       NEWCLIP(nc);
       ui().status(0, "insert track " + t->NAME + ", event at " +
@@ -516,7 +544,8 @@ void MarkerSortedInsert::insert(MARKERZEIGER m) {
 namespace {
 
 // Walks the selected channel tracks of selected heads and tells each with
-// its clips the head plays (in list order) and whether it plays every one.
+// its clips the head plays (in list order), the head's clip that plays
+// each, and whether it plays every one.
 template <class Each>
 void each_channel_track_played(Each each) {
   using Place = std::tuple<int64_t, int64_t, int64_t, int64_t>;  // file, in, out, source in
@@ -531,9 +560,12 @@ void each_channel_track_played(Each each) {
     if (auto it = combined.find(f->ID); it != combined.end()) it->second = f->CHANNELS;
   ChannelTracks channel_tracks;
   TRACKZEIGER head = nullptr;
-  std::set<Place> head_clips;  // the multichannel audio clips of head, built when a channel track needs them
-  // The places (file 0) of head's clips on combined files, with their channels.
-  std::map<Place, int32_t> head_combined;
+  // The multichannel audio clips of head by place (the first of a place),
+  // built when a channel track needs them.
+  std::map<Place, EVENTZEIGER> head_clips;
+  // The places (file 0) of head's clips on combined files, with their
+  // channels and the clip.
+  std::map<Place, std::pair<int32_t, EVENTZEIGER>> head_combined;
   bool head_indexed = false;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     if (!channel_tracks.follows_head(*t)) {
@@ -547,23 +579,30 @@ void each_channel_track_played(Each each) {
       head_combined.clear();
       for (EVENTZEIGER h = head->CLIPLISTE; h != nullptr; h = h->NEXT) {
         if (h->TYP == "REGION" || h->TYP == "VIDEO") continue;
-        if (h->MULTICHANNEL != 0) head_clips.insert(place(*h));
+        if (h->MULTICHANNEL != 0) head_clips.emplace(place(*h), h);
         if (auto it = combined.find(h->DATEIID); it != combined.end())
-          head_combined.emplace(Place{0, h->PLAYIN, h->PLAYOUT, h->RECIN}, it->second);
+          head_combined.emplace(Place{0, h->PLAYIN, h->PLAYOUT, h->RECIN}, std::make_pair(it->second, h));
       }
       head_indexed = true;
     }
-    auto in_combined = [&](const eventliste& c) {
+    // The clip of head that plays c's channel with its own, or nullptr.
+    auto played_by = [&](const eventliste& c) -> EVENTZEIGER {
+      if (c.MULTICHANNEL != 0)
+        if (auto it = head_clips.find(place(c)); it != head_clips.end()) return it->second;
       auto it = head_combined.find(Place{0, c.PLAYIN, c.PLAYOUT, c.RECIN});
-      return it != head_combined.end() && it->second >= t->CHANNELOFHEAD;
+      return it != head_combined.end() && it->second.first >= t->CHANNELOFHEAD ? it->second.second : nullptr;
     };
-    std::vector<EVENTZEIGER> played;
+    std::vector<EVENTZEIGER> played, heads;
     bool whole = true;
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
-      if ((c->MULTICHANNEL != 0 && head_clips.count(place(*c)) != 0) || in_combined(*c)) played.push_back(c);
-      else whole = false;
+      if (EVENTZEIGER h = played_by(*c)) {
+        played.push_back(c);
+        heads.push_back(h);
+      } else {
+        whole = false;
+      }
     }
-    each(t, played, whole);
+    each(t, played, heads, whole);
   }
 }
 
@@ -571,10 +610,14 @@ void each_channel_track_played(Each each) {
 
 PlayedByHead PLAYED_BY_HEAD() {
   PlayedByHead out;
-  each_channel_track_played([&](TRACKZEIGER t, const std::vector<EVENTZEIGER>& played, bool whole) {
+  std::set<EVENTZEIGER> heads;
+  each_channel_track_played([&](TRACKZEIGER t, const std::vector<EVENTZEIGER>& played,
+                                const std::vector<EVENTZEIGER>& by, bool whole) {
     if (whole) out.tracks.push_back(t);
     else
       for (EVENTZEIGER c : played) out.clips.emplace_back(t, c);
+    for (EVENTZEIGER h : by)
+      if (heads.insert(h).second) out.heads.push_back(h);
   });
   return out;
 }

@@ -34,13 +34,26 @@ void COPY_TRACK(TRACKZEIGER src, TRACKZEIGER& dst);
 void COPYAUTOMATION(TRACKZEIGER src, TRACKZEIGER& dst);
 // Inserts a mono track behind each selected audio track that plays split
 // multichannel files, for each further channel; afterwards the selected
-// tracks are numbered again (OUTNUMMER) in list order.
+// tracks are numbered again (OUTNUMMER) in list order. A clip that plays
+// one channel of a split file (CHANNEL) plays that channel's file on its
+// own track instead, and calls for no channel track.
 void EINFUEGEN_TRACKS_RECHTS(TRACKZEIGER first);
 
 // Whether a track or clip kind plays audio: "AUDIO", or no kind at all, as
 // the readers of lists without track kinds (AES31, OpenTL, Vegas, PT5) leave
 // it.
 inline bool PLAYS_AUDIO(const std::string& typ) { return typ.empty() || typ == "AUDIO"; }
+
+// A clip plays the channel of its file its CHANNEL names (from 1), or every
+// channel of it (0: a clip of a stereo file that plays both).
+inline bool PLAYS_EVERY_CHANNEL(const eventliste& c) { return c.CHANNEL == 0; }
+// Whether a clip plays one channel of a file of more channels than one: a
+// CHANNEL from 2 on, or the first channel of a file known to hold more
+// (file_channels; 0 where its header was not read). A clip of the one
+// channel of a mono file plays that file.
+inline bool PLAYS_ONE_CHANNEL(const eventliste& c, int32_t file_channels) {
+  return c.CHANNEL >= 2 || (c.CHANNEL == 1 && file_channels >= 2);
+}
 
 // A Pro Tools multichannel track loads as its head track (kind "AUDIO",
 // CHANNELINDEX the channels - 1) followed by one track per further channel,
@@ -83,9 +96,13 @@ std::vector<TRACKZEIGER> CHANNEL_TRACKS_PLAYED_BY_HEAD();
 // file): a writer that writes the head with those clips writes the channel
 // track with the rest only. Each clip with its track, in list order; one
 // walk of the session.
+// The head's clips that play those clips' channels with their own, each
+// once in the order first met: a writer that writes the head so writes
+// each of them with every channel of its file.
 struct PlayedByHead {
   std::vector<TRACKZEIGER> tracks;
   std::vector<std::pair<TRACKZEIGER, EVENTZEIGER>> clips;
+  std::vector<EVENTZEIGER> heads;
 };
 PlayedByHead PLAYED_BY_HEAD();
 

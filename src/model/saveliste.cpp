@@ -357,10 +357,11 @@ namespace {
     if (ADDFILENAMETOCLIPNAME) c->NAME += " @" + file_name(f->PFAD);
   }
   c->USED = excluded ? 0 : 1;
+  // CHANNEL stays as the clip has it: 0, a clip that plays every channel of
+  // its file, is no clip of its first channel.
   if (f != nullptr) {
     c->PFAD = f->PFAD;
     c->MULTICHANNEL = f->MULTICHANNEL;
-    if (c->CHANNEL == 0) c->CHANNEL = 1;
   }
   if (c->PHASEINVERT != 0) ++PHASENINVERTED;
   if (c->MULTICHANNEL != 0) t->STEREOSPLIT = 1;

@@ -6,7 +6,7 @@
 // SETDUMMY, AES_USETAPENAME, ADDFILENAMETOCLIPNAME, DUMMYST, ZIELDATEINAME.
 // Writes ANF_SAVE_ZEIGER, PHASENINVERTED, MXFFILESTOCONVERT, SAVEDFILESPACE,
 // trackliste.OUTNUMMER / STEREOSPLIT, the clips' DATEIID, NAME, ORIGNAME,
-// USED, PFAD, MULTICHANNEL, CHANNEL, PHASEINVERT, the message list and the
+// USED, PFAD, MULTICHANNEL, PHASEINVERT, the message list and the
 // status bar. With SETDUMMY it may copy the placeholder file into the
 // target folder.
 #pragma once

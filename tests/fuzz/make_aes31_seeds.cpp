@@ -1,6 +1,7 @@
 // Writes the seed corpus of the AES31 fuzz target: small valid ADLs in the
 // forms the writer produces, with a track list or without, both header
-// orders, fades, gains, names, markers and automation.
+// orders, fades, gains, names, markers and automation, and entries that
+// name channels of their files.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -65,6 +66,21 @@ int main(int argc, char** argv) {
     many.events.push_back(e);
   }
   put(many);
+
+  // Entries naming channels of their files one by one ("2" onto one track,
+  // a range onto as many), a range onto fewer tracks, the whole-file form,
+  // and fields this reader cannot take.
+  Adl channels = plain;
+  channels.events.clear();
+  const char* const fields[][2] = {{"2", "1"},   {"3~4", "1~2"}, {"5~6", "2"}, {"0", "1"},
+                                   {"2~1", "2"}, {"a~3", "1"},   {"1~2", "1~2"}};
+  int entry = 0;
+  for (const auto& f : fields) {
+    ++entry;
+    channels.events.push_back(Adl::event_of(entry, 1 + entry % 2, f[0], f[1], "00.00.10.00/0000", "00.00.01.00/0000",
+                                            "00.00.03.00/0000"));
+  }
+  put(channels);
 
   // Lists cut inside their sections: the reader keeps what it read and
   // says the file ended early.

@@ -140,7 +140,9 @@ TEST_F(SaveList, NumbersFilesInOrderOfFirstUseOverTheSelectedTracks) {
   EXPECT_EQ(t2->OUTNUMMER, 2);
   EXPECT_EQ(t3->OUTNUMMER, 3);
   EXPECT_EQ(a->PFAD, "/Volumes/A/seven.wav");
-  EXPECT_EQ(a->CHANNEL, 1);
+  // A clip that plays every channel of its file (CHANNEL 0) stays one: the
+  // list does not make it a clip of its first channel.
+  EXPECT_EQ(a->CHANNEL, 0);
   EXPECT_EQ(ui.panel0.front(), "sort used audio ...");
   EXPECT_EQ(ui.panel2.front(), "");
   EXPECT_TRUE(messages().empty());

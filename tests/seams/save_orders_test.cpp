@@ -710,7 +710,8 @@ TEST_F(SaveOrders, Pt5NameCheckWithOfflineMediaReadsTheSummarysList) {
     a.tracks = {"Dialog", "Music"};
     a.sources = {Adl::source(1, "URL:file://localhost" + dir.file("stereo.wav")),
                  Adl::source(2, "URL:file://localhost" + dir.file("low.wav"))};
-    a.events = {Adl::event(1, 1, "1", "00.00.00.00/0000", "00.00.00.00/0000", "00.00.01.00/0000"),
+    // The stereo file played whole on its track.
+    a.events = {Adl::event_of(1, 1, "1~2", "1", "00.00.00.00/0000", "00.00.00.00/0000", "00.00.01.00/0000"),
                 Adl::event(2, 2, "2", "00.00.00.00/0000", "00.00.01.00/0000", "00.00.02.00/0000")};
     if (c.offline) {
       a.sources.push_back(Adl::source(3, "URL:file://localhost" + dir.file("gone.wav")));

@@ -129,6 +129,9 @@ const Reader kReaders[] = {
     // The same with the second right clip at another place than its left
     // one.
     {"ptx_dual_mono_apart", "ptx", "", "", build_ptx_dual_mono_apart, false, "", false, 5},
+    // A field recorder's list that plays one channel of a file per track:
+    // the stereo file's channels swapped, channels 3 and 5 of the poly file.
+    {"aes31_channels", "aes31", "aes31_channels.adl", "", nullptr, false, "", false, 4},
 };
 
 const Writer kWriters[] = {
@@ -150,7 +153,8 @@ const Writer kSplitWriters[] = {
     {"vegas_split", "vegas", ".txt", "vegas", {}, true},
     {"nuendo_split", "nuendo", ".xml", "nuendo", {}, true},
 };
-const char* const kSplitReaders[] = {"aes31", "samplitude", "ptx", "nuendo", "aes31_av", "ptx_av", "ptx_dual_mono"};
+const char* const kSplitReaders[] = {"aes31",  "samplitude",   "ptx",          "nuendo",
+                                     "aes31_av", "ptx_av", "ptx_dual_mono", "aes31_channels"};
 
 // A Samplitude EDL whose media are offline, with "export only used files"
 // (the default): a save must either keep the clips or say that it leaves
@@ -183,11 +187,12 @@ enum Aspect {
   kSecondTrip,  // a second trip through the writer gives another session
   kNoLength,    // a clip of zero or negative length that the source did not have
   kChannels,    // the written list plays fewer (or more) channels than the session's clips
+  kOneChannel,  // (in the table only: a clip of one channel of a file comes back playing the whole file)
   kAspects
 };
 const char* const kAspectName[kAspects] = {"clips",  "extra",   "fades",  "gain", "name",        "track-name",
                                            "automation", "pan-automation", "mute-automation", "markers", "marker-length", "save", "reload", "second-trip",
-                                           "no-length", "channels"};
+                                           "no-length", "channels", "one-channel"};
 
 struct Carries {
   const char* writer;
@@ -246,6 +251,16 @@ const Carries kCarries[] = {
     {"ptx", kTrackName, 1, "a Pro Tools session names each track once: a track whose name another track has gets "
                            "the first number after it that no track has"},
     {"aes31_split", kTrackName, 0, "a split puts each channel on a track of its own"},
+    // A list that names one channel of a file per clip: these formats name
+    // no channel of a file, and without the split (which gives each such
+    // clip its channel's file) the clip plays its whole file; the save
+    // names each such clip.
+    {"cmx", kOneChannel, 0, "a CMX edit names a record channel, never a channel of its source file"},
+    {"samplitude17", kOneChannel, 0, "a Samplitude object plays every channel of its file"},
+    {"samplitude15", kOneChannel, 0, "a Samplitude object plays every channel of its file"},
+    {"opentl", kOneChannel, 0, "an OpenTL event plays every channel of its file"},
+    {"vegas", kOneChannel, 0, "a Vegas row plays every channel of its media file"},
+    {"pt5", kOneChannel, 0, "a Pro Tools 5 region plays every channel of its file"},
     {"nuendo_split", kTrackName, 0, "a split puts each channel on a track of its own"},
 };
 
@@ -254,8 +269,9 @@ const Carries kCarries[] = {
 const Carries* carries(const std::string& writer, Aspect a) {
   for (const Carries& c : kCarries)
     if (writer == c.writer && c.aspect == a) return &c;
+  // The split gives a clip of one channel the file of its channel.
   const std::size_t split = writer.rfind("_split");
-  if (split != std::string::npos) return carries(writer.substr(0, split), a);
+  if (split != std::string::npos && a != kOneChannel) return carries(writer.substr(0, split), a);
   return nullptr;
 }
 
@@ -335,6 +351,10 @@ struct Voice {
   int64_t at = 0, len = 0, src = 0;
   std::string file;  // stem, without a split's "#n"
   int channel = 1;
+  // A clip of one channel of a file of file_channels (not a channel of a
+  // Pro Tools multichannel track, whose clips play their file together).
+  bool one_channel = false;
+  int file_channels = 1;
   int clip = 0;      // the source clip it belongs to (its index)
   std::string track, name, gain;
   int32_t fadein = 0, fadeout = 0;
@@ -470,8 +490,12 @@ Snapshot take_session() {
       else if (c->MULTICHANNEL && channels > 1)
         for (int k = 1; k <= channels; ++k) chans.push_back(k);
       else chans.push_back(channels > 1 && c->CHANNEL > 0 ? c->CHANNEL : 1);
+      const bool alone = split_channel == 0 && c->MULTICHANNEL && channels > 1 && c->CHANNEL > 0 &&
+                         !channel_track && t->CHANNELINDEX == 0;
       for (int ch : chans) {
         Voice v;
+        v.one_channel = alone;
+        v.file_channels = channels;
         v.at = c->PLAYIN;
         v.len = c->PLAYOUT - c->PLAYIN;
         v.src = c->RECIN;
@@ -999,13 +1023,35 @@ Outcome compare(const Snapshot& before, const Snapshot& after, const std::string
     v.fadein -= static_cast<int32_t>(v.fadein % fade_step);
     v.fadeout -= static_cast<int32_t>(v.fadeout % fade_step);
   }
+  // A format that names no channel of a file plays a clip of one channel
+  // with every channel of it.
+  if (carries(writer, kOneChannel) != nullptr) {
+    std::vector<Voice> whole;
+    for (const Voice& v : wanted) {
+      if (!v.one_channel) {
+        whole.push_back(v);
+        continue;
+      }
+      for (int ch = 1; ch <= v.file_channels; ++ch) {
+        whole.push_back(v);
+        whole.back().channel = ch;
+      }
+    }
+    wanted = whole;
+  }
   // The voices of sound tracks look first, as they are found first.
   std::stable_partition(wanted.begin(), wanted.end(), [](const Voice& v) { return !v.picture_track; });
   // The Nuendo XML save combines the mono files of a Pro Tools
   // multichannel track into one file of as many channels (answered Yes).
   const bool combines = writer.rfind("nuendo", 0) == 0;
   for (const Voice& v : wanted) {
+    // Of the voices with its key, the one on a track of its name first.
     auto it = found.find(v.key());
+    for (auto [a, b] = found.equal_range(v.key()); a != b; ++a)
+      if (a->second->track == v.track) {
+        it = a;
+        break;
+      }
     bool combined = false;
     if (it == found.end() && combines && !v.combined.empty()) {
       it = found.find(v.combined_key());
@@ -1079,8 +1125,8 @@ Outcome compare(const Snapshot& before, const Snapshot& after, const std::string
 
 // The channels an AES31 list plays, as every program that reads it takes
 // them: the width of each entry's source channel field ("1" one, "1~6"
-// six). Our reader takes every channel of a clip's file whatever the field
-// says, so the written list itself is counted.
+// six), counted in the written list itself (our reader takes "1~2" as a
+// whole file of any width).
 int adl_channels(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::string line;

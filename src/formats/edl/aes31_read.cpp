@@ -381,6 +381,13 @@ class Aes31Reader {
   void index_tracks();
   void fade(bool in, EVENTZEIGER c);
   std::string gain_by_form();
+  // The file record of this id (as the registry numbers it: an import
+  // shifts a list's source indexes); nullptr before it is registered.
+  AUDIOZEIGER file_of(int64_t id);
+  // The clip registered with its file (the placeholder for a silent one),
+  // counted and put into its track's list; file is its file's record
+  // where it was looked up already.
+  void place_clip(EVENTZEIGER c, TRACKZEIGER track, bool silent, AUDIOZEIGER file);
 
   ByteSource& f_;
   bool import_;
@@ -455,7 +462,7 @@ class Aes31Reader {
       if (count++ == 0) first = entry;
     }
   };
-  Repeated not_cut_, track_zero_;
+  Repeated not_cut_, track_zero_, no_channel_;
   void tell(const Repeated& r, const std::string& words, const std::string& what) const;
 
   // Sources that entries name and the source list does not hold (by their
@@ -1006,6 +1013,46 @@ void for_each_destination(const std::string& field, F&& f) {
 // than this many tracks through its event list.
 constexpr int64_t kMaxScannedTrack = 9999;
 
+// The channels of its file an entry plays, by its source channel field:
+// "N" channel N, "N~M" channels N to M, each onto a destination track of
+// its own. An entry plays its file whole (as one clip) where the field is
+// "1~2", the form lists give a clip of a multichannel file on a pair of
+// tracks whatever channels the file has, where it names every channel
+// of the file from the first on ("1~6" of a 6-channel file, "1" of a mono
+// one), where it names channels from the first on of a file whose channels
+// are not known (an offline file), and where it names no channel this
+// reader can take. Any other field plays its channels one by one: a clip
+// of channel N plays that channel alone (CHANNEL), never the whole file.
+struct ChannelPlan {
+  bool whole = true;
+  int64_t first = 0, last = 0;
+};
+
+// The number of a channel field's part: its digits (at most nine), or -1.
+int64_t channel_number(std::string_view digits) {
+  if (digits.empty() || digits.size() > 9) return -1;
+  int64_t n = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return -1;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+ChannelPlan CHANNELS_PLAYED(std::string_view field, int64_t file_channels) {
+  ChannelPlan p;
+  const std::size_t tilde = field.find('~');
+  const int64_t first = channel_number(field.substr(0, tilde));
+  const int64_t last = tilde == std::string_view::npos ? first : channel_number(field.substr(tilde + 1));
+  if (first < 1 || last < first) return p;
+  if (first == 1 && (last == 2 || file_channels == 0 || last >= file_channels)) return p;
+  p.whole = false;
+  p.first = first;
+  // No file has more channels than a range marks tracks for.
+  p.last = std::min(last, first + kMaxRangeChannels - 1);
+  return p;
+}
+
 void Aes31Reader::SAMMLETRACKSAES31() {
   const Place start = place();
 
@@ -1239,6 +1286,47 @@ std::string Aes31Reader::gain_by_form() {
   return read;
 }
 
+AUDIOZEIGER Aes31Reader::file_of(int64_t id) {
+  for (AUDIOZEIGER a = files_tail_ ? files_tail_->NEXT : ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT) {
+    files_by_id_.emplace(a->ID, a);
+    files_tail_ = a;
+  }
+  auto it = files_by_id_.find(id);
+  return it == files_by_id_.end() ? nullptr : it->second;
+}
+
+void Aes31Reader::place_clip(EVENTZEIGER c, TRACKZEIGER track, bool silent, AUDIOZEIGER known) {
+  // The media file, found by id or registered (the placeholder for an id
+  // without source entry, and for a clip that plays nothing).
+  uint8_t multichannel = 0;
+  if (silent) {
+    c->PFAD = DUMMYST;
+    c->DATEIID = 0;
+    c->CHANNEL = 0;
+  }
+  const int64_t recout = clamp_time(static_cast<__int128>(c->RECIN) + c->PLAYOUT - c->PLAYIN);
+  PROOF_EXIST(ANFANG_DATEI_ZEIGER, c->PFAD, c->DATEIID, multichannel, AUDIO_OFFSET, c->RECIN, recout, "AUDIO", 0);
+  c->MULTICHANNEL = multichannel;
+  // A track plays a multichannel clip where a clip plays every channel of
+  // its file; one that plays one channel is a clip of that channel.
+  if (track->STEREOSPLIT == 0 && c->CHANNEL == 0) track->STEREOSPLIT = multichannel;
+  const AUDIOZEIGER file = !silent && known != nullptr && known->ID == c->DATEIID ? known : file_of(c->DATEIID);
+  AUDIO_OFFSET = file == nullptr ? 0 : file->SOURCEOFFSET;
+  c->ORIGDATEIID = c->DATEIID;
+  c->RECIN = clamp_time(static_cast<__int128>(c->RECIN) - AUDIO_OFFSET);
+  c->RECOUT = clamp_time(static_cast<__int128>(c->RECIN) + c->PLAYOUT - c->PLAYIN);
+
+  if (CLIPANZAHL == 1 || c->PLAYIN < PROJSTART) PROJSTART = c->PLAYIN;
+  if (c->PLAYOUT > PROJENDE) PROJENDE = c->PLAYOUT;
+
+  if (c->FADEIN != 0) ++FADEINS; else ++HARDCUTS;
+  if (c->FADEOUT != 0) ++FADEOUTS; else ++HARDCUTS;
+  if (track->CLIPLISTE == nullptr) EVENTINDEX = 0;
+  else ++EVENTINDEX;
+  c->CLIPINDEX = EVENTINDEX;
+  EINFUEGEN_CLIP_SORTIERT(order_, track, c);
+}
+
 void Aes31Reader::LESE_EDITS_AES() {
   SAMMLETRACKSAES31();
   index_tracks();
@@ -1256,6 +1344,7 @@ void Aes31Reader::LESE_EDITS_AES() {
     PUMP();
     EVENTZEIGER c = SESSION_ARENA().make<eventliste>();
 
+    // The entry's line is counted only for a message that names it.
     const uint64_t entry_at = token_end_;
     next();
     const std::string entry = INHALT;
@@ -1307,42 +1396,6 @@ void Aes31Reader::LESE_EDITS_AES() {
       continue;
     }
     last_track_ = track;
-    mark_range(track, number, last_number);
-    auto [form, first] = pair_events_.try_emplace(track, pair);
-    if (!first && !pair) form->second = false;
-
-    // The media file, found by id or registered (the placeholder for an id
-    // without source entry, told once the list is read).
-    entries_read_ = true;
-    if (named_sources_.empty() || named_sources_.back() != c->DATEIID) named_sources_.push_back(c->DATEIID);
-    {
-      const int64_t id = IMPORT != 0 && c->DATEIID != 0 ? c->DATEIID + PREIMPORT_AUDIODATEIANZAHL : c->DATEIID;
-      auto gone = missing_.find(id);
-      if (gone != missing_.end()) {
-        ++gone->second.entries;
-      } else if (files_by_id_.find(id) == files_by_id_.end() &&
-                 FIND_FILE(ANFANG_DATEI_ZEIGER, std::string(), id, "AUDIO") == nullptr) {
-        missing_.emplace(id, Missing{entry_at, entry, c->DATEIID, 1});
-      }
-    }
-    uint8_t multichannel = 0;
-    const int64_t recout = clamp_time(static_cast<__int128>(c->RECIN) + c->PLAYOUT - c->PLAYIN);
-    PROOF_EXIST(ANFANG_DATEI_ZEIGER, c->PFAD, c->DATEIID, multichannel, AUDIO_OFFSET, c->RECIN, recout, "AUDIO", 0);
-    c->MULTICHANNEL = multichannel;
-    if (track->STEREOSPLIT == 0) track->STEREOSPLIT = multichannel;
-    // Records the registry appended since.
-    for (AUDIOZEIGER a = files_tail_ ? files_tail_->NEXT : ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT) {
-      files_by_id_.emplace(a->ID, a);
-      files_tail_ = a;
-    }
-    auto file = files_by_id_.find(c->DATEIID);
-    AUDIO_OFFSET = file == files_by_id_.end() ? 0 : file->second->SOURCEOFFSET;
-    c->ORIGDATEIID = c->DATEIID;
-    c->RECIN = clamp_time(static_cast<__int128>(c->RECIN) - AUDIO_OFFSET);
-    c->RECOUT = clamp_time(static_cast<__int128>(c->RECIN) + c->PLAYOUT - c->PLAYIN);
-
-    if (CLIPANZAHL == 1 || c->PLAYIN < PROJSTART) PROJSTART = c->PLAYIN;
-    if (c->PLAYOUT > PROJENDE) PROJENDE = c->PLAYOUT;
 
     std::string mute;
     if (next() && !is_keyword(INHALT)) mute = INHALT; else put_back();
@@ -1416,12 +1469,61 @@ void Aes31Reader::LESE_EDITS_AES() {
       }
     }
 
-    if (c->FADEIN != 0) ++FADEINS; else ++HARDCUTS;
-    if (c->FADEOUT != 0) ++FADEOUTS; else ++HARDCUTS;
-    if (track->CLIPLISTE == nullptr) EVENTINDEX = 0;
-    else ++EVENTINDEX;
-    c->CLIPINDEX = EVENTINDEX;
-    EINFUEGEN_CLIP_SORTIERT(order_, track, c);
+    // The media file, found by id (the registry shifts an import's source
+    // indexes behind the session's files). An id the source list does not
+    // hold plays the placeholder, told once the list is read.
+    entries_read_ = true;
+    if (named_sources_.empty() || named_sources_.back() != c->DATEIID) named_sources_.push_back(c->DATEIID);
+    const int64_t id = IMPORT != 0 && c->DATEIID != 0 ? c->DATEIID + PREIMPORT_AUDIODATEIANZAHL : c->DATEIID;
+    AUDIOZEIGER file = nullptr;
+    if (auto gone = missing_.find(id); gone != missing_.end())
+      ++gone->second.entries;
+    else if ((file = file_of(id)) == nullptr)
+      missing_.emplace(id, Missing{entry_at, entry, c->DATEIID, 1});
+
+    // The channels the entry plays: its file whole on its first track (the
+    // further tracks of its range are the file's further channels), or
+    // each channel a clip of its own on the destination track of its place.
+    const int64_t file_channels = file != nullptr && file->OFFLINE == 0 ? file->CHANNELS : 0;
+    const ChannelPlan plan = CHANNELS_PLAYED(channels, file_channels);
+    auto [form, first] = pair_events_.try_emplace(track, pair && plan.whole);
+    if (!first && !(pair && plan.whole)) form->second = false;
+    if (plan.whole) {
+      mark_range(track, number, last_number);
+      place_clip(c, track, false, file);
+    } else {
+      const int64_t tracks = last_number >= number ? last_number - number + 1 : 1;
+      // The entry as read, for the clips of its further channels.
+      const eventliste read = *c;
+      for (int64_t k = plan.first; k <= plan.last; ++k) {
+        const int64_t i = k - plan.first;
+        TRACKZEIGER on = i == 0 ? track : i < tracks ? track_at(dest + i) : nullptr;
+        if (on == nullptr) {
+          FEHLERSAMMELN("Loading: line " + std::to_string(lines_.line_before(f_, entry_at)) + ": entry " + entry +
+                        " plays channel " + std::to_string(k) + " onto no track of the list (" + channels + " onto " +
+                        std::to_string(number) + (tilde == std::string::npos ? "" : "~" + std::to_string(last_number)) +
+                        "): the channel is left out");
+          continue;
+        }
+        EVENTZEIGER clip = c;
+        if (i > 0) {
+          ++CLIPANZAHL;
+          clip = SESSION_ARENA().make<eventliste>();
+          *clip = read;
+        }
+        clip->CHANNEL = static_cast<int8_t>(std::min<int64_t>(k, std::numeric_limits<int8_t>::max()));
+        // A channel the file does not have plays nothing: the clip plays
+        // the placeholder, never another channel of the file.
+        const bool missing = file_channels > 0 && k > file_channels;
+        if (missing) {
+          no_channel_.note(entry);
+          FEHLERSAMMELN("Loading: line " + std::to_string(lines_.line_before(f_, entry_at)) + ": entry " + entry +
+                        " plays channel " + std::to_string(k) + " of " + file->PFAD + ", which has " +
+                        std::to_string(file_channels) + " channel(s): the clip plays nothing (the placeholder file)");
+        }
+        place_clip(clip, on, missing, file);
+      }
+    }
     if (pending_) {
       // A section tag ended the list.
       return;
@@ -1609,6 +1711,8 @@ bool Aes31Reader::run() {
   section_loop();
   tell(not_cut_, "force line content! ", "of another edit or source type than \"(Cut) I\" read as cuts");
   tell(track_zero_, "force line content at source track! ", "with the destination track 0");
+  tell(no_channel_, "force source channel! ",
+       "naming a channel their file does not have, which play nothing (the placeholder file)");
   tell_missing();
   // A list that ends before "</ADL>" was cut short: what it held up to
   // there is kept, and the loss is said once.

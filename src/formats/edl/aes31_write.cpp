@@ -112,10 +112,21 @@ struct Run {
 };
 
 // The channels a written clip plays: every channel of its online
-// multichannel file, else one.
+// multichannel file, else one (a clip of one channel of its file plays
+// that one).
 int32_t clip_channels(EVENTZEIGER c, SAVEZEIGER a) {
-  if (a == nullptr || a->OFFLINE() != 0 || c->MULTICHANNEL == 0 || a->CHANNELS < 2) return 1;
+  if (a == nullptr || a->OFFLINE() != 0 || c->MULTICHANNEL == 0 || a->CHANNELS < 2 || !PLAYS_EVERY_CHANNEL(*c))
+    return 1;
   return a->CHANNELS;
+}
+
+// The source channel a clip of one channel plays: its CHANNEL (a clip that
+// plays a file of one channel, its first), within the channels of its
+// online file.
+int32_t source_channel(EVENTZEIGER c, SAVEZEIGER a) {
+  int32_t ch = std::max<int32_t>(c->CHANNEL, 1);
+  if (a != nullptr && a->OFFLINE() == 0 && a->CHANNELS >= 1) ch = std::min<int32_t>(ch, a->CHANNELS);
+  return ch;
 }
 
 // Whether a clip's file is the first channel file of a split: the clip
@@ -148,8 +159,16 @@ std::unordered_set<const trackliste*> spread_channel_tracks() {
 // (a 6-channel clip plays onto six tracks, as "1~6"), two for a track that
 // plays a pair of channels, else one.
 int32_t track_width(TRACKZEIGER t, const SaveMedia& media, const std::unordered_set<const trackliste*>& spread) {
-  int32_t w = t->STEREOSPLIT && spread.count(t) == 0 ? 2 : 1;
-  for (EVENTZEIGER c : WRITTEN_CLIPS(t)) w = std::max(w, clip_channels(c, media.find(c->DATEIID)));
+  int32_t w = 1;
+  // A track whose clips each play one channel of their files is no pair,
+  // whatever files they play.
+  bool every = false, any = false;
+  for (EVENTZEIGER c : WRITTEN_CLIPS(t)) {
+    any = true;
+    every = every || PLAYS_EVERY_CHANNEL(*c);
+    w = std::max(w, clip_channels(c, media.find(c->DATEIID)));
+  }
+  if (t->STEREOSPLIT && spread.count(t) == 0 && (every || !any)) w = std::max(w, 2);
   return w;
 }
 
@@ -288,11 +307,15 @@ void EVENTS_SCHREIBEN_AES(OutFile& f, Run& run, const Layout& layout, const Save
     STATUS("write track: " + std::to_string(t->POSITION));
     // A track of a pair of channels plays every clip on both; a wider one
     // plays each clip on as many tracks as the clip has channels, from its
-    // first on. A clip of a split file plays its one channel.
+    // first on. A clip of one channel of its file plays that channel onto
+    // the track, a clip of a split file its one channel.
     auto add_channels = [&](std::string& line, EVENTZEIGER c, SAVEZEIGER a) {
-      const int32_t n = width == 1 || split_file(a) ? 1 : width == 2 ? 2 : clip_channels(c, a);
+      const int32_t n =
+          width == 1 || split_file(a) || !PLAYS_EVERY_CHANNEL(*c) ? 1 : width == 2 ? 2 : clip_channels(c, a);
       if (n == 1) {
-        line += "  1  ";
+        line += "  ";
+        add_number(line, source_channel(c, a));
+        line += "  ";
         add_number(line, first_track);
         return;
       }

@@ -442,6 +442,8 @@ Outcome SAVE_CMX() {
   p.leaves_out.mute_automation = true;
   p.leaves_out.pan_lanes = 0;
   p.leaves_out.clip_gain = true;
+  // An edit names a record channel, never a channel of its source file.
+  p.leaves_out.channels_of_files = true;
   // Offline media are asked about only after the options, where the
   // user has seen "remove all offline media references".
   p.offline_check_before_options = false;

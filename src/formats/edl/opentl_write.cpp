@@ -304,6 +304,8 @@ Outcome SAVE_OPENTL() {
   // A track file holds a gain list only.
   p.leaves_out.mute_automation = true;
   p.leaves_out.pan_lanes = 0;
+  // An event plays its source file with every channel.
+  p.leaves_out.channels_of_files = true;
   p.options_caption = "Set options to save OpenTL EDL";
   p.format_tab = OptionTab::OpenTL;
   p.save_text = "save as OpenTL file...          ";

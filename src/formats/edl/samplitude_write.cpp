@@ -298,6 +298,8 @@ Outcome SAVE_SAMPLITUDE_EDL() {
   // Volume and one pan curve per track.
   p.leaves_out.mute_automation = true;
   p.leaves_out.pan_lanes = 1;
+  // An object plays its source file with every channel.
+  p.leaves_out.channels_of_files = true;
   p.options_caption = "Set options to save Samplitude EDL";
   p.format_tab = OptionTab::Samplitude;
   p.save_text = "save as SAMPLITUDE-EDL file...          ";

@@ -614,6 +614,8 @@ Outcome SAVE_VEGAS() {
   p.leaves_out.volume_automation = true;
   p.leaves_out.mute_automation = true;
   p.leaves_out.pan_lanes = 0;
+  // A row plays its media file with every channel.
+  p.leaves_out.channels_of_files = true;
   // A line break in a path cannot be written: the row would end there.
   p.check = [] { return PATHS_FIT("Vegas EDL", BREAKS_LINE); };
   p.project_notice = "Create project in directory ";

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "audio/audio_steps.h"
 #include "formats/frame/frame_text.h"
 #include "formats/frame/save_steps.h"
+#include "model/arena.h"
 #include "model/dateinamen.h"
 #include "model/io_result.h"
 #include "model/konstanten.h"
@@ -32,6 +34,7 @@
 #include "model/save_journal.h"
 #include "model/save_ledger.h"
 #include "model/saveliste.h"
+#include "model/timecode.h"
 #include "model/ui_port.h"
 #include "model/zeile.h"
 
@@ -181,6 +184,52 @@ bool offline_check(Save& save, CountsAfterOptions* after_options, bool removal_a
          answer_ends(caption);
 }
 
+// The lines of the clips of one channel of their files that a format
+// plays whole, kept as a few numbers a clip beside its name (a field
+// recorder's list is all such clips, by the hundred thousand): each line
+// is made where it is read, at the save's rates and start.
+class OneChannelLines final : public FoldedLines {
+ public:
+  void add(const trackliste& t, const eventliste& c) {
+    told_.push_back({text_of(t.NAME), text_of(c.PFAD), static_cast<uint32_t>(names_.size()),
+                     static_cast<uint32_t>(c.NAME.size()), c.PLAYIN, c.CHANNEL});
+    names_ += c.NAME;
+  }
+  // The lookup of the texts is needed no more.
+  void done() { index_ = {}; }
+  std::size_t size() const override { return told_.size(); }
+  void each(const std::function<void(const std::string&)>& line) const override {
+    for (std::size_t i = 0; i < told_.size(); ++i) line(text(i));
+  }
+  std::string text(std::size_t i) const {
+    const Told& t = told_[i];
+    return "Saving: " + texts_[t.track] + " \"" + names_.substr(t.name_at, t.name_size) + "\" at " +
+           WANDEL_SAMPLESTOTC_AT(false, t.at + offset_, rate_, frames_) + " plays channel " +
+           std::to_string(t.channel) + " of " + texts_[t.file] +
+           ": this format names no channel of a file, the clip plays every channel of it";
+  }
+
+ private:
+  uint32_t text_of(const std::string& s) {
+    const auto [it, fresh] = index_.try_emplace(s, static_cast<uint32_t>(texts_.size()));
+    if (fresh) texts_.push_back(s);
+    return it->second;
+  }
+  struct Told {
+    uint32_t track, file, name_at, name_size;
+    int64_t at;
+    int8_t channel;
+  };
+  std::vector<Told> told_;
+  std::vector<std::string> texts_;  // track names and paths, each once
+  std::unordered_map<std::string, uint32_t> index_;
+  std::string names_;
+  int64_t offset_ = OFFSET, rate_ = SAMPLERATE, frames_ = FRAMERATE & 0xFF;
+};
+
+// Such clips shown one by one in the log window; more are counted there.
+constexpr std::size_t kOneChannelShown = 10;
+
 // One notice naming what of the session the format has no place for,
 // which its writers pass over, each line also in the log. A save that
 // would write no clip and leave something out writes nothing of the
@@ -209,8 +258,30 @@ bool tell_left_out_kinds() {
     if (!text.empty()) text += "\r\n";
     text += what + " will be left out: " + l.why + ".";
   }
+  // The clips of one channel of their files that the format plays whole:
+  // written, each named in the Save Log, up to ten also in the log window.
+  if (!n.one_channel.empty()) {
+    OneChannelLines* lines = SESSION_ARENA().make<OneChannelLines>();
+    for (const auto& [t, c] : n.one_channel) lines->add(*t, *c);
+    lines->done();
+    if (lines->size() <= kOneChannelShown) {
+      lines->each([](const std::string& line) { FEHLERSAMMELN(line); });
+    } else {
+      FEHLERSAMMELN("Saving: " + std::to_string(lines->size()) +
+                    " clips play one channel of their file, and this format plays every channel of it; the first: " +
+                    lines->text(0).substr(8) + " (each in the Save Log)");
+      COLLECT_FOR_SAVE_LOG(lines);
+    }
+    if (!text.empty()) text += "\r\n";
+    text += std::to_string(n.one_channel.size()) +
+            " clip(s) play one channel of their file: this format names no channel of a file, each will play every "
+            "channel of it (\"split mulichannel files\" gives each the file of its channel). The log names them.";
+  }
   if (text.empty()) return true;
-  const std::string caption = n.pictures > 0 || n.regions > 0 ? "Clips left out!" : "Left out!";
+  const bool only_channels = !n.one_channel.empty() && text.find("left out") == std::string::npos;
+  const std::string caption = n.pictures > 0 || n.regions > 0 ? "Clips left out!"
+                              : only_channels                  ? "Channels played whole!"
+                                                               : "Left out!";
   bool writes_a_clip = false;
   for (TRACKZEIGER t : WRITTEN_TRACKS())
     if (!WRITTEN_CLIPS(t).empty()) writes_a_clip = true;
@@ -602,6 +673,9 @@ void Save::leave_out_channel_tracks() {
     t->SELECTED = 0;
     left_out_.push_back(t);
   }
+  // The head's clip now plays every channel of its file (the session
+  // snapshot gives it its own channel back).
+  for (EVENTZEIGER h : played.heads) h->CHANNEL = 0;
 }
 
 void Save::channel_tracks_back() {

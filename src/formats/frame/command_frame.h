@@ -414,7 +414,9 @@ class Save {
   // file write the head's clip once, and a split inserts the channel
   // tracks behind the head. A channel track that plays clips of its own
   // too keeps only those (model::PLAYED_BY_HEAD; the snapshot links the
-  // others in again). channel_tracks_back selects them again.
+  // others in again). The head's clips that play them play every channel
+  // of their files for the save (CHANNEL 0; the snapshot gives theirs
+  // back). channel_tracks_back selects them again.
   void leave_out_channel_tracks();
   void channel_tracks_back();
   // Runs undo when the save ends (before the snapshot is restored): a

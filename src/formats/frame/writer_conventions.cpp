@@ -10,6 +10,7 @@
 #include "model/numbers.h"
 #include "model/konstanten.h"
 #include "model/lesen.h"
+#include "model/listen.h"
 #include "model/messages.h"
 #include "model/packed_numbers.h"
 #include "model/saveliste.h"
@@ -98,6 +99,15 @@ LeftOutCounts LEFT_OUT_COUNTS() {
   }
   if (k.markers)
     for (MARKERZEIGER m = ANF_MARK_ZEIGER; m != nullptr; m = m->NEXT) ++n.markers;
+  if (k.channels_of_files) {
+    const SaveMedia media;
+    for (TRACKZEIGER t : WRITTEN_TRACKS())
+      for (EVENTZEIGER c : WRITTEN_CLIPS(t)) {
+        if (c->TYP == "VIDEO" || c->TYP == "REGION") continue;
+        const SAVEZEIGER a = media.find(c->DATEIID);
+        if (PLAYS_ONE_CHANNEL(*c, a != nullptr && a->OFFLINE() == 0 ? a->CHANNELS : 0)) n.one_channel.emplace_back(t, c);
+      }
+  }
   return n;
 }
 

@@ -113,6 +113,10 @@ struct LeftOutKinds {
   int pan_lanes = 4;
   bool clip_gain = false;
   const bool* clip_gain_unless = nullptr;
+  // A format that names no channel of a file: a clip that plays one
+  // channel of a file of more (CHANNEL) plays the file with every channel
+  // there. Such a clip is written so and told by name.
+  bool channels_of_files = false;
 };
 bool LEFT_OUT_KIND(model::EVENTZEIGER c);
 // Whether the running save leaves picture clips out (as the option that
@@ -131,7 +135,10 @@ class LeftOutKindsForSave {
 // The clips of the written tracks that the running save leaves out for
 // their kind, counted per kind, and the rest of the session it leaves out:
 // the markers, the automation points of the written tracks (a list two
-// tracks share counted once), the clips with a gain other than 0 dB.
+// tracks share counted once), the clips with a gain other than 0 dB, and
+// the clips of one channel of their files that the format plays whole
+// (after the save's steps: a clip the split gave its channel's file is
+// none).
 struct LeftOutCounts {
   int32_t pictures = 0;
   int32_t regions = 0;
@@ -140,6 +147,9 @@ struct LeftOutCounts {
   int64_t mute_points = 0;
   int64_t pan_points = 0;
   int32_t gains = 0;
+  // The written clips of one channel of a file of more, each with its
+  // track, where the format names no channel (channels_of_files).
+  std::vector<std::pair<model::TRACKZEIGER, model::EVENTZEIGER>> one_channel;
 };
 LeftOutCounts LEFT_OUT_COUNTS();
 

@@ -160,7 +160,30 @@ void relink_split(AUDIOZEIGER f, EVENTZEIGER c, const FileIds& ids) {
 }
 
 bool converts_mxf() { return MXFFILESTOCONVERT && MXFTOWAV && ui().option_box(OptionBox::ConvertMXFs); }
-bool splits_channels() { return SPLITPTX && ui().option_box(OptionBox::SplitStereoFiles); }
+
+// Whether a clip of a selected track plays one channel of an online file
+// of more channels than its track has: a Pro Tools track of fewer channels
+// than its file (SPLITPTX, as the load found it), or a clip an edit list
+// gave one channel of its file. Such a clip plays its channel's file of a
+// split. The files are found by the ids they were loaded with, so the
+// answer is the same while a save list stands.
+bool plays_channels_of_files() {
+  if (SPLITPTX) return true;
+  const MediaIdIndex loaded(ANFANG_DATEI_ZEIGER, &audioliste::ORIGID);
+  ChannelTracks channel_tracks;
+  int32_t channels = 1;
+  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
+    if (!channel_tracks.follows_head(*t) && PLAYS_AUDIO(t->TYP)) channels = t->CHANNELINDEX + 1;
+    if (t->SELECTED == 0) continue;
+    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
+      if (PLAYS_EVERY_CHANNEL(*c) || c->MULTICHANNEL == 0) continue;
+      const AUDIOZEIGER f = loaded.find(c->ORIGDATEIID);
+      if (f != nullptr && f->TYP == "AUDIO" && f->OFFLINE == 0 && f->CHANNELS > channels) return true;
+    }
+  }
+  return false;
+}
+bool splits_channels() { return plays_channels_of_files() && ui().option_box(OptionBox::SplitStereoFiles); }
 bool combines_multimono() { return COMBINEMULTIMONO >= 1; }
 bool scenes_saved() { return SAVESCENES_; }
 
@@ -247,7 +270,7 @@ void before_options() {
   ui().track_list_select_item(ui().track_list_item_index() + 1);
   ui().set_gain_reduce(GainBar::ClipGainReduce, frame::GAIN_BAR_PRESET(MAXCLIPGAIN, 24, 23));
   ui().set_gain_reduce(GainBar::AutomationGainReduce, frame::GAIN_BAR_PRESET(MAXAUTOMATIONGAIN, 6, 6));
-  if (SPLITPTX) ui().set_option_box(OptionBox::SplitStereoFiles, true);
+  if (plays_channels_of_files()) ui().set_option_box(OptionBox::SplitStereoFiles, true);
   if (COMBINEMULTIMONO > 0) ui().set_option_box(OptionBox::CombineSplitFiles, true);
   if (MXFFILESTOCONVERT) ui().set_option_box(OptionBox::ConvertMXFs, true);
 }
@@ -280,7 +303,8 @@ void SPLITREPLACEEVENTSPTX(const std::string& P, const std::string& T) {
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
       AUDIOZEIGER f = ids.find(c->DATEIID);
       if (f == nullptr) continue;
-      if (f->TYP == "AUDIO" && f->OFFLINE == 0 && f->CHANNELS != channels) {
+      // A clip that plays every channel of its file keeps it.
+      if (f->TYP == "AUDIO" && f->OFFLINE == 0 && f->CHANNELS != channels && !PLAYS_EVERY_CHANNEL(*c)) {
         if (f->MULTICHANNEL != 0 && f->extra().NEXTCHANNELID == 0) {
           split_file(f, c, folder, splits, total, ids);
           if (MEDIA_FAULTED()) return;
@@ -334,6 +358,9 @@ void SPLITPTXMULTITRACKS() {
 // nuendo_order and the writer.
 frame::Outcome SAVE_NUENDO_XML() {
   frame::SaveParams p = frame::PROJECT_SAVE();
+  // An event plays its clip's file with every channel: a clip of one
+  // channel plays the file of its channel that the split makes.
+  p.leaves_out.channels_of_files = true;
   p.options_caption = "Set options to save Steinberg XML Track Archive";
   p.save_text = "save as Steinberg XML file...          ";
   p.filter = frame::NUENDO_XML.save_filter;
@@ -342,12 +369,12 @@ frame::Outcome SAVE_NUENDO_XML() {
   p.oversized_notice =
       "There are oversized fades, phase-inverted or multitrack files in media. For correct translation they "
       "will be consolidate.";
-  p.oversized_when = [] { return OVERLOADEDFADES >= 1 || PHASENINVERTED >= 1 || SPLITPTX; };
+  p.oversized_when = [] { return OVERLOADEDFADES >= 1 || PHASENINVERTED >= 1 || plays_channels_of_files(); };
   p.before_options = before_options;
   p.dialog_presets = {{OptionBox::ExportLoadedMarker, [] { return MARKERANZAHL > 0; }}};
   p.proposed_extension = ".xml";
   p.extension_dropped = [] {
-    return OVERLOADEDFADES >= 1 || PHASENINVERTED >= 1 || SPLITPTX || SPLIT || COPYALL || CONVERT;
+    return OVERLOADEDFADES >= 1 || PHASENINVERTED >= 1 || plays_channels_of_files() || SPLIT || COPYALL || CONVERT;
   };
   p.forced_extension = ".xml";
   p.check = NUENDO_FRAME_CODE;

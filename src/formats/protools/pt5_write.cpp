@@ -783,6 +783,8 @@ frame::Outcome SAVE_PT5_SESSION() {
   p.leaves_out.pan_lanes = 1;
   p.leaves_out.clip_gain = true;
   p.leaves_out.clip_gain_unless = &CLIPGAIN_ASAUTOMATION;
+  // A region plays its file with every channel.
+  p.leaves_out.channels_of_files = true;
   p.format_tab = OptionTab::PT5;
   p.options_caption = "Set options to save PT5 sessions";
   p.save_text = "save as ProTools 5 session...          ";

@@ -565,7 +565,7 @@ PtxPlacedClip entries_of(EVENTZEIGER c, const TrackGroup& g, SAVEZEIGER file) {
   int32_t first = std::max<int32_t>(c->CHANNEL, 1) - 1;
   if (online) first = std::min<int32_t>(first, file->CHANNELS - 1);
   if (!g.multichannel) return {0, 1, first};
-  const int32_t playlist = PLAYS_EVERY_CHANNEL(c) ? 0 : std::clamp<int32_t>(c->CHANNEL, 1, g.channels) - 1;
+  const int32_t playlist = PLAYS_EVERY_CHANNEL(*c) ? 0 : std::clamp<int32_t>(c->CHANNEL, 1, g.channels) - 1;
   const int32_t room = g.channels - playlist;
   if (!online) return {playlist, room, first};
   return {playlist, std::clamp<int32_t>(file->CHANNELS - first, 1, room), first};

@@ -226,10 +226,6 @@ frame::Outcome SAVE_PTX_SESSION() {
       "original Audio source files will be renamed!\r\nOther software can`t find this files!\r\n\n"
       "Do you wish to continue really?";
   frame::Save save(p);
-  // Before any save list gives each clip a channel of its own; the Save
-  // forgets them when it ends, however it ends.
-  NOTE_EVERY_CHANNEL_CLIPS();
-  save.undo_at_end([](frame::Save&) { FORGET_EVERY_CHANNEL_CLIPS(); });
   if (!save.opening_question() || !save.rates_and_selection() || !save.offline_before_options() || !save.summary() ||
       !save.options() || !save.after_options() || !save.save_dialog() || !save.checks() ||
       !save.rename_question(FILES_UMNENNEN || EXT_CHANGE != 0, rename_text) || !save.project_folder() ||

@@ -12,7 +12,6 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "formats/frame/writer_conventions.h"
 #include "formats/protools/ptx_internal.h"
@@ -116,10 +115,6 @@ bool IS_WRITTEN_TRACK(TRACKZEIGER t) {
 
 namespace {
 
-std::unordered_set<const eventliste*> g_every_channel;
-
-bool note_worthy(EVENTZEIGER c) { return c->CHANNEL == 0 && c->TYP != "REGION" && c->TYP != "VIDEO"; }
-
 // The format code of a track of n channels (the first written format that
 // has as many), or none.
 std::optional<uint16_t> format_of_channels(int32_t n) {
@@ -132,7 +127,7 @@ std::optional<uint16_t> format_of_channels(int32_t n) {
 int32_t channels_played(TRACKZEIGER t, const frame::SaveMedia& media) {
   int32_t n = 1;
   for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
-    if (c->TYP == "REGION" || c->TYP == "VIDEO" || !PLAYS_EVERY_CHANNEL(c)) continue;
+    if (c->TYP == "REGION" || c->TYP == "VIDEO" || !PLAYS_EVERY_CHANNEL(*c)) continue;
     const SAVEZEIGER f = media.find(c->DATEIID);
     if (f != nullptr && f->TYP == "AUDIO" && f->OFFLINE() == 0 && format_of_channels(f->CHANNELS))
       n = std::max<int32_t>(n, f->CHANNELS);
@@ -141,23 +136,6 @@ int32_t channels_played(TRACKZEIGER t, const frame::SaveMedia& media) {
 }
 
 }  // namespace
-
-void NOTE_EVERY_CHANNEL_CLIPS() {
-  g_every_channel.clear();
-  for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
-    for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT)
-      if (note_worthy(c)) g_every_channel.insert(c);
-}
-
-void FORGET_EVERY_CHANNEL_CLIPS() {
-  if (!g_every_channel.empty())
-    for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
-      for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT)
-        if (c->CHANNEL == 1 && g_every_channel.count(c) != 0) c->CHANNEL = 0;
-  g_every_channel.clear();
-}
-
-bool PLAYS_EVERY_CHANNEL(EVENTZEIGER c) { return c->CHANNEL == 0 || g_every_channel.count(c) != 0; }
 
 std::vector<TrackGroup> WRITTEN_TRACK_GROUPS() { return WRITTEN_TRACK_GROUPS(frame::SaveMedia()); }
 

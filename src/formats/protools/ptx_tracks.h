@@ -29,17 +29,6 @@ bool CHANNEL_FORMAT(uint16_t format_code, std::string& text, int32_t& channels_m
 // SAVE_PTX.GETTRACKINFO: the codes a track is written with.
 void GETTRACKINFO(model::TRACKZEIGER t, uint16_t& type_code, uint16_t& format_code, int32_t& channels_minus_1);
 
-// The clips that played every channel of their file (CHANNEL 0, as the
-// AES31, CMX, Samplitude, Vegas and OpenTL readers leave a clip on a
-// multichannel file) before the save list gave each clip a channel: the
-// PTX save notes them first, the writer's track walk asks for them, and
-// the save gives them CHANNEL 0 back when it ends. Only the clips of the
-// session's tracks are noted and put back (a clip is found by its address
-// and never read through the note).
-void NOTE_EVERY_CHANNEL_CLIPS();
-void FORGET_EVERY_CHANNEL_CLIPS();
-bool PLAYS_EVERY_CHANNEL(model::EVENTZEIGER c);
-
 // One written track with the tracks of its group (the CHANNELINDEX tracks
 // that follow it, taken as they are). A track of its own (CHANNELINDEX 0)
 // takes as many channels as the widest file one of its clips plays whole:

@@ -97,7 +97,13 @@ struct Adl {
   static std::string event(int entry, int index, const std::string& dest, const std::string& src_in,
                            const std::string& dst_in, const std::string& dst_out,
                            const std::vector<std::string>& sub = {}, const std::string& mute = "_") {
-    std::string channel = dest.find('~') != std::string::npos ? "1~2" : "1";
+    return event_of(entry, index, dest.find('~') != std::string::npos ? "1~2" : "1", dest, src_in, dst_in, dst_out,
+                    sub, mute);
+  }
+  // The same with the source channel field given.
+  static std::string event_of(int entry, int index, const std::string& channel, const std::string& dest,
+                              const std::string& src_in, const std::string& dst_in, const std::string& dst_out,
+                              const std::vector<std::string>& sub = {}, const std::string& mute = "_") {
     std::string s = line(2, "(Entry)  " + std::to_string(entry) + "  (Cut)  I  " + std::to_string(index) + "  " +
                                 channel + "  " + dest + "  " + src_in + "  " + dst_in + "  " + dst_out + "  " + mute);
     for (const auto& l : sub) s += line(3, l);

@@ -706,7 +706,9 @@ TEST_F(NuendoSplit, SplitsOnceAndRelinksThroughTheChain) {
   EXPECT_EQ(bases[0], dir.file("P/Audio Files/dia-log#1.wav"));
   EXPECT_EQ(left->PFAD, dir.file("P/Audio Files/dia-log#1_1.wav"));
   EXPECT_EQ(right->PFAD, dir.file("P/Audio Files/dia-log#1_2.wav"));
-  EXPECT_EQ(zero->PFAD, left->PFAD);
+  // A clip of channel 0 plays every channel of its file: it keeps the file.
+  EXPECT_EQ(zero->PFAD, src);
+  EXPECT_EQ(zero->DATEIID, stereo_id);
   EXPECT_EQ(left->MULTICHANNEL, 0);
   EXPECT_EQ(left->ORIGDATEIID, left->DATEIID);
   AUDIOZEIGER one = file_of(left->DATEIID);

@@ -993,6 +993,11 @@ TEST_F(PtxSave, HandBuiltSessionSavedAndLoadedBack) {
   };
   // Every written track routes to the one bus.
   std::vector<Predicted> routed = predicted;
+  // A Pro Tools clip names the channel of its file it plays: a clip that
+  // played every channel of a mono file, or a multichannel track's clip,
+  // comes back as a clip of its (track's) first channel.
+  for (int c = 0; c < 4; ++c)
+    routed.push_back({"clip", c, "CHANNEL", "1", "a Pro Tools clip names the channel it plays"});
   for (int t = 0; t < 3; ++t) {
     routed.push_back({"track", t, "OUTPUT", "1001", "every written track routes to the bus"});
     routed.push_back({"track", t, "OUTFORMAT", "stereo", "the bus is stereo"});
