@@ -134,10 +134,11 @@ inline constexpr const char* CONVERT_WAY_ON =
     "To save, turn off \"convert bit rate to project\" in the options dialog, or make the file a PCM WAV file of "
     "the project's bit rate and load the session again.";
 inline constexpr const char* CONSOLIDATE_WAY_ON =
-    "to consolidate the fade, make the file a PCM WAV file and load the session again";
+    "To save, make the file a PCM WAV file and load the session again, or shorten the fades that are as long as "
+    "their clips or longer.";
 inline constexpr const char* COMBINE_WAY_ON =
-    "to combine the channels, make the files PCM WAV files and load the session again, or turn off \"combine "
-    "splitfiles\"";
+    "To save, turn off \"combine splitfiles\" in the options dialog, or make the files PCM WAV files and load "
+    "the session again.";
 
 // A file a step must take and cannot: a fault of the save, told as text,
 // ": " and the reason; a refusal for what the file holds (not broken) also

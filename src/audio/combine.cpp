@@ -195,9 +195,11 @@ bool COMBINEAUDIO(AUDIOZEIGER first, std::string& name, int n) {
     }
     // A compressed form codes many frames in each block: its blocks laid
     // side by side are no frames of several channels.
+    // The combination was asked for: the save fails and its box says the
+    // way on.
     if (model::COMPRESSED_FORM(w.sample_tag)) {
-      FEHLERSAMMELN("Can not the next channel WAV " + c->path + ": " + model::COMPRESSED_SOUND(w.sample_tag) + "; " +
-                    COMBINE_WAY_ON);
+      STEP_FAULT(StepResult::failed(model::COMPRESSED_SOUND(w.sample_tag)), "Can not the next channel WAV " + c->path,
+                 COMBINE_WAY_ON);
       return false;
     }
     c->body = data->body;

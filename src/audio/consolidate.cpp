@@ -171,10 +171,11 @@ bool CONSOLIDATE(AUDIOZEIGER first, std::string& name, const std::string& clip_p
       return false;
     }
     // A compressed form codes many frames in each block: a range cut at
-    // its frames would be noise.
+    // its frames would be noise. The fade cannot be kept as the session
+    // plays it, so the save fails and its box says the way on.
     if (model::COMPRESSED_FORM(w.sample_tag)) {
-      FEHLERSAMMELN("Cannot consolidate " + r->PFAD + ": " + model::COMPRESSED_SOUND(w.sample_tag) + "; " +
-                    CONSOLIDATE_WAY_ON);
+      STEP_FAULT(StepResult::failed(model::COMPRESSED_SOUND(w.sample_tag)), "Cannot consolidate " + r->PFAD,
+                 CONSOLIDATE_WAY_ON);
       return false;
     }
     // One layout for all ranges: copied with another one they are noise.

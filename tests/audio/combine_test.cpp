@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "audio/audio_steps.h"
+#include "audio/audio_io.h"
 #include "audio/combine.h"
 #include "audio/wav_layout.h"
 #include "model/konstanten.h"
+#include "model/save_ledger.h"
 #include "session_build.h"
 #include "support/collected_messages.h"
 #include "support/file_size_limit.h"
@@ -263,15 +265,24 @@ TEST_F(Combine, RefusedGroupsLeaveTheClip) {
     RESET_VARIABLEN();
     const auto clips = group(c.files(*this));
     const std::string before = clips[0]->PFAD;
+    // Within a save: compressed files, which were asked to be combined and
+    // cannot be, fail it and its box says the way on; a group of another
+    // layout is left as it is.
+    const bool compressed = std::string(c.name) == "compressed";
+    SaveLedger ledger;
     COMBINEMULTITRACKS(P(), dir.file("out.xml"));
     EXPECT_TRUE(testing_support::FilesIn(P() + "/Audio Files").empty());
     EXPECT_EQ(clips[0]->PFAD, before);
     EXPECT_EQ(clips[0]->NAME, "Take 1");
+    EXPECT_EQ(ledger.faults().empty(), !compressed);
+    EXPECT_EQ(ledger.ways_on(), compressed ? std::vector<std::string>{COMBINE_WAY_ON} : std::vector<std::string>{});
     const auto m = STEP_MESSAGES();
-    ASSERT_EQ(m.size(), 2u);
+    ASSERT_EQ(m.size(), compressed ? 1u : 2u);
     EXPECT_EQ(m[0].rfind("Can not the next channel WAV ", 0), 0u) << m[0];
     EXPECT_NE(m[0].find(c.why), std::string::npos) << m[0];
-    EXPECT_EQ(m[1], "Error CmbMul-02 File not combined: " + before);
+    if (!compressed) {
+      EXPECT_EQ(m[1], "Error CmbMul-02 File not combined: " + before);
+    }
   }
 }
 

@@ -18,6 +18,7 @@
 #include "audio/wav_layout.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
+#include "model/save_ledger.h"
 #include "session_build.h"
 #include "support/collected_messages.h"
 #include "support/file_size_limit.h"
@@ -294,7 +295,7 @@ TEST_F(Consolidate, RefusedConsolidationsLeaveTheClips) {
          return c;
        },
        {"Cannot convert this file " + a, "Cannot convert this file " + dir.file("B.wav"),
-        "Cannot consolidate " + a + ": the sound is compressed (IMA ADPCM); " + CONSOLIDATE_WAY_ON,
+        "Cannot consolidate " + a + ": the sound is compressed (IMA ADPCM)",
         "Error! File not consolidate at FadeIn: " + dir.file("B.wav") + " at 00:00:00:00"},
        100,
        0},
@@ -308,7 +309,13 @@ TEST_F(Consolidate, RefusedConsolidationsLeaveTheClips) {
     const EVENTZEIGER c = k.build(*this);
     const eventliste before = *c;
     const long clips = static_cast<long>(testing_support::ListRecords(track->CLIPLISTE).size());
+    // Within a save: the compressed file, which no way of joining can
+    // take, fails it and says the way on; the others leave the clips.
+    SaveLedger ledger;
     run();
+    const bool compressed = std::string(k.name) == "compressed";
+    EXPECT_EQ(ledger.faults().empty(), !compressed);
+    EXPECT_EQ(ledger.ways_on(), compressed ? std::vector<std::string>{CONSOLIDATE_WAY_ON} : std::vector<std::string>{});
     EXPECT_TRUE(testing_support::FilesIn(P() + "/Audio Files").empty());
     // The reader's note of each compressed file's tag aside.
     std::vector<std::string> messages = COLLECTED_MESSAGES();
