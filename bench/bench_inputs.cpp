@@ -1,15 +1,37 @@
 // bench_inputs DIR [SCALE]: writes the inputs of the whole-process
 // benchmark (bench_inputs.h) to DIR as bench.edl, bench.adl and bench.vip,
 // SCALE times the base sizes (1 when not given).
+// bench_inputs --headers DIR: writes the 10,000 broadcast-wave files of the
+// header benchmarks (bench_bwf.h, before_audio) to DIR as T0.wav to
+// T9999.wav, for `session_dump media` by hand.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include "bench_bwf.h"
 #include "bench_inputs.h"
 
+namespace {
+
+int write_headers(const std::string& dir) {
+  for (int i = 0; i < 10000; ++i) {
+    const std::string path = dir + "/T" + std::to_string(i) + ".wav";
+    if (!bench_inputs::write_file(path, bench_bwf::bwf_bytes(i, bench_bwf::kBeforeAudio))) {
+      std::fprintf(stderr, "bench_inputs: cannot write %s\n", path.c_str());
+      return 1;
+    }
+  }
+  std::printf("media %s/T0.wav .. T9999.wav\n", dir.c_str());
+  return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--headers") == 0) return write_headers(argv[2]);
   if (argc < 2 || argc > 3) {
-    std::fprintf(stderr, "usage: bench_inputs DIR [SCALE]\n");
+    std::fprintf(stderr, "usage: bench_inputs DIR [SCALE]\n       bench_inputs --headers DIR\n");
     return 2;
   }
   const int scale = argc == 3 ? std::atoi(argv[2]) : 1;

@@ -76,11 +76,17 @@ class SlotTable {
   }
 
   void insert(uint64_t key, uint32_t order) {
-    if (order >= next_.size()) {
+    // Records come in list order: the usual number is the next one, whose
+    // chain entries are appended (the vectors grow geometrically).
+    if (order == next_.size()) {
+      next_.push_back(kFree);
+      prev_.push_back(kFree);
+    } else if (order > next_.size()) {
       next_.resize(static_cast<std::size_t>(order) + 1, kFree);
       prev_.resize(static_cast<std::size_t>(order) + 1, kFree);
+    } else {
+      next_[order] = prev_[order] = kFree;
     }
-    next_[order] = prev_[order] = kFree;
     Slot* s = find(key);
     if (s != nullptr) {
       // Behind the last number under the key (a new record, the usual
@@ -107,6 +113,21 @@ class SlotTable {
     if (s == nullptr) return;
     for (uint32_t o = s->first; o != kFree; o = next_[o])
       if (!each(o)) return;
+  }
+
+  // Room for n records in all, made at once: a list whose records are
+  // indexed many at a time (those a reader registered before its first
+  // lookup) sizes the table once instead of doubling it on the way.
+  void reserve(std::size_t n) {
+    if (n > next_.capacity()) {
+      next_.reserve(n);
+      prev_.reserve(n);
+    }
+    // As sparse as a table that grew to hold them (see grow), so a lookup
+    // that misses probes as few slots.
+    std::size_t size = slots_.empty() ? 64 : slots_.size();
+    while ((n + 1) * 4 > size * 3 / 2) size *= 2;
+    if (size > slots_.size()) rehash(size);
   }
 
   // Takes the entry of order out from under key; false when it is not there.
@@ -164,13 +185,17 @@ class SlotTable {
     }
   }
   void grow() {
-    std::vector<Slot, HugePageAllocator<Slot>> old = std::move(slots_);
     // Erased slots are left behind: a table of few live keys keeps its size.
     std::size_t live = 0;
-    for (const Slot& s : old) live += s.live() ? 1 : 0;
+    for (const Slot& s : slots_) live += s.live() ? 1 : 0;
     std::size_t size = 64;
     while ((live + 1) * 4 > size * 3 / 2) size *= 2;
-    slots_.assign(std::max(size, old.size()), Slot{});
+    rehash(std::max(size, slots_.size()));
+  }
+  // The live slots moved to a table of size slots (a power of two).
+  void rehash(std::size_t size) {
+    std::vector<Slot, HugePageAllocator<Slot>> old = std::move(slots_);
+    slots_.assign(size, Slot{});
     used_ = 0;
     for (const Slot& s : old)
       if (s.live()) place(s);
@@ -207,9 +232,17 @@ void add(ListIndex& ix, AUDIOZEIGER r) {
   ix.by_id.insert(id_key(r->ID), order);
 }
 
-// Takes in the records appended since the last lookup.
+// Takes in the records appended since the last lookup; room for many of
+// them (a reader's whole table of files) is made once, from their count.
 void sync(ListIndex& ix) {
   AUDIOZEIGER r = ix.tail == nullptr ? ix.head : ix.tail->NEXT;
+  if (r != nullptr && r->NEXT != nullptr) {
+    std::size_t total = ix.recs.size();
+    for (AUDIOZEIGER c = r; c != nullptr; c = c->NEXT) ++total;
+    ix.recs.reserve(total);
+    ix.by_path.reserve(total);
+    ix.by_id.reserve(total);
+  }
   for (; r != nullptr; r = r->NEXT) {
     add(ix, r);
     ix.tail = r;

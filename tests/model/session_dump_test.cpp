@@ -225,8 +225,25 @@ TEST(DumpValues, QuotedOnlyWhereNeeded) {
       {"cr\r\nlf", "\"cr\\r\\nlf\""},
       {std::string("nul\0x", 5), "\"nul\\x00x\""},
       {"M\xC3\xBCller", "M\xC3\xBCller"},
+      // Texts of eight bytes and more are tested eight at a time: a byte
+      // that asks for quotes in either eight or in the bytes after them,
+      // and bytes that differ from those only in their top bit, which
+      // ask for none.
+      {"sixteen_letters_and_more", "sixteen_letters_and_more"},
+      {"1234567 89", "\"1234567 89\""},
+      {"12345678 ", "\"12345678 \""},
+      {"abcdefgh\"ijklmnop", "\"abcdefgh\\\"ijklmnop\""},
+      {"abcdefghijklmno\x7F", "\"abcdefghijklmno\\x7F\""},
+      {"abcdefghij=", "\"abcdefghij=\""},
+      {"abc=defghijk", "\"abc=defghijk\""},
+      {"ab\\cdefghijkl", "\"ab\\\\cdefghijkl\""},
+      {"a\"bcdefghijkl", "\"a\\\"bcdefghijkl\""},
+      {"abcdef\x7Fghijklmnopqr", "\"abcdef\\x7Fghijklmnopqr\""},
+      {"abcdefghijklmnop\\", "\"abcdefghijklmnop\\\\\""},
+      {"\x01" "bcdefghijklmnop", "\"\\x01bcdefghijklmnop\""},
+      {"\xA2\xDC\xBD\xFF\xA0\xA1\xA2\xA3\xDC", "\xA2\xDC\xBD\xFF\xA0\xA1\xA2\xA3\xDC"},
   };
-  for (const Case& c : cases) EXPECT_EQ(DumpValue(c.in), c.out);
+  for (const Case& c : cases) EXPECT_EQ(DumpValue(c.in), c.out) << c.in;
 }
 
 TEST_F(Dump, OptionsByKeyControlOrGlobalName) {

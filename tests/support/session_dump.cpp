@@ -2,8 +2,10 @@
 // record's fields. Reads the list heads and the session globals only.
 #include "support/session_dump.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <sstream>
 #include <cstddef>
 
@@ -19,68 +21,144 @@ using namespace model;
 
 namespace testing_support {
 
-std::string DumpValue(std::string_view text) {
-  bool quote = text.empty();
-  for (char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b <= ' ' || c == '"' || c == '\\' || c == '=' || b == 0x7F) {
-      quote = true;
-      break;
-    }
+namespace {
+
+// The bytes a value is quoted for: controls, space, '"', '\\', '=' and DEL.
+constexpr bool needs_quote(unsigned char b) { return b <= ' ' || b == '"' || b == '\\' || b == '=' || b == 0x7F; }
+
+// Whether a byte of the 8 in x is below 0x21 or is '"', '\\', '=' or DEL.
+// (x - k*0x01..01) & ~x & 0x80..80 sets the top bit of a byte below k,
+// and of a byte above it only where one below it already did; a byte
+// equal to c is one of x ^ c*0x01..01 below 1.
+constexpr bool any_quoted_in_8(uint64_t x) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kTops = 0x8080808080808080ull;
+  const auto below = [](uint64_t v, uint64_t k) { return (v - kOnes * k) & ~v; };
+  const uint64_t hit = below(x, 0x21) | below(x ^ (kOnes * '"'), 1) | below(x ^ (kOnes * '\\'), 1) |
+                       below(x ^ (kOnes * '='), 1) | below(x ^ (kOnes * 0x7F), 1);
+  return (hit & kTops) != 0;
+}
+
+// The room a value takes in the dump (quoted and escaped), and whether it
+// is quoted.
+std::size_t value_room(std::string_view text, bool& quote) {
+  quote = text.empty();
+  const char* p = text.data();
+  std::size_t n = text.size();
+  for (; n >= 8 && !quote; p += 8, n -= 8) {
+    uint64_t x;
+    std::memcpy(&x, p, 8);
+    quote = any_quoted_in_8(x);
   }
-  if (!quote) return std::string(text);
-  std::string out = "\"";
+  for (; n > 0 && !quote; ++p, --n) quote = needs_quote(static_cast<unsigned char>(*p));
+  // Each byte takes at most 4 (\xHH), and the quotes 2.
+  return quote ? text.size() * 4 + 2 : text.size();
+}
+char* put_value(char* out, std::string_view text, bool quote) {
+  if (!quote) {
+    if (!text.empty()) std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+  }
+  *out++ = '"';
   for (char c : text) {
     const auto b = static_cast<unsigned char>(c);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
+      case '"': *out++ = '\\'; *out++ = '"'; break;
+      case '\\': *out++ = '\\'; *out++ = '\\'; break;
+      case '\r': *out++ = '\\'; *out++ = 'r'; break;
+      case '\n': *out++ = '\\'; *out++ = 'n'; break;
+      case '\t': *out++ = '\\'; *out++ = 't'; break;
       default:
         if (b < ' ' || b == 0x7F) {
           static const char hex[] = "0123456789ABCDEF";
-          out += "\\x";
-          out += hex[b >> 4];
-          out += hex[b & 15];
+          *out++ = '\\';
+          *out++ = 'x';
+          *out++ = hex[b >> 4];
+          *out++ = hex[b & 15];
         } else {
-          out += c;
+          *out++ = c;
         }
     }
   }
-  out += '"';
+  *out++ = '"';
+  return out;
+}
+
+}  // namespace
+
+std::string DumpValue(std::string_view text) {
+  bool quote = false;
+  std::string out(value_room(text, quote), '\0');
+  out.resize(static_cast<std::size_t>(put_value(out.data(), text, quote) - out.data()));
   return out;
 }
 
 namespace {
 
+// One line of the dump, put together in memory and written in one piece:
+// a dump of ten thousand records is then ten thousand writes to the
+// stream, not one for every field.
 class Line {
  public:
-  Line(std::ostream& os, const char* kind) : os_(os) { os_ << kind; }
-  ~Line() { os_ << '\n'; }
-  Line& n(const char* field, int64_t v) {
-    os_ << ' ' << field << '=' << v;
+  Line(std::ostream& os, std::string_view kind) : os_(os) { put(kind.data(), kind.size()); }
+  ~Line() {
+    *room(1) = '\n';
+    ++used_;
+    os_.write(buf_.data(), static_cast<std::streamsize>(used_));
+  }
+  Line(const Line&) = delete;
+  Line& operator=(const Line&) = delete;
+  Line& n(std::string_view field, int64_t v) { return number(field, v); }
+  Line& u(std::string_view field, uint64_t v) { return number(field, v); }
+  Line& t(std::string_view field, std::string_view v) {
+    bool quote = false;
+    const std::size_t most = value_room(v, quote);
+    char* at = name(field, most);
+    used_ = static_cast<std::size_t>(put_value(at, v, quote) - buf_.data());
     return *this;
   }
-  Line& u(const char* field, uint64_t v) {
-    os_ << ' ' << field << '=' << v;
-    return *this;
-  }
-  Line& t(const char* field, std::string_view v) {
-    os_ << ' ' << field << '=' << DumpValue(v);
-    return *this;
-  }
-  Line& r(const char* field, double v) {
+  Line& r(std::string_view field, double v) {
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, v);
-    os_ << ' ' << field << '=' << std::string_view(buf, static_cast<std::size_t>(res.ptr - buf));
+    const auto n = static_cast<std::size_t>(res.ptr - buf);
+    std::memcpy(name(field, n), buf, n);
+    used_ += n;
     return *this;
   }
-  Line& c(const char* field, char v) { return t(field, std::string_view(&v, v == '\0' ? 0 : 1)); }
+  Line& c(std::string_view field, char v) { return t(field, std::string_view(&v, v == '\0' ? 0 : 1)); }
 
  private:
+  // Room for n more bytes; where they go.
+  char* room(std::size_t n) {
+    if (used_ + n > buf_.size()) buf_.resize(std::max(buf_.size() * 2, used_ + n));
+    return buf_.data() + used_;
+  }
+  void put(const char* s, std::size_t n) {
+    std::memcpy(room(n), s, n);
+    used_ += n;
+  }
+  // " field=" written, with room for a value of up to value bytes after
+  // it; where the value goes.
+  char* name(std::string_view field, std::size_t value) {
+    const std::size_t len = field.size();
+    char* at = room(len + 2 + value);
+    *at++ = ' ';
+    std::memcpy(at, field.data(), len);
+    at += len;
+    *at++ = '=';
+    used_ += len + 2;
+    return at;
+  }
+  template <class N>
+  Line& number(std::string_view field, N v) {
+    char* at = name(field, 20);
+    used_ = static_cast<std::size_t>(std::to_chars(at, at + 20, v).ptr - buf_.data());
+    return *this;
+  }
+
   std::ostream& os_;
+  std::string buf_ = std::string(1024, '\0');
+  std::size_t used_ = 0;
 };
 
 // Walks a list in next order; a record met twice ends the walk with a note,
