@@ -11,10 +11,13 @@
 namespace {
 
 bool load_media(const std::vector<std::string>& files) {
+  // A name given on the command line is taken from the current folder,
+  // asked for once (not once a file: that was half the time of a load of
+  // ten thousand headers in the kernel).
+  std::error_code ec;
+  const std::filesystem::path here = std::filesystem::current_path(ec);
   for (const std::string& f : files) {
-    std::error_code ec;
-    // A name given on the command line is taken from the current folder.
-    const std::string path = f.empty() || f[0] == '/' ? f : std::filesystem::absolute(f, ec).string();
+    const std::string path = f.empty() || f[0] == '/' || ec ? f : (here / f).string();
     int64_t id = 0;
     uint8_t multichannel = 0;
     model::AUDIODATEI_NEU(model::ANFANG_DATEI_ZEIGER, path, id, multichannel, 0, "", "AUDIO", 0);
