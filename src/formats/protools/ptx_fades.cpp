@@ -135,13 +135,14 @@ void READ_FADES(PtxLoad& l, ByteCursor& c) {
     e->set_extra().FADEINID = kind;
     Side in, out;
     decide(selector, cls, strength, word, in, out);
+    // A new record has the default curve: only another one is written.
     if (kind != 2) {
       e->FADEINSTAERKE = in.strength;
-      e->FADEINKURVE = in.curve;
+      if (in.curve != CURVE_DEFAULT) e->FADEINKURVE = in.curve;
     }
     if (kind != 3) {
       e->FADEOUTSTAERKE = out.strength;
-      e->FADEOUTKURVE = out.curve;
+      if (out.curve != CURVE_DEFAULT) e->FADEOUTKURVE = out.curve;
     }
     if (l.logs)
       l.log((kind == 1 ? " XFd ID " + std::to_string(i) + " " + std::to_string(length) + " Off "
