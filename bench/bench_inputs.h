@@ -91,14 +91,19 @@ inline std::string adl_tc(int64_t samples) {
   return buf;
 }
 
-inline std::string make_adl(int events, int files) {
+// An AES31 ADL of `events` events over `tracks` tracks (64 unless given)
+// on `files` files that do not exist, a fade, a gain or a name on every
+// eighth event each; with `markers`, a Nuendo cue list of that many
+// markers after the events.
+inline std::string make_adl(int events, int files, int tracks = 64, int markers = 0) {
   std::string s;
-  s.reserve(static_cast<std::size_t>(events) * 110 + static_cast<std::size_t>(files) * 200);
+  s.reserve(static_cast<std::size_t>(events) * 110 + static_cast<std::size_t>(files) * 200 +
+            static_cast<std::size_t>(markers) * 50);
   s += "<ADL>\r\n   <VERSION>\r\n      (VER_ADL_VERSION)   01.01.00.00.03\r\n   </VERSION>\r\n";
   s += "   <PROJECT>\r\n      (PROJ_TITLE)        \"Bench\"\r\n   </PROJECT>\r\n";
   s += "   <SEQUENCE>\r\n      (SEQ_SAMPLE_RATE)   S48000\r\n      (SEQ_FRAME_RATE)    25\r\n";
   s += "      (SEQ_DEST_START)    00.00.00.00/0000\r\n   </SEQUENCE>\r\n   <TRACKLIST>\r\n";
-  for (int t = 1; t <= 64; ++t) s += "      (Track)   " + std::to_string(t) + "   \"Track " + std::to_string(t) + "\"\r\n";
+  for (int t = 1; t <= tracks; ++t) s += "      (Track)   " + std::to_string(t) + "   \"Track " + std::to_string(t) + "\"\r\n";
   s += "   </TRACKLIST>\r\n   <SOURCE_INDEX>\r\n";
   char idx[16];
   for (int i = 1; i <= files; ++i) {
@@ -108,8 +113,8 @@ inline std::string make_adl(int events, int files) {
   }
   s += "   </SOURCE_INDEX>\r\n   <EVENT_LIST>\r\n";
   for (int e = 0; e < events; ++e) {
-    const int track = e % 64 + 1;
-    const int64_t start = static_cast<int64_t>(e / 64) * 96000;
+    const int track = e % tracks + 1;
+    const int64_t start = static_cast<int64_t>(e / tracks) * 96000;
     s += "      (Entry)  " + std::to_string(e + 1) + "  (Cut)  I  " + std::to_string(e % files + 1) + "  1  " +
          std::to_string(track) + "  " + adl_tc(start % 4800000) + "  " + adl_tc(start) + "  " +
          adl_tc(start + 48000) + "  _\r\n";
@@ -117,9 +122,21 @@ inline std::string make_adl(int events, int files) {
     if (e % 8 == 1) s += "         (Gain)  _       -3.00\r\n";
     if (e % 8 == 2) s += "         (Rem)  NAME  \"clip " + std::to_string(e) + "\"\r\n";
   }
-  s += "   </EVENT_LIST>\r\n</ADL>\r\n";
+  s += "   </EVENT_LIST>\r\n";
+  if (markers > 0) {
+    s += "   <NUENDO_CUELIST>\r\n";
+    for (int m = 0; m < markers; ++m)
+      s += "      " + adl_tc(int64_t{m} * 7200) + "          \"Cue " + std::to_string(m + 1) + "\"\r\n";
+    s += "   </NUENDO_CUELIST>\r\n";
+  }
+  s += "</ADL>\r\n";
   return s;
 }
+
+// The input of the PTX save's peak: an ADL of 50,000 events over 32 tracks
+// on 50,000 files that do not exist, with a Nuendo cue list of 20,000
+// markers.
+inline std::string make_ptx_peak_adl() { return make_adl(50000, 50000, 32, 20000); }
 
 // A builder VIP: `clips` clips on 64 tracks from `files` files, a rubber
 // band on every track and one marker.

@@ -356,6 +356,76 @@ bool control_byte(char ch) {
   return (u < 0x20 && !blank(ch)) || u == 0x7F;
 }
 
+// What a byte may be in the value of an attribute: one that ends the
+// value where the tag reader stands in it (the double quote, a byte left
+// out of a tag), and the values it may stand in (a class, an ID, the value
+// of a number element), as TAG_DAMAGED judges them.
+enum : uint8_t { kValueStop = 1, kInClass = 2, kInId = 4, kInNumber = 8 };
+
+struct ValueBytes {
+  uint8_t kind[256] = {};
+  constexpr ValueBytes() {
+    for (int u = 0; u < 256; ++u) {
+      const char ch = static_cast<char>(u);
+      uint8_t k = 0;
+      if (ch == '"' || (kStops.kind[u] & kLeftOut) != 0) k |= kValueStop;
+      if (ch == ' ' || kNameBytes.is[u]) k |= kInClass;
+      if (ch >= '0' && ch <= '9') k |= kInId;
+      if (ch == ' ' || ch == '+' || kNameBytes.is[u]) k |= kInNumber;
+      kind[u] = k;
+    }
+  }
+};
+constexpr ValueBytes kValueBytes;
+
+// The length of the sound tag at the start of p (p[0] is its "<"), taken
+// in one walk over its bytes as the tag reader takes it: an element name,
+// then attributes, each after a blank, of a name, "=" and a quoted value
+// (that of a class, an ID or a number element of the bytes it may hold),
+// then ">" or "/>". 0 when the tag is not whole among the n bytes, holds a
+// byte left out of a tag, or is anything else: a declaration, a comment,
+// or a tag TAG_DAMAGED may find damaged. A tag of nonzero length ends where
+// the tag reader ends it, and TAG_DAMAGED finds it sound.
+std::size_t sound_tag(const char* p, std::size_t n) {
+  if (n < 3) return 0;
+  const bool closing = p[1] == '/';
+  std::size_t i = closing ? 2 : 1;
+  const std::size_t name = i;
+  while (i < n && name_byte(p[i])) ++i;
+  if (i == name || i == n) return 0;
+  const std::string_view element(p + name, i - name);
+  const bool number = is_word(element, "int") || is_word(element, "float");
+  for (;;) {
+    const std::size_t before = i;
+    while (i < n && p[i] == ' ') ++i;
+    if (i == n) return 0;
+    if (p[i] == '>') return i + 1;
+    if (p[i] == '/') return !closing && i + 1 < n && p[i + 1] == '>' ? i + 2 : 0;
+    if (closing || i == before) return 0;
+    const std::size_t attr_at = i;
+    while (i < n && name_byte(p[i])) ++i;
+    if (i == attr_at || i + 1 >= n || p[i] != '=' || p[i + 1] != '"') return 0;
+    const std::string_view attr(p + attr_at, i - attr_at);
+    // The bytes the value may hold besides those of any value.
+    uint8_t held = 0;
+    if (is_word(attr, "class")) held = kInClass;
+    else if (is_word(attr, "ID")) held = kInId;
+    else if (number && is_word(attr, "value")) held = kInNumber;
+    i += 2;
+    if (held == 0) {
+      while (i < n && (kValueBytes.kind[static_cast<uint8_t>(p[i])] & kValueStop) == 0) ++i;
+    } else {
+      for (; i < n; ++i) {
+        const uint8_t k = kValueBytes.kind[static_cast<uint8_t>(p[i])];
+        if ((k & kValueStop) != 0) break;
+        if ((k & held) == 0) return 0;
+      }
+    }
+    if (i == n || p[i] != '"') return 0;
+    ++i;
+  }
+}
+
 }  // namespace
 
 bool Scanner::window(std::string_view& v) {
@@ -426,12 +496,19 @@ Tag Scanner::read_tag() {
     }
     tag_start_ = src_.pos();
     // Nearly every tag stands whole in the window without a byte left out:
-    // found first, then taken in one piece (one allocation of its size).
+    // found first, then taken in one piece (no allocation up to its inline
+    // size). A sound tag is found and its form checked in one walk; any
+    // other is found as the tag reader finds every tag, and its form checked
+    // as it stands.
+    const std::size_t most = std::min(v.size(), model::kMaxToken);
+    if (const std::size_t n = sound_tag(v.data(), most); n != 0) {
+      src_.advance(n);
+      return finished(Tag(v.substr(0, n)), stray, true);
+    }
     bool restart = false;
     {
       bool in_value = false;
       std::size_t i = 1;
-      const std::size_t most = std::min(v.size(), model::kMaxToken);
       for (;;) {
         i = next_stop(v.substr(0, most), i, in_value ? kLeftOut | kQuote : kLeftOut | kQuote | kTagEnd | kTagOpen);
         if (i == most || kStops.kind[static_cast<uint8_t>(v[i])] == kLeftOut) break;
@@ -505,9 +582,9 @@ Tag Scanner::read_tag() {
   }
 }
 
-Tag Scanner::finished(Tag tag, const Stray& stray) {
+Tag Scanner::finished(Tag tag, const Stray& stray, bool sound) {
   if (stray.found) stray_place(stray, tag);
-  note(tag, tag_start_);
+  note(tag, tag_start_, sound);
   const std::string_view s = tag.text();
   opened_ = s.size() > 2 && s[1] != '/' && s[1] != '?' && s[1] != '!' && !tag.self_closing();
   return tag;
@@ -537,11 +614,11 @@ void Scanner::shown_first() {
     if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = '?';
 }
 
-void Scanner::note(const Tag& tag, uint64_t start) {
+void Scanner::note(const Tag& tag, uint64_t start, bool sound) {
   last_damaged_ = false;
   if (!previewing_ && start >= checked_to_) {
     checked_to_ = src_.pos();
-    if (TAG_DAMAGED(tag.text())) {
+    if (!sound && TAG_DAMAGED(tag.text())) {
       last_damaged_ = true;
       if (damaged_++ == 0) {
         first_damaged_at_ = start;

@@ -213,8 +213,9 @@ class Scanner {
 
   // The tag just read, starting at offset at, against the watched stack.
   void hold_against_stack(const Tag& read, uint64_t at);
-  // Counts the damage of the tag read from start on (see damaged()).
-  void note(const Tag& tag, uint64_t start);
+  // Counts the damage of the tag read from start on (see damaged()); a tag
+  // found sound as it was read (sound) is none.
+  void note(const Tag& tag, uint64_t start, bool sound);
   // Bytes read before a tag's "<": where they begin, the first of them
   // (for the message), and whether they hold a "<" or a control byte.
   struct Stray {
@@ -227,7 +228,7 @@ class Scanner {
   // Reads the bytes up to the next "<" (or the end) into stray.
   void stray_run(Stray& stray);
   // The tag read, after the bytes of stray: both counted.
-  Tag finished(Tag tag, const Stray& stray);
+  Tag finished(Tag tag, const Stray& stray, bool sound = false);
   // Counts stray as a damaged place unless it is the content of the
   // element that the tag after it closes.
   void stray_place(const Stray& stray, const Tag& after);

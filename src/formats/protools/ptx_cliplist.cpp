@@ -737,6 +737,9 @@ void write_audio_clip_list(PtxSave& s) {
   });
   o.patch_u32(count_at, counter);
   o.end_chunk(at);
+  // The clips name their files by number in this list only: the numbers
+  // are given back before the families that follow hold their own.
+  std::unordered_map<int64_t, uint32_t>().swap(s.audio_numbers);
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 // cut, and the bytes the curve is decided from.
 //
 // Globals: ANFANGFADEPT5ZEIGER (filled by the reader); the clips of the
-// written tracks (FADEINID and FADEOUTID set by the writer). The fades
+// written tracks (the numbers of their fades kept by the writer in the
+// save, PtxSave::fade_in_id and fade_out_id). The fades
 // and crossfades are as the save made them (frame::TracksAsWritten, read
 // through PtxSave::written): the earlier clip's fade-out is the later
 // one's fade-in and their overlap; a fade-out of a clip's own fits beside
 // its fade-in (frame::WrittenTrackRules::FadeFit).
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -133,13 +135,14 @@ void READ_FADES(PtxLoad& l, ByteCursor& c) {
     e->set_extra().FADEINID = kind;
     Side in, out;
     decide(selector, cls, strength, word, in, out);
+    // A new record has the default curve: only another one is written.
     if (kind != 2) {
       e->FADEINSTAERKE = in.strength;
-      e->FADEINKURVE = in.curve;
+      if (in.curve != CURVE_DEFAULT) e->FADEINKURVE = in.curve;
     }
     if (kind != 3) {
       e->FADEOUTSTAERKE = out.strength;
-      e->FADEOUTKURVE = out.curve;
+      if (out.curve != CURVE_DEFAULT) e->FADEOUTKURVE = out.curve;
     }
     if (l.logs)
       l.log((kind == 1 ? " XFd ID " + std::to_string(i) + " " + std::to_string(length) + " Off "
@@ -241,11 +244,11 @@ void WRITE_FADES(PtxSave& s) {
         // A fade-in where a playlist of the clip has no crossfade into it.
         const PtxPlaylistWalk::At on = walk.at(i);
         if (c->FADEIN > 0 && on.crossfade_in.count < on.on.count) {
-          c->set_extra().FADEINID = counter++;
+          s.set_fade_in_id(c, counter++);
           fade_in(o, c);
         }
         if (on.crossfade_out.count > 0) {
-          c->set_extra().FADEOUTID = counter++;
+          s.set_fade_out_id(c, counter++);
           crossfade(o, c, w.clips[i + 1].clip);
           // The playlists of the clip the clip after it is not on fade it
           // out alike: the fade after the crossfade.
@@ -254,14 +257,68 @@ void WRITE_FADES(PtxSave& s) {
             fade_out(o, c);
           }
         } else if (c->FADEOUT > 0 && on.on.count > 0) {
-          c->set_extra().FADEOUTID = counter++;
+          s.set_fade_out_id(c, counter++);
           fade_out(o, c);
         }
       }
     }
   }
+  s.fade_ids_done();
   o.patch_u32(count_at, counter);
   o.end_chunk(at);
+}
+
+void PtxSave::set_fade_in_id(const eventliste* c, uint32_t id) {
+  if (fade_ids_.empty() || fade_ids_.back().clip != c) fade_ids_.push_back({c, 0, 0, false, false});
+  fade_ids_.back().in = id;
+  fade_ids_.back().has_in = true;
+}
+
+void PtxSave::set_fade_out_id(const eventliste* c, uint32_t id) {
+  if (fade_ids_.empty() || fade_ids_.back().clip != c) fade_ids_.push_back({c, 0, 0, false, false});
+  fade_ids_.back().out = id;
+  fade_ids_.back().has_out = true;
+}
+
+void PtxSave::fade_ids_done() {
+  std::stable_sort(fade_ids_.begin(), fade_ids_.end(),
+                   [](const FadeIds& a, const FadeIds& b) { return std::less<>()(a.clip, b.clip); });
+  // A clip numbered twice keeps the last number of each side.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < fade_ids_.size(); ++i) {
+    const FadeIds& f = fade_ids_[i];
+    if (kept > 0 && fade_ids_[kept - 1].clip == f.clip) {
+      FadeIds& k = fade_ids_[kept - 1];
+      if (f.has_in) {
+        k.in = f.in;
+        k.has_in = true;
+      }
+      if (f.has_out) {
+        k.out = f.out;
+        k.has_out = true;
+      }
+    } else {
+      fade_ids_[kept++] = f;
+    }
+  }
+  fade_ids_.resize(kept);
+  fade_ids_.shrink_to_fit();
+}
+
+const PtxSave::FadeIds* PtxSave::fade_ids_of(const eventliste* c) const {
+  const auto it = std::lower_bound(fade_ids_.begin(), fade_ids_.end(), c,
+                                   [](const FadeIds& a, const eventliste* b) { return std::less<>()(a.clip, b); });
+  return it != fade_ids_.end() && it->clip == c ? &*it : nullptr;
+}
+
+int64_t PtxSave::fade_in_id(const eventliste* c) const {
+  const FadeIds* f = fade_ids_of(c);
+  return f != nullptr && f->has_in ? f->in : c->extra().FADEINID;
+}
+
+int64_t PtxSave::fade_out_id(const eventliste* c) const {
+  const FadeIds* f = fade_ids_of(c);
+  return f != nullptr && f->has_out ? f->out : c->extra().FADEOUTID;
 }
 
 }  // namespace protools

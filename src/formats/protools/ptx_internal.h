@@ -333,7 +333,8 @@ struct PtxSave {
   // names as many channels).
   std::vector<uint32_t> group_playlists;
   // The number of each audio file of the save list (by its save id) in the
-  // audio file list 0x1004: a clip names its file by that number.
+  // audio file list 0x1004: a clip names its file by that number (in the
+  // audio clip list, which empties the table once it is written).
   std::unordered_map<int64_t, uint32_t> audio_numbers;
   // The audio clips written to 0x262a, per track in the order of its
   // list, with the channel entries each has there; once that list is
@@ -349,6 +350,18 @@ struct PtxSave {
     if (!groups_) groups_ = WRITTEN_TRACK_GROUPS(media());
     return *groups_;
   }
+  // The numbers the fade list (WRITE_FADES) gave a clip's fade-in and
+  // fade-out, which its playlist elements name. Kept here, not in the
+  // clip's record: a side record per clip for two numbers would be the
+  // largest part of what a save of tens of thousands of clips holds. A
+  // clip the fade list numbered nothing of has the numbers its record
+  // holds (FADEINID, FADEOUTID).
+  void set_fade_in_id(const model::eventliste* c, uint32_t id);
+  void set_fade_out_id(const model::eventliste* c, uint32_t id);
+  // Once the fade list is written: the numbers sorted for the lookups.
+  void fade_ids_done();
+  int64_t fade_in_id(const model::eventliste* c) const;
+  int64_t fade_out_id(const model::eventliste* c) const;
   // The save's file index; a family written on its own (no save) builds
   // one at its first use.
   const frame::SaveMedia& media();
@@ -362,6 +375,15 @@ struct PtxSave {
   const frame::TracksAsWritten* as_written_ = nullptr;
   std::shared_ptr<const frame::SaveMedia> own_media_;
   std::unordered_map<const model::trackliste*, frame::WrittenTrack> as_listed_;
+  // Per clip numbered, in the fade list's order until fade_ids_done(),
+  // then by clip, one entry each.
+  struct FadeIds {
+    const model::eventliste* clip;
+    uint32_t in, out;
+    bool has_in, has_out;
+  };
+  std::vector<FadeIds> fade_ids_;
+  const FadeIds* fade_ids_of(const model::eventliste* c) const;
 };
 
 void WRITE_VERSION(PtxSave& s);         // 0x0003

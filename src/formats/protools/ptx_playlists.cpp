@@ -8,8 +8,8 @@
 // ANFANG_DATEI_ZEIGER and ANFANG_VIDEOFILE_ZEIGER (through the media
 // registry), the counters REGIONCLIPS, FADEANZAHL, HARDCUTS, FADEOUTS;
 // read: the definition lists of the clip-list and fade readers, SAMPLERATE,
-// FRAMERATE, OFFSET; the writer reads the clips' ORIGDATEIID, FADEINID and
-// FADEOUTID.
+// FRAMERATE, OFFSET; the writer reads the clips' ORIGDATEIID and the numbers
+// of their fades (PtxSave::fade_in_id, fade_out_id).
 #include <algorithm>
 #include <string>
 #include <unordered_map>
@@ -793,19 +793,19 @@ uint32_t playlist_elements(PtxSave& s, PtxImage& o, const TrackGroup& g, TRACKZE
     const int64_t entry = region || !s.clip_list_written ? 0 : on.on.first;
     const bool crossfade_in = on.crossfade_in.has(l);
     if (c->FADEIN > 0 && !crossfade_in) {
-      element(o, c, static_cast<uint32_t>(c->extra().FADEINID), c->PLAYIN, 1, false, 1);
+      element(o, c, static_cast<uint32_t>(s.fade_in_id(c)), c->PLAYIN, 1, false, 1);
       ++n;
     }
     element(o, c, static_cast<uint32_t>(c->ORIGDATEIID + l - entry), crossfade_in ? c->PLAYIN + c->FADEIN / 2 : c->PLAYIN,
             3, region, 0);
     ++n;
     if (on.crossfade_out.has(l)) {
-      element(o, c, static_cast<uint32_t>(c->extra().FADEOUTID), c->PLAYOUT - c->FADEOUT / 2, 1, false, 1);
+      element(o, c, static_cast<uint32_t>(s.fade_out_id(c)), c->PLAYOUT - c->FADEOUT / 2, 1, false, 1);
       ++n;
     } else if (c->FADEOUT > 0) {
       // Where the clip crossfades on other playlists, its own fade-out is
       // the fade after the crossfade.
-      const int64_t fade = c->extra().FADEOUTID + (on.crossfade_out.count > 0 ? 1 : 0);
+      const int64_t fade = s.fade_out_id(c) + (on.crossfade_out.count > 0 ? 1 : 0);
       element(o, c, static_cast<uint32_t>(fade), c->PLAYOUT, 3, false, 1);
       ++n;
     }

@@ -192,6 +192,92 @@ TEST(NuendoScan, TagsOfEveryLengthKeepTheirText) {
   }
 }
 
+// The form of each tag is checked as the scanner reads it: tags of the
+// kinds an archive holds, each changed by one byte put in, left out or
+// replaced at every place (with the bytes that begin or end a tag, a value
+// or a name, blanks, bytes left out of a tag and control bytes), and by
+// two such changes at random, are found damaged exactly where TAG_DAMAGED
+// finds the tag as read damaged, and read the same from a file in blocks
+// (across which a tag straddles) as from memory.
+TEST(NuendoScan, EveryTagIsFoundDamagedAsTagDamagedFindsIt) {
+  const std::vector<std::string> tags = {
+      "<obj class=\"MAudioEvent\" ID=\"123456\">",
+      "<obj class=\"External Routing\" name=\"Routing\" ID=\"7\"/>",
+      "<obj name=\"Node\" class=\"MAutomationNode\"/>",
+      "<int name=\"Flags\" value=\"1\"/>",
+      "<int name=\"x\" value=\"nan\"/>",
+      "<float name=\"Start\" value=\"-1.5e+03\"/>",
+      "<float value=\"2\" name=\"Length\"/>",
+      "<string name=\"Name\" value=\"a &amp; b > c\" wide=\"true\"/>",
+      "<string name=\"Path\" value=\"\"/>",
+      "<list name=\"Events\" type=\"obj\">",
+      "<member name=\"Domain\">",
+      "<bin name=\"Data\">",
+      "</obj>",
+      "</list >",
+      "<tracklist>",
+      "<a/>",
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>",
+      "<!-- a comment -->",
+  };
+  const std::string bytes = std::string("<>\"=/ ?!xZ5+-.:&'\x80") + '\t' + '\r' + '\n' + '\0' + '\x01' + '\x7F';
+  std::vector<std::string> docs;
+  for (const std::string& tag : tags) {
+    docs.push_back(tag);
+    for (std::size_t i = 0; i <= tag.size(); ++i) {
+      if (i < tag.size()) docs.push_back(tag.substr(0, i) + tag.substr(i + 1));
+      for (const char b : bytes) {
+        docs.push_back(tag.substr(0, i) + b + tag.substr(i));
+        if (i < tag.size()) docs.push_back(tag.substr(0, i) + b + tag.substr(i + 1));
+      }
+    }
+  }
+  uint32_t seed = 12345;
+  const auto next = [&seed](std::size_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<std::size_t>((seed >> 8) % n);
+  };
+  for (int k = 0; k < 20000; ++k) {
+    std::string d = tags[next(tags.size())];
+    for (int change = 0; change < 2; ++change) {
+      const std::size_t at = next(d.size() + 1);
+      const char b = bytes[next(bytes.size())];
+      if (at < d.size() && next(2) == 0) d[at] = b;
+      else d.insert(at, 1, b);
+    }
+    docs.push_back(d);
+  }
+  // Every variant in one document, one to a line, and each alone.
+  std::string all;
+  for (const std::string& d : docs) all += d + "\r\n";
+  const auto check = [](ByteSource& src, std::size_t& tags_read, std::size_t& damaged) {
+    Scanner s(src);
+    for (Tag t = s.next(); !t.empty(); t = s.next()) {
+      ++tags_read;
+      ASSERT_EQ(s.last_damaged(), TAG_DAMAGED(t.text())) << t.text();
+      if (s.last_damaged()) ++damaged;
+    }
+  };
+  std::size_t alone_tags = 0, alone_damaged = 0;
+  for (const std::string& d : docs) {
+    MemorySource src(d);
+    check(src, alone_tags, alone_damaged);
+  }
+  EXPECT_GT(alone_damaged, docs.size() / 4);
+  EXPECT_LT(alone_damaged, alone_tags);
+  TempDir dir;
+  const std::string padded = std::string(FileSource::kBlock - 7, ' ') + all + all;
+  const std::string path = dir.write("tags.xml", padded);
+  std::size_t memory_tags = 0, memory_damaged = 0, file_tags = 0, file_damaged = 0;
+  MemorySource memory(padded);
+  check(memory, memory_tags, memory_damaged);
+  FileSource file;
+  ASSERT_TRUE(file.open_stream(path));
+  check(file, file_tags, file_damaged);
+  EXPECT_EQ(file_tags, memory_tags);
+  EXPECT_EQ(file_damaged, memory_damaged);
+}
+
 TEST(NuendoScan, SkipCountsNestedElementsOfTheSameName) {
   std::string doc = "<obj class=\"A\">";
   for (int i = 0; i < 100000; ++i) doc += "<obj class=\"B\"><obj name=\"r\" ID=\"1\"/>";

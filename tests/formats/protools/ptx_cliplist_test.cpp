@@ -480,8 +480,9 @@ TEST_F(PtxFades, ShapeGroupsWrittenAndReadBack) {
     PtxBytes want;
     want.chunk(0x2630, body);
     EXPECT_EQ(s.img.bytes, want.bytes()) << c.what;
-    EXPECT_EQ(a->extra().FADEINID, 0);
-    EXPECT_EQ(a->extra().FADEOUTID, 1);
+    EXPECT_EQ(s.fade_in_id(a), 0);
+    EXPECT_EQ(s.fade_out_id(a), 1);
+    EXPECT_FALSE(a->has_extra()) << "the numbers are the save's, not the clip's";
 
     PtxBytes chunks;
     chunks.raw(s.img.bytes);
@@ -528,7 +529,8 @@ TEST_F(PtxFades, CrossfadeGroupsWrittenAndReadBack) {
     PtxBytes want;
     want.chunk(0x2630, body);
     EXPECT_EQ(s.img.bytes, want.bytes()) << c.out;
-    EXPECT_EQ(a->extra().FADEOUTID, 0);
+    EXPECT_EQ(s.fade_out_id(a), 0);
+    EXPECT_FALSE(a->has_extra());
     PtxBytes chunks;
     chunks.raw(s.img.bytes);
     RESET_VARIABLEN();
