@@ -153,9 +153,17 @@ bool channel_known(std::string_view ch) {
 // line end before an edit damaged into another byte runs the edit into
 // the comment). Lines with fewer than eight time marks are passed at once.
 bool holds_edit_line(std::string_view line) {
+  // Four timecodes take 44 bytes, and most of a comment line holds no ":".
+  if (line.size() < 44) return false;
   std::size_t marks = 0;
-  for (const char c : line) marks += c == ':' || c == ';';
-  if (marks < 8) return false;
+  for (const char* p = line.data(), *end = p + line.size(); marks < 8;) {
+    const void* at = std::memchr(p, ':', static_cast<std::size_t>(end - p));
+    if (at == nullptr) break;
+    ++marks;
+    p = static_cast<const char*>(at) + 1;
+  }
+  // Drop-frame timecodes part their frames by ";".
+  if (marks < 4) return false;
   CmxText l(line);
   int timecodes = 0;
   for (std::string w = l.word(); !w.empty(); w = l.word())

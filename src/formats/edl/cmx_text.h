@@ -348,13 +348,24 @@ class CmxText {
   }
 
   // Counts the control bytes of the n bytes at d, the first at offset at.
+  // Eight bytes at a time: a word without a byte below 32 (most of a
+  // list) costs a few operations; a word with one (a line end, a TAB, a
+  // control byte) is looked at byte by byte.
   void count_controls(const char* d, std::size_t at, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-      const auto c = static_cast<unsigned char>(d[i]);
-      if (c < 32 && c != '\t' && c != '\n' && c != '\r') {
-        if (controls_++ == 0) first_control_ = at + i;
-      }
+    constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      uint64_t w;
+      std::memcpy(&w, d + i, 8);
+      // A byte below 32 sets its high bit here (and no other byte does).
+      if (((w - kOnes * 32) & ~w & kHighs) == 0) continue;
+      for (std::size_t k = i; k < i + 8; ++k) count_control(d[k], at + k);
     }
+    for (; i < n; ++i) count_control(d[i], at + i);
+  }
+  void count_control(char ch, std::size_t at) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 32 && c != '\t' && c != '\n' && c != '\r' && controls_++ == 0) first_control_ = at;
   }
 
   std::string read(bool cross_lines, bool quotes) {
