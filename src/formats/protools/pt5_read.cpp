@@ -240,7 +240,7 @@ class Pt5Reader {
   const char* last_what_ = nullptr;
   std::vector<EVENTZEIGER> regions_, fades_;  // by number - 1
   // Per region: whether the file it names is one the file list holds.
-  std::vector<bool> region_file_listed_;
+  std::vector<uint8_t> region_file_listed_;
   uint32_t files_ = 0;  // the files the file lists hold, numbered from 1
   std::unordered_map<int64_t, TRACKZEIGER> tracks_;  // by trackliste.POSITION
   bool first_clip_ = true;
@@ -288,6 +288,7 @@ void Pt5Reader::LESE_PT5_CLIPLIST(const Pt5Resource& r) {
   if (c.remaining() / 68 < count)
     FEHLERSAMMELN("PT5: region list cut: " + std::to_string(c.remaining() / 68) + " of " + std::to_string(count) +
                   " regions read");
+  region_file_listed_.reserve(regions_.size() + std::min<std::size_t>(count, c.remaining() / 68));
   for (uint32_t i = 1; i <= count && c.has(68); ++i) {
     progress(r, c, "% loaded. Regionnames");
     PUMP();
@@ -306,7 +307,7 @@ void Pt5Reader::LESE_PT5_CLIPLIST(const Pt5Resource& r) {
     // A file number past the file list (a damaged number, or a list cut
     // short): the region has no file, and its clips are left out.
     const bool listed = p->DATEIID < files_;
-    region_file_listed_.push_back(listed);
+    region_file_listed_.push_back(listed ? 1 : 0);
     if (!listed)
       FEHLERSAMMELN("PT5: region " + std::to_string(i) + " \"" + p->NAME + "\" names file " +
                     std::to_string(p->DATEIID + 1) + ", the session lists " + std::to_string(files_) +
@@ -416,7 +417,7 @@ void Pt5Reader::LESE_PT5_TRACKEVENTS(const Pt5Resource& r) {
     // A region number past the region list, or a region of no listed
     // file: the entry has no source, and its clip is left out (it never
     // plays the placeholder or a file of the same number).
-    if (number < 1 || number > regions_.size() || !region_file_listed_[number - 1]) {
+    if (number < 1 || number > regions_.size() || region_file_listed_[number - 1] == 0) {
       FEHLERSAMMELN("PT5: play list entry " + std::to_string(i) + " of " + r.name + " names region " +
                     std::to_string(number) +
                     (number < 1 || number > regions_.size()
@@ -491,10 +492,10 @@ void Pt5Reader::LESE_PT5_TRACKNAMEN(const Pt5Resource& r) {
 void Pt5Reader::LESE_PT5_AUTOMATION(const Pt5Resource& r, Lane lane) {
   static constexpr std::string_view kIds[] = {"DIGIProTVol ", "DIGIProTPanL", "DIGIProTMute"};
   static constexpr const char* kLanes[] = {"volume", "pan", "mute"};
-  const std::string lane_name = kLanes[static_cast<int>(lane)];
+  const char* const lane_name = kLanes[static_cast<int>(lane)];
   const TRACKZEIGER t = track(r.id);
   if (t == nullptr) {
-    FEHLERSAMMELN("PT5: " + lane_name + " automation of resource " + std::to_string(r.id) +
+    FEHLERSAMMELN(std::string("PT5: ") + lane_name + " automation of resource " + std::to_string(r.id) +
                   " names no track: left out");
     return;
   }
@@ -502,14 +503,14 @@ void Pt5Reader::LESE_PT5_AUTOMATION(const Pt5Resource& r, Lane lane) {
   c.skip(8);
   const std::string_view id = c.bytes(12);
   if (id != kIds[static_cast<int>(lane)]) {
-    FEHLERSAMMELN("PT5: " + lane_name + " automation of " + t->NAME + " is marked \"" + frame::SHOWN_TEXT(id) +
+    FEHLERSAMMELN(std::string("PT5: ") + lane_name + " automation of " + t->NAME + " is marked \"" + frame::SHOWN_TEXT(id) +
                   "\", not \"" + std::string(kIds[static_cast<int>(lane)]) + "\": left out");
     return;
   }
   c.skip(92);
   const uint32_t count = c.u32be();
   if (c.remaining() / 8 < count)
-    FEHLERSAMMELN("PT5: " + lane_name + " automation of " + t->NAME + " cut: " + std::to_string(c.remaining() / 8) +
+    FEHLERSAMMELN(std::string("PT5: ") + lane_name + " automation of " + t->NAME + " cut: " + std::to_string(c.remaining() / 8) +
                   " of " + std::to_string(count) + " points read");
   for (uint32_t i = 0; i < count && c.has(8); ++i) {
     const int64_t pos = c.u32be();
