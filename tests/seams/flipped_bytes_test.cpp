@@ -91,6 +91,40 @@ class FlippedBytes : public ::testing::Test {
     }
   }
 
+  // What a sweep of one of the readers below lets pass in silence besides
+  // a source number turned into another: a track or channel number turned
+  // into another (a row on another numbered track), and, where a reader
+  // still has silent loads of other kinds, at most `per_thousand` of them,
+  // none that plays the placeholder or loses a clip.
+  struct Leave {
+    bool track_numbers = false;
+    std::size_t per_thousand = 0;
+  };
+  void sweep_reader(const std::string& format, const std::string& list, std::size_t every, Leave leave) {
+    SCOPED_TRACE(list);
+    testing_support::FlipSweepRequest req;
+    req.load = {format, list};
+    req.every = every;
+    const testing_support::FlipSweepResult res = testing_support::FLIP_SWEEP(req);
+    ASSERT_TRUE(res.baseline_ok) << res.baseline_err;
+    EXPECT_GT(res.counts[static_cast<int>(FlipClass::Told)], 0u);
+    const std::string bytes = ReadFile(list);
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t other = 0;
+    for (const testing_support::FlipLoad& l : res.faults) {
+      const char was = bytes[l.offset], now = static_cast<char>(was ^ static_cast<char>(l.mask));
+      const bool digits = digit(was) && digit(now);
+      if (digits && l.what == FlipClass::Rebound) continue;
+      if (digits && leave.track_numbers && l.why.rfind("tracks ", 0) == 0 && l.why.find(' ', 7) == std::string::npos)
+        continue;
+      const bool placeholder = l.why.find("DUMMY") != std::string::npos;
+      const bool clips_lost = l.what == FlipClass::Lost && l.why.find("clips ") != std::string::npos;
+      EXPECT_TRUE(++other * 1000 <= leave.per_thousand * res.loads() && !placeholder && !clips_lost)
+          << FLIP_CLASS_NAME(l.what) << " at " << l.offset << " ^" << int{l.mask} << ": " << l.why << "\n    "
+          << FLIP_PLACE(bytes, l.offset);
+    }
+  }
+
   testing_support::TempDir dir;
 };
 
@@ -118,3 +152,45 @@ TEST_F(FlippedBytes, SamplitudeListsOfAnotherProgramAndOurs) {
 }
 
 }  // namespace
+
+// Vegas EDLs of another program and our own save: a row the damage runs
+// into the next, a value that is no number, a MediaType or a file name
+// damaged is told; only a number turned into another passes in silence.
+TEST_F(FlippedBytes, VegasListsOfAnotherProgramAndOurs) {
+  const std::string other = list("vegas_av.txt", "v");
+  sweep_reader("vegas", other, 1, {true, 0});
+  sweep_reader("vegas", list("vegas_rows.txt", "vr"), 5, {true, 0});
+  sweep_reader("vegas", saved(list("samplitude_17.edl", "s17"), "vegas", "own_v", "v.txt"), 3, {true, 0});
+}
+
+// CMX lists: a control byte in a reel, a channel of no kind, an edit line
+// run into the comment before it are told; no load loses an edit or plays
+// the placeholder in silence. (A damaged edit number that parts the two
+// lines of a dissolve is still read as two edits without a word.)
+TEST_F(FlippedBytes, CmxListsOfAnotherProgramAndOurs) {
+  sweep_reader("cmx", list("cmx_av.edl", "c"), 7, {true, 0});
+  sweep_reader("cmx", saved(list("samplitude_17.edl", "s17"), "cmx", "own_c", "c.edl"), 13, {true, 25});
+}
+
+// Our own PT5 session: a region or play-list entry whose number names no
+// region or no listed file, a damaged resource type, automation marked as
+// another lane are told; no clip plays the placeholder in silence. (A
+// number of a fade's or a point's bytes turned into another is a value of
+// the session, and our own marker regions with a damaged name are read
+// as clips, both without a word.)
+TEST_F(FlippedBytes, Pt5SessionsOfOurs) {
+  // The save makes a project folder of the session's name.
+  saved(list("samplitude_17.edl", "s17"), "pt5", "own_p", "p.pt5");
+  const std::string own = dir.file("own_p/p/p.pt5");
+  ASSERT_TRUE(fs::exists(own));
+  sweep_reader("pt5", own, 29, {true, 6});
+}
+
+// Nuendo XML track archives of another program and our own save: a tag
+// whose class, element or attribute name a byte changed, and a clip that
+// names no file the document defines, are told. (A damaged "value" of a
+// fade point is still lost without a word.)
+TEST_F(FlippedBytes, NuendoArchivesOfAnotherProgramAndOurs) {
+  sweep_reader("nuendo", list("nuendo_tracks.xml", "n"), 61, {true, 4});
+  sweep_reader("nuendo", saved(list("samplitude_17.edl", "s17"), "nuendo", "own_n", "n.xml"), 199, {true, 4});
+}

@@ -139,6 +139,38 @@ bool is_transition(const std::string& w) {
 
 char lower_char(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
 
+// A channel as lists write one: "NONE", or the letters V, A and B with
+// digits and "/" ("V", "A2", "AA/V", "B").
+bool channel_known(std::string_view ch) {
+  if (ch == "NONE"sv) return true;
+  if (ch.empty()) return false;
+  for (const char c : ch)
+    if (c != 'V' && c != 'A' && c != 'B' && c != '/' && (c < '0' || c > '9')) return false;
+  return true;
+}
+
+// Whether a comment line holds an edit line: four timecodes on it (the
+// line end before an edit damaged into another byte runs the edit into
+// the comment). Lines with fewer than eight time marks are passed at once.
+bool holds_edit_line(std::string_view line) {
+  // Four timecodes take 44 bytes, and most of a comment line holds no ":".
+  if (line.size() < 44) return false;
+  std::size_t marks = 0;
+  for (const char* p = line.data(), *end = p + line.size(); marks < 8;) {
+    const void* at = std::memchr(p, ':', static_cast<std::size_t>(end - p));
+    if (at == nullptr) break;
+    ++marks;
+    p = static_cast<const char*>(at) + 1;
+  }
+  // Drop-frame timecodes part their frames by ";".
+  if (marks < 4) return false;
+  CmxText l(line);
+  int timecodes = 0;
+  for (std::string w = l.word(); !w.empty(); w = l.word())
+    if (is_timecode(w) && ++timecodes == 4) return true;
+  return false;
+}
+
 class CmxBody {
  public:
   CmxBody(CmxText& t, bool import) : t_(t), import_(import) {
@@ -238,6 +270,13 @@ class CmxBody {
   void tell_list_end();
   void record_from_source(EVENTZEIGER c);
   void tell_list_notes();
+  // A damaged place told with what it held: the first fifty one by one,
+  // the rest counted (tell_list_notes).
+  int64_t damaged_ = 0;
+  void damaged(const std::string& what) {
+    if (damaged_++ < 50) FEHLERSAMMELN("Loading: " + what);
+  }
+  std::string scratch_line_;
 };
 
 int64_t CmxBody::dissolve_samples(const std::string& len) const {
@@ -340,6 +379,8 @@ void CmxBody::leave_out(bool track_made) {
 }
 
 void CmxBody::tell_list_notes() {
+  if (damaged_ > 50)
+    FEHLERSAMMELN("Loading: " + std::to_string(damaged_ - 50) + " more damaged place(s) not told one by one");
   if (resampled_ > 0) {
     std::string text = "Loading: Resampling in Track " + largest_place_ + " " + std::to_string(largest_difference_);
     if (resampled_ > 1) text += " (largest of " + std::to_string(resampled_) + " edits)";
@@ -399,7 +440,16 @@ bool CmxBody::find_edit_number() {
       } while (!t_.ended() && !ends_body(W_));
       continue;
     }
-    if (W_ == "NOTE:"sv || W_ == "REM"sv || W_[0] == '*' || W_ == "FCM:"sv || W_ == "TITLE:"sv || W_ == "EFFECTS"sv) t_.skip_rest();
+    if (W_[0] == '*') {
+      // A comment line between edits: one that holds an edit line lost
+      // the line end before it.
+      t_.rest(scratch_line_);
+      if (holds_edit_line(scratch_line_))
+        damaged("a comment line " + (n_ == 0 && c_ == nullptr ? std::string("before the first edit") : "after edit " + std::to_string(n_)) +
+                " holds an edit line (a damaged line end?), not read as an edit: \"" + SHOWN_TEXT(W_ + " " + scratch_line_) + "\"");
+    } else if (W_ == "NOTE:"sv || W_ == "REM"sv || W_ == "FCM:"sv || W_ == "TITLE:"sv || W_ == "EFFECTS"sv) {
+      t_.skip_rest();
+    }
     t_.token(W_);
   }
 }
@@ -454,6 +504,9 @@ void CmxBody::edit() {
   reel2_.clear();
   c->PFAD = reel1_;
   t_.field(channel_);
+  if (!channel_known(channel_))
+    damaged("edit " + std::to_string(n_) + ": channel \"" + SHOWN_TEXT(channel_) +
+            "\" is none a list writes (V, A, B with digits and \"/\", NONE): read as a track of its own");
   // The channel says the clip's kind: picture on "V", sound on the others.
   // A picture edit never sounds: it is a picture clip of its reel's file
   // (which a format without picture tracks leaves out and tells), or, in a
@@ -770,6 +823,9 @@ void CmxBody::comment_block() {
     if (n == lines.size()) lines.emplace_back();
     std::string& line = lines[n++];
     t_.rest(line);
+    if (holds_edit_line(line))
+      damaged("a comment line of edit " + std::to_string(n_) +
+              " holds an edit line (a damaged line end?), not read as an edit: \"" + SHOWN_TEXT(line) + "\"");
     // "** FREEZE FRAME": further asterisks belong to the mark.
     std::size_t marks = 0;
     while (marks < line.size() && (line[marks] == '*' || line[marks] == ' ' || line[marks] == '\t')) ++marks;
@@ -1103,12 +1159,19 @@ Header find_header(CmxText& t, bool exact) {
   }
 }
 
-// The source table after the body, where the options ask for it.
+// The source table after the body, where the options ask for it; then the
+// control bytes of the list told (they drop out of every text, so a reel,
+// a channel or a file name read around one is another than the list's).
 void table_after_body(CmxText& t, bool import) {
-  if (!CMX_SET_ORIGIN_AUDIO || !CMX_SET_USESOURCETABLE) return;
-  const bool table = import ? (INHALT == ">>>"sv || INHALT == "=>"sv)
-                            : (STARTS_WITH(INHALT, ">>>") || STARTS_WITH(INHALT, "=>"));
-  if (table) SOURCE_SUCHEN_CMX(t, INHALT);
+  if (CMX_SET_ORIGIN_AUDIO && CMX_SET_USESOURCETABLE) {
+    const bool table = import ? (INHALT == ">>>"sv || INHALT == "=>"sv)
+                              : (STARTS_WITH(INHALT, ">>>") || STARTS_WITH(INHALT, "=>"));
+    if (table) SOURCE_SUCHEN_CMX(t, INHALT);
+  }
+  if (const std::size_t n = t.control_bytes(); n > 0)
+    FEHLERSAMMELN("Loading: " + std::to_string(n) + " control byte(s) in the list, the first at byte " +
+                  std::to_string(t.first_control_at()) +
+                  ": read as nothing, so a reel, channel or name around one may be another than the list's");
 }
 
 // Opens a list file to be read in blocks. A file that cannot be opened is

@@ -191,6 +191,31 @@ class CmxText {
     return src_ != nullptr ? frame::LAST_LINE_NUMBER(*src_) : frame::LAST_LINE_NUMBER(s_);
   }
   bool last_line_open() { return src_ != nullptr ? frame::LAST_LINE_OPEN(*src_) : frame::LAST_LINE_OPEN(s_); }
+  // The control bytes (other than TAB, CR and LF) of the list, which every
+  // unit drops: how many, and the offset of the first. A list read from a
+  // source counts them as its blocks come in, once each; a list held whole
+  // counts them when asked (a damaged byte that drops out of a reel or a
+  // channel makes another, so the reader tells them).
+  std::size_t control_bytes() {
+    if (src_ == nullptr && !counted_) {
+      counted_ = true;
+      count_controls(s_.data(), 0, s_.size());
+    }
+    // What the reading did not come to (a list whose reading ended before
+    // its end) counts as well, so the count is the list's whatever way it
+    // was read.
+    if (src_ != nullptr && counted_to_ < total_) {
+      std::unique_ptr<char[]> b(new char[kBehind]);
+      while (counted_to_ < total_) {
+        const std::size_t got = src_->read_at(counted_to_, b.get(), std::min(kBehind, total_ - counted_to_));
+        if (got == 0) break;
+        count_controls(b.get(), counted_to_, got);
+        counted_to_ += got;
+      }
+    }
+    return controls_;
+  }
+  std::size_t first_control_at() const { return first_control_; }
   // Whether only blanks are left on the current line.
   bool at_line_end() {
     skip_blanks();
@@ -312,8 +337,35 @@ class CmxText {
       room_ = room;
     }
     const std::size_t got = src_->read_at(at, buf_.get() + held_, block_);
+    // Bytes read again after a seek back are counted once.
+    if (at + got > counted_to_) {
+      const std::size_t from = std::max<std::size_t>(static_cast<std::size_t>(at), counted_to_);
+      count_controls(buf_.get() + held_ + (from - at), from, at + got - from);
+      counted_to_ = static_cast<std::size_t>(at + got);
+    }
     held_ += got;
     return got > 0;
+  }
+
+  // Counts the control bytes of the n bytes at d, the first at offset at.
+  // Eight bytes at a time: a word without a byte below 32 (most of a
+  // list) costs a few operations; a word with one (a line end, a TAB, a
+  // control byte) is looked at byte by byte.
+  void count_controls(const char* d, std::size_t at, std::size_t n) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      uint64_t w;
+      std::memcpy(&w, d + i, 8);
+      // A byte below 32 sets its high bit here (and no other byte does).
+      if (((w - kOnes * 32) & ~w & kHighs) == 0) continue;
+      for (std::size_t k = i; k < i + 8; ++k) count_control(d[k], at + k);
+    }
+    for (; i < n; ++i) count_control(d[i], at + i);
+  }
+  void count_control(char ch, std::size_t at) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 32 && c != '\t' && c != '\n' && c != '\r' && controls_++ == 0) first_control_ = at;
   }
 
   std::string read(bool cross_lines, bool quotes) {
@@ -387,6 +439,11 @@ class CmxText {
   std::size_t room_ = 0;  // the size of buf_
   std::size_t base_ = 0;
   bool done_ = false;  // the source's end is in buf_
+  // The control bytes counted (control_bytes()), and how far.
+  std::size_t controls_ = 0;
+  std::size_t first_control_ = 0;
+  std::size_t counted_to_ = 0;
+  bool counted_ = false;
 };
 
 // The text with blanks (and TABs) taken off both ends, as a view into s.

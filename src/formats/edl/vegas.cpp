@@ -71,6 +71,8 @@ const char* const kColumns[] = {"ID",          "Track",       "StartTime",     "
                                 "FadeTimeIn",  "FadeTimeOut", "SustainGain",   "CurveIn",    "GainIn",
                                 "CurveOut"};
 constexpr std::size_t kReadColumns = std::size(kColumns);
+// The columns of the newest version, GainOut to Channels after these.
+constexpr std::size_t kAllColumns = 30;
 enum Column : std::size_t {
   kId = 0, kTrack = 1, kStartTime = 2, kLength = 3, kPlayRate = 4, kLocked = 5, kMediaType = 10,
   kFileName = 11, kStreamStart = 13, kFadeTimeIn = 15, kFadeTimeOut = 16, kSustainGain = 17, kCurveIn = 18,
@@ -185,6 +187,32 @@ class Rows {
 double value_ms(std::string_view v) {
   const double d = LESE_REAL(v);
   return std::isfinite(d) ? d : 0.0;
+}
+
+// Whether a value the file holds is a number as the list writes one: an
+// optional sign, digits with a decimal point (or comma) among them, an
+// optional exponent. An empty value is a missing one (told with the short
+// rows), not a damaged one.
+bool number_text(std::string_view v, bool whole) {
+  std::size_t i = 0;
+  if (i < v.size() && (v[i] == '-' || v[i] == '+')) ++i;
+  std::size_t digits = 0;
+  bool point = false;
+  for (; i < v.size(); ++i) {
+    const char c = v[i];
+    if (c >= '0' && c <= '9') ++digits;
+    else if ((c == '.' || c == ',') && !point && !whole) point = true;
+    else break;
+  }
+  if (digits == 0) return false;
+  if (i < v.size() && !whole && (v[i] == 'e' || v[i] == 'E')) {
+    ++i;
+    if (i < v.size() && (v[i] == '-' || v[i] == '+')) ++i;
+    std::size_t exp = 0;
+    for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i) ++exp;
+    if (exp == 0) return false;
+  }
+  return i == v.size();
 }
 
 // The tracks of the load by name. A file may name a new track in every
@@ -378,6 +406,9 @@ void VEGAS_EDITS_LESEN(ByteSource& s, Rows& rows, std::size_t header_titles, boo
   // A whole row holds a value for every title of its header, and at least
   // those the reader takes.
   const std::size_t whole_row = std::max(header_titles, kReadColumns);
+  // The most values a row holds: its header's titles, or the titles of the
+  // newest version (ID to Channels), whichever is more.
+  const std::size_t longest_row = std::max(header_titles, kAllColumns);
   TracksByName tracks;
   bool first = true;
   // Rows with fewer values than a whole row, and the line of the first.
@@ -394,6 +425,22 @@ void VEGAS_EDITS_LESEN(ByteSource& s, Rows& rows, std::size_t header_titles, boo
     return !rows.value(kId).empty();
   };
   uint64_t read = 0;
+  // What a row holds that cannot be what the list wrote (a value that is
+  // no number, a MediaType of no kind, more values than the header names),
+  // told with its line: the first fifty one by one, the rest counted.
+  int64_t damaged = 0;
+  const auto tell = [&damaged, &rows](const std::string& what) {
+    if (damaged++ < 50) FEHLERSAMMELN("Loading: line " + std::to_string(rows.number()) + ": " + what);
+  };
+  const auto shown = [&rows](std::size_t i) {
+    return std::string(kColumns[i]) + " \"" + SHOWN_TEXT(rows.value(i)) + "\"";
+  };
+  // The values a clip's place and file hang on: a damaged one leaves the
+  // clip out.
+  static constexpr std::size_t kPlaced[] = {kTrack, kStartTime, kLength, kStreamStart};
+  // The values of its fades and level: a damaged one is read as none.
+  static constexpr std::size_t kShaped[] = {kFadeTimeIn, kFadeTimeOut, kSustainGain};
+  uint64_t left_out = 0;
   while (row_with_id()) {
     ++read;
     const std::string_view id = rows.value(kId);
@@ -411,6 +458,44 @@ void VEGAS_EDITS_LESEN(ByteSource& s, Rows& rows, std::size_t header_titles, boo
       }
       if (short_rows++ == 0) first_short = rows.number();
     }
+    // A row of more values than its header names and than any version
+    // writes (one more, empty, is a ";" at its end): the line end to the
+    // next row was damaged, and the rows run together. The first row is
+    // read; the rest is told.
+    if (rows.count() > longest_row && !(rows.count() == longest_row + 1 && rows.value(longest_row).empty()))
+      tell("row " + std::string(id) + " holds " + std::to_string(rows.count()) + " values where a row has " +
+           std::to_string(longest_row) + " at most (a damaged line end runs the next row into it?): the values after the " +
+           std::to_string(longest_row) + "th, \"" + SHOWN_TEXT(rows.value(longest_row - 1)) + "\", are not read");
+    bool placed = true;
+    for (const std::size_t i : kPlaced) {
+      const std::string_view v = rows.value(i);
+      if (v.empty() || number_text(v, i == kTrack)) continue;
+      if (placed) tell("row " + std::string(id) + ": " + shown(i) + " is no number; the clip is left out");
+      placed = false;
+    }
+    const std::string_view media_type = rows.value(kMediaType);
+    if (placed && !media_type.empty() && media_type != "AUDIO" && media_type != "VIDEO")
+      tell("row " + std::string(id) + ": MediaType \"" + SHOWN_TEXT(media_type) +
+           "\" is neither AUDIO nor VIDEO; its file is read as sound, on a track of its own");
+    const std::string_view file_value = rows.value(kFileName);
+    if (placed && !file_value.empty() &&
+        (file_value.size() < 2 || file_value.front() != '"' || file_value.back() != '"')) {
+      tell("row " + std::string(id) + ": " + shown(kFileName) + " lacks a quote mark; the clip is left out");
+      placed = false;
+    }
+    if (!placed) {
+      ++left_out;
+      continue;
+    }
+    for (const std::size_t i : kShaped) {
+      const std::string_view v = rows.value(i);
+      if (!v.empty() && !number_text(v, false))
+        tell("row " + std::string(id) + ": " + shown(i) + " is no number; read as " +
+             (i == kSustainGain ? "no change of level" : "no fade"));
+    }
+    const std::string_view lock = rows.value(kLocked);
+    if (!lock.empty() && lock != "TRUE" && lock != "FALSE")
+      tell("row " + std::string(id) + ": " + shown(kLocked) + " is neither TRUE nor FALSE; read as FALSE");
     const int64_t track_no = STRTOVAL(rows.value(kTrack));
     const double start = value_ms(rows.value(kStartTime));
     const double length = value_ms(rows.value(kLength));
@@ -471,8 +556,13 @@ void VEGAS_EDITS_LESEN(ByteSource& s, Rows& rows, std::size_t header_titles, boo
     if (c->PLAYOUT > PROJENDE) PROJENDE = c->PLAYOUT;
     c->MUTE = "0";
 
-    const int64_t fin = WANDEL_MS(value_ms(rows.value(kFadeTimeIn)), rate);
-    const int64_t fout = WANDEL_MS(value_ms(rows.value(kFadeTimeOut)), rate);
+    // A damaged value (told above) is read as none.
+    const auto shaped = [&rows](std::size_t i, std::string_view none) {
+      const std::string_view v = rows.value(i);
+      return v.empty() || number_text(v, false) ? v : none;
+    };
+    const int64_t fin = WANDEL_MS(value_ms(shaped(kFadeTimeIn, "0")), rate);
+    const int64_t fout = WANDEL_MS(value_ms(shaped(kFadeTimeOut, "0")), rate);
     auto clamp32 = [](int64_t v) { return static_cast<int32_t>(v < 0 ? 0 : (v > INT32_MAX ? INT32_MAX : v)); };
     c->FADEIN = clamp32(fin);
     c->FADEOUT = clamp32(fout);
@@ -482,11 +572,15 @@ void VEGAS_EDITS_LESEN(ByteSource& s, Rows& rows, std::size_t header_titles, boo
     if (c->FADEIN == 0) ++HARDCUTS; else ++FADEINS;
     if (c->FADEOUT == 0) ++HARDCUTS; else ++FADEOUTS;
 
-    c->GAIN = VEGAS_GAIN_DB(LESE_REAL(rows.value(kSustainGain)));
+    c->GAIN = VEGAS_GAIN_DB(LESE_REAL(shaped(kSustainGain, "1")));
     PROOFMAXGAIN(c->GAIN);
     VEGAS_APPLY_CURVE(std::string(rows.value(kCurveIn)), true, c->FADEINSTAERKE, c->FADEINKURVE);
     VEGAS_APPLY_CURVE(std::string(rows.value(kCurveOut)), false, c->FADEOUTSTAERKE, c->FADEOUTKURVE);
   }
+  if (damaged > 50)
+    FEHLERSAMMELN("Loading: " + std::to_string(damaged - 50) + " more damaged value(s) or row(s) not told one by one");
+  if (left_out > 0)
+    FEHLERSAMMELN("Loading: " + std::to_string(left_out) + " row(s) with a damaged place or file left out");
   if (short_rows > 0)
     FEHLERSAMMELN("Loading: " + std::to_string(short_rows) + " row(s) with fewer than " + std::to_string(whole_row) +
                   " values, the first in line " + std::to_string(first_short) + "; the missing values are read as 0");

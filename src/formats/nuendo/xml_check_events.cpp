@@ -16,6 +16,7 @@
 #include "model/id_index.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
+#include "model/messages.h"
 #include "model/numbers.h"
 #include "model/registry.h"
 #include "model/time_limit.h"
@@ -308,6 +309,10 @@ void XML_CHECK_EVENTS() {
   std::unordered_map<std::string, AUDIOZEIGER> by_path;
   for (AUDIOZEIGER f = ANFANG_DATEI_ZEIGER; f != nullptr; f = f->NEXT)
     if (f->TYP != "VIDEO") by_path.emplace(f->PFAD, f);
+  // Clips that name a file the document does not define (a reference or a
+  // definition a damaged byte took): they play the placeholder, told.
+  int64_t fileless = 0;
+  std::string first_fileless;
   for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT) {
     for (EVENTZEIGER c = t->CLIPLISTE; c != nullptr; c = c->NEXT) {
       if (c->TYP != "AUDIO")
@@ -320,6 +325,9 @@ void XML_CHECK_EVENTS() {
         first->second->ORIGID = id;
       c->DATEIID = c->ORIGDATEIID = id;
       std::string file = id == 0 ? DUMMYST : std::string();
+      // (A clip that names no pool clip at all names no file either.)
+      if (id == 0 && (c->DATEIID != 0 || c->extra().CLIPID != 0) && fileless++ == 0)
+        first_fileless = "\"" + c->NAME + "\" on track \"" + t->NAME + "\"";
       uint8_t multichannel = c->MULTICHANNEL;
       int64_t source_offset = 0;
       // The record found is the one registered, whatever kind its DosType
@@ -335,6 +343,10 @@ void XML_CHECK_EVENTS() {
   }
   for (AUDIOZEIGER f = ANFANG_DATEI_ZEIGER; f != nullptr; f = f->NEXT)
     SET_FILE_ID(f, f->ORIGID);
+  if (fileless > 0)
+    FEHLERSAMMELN("Loading: " + std::to_string(fileless) +
+                  " clip(s) name no media file the document defines (a damaged pool clip, path or "
+                  "reference), the first " + first_fileless + ": they play the placeholder");
 }
 
 } // namespace nuendo

@@ -17,8 +17,10 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "formats/frame/format_names.h"
+#include "formats/frame/frame_text.h"
 #include "formats/nuendo/xml_read_internal.h"
 #include "model/numbers.h"
 #include "model/byte_source.h"
@@ -173,13 +175,122 @@ Held held_kind(const Tag& t) {
   return Held::Other;
 }
 
+// The names the reader takes elements by: element and attribute names and
+// the classes and member names it reads, by their length. A tag it passes
+// over that holds a word one byte away from one of them (and is none of
+// them) is a damaged tag of an element the reader reads, not another
+// program's element.
+const std::vector<std::vector<std::string_view>>& known_words() {
+  static const std::vector<std::vector<std::string_view>> by_length = [] {
+    static constexpr std::string_view kWords[] = {
+        // classes
+        "AXtModificationId", "AudioCluster", "AudioFile", "FNPath", "MAudioEvent", "MAudioPartEvent", "MAudioPart",
+        "MAudioTrackEvent", "MAudioTrack", "MAutoListNode", "MAutomationNode", "MAutomationTrackEvent",
+        "MDeviceTrackEvent", "MFadeIn", "MFadeOut", "MFolderTrack", "MLinearInterpolator", "MListNode",
+        "MMarkerEvent", "MMarkerTrackEvent", "MParamEvent", "MRangeMarkerEvent", "MTempoEvent",
+        "MTempoTrackEvent", "MTrackList", "MTrackVariationCollection", "MTrackVariation", "MTrack", "MVideoEvent",
+        "MVideoTrackEvent", "PAudioClip", "PAudioProcessCommand", "PVideoClip", "VideoFile", "VolumeCurveDataNode",
+        "VolumeCurveEvent", "PArrangeSetup",
+        // member names
+        "Additional Attributes", "AudioClip", "BPM", "Bus UID", "CFNt", "Channels", "Description",
+        "DeviceAttributes", "Domain", "DosType", "Events", "FPath", "Factor", "FadeIn", "FadeOut", "FileType",
+        "Flags", "Frame Size", "FrameCount", "FrameType", "Func", "Input Arrangement", "InputBusValue", "Inverted",
+        "Length", "Name", "Node", "Offset", "OutputBusValue", "OwnInputBus", "PPQ", "Path", "PitF", "Points",
+        "Priority", "Rate", "RecorderBus", "Sample Size", "SampleRate", "SampleSize", "Segments", "Start", "Stream",
+        "Substreams", "Tag", "TempoEvent", "Time", "Tracks", "Type", "User:STR_MACharacter", "User:STR_MADialog",
+        "User:STR_MAQuality", "User:STR_MASceneNo", "Value", "VlCv", "VolumeMax", "Volume", "Warpscale",
+        "archivePath", "dataNode", "tAMA", "tion", "track", "Edit History"};
+    std::vector<std::vector<std::string_view>> out;
+    for (const std::string_view w : kWords) {
+      if (out.size() <= w.size()) out.resize(w.size() + 1);
+      out[w.size()].push_back(w);
+    }
+    return out;
+  }();
+  return by_length;
+}
+
+// The element names and attribute names the reader takes, by length.
+const std::vector<std::vector<std::string_view>>& known_elements() {
+  static const std::vector<std::vector<std::string_view>> by_length = [] {
+    std::vector<std::vector<std::string_view>> out(7);
+    for (const std::string_view w : {"obj", "list", "int", "float", "string", "member", "item"})
+      out[w.size()].push_back(w);
+    return out;
+  }();
+  return by_length;
+}
+const std::vector<std::vector<std::string_view>>& known_attributes() {
+  static const std::vector<std::vector<std::string_view>> by_length = [] {
+    std::vector<std::vector<std::string_view>> out(6);
+    for (const std::string_view w : {"class", "name", "type", "value", "ID"}) out[w.size()].push_back(w);
+    return out;
+  }();
+  return by_length;
+}
+
+// Whether w is one byte away from a word of by_length without being one;
+// words of one letter are passed over (any letter is one byte from
+// another).
+bool near_known_word(std::string_view w,
+                     const std::vector<std::vector<std::string_view>>& by_length = known_words()) {
+  if (w.size() < 2 || w.size() >= by_length.size()) return false;
+  bool near = false;
+  for (const std::string_view k : by_length[w.size()]) {
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < w.size() && differ < 2; ++i) differ += w[i] != k[i];
+    if (differ == 0) return false;
+    if (differ == 1) near = true;
+  }
+  return near;
+}
+
+// The words of a tag the reader takes it by: the element name, the names of
+// its attributes and the values of its class and name. True when one is a
+// damaged word the reader takes (near_known_word).
+bool damaged_word(const Tag& t) {
+  const std::string_view text = t.text();
+  std::size_t i = 1;
+  const auto name_end = [&text](std::size_t at) {
+    while (at < text.size() && text[at] != ' ' && text[at] != '\t' && text[at] != '\n' && text[at] != '\r' &&
+           text[at] != '=' && text[at] != '>' && text[at] != '/')
+      ++at;
+    return at;
+  };
+  std::size_t end = name_end(i);
+  if (near_known_word(text.substr(i, end - i), known_elements())) return true;
+  for (i = end; i < text.size();) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+    if (i >= text.size() || text[i] == '>' || text[i] == '/') break;
+    end = name_end(i);
+    if (end == i) break;
+    const std::string_view attr = text.substr(i, end - i);
+    if (near_known_word(attr, known_attributes())) return true;
+    i = end;
+    if (i >= text.size() || text[i] != '=' || i + 1 >= text.size() || text[i + 1] != '"') continue;
+    const std::size_t close = text.find('"', i + 2);
+    if (close == std::string_view::npos) break;
+    if ((attr == "class" || attr == "name") && near_known_word(text.substr(i + 2, close - i - 2))) return true;
+    i = close + 1;
+  }
+  return false;
+}
+
 }  // namespace
 
 void XmlReader::pass_over(const Tag& t) {
-  if (t.self_closing() || t.closing()) return;
-  if (!s_.last_damaged()) {
-    s_.skip(t.element());
+  if (t.self_closing() || t.closing()) {
+    // A self-closing tag of a value the reader takes, damaged in a word:
+    // the value is lost, and told.
+    if (t.self_closing() && !s_.last_damaged() && damaged_word(t)) note_damaged_word(t);
     return;
+  }
+  if (!s_.last_damaged()) {
+    if (!damaged_word(t)) {
+      s_.skip(t.element());
+      return;
+    }
+    note_damaged_word(t);
   }
   // An element whose opening tag cannot be read: it and what it holds are
   // lost, and counted for the message.
@@ -196,11 +307,31 @@ void XmlReader::pass_over(const Tag& t) {
   s_.skip(t.element(), count);
 }
 
+void XmlReader::note_damaged_word(const Tag& t) {
+  const uint64_t at = s_.pos() >= t.text().size() ? s_.pos() - t.text().size() : 0;
+  // A part of the document read again counts once.
+  if (!damaged_words_.insert(at).second) return;
+  if (damaged_words_.size() == 1) {
+    first_damaged_word_at_ = at;
+    first_damaged_word_ = frame::SHOWN_TEXT(t.text());
+  }
+}
+
 void XmlReader::tell_damage() const {
+  if (!damaged_words_.empty())
+    FEHLERSAMMELN("Loading: " + std::to_string(damaged_words_.size()) +
+                  " tag(s) with a damaged name passed over, what they held is lost; the first at byte " +
+                  std::to_string(first_damaged_word_at_) + ": " + first_damaged_word_);
   // Damaged tags and stray bytes between tags are passed over: the reader
   // takes every tag it can read whole, so a stray byte costs nothing; an
   // element whose opening tag is damaged is lost with what it held.
-  if (s_.damaged() == 0) return;
+  if (s_.damaged() == 0) {
+    if (unread_.elements > 0)
+      FEHLERSAMMELN("Loading: " + std::to_string(unread_.elements) + " element(s) not read, holding " +
+                    std::to_string(unread_.tracks) + " track(s), " + std::to_string(unread_.clips) + " clip(s), " +
+                    std::to_string(unread_.markers) + " marker(s)");
+    return;
+  }
   std::string text = "Loading: " + std::to_string(s_.damaged()) +
                      " damaged places passed over, what they held may be lost; the first at byte " +
                      std::to_string(s_.first_damaged_at()) + ": " + s_.first_damaged();

@@ -265,6 +265,8 @@ void XmlReader::XML_EVENT_DATENLESEN(EVENTZEIGER e, Units units, bool is_new) {
       e->DATEIID = file_id;
     } else if (!content && clip_ref.matches(t)) {
       e->set_extra().CLIPID = t.number_of("ID");
+      // A reference without its number names no pool clip: told.
+      if (e->extra().CLIPID == 0) note_damaged_word(t);
       e->TYP = "AUDIO";
       e->DATEIID = e->ORIGDATEIID = pool_file(e->extra().CLIPID);
     } else if (content && video_clip.matches(t)) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "formats/nuendo/xml_scan.h"
@@ -138,6 +139,8 @@ class XmlReader {
   // tag is damaged is counted as not read, with the tracks, clips and
   // markers it held (told with the damaged places at the end of the load).
   void pass_over(const Tag& t);
+  // Counts a tag passed over for a damaged word (once per place).
+  void note_damaged_word(const Tag& t);
   // The message of the damaged places and of what they kept from being
   // read, once per load.
   void tell_damage() const;
@@ -202,6 +205,10 @@ class XmlReader {
   struct Unread {
     int64_t elements = 0, tracks = 0, clips = 0, markers = 0;
   } unread_;
+  // The places of the tags passed over for a damaged word, and the first.
+  std::unordered_set<uint64_t> damaged_words_;
+  uint64_t first_damaged_word_at_ = 0;
+  std::string first_damaged_word_;
   TempoMap tempo_;
   // The markers' sorted insert, for the whole read.
   std::optional<model::MarkerSortedInsert> sorted_markers_;

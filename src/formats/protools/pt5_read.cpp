@@ -13,6 +13,7 @@
 
 #include "formats/frame/command_frame.h"
 #include "formats/frame/format_names.h"
+#include "formats/frame/frame_text.h"
 #include "formats/frame/rates.h"
 #include "formats/protools/pt5_file.h"
 #include "model/numbers.h"
@@ -46,6 +47,31 @@ struct Header {
 
 // The resource types the reader takes a session from; a map without any of
 // them (a file of zeros, another kind of resource file) holds no session.
+// Whether a and b (of one length) differ in exactly one byte.
+bool one_byte_apart(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  std::size_t differ = 0;
+  for (std::size_t i = 0; i < a.size() && differ < 2; ++i) differ += a[i] != b[i];
+  return differ == 1;
+}
+
+// A resource type one byte away from a type the reader takes (a damaged
+// map entry), told: the resources of it are not read.
+void tell_damaged_types(const Pt5Map& map) {
+  static constexpr std::string_view kTaken[] = {"PTBD", "PMsc", "floc", "AREg", "XREg", "APla", "TkIf",
+                                                "AUvl", "AUpl", "AUmt", "MeLc", "MLc2", "STRs"};
+  for (const std::string& type : map.types()) {
+    if (std::find(std::begin(kTaken), std::end(kTaken), type) != std::end(kTaken)) continue;
+    for (const std::string_view taken : kTaken)
+      if (one_byte_apart(type, taken)) {
+        FEHLERSAMMELN("PT5: resource type \"" + frame::SHOWN_TEXT(type) + "\" of the map is one byte from \"" +
+                      std::string(taken) + "\" (a damaged map?): its " + std::to_string(map.of(type).size()) +
+                      " resource(s) are not read");
+        break;
+      }
+  }
+}
+
 bool has_session_types(const Pt5Map& map) {
   for (const char* type :
        {"PTBD", "PMsc", "floc", "AREg", "XREg", "APla", "TkIf", "AUvl", "AUpl", "AUmt", "MeLc", "MLc2"})
@@ -213,6 +239,9 @@ class Pt5Reader {
   int last_pct_ = -1;
   const char* last_what_ = nullptr;
   std::vector<EVENTZEIGER> regions_, fades_;  // by number - 1
+  // Per region: whether the file it names is one the file list holds.
+  std::vector<uint8_t> region_file_listed_;
+  uint32_t files_ = 0;  // the files the file lists hold, numbered from 1
   std::unordered_map<int64_t, TRACKZEIGER> tracks_;  // by trackliste.POSITION
   bool first_clip_ = true;
 };
@@ -222,7 +251,8 @@ void Pt5Reader::LESE_PT5_AUDIOLISTE(const Pt5Resource& r) {
   c.skip(12);
   const uint32_t n = c.u32be();
   std::string volume, folder, name, ext;
-  for (uint32_t i = 1; i <= n && c.ok(); ++i) {
+  uint32_t i = 1;
+  for (; i <= n && c.ok(); ++i) {
     c.skip(40);
     if (!c_string(c, volume)) break;
     c.skip(4 + 2);
@@ -233,14 +263,21 @@ void Pt5Reader::LESE_PT5_AUDIOLISTE(const Pt5Resource& r) {
     // and length.
     if (!c_string(c, ext)) break;
     c.skip(20);
+    if (!c.ok()) break;
     const std::string path = folder + name;
     if (path.empty()) break;
+    files_ = std::max(files_, i);
     int64_t id = i;
     uint8_t multichannel = 0;
     AUDIODATEI_NEU(ANFANG_DATEI_ZEIGER, path, id, multichannel, 0, std::string(), "AUDIO", 0);
     const uint64_t at = uint64_t{kPt5DataStart} + r.offset + 4 + c.pos();
     if (!file_.empty()) ui().progress(static_cast<int>(std::min<uint64_t>(at, file_.size()) * 100 / file_.size()));
   }
+  // A list that ends before its count (cut, or a name or count damaged):
+  // the files after it are not known, and the regions of them are told.
+  if (i <= n)
+    FEHLERSAMMELN("PT5: file list cut at byte " + std::to_string(uint64_t{kPt5DataStart} + r.offset + 4 + c.pos()) +
+                  ": " + std::to_string(i - 1) + " of " + std::to_string(n) + " files read");
 }
 
 void Pt5Reader::LESE_PT5_CLIPLIST(const Pt5Resource& r) {
@@ -248,6 +285,10 @@ void Pt5Reader::LESE_PT5_CLIPLIST(const Pt5Resource& r) {
   ByteCursor c(r.data);
   c.skip(6);
   const uint16_t count = c.u16be();
+  if (c.remaining() / 68 < count)
+    FEHLERSAMMELN("PT5: region list cut: " + std::to_string(c.remaining() / 68) + " of " + std::to_string(count) +
+                  " regions read");
+  region_file_listed_.reserve(regions_.size() + std::min<std::size_t>(count, c.remaining() / 68));
   for (uint32_t i = 1; i <= count && c.has(68); ++i) {
     progress(r, c, "% loaded. Regionnames");
     PUMP();
@@ -263,6 +304,14 @@ void Pt5Reader::LESE_PT5_CLIPLIST(const Pt5Resource& r) {
     p->RECOUT = e.u32be();
     ENTFERNE_ZEICHEN(p->NAME, '"');
     regions_.push_back(p);
+    // A file number past the file list (a damaged number, or a list cut
+    // short): the region has no file, and its clips are left out.
+    const bool listed = p->DATEIID < files_;
+    region_file_listed_.push_back(listed ? 1 : 0);
+    if (!listed)
+      FEHLERSAMMELN("PT5: region " + std::to_string(i) + " \"" + p->NAME + "\" names file " +
+                    std::to_string(p->DATEIID + 1) + ", the session lists " + std::to_string(files_) +
+                    ": its clips are left out");
   }
 }
 
@@ -270,6 +319,9 @@ void Pt5Reader::LESE_PT5_FADELIST(const Pt5Resource& r) {
   ByteCursor c(r.data);
   c.skip(6);
   const uint16_t count = c.u16be();
+  if (c.remaining() / 162 < count)
+    FEHLERSAMMELN("PT5: fade list cut: " + std::to_string(c.remaining() / 162) + " of " + std::to_string(count) +
+                  " fades read");
   for (uint32_t i = 1; i <= count && c.has(162); ++i) {
     progress(r, c, "% loaded. Fades");
     PUMP();
@@ -362,6 +414,19 @@ void Pt5Reader::LESE_PT5_TRACKEVENTS(const Pt5Resource& r) {
       FEHLERSAMMELN("PT5: play list entry skipped in " + r.name);
       continue;
     }
+    // A region number past the region list, or a region of no listed
+    // file: the entry has no source, and its clip is left out (it never
+    // plays the placeholder or a file of the same number).
+    if (number < 1 || number > regions_.size() || region_file_listed_[number - 1] == 0) {
+      FEHLERSAMMELN("PT5: play list entry " + std::to_string(i) + " of " + r.name + " names region " +
+                    std::to_string(number) +
+                    (number < 1 || number > regions_.size()
+                         ? ", the session lists " + std::to_string(regions_.size())
+                         : std::string(", whose file the session does not list")) +
+                    ": the clip is left out");
+      pending = nullptr;
+      continue;
+    }
 
     EVENTZEIGER clip = nullptr;
     APPENDCLIP(t->CLIPLISTE, clip);
@@ -369,11 +434,10 @@ void Pt5Reader::LESE_PT5_TRACKEVENTS(const Pt5Resource& r) {
     clip->PLAYIN = start;
     clip->PLAYOUT = end;
     clip->USED = 1;
-    clip->DATEIID = number;
     clip->ORIGDATEIID = number;
     clip->FADEIN = clamp32(a - start);
     clip->FADEOUT = clamp32(end - b);
-    if (number >= 1 && number <= regions_.size()) {
+    {
       const EVENTZEIGER region = regions_[number - 1];
       clip->DATEIID = region->DATEIID + 1;
       clip->NAME = region->NAME;
@@ -410,7 +474,10 @@ void Pt5Reader::LESE_PT5_TRACKEVENTS(const Pt5Resource& r) {
 
 void Pt5Reader::LESE_PT5_TRACKNAMEN(const Pt5Resource& r) {
   const TRACKZEIGER t = track(r.id);
-  if (t == nullptr) return;
+  if (t == nullptr) {
+    FEHLERSAMMELN("PT5: track settings of resource " + std::to_string(r.id) + " name no track: not read");
+    return;
+  }
   ByteCursor c(r.data);
   c.seek(138);
   const uint16_t solo = c.u16be();
@@ -423,14 +490,28 @@ void Pt5Reader::LESE_PT5_TRACKNAMEN(const Pt5Resource& r) {
 }
 
 void Pt5Reader::LESE_PT5_AUTOMATION(const Pt5Resource& r, Lane lane) {
-  const TRACKZEIGER t = track(r.id);
-  if (t == nullptr) return;
   static constexpr std::string_view kIds[] = {"DIGIProTVol ", "DIGIProTPanL", "DIGIProTMute"};
+  static constexpr const char* kLanes[] = {"volume", "pan", "mute"};
+  const char* const lane_name = kLanes[static_cast<int>(lane)];
+  const TRACKZEIGER t = track(r.id);
+  if (t == nullptr) {
+    FEHLERSAMMELN(std::string("PT5: ") + lane_name + " automation of resource " + std::to_string(r.id) +
+                  " names no track: left out");
+    return;
+  }
   ByteCursor c(r.data);
   c.skip(8);
-  if (c.bytes(12) != kIds[static_cast<int>(lane)]) return;
+  const std::string_view id = c.bytes(12);
+  if (id != kIds[static_cast<int>(lane)]) {
+    FEHLERSAMMELN(std::string("PT5: ") + lane_name + " automation of " + t->NAME + " is marked \"" + frame::SHOWN_TEXT(id) +
+                  "\", not \"" + std::string(kIds[static_cast<int>(lane)]) + "\": left out");
+    return;
+  }
   c.skip(92);
   const uint32_t count = c.u32be();
+  if (c.remaining() / 8 < count)
+    FEHLERSAMMELN(std::string("PT5: ") + lane_name + " automation of " + t->NAME + " cut: " + std::to_string(c.remaining() / 8) +
+                  " of " + std::to_string(count) + " points read");
   for (uint32_t i = 0; i < count && c.has(8); ++i) {
     const int64_t pos = c.u32be();
     const int32_t value = c.i32be();
@@ -472,6 +553,9 @@ void Pt5Reader::LESE_PT5_MARKER(const Pt5Resource& r) {
   ByteCursor c(r.data);
   c.skip(6);
   const uint16_t count = c.u16be();
+  if (c.remaining() / 144 < count)
+    FEHLERSAMMELN("PT5: marker list cut: " + std::to_string(c.remaining() / 144) + " of " + std::to_string(count) +
+                  " markers read");
   for (uint32_t i = 0; i < count && c.has(144); ++i) {
     ByteCursor e = c.sub(144);
     Read m;
@@ -520,8 +604,21 @@ bool READ_PT5(std::string_view bytes) {
     return false;
   }
   LOADED_FILE_MAKER = FileMaker::OtherProgram;
-  for (const Pt5Resource& r : map.of("STRs"))
-    if (r.data.find(kPt5MadeHere) != std::string_view::npos) LOADED_FILE_MAKER = FileMaker::ThisProgram;
+  const std::string_view made_here = kPt5MadeHere;
+  bool made_here_damaged = false;
+  for (const Pt5Resource& r : map.of("STRs")) {
+    if (r.data.find(made_here) != std::string_view::npos) {
+      LOADED_FILE_MAKER = FileMaker::ThisProgram;
+      continue;
+    }
+    // Our program's mark with one byte changed: read as another
+    // program's session (its marker regions stay clips), and told.
+    for (std::size_t at = 0; !made_here_damaged && at + made_here.size() <= r.data.size(); ++at)
+      made_here_damaged = one_byte_apart(r.data.substr(at, made_here.size()), made_here);
+  }
+  if (made_here_damaged && LOADED_FILE_MAKER != FileMaker::ThisProgram)
+    FEHLERSAMMELN("PT5: the session's mark of this program is damaged: read as another program's session");
+  tell_damaged_types(map);
   if (h.has_bits) PROJECT_BITRATE = h.bits;
   else notice("PTBD");
   if (h.has_rates) {

@@ -224,6 +224,48 @@ TEST_F(Cmx, EveryChannelStringIsOneTrack) {
   EXPECT_EQ(MARKERANZAHL, 1);  // AA/V ends in V
 }
 
+// Bytes a damaged list holds where a reel, a channel or a line end was are
+// told: a control byte drops out of every text, so "SR005" with one in it
+// reads as another listed reel "SR05"; a channel of no kind makes a track
+// of its own; a line end damaged into "*" runs an edit line into the
+// comment before it, and the edit is not read.
+TEST_F(Cmx, DamagedReelsChannelsAndLineEndsAreTold) {
+  const std::string e1 = edit("001", "SR05", "A", "C", "00:00:00:00", "00:00:01:00", "01:00:00:00", "01:00:01:00");
+  const std::string e2 = edit("002", "SR005", "A", "C", "00:00:00:00", "00:00:01:00", "01:00:01:00", "01:00:02:00");
+  struct Case {
+    const char* name;
+    std::string body;
+    std::vector<std::string> reels;  // the clips' files, in track order
+    std::string said;
+  };
+  std::string control = e2;
+  control[control.find("SR005") + 2] = '\x01';
+  std::string channel = e2;
+  channel[channel.find("  A  ") + 2] = 'a';
+  const std::vector<Case> cases = {
+      {"a control byte in a reel", e1 + "\n" + control, {"_/SR05", "_/SR05"},
+       "Loading: 1 control byte(s) in the list, the first at byte 107: read as nothing, so a reel, channel or name "
+       "around one may be another than the list's"},
+      {"a channel of no kind", e1 + "\n" + channel, {"_/SR05", "_/SR005"},
+       "Loading: edit 2: channel \"a\" is none a list writes (V, A, B with digits and \"/\", NONE): read as a track "
+       "of its own"},
+      {"a line end damaged into a comment mark", e1 + "\n* FROM CLIP NAME: x*" + e2, {"_/SR05"},
+       "Loading: a comment line of edit 1 holds an edit line (a damaged line end?), not read as an edit: \"FROM "
+       "CLIP NAME: x*002  SR005  A  C  00:00:00:00 00:00:01:00 ...\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LOGMESSAGES.clear();
+    read("TITLE: damaged\nFCM: NON-DROP FRAME\n" + c.body + "\n");
+    std::vector<std::string> reels;
+    for (TRACKZEIGER t = ANFANGTRACKZEIGER; t != nullptr; t = t->NEXT)
+      for (EVENTZEIGER e : clips(t)) reels.push_back(e->PFAD);
+    EXPECT_EQ(reels, c.reels);
+    EXPECT_NE(std::find(LOGMESSAGES.begin(), LOGMESSAGES.end(), c.said), LOGMESSAGES.end())
+        << testing::PrintToString(LOGMESSAGES);
+  }
+}
+
 TEST_F(Cmx, ListStartsAndEditNumbers) {
   struct Case {
     std::string second_line;

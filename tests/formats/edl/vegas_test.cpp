@@ -506,6 +506,72 @@ TEST_F(Vegas, RowsAreReadByThePlacesOfTheirValues) {
   EXPECT_EQ(clips()[0]->PFAD, "/x/a;1.wav");
 }
 
+// A row a damaged byte changed is told with its line: two rows run together
+// by a damaged line end (the second would be lost), a place or a file that
+// is no number or lacks its quote (the clip is left out, never placed at 0
+// or on no file), a fade or level that is no number (read as none), a
+// MediaType of no kind and a Locked of neither value.
+TEST_F(Vegas, DamagedRowsAreTold) {
+  const auto row = [](int id, const std::string& start, const std::string& media, const std::string& fade_in,
+                      const std::string& gain, const std::string& locked = "FALSE") {
+    return std::to_string(id) + "; 0; " + start + "; 500; 1.0000; " + locked + "; FALSE; 0; FALSE; FALSE; " + media +
+           "; \"/x/a.wav\"; 0; 250; 500; " + fade_in + "; 0; " + gain +
+           "; 1; 0; 1; 0; 0; -1; 1; 1; 0.000000; FALSE; 0; 0";
+  };
+  const std::string good2 = row(2, "2000", "AUDIO", "0", "1.000000");
+  struct Case {
+    const char* name;
+    std::string rows;
+    std::vector<int64_t> starts;  // the clips' PLAYIN, in ms
+    std::vector<std::string> said;
+  };
+  const std::vector<Case> cases = {
+      {"two rows run together", row(1, "1000", "AUDIO", "0", "1.000000") + "*" + good2 + "\r\n",
+       {1000},
+       {"Loading: line 2: row 1 holds 59 values where a row has 30 at most (a damaged line end runs the next row "
+        "into it?): the values after the 30th, \"0*2\", are not read"}},
+      {"a start that is no number", row(1, "1\x10""00", "AUDIO", "0", "1.000000") + "\r\n" + good2 + "\r\n",
+       {2000},
+       {"Loading: line 2: row 1: StartTime \"1\\x1000\" is no number; the clip is left out",
+        "Loading: 1 row(s) with a damaged place or file left out"}},
+      {"a file name without its quote", [&] {
+         std::string r = row(1, "1000", "AUDIO", "0", "1.000000");
+         r[r.find('"')] = '#';
+         return r + "\r\n" + good2 + "\r\n";
+       }(),
+       {2000},
+       {"Loading: line 2: row 1: FileName \"#/x/a.wav\"\" lacks a quote mark; the clip is left out",
+        "Loading: 1 row(s) with a damaged place or file left out"}},
+      {"a fade and a level that are no numbers", row(1, "1000", "AUDIO", "1!0", "1.0\x10""0") + "\r\n",
+       {1000},
+       {"Loading: line 2: row 1: FadeTimeIn \"1!0\" is no number; read as no fade",
+        "Loading: line 2: row 1: SustainGain \"1.0\\x100\" is no number; read as no change of level"}},
+      {"a MediaType and a Locked of no kind", row(1, "1000", "AUDIN", "0", "1.000000", "FALSF") + "\r\n",
+       {1000},
+       {"Loading: line 2: row 1: MediaType \"AUDIN\" is neither AUDIO nor VIDEO; its file is read as sound, on a "
+        "track of its own",
+        "Loading: line 2: row 1: Locked \"FALSF\" is neither TRUE nor FALSE; read as FALSE"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RESET_VARIABLEN();
+    LOGMESSAGES.clear();
+    SAMPLERATE = 48000;
+    ASSERT_TRUE(read(kHeader + "\r\n" + c.rows));
+    std::vector<int64_t> starts;
+    for (EVENTZEIGER e : clips()) starts.push_back(e->PLAYIN * 1000 / kSec);
+    EXPECT_EQ(starts, c.starts);
+    EXPECT_EQ(LOGMESSAGES, c.said);
+  }
+  // The damaged fade and level are none: no fade-in, a level of 0 dB.
+  RESET_VARIABLEN();
+  SAMPLERATE = 48000;
+  ASSERT_TRUE(read(kHeader + "\r\n" + row(1, "1000", "AUDIO", "1!0", "1.0\x10""0") + "\r\n"));
+  ASSERT_EQ(clips().size(), 1u);
+  EXPECT_EQ(clips()[0]->FADEIN, 0);
+  EXPECT_EQ(clips()[0]->GAIN, "0.00");
+}
+
 // An audio and a video row on one media file keep their kinds through a
 // save: the save list types the file VIDEO, the rows stay what they were.
 TEST_F(Vegas, AudioAndVideoRowsOnOneFileKeepTheirKinds) {

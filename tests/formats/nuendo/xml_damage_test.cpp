@@ -253,6 +253,50 @@ TEST_F(NuendoDamage, AnObjectThatCannotBeReadIsToldWithWhatItHeld) {
   }
 }
 
+// A well-formed tag whose class, element or attribute name a byte changed
+// into one the reader does not take ("MMarkerTrackEvent" into
+// "LMarkerTrackEvent") is no other program's element: it is told with its
+// place, and what its element held is counted as not read.
+TEST_F(NuendoDamage, AWellFormedTagOneByteFromOneTheReaderTakesIsTold) {
+  struct Case {
+    const char* key;    // the first tag of the kind in the document
+    std::size_t byte;   // the byte of it changed
+    char to;
+    int tracks, clips, markers;  // at least lost, and told
+  };
+  const Case cases[] = {
+      {"<obj class=\"MMarkerTrackEvent\"", 12, 'L', 0, 0, 2},
+      {"<obj class=\"MAudioEvent\"", 17, 'e', 0, 1, 0},
+      {"<list name=\"Events\"", 6, 'N', 0, 1, 0},
+      {"<obj class=\"MAudioTrackEvent\"", 9, 'r', 1, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    const std::size_t at = doc.find(c.key);
+    ASSERT_NE(at, std::string::npos);
+    std::string bytes = doc;
+    bytes[at + c.byte] = c.to;
+    const Loaded got = load(bytes);
+    ASSERT_TRUE(got.ok);
+    const auto count = [](const std::string& d, const char* what) {
+      return COUNT_IN("\n" + d, std::string("\n") + what + " ");
+    };
+    EXPECT_GE(count(clean.dump, "track") - count(got.dump, "track"), c.tracks);
+    EXPECT_GE(count(clean.dump, "clip") - count(got.dump, "clip"), c.clips);
+    EXPECT_GE(count(clean.dump, "marker") + count(clean.dump, "scene") - count(got.dump, "marker") -
+                  count(got.dump, "scene"),
+              c.markers);
+    const std::string shown = bytes.substr(at, bytes.find('>', at) + 1 - at);
+    const std::string told = "Loading: 1 tag(s) with a damaged name passed over, what they held is lost; the first at byte " +
+                             std::to_string(at) + ": " + shown;
+    EXPECT_NE(std::find(LOGMESSAGES.begin(), LOGMESSAGES.end(), told), LOGMESSAGES.end())
+        << testing::PrintToString(LOGMESSAGES);
+    bool counted = false;
+    for (const std::string& m : LOGMESSAGES) counted = counted || m.find("1 element(s) not read, holding") == 9;
+    EXPECT_TRUE(counted) << testing::PrintToString(LOGMESSAGES);
+  }
+}
+
 // The text of an element that holds nothing else (the hex digits of a
 // <bin> element, as this program writes for a channel track) is no damage:
 // another byte in it is text too; a control byte in it, or a byte after

@@ -5,6 +5,8 @@
 // missing types, and damaged files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -392,6 +394,46 @@ TEST_F(Pt5, MalformedPlayListEntriesAreSkipped) {
   int skipped = 0;
   for (const std::string& m : LOGMESSAGES) skipped += m == "PT5: play list entry skipped in Dialog";
   EXPECT_EQ(skipped, 2);
+}
+
+// A play-list entry whose region the session cannot give a file (a region
+// number past the region list, or a region naming a file past the file
+// list, as a damaged byte makes them) is left out and told: it never plays
+// the placeholder, nor the listed file whose number the damaged one is.
+TEST_F(Pt5, EntriesOfNoRegionOrOfARegionWithoutAFileAreLeftOutAndTold) {
+  struct Case {
+    const char* name;
+    uint16_t region_file;  // the second region's file index (from 0)
+    uint16_t entry_region;  // the second entry's region number (from 1)
+    std::string said;
+  };
+  const Case cases[] = {
+      {"region number past the region list", 1, 3,
+       "PT5: play list entry 2 of Dialog names region 3, the session lists 2: the clip is left out"},
+      {"region number 0", 1, 0, "PT5: play list entry 2 of Dialog names region 0, the session lists 2: the clip is left out"},
+      {"region of a file past the file list", 5, 2,
+       "PT5: play list entry 2 of Dialog names region 2, whose file the session does not list: the clip is left out"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RESET_VARIABLEN();
+    LOGMESSAGES.clear();
+    Pt5Builder b = three_tracks();
+    b.regions[1].file = c.region_file;
+    b.tracks[0].entries = {Pt5Builder::region(1, 0, 48000), Pt5Builder::region(c.entry_region, 48000, 96000)};
+    ASSERT_TRUE(protools::READ_PT5(b.bytes()));
+    const auto got = clips(tracks()[0]);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0]->NAME, "one");
+    EXPECT_EQ(got[0]->PFAD, "/Volumes/Audio/S/a.wav");
+    EXPECT_NE(std::find(LOGMESSAGES.begin(), LOGMESSAGES.end(), c.said), LOGMESSAGES.end())
+        << testing::PrintToString(LOGMESSAGES);
+    if (c.region_file >= 2) {
+      EXPECT_NE(std::find(LOGMESSAGES.begin(), LOGMESSAGES.end(),
+                          "PT5: region 2 \"two\" names file 6, the session lists 2: its clips are left out"),
+                LOGMESSAGES.end());
+    }
+  }
 }
 
 // Play-list and automation positions are unsigned 32-bit counts, as the
