@@ -137,13 +137,23 @@ struct Copies {
 Copies marker_copies(const Tally& whole, const Tally& t) {
   Copies c;
   // Markers of t beyond whole's that share the place or the name (but not
-  // both) with a marker of whole that t holds too.
+  // both) with a marker of whole that t holds too, or whose other copy t
+  // holds: the two copies of a marker whose region clip lies a sample off
+  // its place (which the load takes as one where they agree) split by the
+  // damage, one with the marker's place, the other with its name.
   std::multiset<Tally::Mark> extra;
   std::set_difference(t.markers.begin(), t.markers.end(), whole.markers.begin(), whole.markers.end(),
                       std::inserter(extra, extra.begin()));
+  const auto other_copy = [&t](const Tally::Mark& x, const Tally::Mark& w) {
+    for (const Tally::Mark& y : t.markers)
+      if (y != x && (x.first == w.first ? y.second == w.second && y.first != w.first
+                                        : y.first == w.first && y.second != w.second))
+        return true;
+    return false;
+  };
   for (const Tally::Mark& x : extra)
     for (const Tally::Mark& w : whole.markers)
-      if ((x.first == w.first) != (x.second == w.second) && t.markers.count(w) != 0) {
+      if ((x.first == w.first) != (x.second == w.second) && (t.markers.count(w) != 0 || other_copy(x, w))) {
         ++c.markers;
         break;
       }
