@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "support/session_dump.h"
@@ -45,6 +46,7 @@ struct Tally {
   // A track's clips, and what it holds besides (its automation points by
   // kind, its fades and gains).
   struct Track {
+    std::string name;
     std::vector<Clip> clips;
     std::map<std::string, std::size_t> records;
     std::size_t fades_in = 0, fades_out = 0, gains = 0;
@@ -70,7 +72,7 @@ Tally tally(const DumpRun& run) {
     }
     if (std::find(std::begin(kinds), std::end(kinds), kind) == std::end(kinds)) continue;
     ++t.records[kind];
-    if (kind == "track") t.tracks.emplace_back();
+    if (kind == "track") t.tracks.emplace_back().name = DUMP_FIELD(line, "NAME");
     if (kind == "marker") t.markers.insert({DUMP_FIELD(line, "POSITION"), DUMP_FIELD(line, "NAME")});
     // The records that follow a track line are its own, up to the markers.
     Tally::Track* track = t.tracks.empty() || kind == "marker" || kind == "scene" ? nullptr : &t.tracks.back();
@@ -162,9 +164,22 @@ Copies marker_copies(const Tally& whole, const Tally& t) {
   c.markers = std::min(c.markers, t.markers.size() - std::min(t.markers.size(), whole.markers.size()));
   // Tracks whose every clip lies where a marker of the whole load lies and
   // has its name, beyond those of the whole load.
+  // An empty track named one byte from a track of region clips is that
+  // track of the file, its name damaged: the load no longer takes it for
+  // the markers' track and shows it, empty where its markers are kept in
+  // the marker list too. It plays nothing.
   std::set<Tally::Mark> places(whole.markers.begin(), whole.markers.end());
-  auto region_track = [&places](const Tally::Track& track) {
-    if (track.clips.empty()) return false;
+  const auto region_name = [](const std::string& name) {
+    for (const std::string_view r : {std::string_view("MARKER"), std::string_view("SCENES")}) {
+      if (name.size() != r.size()) continue;
+      std::size_t differ = 0;
+      for (std::size_t i = 0; i < r.size(); ++i) differ += name[i] != r[i];
+      if (differ == 1) return true;
+    }
+    return false;
+  };
+  auto region_track = [&places, &region_name](const Tally::Track& track) {
+    if (track.clips.empty()) return region_name(track.name);
     for (const Tally::Clip& clip : track.clips)
       if (places.count(clip.mark) == 0) return false;
     return true;
