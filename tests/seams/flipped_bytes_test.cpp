@@ -99,6 +99,10 @@ class FlippedBytes : public ::testing::Test {
   struct Leave {
     bool track_numbers = false;
     std::size_t per_thousand = 0;
+    // Our own PT5 saves list the placeholder among their files (the
+    // markers' region clips play it): a file number turned into its number
+    // is another listed file, counted with the others.
+    bool placeholder_listed = false;
   };
   void sweep_reader(const std::string& format, const std::string& list, std::size_t every, Leave leave) {
     SCOPED_TRACE(list);
@@ -117,7 +121,7 @@ class FlippedBytes : public ::testing::Test {
       if (digits && l.what == FlipClass::Rebound) continue;
       if (digits && leave.track_numbers && l.why.rfind("tracks ", 0) == 0 && l.why.find(' ', 7) == std::string::npos)
         continue;
-      const bool placeholder = l.why.find("DUMMY") != std::string::npos;
+      const bool placeholder = l.why.find("DUMMY") != std::string::npos && !leave.placeholder_listed;
       const bool clips_lost = l.what == FlipClass::Lost && l.why.find("clips ") != std::string::npos;
       EXPECT_TRUE(++other * 1000 <= leave.per_thousand * res.loads() && !placeholder && !clips_lost)
           << FLIP_CLASS_NAME(l.what) << " at " << l.offset << " ^" << int{l.mask} << ": " << l.why << "\n    "
@@ -183,7 +187,7 @@ TEST_F(FlippedBytes, Pt5SessionsOfOurs) {
   saved(list("samplitude_17.edl", "s17"), "pt5", "own_p", "p.pt5");
   const std::string own = dir.file("own_p/p/p.pt5");
   ASSERT_TRUE(fs::exists(own));
-  sweep_reader("pt5", own, 29, {true, 6});
+  sweep_reader("pt5", own, 29, {true, 6, true});
 }
 
 // Nuendo XML track archives of another program and our own save: a tag
