@@ -80,7 +80,8 @@ std::string rewrite_time(const std::string& t) {
 // The first ch in t from from on (npos when none), as t.find(ch, from).
 // The texts of a header are looked through in short steps (a tag, a
 // value, a line of the description): the first 32 bytes are tested in
-// place, sixteen at a time, and only a longer search is memchr's.
+// place, sixteen at a time (fewer than 16 one by one), and only a longer
+// search is memchr's.
 [[gnu::always_inline]] inline std::size_t find_byte(std::string_view t, std::size_t from, char ch) {
   std::size_t i = from;
 #if defined(__SSE2__)
@@ -92,6 +93,11 @@ std::string rewrite_time(const std::string& t) {
   }
 #endif
   if (i >= t.size()) return std::string_view::npos;
+  if (t.size() - i < 16) {
+    for (; i < t.size(); ++i)
+      if (t[i] == ch) return i;
+    return std::string_view::npos;
+  }
   const void* hit = std::memchr(t.data() + i, ch, t.size() - i);
   return hit == nullptr ? std::string_view::npos : static_cast<std::size_t>(static_cast<const char*>(hit) - t.data());
 }
