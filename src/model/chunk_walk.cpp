@@ -45,9 +45,12 @@ constexpr std::size_t kMaxChunks = 1u << 16;
 
 // A chunk id is four printable ASCII characters. Anything else is what
 // follows the last chunk: zeros of a preallocated recording, or junk.
-bool is_chunk_id(const std::string& id) {
+bool is_chunk_id(std::string_view id) {
   return id.size() == 4 && std::all_of(id.begin(), id.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
 }
+
+// The chunk list of the last walk into a kept list, for the next one.
+thread_local std::vector<Chunk> t_spare_chunks;
 }  // namespace
 
 HeaderIo::HeaderIo(MediaSource& src)
@@ -96,15 +99,34 @@ std::vector<Chunk> WALK_CHUNKS(HeaderIo& io, uint64_t from, uint64_t end, bool b
   // Room for the chunks of a usual broadcast-wave file at once (fmt, bext,
   // iXML, data and a few more), not three growths on the way.
   out.reserve(8);
+  WALK_CHUNKS_INTO(out, io, from, end, big_endian, data_size64);
+  return out;
+}
+
+KeptChunkList::KeptChunkList() : chunks(std::move(t_spare_chunks)) {
+  t_spare_chunks.clear();
+  chunks.clear();
+  if (chunks.capacity() == 0) chunks.reserve(8);
+}
+
+KeptChunkList::~KeptChunkList() {
+  // A list grown past a usual file's goes with it.
+  if (t_spare_chunks.capacity() == 0 && chunks.capacity() <= 64) t_spare_chunks = std::move(chunks);
+}
+
+void WALK_CHUNKS_INTO(std::vector<Chunk>& out, HeaderIo& io, uint64_t from, uint64_t end, bool big_endian,
+                      const uint64_t* data_size64) {
+  out.clear();
   end = std::min(end, io.size());
   std::string buf;
   uint64_t pos = from;
   while (pos < end && end - pos >= 8) {
     ByteCursor c = io.view(pos, 8, buf);
     if (c.size() < 8) break;
-    Chunk ch;
-    ch.id = c.fourcc();
-    if (!is_chunk_id(ch.id) || out.size() == kMaxChunks) break;
+    const std::string_view id = c.bytes(4);
+    if (!is_chunk_id(id) || out.size() == kMaxChunks) break;
+    Chunk& ch = out.emplace_back();
+    ch.id.assign(id);
     ch.size = big_endian ? c.u32be() : c.u32le();
     // RF64: the data's size is the ds64's, whatever its own field holds
     // (writers leave 0xFFFFFFFF, the low 32 bits or 0 there).
@@ -112,13 +134,11 @@ std::vector<Chunk> WALK_CHUNKS(HeaderIo& io, uint64_t from, uint64_t end, bool b
     ch.start = pos;
     ch.body = pos + 8;
     ch.avail = std::min(ch.size, end - ch.body);
-    out.push_back(ch);
     if (ch.avail < ch.size) break;
     const uint64_t next = ch.body + ch.size + (ch.size & 1);
     if (next <= pos) break;  // cannot happen with unsigned sizes; kept as the walk's guarantee
     pos = next;
   }
-  return out;
 }
 
 }  // namespace media

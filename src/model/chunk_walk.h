@@ -78,6 +78,23 @@ struct Chunk {
 std::vector<Chunk> WALK_CHUNKS(HeaderIo& io, uint64_t from, uint64_t end, bool big_endian,
                                const uint64_t* data_size64 = nullptr);
 
+// The same into out (cleared first), whose room a caller may keep from one
+// walk to the next.
+void WALK_CHUNKS_INTO(std::vector<Chunk>& out, HeaderIo& io, uint64_t from, uint64_t end, bool big_endian,
+                      const uint64_t* data_size64 = nullptr);
+
+// A chunk list whose room is handed on to the next one of the thread (as
+// HeaderIo's blocks are): a folder of ten thousand headers walks its
+// chunks into one list, not ten thousand. One made while another lives
+// makes its own.
+struct KeptChunkList {
+  KeptChunkList();
+  ~KeptChunkList();
+  KeptChunkList(const KeptChunkList&) = delete;
+  KeptChunkList& operator=(const KeptChunkList&) = delete;
+  std::vector<Chunk> chunks;
+};
+
 // Upper case of the ASCII letters (chunk ids are compared this way).
 std::string UPPER(std::string s);
 

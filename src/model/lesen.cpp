@@ -9,6 +9,10 @@
 #include "model/konstanten.h"
 #include "model/numbers.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace model {
 
 namespace {
@@ -74,6 +78,32 @@ inline void after_stop(ByteSource& f) {
   if (rd(f) && CH != '\n') f.unget();
 }
 
+// How many bytes at the start of w are ordinary in a token: none of delim,
+// NUL, LF, TAB or CR. Sixteen at a time where there are as many.
+std::size_t ordinary_run(std::string_view w, char delim) {
+  std::size_t n = 0;
+#if defined(__SSE2__)
+  const __m128i d = _mm_set1_epi8(delim);
+  const __m128i nul = _mm_setzero_si128();
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i tab = _mm_set1_epi8('\t');
+  const __m128i cr = _mm_set1_epi8('\r');
+  for (; w.size() - n >= 16; n += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w.data() + n));
+    const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, d), _mm_cmpeq_epi8(x, nul)),
+                                      _mm_or_si128(_mm_cmpeq_epi8(x, lf), _mm_or_si128(_mm_cmpeq_epi8(x, tab), _mm_cmpeq_epi8(x, cr))));
+    const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(stop));
+    if (hits != 0) return n + static_cast<std::size_t>(__builtin_ctz(hits));
+  }
+#endif
+  while (n < w.size()) {
+    const char c = w[n];
+    if (c == delim || c == '\0' || c == '\n' || c == '\t' || c == '\r') break;
+    ++n;
+  }
+  return n;
+}
+
 // The token loop shared by LESE_SAMP and LESE_CMX, into tok. CH holds the
 // first byte not skipped. Runs of ordinary bytes are taken from the
 // source's window at once; CH and NUMREAD end as the byte-wise loop leaves
@@ -89,12 +119,7 @@ void samp_token(ByteSource& f, char delim, std::string& tok) {
     if (CH == '\0' || CH == '\n' || CH == '\t') break;
     if (CH != '\r') tok += CH;
     const std::string_view w = f.ahead();
-    std::size_t n = 0;
-    while (n < w.size()) {
-      const char c = w[n];
-      if (c == delim || c == '\0' || c == '\n' || c == '\t' || c == '\r') break;
-      ++n;
-    }
+    const std::size_t n = ordinary_run(w, delim);
     if (n > 0) {
       tok.append(w.data(), n);
       f.advance(n);

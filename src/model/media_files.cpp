@@ -117,7 +117,12 @@ class DiskMediaFiles : public MediaFiles {
   OpenResult open(const std::string& exchange_path, std::unique_ptr<MediaSource>& out) override {
     out.reset();
     if (folder_known_missing(exchange_path)) return OpenResult::Missing;
-    const std::string local = LOCAL_PATH(exchange_path);
+    // Only a path on a named volume is mapped to a local one; any other is
+    // opened as it stands, without a copy.
+    std::string mapped;
+    const bool on_volume = exchange_path.compare(0, 9, "/Volumes/") == 0;
+    if (on_volume) mapped = LOCAL_PATH(exchange_path);
+    const std::string& local = on_volume ? mapped : exchange_path;
     int err = 0;
     uint64_t size = 0;
     struct stat st {};

@@ -149,9 +149,22 @@ void clear_fields(audioliste& r) {
 // MXF): RIFF/RF64 WAVE, FORM AIF*, else MXF by name or another file.
 void dispatch(media::HeaderIo& io, const std::string& path, audioliste& rec) {
   std::string buf;
-  const std::string ext = media::EXTENSION(path);
+  // The extension as EXTENSION gives it, compared without a copy.
+  const std::size_t dot = path.rfind('.');
+  const std::size_t slash = path.rfind('/');
+  const std::string_view ext = dot == std::string::npos || (slash != std::string::npos && dot < slash)
+                                   ? std::string_view()
+                                   : std::string_view(path).substr(dot);
+  const auto ext_is = [&ext](std::string_view lower) {
+    if (ext.size() != lower.size()) return false;
+    for (std::size_t i = 0; i < ext.size(); ++i) {
+      const char ch = ext[i] >= 'A' && ext[i] <= 'Z' ? static_cast<char>(ext[i] - 'A' + 'a') : ext[i];
+      if (ch != lower[i]) return false;
+    }
+    return true;
+  };
   uint64_t at = 0;
-  if (ext == ".mov" || ext == ".mp4") {
+  if (ext_is(".mov") || ext_is(".mp4")) {
     ByteCursor atom = io.view(0, 12, buf);
     if (atom.size() < 12) return;
     atom.skip(4);
@@ -163,17 +176,16 @@ void dispatch(media::HeaderIo& io, const std::string& path, audioliste& rec) {
   }
   ByteCursor c = io.view(at, 12, buf);
   if (c.size() < 12) return;
-  const std::string id = c.fourcc();
+  const std::string_view id = c.bytes(4);
   const uint32_t size = c.u32le();
-  const std::string form = c.fourcc();
+  const std::string_view form = c.bytes(4);
   rec.FILESIZE = size;
   if (size & 1) FEHLERSAMMELN("odd file size of " + path);
-  const std::string kind = id + form;
-  if (kind == "RIFFWAVE" || kind == "RF64WAVE") {
+  if ((id == "RIFF" || id == "RF64") && form == "WAVE") {
     READ_WAV_BRANCH(io, path, rec, id == "RF64");
-  } else if (id == "FORM" && form.compare(0, 3, "AIF") == 0) {
+  } else if (id == "FORM" && form.substr(0, 3) == "AIF") {
     READ_AIFF_BRANCH(io, path, rec);
-  } else if (ext == ".mxf") {
+  } else if (ext_is(".mxf")) {
     READ_MXF_BRANCH(io, path, rec);
   } else {
     media::NO_MEDIA(rec);

@@ -17,6 +17,10 @@
 #include "model/messages.h"
 #include "model/wav_forms.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace model {
 
 using media::Chunk;
@@ -73,13 +77,62 @@ std::string rewrite_time(const std::string& t) {
   return out;
 }
 
+// The first ch in t from from on (npos when none), as t.find(ch, from).
+// The texts of a header are looked through in short steps (a tag, a
+// value, a line of the description): the first 32 bytes are tested in
+// place, sixteen at a time (fewer than 16 one by one), and only a longer
+// search is memchr's.
+[[gnu::always_inline]] inline std::size_t find_byte(std::string_view t, std::size_t from, char ch) {
+  std::size_t i = from;
+#if defined(__SSE2__)
+  const __m128i c = _mm_set1_epi8(ch);
+  for (int k = 0; k < 2 && t.size() >= 16 && i <= t.size() - 16; ++k, i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + i));
+    const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, c)));
+    if (hits != 0) return i + static_cast<std::size_t>(__builtin_ctz(hits));
+  }
+#endif
+  if (i >= t.size()) return std::string_view::npos;
+  if (t.size() - i < 16) {
+    for (; i < t.size(); ++i)
+      if (t[i] == ch) return i;
+    return std::string_view::npos;
+  }
+  const void* hit = std::memchr(t.data() + i, ch, t.size() - i);
+  return hit == nullptr ? std::string_view::npos : static_cast<std::size_t>(static_cast<const char*>(hit) - t.data());
+}
+
+// The key of a description line as media::DESCRIPTION_KEY makes it (from
+// the second character to before the first "=", in upper case), held in
+// room: a key longer than room is cut there, which no key the description
+// is read for is, so it still equals none of them and still begins with
+// its own first three characters.
+[[gnu::always_inline]] inline std::string_view description_key(std::string_view line, char (&room)[16],
+                                                                std::string_view& value) {
+  const std::size_t eq = find_byte(line, 0, '=');
+  if (eq == std::string_view::npos) {
+    value = line;
+    return std::string_view();
+  }
+  value = line.substr(eq + 1);
+  if (eq <= 1) return std::string_view();
+  const std::size_t n = std::min(eq - 1, sizeof room);
+  for (std::size_t i = 0; i < n; ++i) {
+    const char ch = line[1 + i];
+    room[i] = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+  }
+  return std::string_view(room, n);
+}
+
 // The KEY=value lines of the description (256 bytes, up to the first NUL).
 // The lines are views of the text; nothing is copied but what is kept.
 void read_description(audioliste& rec, std::string_view rest) {
-  std::string key_text;
+  // Every line writes a field of the metadata (the note when no other).
+  audio_meta& m = rec.set_meta();
+  char room[16];
   for (;;) {
     std::string_view line;
-    const std::size_t lf = rest.find('\n');
+    const std::size_t lf = find_byte(rest, 0, '\n');
     if (lf != std::string_view::npos) {
       line = rest.substr(0, lf);
       // Only a CR before the LF goes; a line ended by LF alone is whole.
@@ -87,33 +140,31 @@ void read_description(audioliste& rec, std::string_view rest) {
       rest.remove_prefix(lf + 1);
     }
     std::string_view value;
-    media::DESCRIPTION_KEY(line, key_text, value);
-    // Compared as a view: the sizes first, the bytes only when they agree.
-    const std::string_view key = key_text;
+    const std::string_view key = description_key(line, room, value);
     if (key.empty() && line.empty()) {
       // A last line without line end, or a text without any: the rest is
       // the value.
       line = rest;
       rest = std::string_view();
-      std::string ignored;
-      media::DESCRIPTION_KEY(line, ignored, value);
+      char ignored[16];
+      description_key(line, ignored, value);
     }
     if ((key == "UBITS" || key == "SUBITS")) {
-      rec.set_meta().UBITS.assign(value);
-    } else if (key == "SCENE" && rec.meta().SCENE.empty()) {
-      rec.set_meta().SCENE.assign(value);
-    } else if (key == "TAKE" && rec.meta().TAKE.empty()) {
-      rec.set_meta().TAKE.assign(value);
-    } else if (key == "TAPE" && rec.meta().TAPE.empty()) {
-      rec.set_meta().TAPE.assign(value);
-    } else if ((key == "TAG" || key == "EVENT" || key == "FILENAME") && rec.meta().TAG.empty()) {
-      rec.set_meta().TAG.assign(value);
-    } else if ((key == "FRAMERATE" || key == "SPEED") && rec.meta().SPEED.empty()) {
-      rec.set_meta().SPEED.assign(value);
-    } else if ((key.compare(0, 3, "TRK") == 0 || key == "CHNL") && rec.meta().TRACKNAMES.empty()) {
-      rec.set_meta().TRACKNAMES.assign(value).push_back('~');
+      m.UBITS.assign(value);
+    } else if (key == "SCENE" && m.SCENE.empty()) {
+      m.SCENE.assign(value);
+    } else if (key == "TAKE" && m.TAKE.empty()) {
+      m.TAKE.assign(value);
+    } else if (key == "TAPE" && m.TAPE.empty()) {
+      m.TAPE.assign(value);
+    } else if ((key == "TAG" || key == "EVENT" || key == "FILENAME") && m.TAG.empty()) {
+      m.TAG.assign(value);
+    } else if ((key == "FRAMERATE" || key == "SPEED") && m.SPEED.empty()) {
+      m.SPEED.assign(value);
+    } else if ((key.compare(0, 3, "TRK") == 0 || key == "CHNL") && m.TRACKNAMES.empty()) {
+      m.TRACKNAMES.assign(value).push_back('~');
     } else {
-      rec.set_meta().NOTE.append(value).push_back('_');
+      m.NOTE.append(value).push_back('_');
     }
     if (key.empty()) break;
   }
@@ -162,7 +213,7 @@ void read_bext(HeaderIo& io, const std::string& path, audioliste& rec, const Chu
 void append_entities(std::string& out, std::string_view v) {
   static constexpr std::pair<std::string_view, char> kEntities[] = {
       {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
-  for (std::size_t amp = v.find('&'); amp != std::string_view::npos; amp = v.find('&')) {
+  for (std::size_t amp = find_byte(v, 0, '&'); amp != std::string_view::npos; amp = find_byte(v, 0, '&')) {
     out.append(v.substr(0, amp));
     v.remove_prefix(amp);
     char decoded = '&';
@@ -249,7 +300,7 @@ void read_ixml(HeaderIo& io, const std::string& path, audioliste& rec, const Chu
 
   // The tags one after another, each the text after a "<".
   auto next_tag = [&]() {
-    const std::size_t q = text.find('<', p);
+    const std::size_t q = find_byte(text, p, '<');
     if (q == std::string_view::npos) {
       p = text.size();
       return false;
@@ -264,16 +315,20 @@ void read_ixml(HeaderIo& io, const std::string& path, audioliste& rec, const Chu
   std::size_t value_at = 0;
   auto next_named = [&]() {
     if (!next_tag()) return false;
-    const std::size_t gt = text.find('>', p);
+    const std::size_t gt = find_byte(text, p, '>');
     tag = gt == std::string_view::npos ? std::string_view() : closed_up(p, gt + 1, closed_tag);
     value_at = gt == std::string_view::npos ? text.size() : gt + 1;
     return true;
   };
-  auto is = [&](std::string_view name) { return tag == name; };
+  // Compared with the name's length known to the compiler: a few loads,
+  // not a call, for each of the names a tag is held against.
+  auto is = [&]<std::size_t N>(const char (&name)[N]) {
+    return tag.size() == N - 1 && std::memcmp(tag.data(), name, N - 1) == 0;
+  };
   std::string closed_value;
   // The value of the tag just named, appended to out.
   auto append_value = [&](std::string& out) {
-    const std::size_t to = std::min(text.find('<', value_at), text.size());
+    const std::size_t to = std::min(find_byte(text, value_at, '<'), text.size());
     append_entities(out, closed_up(value_at, to, closed_value));
   };
   auto value_into = [&](std::string& out) {
@@ -411,7 +466,9 @@ void READ_WAV_BRANCH(HeaderIo& io, const std::string& path, audioliste& rec, boo
   const uint64_t filesize = (riff == 0 || riff > real - 8) ? real : riff + 8;
   rec.FILESIZE = static_cast<int64_t>(std::min<uint64_t>(filesize, INT64_MAX));
 
-  const std::vector<Chunk> chunks = media::WALK_CHUNKS(io, from, filesize, false, rf64 ? &ds64_data : nullptr);
+  media::KeptChunkList kept;
+  media::WALK_CHUNKS_INTO(kept.chunks, io, from, filesize, false, rf64 ? &ds64_data : nullptr);
+  const std::vector<Chunk>& chunks = kept.chunks;
 
   // ---- fmt: without its 16 bytes the file is no sound file (nothing
   // could play, copy or split it), whatever its first bytes say.

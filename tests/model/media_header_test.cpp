@@ -1272,3 +1272,109 @@ TEST_F(MediaHeader, PathHeldInTheRecordItself) {
   }
   set_media_files(nullptr);
 }
+
+// The iXML fields of a file whose iXML holds what recorders and other
+// programs write besides the plain form: repeated tags (the last value
+// stands, a later track list adds its names), entities, CDATA and comments
+// (read as text: the reader knows no XML beyond tags), Latin-1 bytes,
+// attributes and lower case (no match), values on both sides of 16 and 32
+// bytes, tabs, NULs and line feeds, a tag cut at the end, empty values in
+// the last bytes of the text, a chunk that runs
+// past the end of the file and one past the first read.
+TEST_F(MediaHeader, IxmlFieldsOfVariedTexts) {
+  const auto ixml_fields = [](const audioliste& r) {
+    const audio_meta& m = r.meta();
+    return "SCENE=" + m.SCENE + " TAKE=" + m.TAKE + " TAPE=" + m.TAPE + " NOTE=" + m.NOTE + " SPEED=" + m.SPEED +
+           " TAG=" + m.TAG + " DESCRIPTOR=" + m.DESCRIPTOR + " ORIGINATOR=" + m.ORIGINATOR +
+           " IXMLREFERENCE=" + m.IXMLREFERENCE + " TRACKNAMES=" + m.TRACKNAMES +
+           " TIMESTAMP=" + std::to_string(r.TIMESTAMP) + " HASIXML=" + std::to_string(r.HASIXML);
+  };
+  const auto none = [](const std::string& scene, const std::string& take, const std::string& tape,
+                       const std::string& note, const std::string& names) {
+    return "SCENE=" + scene + " TAKE=" + take + " TAPE=" + tape + " NOTE=" + note +
+           " SPEED= TAG= DESCRIPTOR= ORIGINATOR= IXMLREFERENCE= TRACKNAMES=" + names + " TIMESTAMP=0 HASIXML=1";
+  };
+  std::string names;
+  std::string names_want;
+  for (int k : {3, 15, 16, 17, 31, 32, 33, 47, 48, 49}) {
+    const std::string name = (k < 10 ? "n0" : "n") + std::to_string(k) + std::string(static_cast<std::size_t>(k - 3), 'x');
+    names += "<TRACK><NAME>" + name + "</NAME></TRACK>";
+    names_want += name + "~";
+  }
+  static constexpr char kLowBytes[] =
+      "\t\0\n<?xml?>\n<BWFXML>\n<SC\tENE>a\tb\nc</SCENE>\n<NO\0TE>x\0y</NOTE>\n<TRACK_LIST><TRACK><NAME>L\nf</NAME>"
+      "</TRACK></TRACK_LIST></BWFXML>\n";
+  struct Case {
+    const char* name;
+    std::string ixml;
+    std::string want;
+    uint32_t declared = 0;  // a size past the end of the file, else 0
+  };
+  const std::vector<Case> cases = {
+      {"repeated tags",
+       "<?xml version=\"1.0\"?><BWFXML><SCENE>1</SCENE><SCENE>2</SCENE><TAKE>3</TAKE><NOTE>a</NOTE><NOTE>b</NOTE>"
+       "<TAPE>T1</TAPE><TAPE></TAPE></BWFXML>",
+       none("2", "3", "", "b", "")},
+      {"track lists after each other, the version between them",
+       "<?xml?><BWFXML><TRACK_LIST><TRACK><NAME>A</NAME></TRACK></TRACK_LIST><IXML_VERSION>2</IXML_VERSION>"
+       "<TRACK_LIST><TRACK><NAME>B</NAME></TRACK><TRACK><NAME>C</NAME></TRACK></TRACK_LIST>"
+       "<TRACK_LIST><TRACK><NAME>D</NAME></TRACK></TRACK_LIST></BWFXML>",
+       none("", "", "", "", "A~B~C~D~")},
+      {"CDATA and entities",
+       "<?xml?><BWFXML><NOTE><![CDATA[x<y & z]]></NOTE><SCENE>s&amp;t&lt;&gt;&quot;&apos;&bogus;&am</SCENE>"
+       "<TAKE>&</TAKE></BWFXML>",
+       none("s&t<>\"'&bogus;&am", "&", "", "", "")},
+      {"comments",
+       "<?xml?><BWFXML><!-- <SCENE>no</SCENE> --><TAKE>7</TAKE><!--<TAPE>x</TAPE>--><NOTE>n</NOTE></BWFXML>",
+       none("no", "7", "x", "n", "")},
+      {"Latin-1",
+       "<?xml?><BWFXML><SCENE>Sz\xe8ne</SCENE><NOTE>caf\xe9 \xfc</NOTE><TRACK_LIST><TRACK><NAME>Gr\xfcn</NAME>"
+       "</TRACK></TRACK_LIST></BWFXML>",
+       none("Sz\xe8ne", "", "", "caf\xe9 \xfc", "Gr\xfcn~")},
+      {"the sections",
+       "<?xml?><BWFXML><SPEED><MASTER_SPEED>25</MASTER_SPEED><TIMESTAMP_SAMPLES_SINCE_MIDNIGHT_LO>100"
+       "</TIMESTAMP_SAMPLES_SINCE_MIDNIGHT_LO><TIMESTAMP_LIST><TIMESTAMP><TIMESTAMP_FUNCTION>ORIGINATION"
+       "</TIMESTAMP_FUNCTION><TIMESTAMP_ID>T9</TIMESTAMP_ID></TIMESTAMP><TIMESTAMP><TIMESTAMP_FUNCTION>OTHER"
+       "</TIMESTAMP_FUNCTION><TIMESTAMP_ID>T8</TIMESTAMP_ID></TIMESTAMP></TIMESTAMP_LIST></SPEED><BEXT>"
+       "<BWF_DESCRIPTION>d</BWF_DESCRIPTION><BWF_ORIGINATOR>o</BWF_ORIGINATOR><BWF_ORIGINATOR_REFERENCE>r"
+       "</BWF_ORIGINATOR_REFERENCE><BWF_TIME_REFERENCE_LOW>4800</BWF_TIME_REFERENCE_LOW></BEXT><HISTORY>"
+       "<ORIGINAL_FILENAME>a.wav</ORIGINAL_FILENAME><PARENT_FILENAME>b.wav</PARENT_FILENAME></HISTORY>"
+       "<SCENE>top</SCENE></BWFXML>",
+       "SCENE=top TAKE= TAPE=T9 NOTE= SPEED=25 TAG=b.wav DESCRIPTOR=d ORIGINATOR=o IXMLREFERENCE=r TRACKNAMES= "
+       "TIMESTAMP=4800 HASIXML=1"},
+      {"attributes and lower case",
+       "<?xml?><BWFXML><SCENE id=\"1\">x</SCENE><TAKE >y</TAKE><scene>z</scene><TAPE>ok</TAPE></BWFXML>",
+       none("", "", "ok", "", "")},
+      {"values about 16 and 32 bytes long",
+       "<?xml?><BWFXML><TRACK_LIST>" + names + "</TRACK_LIST><NOTE>" + std::string(40, 'q') + "</NOTE></BWFXML>",
+       none("", "", "", std::string(40, 'q'), names_want)},
+      {"no BWFXML element",
+       "<?xml?><X><SCENE>no</SCENE></X><BWFXM><TAKE>no</TAKE></BWFXM>", none("", "", "", "", "")},
+      {"a tag cut at the end", "<?xml?><BWFXML><SCENE>1</SCENE><TAKE", none("1", "", "", "", "")},
+      {"empty values near the end", "<?xml?><BWFXML><SCENE>s</SCENE><TAKE></TAKE><TAPE></TAPE>",
+       none("s", "", "", "", "")},
+      {"tabs, NULs and line feeds",
+       std::string(kLowBytes, sizeof kLowBytes - 1),
+       none("abc", "", "", "xy", "Lf~")},
+      {"unknown elements and a tag of the top inside a section",
+       "<?xml?><BWFXML><USER><SCENE>u</SCENE></USER><LOCATION><LOCATION_NAME>n</LOCATION_NAME></LOCATION><SPEED>"
+       "<SCENE>insp</SCENE></SPEED><SCENE>after</SCENE></BWFXML>",
+       none("after", "", "", "", "")},
+      {"a chunk past the end of the file",
+       "<?xml?>\n<BWFXML>\n<SCENE>c\nut</SCENE>\n<TRACK_LIST><TRACK><NAME>Bo\nom</NAME></TRACK><TRACK><NAME>La",
+       none("c\nut", "", "", "", "Bo\nom~La~"), 600},
+      {"tags past the first read",
+       "<?xml?><BWFXML><NOTE>" + std::string(20000, 'f') +
+           "</NOTE><SCENE>far</SCENE><TRACK_LIST><TRACK><NAME>Z</NAME></TRACK></TRACK_LIST></BWFXML>",
+       none("far", "", "", std::string(20000, 'f'), "Z~")},
+  };
+  const std::string fmt = fmt_body(1, 1, 48000, 16);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RiffBuilder rb;
+    rb.chunk("fmt ", fmt).chunk("data", std::string(100, '\x11'));
+    if (c.declared != 0) rb.lying_chunk("iXML", c.declared, c.ixml);
+    else rb.chunk("iXML", c.ixml);
+    EXPECT_EQ(ixml_fields(read_bytes(rb.bytes())), c.want);
+  }
+}

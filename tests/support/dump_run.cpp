@@ -200,7 +200,18 @@ int RunSessionDump(const std::vector<std::string>& args, std::ostream& out, std:
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto need = [&](std::size_t n) { return i + n < args.size(); };
-    if (a == "--import" || a == "--save" || a == "--export") {
+    // A plain argument (a format, one of ten thousand files) skips the
+    // options, each of which begins with "--".
+    const bool plain = a.compare(0, 2, "--") != 0 && known_switches().count(a) == 0 && known_flags().count(a) == 0;
+    if (plain) {
+      if (format.empty() && files.empty() && steps.empty()) {
+        format = a;
+      } else if (!format.empty() && steps.empty()) {
+        files.push_back(a);
+      } else {
+        return usage("unexpected argument " + a);
+      }
+    } else if (a == "--import" || a == "--save" || a == "--export") {
       if (!need(2)) return usage(a + " needs two arguments");
       const Step::Kind k = a == "--import" ? Step::Import : a == "--save" ? Step::Save : Step::Export;
       steps.push_back({k, args[i + 1], args[i + 2]});

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <sstream>
 #include <cstddef>
-
+#include <memory>
 #include <type_traits>
 #include <unordered_map>
 
@@ -16,6 +16,10 @@
 #include "model/messages.h"
 #include "model/record_fields.h"
 #include "model/session_snapshot.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using namespace model;
 
@@ -30,7 +34,7 @@ constexpr bool needs_quote(unsigned char b) { return b <= ' ' || b == '"' || b =
 // (x - k*0x01..01) & ~x & 0x80..80 sets the top bit of a byte below k,
 // and of a byte above it only where one below it already did; a byte
 // equal to c is one of x ^ c*0x01..01 below 1.
-constexpr bool any_quoted_in_8(uint64_t x) {
+[[gnu::always_inline]] constexpr bool any_quoted_in_8(uint64_t x) {
   constexpr uint64_t kOnes = 0x0101010101010101ull;
   constexpr uint64_t kTops = 0x8080808080808080ull;
   const auto below = [](uint64_t v, uint64_t k) { return (v - kOnes * k) & ~v; };
@@ -39,29 +43,93 @@ constexpr bool any_quoted_in_8(uint64_t x) {
   return (hit & kTops) != 0;
 }
 
+// Whether the 16 bytes at p hold one the dump quotes for: a byte of at most
+// 0x20 (its minimum with 0x20 is itself), '"', '\\', '=' or DEL.
+#if defined(__SSE2__)
+[[gnu::always_inline]] inline bool any_quoted_in_16(const char* p) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(0x20)), x);
+  const __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('"')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\\'))),
+                                     _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('=')), _mm_cmpeq_epi8(x, _mm_set1_epi8(0x7F))));
+  return _mm_movemask_epi8(_mm_or_si128(low, marks)) != 0;
+}
+#endif
+
 // The room a value takes in the dump (quoted and escaped), and whether it
-// is quoted.
+// is quoted. Every length is tested in whole words: a text of 8 to 15
+// bytes in two overlapping eights, one of 4 to 7 in two overlapping
+// fours, only one of 1 to 3 byte by byte.
 std::size_t value_room(std::string_view text, bool& quote) {
-  quote = text.empty();
   const char* p = text.data();
   std::size_t n = text.size();
-  for (; n >= 8 && !quote; p += 8, n -= 8) {
+  const auto eight = [](const char* at) {
     uint64_t x;
-    std::memcpy(&x, p, 8);
-    quote = any_quoted_in_8(x);
+    std::memcpy(&x, at, 8);
+    return any_quoted_in_8(x);
+  };
+  if (n == 0) {
+    quote = true;
+  } else if (n < 4) {
+    quote = false;
+    for (std::size_t i = 0; i < n && !quote; ++i) quote = needs_quote(static_cast<unsigned char>(p[i]));
+  } else if (n < 8) {
+    uint32_t lo, hi;
+    std::memcpy(&lo, p, 4);
+    std::memcpy(&hi, p + n - 4, 4);
+    quote = any_quoted_in_8(uint64_t{lo} | (uint64_t{hi} << 32));
+  } else if (n < 16) {
+    quote = eight(p) || eight(p + n - 8);
+  } else {
+#if defined(__SSE2__)
+    // A long text (a note, a path) sixteen bytes at a time, its last
+    // bytes in an overlapping load.
+    quote = false;
+    for (; n > 32 && !quote; p += 32, n -= 32) quote = any_quoted_in_16(p) | any_quoted_in_16(p + 16);
+    for (; n > 16 && !quote; p += 16, n -= 16) quote = any_quoted_in_16(p);
+    if (!quote) quote = any_quoted_in_16(p + n - 16);
+#else
+    quote = false;
+    for (; n > 8 && !quote; p += 8, n -= 8) quote = eight(p);
+    if (!quote) quote = eight(p + n - 8);
+#endif
   }
-  for (; n > 0 && !quote; ++p, --n) quote = needs_quote(static_cast<unsigned char>(*p));
   // Each byte takes at most 4 (\xHH), and the quotes 2.
   return quote ? text.size() * 4 + 2 : text.size();
 }
+
+// Whether a byte of the 8 in x is escaped in a quoted value: below 0x20,
+// '"', '\\' or DEL (as any_quoted_in_8).
+[[gnu::always_inline]] constexpr bool any_escaped_in_8(uint64_t x) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kTops = 0x8080808080808080ull;
+  const auto below = [](uint64_t v, uint64_t k) { return (v - kOnes * k) & ~v; };
+  const uint64_t hit =
+      below(x, 0x20) | below(x ^ (kOnes * '"'), 1) | below(x ^ (kOnes * '\\'), 1) | below(x ^ (kOnes * 0x7F), 1);
+  return (hit & kTops) != 0;
+}
+
 char* put_value(char* out, std::string_view text, bool quote) {
   if (!quote) {
     if (!text.empty()) std::memcpy(out, text.data(), text.size());
     return out + text.size();
   }
   *out++ = '"';
+  // Eight bytes at a time while none of them is escaped.
+  while (text.size() >= 8) {
+    uint64_t x;
+    std::memcpy(&x, text.data(), 8);
+    if (any_escaped_in_8(x)) break;
+    std::memcpy(out, &x, 8);
+    out += 8;
+    text.remove_prefix(8);
+  }
   for (char c : text) {
     const auto b = static_cast<unsigned char>(c);
+    // Most bytes of a quoted text (a blank, "=") stand as they are.
+    if (b >= ' ' && b != '"' && b != '\\' && b != 0x7F) {
+      *out++ = c;
+      continue;
+    }
     switch (c) {
       case '"': *out++ = '\\'; *out++ = '"'; break;
       case '\\': *out++ = '\\'; *out++ = '\\'; break;
@@ -95,50 +163,118 @@ std::string DumpValue(std::string_view text) {
 
 namespace {
 
-// One line of the dump, put together in memory and written in one piece:
-// a dump of ten thousand records is then ten thousand writes to the
-// stream, not one for every field.
+// The dump's text not yet written: the lines of a dump are put together
+// in one buffer of the thread and written to their stream in pieces of
+// 64 KiB, so a dump of ten thousand records is a few hundred writes, not
+// one for every line (nor one allocation a line). Whatever writes to a
+// stream itself first hands on what is pending (flush_lines), and every
+// public entry hands on the rest when it returns (LinesFlushed).
+struct PendingLines {
+  std::ostream* os = nullptr;
+  std::unique_ptr<char[]> bytes;
+  std::size_t room = 0;
+  std::size_t used = 0;
+};
+thread_local PendingLines t_pending;
+
+constexpr std::size_t kPendingWrite = 64 * 1024;
+
+void flush_lines() {
+  PendingLines& p = t_pending;
+  if (p.os != nullptr && p.used != 0) p.os->write(p.bytes.get(), static_cast<std::streamsize>(p.used));
+  p.used = 0;
+  p.os = nullptr;
+}
+
+struct LinesFlushed {
+  LinesFlushed() = default;
+  ~LinesFlushed() { flush_lines(); }
+  LinesFlushed(const LinesFlushed&) = delete;
+  LinesFlushed& operator=(const LinesFlushed&) = delete;
+};
+
+// One line of the dump, put together in the pending buffer. A field name
+// given as a literal is copied with its length known to the compiler.
 class Line {
  public:
-  Line(std::ostream& os, std::string_view kind) : os_(os) { put(kind.data(), kind.size()); }
+  Line(std::ostream& os, std::string_view kind) : p_(t_pending) {
+    if (p_.os != &os) {
+      flush_lines();
+      p_.os = &os;
+    }
+    at_ = p_.bytes.get() + p_.used;
+    end_ = p_.bytes.get() + p_.room;
+    std::memcpy(room(kind.size()), kind.data(), kind.size());
+    at_ += kind.size();
+  }
   ~Line() {
     *room(1) = '\n';
-    ++used_;
-    os_.write(buf_.data(), static_cast<std::streamsize>(used_));
+    ++at_;
+    p_.used = static_cast<std::size_t>(at_ - p_.bytes.get());
+    if (p_.used >= kPendingWrite) flush_lines();
   }
   Line(const Line&) = delete;
   Line& operator=(const Line&) = delete;
-  Line& n(std::string_view field, int64_t v) { return number(field, v); }
-  Line& u(std::string_view field, uint64_t v) { return number(field, v); }
-  Line& t(std::string_view field, std::string_view v) {
-    bool quote = false;
-    const std::size_t most = value_room(v, quote);
-    char* at = name(field, most);
-    used_ = static_cast<std::size_t>(put_value(at, v, quote) - buf_.data());
+  template <std::size_t N>
+  [[gnu::always_inline]] Line& n(const char (&field)[N], int64_t v) {
+    at_ = number(name(field, 20), v);
     return *this;
   }
+  Line& n(std::string_view field, int64_t v) {
+    at_ = number(name(field, 20), v);
+    return *this;
+  }
+  template <std::size_t N>
+  [[gnu::always_inline]] Line& u(const char (&field)[N], uint64_t v) {
+    at_ = number(name(field, 20), v);
+    return *this;
+  }
+  Line& u(std::string_view field, uint64_t v) {
+    at_ = number(name(field, 20), v);
+    return *this;
+  }
+  template <std::size_t N>
+  Line& t(const char (&field)[N], std::string_view v) {
+    return text(field, v);
+  }
+  Line& t(std::string_view field, std::string_view v) { return text(field, v); }
   Line& r(std::string_view field, double v) {
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, v);
     const auto n = static_cast<std::size_t>(res.ptr - buf);
-    std::memcpy(name(field, n), buf, n);
-    used_ += n;
+    char* at = name(field, n);
+    std::memcpy(at, buf, n);
+    at_ = at + n;
     return *this;
   }
   Line& c(std::string_view field, char v) { return t(field, std::string_view(&v, v == '\0' ? 0 : 1)); }
 
  private:
-  // Room for n more bytes; where they go.
-  char* room(std::size_t n) {
-    if (used_ + n > buf_.size()) buf_.resize(std::max(buf_.size() * 2, used_ + n));
-    return buf_.data() + used_;
+  // Room for n more bytes at at_ (the buffer grown when short).
+  [[gnu::always_inline]] char* room(std::size_t n) {
+    if (static_cast<std::size_t>(end_ - at_) < n) grow(n);
+    return at_;
   }
-  void put(const char* s, std::size_t n) {
-    std::memcpy(room(n), s, n);
-    used_ += n;
+  [[gnu::noinline]] void grow(std::size_t n) {
+    const std::size_t used = static_cast<std::size_t>(at_ - p_.bytes.get());
+    const std::size_t room = std::max({p_.room * 2, used + n, kPendingWrite + 4096});
+    std::unique_ptr<char[]> bigger(new char[room]);
+    if (used != 0) std::memcpy(bigger.get(), p_.bytes.get(), used);
+    p_.bytes = std::move(bigger);
+    p_.room = room;
+    at_ = p_.bytes.get() + used;
+    end_ = p_.bytes.get() + room;
   }
   // " field=" written, with room for a value of up to value bytes after
   // it; where the value goes.
+  template <std::size_t N>
+  [[gnu::always_inline]] char* name(const char (&field)[N], std::size_t value) {
+    char* at = room(N + 1 + value);
+    at[0] = ' ';
+    std::memcpy(at + 1, field, N - 1);
+    at[N] = '=';
+    return at + N + 1;
+  }
   char* name(std::string_view field, std::size_t value) {
     const std::size_t len = field.size();
     char* at = room(len + 2 + value);
@@ -146,19 +282,42 @@ class Line {
     std::memcpy(at, field.data(), len);
     at += len;
     *at++ = '=';
-    used_ += len + 2;
     return at;
   }
-  template <class N>
-  Line& number(std::string_view field, N v) {
-    char* at = name(field, 20);
-    used_ = static_cast<std::size_t>(std::to_chars(at, at + 20, v).ptr - buf_.data());
+  // A text value: an empty one is "" (many fields of a record are), a
+  // text without a byte to quote is copied as it stands.
+  template <class F>
+  Line& text(const F& field, std::string_view v) {
+    if (v.empty()) {
+      char* at = name(field, 2);
+      at[0] = at[1] = '"';
+      at_ = at + 2;
+      return *this;
+    }
+    bool quote = false;
+    const std::size_t most = value_room(v, quote);
+    char* at = name(field, most);
+    if (quote) {
+      at_ = put_value(at, v, true);
+    } else {
+      std::memcpy(at, v.data(), v.size());
+      at_ = at + v.size();
+    }
     return *this;
   }
+  // A number at at (room for 20 digits and a sign there); past it.
+  template <class V>
+  [[gnu::always_inline]] static char* number(char* at, V v) {
+    if (static_cast<uint64_t>(v) < 10) {
+      *at = static_cast<char>('0' + v);
+      return at + 1;
+    }
+    return std::to_chars(at, at + 20, v).ptr;
+  }
 
-  std::ostream& os_;
-  std::string buf_ = std::string(1024, '\0');
-  std::size_t used_ = 0;
+  PendingLines& p_;
+  char* at_ = nullptr;
+  char* end_ = nullptr;
 };
 
 // Walks a list in next order; a record met twice ends the walk with a note,
@@ -214,6 +373,7 @@ void walk(std::ostream& os, T* head, const char* what, F each) {
   std::size_t n = 0;
   for (T* r = head; r != nullptr; r = r->NEXT, ++n) {
     if (n == distinct) {
+      flush_lines();
       os << "broken LIST=" << what << " CYCLE_AT=" << distinct << '\n';
       return;
     }
@@ -440,6 +600,7 @@ void dump_marker(std::ostream& os, const char* kind, const markerliste* m) {
 }  // namespace
 
 void DUMP_SESSION_TO(std::ostream& os) {
+  const LinesFlushed flushed;
   dump_session_line(os);
   walk(os, ANFANGTRACKZEIGER, "tracks", [&](const trackliste* t) { dump_track(os, t); });
   walk(os, ANFANG_DATEI_ZEIGER, "files", [&](const audioliste* a) { dump_file(os, a); });
@@ -464,6 +625,7 @@ void DUMP_SESSION_TO(std::ostream& os) {
 }
 
 void DUMP_PT_LISTS_TO(std::ostream& os) {
+  const LinesFlushed flushed;
   const std::pair<const char*, EVENTZEIGER> lists[] = {{"defclip", ANFANGCLIPPT5ZEIGER},
                                                         {"region", ANFANGPTXREGIONZEIGER},
                                                         {"videoclip", ANFANGCLIPPTXVIDEOZEIGER},
@@ -535,6 +697,7 @@ class WholeDump {
 }  // namespace
 
 void DUMP_SESSION_WHOLE_TO(std::ostream& os) {
+  const LinesFlushed flushed;
   dump_session_line(os);
   {
     Line l(os, "globals");
@@ -594,7 +757,9 @@ void count_walk(std::ostream& os, T* head, const char* what, C& counts, F each) 
   C trial = counts;
   std::ostringstream held;
   std::size_t lam = 0;
-  if (chase(head, lam, [&](T* r) { each(r, held, trial); }) == nullptr) {
+  const bool ends = chase(head, lam, [&](T* r) { each(r, held, trial); }) == nullptr;
+  flush_lines();  // the lines of the pass into held
+  if (ends) {
     counts = trial;
     os << held.str();
     return;
@@ -610,6 +775,7 @@ struct Counts {
 }  // namespace
 
 void DUMP_SUMMARY_TO(std::ostream& os) {
+  const LinesFlushed flushed;
   dump_session_line(os);
   // The same walks as the full dump (a cycle ends a walk with its note).
   Counts n;
@@ -632,6 +798,7 @@ void DUMP_SUMMARY_TO(std::ostream& os) {
                                                      {"gain", n.gain},       {"mute", n.mute},       {"pan", n.pan},
                                                      {"file", n.files},      {"marker", n.markers}, {"scene", n.scenes},
                                                      {"message", n.messages}};
+  flush_lines();
   for (const auto& [kind, k] : counts) os << "count " << kind << '=' << k << '\n';
 }
 

@@ -17,7 +17,10 @@ bool load_media(const std::vector<std::string>& files) {
   std::error_code ec;
   const std::filesystem::path here = std::filesystem::current_path(ec);
   for (const std::string& f : files) {
-    const std::string path = f.empty() || f[0] == '/' || ec ? f : (here / f).string();
+    // A name as given (an absolute one) is passed on without a copy.
+    const bool as_given = f.empty() || f[0] == '/' || ec;
+    const std::string joined = as_given ? std::string() : (here / f).string();
+    const std::string& path = as_given ? f : joined;
     int64_t id = 0;
     uint8_t multichannel = 0;
     model::AUDIODATEI_NEU(model::ANFANG_DATEI_ZEIGER, path, id, multichannel, 0, "", "AUDIO", 0);
