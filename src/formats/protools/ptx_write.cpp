@@ -12,6 +12,7 @@
 #include "formats/frame/writer_conventions.h"
 #include "formats/protools/ptx_internal.h"
 #include "model/clock.h"
+#include "model/huge_pages.h"
 #include "model/konstanten.h"
 #include "model/save_target.h"
 #include "model/ui_port.h"
@@ -171,6 +172,9 @@ bool SAVE_PTX(SaveTarget& target, std::string& reason) {
   PtxSave s(as_written);
   TargetSink sink(target);
   s.img.stream_to(sink);
+  // The blocks the save's steps released and the pool keeps would lie
+  // idle beside the writer's tables: given back before the file is made.
+  GIVE_BACK_KEPT_HUGE();
   if (!write_file(s, reason)) return false;
   s.img.finish();
   return true;
