@@ -166,15 +166,15 @@ PtxWriteResult SAVE_PTX() {
 }
 
 bool SAVE_PTX(SaveTarget& target, std::string& reason) {
+  // The blocks the save's steps released and the pool keeps would lie
+  // idle beside the writer's tables: given back before the file is made.
+  GIVE_BACK_KEPT_HUGE();
   const LoadedIdsKept loaded_ids;
   const frame::SaveMedia media;
   const frame::TracksAsWritten as_written(PTX_TRACK_RULES(media), media);
   PtxSave s(as_written);
   TargetSink sink(target);
   s.img.stream_to(sink);
-  // The blocks the save's steps released and the pool keeps would lie
-  // idle beside the writer's tables: given back before the file is made.
-  GIVE_BACK_KEPT_HUGE();
   if (!write_file(s, reason)) return false;
   s.img.finish();
   return true;
