@@ -131,6 +131,20 @@ void FREE_HUGE(void* p, std::size_t n) {
   give_block_back(p, size);
 }
 
+void GIVE_BACK_KEPT_HUGE() {
+  std::vector<std::pair<void*, std::size_t>> blocks;
+  {
+    KeptBlocks& k = kept();
+    std::lock_guard<std::mutex> lock(k.mutex);
+    blocks.swap(k.blocks);
+    k.bytes = 0;
+  }
+  for (const auto& [p, size] : blocks) {
+    QV_ARENA_UNPOISON(p, size);
+    give_block_back(p, size);
+  }
+}
+
 std::size_t KEPT_HUGE_BYTES() {
   KeptBlocks& k = kept();
   std::lock_guard<std::mutex> lock(k.mutex);

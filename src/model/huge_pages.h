@@ -34,6 +34,11 @@ inline constexpr std::size_t kLargestKeptHugeBlock = 2 * kHugePage;
 // The bytes of the released blocks kept now.
 std::size_t KEPT_HUGE_BYTES();
 
+// Gives the kept blocks back to the system: before a step whose own
+// tables are of other sizes (a writer that builds a large file), the
+// blocks the steps before it released would only add to its peak.
+void GIVE_BACK_KEPT_HUGE();
+
 // An allocator for the vectors of large indexes: a block of a quarter of a
 // huge page or more is allocated in huge pages (one fault and one zeroing
 // of 2 MiB costs less here than the hundred and more faults of its 4 KiB

@@ -61,35 +61,60 @@ template <class T>
 class SideRecord {
  public:
   SideRecord() = default;
-  SideRecord(const SideRecord& o) : p_(o.p_ ? std::make_unique<T>(*o.p_) : nullptr) {}
-  SideRecord(SideRecord&&) noexcept = default;
+  SideRecord(const SideRecord& o) : p_(o.p_ != 0 ? owned(new T(*o.ptr())) : 0) {}
+  SideRecord(SideRecord&& o) noexcept : p_(o.p_) { o.p_ = 0; }
   SideRecord& operator=(const SideRecord& o) {
     if (this == &o) return *this;
-    if (!o.p_) {
-      p_.reset();
-    } else if (p_) {
-      *p_ = *o.p_;
+    if (o.p_ == 0) {
+      reset();
+    } else if (p_ != 0) {
+      *ptr() = *o.ptr();
     } else {
-      p_ = std::make_unique<T>(*o.p_);
+      p_ = owned(new T(*o.ptr()));
     }
     return *this;
   }
-  SideRecord& operator=(SideRecord&&) noexcept = default;
-  ~SideRecord() = default;
-
-  const T& get() const { return p_ ? *p_ : defaults(); }
-  T& edit() {
-    if (!p_) p_ = std::make_unique<T>();
-    return *p_;
+  SideRecord& operator=(SideRecord&& o) noexcept {
+    if (this != &o) {
+      reset();
+      p_ = o.p_;
+      o.p_ = 0;
+    }
+    return *this;
   }
-  bool made() const { return p_ != nullptr; }
+  ~SideRecord() { reset(); }
+
+  const T& get() const { return p_ != 0 ? *ptr() : defaults(); }
+  T& edit() {
+    if (p_ == 0) p_ = owned(new T());
+    return *ptr();
+  }
+  // The same, a new group made in arena (model::Arena), which owns it: for
+  // a reader that makes the groups of a whole list, in blocks rather than
+  // one allocation each. Only for a record that lives in that arena too,
+  // so that the group lasts as long as the record.
+  template <class Arena>
+  T& edit_in(Arena& arena) {
+    if (p_ == 0) p_ = reinterpret_cast<uintptr_t>(arena.template make<T>()) | kInArena;
+    return *ptr();
+  }
+  bool made() const { return p_ != 0; }
 
  private:
   static const T& defaults() {
     static const T d{};
     return d;
   }
-  std::unique_ptr<T> p_;
+  // The group's address; its lowest bit set when an arena owns it.
+  static constexpr uintptr_t kInArena = 1;
+  static_assert(alignof(T) > 1);
+  static uintptr_t owned(T* p) { return reinterpret_cast<uintptr_t>(p); }
+  T* ptr() const { return reinterpret_cast<T*>(p_ & ~kInArena); }
+  void reset() {
+    if (p_ != 0 && (p_ & kInArena) == 0) delete ptr();
+    p_ = 0;
+  }
+  uintptr_t p_ = 0;
 };
 
 // The Pro Tools and Nuendo fields of a clip, and the few others an edit
@@ -164,6 +189,11 @@ struct eventliste {
   // when the clip has none), set_extra() makes the side record for a write.
   const clip_extra& extra() const { return EXTRA.get(); }
   clip_extra& set_extra() { return EXTRA.edit(); }
+  // set_extra() with the side record made in arena (the clip's own).
+  template <class Arena>
+  clip_extra& set_extra_in(Arena& arena) {
+    return EXTRA.edit_in(arena);
+  }
   bool has_extra() const { return EXTRA.made(); }
   SideRecord<clip_extra> EXTRA;
 

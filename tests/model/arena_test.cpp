@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/arena.h"
@@ -111,6 +112,56 @@ TEST(HugeBlocks, AReleasedBlockServesTheNextRequestOfItsSize) {
   const std::size_t kept = model::KEPT_HUGE_BYTES();
   model::FREE_HUGE(model::ALLOC_HUGE(model::kLargestKeptHugeBlock + 1), model::kLargestKeptHugeBlock + 1);
   EXPECT_EQ(model::KEPT_HUGE_BYTES(), kept);
+}
+
+// The kept blocks given back: none is kept, and a request of a kept size
+// is served by a new block.
+TEST(HugeBlocks, KeptBlocksGivenBackAreKeptNoMore) {
+  using model::kHugePage;
+  void* a = model::ALLOC_HUGE(kHugePage);
+  static_cast<char*>(a)[0] = 1;
+  model::FREE_HUGE(a, kHugePage);
+  ASSERT_GE(model::KEPT_HUGE_BYTES(), kHugePage);
+  model::GIVE_BACK_KEPT_HUGE();
+  EXPECT_EQ(model::KEPT_HUGE_BYTES(), 0u);
+  void* b = model::ALLOC_HUGE(kHugePage);
+  static_cast<char*>(b)[kHugePage - 1] = 2;
+  model::FREE_HUGE(b, kHugePage);
+}
+
+// A side record made in an arena lives there: a copy of its record owns a
+// copy of it, which outlives the arena's release; a record moved or set
+// back to none leaves the arena's group to the arena (a double release or
+// a read of a released group is caught under AddressSanitizer).
+TEST(Arena, SideRecordsMadeInTheArenaAreCopiedOut) {
+  model::Arena arena;
+  model::eventliste* fade = arena.make<model::eventliste>();
+  model::clip_extra& x = fade->set_extra_in(arena);
+  x.FADEINID = 3;
+  x.ENVANCHOR = 480;
+  EXPECT_EQ(&fade->set_extra_in(arena), &x) << "made once";
+  EXPECT_EQ(&fade->set_extra(), &x);
+  EXPECT_EQ(arena.count<model::clip_extra>(), 1u);
+  model::eventliste copy = *fade;
+  model::eventliste assigned;
+  assigned.set_extra().CLIPID = 9;
+  assigned = *fade;
+  model::eventliste* from = arena.make<model::eventliste>();
+  from->set_extra_in(arena).CLIPID = 5;
+  model::eventliste moved = std::move(*from);
+  EXPECT_FALSE(from->has_extra());
+  EXPECT_EQ(moved.extra().CLIPID, 5);
+  model::eventliste* cleared = arena.make<model::eventliste>();
+  cleared->set_extra_in(arena);
+  cleared->EXTRA = model::SideRecord<model::clip_extra>();
+  EXPECT_FALSE(cleared->has_extra());
+  arena.release();
+  for (const model::eventliste* e : {&copy, &assigned}) {
+    ASSERT_TRUE(e->has_extra());
+    EXPECT_EQ(e->extra().FADEINID, 3);
+    EXPECT_EQ(e->extra().ENVANCHOR, 480);
+  }
+  EXPECT_EQ(assigned.extra().CLIPID, 0);
 }
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -5,8 +5,8 @@
 // clip at a time, PTX_TRACK_RULES).
 //
 // Globals: ANFANGCLIPPT5ZEIGER, ANFANGPTXREGIONZEIGER,
-// ANFANGCLIPPTXVIDEOZEIGER (filled by the reader; the region list is
-// rebuilt by the writer), SAMPLERATE and FRAMERATE (video entries), the
+// ANFANGCLIPPTXVIDEOZEIGER (filled by the reader; the writer numbers its
+// region entries in the save, PtxSave::region_entries), SAMPLERATE and FRAMERATE (video entries), the
 // clips of the written tracks (ORIGDATEIID set by the writer),
 // EXPORT_ONLY_USED_FILES. The writer takes the crossfades as the overlap
 // rule of the save made them (the written tracks, PtxSave::written): a
@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -653,7 +654,7 @@ void write_region_list(PtxSave& s) {
   const std::size_t count_at = o.size();
   o.u32(0);
   uint32_t counter = 0;
-  ANFANGPTXREGIONZEIGER = nullptr;
+  s.region_entries.clear();
   each_track(s, [&](TRACKZEIGER t, const TrackGroup& g) {
     const int32_t channels = g.multichannel ? g.channels : 1;
     const bool multichannel = g.multichannel;
@@ -668,10 +669,7 @@ void write_region_list(PtxSave& s) {
       const int64_t in = p != nullptr && p->TYP == "REGION" ? p->FADEOUT / 2 : 0;
       const int64_t length = c->RECOUT - c->RECIN - in - (clips[i].crossfade_out ? c->FADEOUT / 2 : 0);
       for (int32_t k = 0; k < channels; ++k) {
-        EVENTZEIGER r = nullptr;
-        APPENDCLIP(ANFANGPTXREGIONZEIGER, r);
-        COPYCLIP(c, r);
-        r->ORIGDATEIID = counter;  // its own entry number
+        s.region_entries.push_back(c);
         ++counter;
         region_entry(o, c, multichannel ? c->NAME + CHANNEL_SUFFIX(k) : c->NAME, non_negative(length), counter - 1);
       }
@@ -716,9 +714,8 @@ void write_audio_clip_list(PtxSave& s) {
       const auto& [c, placed] = listed[k];
       // The file's number in the audio file list; without a written list
       // (a family written on its own) the save id counts from 1.
-      const auto number = s.audio_numbers.find(c->DATEIID);
-      const uint32_t file_number =
-          number != s.audio_numbers.end() ? number->second : static_cast<uint32_t>(c->DATEIID - 1);
+      const std::optional<uint32_t> number = s.audio_number(c->DATEIID);
+      const uint32_t file_number = number ? *number : static_cast<uint32_t>(c->DATEIID - 1);
       c->ORIGDATEIID = counter;
       const PtxPlaylistWalk::At on = walk.at(places[k]);
       for (int32_t e = 0; e < placed.entries; ++e) {
@@ -739,10 +736,25 @@ void write_audio_clip_list(PtxSave& s) {
   o.end_chunk(at);
   // The clips name their files by number in this list only: the numbers
   // are given back before the families that follow hold their own.
-  std::unordered_map<int64_t, uint32_t>().swap(s.audio_numbers);
+  std::vector<std::pair<int64_t, uint32_t>>().swap(s.audio_numbers);
 }
 
 }  // namespace
+
+void PtxSave::audio_numbers_done() {
+  const auto by_id = [](const std::pair<int64_t, uint32_t>& a, const std::pair<int64_t, uint32_t>& b) {
+    return a.first < b.first;
+  };
+  if (!std::is_sorted(audio_numbers.begin(), audio_numbers.end(), by_id))
+    std::stable_sort(audio_numbers.begin(), audio_numbers.end(), by_id);
+}
+
+std::optional<uint32_t> PtxSave::audio_number(int64_t id) const {
+  const auto after = std::upper_bound(audio_numbers.begin(), audio_numbers.end(), id,
+                                      [](int64_t v, const std::pair<int64_t, uint32_t>& e) { return v < e.first; });
+  if (after == audio_numbers.begin() || std::prev(after)->first != id) return std::nullopt;
+  return std::prev(after)->second;
+}
 
 void WRITE_CLIP_LISTS(PtxSave& s) {
   write_region_list(s);

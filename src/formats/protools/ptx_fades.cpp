@@ -17,6 +17,7 @@
 #include "formats/protools/ptx_internal.h"
 #include "formats/protools/ptx_packed.h"
 #include "formats/protools/ptx_tracks.h"
+#include "model/arena.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
 #include "model/ui_port.h"
@@ -131,8 +132,11 @@ void READ_FADES(PtxLoad& l, ByteCursor& c) {
     e->CLIPINDEX = static_cast<int32_t>(i);
     e->DATEIID = i;
     e->FADEIN = e->FADEOUT = length;
-    e->set_extra().ENVANCHOR = static_cast<int32_t>(std::min<uint32_t>(offset, std::numeric_limits<int32_t>::max()));
-    e->set_extra().FADEINID = kind;
+    // The fade's side record in the session's arena beside it: a session
+    // of a hundred thousand fades makes them in blocks, not one by one.
+    clip_extra& x = e->set_extra_in(SESSION_ARENA());
+    x.ENVANCHOR = static_cast<int32_t>(std::min<uint32_t>(offset, std::numeric_limits<int32_t>::max()));
+    x.FADEINID = kind;
     Side in, out;
     decide(selector, cls, strength, word, in, out);
     // A new record has the default curve: only another one is written.

@@ -329,13 +329,23 @@ struct PtxSave {
   int32_t file_entries = 0;
   // Entries written to the region list 0x262c.
   uint32_t regions = 0;
+  // The region clip of each entry of that list, by entry number (one per
+  // channel of its track): the region names 0x2424 name the entries by
+  // number with their clip's name. Pointers to the written tracks' clips,
+  // not copies: a save of tens of thousands of markers as regions would
+  // otherwise hold a clip record per entry.
+  std::vector<model::EVENTZEIGER> region_entries;
   // Per written track group, the playlists 0x1054 holds for it (0x1015
   // names as many channels).
   std::vector<uint32_t> group_playlists;
   // The number of each audio file of the save list (by its save id) in the
   // audio file list 0x1004: a clip names its file by that number (in the
-  // audio clip list, which empties the table once it is written).
-  std::unordered_map<int64_t, uint32_t> audio_numbers;
+  // audio clip list, which empties the table once it is written). A table
+  // sorted by id, not a hash map: a list of tens of thousands of files
+  // takes 16 bytes each. Of an id listed twice the last number counts.
+  std::vector<std::pair<int64_t, uint32_t>> audio_numbers;
+  void audio_numbers_done();
+  std::optional<uint32_t> audio_number(int64_t id) const;
   // The audio clips written to 0x262a, per track in the order of its
   // list, with the channel entries each has there; once that list is
   // written, the playlists place only these, each on the playlists of its

@@ -432,6 +432,7 @@ void write_audio_list(PtxSave& s) {
   std::vector<SAVEZEIGER> audio;
   for (SAVEZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT)
     if (is_sound(*f)) audio.push_back(f);
+  s.audio_numbers.reserve(audio.size());
 
   // Pass A: the folders, and how many are met again.
   std::unordered_set<std::string> seen;
@@ -463,9 +464,10 @@ void write_audio_list(PtxSave& s) {
       folder_entry.emplace(folder, parent);
     }
     f->ORIGID = t.entry(2, parent, file_of(p), type_tag(*f, p));
-    s.audio_numbers[f->ID] = static_cast<uint32_t>(files);
+    s.audio_numbers.emplace_back(f->ID, static_cast<uint32_t>(files));
     ++files;
   }
+  s.audio_numbers_done();
   ui().log_text(std::to_string(files) + " files. l");
 
   // Pass C: volume and folder chains of the new folders below a volume.

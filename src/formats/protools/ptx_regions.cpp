@@ -8,8 +8,8 @@
 // Globals: ANFANGPTXREGIONZEIGER (claims: EVENTID, CLIPID, ORIGNAME,
 // MULTICHANNEL), ANFANGTRACKZEIGER and TRACKANZAHL (clips expanded and
 // renamed, copy tracks made), ANFANG_DATEI_ZEIGER (through the media
-// registry), HARDCUTS, FADEOUTS; the writer reads the rebuilt region list
-// and ZIELDATEINAME.
+// registry), HARDCUTS, FADEOUTS; the writer reads the region entries of
+// the save (PtxSave::region_entries) and ZIELDATEINAME.
 #include <algorithm>
 #include <charconv>
 #include <optional>
@@ -428,7 +428,7 @@ void WRITE_REGION_GROUPS(PtxSave& s) {
   o.STORECHUNK(static_cast<uint32_t>(at), 0x2428, 1, 0, 0, 1);
   const std::size_t list = o.begin_chunk(1, 0x1054);
   o.u32(s.regions);
-  for (EVENTZEIGER r = ANFANGPTXREGIONZEIGER; r != nullptr; r = r->NEXT) {
+  for (std::size_t i = 0; i < s.region_entries.size(); ++i) {
     const std::size_t p = o.begin_chunk(2, 0x1052);
     o.str("?");
     o.u32(0);
@@ -444,10 +444,10 @@ void WRITE_REGION_GROUPS(PtxSave& s) {
   at = o.begin_chunk(1, 0x2424);
   o.STORECHUNK(static_cast<uint32_t>(at), 0x2424, 1, 0, 0, 1);
   o.u32(s.regions);
-  for (EVENTZEIGER r = ANFANGPTXREGIONZEIGER; r != nullptr; r = r->NEXT) {
+  for (std::size_t i = 0; i < s.region_entries.size(); ++i) {
     const std::size_t e = o.begin_chunk(1, 0x2423);
-    o.u32(static_cast<uint32_t>(r->ORIGDATEIID));
-    o.str(r->NAME);
+    o.u32(static_cast<uint32_t>(i));
+    o.str(s.region_entries[i]->NAME);
     o.zeros(3);
     o.end_chunk(e);
   }
@@ -458,11 +458,11 @@ void WRITE_REGION_GROUPS(PtxSave& s) {
   o.STORECHUNK(static_cast<uint32_t>(at), 0x2426, 1, 0, 0, 1);
   o.u32(s.regions);
   const std::vector<std::string> parts = path_parts(ZIELDATEINAME);
-  for (EVENTZEIGER r = ANFANGPTXREGIONZEIGER; r != nullptr; r = r->NEXT) {
+  for (std::size_t i = 0; i < s.region_entries.size(); ++i) {
     const std::size_t e = o.begin_chunk(1, 0x2425);
     o.u8(1);
     o.u32(0);
-    o.u32(static_cast<uint32_t>(r->ORIGDATEIID));
+    o.u32(static_cast<uint32_t>(i));
     o.u32(static_cast<uint32_t>(parts.size()));
     for (const std::string& p : parts) o.str(p);
     o.u32(0);

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
-#include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "audio/audio_steps.h"
 #include "formats/frame/format_names.h"
@@ -160,8 +160,14 @@ void before_options() {
 
 void PTX_REMOVE_UMIDS(const std::string& P) {
   const std::string folder = P + "/Audio Files/";
-  std::map<std::pair<int64_t, std::string>, AUDIOZEIGER> loaded;
-  for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT) loaded.emplace(std::make_pair(a->ORIGID, a->TYP), a);
+  // The loaded sound files by id, the first of each id first (a table,
+  // not a tree: a list of tens of thousands of files), made at the first
+  // original file that is online.
+  std::vector<std::pair<int64_t, AUDIOZEIGER>> loaded;
+  bool indexed = false;
+  const auto by_id = [](const std::pair<int64_t, AUDIOZEIGER>& a, const std::pair<int64_t, AUDIOZEIGER>& b) {
+    return a.first < b.first;
+  };
   std::deque<audioliste> copies;
   for (SAVEZEIGER f = ANF_SAVE_ZEIGER; f != nullptr; f = f->NEXT) {
     if (f->PFAD.compare(0, folder.size(), folder) == 0) {
@@ -176,8 +182,14 @@ void PTX_REMOVE_UMIDS(const std::string& P) {
       continue;
     }
     if (f->TYP != "AUDIO" || f->OFFLINE() != 0) continue;
-    const auto it = loaded.find({f->ORIGID, f->TYP});
-    if (it != loaded.end() && (it->second->meta().UMID1 != 0 || it->second->meta().UMID2 != 0))
+    if (!indexed) {
+      for (AUDIOZEIGER a = ANFANG_DATEI_ZEIGER; a != nullptr; a = a->NEXT)
+        if (a->TYP == "AUDIO") loaded.emplace_back(a->ORIGID, a);
+      std::stable_sort(loaded.begin(), loaded.end(), by_id);
+      indexed = true;
+    }
+    const auto it = std::lower_bound(loaded.begin(), loaded.end(), std::make_pair(f->ORIGID, AUDIOZEIGER{}), by_id);
+    if (it != loaded.end() && it->first == f->ORIGID && (it->second->meta().UMID1 != 0 || it->second->meta().UMID2 != 0))
       FEHLERSAMMELN("UMID kept in original media file: " + f->PFAD);
   }
   if (!copies.empty()) audio::STEPS().REMOVEUMIDCHUNK(&copies.front());

@@ -12,6 +12,7 @@
 #include "formats/frame/writer_conventions.h"
 #include "formats/protools/ptx_internal.h"
 #include "model/clock.h"
+#include "model/huge_pages.h"
 #include "model/konstanten.h"
 #include "model/save_target.h"
 #include "model/ui_port.h"
@@ -165,6 +166,9 @@ PtxWriteResult SAVE_PTX() {
 }
 
 bool SAVE_PTX(SaveTarget& target, std::string& reason) {
+  // The blocks the save's steps released and the pool keeps would lie
+  // idle beside the writer's tables: given back before the file is made.
+  GIVE_BACK_KEPT_HUGE();
   const LoadedIdsKept loaded_ids;
   const frame::SaveMedia media;
   const frame::TracksAsWritten as_written(PTX_TRACK_RULES(media), media);

@@ -138,8 +138,11 @@ TEST_F(PtxClipList, RegionEntryWithItsSource) {
   const std::size_t source = chunk.find(std::string("\x5A\x09\x00", 3));
   ASSERT_NE(source, std::string::npos);
   EXPECT_EQ(chunk.substr(source + 7 + 58 + 17, 4), std::string("\x04\x00\x00\x00", 4));
-  ASSERT_EQ(list_of(ANFANGPTXREGIONZEIGER).size(), 1u);
-  EXPECT_EQ(ANFANGPTXREGIONZEIGER->NAME, "Group");
+  // The entry is numbered in the save (the region names name it by its
+  // clip), and the session's region list is left as it was.
+  ASSERT_EQ(s.region_entries.size(), 1u);
+  EXPECT_EQ(s.region_entries[0], c);
+  EXPECT_EQ(ANFANGPTXREGIONZEIGER, nullptr);
   EXPECT_EQ(s.regions, 1u);
 }
 
