@@ -427,20 +427,24 @@ void XmlReader::additional_attributes(EVENTZEIGER e, bool is_new) {
 namespace {
 
 // A point of a curve as its two values are read (X and Y, or Start and
-// Factor): whole when each stood once. A name damaged into the other's
-// ("X" into "Y") or into none leaves it without one.
+// Factor): whole when each stood once with a number. A name damaged into
+// the other's ("X" into "Y") or into none, or a value missing or no number
+// leaves it without one.
 struct Point {
   double x = 0, y = 0;
   int xs = 0, ys = 0;
   bool take(const Tag& v, const Pattern& x_p, const Pattern& y_p) {
-    if (x_p.matches(v)) {
-      x = LESE_REAL(v.value_of("value"));
-      ++xs;
-    } else if (y_p.matches(v)) {
-      y = LESE_REAL(v.value_of("value"));
-      ++ys;
+    const bool is_x = x_p.matches(v);
+    if (!is_x && !y_p.matches(v)) return false;
+    const auto raw = v.attribute("value");
+    const double d = raw ? LESE_REAL(v.value_of("value")) : 0.0;
+    const int counted = raw && CODE == 0 ? 1 : 2;  // a value that is none spoils the point
+    if (is_x) {
+      x = d;
+      xs += counted;
     } else {
-      return false;
+      y = d;
+      ys += counted;
     }
     return true;
   }
@@ -490,7 +494,7 @@ void XmlReader::XML_LESE_ENVELOPE(EVENTZEIGER e) {
       Point p;
       children("item", [&](const Tag& v) { return p.take(v, x_p, y_p); });
       if (p.whole()) add_point(e, p.x, p.y);
-      else note_damaged_record(at, item, "a point without its X and Y, left out");
+      else note_damaged_record(at, item, "a point without a number for its X and Y, left out");
       return true;
     });
     return true;
@@ -509,7 +513,7 @@ void XmlReader::XML_LESE_ENVELOPE_N14(EVENTZEIGER e) {
     Point p;
     children("obj", [&](const Tag& v) { return p.take(v, start, factor); });
     if (p.whole()) add_point(e, p.x, p.y);
-    else note_damaged_record(at, t, "a point without its Start and Factor, left out");
+    else note_damaged_record(at, t, "a point without a number for its Start and Factor, left out");
     return true;
   });
 }
@@ -535,7 +539,7 @@ void XmlReader::fade(EVENTZEIGER e, bool in, bool definition) {
           xs.push_back(p.x);
           ys.push_back(p.y);
         } else {
-          note_damaged_record(at, item, "a point of a fade without its X and Y, left out");
+          note_damaged_record(at, item, "a point of a fade without a number for its X and Y, left out");
         }
         return true;
       });

@@ -308,7 +308,8 @@ TEST_F(NuendoDamage, AWellFormedTagOneByteFromOneTheReaderTakesIsTold) {
 
 // A byte changed in a tag the reader takes by its element and name: an
 // attribute name a byte away from one the documents hold (the value it
-// names is lost), a point whose X is turned into a Y or into none, a lane
+// names is lost), a point whose X is turned into a Y or into none or
+// whose value is missing or no number, a lane
 // of our own save whose Tag no lane has, an event whose ID is turned into
 // one defined before. Each is told with the byte of its tag; another
 // program's attribute of a name of its own, and our head mark damaged (the
@@ -327,8 +328,12 @@ TEST_F(NuendoDamage, AValueTagTakenByItsNameIsCheckedForWhatItHolds) {
       {"<float name=\"Volume\" value=", 1, "<float name=\"Volume\" valuE=", "<float", "places"},
       {"<float name=\"Volume\" value=", 1, "<float name=\"Volume\" Value=", "<float", "places"},
       {"<obj class=\"FNPath\" name=\"Path\" ID=", 1, "<obj class=\"FNPath\" name=\"Path\" IE=", "<obj", "places"},
-      {"<float name=\"Y\"", 1, "<float name=\"X\"", "<item>", "records:a point of a fade without its X and Y, left out"},
-      {"<float name=\"X\"", 2, "<float name=\"x\"", "<item>", "records:a point of a fade without its X and Y, left out"},
+      {"<float name=\"Y\"", 1, "<float name=\"X\"", "<item>", "records:a point of a fade without a number for its X and Y, left out"},
+      {"<float name=\"X\"", 2, "<float name=\"x\"", "<item>", "records:a point of a fade without a number for its X and Y, left out"},
+      {"<float name=\"X\" value=\"0\"/>", 1, "<float name=\"X\" value=\"O\"/>", "<item>",
+       "records:a point of a fade without a number for its X and Y, left out"},
+      {"<float name=\"X\" value=\"0\"/>", 1, "<float name=\"X\"/>", "<item>",
+       "records:a point of a fade without a number for its X and Y, left out"},
       {"<int name=\"Tag\" value=\"1025\"", 1, "<int name=\"Tag\" value=\"0025\"", "<int",
        "records:an automation lane of a Tag no lane has, not read"},
       {"<float name=\"Volume\" value=", 1, "<float name=\"Volume\" flavour=\"x\" value=", "", ""},

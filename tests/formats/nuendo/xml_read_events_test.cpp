@@ -377,7 +377,7 @@ TEST_F(NuendoEvents, DamagedEnvelopePointsAreTold) {
   const Case cases[] = {
       {0, 0, 0, ""},
       {list + 26, 'L', list, "a list of a damaged type, not read"},
-      {x + 13, 'x', item, "a point without its X and Y, left out"},
+      {x + 13, 'x', item, "a point without a number for its X and Y, left out"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
