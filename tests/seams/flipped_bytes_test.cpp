@@ -191,10 +191,13 @@ TEST_F(FlippedBytes, Pt5SessionsOfOurs) {
 }
 
 // Nuendo XML track archives of another program and our own save: a tag
-// whose class, element or attribute name a byte changed, and a clip that
-// names no file the document defines, are told. (A damaged "value" of a
-// fade point is still lost without a word.)
+// whose class, element or attribute name a byte changed, a point without
+// its X or Y, an event defined twice under one ID, and a clip that names
+// no file the document defines, are told; our head mark damaged keeps the
+// scene list. (Another program's automation lane whose Tag a byte turned
+// into a number no lane has is still passed over without a word, as that
+// program's lanes of other Tags are.)
 TEST_F(FlippedBytes, NuendoArchivesOfAnotherProgramAndOurs) {
-  sweep_reader("nuendo", list("nuendo_tracks.xml", "n"), 61, {true, 4});
-  sweep_reader("nuendo", saved(list("samplitude_17.edl", "s17"), "nuendo", "own_n", "n.xml"), 199, {true, 4});
+  sweep_reader("nuendo", list("nuendo_tracks.xml", "n"), 61, {true, 2});
+  sweep_reader("nuendo", saved(list("samplitude_17.edl", "s17"), "nuendo", "own_n", "n.xml"), 199, {true, 0});
 }

@@ -317,7 +317,19 @@ void XmlReader::note_damaged_word(const Tag& t) {
   }
 }
 
+void XmlReader::note_damaged_record(uint64_t at, const Tag& t, const char* what) {
+  if (!damaged_records_.insert(at).second) return;
+  if (damaged_records_.size() == 1) {
+    first_damaged_record_at_ = at;
+    first_damaged_record_ = std::string(what) + ": " + frame::SHOWN_TEXT(t.text());
+  }
+}
+
 void XmlReader::tell_damage() const {
+  if (!damaged_records_.empty())
+    FEHLERSAMMELN("Loading: " + std::to_string(damaged_records_.size()) +
+                  " damaged record(s); the first at byte " + std::to_string(first_damaged_record_at_) + ", " +
+                  first_damaged_record_);
   if (!damaged_words_.empty())
     FEHLERSAMMELN("Loading: " + std::to_string(damaged_words_.size()) +
                   " tag(s) with a damaged name passed over, what they held is lost; the first at byte " +

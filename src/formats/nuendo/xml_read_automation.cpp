@@ -123,6 +123,9 @@ void XmlReader::LESE_AUTOMATION_NUENDOXML(TRACKZEIGER t) {
   children("obj", [&](const Tag& c) {
     if (tag.matches(c) && AUTOMATION_PARAMETER == 0) {
       const int32_t lane = lane_of(c.number_of("value"));
+      // Our own saves write no lane of another Tag: one is a damaged number.
+      if (lane == 0 && own_document_)
+        note_damaged_record(s_.tag_at(), c, "an automation lane of a Tag no lane has, not read");
       if (lane == 4) placeholder(t->GAINLISTE, t->TRACKTAG);
       else if (lane == 5) placeholder(t->MUTELISTE, t->TRACKTAG);
       else if (lane != 0) placeholder(*pan_lane(t, lane), t->TRACKTAG);

@@ -37,8 +37,12 @@ void XmlReader::LESE_EDITS_NUENDOXML(EVENTZEIGER& head, bool in_part) {
     const Units units = is_audio ? Units::Samples : Units::Seconds;
     const auto known = events_.find(id);
     if (known != events_.end()) {
-      // An event met before (a reference): read into its clip.
+      // An event met before (a reference): read into its clip. Only one
+      // met as a reference waits for its definition: a second definition of
+      // an ID is a damaged number, told.
       if (!t.self_closing()) {
+        if (bare_events_.erase(id) == 0)
+          note_damaged_record(s_.tag_at(), t, "an event of an ID defined before, read into that event's clip");
         XML_EVENT_DATENLESEN(known->second, units, false);
         index_fades(known->second);
       }
@@ -78,6 +82,7 @@ void XmlReader::NEUESXMLEVENT(int64_t id, EVENTZEIGER& head, const Tag& tag, Uni
   NEWCLIP(c);
   c->set_extra().EVENTID = id;
   if (!tag.self_closing()) XML_EVENT_DATENLESEN(c, units, true);
+  else bare_events_.insert(id);
   if (KON_AUDIOPART != 0 && AUDIOPARTOFFSET != 0) c->PARTOFFSET = AUDIOPARTOFFSET;
   c->RECOUT = c->RECIN + c->PLAYOUT - c->PLAYIN;
   if (IMPORT) {
@@ -419,6 +424,45 @@ void XmlReader::additional_attributes(EVENTZEIGER e, bool is_new) {
 
 // ---- clip envelopes ------------------------------------------------------------------
 
+namespace {
+
+// A point of a curve as its two values are read (X and Y, or Start and
+// Factor): whole when each stood once with a number. A name damaged into
+// the other's ("X" into "Y") or into none, or a value missing or no number
+// leaves it without one.
+struct Point {
+  double x = 0, y = 0;
+  int xs = 0, ys = 0;
+  bool take(const Tag& v, const Pattern& x_p, const Pattern& y_p) {
+    const bool is_x = x_p.matches(v);
+    if (!is_x && !y_p.matches(v)) return false;
+    const auto raw = v.attribute("value");
+    const double d = raw ? LESE_REAL(v.value_of("value")) : 0.0;
+    const int counted = raw && CODE == 0 ? 1 : 2;  // a value that is none spoils the point
+    if (is_x) {
+      x = d;
+      xs += counted;
+    } else {
+      y = d;
+      ys += counted;
+    }
+    return true;
+  }
+  bool whole() const { return xs == 1 && ys == 1; }
+};
+
+// A list named "Points" whose type is a byte away from "list".
+bool points_of_damaged_type(const Tag& t) {
+  if (t.element() != "list" || t.value_of("name") != "Points") return false;
+  const auto type = t.attribute("type");
+  if (!type || type->size() != 4) return false;
+  int differ = 0;
+  for (std::size_t i = 0; i < 4; ++i) differ += (*type)[i] != "list"[i];
+  return differ == 1;
+}
+
+}  // namespace
+
 void XmlReader::add_point(EVENTZEIGER e, double x, double factor) {
   GAINZEIGER p = nullptr;
   APPENDGAIN(e->ENVELOPE, p);
@@ -437,18 +481,20 @@ void XmlReader::XML_LESE_ENVELOPE(EVENTZEIGER e) {
   static const Pattern y_p("<float name=\"Y\"");
   ui().status(0, "Clip envelope data...");
   children("obj", [&](const Tag& t) {
-    if (t.self_closing() || !points.matches(t)) return false;
+    if (t.self_closing()) return false;
+    if (!points.matches(t)) {
+      // The list of points with its type a byte off: its points are lost.
+      if (points_of_damaged_type(t)) note_damaged_record(s_.tag_at(), t, "a list of a damaged type, not read");
+      return false;
+    }
     ui().log_line(e->NAME + " " + std::to_string(e->PLAYIN));
     children("list", [&](const Tag& item) {
       if (item.self_closing() || item.element() != "item") return false;
-      double x = 0, y = 0;
-      children("item", [&](const Tag& v) {
-        if (x_p.matches(v)) x = LESE_REAL(v.value_of("value"));
-        else if (y_p.matches(v)) y = LESE_REAL(v.value_of("value"));
-        else return false;
-        return true;
-      });
-      add_point(e, x, y);
+      const uint64_t at = s_.tag_at();
+      Point p;
+      children("item", [&](const Tag& v) { return p.take(v, x_p, y_p); });
+      if (p.whole()) add_point(e, p.x, p.y);
+      else note_damaged_record(at, item, "a point without a number for its X and Y, left out");
       return true;
     });
     return true;
@@ -463,14 +509,11 @@ void XmlReader::XML_LESE_ENVELOPE_N14(EVENTZEIGER e) {
   ui().log_line(e->NAME + " " + std::to_string(e->PLAYIN));
   children("list", [&](const Tag& t) {
     if (t.self_closing() || !curve_event.matches(t)) return false;
-    double x = 0, y = 0;
-    children("obj", [&](const Tag& v) {
-      if (start.matches(v)) x = LESE_REAL(v.value_of("value"));
-      else if (factor.matches(v)) y = LESE_REAL(v.value_of("value"));
-      else return false;
-      return true;
-    });
-    add_point(e, x, y);
+    const uint64_t at = s_.tag_at();
+    Point p;
+    children("obj", [&](const Tag& v) { return p.take(v, start, factor); });
+    if (p.whole()) add_point(e, p.x, p.y);
+    else note_damaged_record(at, t, "a point without a number for its Start and Factor, left out");
     return true;
   });
 }
@@ -489,14 +532,15 @@ void XmlReader::fade(EVENTZEIGER e, bool in, bool definition) {
       if (list.self_closing() || !points_list.matches(list)) return false;
       children("list", [&](const Tag& item) {
         if (item.self_closing() || item.element() != "item") return false;
-        xs.push_back(0);
-        ys.push_back(0);
-        children("item", [&](const Tag& v) {
-          if (x_p.matches(v)) xs.back() = LESE_REAL(v.value_of("value"));
-          else if (y_p.matches(v)) ys.back() = LESE_REAL(v.value_of("value"));
-          else return false;
-          return true;
-        });
+        const uint64_t at = s_.tag_at();
+        Point p;
+        children("item", [&](const Tag& v) { return p.take(v, x_p, y_p); });
+        if (p.whole()) {
+          xs.push_back(p.x);
+          ys.push_back(p.y);
+        } else {
+          note_damaged_record(at, item, "a point of a fade without a number for its X and Y, left out");
+        }
         return true;
       });
       return true;

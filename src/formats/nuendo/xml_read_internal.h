@@ -141,6 +141,11 @@ class XmlReader {
   void pass_over(const Tag& t);
   // Counts a tag passed over for a damaged word (once per place).
   void note_damaged_word(const Tag& t);
+  // Counts a record the damage left incomplete (a point without its X or
+  // Y, a lane of a Tag no lane has in our own document) or a list of a
+  // damaged type, its tag beginning at byte at; what tells what became of
+  // it. Once per place.
+  void note_damaged_record(uint64_t at, const Tag& t, const char* what);
   // The message of the damaged places and of what they kept from being
   // read, once per load.
   void tell_damage() const;
@@ -151,7 +156,9 @@ class XmlReader {
   void children(std::string_view element, F each_child);
 
   // The document's head names this program as its writer: its "Scenes"
-  // marker track is the scene list a save of this program wrote.
+  // marker track is the scene list a save of this program wrote. A byte
+  // of the mark damaged leaves it ours (no other writer's head comes one
+  // byte near it): the scene list does not turn into markers unseen.
   static bool written_here(model::ByteSource& source) {
     std::string head;
     for (int i = 0; i < 512; ++i) {
@@ -160,7 +167,13 @@ class XmlReader {
       head += static_cast<char>(c);
     }
     source.seek(0);
-    return head.find("<!-- created by Quarvelintor") != std::string::npos;
+    static constexpr std::string_view kMark = "<!-- created by Quarvelintor";
+    for (std::size_t at = 0; at + kMark.size() <= head.size(); ++at) {
+      std::size_t differ = 0;
+      for (std::size_t i = 0; i < kMark.size() && differ < 2; ++i) differ += head[at + i] != kMark[i];
+      if (differ < 2) return true;
+    }
+    return false;
   }
   bool own_document_;
   Scanner s_;
@@ -172,6 +185,9 @@ class XmlReader {
   model::XMLCLIPZEIGER last_pool_clip_ = nullptr;
   // The linked clips by EVENTID over all tracks, the first of an id kept.
   std::unordered_map<int64_t, model::EVENTZEIGER> events_;
+  // The EVENTIDs of clips made from a reference (a self-closing tag) whose
+  // definition has not come yet.
+  std::unordered_set<int64_t> bare_events_;
   // The pool records by CLIPID, the first of an id kept.
   std::unordered_map<int64_t, model::XMLCLIPZEIGER> pool_clips_;
   // The video clips of the pool (PVideoClip) by CLIPID: the id of the path
@@ -209,6 +225,10 @@ class XmlReader {
   std::unordered_set<uint64_t> damaged_words_;
   uint64_t first_damaged_word_at_ = 0;
   std::string first_damaged_word_;
+  // The places of the records note_damaged_record counted, and the first.
+  std::unordered_set<uint64_t> damaged_records_;
+  uint64_t first_damaged_record_at_ = 0;
+  std::string first_damaged_record_;
   TempoMap tempo_;
   // The markers' sorted insert, for the whole read.
   std::optional<model::MarkerSortedInsert> sorted_markers_;

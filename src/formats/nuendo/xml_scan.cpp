@@ -57,6 +57,23 @@ bool is_word(std::string_view a, const char (&word)[N]) {
   return a.size() == N - 1 && std::memcmp(a.data(), word, N - 1) == 0;
 }
 
+// The attribute names of the documents read: a name one byte away from one
+// of them (and none of them) is a damaged name, the value it names lost.
+// Other names are another program's and left alone.
+constexpr std::string_view kAttributeNames[] = {"name", "value", "class", "ID", "type", "wide"};
+
+bool near_attribute_name(std::string_view a) {
+  bool near = false;
+  for (const std::string_view k : kAttributeNames) {
+    if (k.size() != a.size()) continue;
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < a.size() && differ < 2; ++i) differ += a[i] != k[i];
+    if (differ == 0) return false;
+    if (differ == 1) near = true;
+  }
+  return near;
+}
+
 }  // namespace
 
 bool TAG_DAMAGED(std::string_view text) {
@@ -94,6 +111,7 @@ bool TAG_DAMAGED(std::string_view text) {
     end = name_from(i);
     if (end == i || p[end] != '=' || end + 1 >= n || p[end + 1] != '"') return true;
     const std::string_view attr = t.substr(i, end - i);
+    if (near_attribute_name(attr)) return true;
     const std::size_t value = end + 2;
     const std::size_t close = t.find('"', value);
     if (close == std::string_view::npos) return true;
@@ -406,11 +424,26 @@ std::size_t sound_tag(const char* p, std::size_t n) {
     while (i < n && name_byte(p[i])) ++i;
     if (i == attr_at || i + 1 >= n || p[i] != '=' || p[i + 1] != '"') return 0;
     const std::string_view attr(p + attr_at, i - attr_at);
-    // The bytes the value may hold besides those of any value.
+    // The bytes the value may hold besides those of any value. A name
+    // other than those of the documents read gets the second look (it may
+    // be one damaged).
     uint8_t held = 0;
-    if (is_word(attr, "class")) held = kInClass;
-    else if (is_word(attr, "ID")) held = kInId;
-    else if (number && is_word(attr, "value")) held = kInNumber;
+    switch (attr.size()) {
+      case 2:
+        if (!is_word(attr, "ID")) return 0;
+        held = kInId;
+        break;
+      case 4:
+        if (!is_word(attr, "name") && !is_word(attr, "type") && !is_word(attr, "wide")) return 0;
+        break;
+      case 5:
+        if (is_word(attr, "class")) held = kInClass;
+        else if (!is_word(attr, "value")) return 0;
+        else if (number) held = kInNumber;
+        break;
+      default:
+        return 0;
+    }
     i += 2;
     if (held == 0) {
       while (i < n && (kValueBytes.kind[static_cast<uint8_t>(p[i])] & kValueStop) == 0) ++i;

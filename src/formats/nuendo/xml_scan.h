@@ -115,8 +115,10 @@ class Pattern {
 // stands: no "<" in it, a control byte in the text before it, or an
 // element name, an attribute name or a class that holds a byte no name
 // holds (a class may hold blanks between its words), an ID or the value
-// of a number element (int, float) that is no number, or an attribute
-// without its quoted value. Declarations,
+// of a number element (int, float) that is no number, an attribute
+// without its quoted value, or an attribute name one byte away from one of
+// the names the documents hold (name, value, class, ID, type, wide).
+// Declarations,
 // comments and processing instructions are never damaged; a value other
 // than the class may hold any byte.
 bool TAG_DAMAGED(std::string_view text);
@@ -196,6 +198,9 @@ class Scanner {
   // reads a part of the document ahead of its pass through it (the setup
   // object) leaves the count to that pass.
   void preview(bool on) { previewing_ = on; }
+
+  // Where the tag read last begins.
+  uint64_t tag_at() const { return tag_start_; }
 
   bool at_end() const { return end_; }
   uint64_t size() const { return src_.size(); }

@@ -256,19 +256,22 @@ TEST_F(NuendoDamage, AnObjectThatCannotBeReadIsToldWithWhatItHeld) {
 // A well-formed tag whose class, element or attribute name a byte changed
 // into one the reader does not take ("MMarkerTrackEvent" into
 // "LMarkerTrackEvent") is no other program's element: it is told with its
-// place, and what its element held is counted as not read.
+// place, and what its element held is counted as not read. An attribute
+// name a byte away from one the documents hold is a damaged place as the
+// tag is read (whichever element it stands in), told among those.
 TEST_F(NuendoDamage, AWellFormedTagOneByteFromOneTheReaderTakesIsTold) {
   struct Case {
     const char* key;    // the first tag of the kind in the document
     std::size_t byte;   // the byte of it changed
     char to;
     int tracks, clips, markers;  // at least lost, and told
+    bool attribute;              // an attribute name: told as a damaged place
   };
   const Case cases[] = {
-      {"<obj class=\"MMarkerTrackEvent\"", 12, 'L', 0, 0, 2},
-      {"<obj class=\"MAudioEvent\"", 17, 'e', 0, 1, 0},
-      {"<list name=\"Events\"", 6, 'N', 0, 1, 0},
-      {"<obj class=\"MAudioTrackEvent\"", 9, 'r', 1, 1, 0},
+      {"<obj class=\"MMarkerTrackEvent\"", 12, 'L', 0, 0, 2, false},
+      {"<obj class=\"MAudioEvent\"", 17, 'e', 0, 1, 0, false},
+      {"<list name=\"Events\"", 6, 'N', 0, 1, 0, true},
+      {"<obj class=\"MAudioTrackEvent\"", 9, 'r', 1, 1, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
@@ -287,14 +290,95 @@ TEST_F(NuendoDamage, AWellFormedTagOneByteFromOneTheReaderTakesIsTold) {
                   count(got.dump, "scene"),
               c.markers);
     const std::string shown = bytes.substr(at, bytes.find('>', at) + 1 - at);
-    const std::string told = "Loading: 1 tag(s) with a damaged name passed over, what they held is lost; the first at byte " +
-                             std::to_string(at) + ": " + shown;
-    EXPECT_NE(std::find(LOGMESSAGES.begin(), LOGMESSAGES.end(), told), LOGMESSAGES.end())
-        << testing::PrintToString(LOGMESSAGES);
+    const std::string told =
+        c.attribute ? "Loading: 1 damaged places passed over, what they held may be lost; the first at byte " +
+                          std::to_string(at) + ": " + shown.substr(0, 60) + "; 1 element(s) not read, holding"
+                    : "Loading: 1 tag(s) with a damaged name passed over, what they held is lost; the first at byte " +
+                          std::to_string(at) + ": " + shown;
+    const auto found = std::find_if(LOGMESSAGES.begin(), LOGMESSAGES.end(), [&](const std::string& m) {
+      return c.attribute ? m.rfind(told, 0) == 0 : m == told;
+    });
+    EXPECT_NE(found, LOGMESSAGES.end()) << testing::PrintToString(LOGMESSAGES);
     bool counted = false;
-    for (const std::string& m : LOGMESSAGES) counted = counted || m.find("1 element(s) not read, holding") == 9;
+    for (const std::string& m : LOGMESSAGES)
+      counted = counted || m.find("1 element(s) not read, holding") == (c.attribute ? told.size() - 30 : 9);
     EXPECT_TRUE(counted) << testing::PrintToString(LOGMESSAGES);
   }
+}
+
+// A byte changed in a tag the reader takes by its element and name: an
+// attribute name a byte away from one the documents hold (the value it
+// names is lost), a point whose X is turned into a Y or into none or
+// whose value is missing or no number, a lane
+// of our own save whose Tag no lane has, an event whose ID is turned into
+// one defined before. Each is told with the byte of its tag; another
+// program's attribute of a name of its own, and our head mark damaged (the
+// "Scenes" track stays the scene list), change nothing and tell nothing.
+TEST_F(NuendoDamage, AValueTagTakenByItsNameIsCheckedForWhatItHolds) {
+  struct Case {
+    const char* key;      // the text changed (its first occurrence, or its nth)
+    int nth;
+    const char* to;       // what it becomes
+    const char* tag;      // the tag the message names begins at the last of these before the change
+    const char* told;     // the message begins so ("" for none: the dump stays the clean one)
+  };
+  const std::string places = "Loading: 1 damaged places passed over, what they held may be lost; the first at byte ";
+  const std::string records = "Loading: 1 damaged record(s); the first at byte ";
+  const Case cases[] = {
+      {"<float name=\"Volume\" value=", 1, "<float name=\"Volume\" valuE=", "<float", "places"},
+      {"<float name=\"Volume\" value=", 1, "<float name=\"Volume\" Value=", "<float", "places"},
+      {"<obj class=\"FNPath\" name=\"Path\" ID=", 1, "<obj class=\"FNPath\" name=\"Path\" IE=", "<obj", "places"},
+      {"<float name=\"Y\"", 1, "<float name=\"X\"", "<item>", "records:a point of a fade without a number for its X and Y, left out"},
+      {"<float name=\"X\"", 2, "<float name=\"x\"", "<item>", "records:a point of a fade without a number for its X and Y, left out"},
+      {"<float name=\"X\" value=\"0\"/>", 1, "<float name=\"X\" value=\"O\"/>", "<item>",
+       "records:a point of a fade without a number for its X and Y, left out"},
+      {"<float name=\"X\" value=\"0\"/>", 1, "<float name=\"X\"/>", "<item>",
+       "records:a point of a fade without a number for its X and Y, left out"},
+      {"<int name=\"Tag\" value=\"1025\"", 1, "<int name=\"Tag\" value=\"0025\"", "<int",
+       "records:an automation lane of a Tag no lane has, not read"},
+      {"<float name=\"Volume\" value=", 1, "<float name=\"Volume\" flavour=\"x\" value=", "", ""},
+      {"<!-- created by", 1, "<!-- createD by", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " -> " + c.to);
+    std::size_t at = doc.find(c.key);
+    for (int n = 1; n < c.nth && at != std::string::npos; ++n) at = doc.find(c.key, at + 1);
+    ASSERT_NE(at, std::string::npos) << doc;
+    std::string bytes = doc;
+    bytes.replace(at, std::string(c.key).size(), c.to);
+    const Loaded got = load(bytes);
+    ASSERT_TRUE(got.ok);
+    const std::string told = c.told;
+    if (told.empty()) {
+      EXPECT_EQ(got.dump, clean.dump);
+      for (const std::string& m : LOGMESSAGES) EXPECT_NE(m.rfind("Loading:", 0), 0u) << m;
+      continue;
+    }
+    const std::size_t tag_at = bytes.rfind(c.tag, at);
+    const std::string want =
+        told == "places" ? places + std::to_string(tag_at) + ": " : records + std::to_string(tag_at) + ", " + told.substr(8);
+    const auto found = std::find_if(LOGMESSAGES.begin(), LOGMESSAGES.end(),
+                                    [&](const std::string& m) { return m.rfind(want, 0) == 0; });
+    EXPECT_NE(found, LOGMESSAGES.end()) << want << "\n" << testing::PrintToString(LOGMESSAGES);
+  }
+}
+
+// An event whose ID a byte turned into that of an event defined before is
+// read into that event's clip: told with the byte of its tag.
+TEST_F(NuendoDamage, AnEventDefinedTwiceUnderOneIdIsTold) {
+  const std::string key = "<obj class=\"MAudioEvent\" ID=\"";
+  const std::size_t first = doc.find(key), second = doc.find(key, first + 1);
+  ASSERT_NE(second, std::string::npos);
+  const std::size_t id_at = first + key.size(), id2_at = second + key.size();
+  const std::string id = doc.substr(id_at, doc.find('"', id_at) - id_at);
+  std::string bytes = doc;
+  bytes.replace(id2_at, doc.find('"', id2_at) - id2_at, id);
+  load(bytes);
+  const std::string want = "Loading: 1 damaged record(s); the first at byte " + std::to_string(second) +
+                           ", an event of an ID defined before, read into that event's clip: " + key + id;
+  const auto found = std::find_if(LOGMESSAGES.begin(), LOGMESSAGES.end(),
+                                  [&](const std::string& m) { return m.rfind(want, 0) == 0; });
+  EXPECT_NE(found, LOGMESSAGES.end()) << want << "\n" << testing::PrintToString(LOGMESSAGES);
 }
 
 // The text of an element that holds nothing else (the hex digits of a

@@ -357,4 +357,49 @@ TEST_F(NuendoEvents, TopLevelDefinitions) {
   EXPECT_EQ(c[1]->PLAYOUT, 96010);
 }
 
+// A clip envelope of a golden document damaged by a byte: its Points list
+// with its type a byte off is not read, a point whose X is turned into
+// another name is left out; each told with the byte of its tag, and the
+// clean document tells neither.
+TEST_F(NuendoEvents, DamagedEnvelopePointsAreTold) {
+  std::ifstream in(std::string(QV_NUENDO_GOLDEN_DIR) + "/envelopes.xml", std::ios::binary);
+  const std::string clean{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::size_t list = clean.find("<list name=\"Points\" type=\"list\">", clean.find("name=\"VlCv\""));
+  ASSERT_NE(list, std::string::npos);
+  const std::size_t item = clean.find("<item>", list);
+  const std::size_t x = clean.find("<float name=\"X\"", item);
+  struct Case {
+    std::size_t byte;  // changed to `to`
+    char to;
+    std::size_t tag;   // the tag told
+    const char* what;  // "" for the clean document
+  };
+  const Case cases[] = {
+      {0, 0, 0, ""},
+      {list + 26, 'L', list, "a list of a damaged type, not read"},
+      {x + 13, 'x', item, "a point without a number for its X and Y, left out"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = clean;
+    if (c.to != 0) bytes[c.byte] = c.to;
+    RESET_VARIABLEN();
+    LOGMESSAGES.clear();
+    ASSERT_TRUE(READ_NUENDO_XML(bytes));
+    std::vector<std::string> told;
+    for (const std::string& m : LOGMESSAGES)
+      if (m.find("damaged record") != std::string::npos) told.push_back(m);
+    if (*c.what == 0) {
+      EXPECT_TRUE(told.empty()) << told.front();
+      continue;
+    }
+    ASSERT_EQ(told.size(), 1u) << testing::PrintToString(LOGMESSAGES);
+    EXPECT_EQ(told[0].rfind("Loading: 1 damaged record(s); the first at byte " + std::to_string(c.tag) + ", " +
+                                c.what + ": ",
+                            0),
+              0u)
+        << told[0];
+  }
+}
+
 }  // namespace
