@@ -57,6 +57,7 @@
 #include "model/media_files.h"
 #include "model/messages.h"
 #include "model/numbers.h"
+#include "model/path_parts.h"
 #include "model/placeholder.h"
 #include "model/registry.h"
 #include "model/timecode.h"
@@ -172,8 +173,13 @@ constexpr std::string_view kCommentKeywords[] = {"FROM CLIP NAME:", "TO CLIP NAM
 // The keyword a comment line begins with a byte away from (one byte of
 // it another), or empty: a damaged keyword makes a name of the line.
 std::string_view near_keyword(std::string_view line) {
+  // Most comment lines begin with a keyword whole, or with a name that
+  // differs from each keyword in its first two bytes.
+  if (line.size() < 2) return {};
+  for (const std::string_view k : kCommentKeywords)
+    if (line.size() >= k.size() && line.compare(0, k.size(), k) == 0) return {};
   for (const std::string_view k : kCommentKeywords) {
-    if (line.size() < k.size()) continue;
+    if (line.size() < k.size() || (line[0] != k[0] && line[1] != k[1])) continue;
     int off = 0;
     for (std::size_t i = 0; i < k.size() && off < 2; ++i) off += line[i] != k[i];
     if (off == 1) return k;
@@ -958,7 +964,7 @@ void CmxBody::comment_block() {
   const bool last_open = t_.ended() && t_.last_line_open();
   // The file a clip name gives, and the one a "SOURCE FILE:" line gives:
   // the two a byte apart are a damaged byte in one of them.
-  std::string named_file, source_file;
+  std::string_view named_file, source_file;  // into the block's lines
   for (std::size_t i = 0; i < n; ++i) {
     std::string& L = lines[i];
     const bool cut_here = last_open && i + 1 == n;
@@ -1015,8 +1021,9 @@ void CmxBody::comment_block() {
       for (std::size_t k = 0; k < 4; ++k) ext_chars[k] = lower_char(Lt[Lt.size() - 4 + k]);
       const std::string_view ext(ext_chars, 4);
       if (ext == ".wav"sv || ext == ".mov"sv || ext == ".mp4"sv || ext == ".aif"sv || ext == ".mxf"sv || ext == ".bwf"sv) {
-        c->PFAD = FILE_NAME_PART(Lt);
-        (source_line ? source_file : named_file) = c->PFAD;
+        const std::string_view file = FILE_NAME_VIEW(Lt);
+        c->PFAD = file;
+        (source_line ? source_file : named_file) = file;
       }
     }
   }
