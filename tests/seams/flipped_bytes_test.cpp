@@ -168,12 +168,17 @@ TEST_F(FlippedBytes, VegasListsOfAnotherProgramAndOurs) {
 }
 
 // CMX lists: a control byte in a reel, a channel of no kind, an edit line
-// run into the comment before it are told; no load loses an edit or plays
-// the placeholder in silence. (A damaged edit number that parts the two
-// lines of a dissolve is still read as two edits without a word.)
+// run into the comment before it, a dissolve's two lines parted by a
+// damaged number or channel, a transition, length or black reel of no
+// kind, a comment line without its "*" or with its keyword damaged, a clip
+// name a byte from its source file are told; only a reel or a channel
+// digit turned into another passes in silence.
 TEST_F(FlippedBytes, CmxListsOfAnotherProgramAndOurs) {
   sweep_reader("cmx", list("cmx_av.edl", "c"), 7, {true, 0});
-  sweep_reader("cmx", saved(list("samplitude_17.edl", "s17"), "cmx", "own_c", "c.edl"), 13, {true, 25});
+  sweep_reader("cmx", list("cmx_overlaps.edl", "co"), 19, {true, 0});
+  sweep_reader("cmx", list("cmx_picture.edl", "cp"), 17, {true, 0});
+  sweep_reader("cmx", list("cmx_record_order.edl", "cr"), 23, {true, 0});
+  sweep_reader("cmx", saved(list("samplitude_17.edl", "s17"), "cmx", "own_c", "c.edl"), 13, {true, 0});
 }
 
 // Our own PT5 session: a region or play-list entry whose number names no

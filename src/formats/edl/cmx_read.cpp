@@ -57,6 +57,7 @@
 #include "model/media_files.h"
 #include "model/messages.h"
 #include "model/numbers.h"
+#include "model/path_parts.h"
 #include "model/placeholder.h"
 #include "model/registry.h"
 #include "model/timecode.h"
@@ -137,16 +138,79 @@ bool is_transition(const std::string& w) {
   return i == w.size() || (i + 1 == w.size() && w[i] == 'R');
 }
 
+// A reel a damaged byte away from black: "BL" or "-BLACK" with one byte
+// off by one bit (a case, a neighbouring letter), or with a byte more at
+// either end.
+bool near_black(const std::string& reel) {
+  for (const std::string_view black : {"BL"sv, "-BLACK"sv}) {
+    if (reel.size() == black.size()) {
+      int off = 0;
+      for (std::size_t i = 0; i < reel.size(); ++i) {
+        const unsigned x = static_cast<unsigned char>(reel[i] ^ black[i]);
+        if (x != 0 && (++off > 1 || (x & (x - 1)) != 0)) off = 2;
+      }
+      if (off == 1) return true;
+    } else if (reel.size() == black.size() + 1) {
+      const std::string_view r(reel);
+      if (r.substr(1) == black || r.substr(0, black.size()) == black) return true;
+    }
+  }
+  return false;
+}
+
+// Two texts of one length that differ in one byte.
+bool one_byte_apart(std::string_view a, std::string_view b) {
+  if (a.size() != b.size() || a.empty()) return false;
+  int off = 0;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i] && ++off > 1) return false;
+  return off == 1;
+}
+
+// The comment keywords that name a clip's file, gain or name.
+constexpr std::string_view kCommentKeywords[] = {"FROM CLIP NAME:", "TO CLIP NAME:", "SOURCE FILE:", "AUDIO LEVEL AT "};
+
+// The keyword a comment line begins with a byte away from (one byte of
+// it another), or empty: a damaged keyword makes a name of the line.
+std::string_view near_keyword(std::string_view line) {
+  // Most comment lines begin with a keyword whole, or with a name that
+  // differs from each keyword in its first two bytes.
+  if (line.size() < 2) return {};
+  for (const std::string_view k : kCommentKeywords)
+    if (line.size() >= k.size() && line.compare(0, k.size(), k) == 0) return {};
+  for (const std::string_view k : kCommentKeywords) {
+    if (line.size() < k.size() || (line[0] != k[0] && line[1] != k[1])) continue;
+    int off = 0;
+    for (std::size_t i = 0; i < k.size() && off < 2; ++i) off += line[i] != k[i];
+    if (off == 1) return k;
+  }
+  return {};
+}
+
+// The comment keyword a line passed over between edits begins with, after
+// a byte or two that are no letters (a "*" a damaged byte made another),
+// or empty.
+std::string_view comment_keyword(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() && i < 2 && !(line[i] >= 'A' && line[i] <= 'Z')) ++i;
+  line = TRIM_VIEW(line.substr(i));
+  for (const std::string_view k : kCommentKeywords)
+    if (STARTS_WITH(line, k)) return k;
+  return {};
+}
+
 char lower_char(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
 
 // A channel as lists write one: "NONE", or the letters V, A and B with
 // digits and "/" ("V", "A2", "AA/V", "B").
 bool channel_known(std::string_view ch) {
   if (ch == "NONE"sv) return true;
-  if (ch.empty()) return false;
-  for (const char c : ch)
-    if (c != 'V' && c != 'A' && c != 'B' && c != '/' && (c < '0' || c > '9')) return false;
-  return true;
+  bool letter = false;
+  for (const char c : ch) {
+    if (c == 'V' || c == 'A' || c == 'B') letter = true;
+    else if (c != '/' && (c < '0' || c > '9')) return false;
+  }
+  return letter;  // digits alone are a reel or a number, no channel
 }
 
 // Whether a comment line holds an edit line: four timecodes on it (the
@@ -220,12 +284,14 @@ class CmxBody {
   std::string W_;
   int64_t n_ = 0;
   std::size_t edit_line_at_ = 0;  // where edit_follows() last found an edit line
+  std::size_t looked_to_ = 0;     // the end of the last line passed over that was looked at
   EVENTZEIGER c_ = nullptr;
   EVENTZEIGER prev_ = nullptr;
   TRACKZEIGER track_ = nullptr;
   bool have_channel_ = false;
   std::string last_channel_;
   std::string reel1_, reel2_, channel_, transition_;
+  std::string pair_channel_;  // the channel of a transition's first line, as written
   std::string times_[4];  // where a timecode of the line holds a control byte
   bool picture_ = false;  // the edit is a picture clip
   int64_t d_ = 0;
@@ -449,6 +515,19 @@ bool CmxBody::find_edit_number() {
                 " holds an edit line (a damaged line end?), not read as an edit: \"" + SHOWN_TEXT(W_ + " " + scratch_line_) + "\"");
     } else if (W_ == "NOTE:"sv || W_ == "REM"sv || W_ == "FCM:"sv || W_ == "TITLE:"sv || W_ == "EFFECTS"sv) {
       t_.skip_rest();
+    } else if (t_.last_start() >= looked_to_) {
+      // A line of no kind the reader knows is passed over token by token;
+      // one that is a comment line whose "*" a damaged byte made another
+      // (its clip name, file or gain lost) is told. Each line is looked at
+      // once, and the reading goes on where it was.
+      const std::size_t saved = t_.pos();
+      t_.rest(scratch_line_);
+      looked_to_ = t_.pos();
+      t_.seek(saved);
+      const std::string line = W_ + " " + scratch_line_;
+      if (!comment_keyword(line).empty())
+        damaged("a comment line " + (n_ == 0 && c_ == nullptr ? std::string("before the first edit") : "after edit " + std::to_string(n_)) +
+                " without its \"*\" (a damaged byte?), passed over: \"" + SHOWN_TEXT(line) + "\"");
     }
     t_.token(W_);
   }
@@ -517,10 +596,20 @@ void CmxBody::edit() {
   t_.field(transition_);
   d_ = 0;
   if (!is_transition(transition_)) {
+    // No transition: the field is the source in. One that is no timecode
+    // either is a damaged byte that parted or joined the line's fields.
+    if (!is_timecode(transition_))
+      damaged("edit " + std::to_string(n_) + ": \"" + SHOWN_TEXT(transition_) +
+              "\" where its transition or source in belongs: read as a cut from there");
     t_.seek(p);
     transition_ = "C";
   } else if (transition_ == "D"sv || transition_ == "K"sv || transition_[0] == 'W') {
     t_.field();  // the length, not used on the first line
+  } else if (transition_ != "C"sv) {
+    // A one-letter transition no list writes (a damaged "D" or "C"): read
+    // as a cut, and told.
+    damaged("edit " + std::to_string(n_) + ": transition \"" + SHOWN_TEXT(transition_) +
+            "\" is none a list writes (C, D, K, W): read as a cut");
   }
   read_times(c);
   if (left_out_ || (c->PLAYIN == c->PLAYOUT && pair_line_missing())) {
@@ -532,6 +621,7 @@ void CmxBody::edit() {
     return;
   }
   if (CMX_SOURCETC_IS_BWFTC) c->PARTOFFSET = c->RECIN;
+  if (c->PLAYIN == c->PLAYOUT) pair_channel_ = channel_;  // before an "AUD" line adds to it
   if (c->RECOUT < c->RECIN) c->RECOUT = clamp_time(static_cast<__int128>(c->RECOUT) + sr_ * INT64_C(86400));
   if (c->PLAYOUT < c->PLAYIN) record_from_source(c);
   if (channel_ == "NONE"sv) NAME_VOLLSTANDIG();
@@ -672,13 +762,23 @@ void CmxBody::transition_pair() {
     return;
   }
   if (!same_edit(w, n_)) {
-    // No second line: what follows is read as it comes.
+    // No second line: what follows is read as it comes. A dissolve or
+    // wipe line there under another number is this edit's second line
+    // with one of the two numbers damaged: told.
+    if (is_edit_number(w)) {
+      t_.field();  // its reel
+      t_.field();  // its channel
+      const std::string tr = t_.field();
+      if (tr == "D"sv || (!tr.empty() && tr[0] == 'W'))
+        damaged("edit " + std::to_string(n_) + ": the dissolve or wipe line after its first line of a transition has the number \"" +
+                SHOWN_TEXT(w) + "\": the two lines read as edits of their own");
+    }
     t_.seek(at);
     record_from_source(c);
     return;
   }
   t_.field(reel2_);
-  t_.field();  // its channel
+  const std::string channel = t_.field();
   const std::string tr = t_.field();
   if (t_.ended() && !(tr == "D"sv || (!tr.empty() && tr[0] == 'W'))) {
     // The file ends in the second line before its times.
@@ -694,13 +794,30 @@ void CmxBody::transition_pair() {
     return;
   }
   c->PFAD = reel2_;
-  d_ = dissolve_samples(t_.field());
+  const std::string length = t_.field();
+  d_ = dissolve_samples(length);
   read_times(c);
   if (left_out_) return;
+  // The two lines of a pair name one channel, and a length of frames
+  // (or a timecode); a reel a byte away from black makes a crossfade of
+  // a fade. Each a damaged byte, told.
+  if (channel != pair_channel_)
+    damaged("edit " + std::to_string(n_) + ": the two lines of its transition name the channels \"" +
+            SHOWN_TEXT(pair_channel_) + "\" and \"" + SHOWN_TEXT(channel) + "\": read on the first");
+  if (!all_digits(length) && !is_timecode(length))
+    damaged("edit " + std::to_string(n_) + ": transition length \"" + SHOWN_TEXT(length) +
+            "\" is no number of frames: a fade of " + std::to_string(d_) + " samples read from it");
+  for (const std::string* reel : {&reel1_, &reel2_})
+    if (near_black(*reel))
+      damaged("edit " + std::to_string(n_) + ": reel \"" + SHOWN_TEXT(*reel) +
+              "\" is a byte away from black (BL, -BLACK): read as a reel of its own");
   if (c->PLAYOUT < c->PLAYIN) record_from_source(c);
   if (c->PLAYOUT - c->PLAYIN != c->RECOUT - c->RECIN && channel_ != "V"sv)
     c->RECOUT = clamp_time(static_cast<__int128>(c->RECIN) + c->PLAYOUT - c->PLAYIN);
   const int32_t d = clamp_length(d_);
+  if (prev_ == nullptr && !is_black(reel1_))
+    damaged("edit " + std::to_string(n_) + ": a transition from reel \"" + SHOWN_TEXT(reel1_) +
+            "\" with no clip before it on its track: read as a fade-in");
   if (is_black(reel1_) || prev_ == nullptr) {
     c->FADEIN = d;  // fade in from black
   } else if (is_black(reel2_)) {
@@ -831,6 +948,9 @@ void CmxBody::comment_block() {
     while (marks < line.size() && (line[marks] == '*' || line[marks] == ' ' || line[marks] == '\t')) ++marks;
     line.erase(0, marks);
     trim_in_place(line);
+    if (const std::string_view k = near_keyword(line); !k.empty())
+      damaged("a comment line of edit " + std::to_string(n_) + " is a byte away from \"" + std::string(k) +
+              "\", read as a name: \"" + SHOWN_TEXT(line) + "\"");
     from = from || STARTS_WITH(line, "FROM CLIP NAME:");
     to = to || STARTS_WITH(line, "TO CLIP NAME:");
     t_.word(W_);
@@ -842,9 +962,13 @@ void CmxBody::comment_block() {
   // The block's last line is the list's last, without its line end: a
   // level or a gain it stops in before the value is cut short.
   const bool last_open = t_.ended() && t_.last_line_open();
+  // The file a clip name gives, and the one a "SOURCE FILE:" line gives:
+  // the two a byte apart are a damaged byte in one of them.
+  std::string_view named_file, source_file;  // into the block's lines
   for (std::size_t i = 0; i < n; ++i) {
     std::string& L = lines[i];
     const bool cut_here = last_open && i + 1 == n;
+    bool source_line = false;
     // A block of list metadata (markers, the sequence) after the last
     // event belongs to no clip.
     if (is_rule(L)) break;
@@ -880,6 +1004,7 @@ void CmxBody::comment_block() {
     } else if (STARTS_WITH(L, "SOURCE FILE:")) {
       // The file, not the keyword, is what a media name is looked for in.
       L = TEIL(L, 13, kAll);
+      source_line = true;
       if (CMX_SET_USESOURCETABLE && L != " (NULL)"sv) c->PFAD = TRIM(L);
     } else if (!L.empty() && !names_nothing(L)) {
       // A lone "*" line adds nothing, not even the blank. Nor does the
@@ -895,10 +1020,16 @@ void CmxBody::comment_block() {
       char ext_chars[4];
       for (std::size_t k = 0; k < 4; ++k) ext_chars[k] = lower_char(Lt[Lt.size() - 4 + k]);
       const std::string_view ext(ext_chars, 4);
-      if (ext == ".wav"sv || ext == ".mov"sv || ext == ".mp4"sv || ext == ".aif"sv || ext == ".mxf"sv || ext == ".bwf"sv)
-        c->PFAD = FILE_NAME_PART(Lt);
+      if (ext == ".wav"sv || ext == ".mov"sv || ext == ".mp4"sv || ext == ".aif"sv || ext == ".mxf"sv || ext == ".bwf"sv) {
+        const std::string_view file = FILE_NAME_VIEW(Lt);
+        c->PFAD = file;
+        (source_line ? source_file : named_file) = file;
+      }
     }
   }
+  if (one_byte_apart(named_file, source_file))
+    damaged("edit " + std::to_string(n_) + ": its clip name names the file \"" + SHOWN_TEXT(named_file) +
+            "\", its source file \"" + SHOWN_TEXT(source_file) + "\": read as the last of them");
 }
 
 // "AUDIO GAIN IS level word word timecode": a volume point at a record

@@ -266,6 +266,71 @@ TEST_F(Cmx, DamagedReelsChannelsAndLineEndsAreTold) {
   }
 }
 
+// A damaged byte in a transition pair, a field or a comment line is told
+// with its edit and its text, never read in silence as another list: a
+// pair parted by its numbers or channels, a transition or a length of no
+// kind, black a byte off, a comment line without its "*" or with its
+// keyword a byte off, a clip name a byte from its source file. The clean
+// list says nothing.
+TEST_F(Cmx, DamagedPairsFieldsAndCommentsAreTold) {
+  const std::string e1 = edit("001", "R1", "A", "C", "00:00:00:00", "00:00:02:00", "01:00:00:00", "01:00:02:00");
+  const auto first = [this](const std::string& n, const std::string& reel, const std::string& ch) {
+    return edit(n, reel, ch, "C", "00:00:02:00", "00:00:02:00", "01:00:02:00", "01:00:02:00");
+  };
+  const auto second = [this](const std::string& n, const std::string& reel, const std::string& ch,
+                             const std::string& tr) {
+    return edit(n, reel, ch, tr, "00:00:00:00", "00:00:02:00", "01:00:02:00", "01:00:04:00");
+  };
+  const std::string pair = first("002", "R1", "A") + "\n" + second("002", "R2", "A", "D  025");
+  struct Case {
+    const char* name;
+    std::string body;
+    std::string said;  // empty: nothing
+  };
+  const std::vector<Case> cases = {
+      {"a clean list", e1 + "\n" + pair + "\n* FROM CLIP NAME: take_1.wav\n* SOURCE FILE: /m/take_1.wav", ""},
+      {"the pair's numbers apart", e1 + "\n" + first("002", "R1", "A") + "\n" + second("003", "R2", "A", "D  025"),
+       "Loading: edit 2: the dissolve or wipe line after its first line of a transition has the number \"003\": the "
+       "two lines read as edits of their own"},
+      {"a transition of no kind", e1 + "\n" + first("002", "R1", "A") + "\n" + second("002", "R2", "A", "E"),
+       "Loading: edit 2: transition \"E\" is none a list writes (C, D, K, W): read as a cut"},
+      {"the pair's channels apart", e1 + "\n" + first("002", "R1", "A") + "\n" + second("002", "R2", "A3", "D  025"),
+       "Loading: edit 2: the two lines of its transition name the channels \"A\" and \"A3\": read on the first"},
+      {"a length of no number", e1 + "\n" + first("002", "R1", "A") + "\n" + second("002", "R2", "A", "D  !025"),
+       "Loading: edit 2: transition length \"!025\" is no number of frames: a fade of 0 samples read from it"},
+      {"black a byte off", e1 + "\n" + first("002", "R1", "A") + "\n" + second("002", "bL", "A", "D  025"),
+       "Loading: edit 2: reel \"bL\" is a byte away from black (BL, -BLACK): read as a reel of its own"},
+      {"black with a byte more", e1 + "\n" + first("002", "R1", "A") + "\n" + second("002", "BL!", "A", "D  025"),
+       "Loading: edit 2: reel \"BL!\" is a byte away from black (BL, -BLACK): read as a reel of its own"},
+      {"a transition with no clip before it", pair,
+       "Loading: edit 2: a transition from reel \"R1\" with no clip before it on its track: read as a fade-in"},
+      {"a field of no kind where the transition belongs",
+       edit("001", "R1", "A", "A2", "00:00:00:00", "00:00:02:00", "01:00:00:00", "01:00:02:00"),
+       "Loading: edit 1: \"A2\" where its transition or source in belongs: read as a cut from there"},
+      {"a channel of digits alone", edit("001", "R1", "5", "C", "00:00:00:00", "00:00:02:00", "01:00:00:00", "01:00:02:00"),
+       "Loading: edit 1: channel \"5\" is none a list writes (V, A, B with digits and \"/\", NONE): read as a track "
+       "of its own"},
+      {"a comment line without its mark", e1 + "\n+ FROM CLIP NAME: x.wav\n" + pair,
+       "Loading: a comment line after edit 1 without its \"*\" (a damaged byte?), passed over: \"+ FROM CLIP NAME: "
+       "x.wav\""},
+      {"a comment keyword a byte off", e1 + "\n* FROM CLIP NAMD: x.wav",
+       "Loading: a comment line of edit 1 is a byte away from \"FROM CLIP NAME:\", read as a name: \"FROM CLIP NAMD: "
+       "x.wav\""},
+      {"a clip name a byte from its source file", e1 + "\n* FROM CLIP NAME: take_1.wav\n* SOURCE FILE: /m/take_2.wav",
+       "Loading: edit 1: its clip name names the file \"take_1.wav\", its source file \"take_2.wav\": read as the "
+       "last of them"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LOGMESSAGES.clear();
+    read("TITLE: damaged\nFCM: NON-DROP FRAME\n" + c.body + "\n");
+    if (c.said.empty()) EXPECT_TRUE(LOGMESSAGES.empty()) << testing::PrintToString(LOGMESSAGES);
+    else
+      EXPECT_NE(std::find(LOGMESSAGES.begin(), LOGMESSAGES.end(), c.said), LOGMESSAGES.end())
+          << testing::PrintToString(LOGMESSAGES);
+  }
+}
+
 TEST_F(Cmx, ListStartsAndEditNumbers) {
   struct Case {
     std::string second_line;
