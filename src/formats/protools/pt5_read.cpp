@@ -207,6 +207,8 @@ class Pt5Reader {
  public:
   explicit Pt5Reader(std::string_view file) : file_(file) {}
 
+  // The short file list (ddFP): the names the long list's are checked by.
+  void short_file_list(const Pt5Resource& r);
   void LESE_PT5_AUDIOLISTE(const Pt5Resource& r);
   void LESE_PT5_CLIPLIST(const Pt5Resource& r);
   void LESE_PT5_FADELIST(const Pt5Resource& r);
@@ -230,6 +232,35 @@ class Pt5Reader {
       ui().progress(pct);
     }
   }
+  // The fade parts of a region entry: the fade-in's end and the fade-out's
+  // start lie within the entry, and in a session of this program a fade
+  // part is one a fade entry gives (a fade before it of no fade-out type,
+  // a fade-out or crossfade after it, c at the next entry). A damaged
+  // position would otherwise make up a fade or lose one in silence.
+  void check_fade_parts(const Pt5Resource& r, ByteCursor c, uint32_t i, int64_t start, int64_t a, int64_t b,
+                        int64_t end, EVENTZEIGER pending) const {
+    const auto tell = [&](const std::string& what) {
+      FEHLERSAMMELN("PT5: play list entry " + std::to_string(i) + " of " + r.name + " (" + std::to_string(start) +
+                    " to " + std::to_string(end) + ") " + what + " (a damaged position?): read as it stands");
+    };
+    if (a < start || a > end || b < start || b > end) {
+      tell("has its fade-in end " + std::to_string(a) + " or fade-out start " + std::to_string(b) + " outside it");
+      return;
+    }
+    if (LOADED_FILE_MAKER != FileMaker::ThisProgram) return;
+    if (a > start && (pending == nullptr || pending->extra().FADEINID == 2))
+      tell("has a fade-in of " + std::to_string(a - start) + " samples without a fade entry before it");
+    if (b < end) {
+      bool fade_after = false;
+      if (c.has(24)) {
+        c.skip(16);
+        const uint16_t number = c.u16be();
+        const EVENTZEIGER f = c.u8() == 1 && number >= 1 && number <= fades_.size() ? fades_[number - 1] : nullptr;
+        fade_after = f != nullptr && f->extra().FADEINID != 3;
+      }
+      if (!fade_after) tell("has a fade-out of " + std::to_string(end - b) + " samples without a fade entry after it");
+    }
+  }
   TRACKZEIGER track(uint16_t id) const {
     auto it = tracks_.find(int64_t{id} - 999);
     return it == tracks_.end() ? nullptr : it->second;
@@ -242,9 +273,25 @@ class Pt5Reader {
   // Per region: whether the file it names is one the file list holds.
   std::vector<uint8_t> region_file_listed_;
   uint32_t files_ = 0;  // the files the file lists hold, numbered from 1
+  // The file names of the short file list, when the session has one.
+  bool has_short_names_ = false;
+  std::vector<std::string> short_names_;
   std::unordered_map<int64_t, TRACKZEIGER> tracks_;  // by trackliste.POSITION
   bool first_clip_ = true;
 };
+
+void Pt5Reader::short_file_list(const Pt5Resource& r) {
+  ByteCursor c(r.data);
+  c.skip(4);
+  const uint32_t n = c.u32be();
+  if (!c.ok()) return;
+  has_short_names_ = true;
+  short_names_.reserve(std::min<uint64_t>(n, c.remaining() / 70));
+  for (uint32_t i = 0; i < n && c.has(70); ++i) {
+    ByteCursor e = c.sub(70);
+    short_names_.push_back(name_field(e));
+  }
+}
 
 void Pt5Reader::LESE_PT5_AUDIOLISTE(const Pt5Resource& r) {
   ByteCursor c(r.data);
@@ -266,6 +313,18 @@ void Pt5Reader::LESE_PT5_AUDIOLISTE(const Pt5Resource& r) {
     if (!c.ok()) break;
     const std::string path = folder + name;
     if (path.empty()) break;
+    // The short list holds the name too, cut to 31 bytes (at a character's
+    // end, so up to three fewer): a byte of either damaged is told, and
+    // the long list's name is kept.
+    if (has_short_names_ && i <= short_names_.size()) {
+      const std::string& cut = short_names_[i - 1];
+      const bool same = name.size() <= 31 ? cut == name
+                                          : cut.size() + 3 >= 31 && name.compare(0, cut.size(), cut) == 0;
+      if (!same)
+        FEHLERSAMMELN("PT5: file " + std::to_string(i) + " is named \"" + frame::SHOWN_TEXT(name) +
+                      "\" by the file list, \"" + frame::SHOWN_TEXT(cut) +
+                      "\" by the short file list (a damaged name?): the file list's name is kept");
+    }
     files_ = std::max(files_, i);
     int64_t id = i;
     uint8_t multichannel = 0;
@@ -275,6 +334,9 @@ void Pt5Reader::LESE_PT5_AUDIOLISTE(const Pt5Resource& r) {
   }
   // A list that ends before its count (cut, or a name or count damaged):
   // the files after it are not known, and the regions of them are told.
+  if (has_short_names_ && short_names_.size() != n)
+    FEHLERSAMMELN("PT5: the file list counts " + std::to_string(n) + " files, the short file list holds " +
+                  std::to_string(short_names_.size()) + " (a damaged count?)");
   if (i <= n)
     FEHLERSAMMELN("PT5: file list cut at byte " + std::to_string(uint64_t{kPt5DataStart} + r.offset + 4 + c.pos()) +
                   ": " + std::to_string(i - 1) + " of " + std::to_string(n) + " files read");
@@ -428,6 +490,8 @@ void Pt5Reader::LESE_PT5_TRACKEVENTS(const Pt5Resource& r) {
       continue;
     }
 
+    check_fade_parts(r, i < count ? c : ByteCursor(std::string_view()), i, start, a, b, end, pending);
+
     EVENTZEIGER clip = nullptr;
     APPENDCLIP(t->CLIPLISTE, clip);
     clip->CLIPINDEX = static_cast<int32_t>(i);
@@ -479,6 +543,15 @@ void Pt5Reader::LESE_PT5_TRACKNAMEN(const Pt5Resource& r) {
     return;
   }
   ByteCursor c(r.data);
+  // The track's name stands here and in the map beside its play list: a
+  // byte of either damaged (or a play list's name moved onto another's)
+  // is told. The play list's name is kept.
+  c.seek(8);
+  const std::string name = name_field(c);
+  if (c.ok() && name != t->NAME)
+    FEHLERSAMMELN("PT5: track " + std::to_string(t->POSITION) + " is named \"" + frame::SHOWN_TEXT(t->NAME) +
+                  "\" by its play list, \"" + frame::SHOWN_TEXT(name) +
+                  "\" by its settings (a damaged name?): the play list's name is kept");
   c.seek(138);
   const uint16_t solo = c.u16be();
   ByteCursor m(r.data);
@@ -509,9 +582,20 @@ void Pt5Reader::LESE_PT5_AUTOMATION(const Pt5Resource& r, Lane lane) {
   }
   c.skip(92);
   const uint32_t count = c.u32be();
+  if (!c.ok()) {
+    FEHLERSAMMELN(std::string("PT5: ") + lane_name + " automation of " + t->NAME +
+                  " ends before its point count: no points read");
+    return;
+  }
   if (c.remaining() / 8 < count)
     FEHLERSAMMELN(std::string("PT5: ") + lane_name + " automation of " + t->NAME + " cut: " + std::to_string(c.remaining() / 8) +
                   " of " + std::to_string(count) + " points read");
+  // The points fill the resource: bytes past the counted ones are points
+  // a damaged count leaves out (or a damaged length makes up).
+  else if (c.remaining() != 8 * uint64_t{count})
+    FEHLERSAMMELN(std::string("PT5: ") + lane_name + " automation of " + t->NAME + " holds " +
+                  std::to_string(c.remaining()) + " bytes of points, its count " + std::to_string(count) +
+                  " (a damaged count or length?): " + std::to_string(count) + " points read");
   for (uint32_t i = 0; i < count && c.has(8); ++i) {
     const int64_t pos = c.u32be();
     const int32_t value = c.i32be();
@@ -637,6 +721,7 @@ bool READ_PT5(std::string_view bytes) {
     }
     for (const Pt5Resource& r : map.of(type)) read(r);
   };
+  if (!map.of("ddFP").empty()) reader.short_file_list(map.of("ddFP").front());
   each("floc", [&](const Pt5Resource& r) { reader.LESE_PT5_AUDIOLISTE(r); });
   if (!map.of("AREg").empty()) reader.LESE_PT5_CLIPLIST(map.of("AREg").front());
   else notice("AREg");
