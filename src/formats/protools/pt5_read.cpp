@@ -168,6 +168,15 @@ std::string three_decimals(double v) {
   return FIXED_TEXT(v, 3);
 }
 
+// A list whose records would fill its resource but do not: a count that a
+// damaged byte lowered (the records after it lost) or a length that one
+// made longer. A count past the records is told as a cut list.
+void tell_records_past_count(const std::string& list, uint64_t remaining, uint64_t size, uint64_t count) {
+  if (remaining / size < count || remaining == size * count) return;
+  FEHLERSAMMELN("PT5: " + list + " holds " + std::to_string(remaining) + " bytes of records, its count " +
+                std::to_string(count) + " (a damaged count or length?): " + std::to_string(count) + " read");
+}
+
 void notice(const std::string& type) {
   ui().status(-1, "No " + type + " Chunk in PT5 Session!");
   ui().pause_ms(1000);
@@ -217,6 +226,13 @@ class Pt5Reader {
   enum class Lane { Volume, Pan, Mute };
   void LESE_PT5_AUTOMATION(const Pt5Resource& r, Lane lane);
   void LESE_PT5_MARKER(const Pt5Resource& r);
+  // Our own sessions hold each marker twice: in the marker list and as a
+  // region clip of the track "MARKER" at its place (up to 64 samples off)
+  // with its name. A list marker and a region clip that both miss their
+  // copy are one marker whose name or place a damaged byte changed: told
+  // (the load would show both). A clip alone without a list marker is one
+  // the save did not list (the list may hold only imported markers).
+  void check_marker_copies() const;
 
  private:
   // Progress of the reading at cursor c of resource r; the status text
@@ -261,6 +277,18 @@ class Pt5Reader {
       if (!fade_after) tell("has a fade-out of " + std::to_string(end - b) + " samples without a fade entry after it");
     }
   }
+  // This program numbers the regions and the fades in the order of their
+  // entries through the play lists: in its sessions another number is a
+  // damaged one (or a kind damaged), told.
+  void check_number(const Pt5Resource& r, uint32_t i, uint8_t kind, uint16_t number) {
+    uint32_t& last = kind == 0 ? last_region_ : last_fade_;
+    ++last;
+    if (LOADED_FILE_MAKER != FileMaker::ThisProgram || number == last) return;
+    FEHLERSAMMELN("PT5: play list entry " + std::to_string(i) + " of " + r.name + " names " +
+                  (kind == 0 ? "region " : "fade ") + std::to_string(number) + " where this program's sessions name " +
+                  std::to_string(last) + " (a damaged number or kind?)");
+    last = number;
+  }
   TRACKZEIGER track(uint16_t id) const {
     auto it = tracks_.find(int64_t{id} - 999);
     return it == tracks_.end() ? nullptr : it->second;
@@ -278,6 +306,8 @@ class Pt5Reader {
   std::vector<std::string> short_names_;
   std::unordered_map<int64_t, TRACKZEIGER> tracks_;  // by trackliste.POSITION
   bool first_clip_ = true;
+  uint32_t last_region_ = 0, last_fade_ = 0;  // the numbers of the entries read so far
+  std::vector<std::pair<std::string, int64_t>> markers_;  // as the marker list holds them
 };
 
 void Pt5Reader::short_file_list(const Pt5Resource& r) {
@@ -350,6 +380,7 @@ void Pt5Reader::LESE_PT5_CLIPLIST(const Pt5Resource& r) {
   if (c.remaining() / 68 < count)
     FEHLERSAMMELN("PT5: region list cut: " + std::to_string(c.remaining() / 68) + " of " + std::to_string(count) +
                   " regions read");
+  tell_records_past_count("region list", c.remaining(), 68, count);
   region_file_listed_.reserve(regions_.size() + std::min<std::size_t>(count, c.remaining() / 68));
   for (uint32_t i = 1; i <= count && c.has(68); ++i) {
     progress(r, c, "% loaded. Regionnames");
@@ -384,6 +415,7 @@ void Pt5Reader::LESE_PT5_FADELIST(const Pt5Resource& r) {
   if (c.remaining() / 162 < count)
     FEHLERSAMMELN("PT5: fade list cut: " + std::to_string(c.remaining() / 162) + " of " + std::to_string(count) +
                   " fades read");
+  tell_records_past_count("fade list", c.remaining(), 162, count);
   for (uint32_t i = 1; i <= count && c.has(162); ++i) {
     progress(r, c, "% loaded. Fades");
     PUMP();
@@ -442,6 +474,7 @@ void Pt5Reader::LESE_PT5_TRACKEVENTS(const Pt5Resource& r) {
   if (c.remaining() / 24 < count)
     FEHLERSAMMELN("PT5: play list of " + r.name + " cut: " + std::to_string(c.remaining() / 24) + " of " +
                   std::to_string(count) + " entries read");
+  tell_records_past_count("play list of " + r.name, c.remaining(), 24, count);
   for (uint32_t i = 1; i <= count && c.has(24); ++i) {
     ByteCursor e = c.sub(24);
     // Positions are unsigned 32-bit counts, as the writer puts them.
@@ -452,12 +485,20 @@ void Pt5Reader::LESE_PT5_TRACKEVENTS(const Pt5Resource& r) {
     const uint16_t number = e.u16be();
     const uint8_t kind = e.u8();
 
+    if (kind <= 1) check_number(r, i, kind, number);
     if (kind == 1) {
       EVENTZEIGER fade = number >= 1 && number <= fades_.size() ? fades_[number - 1] : nullptr;
       if (fade == nullptr) {
         FEHLERSAMMELN("PT5: play list entry skipped in " + r.name);
         continue;
       }
+      // A fade entry spans its fade (or nothing): another span is a region
+      // entry whose kind a damaged byte changed, or a damaged length.
+      if (end - start != 0 && end - start != fade->FADEIN)
+        FEHLERSAMMELN("PT5: play list entry " + std::to_string(i) + " of " + r.name + " (" + std::to_string(start) +
+                      " to " + std::to_string(end) + ") names fade " + std::to_string(number) + " of " +
+                      std::to_string(fade->FADEIN) +
+                      " samples (a damaged kind, position or length?): read as that fade");
       pending = fade;
       ++FADEANZAHL;
       if (fade->extra().FADEINID != 3 && last != nullptr) {
@@ -627,6 +668,38 @@ void Pt5Reader::LESE_PT5_AUTOMATION(const Pt5Resource& r, Lane lane) {
   }
 }
 
+void Pt5Reader::check_marker_copies() const {
+  static constexpr int64_t kMoved = 64;
+  if (LOADED_FILE_MAKER != FileMaker::ThisProgram || markers_.empty()) return;
+  TRACKZEIGER region_track = nullptr;
+  for (const auto& [position, t] : tracks_)
+    if (t->NAME == "MARKER") region_track = t;
+  if (region_track == nullptr) return;
+  using Place = std::pair<std::string_view, int64_t>;
+  std::vector<Place> listed, clips;
+  for (const auto& [name, position] : markers_) listed.emplace_back(name, position);
+  for (EVENTZEIGER c = region_track->CLIPLISTE; c != nullptr; c = c->NEXT) clips.emplace_back(c->NAME, c->PLAYIN);
+  std::sort(listed.begin(), listed.end());
+  std::sort(clips.begin(), clips.end());
+  const auto near = [](const std::vector<Place>& in, const Place& p) {
+    const auto it = std::lower_bound(in.begin(), in.end(), Place{p.first, p.second - kMoved});
+    return it != in.end() && it->first == p.first && it->second <= p.second + kMoved;
+  };
+  const Place* marker = nullptr;
+  std::size_t markers = 0, alone = 0;
+  for (const Place& m : listed)
+    if (!near(clips, m) && markers++ == 0) marker = &m;
+  const Place* clip = nullptr;
+  for (const Place& c : clips)
+    if (!near(listed, c) && alone++ == 0) clip = &c;
+  if (markers == 0 || alone == 0) return;
+  FEHLERSAMMELN("PT5: " + std::to_string(markers) + " marker(s) of the marker list and " + std::to_string(alone) +
+                " region clip(s) of the track MARKER miss their copies, among them the marker \"" +
+                frame::SHOWN_TEXT(marker->first) + "\" at " + std::to_string(marker->second) + " and the clip \"" +
+                frame::SHOWN_TEXT(clip->first) + "\" at " + std::to_string(clip->second) +
+                " (a damaged name or place?): both are kept");
+}
+
 void Pt5Reader::LESE_PT5_MARKER(const Pt5Resource& r) {
   struct Read {
     uint16_t number;
@@ -640,6 +713,7 @@ void Pt5Reader::LESE_PT5_MARKER(const Pt5Resource& r) {
   if (c.remaining() / 144 < count)
     FEHLERSAMMELN("PT5: marker list cut: " + std::to_string(c.remaining() / 144) + " of " + std::to_string(count) +
                   " markers read");
+  tell_records_past_count("marker list", c.remaining(), 144, count);
   for (uint32_t i = 0; i < count && c.has(144); ++i) {
     ByteCursor e = c.sub(144);
     Read m;
@@ -647,6 +721,7 @@ void Pt5Reader::LESE_PT5_MARKER(const Pt5Resource& r) {
     m.name = name_field(e);
     e.skip(4);
     m.position = e.u32be();
+    markers_.emplace_back(m.name, m.position);
     read.push_back(std::move(m));
   }
   // In position order; equal positions keep the file's order.
@@ -742,6 +817,7 @@ bool READ_PT5(std::string_view bytes) {
   }
   if (markers != nullptr) reader.LESE_PT5_MARKER(*markers);
   else notice("MeLc or MLc2");
+  reader.check_marker_copies();
   return true;
 }
 
