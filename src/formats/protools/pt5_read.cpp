@@ -287,7 +287,6 @@ class Pt5Reader {
     FEHLERSAMMELN("PT5: play list entry " + std::to_string(i) + " of " + r.name + " names " +
                   (kind == 0 ? "region " : "fade ") + std::to_string(number) + " where this program's sessions name " +
                   std::to_string(last) + " (a damaged number or kind?)");
-    last = number;
   }
   TRACKZEIGER track(uint16_t id) const {
     auto it = tracks_.find(int64_t{id} - 999);

@@ -1234,6 +1234,33 @@ TEST_F(Pt5Save, DamagedCopiesAndCountsOfOurSaveAreTold) {
        "PT5: region 3 \"cue\" names file 3, the session lists 2: its clips are left out\n"
        "PT5: play list entry 1 of MARKER names region 3, whose file the session does not list: the clip is left "
        "out"},
+      {"region count one lower", [&](std::string& f) { f[at("AREg", 7)] ^= 1; },
+       "PT5: region list holds 204 bytes of records, its count 2 (a damaged count or length?): 2 read\n"
+       "PT5: play list entry 1 of MARKER names region 3, the session lists 2: the clip is left out"},
+      {"play list count one lower", [&](std::string& f) { f[at("APla", 1)] ^= 1; },
+       "PT5: play list of Dialog holds 72 bytes of records, its count 2 (a damaged count or length?): 2 read\n"
+       "PT5: play list entry 1 of MARKER names region 3 where this program's sessions name 2 (a damaged number or "
+       "kind?)"},
+      {"region entry made a fade entry", [&](std::string& f) { f[second_region + 18] ^= 1; },
+       "PT5: play list entry skipped in Dialog\n"
+       "PT5: play list entry 1 of MARKER names region 3 where this program's sessions name 2 (a damaged number or "
+       "kind?)"},
+      {"region entry made an entry of the fade", [&](std::string& f) {
+         f[second_region + 18] ^= 1;
+         f[second_region + 17] ^= 3;
+       },
+       "PT5: play list entry 3 of Dialog names fade 1 where this program's sessions name 2 (a damaged number or "
+       "kind?)\n"
+       "PT5: play list entry 3 of Dialog (96000 to 144000) names fade 1 of 4800 samples (a damaged kind, position "
+       "or length?): read as that fade\n"
+       "PT5: play list entry 1 of MARKER names region 3 where this program's sessions name 2 (a damaged number or "
+       "kind?)"},
+      {"region number one higher", [&](std::string& f) { f[second_region + 17] ^= 1; },
+       "PT5: play list entry 3 of Dialog names region 3 where this program's sessions name 2 (a damaged number or "
+       "kind?)"},
+      {"fade length", [&](std::string& f) { f[at("XREg", 8 + 48)] ^= 1; },
+       "PT5: play list entry 1 of Dialog (0 to 4800) names fade 1 of 5056 samples (a damaged kind, position or "
+       "length?): read as that fade"},
       {"marker position", [&](std::string& f) { f[at("MLc2", 8 + 40)] ^= 0x20; },
        "PT5: 1 marker(s) of the marker list and 1 region clip(s) of the track MARKER miss their copies, among them "
        "the marker \"cue\" at 121856 and the clip \"cue\" at 130000 (a damaged name or place?): both are kept"},
