@@ -188,7 +188,8 @@ TEST_F(FlippedBytes, CmxListsOfAnotherProgramAndOurs) {
 // that does not fit its bytes, a fade part of a play-list entry no fade
 // gives, a name that differs from its copy and, in our own sessions, a
 // marker whose name or place no longer matches its region clip are told;
-// only a number turned into another listed one passes in silence.
+// only a number turned into another listed one passes in silence (in the
+// other program's session, a fade's number too).
 TEST_F(FlippedBytes, Pt5SessionsOfOurs) {
   // The save makes a project folder of the session's name.
   saved(list("samplitude_17.edl", "s17"), "pt5", "own_p", "p.pt5");
@@ -216,7 +217,10 @@ TEST_F(FlippedBytes, Pt5SessionsOfOurs) {
   b.markers = {{2, "b", 2000}, {1, "a", 1000}, {3, "a2", 1000}};
   const std::string seed = dir.file("seed.pt5");
   testing_support::write_file(seed, b.bytes());
-  sweep_reader("pt5", seed, 5, {true, 0, false, true});
+  // A fade entry's number turned into another fade's (a crossfade's into
+  // a fade-out's) changes which fade a clip gets: a value of the file that
+  // another program's session cannot be checked by.
+  sweep_reader("pt5", seed, 5, {true, 1, false, true});
 }
 
 // Nuendo XML track archives of another program and our own save: a tag
