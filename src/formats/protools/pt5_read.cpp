@@ -279,11 +279,13 @@ class Pt5Reader {
   }
   // This program numbers the regions and the fades in the order of their
   // entries through the play lists: in its sessions another number is a
-  // damaged one (or a kind damaged), told.
+  // damaged one (or a kind damaged), told once a play list: the entries
+  // after a lost one are all out of order.
   void check_number(const Pt5Resource& r, uint32_t i, uint8_t kind, uint16_t number) {
     uint32_t& last = kind == 0 ? last_region_ : last_fade_;
     ++last;
-    if (LOADED_FILE_MAKER != FileMaker::ThisProgram || number == last) return;
+    if (LOADED_FILE_MAKER != FileMaker::ThisProgram || number == last || number_told_) return;
+    number_told_ = true;
     FEHLERSAMMELN("PT5: play list entry " + std::to_string(i) + " of " + r.name + " names " +
                   (kind == 0 ? "region " : "fade ") + std::to_string(number) + " where this program's sessions name " +
                   std::to_string(last) + " (a damaged number or kind?)");
@@ -306,6 +308,7 @@ class Pt5Reader {
   std::unordered_map<int64_t, TRACKZEIGER> tracks_;  // by trackliste.POSITION
   bool first_clip_ = true;
   uint32_t last_region_ = 0, last_fade_ = 0;  // the numbers of the entries read so far
+  bool number_told_ = false;                  // in the play list read
   std::vector<std::pair<std::string, int64_t>> markers_;  // as the marker list holds them
 };
 
@@ -469,6 +472,7 @@ void Pt5Reader::LESE_PT5_TRACKEVENTS(const Pt5Resource& r) {
 
   EVENTZEIGER pending = nullptr;
   EVENTZEIGER last = nullptr;
+  number_told_ = false;
   // A count past the entries the resource holds: the list is cut, said once.
   if (c.remaining() / 24 < count)
     FEHLERSAMMELN("PT5: play list of " + r.name + " cut: " + std::to_string(c.remaining() / 24) + " of " +
