@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "list_fixture.h"
+#include "pt5_builder.h"
 #include "support/flip_sweep.h"
 #include "support/media_tools.h"
 #include "support/session_dump.h"
@@ -103,6 +104,11 @@ class FlippedBytes : public ::testing::Test {
     // markers' region clips play it): a file number turned into its number
     // is another listed file, counted with the others.
     bool placeholder_listed = false;
+    // A binary number of a source (a region's file number, a play-list
+    // entry's region number) turned into another the file lists moves
+    // clips onto another listed file: the one change such a reader cannot
+    // see, like a number in digits.
+    bool number_rebinds = false;
   };
   void sweep_reader(const std::string& format, const std::string& list, std::size_t every, Leave leave) {
     SCOPED_TRACE(list);
@@ -118,7 +124,7 @@ class FlippedBytes : public ::testing::Test {
     for (const testing_support::FlipLoad& l : res.faults) {
       const char was = bytes[l.offset], now = static_cast<char>(was ^ static_cast<char>(l.mask));
       const bool digits = digit(was) && digit(now);
-      if (digits && l.what == FlipClass::Rebound) continue;
+      if ((digits || leave.number_rebinds) && l.what == FlipClass::Rebound) continue;
       if (digits && leave.track_numbers && l.why.rfind("tracks ", 0) == 0 && l.why.find(' ', 7) == std::string::npos)
         continue;
       const bool placeholder = l.why.find("DUMMY") != std::string::npos && !leave.placeholder_listed;
@@ -181,18 +187,45 @@ TEST_F(FlippedBytes, CmxListsOfAnotherProgramAndOurs) {
   sweep_reader("cmx", saved(list("samplitude_17.edl", "s17"), "cmx", "own_c", "c.edl"), 13, {true, 0});
 }
 
-// Our own PT5 session: a region or play-list entry whose number names no
-// region or no listed file, a damaged resource type, automation marked as
-// another lane are told; no clip plays the placeholder in silence. (A
-// number of a fade's or a point's bytes turned into another is a value of
-// the session, and our own marker regions with a damaged name are read
-// as clips, both without a word.)
+// PT5 sessions, our own and one in the layout of the fuzz seeds: a region
+// or play-list entry whose number names no region or no listed file, a
+// damaged resource type, automation marked as another lane, a point count
+// that does not fit its bytes, a fade part of a play-list entry no fade
+// gives, a name that differs from its copy and, in our own sessions, a
+// marker whose name or place no longer matches its region clip are told;
+// only a number turned into another listed one passes in silence (in the
+// other program's session, a fade's number too).
 TEST_F(FlippedBytes, Pt5SessionsOfOurs) {
   // The save makes a project folder of the session's name.
   saved(list("samplitude_17.edl", "s17"), "pt5", "own_p", "p.pt5");
   const std::string own = dir.file("own_p/p/p.pt5");
   ASSERT_TRUE(fs::exists(own));
-  sweep_reader("pt5", own, 29, {true, 6, true});
+  sweep_reader("pt5", own, 29, {true, 0, true, true});
+
+  testing_support::Pt5Builder b;
+  b.start_frames = 90;
+  b.files = {{"/Volumes/A/", "a", "wav"}, {"/Volumes/A/", "b", "aiff"}, {"/Volumes/A/", "c", ""}};
+  b.regions = {{0, "one", 0, 48000}, {1, "two", 100, 48100}, {2, "three", 0, 96000}};
+  b.fades = {{3, 480, 2, 1, 0, 30, 0, "FadeI_1"}, {2, 960, 2, 0, 2, 0, 2, "FadeO_2"}, {1, 1200, 3, 1, 1, 45, -45, "FadeX_3"}};
+  b.tracks.resize(2);
+  b.tracks[0].name = "Dialog";
+  b.tracks[0].solo = 1;
+  b.tracks[0].entries = {testing_support::Pt5Builder::fade(1), testing_support::Pt5Builder::region(1, 0, 48000),
+                         testing_support::Pt5Builder::fade(3), testing_support::Pt5Builder::region(2, 48000, 96000),
+                         testing_support::Pt5Builder::fade(2)};
+  b.tracks[0].volume = {{0, -35}, {48000, 0}};
+  b.tracks[0].pan = {{0, -50}};
+  b.tracks[0].mutes = {{0, 1}, {100, 0}};
+  b.tracks[1].name = "Music";
+  b.tracks[1].mute = 1;
+  b.tracks[1].entries = {testing_support::Pt5Builder::region(3, 1000, 97000)};
+  b.markers = {{2, "b", 2000}, {1, "a", 1000}, {3, "a2", 1000}};
+  const std::string seed = dir.file("seed.pt5");
+  testing_support::write_file(seed, b.bytes());
+  // A fade entry's number turned into another fade's (a crossfade's into
+  // a fade-out's) changes which fade a clip gets: a value of the file that
+  // another program's session cannot be checked by.
+  sweep_reader("pt5", seed, 5, {true, 1, false, true});
 }
 
 // Nuendo XML track archives of another program and our own save: a tag

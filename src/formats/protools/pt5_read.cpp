@@ -168,6 +168,15 @@ std::string three_decimals(double v) {
   return FIXED_TEXT(v, 3);
 }
 
+// A list whose records would fill its resource but do not: a count that a
+// damaged byte lowered (the records after it lost) or a length that one
+// made longer. A count past the records is told as a cut list.
+void tell_records_past_count(const std::string& list, uint64_t remaining, uint64_t size, uint64_t count) {
+  if (remaining / size < count || remaining == size * count) return;
+  FEHLERSAMMELN("PT5: " + list + " holds " + std::to_string(remaining) + " bytes of records, its count " +
+                std::to_string(count) + " (a damaged count or length?): " + std::to_string(count) + " read");
+}
+
 void notice(const std::string& type) {
   ui().status(-1, "No " + type + " Chunk in PT5 Session!");
   ui().pause_ms(1000);
@@ -207,6 +216,8 @@ class Pt5Reader {
  public:
   explicit Pt5Reader(std::string_view file) : file_(file) {}
 
+  // The short file list (ddFP): the names the long list's are checked by.
+  void short_file_list(const Pt5Resource& r);
   void LESE_PT5_AUDIOLISTE(const Pt5Resource& r);
   void LESE_PT5_CLIPLIST(const Pt5Resource& r);
   void LESE_PT5_FADELIST(const Pt5Resource& r);
@@ -215,6 +226,13 @@ class Pt5Reader {
   enum class Lane { Volume, Pan, Mute };
   void LESE_PT5_AUTOMATION(const Pt5Resource& r, Lane lane);
   void LESE_PT5_MARKER(const Pt5Resource& r);
+  // Our own sessions hold each marker twice: in the marker list and as a
+  // region clip of the track "MARKER" at its place (up to 64 samples off)
+  // with its name. A list marker and a region clip that both miss their
+  // copy are one marker whose name or place a damaged byte changed: told
+  // (the load would show both). A clip alone without a list marker is one
+  // the save did not list (the list may hold only imported markers).
+  void check_marker_copies() const;
 
  private:
   // Progress of the reading at cursor c of resource r; the status text
@@ -230,6 +248,48 @@ class Pt5Reader {
       ui().progress(pct);
     }
   }
+  // The fade parts of a region entry: the fade-in's end and the fade-out's
+  // start lie within the entry, and in a session of this program a fade
+  // part is one a fade entry gives (a fade before it of no fade-out type,
+  // a fade-out or crossfade after it, c at the next entry). A damaged
+  // position would otherwise make up a fade or lose one in silence.
+  void check_fade_parts(const Pt5Resource& r, ByteCursor c, uint32_t i, int64_t start, int64_t a, int64_t b,
+                        int64_t end, EVENTZEIGER pending) const {
+    const auto tell = [&](const std::string& what) {
+      FEHLERSAMMELN("PT5: play list entry " + std::to_string(i) + " of " + r.name + " (" + std::to_string(start) +
+                    " to " + std::to_string(end) + ") " + what + " (a damaged position?): read as it stands");
+    };
+    if (a < start || a > end || b < start || b > end) {
+      tell("has its fade-in end " + std::to_string(a) + " or fade-out start " + std::to_string(b) + " outside it");
+      return;
+    }
+    if (LOADED_FILE_MAKER != FileMaker::ThisProgram) return;
+    if (a > start && (pending == nullptr || pending->extra().FADEINID == 2))
+      tell("has a fade-in of " + std::to_string(a - start) + " samples without a fade entry before it");
+    if (b < end) {
+      bool fade_after = false;
+      if (c.has(24)) {
+        c.skip(16);
+        const uint16_t number = c.u16be();
+        const EVENTZEIGER f = c.u8() == 1 && number >= 1 && number <= fades_.size() ? fades_[number - 1] : nullptr;
+        fade_after = f != nullptr && f->extra().FADEINID != 3;
+      }
+      if (!fade_after) tell("has a fade-out of " + std::to_string(end - b) + " samples without a fade entry after it");
+    }
+  }
+  // This program numbers the regions and the fades in the order of their
+  // entries through the play lists: in its sessions another number is a
+  // damaged one (or a kind damaged), told once a play list: the entries
+  // after a lost one are all out of order.
+  void check_number(const Pt5Resource& r, uint32_t i, uint8_t kind, uint16_t number) {
+    uint32_t& last = kind == 0 ? last_region_ : last_fade_;
+    ++last;
+    if (LOADED_FILE_MAKER != FileMaker::ThisProgram || number == last || number_told_) return;
+    number_told_ = true;
+    FEHLERSAMMELN("PT5: play list entry " + std::to_string(i) + " of " + r.name + " names " +
+                  (kind == 0 ? "region " : "fade ") + std::to_string(number) + " where this program's sessions name " +
+                  std::to_string(last) + " (a damaged number or kind?)");
+  }
   TRACKZEIGER track(uint16_t id) const {
     auto it = tracks_.find(int64_t{id} - 999);
     return it == tracks_.end() ? nullptr : it->second;
@@ -242,9 +302,28 @@ class Pt5Reader {
   // Per region: whether the file it names is one the file list holds.
   std::vector<uint8_t> region_file_listed_;
   uint32_t files_ = 0;  // the files the file lists hold, numbered from 1
+  // The file names of the short file list, when the session has one.
+  bool has_short_names_ = false;
+  std::vector<std::string> short_names_;
   std::unordered_map<int64_t, TRACKZEIGER> tracks_;  // by trackliste.POSITION
   bool first_clip_ = true;
+  uint32_t last_region_ = 0, last_fade_ = 0;  // the numbers of the entries read so far
+  bool number_told_ = false;                  // in the play list read
+  std::vector<std::pair<std::string, int64_t>> markers_;  // as the marker list holds them
 };
+
+void Pt5Reader::short_file_list(const Pt5Resource& r) {
+  ByteCursor c(r.data);
+  c.skip(4);
+  const uint32_t n = c.u32be();
+  if (!c.ok()) return;
+  has_short_names_ = true;
+  short_names_.reserve(std::min<uint64_t>(n, c.remaining() / 70));
+  for (uint32_t i = 0; i < n && c.has(70); ++i) {
+    ByteCursor e = c.sub(70);
+    short_names_.push_back(name_field(e));
+  }
+}
 
 void Pt5Reader::LESE_PT5_AUDIOLISTE(const Pt5Resource& r) {
   ByteCursor c(r.data);
@@ -266,6 +345,18 @@ void Pt5Reader::LESE_PT5_AUDIOLISTE(const Pt5Resource& r) {
     if (!c.ok()) break;
     const std::string path = folder + name;
     if (path.empty()) break;
+    // The short list holds the name too, cut to 31 bytes (at a character's
+    // end, so up to three fewer): a byte of either damaged is told, and
+    // the long list's name is kept.
+    if (has_short_names_ && i <= short_names_.size()) {
+      const std::string& cut = short_names_[i - 1];
+      const bool same = name.size() <= 31 ? cut == name
+                                          : cut.size() + 3 >= 31 && name.compare(0, cut.size(), cut) == 0;
+      if (!same)
+        FEHLERSAMMELN("PT5: file " + std::to_string(i) + " is named \"" + frame::SHOWN_TEXT(name) +
+                      "\" by the file list, \"" + frame::SHOWN_TEXT(cut) +
+                      "\" by the short file list (a damaged name?): the file list's name is kept");
+    }
     files_ = std::max(files_, i);
     int64_t id = i;
     uint8_t multichannel = 0;
@@ -275,6 +366,9 @@ void Pt5Reader::LESE_PT5_AUDIOLISTE(const Pt5Resource& r) {
   }
   // A list that ends before its count (cut, or a name or count damaged):
   // the files after it are not known, and the regions of them are told.
+  if (has_short_names_ && short_names_.size() != n)
+    FEHLERSAMMELN("PT5: the file list counts " + std::to_string(n) + " files, the short file list holds " +
+                  std::to_string(short_names_.size()) + " (a damaged count?)");
   if (i <= n)
     FEHLERSAMMELN("PT5: file list cut at byte " + std::to_string(uint64_t{kPt5DataStart} + r.offset + 4 + c.pos()) +
                   ": " + std::to_string(i - 1) + " of " + std::to_string(n) + " files read");
@@ -288,6 +382,7 @@ void Pt5Reader::LESE_PT5_CLIPLIST(const Pt5Resource& r) {
   if (c.remaining() / 68 < count)
     FEHLERSAMMELN("PT5: region list cut: " + std::to_string(c.remaining() / 68) + " of " + std::to_string(count) +
                   " regions read");
+  tell_records_past_count("region list", c.remaining(), 68, count);
   region_file_listed_.reserve(regions_.size() + std::min<std::size_t>(count, c.remaining() / 68));
   for (uint32_t i = 1; i <= count && c.has(68); ++i) {
     progress(r, c, "% loaded. Regionnames");
@@ -322,6 +417,7 @@ void Pt5Reader::LESE_PT5_FADELIST(const Pt5Resource& r) {
   if (c.remaining() / 162 < count)
     FEHLERSAMMELN("PT5: fade list cut: " + std::to_string(c.remaining() / 162) + " of " + std::to_string(count) +
                   " fades read");
+  tell_records_past_count("fade list", c.remaining(), 162, count);
   for (uint32_t i = 1; i <= count && c.has(162); ++i) {
     progress(r, c, "% loaded. Fades");
     PUMP();
@@ -376,10 +472,12 @@ void Pt5Reader::LESE_PT5_TRACKEVENTS(const Pt5Resource& r) {
 
   EVENTZEIGER pending = nullptr;
   EVENTZEIGER last = nullptr;
+  number_told_ = false;
   // A count past the entries the resource holds: the list is cut, said once.
   if (c.remaining() / 24 < count)
     FEHLERSAMMELN("PT5: play list of " + r.name + " cut: " + std::to_string(c.remaining() / 24) + " of " +
                   std::to_string(count) + " entries read");
+  tell_records_past_count("play list of " + r.name, c.remaining(), 24, count);
   for (uint32_t i = 1; i <= count && c.has(24); ++i) {
     ByteCursor e = c.sub(24);
     // Positions are unsigned 32-bit counts, as the writer puts them.
@@ -390,12 +488,20 @@ void Pt5Reader::LESE_PT5_TRACKEVENTS(const Pt5Resource& r) {
     const uint16_t number = e.u16be();
     const uint8_t kind = e.u8();
 
+    if (kind <= 1) check_number(r, i, kind, number);
     if (kind == 1) {
       EVENTZEIGER fade = number >= 1 && number <= fades_.size() ? fades_[number - 1] : nullptr;
       if (fade == nullptr) {
         FEHLERSAMMELN("PT5: play list entry skipped in " + r.name);
         continue;
       }
+      // A fade entry spans its fade (or nothing): another span is a region
+      // entry whose kind a damaged byte changed, or a damaged length.
+      if (end - start != 0 && end - start != fade->FADEIN)
+        FEHLERSAMMELN("PT5: play list entry " + std::to_string(i) + " of " + r.name + " (" + std::to_string(start) +
+                      " to " + std::to_string(end) + ") names fade " + std::to_string(number) + " of " +
+                      std::to_string(fade->FADEIN) +
+                      " samples (a damaged kind, position or length?): read as that fade");
       pending = fade;
       ++FADEANZAHL;
       if (fade->extra().FADEINID != 3 && last != nullptr) {
@@ -427,6 +533,8 @@ void Pt5Reader::LESE_PT5_TRACKEVENTS(const Pt5Resource& r) {
       pending = nullptr;
       continue;
     }
+
+    check_fade_parts(r, i < count ? c : ByteCursor(std::string_view()), i, start, a, b, end, pending);
 
     EVENTZEIGER clip = nullptr;
     APPENDCLIP(t->CLIPLISTE, clip);
@@ -479,6 +587,15 @@ void Pt5Reader::LESE_PT5_TRACKNAMEN(const Pt5Resource& r) {
     return;
   }
   ByteCursor c(r.data);
+  // The track's name stands here and in the map beside its play list: a
+  // byte of either damaged (or a play list's name moved onto another's)
+  // is told. The play list's name is kept.
+  c.seek(8);
+  const std::string name = name_field(c);
+  if (c.ok() && name != t->NAME)
+    FEHLERSAMMELN("PT5: track " + std::to_string(t->POSITION) + " is named \"" + frame::SHOWN_TEXT(t->NAME) +
+                  "\" by its play list, \"" + frame::SHOWN_TEXT(name) +
+                  "\" by its settings (a damaged name?): the play list's name is kept");
   c.seek(138);
   const uint16_t solo = c.u16be();
   ByteCursor m(r.data);
@@ -509,9 +626,20 @@ void Pt5Reader::LESE_PT5_AUTOMATION(const Pt5Resource& r, Lane lane) {
   }
   c.skip(92);
   const uint32_t count = c.u32be();
+  if (!c.ok()) {
+    FEHLERSAMMELN(std::string("PT5: ") + lane_name + " automation of " + t->NAME +
+                  " ends before its point count: no points read");
+    return;
+  }
   if (c.remaining() / 8 < count)
     FEHLERSAMMELN(std::string("PT5: ") + lane_name + " automation of " + t->NAME + " cut: " + std::to_string(c.remaining() / 8) +
                   " of " + std::to_string(count) + " points read");
+  // The points fill the resource: bytes past the counted ones are points
+  // a damaged count leaves out (or a damaged length makes up).
+  else if (c.remaining() != 8 * uint64_t{count})
+    FEHLERSAMMELN(std::string("PT5: ") + lane_name + " automation of " + t->NAME + " holds " +
+                  std::to_string(c.remaining()) + " bytes of points, its count " + std::to_string(count) +
+                  " (a damaged count or length?): " + std::to_string(count) + " points read");
   for (uint32_t i = 0; i < count && c.has(8); ++i) {
     const int64_t pos = c.u32be();
     const int32_t value = c.i32be();
@@ -543,6 +671,38 @@ void Pt5Reader::LESE_PT5_AUTOMATION(const Pt5Resource& r, Lane lane) {
   }
 }
 
+void Pt5Reader::check_marker_copies() const {
+  static constexpr int64_t kMoved = 64;
+  if (LOADED_FILE_MAKER != FileMaker::ThisProgram || markers_.empty()) return;
+  TRACKZEIGER region_track = nullptr;
+  for (const auto& [position, t] : tracks_)
+    if (t->NAME == "MARKER") region_track = t;
+  if (region_track == nullptr) return;
+  using Place = std::pair<std::string_view, int64_t>;
+  std::vector<Place> listed, clips;
+  for (const auto& [name, position] : markers_) listed.emplace_back(name, position);
+  for (EVENTZEIGER c = region_track->CLIPLISTE; c != nullptr; c = c->NEXT) clips.emplace_back(c->NAME, c->PLAYIN);
+  std::sort(listed.begin(), listed.end());
+  std::sort(clips.begin(), clips.end());
+  const auto near = [](const std::vector<Place>& in, const Place& p) {
+    const auto it = std::lower_bound(in.begin(), in.end(), Place{p.first, p.second - kMoved});
+    return it != in.end() && it->first == p.first && it->second <= p.second + kMoved;
+  };
+  const Place* marker = nullptr;
+  std::size_t markers = 0, alone = 0;
+  for (const Place& m : listed)
+    if (!near(clips, m) && markers++ == 0) marker = &m;
+  const Place* clip = nullptr;
+  for (const Place& c : clips)
+    if (!near(listed, c) && alone++ == 0) clip = &c;
+  if (markers == 0 || alone == 0) return;
+  FEHLERSAMMELN("PT5: " + std::to_string(markers) + " marker(s) of the marker list and " + std::to_string(alone) +
+                " region clip(s) of the track MARKER miss their copies, among them the marker \"" +
+                frame::SHOWN_TEXT(marker->first) + "\" at " + std::to_string(marker->second) + " and the clip \"" +
+                frame::SHOWN_TEXT(clip->first) + "\" at " + std::to_string(clip->second) +
+                " (a damaged name or place?): both are kept");
+}
+
 void Pt5Reader::LESE_PT5_MARKER(const Pt5Resource& r) {
   struct Read {
     uint16_t number;
@@ -556,6 +716,7 @@ void Pt5Reader::LESE_PT5_MARKER(const Pt5Resource& r) {
   if (c.remaining() / 144 < count)
     FEHLERSAMMELN("PT5: marker list cut: " + std::to_string(c.remaining() / 144) + " of " + std::to_string(count) +
                   " markers read");
+  tell_records_past_count("marker list", c.remaining(), 144, count);
   for (uint32_t i = 0; i < count && c.has(144); ++i) {
     ByteCursor e = c.sub(144);
     Read m;
@@ -563,6 +724,7 @@ void Pt5Reader::LESE_PT5_MARKER(const Pt5Resource& r) {
     m.name = name_field(e);
     e.skip(4);
     m.position = e.u32be();
+    markers_.emplace_back(m.name, m.position);
     read.push_back(std::move(m));
   }
   // In position order; equal positions keep the file's order.
@@ -637,6 +799,7 @@ bool READ_PT5(std::string_view bytes) {
     }
     for (const Pt5Resource& r : map.of(type)) read(r);
   };
+  if (!map.of("ddFP").empty()) reader.short_file_list(map.of("ddFP").front());
   each("floc", [&](const Pt5Resource& r) { reader.LESE_PT5_AUDIOLISTE(r); });
   if (!map.of("AREg").empty()) reader.LESE_PT5_CLIPLIST(map.of("AREg").front());
   else notice("AREg");
@@ -657,6 +820,7 @@ bool READ_PT5(std::string_view bytes) {
   }
   if (markers != nullptr) reader.LESE_PT5_MARKER(*markers);
   else notice("MeLc or MLc2");
+  reader.check_marker_copies();
   return true;
 }
 

@@ -1168,3 +1168,120 @@ TEST_F(Pt5Save, ClipsOutOfTimeOrderKeepTheirPlaceAndLength) {
 }
 
 }  // namespace
+
+// Our own save with one byte or number changed where the session holds a
+// value twice or a count beside its bytes: each change is told, where the
+// load would otherwise lose or make up a point, a fade or a marker, or
+// show another name, without a word.
+TEST_F(Pt5Save, DamagedCopiesAndCountsOfOurSaveAreTold) {
+  Pt5Builder b = session(1);
+  b.tracks[0].pan = {{0, -50}, {96000, 50}};
+  b.tracks[0].mutes = {{48000, 1}};
+  b.markers = {{1, "cue", 130000}};
+  load(b);
+  ANFANGTRACKZEIGER->CLIPLISTE->FADEIN = 4800;
+  MARKERTOCLIP = true;
+  ASSERT_EQ(save(), frame::Outcome::Done);
+  const std::string whole = written();
+  ASSERT_FALSE(whole.empty());
+  protools::Pt5Map map;
+  ASSERT_TRUE(map.read(whole));
+  // The file position of byte k of a resource's data.
+  const auto at = [&](const char* type, std::size_t k, std::size_t r = 0) {
+    return static_cast<std::size_t>(protools::kPt5DataStart + map.of(type).at(r).offset + 4 + k);
+  };
+  ASSERT_EQ(map.of("APla").size(), 2u) << "the track and the markers' region track";
+  ASSERT_EQ(map.of("APla")[1].name, "MARKER");
+  const auto put32 = [](std::string& f, std::size_t p, uint32_t v) { f.replace(p, 4, be32(v)); };
+  const auto get32 = [](const std::string& f, std::size_t p) {
+    return (uint32_t{static_cast<uint8_t>(f[p])} << 24) | (uint32_t{static_cast<uint8_t>(f[p + 1])} << 16) |
+           (uint32_t{static_cast<uint8_t>(f[p + 2])} << 8) | uint32_t{static_cast<uint8_t>(f[p + 3])};
+  };
+  // Entry 2 of the track's play list is the first region entry (after its
+  // fade-in), entry 3 the second.
+  const std::size_t second_region = at("APla", 2 + 2 * 24);
+  struct Case {
+    const char* what;
+    std::function<void(std::string&)> damage;
+    const char* told;
+  };
+  const std::vector<Case> cases = {
+      {"pan point count one lower", [&](std::string& f) { f[at("AUpl", 115)] = 1; },
+       "PT5: pan automation of Dialog holds 16 bytes of points, its count 1 (a damaged count or length?): 1 points "
+       "read"},
+      {"mute resource cut before its count", [&](std::string& f) { put32(f, at("AUmt", 0) - 4, 100); },
+       "PT5: mute automation of Dialog ends before its point count: no points read"},
+      {"fade-in end past the entry's end",
+       [&](std::string& f) { put32(f, second_region + 4, get32(f, second_region + 12) + 1); },
+       "PT5: play list entry 3 of Dialog (96000 to 144000) has its fade-in end 144001 or fade-out start 144000 "
+       "outside it (a damaged position?): read as it stands"},
+      {"fade-in of no fade entry", [&](std::string& f) { f[second_region + 7] ^= 0x20; },
+       "PT5: play list entry 3 of Dialog (96000 to 144000) has a fade-in of 32 samples without a fade entry before "
+       "it (a damaged position?): read as it stands"},
+      {"fade-out of no fade entry",
+       [&](std::string& f) { put32(f, second_region + 8, get32(f, second_region + 12) - 1); },
+       "PT5: play list entry 3 of Dialog (96000 to 144000) has a fade-out of 1 samples without a fade entry after "
+       "it (a damaged position?): read as it stands"},
+      {"track name in the map's name list",
+       [&](std::string& f) { f[whole.rfind(std::string("\x06" "Dialog")) + 1] ^= 0x20; },
+       "PT5: track 1 is named \"dialog\" by its play list, \"Dialog\" by its settings (a damaged name?): the play "
+       "list's name is kept"},
+      {"file name in the file list", [&](std::string& f) { f[whole.find("a.wav", at("floc", 0))] ^= 1; },
+       "PT5: file 1 is named \"`.wav\" by the file list, \"a.wav\" by the short file list (a damaged name?): the "
+       "file list's name is kept"},
+      {"file count of the file list one lower", [&](std::string& f) { f[at("floc", 15)] ^= 1; },
+       "PT5: the file list counts 2 files, the short file list holds 3 (a damaged count?)\n"
+       "PT5: region 3 \"cue\" names file 3, the session lists 2: its clips are left out\n"
+       "PT5: play list entry 1 of MARKER names region 3, whose file the session does not list: the clip is left "
+       "out"},
+      {"region count one lower", [&](std::string& f) { f[at("AREg", 7)] ^= 1; },
+       "PT5: region list holds 204 bytes of records, its count 2 (a damaged count or length?): 2 read\n"
+       "PT5: play list entry 1 of MARKER names region 3, the session lists 2: the clip is left out"},
+      {"play list count one lower", [&](std::string& f) { f[at("APla", 1)] ^= 1; },
+       "PT5: play list of Dialog holds 72 bytes of records, its count 2 (a damaged count or length?): 2 read\n"
+       "PT5: play list entry 1 of MARKER names region 3 where this program's sessions name 2 (a damaged number or "
+       "kind?)"},
+      {"region entry made a fade entry", [&](std::string& f) { f[second_region + 18] ^= 1; },
+       "PT5: play list entry skipped in Dialog\n"
+       "PT5: play list entry 1 of MARKER names region 3 where this program's sessions name 2 (a damaged number or "
+       "kind?)"},
+      {"region entry made an entry of the fade", [&](std::string& f) {
+         f[second_region + 18] ^= 1;
+         f[second_region + 17] ^= 3;
+       },
+       "PT5: play list entry 3 of Dialog names fade 1 where this program's sessions name 2 (a damaged number or "
+       "kind?)\n"
+       "PT5: play list entry 3 of Dialog (96000 to 144000) names fade 1 of 4800 samples (a damaged kind, position "
+       "or length?): read as that fade\n"
+       "PT5: play list entry 1 of MARKER names region 3 where this program's sessions name 2 (a damaged number or "
+       "kind?)"},
+      {"region number one higher", [&](std::string& f) { f[second_region + 17] ^= 1; },
+       "PT5: play list entry 3 of Dialog names region 3 where this program's sessions name 2 (a damaged number or "
+       "kind?)"},
+      {"fade length", [&](std::string& f) { f[at("XREg", 8 + 48)] ^= 1; },
+       "PT5: play list entry 1 of Dialog (0 to 4800) names fade 1 of 5056 samples (a damaged kind, position or "
+       "length?): read as that fade"},
+      {"marker position", [&](std::string& f) { f[at("MLc2", 8 + 40)] ^= 0x20; },
+       "PT5: 1 marker(s) of the marker list and 1 region clip(s) of the track MARKER miss their copies, among them "
+       "the marker \"cue\" at 121856 and the clip \"cue\" at 130000 (a damaged name or place?): both are kept"},
+      {"marker region name", [&](std::string& f) { f[whole.find("\x03" "cue", at("AREg", 0)) + 1] ^= 0x20; },
+       "PT5: 1 marker(s) of the marker list and 1 region clip(s) of the track MARKER miss their copies, among them "
+       "the marker \"cue\" at 130048 and the clip \"Cue\" at 130000 (a damaged name or place?): both are kept"},
+  };
+  RESET_VARIABLEN();
+  LOGMESSAGES.clear();
+  ASSERT_TRUE(protools::READ_PT5(whole));
+  EXPECT_EQ(LOGMESSAGES, std::vector<std::string>{}) << "the save as written";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string f = whole;
+    c.damage(f);
+    ASSERT_NE(f, whole);
+    RESET_VARIABLEN();
+    LOGMESSAGES.clear();
+    ASSERT_TRUE(protools::READ_PT5(f));
+    std::string told;
+    for (const std::string& m : LOGMESSAGES) told += (told.empty() ? "" : "\n") + m;
+    EXPECT_EQ(told, c.told);
+  }
+}
