@@ -22,23 +22,7 @@ int main(int argc, char** argv) {
     std::ofstream(dir + "/seed" + std::to_string(++n) + ".pt5", std::ios::binary) << b.bytes();
   };
 
-  Pt5Builder full;
-  full.start_frames = 90;
-  full.files = {{"/Volumes/A/", "a", "wav"}, {"/Volumes/A/", "b", "aiff"}, {"/Volumes/A/", "c", ""}};
-  full.regions = {{0, "one", 0, 48000}, {1, "two", 100, 48100}, {2, "three", 0, 96000}};
-  full.fades = {{3, 480, 2, 1, 0, 30, 0, "FadeI_1"}, {2, 960, 2, 0, 2, 0, 2, "FadeO_2"}, {1, 1200, 3, 1, 1, 45, -45, "FadeX_3"}};
-  full.tracks.resize(2);
-  full.tracks[0].name = "Dialog";
-  full.tracks[0].solo = 1;
-  full.tracks[0].entries = {Pt5Builder::fade(1), Pt5Builder::region(1, 0, 48000), Pt5Builder::fade(3),
-                            Pt5Builder::region(2, 48000, 96000), Pt5Builder::fade(2)};
-  full.tracks[0].volume = {{0, -35}, {48000, 0}};
-  full.tracks[0].pan = {{0, -50}};
-  full.tracks[0].mutes = {{0, 1}, {100, 0}};
-  full.tracks[1].name = "Music";
-  full.tracks[1].mute = 1;
-  full.tracks[1].entries = {Pt5Builder::region(3, 1000, 97000)};
-  full.markers = {{2, "b", 2000}, {1, "a", 1000}, {3, "a2", 1000}};
+  const Pt5Builder full = Pt5Builder::full_session();
   put(full);
 
   Pt5Builder melc = full;

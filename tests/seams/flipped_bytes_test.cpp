@@ -202,24 +202,7 @@ TEST_F(FlippedBytes, Pt5SessionsOfOurs) {
   ASSERT_TRUE(fs::exists(own));
   sweep_reader("pt5", own, 29, {true, 0, true, true});
 
-  testing_support::Pt5Builder b;
-  b.start_frames = 90;
-  b.files = {{"/Volumes/A/", "a", "wav"}, {"/Volumes/A/", "b", "aiff"}, {"/Volumes/A/", "c", ""}};
-  b.regions = {{0, "one", 0, 48000}, {1, "two", 100, 48100}, {2, "three", 0, 96000}};
-  b.fades = {{3, 480, 2, 1, 0, 30, 0, "FadeI_1"}, {2, 960, 2, 0, 2, 0, 2, "FadeO_2"}, {1, 1200, 3, 1, 1, 45, -45, "FadeX_3"}};
-  b.tracks.resize(2);
-  b.tracks[0].name = "Dialog";
-  b.tracks[0].solo = 1;
-  b.tracks[0].entries = {testing_support::Pt5Builder::fade(1), testing_support::Pt5Builder::region(1, 0, 48000),
-                         testing_support::Pt5Builder::fade(3), testing_support::Pt5Builder::region(2, 48000, 96000),
-                         testing_support::Pt5Builder::fade(2)};
-  b.tracks[0].volume = {{0, -35}, {48000, 0}};
-  b.tracks[0].pan = {{0, -50}};
-  b.tracks[0].mutes = {{0, 1}, {100, 0}};
-  b.tracks[1].name = "Music";
-  b.tracks[1].mute = 1;
-  b.tracks[1].entries = {testing_support::Pt5Builder::region(3, 1000, 97000)};
-  b.markers = {{2, "b", 2000}, {1, "a", 1000}, {3, "a2", 1000}};
+  const testing_support::Pt5Builder b = testing_support::Pt5Builder::full_session();
   const std::string seed = dir.file("seed.pt5");
   testing_support::write_file(seed, b.bytes());
   // A fade entry's number turned into another fade's (a crossfade's into
