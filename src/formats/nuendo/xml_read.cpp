@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -180,69 +181,58 @@ Held held_kind(const Tag& t) {
 // over that holds a word one byte away from one of them (and is none of
 // them) is a damaged tag of an element the reader reads, not another
 // program's element.
-const std::vector<std::vector<std::string_view>>& known_words() {
-  static const std::vector<std::vector<std::string_view>> by_length = [] {
-    static constexpr std::string_view kWords[] = {
-        // classes
-        "AXtModificationId", "AudioCluster", "AudioFile", "FNPath", "MAudioEvent", "MAudioPartEvent", "MAudioPart",
-        "MAudioTrackEvent", "MAudioTrack", "MAutoListNode", "MAutomationNode", "MAutomationTrackEvent",
-        "MDeviceTrackEvent", "MFadeIn", "MFadeOut", "MFolderTrack", "MLinearInterpolator", "MListNode",
-        "MMarkerEvent", "MMarkerTrackEvent", "MParamEvent", "MRangeMarkerEvent", "MTempoEvent",
-        "MTempoTrackEvent", "MTrackList", "MTrackVariationCollection", "MTrackVariation", "MTrack", "MVideoEvent",
-        "MVideoTrackEvent", "PAudioClip", "PAudioProcessCommand", "PVideoClip", "VideoFile", "VolumeCurveDataNode",
-        "VolumeCurveEvent", "PArrangeSetup",
-        // member names
-        "Additional Attributes", "AudioClip", "BPM", "Bus UID", "CFNt", "Channels", "Description",
-        "DeviceAttributes", "Domain", "DosType", "Events", "FPath", "Factor", "FadeIn", "FadeOut", "FileType",
-        "Flags", "Frame Size", "FrameCount", "FrameType", "Func", "Input Arrangement", "InputBusValue", "Inverted",
-        "Length", "Name", "Node", "Offset", "OutputBusValue", "OwnInputBus", "PPQ", "Path", "PitF", "Points",
-        "Priority", "Rate", "RecorderBus", "Sample Size", "SampleRate", "SampleSize", "Segments", "Start", "Stream",
-        "Substreams", "Tag", "TempoEvent", "Time", "Tracks", "Type", "User:STR_MACharacter", "User:STR_MADialog",
-        "User:STR_MAQuality", "User:STR_MASceneNo", "Value", "VlCv", "VolumeMax", "Volume", "Warpscale",
-        "archivePath", "dataNode", "tAMA", "tion", "track", "Edit History"};
-    std::vector<std::vector<std::string_view>> out;
-    for (const std::string_view w : kWords) {
-      if (out.size() <= w.size()) out.resize(w.size() + 1);
-      out[w.size()].push_back(w);
-    }
-    return out;
-  }();
-  return by_length;
+using WordsByLength = std::vector<std::vector<std::string_view>>;
+
+// words sorted into lists by their length.
+WordsByLength by_length(std::span<const std::string_view> words) {
+  WordsByLength out;
+  for (const std::string_view w : words) {
+    if (out.size() <= w.size()) out.resize(w.size() + 1);
+    out[w.size()].push_back(w);
+  }
+  return out;
+}
+
+const WordsByLength& known_words() {
+  static constexpr std::string_view kWords[] = {
+      // classes
+      "AXtModificationId", "AudioCluster", "AudioFile", "FNPath", "MAudioEvent", "MAudioPartEvent", "MAudioPart",
+      "MAudioTrackEvent", "MAudioTrack", "MAutoListNode", "MAutomationNode", "MAutomationTrackEvent",
+      "MDeviceTrackEvent", "MFadeIn", "MFadeOut", "MFolderTrack", "MLinearInterpolator", "MListNode",
+      "MMarkerEvent", "MMarkerTrackEvent", "MParamEvent", "MRangeMarkerEvent", "MTempoEvent",
+      "MTempoTrackEvent", "MTrackList", "MTrackVariationCollection", "MTrackVariation", "MTrack", "MVideoEvent",
+      "MVideoTrackEvent", "PAudioClip", "PAudioProcessCommand", "PVideoClip", "VideoFile", "VolumeCurveDataNode",
+      "VolumeCurveEvent", "PArrangeSetup",
+      // member names
+      "Additional Attributes", "AudioClip", "BPM", "Bus UID", "CFNt", "Channels", "Description",
+      "DeviceAttributes", "Domain", "DosType", "Events", "FPath", "Factor", "FadeIn", "FadeOut", "FileType",
+      "Flags", "Frame Size", "FrameCount", "FrameType", "Func", "Input Arrangement", "InputBusValue", "Inverted",
+      "Length", "Name", "Node", "Offset", "OutputBusValue", "OwnInputBus", "PPQ", "Path", "PitF", "Points",
+      "Priority", "Rate", "RecorderBus", "Sample Size", "SampleRate", "SampleSize", "Segments", "Start", "Stream",
+      "Substreams", "Tag", "TempoEvent", "Time", "Tracks", "Type", "User:STR_MACharacter", "User:STR_MADialog",
+      "User:STR_MAQuality", "User:STR_MASceneNo", "Value", "VlCv", "VolumeMax", "Volume", "Warpscale",
+      "archivePath", "dataNode", "tAMA", "tion", "track", "Edit History"};
+  static const WordsByLength words = by_length(kWords);
+  return words;
 }
 
 // The element names and attribute names the reader takes, by length.
-const std::vector<std::vector<std::string_view>>& known_elements() {
-  static const std::vector<std::vector<std::string_view>> by_length = [] {
-    std::vector<std::vector<std::string_view>> out(7);
-    for (const std::string_view w : {"obj", "list", "int", "float", "string", "member", "item"})
-      out[w.size()].push_back(w);
-    return out;
-  }();
-  return by_length;
+const WordsByLength& known_elements() {
+  static constexpr std::string_view kElements[] = {"obj", "list", "int", "float", "string", "member", "item"};
+  static const WordsByLength words = by_length(kElements);
+  return words;
 }
-const std::vector<std::vector<std::string_view>>& known_attributes() {
-  static const std::vector<std::vector<std::string_view>> by_length = [] {
-    std::vector<std::vector<std::string_view>> out(6);
-    for (const std::string_view w : {"class", "name", "type", "value", "ID"}) out[w.size()].push_back(w);
-    return out;
-  }();
-  return by_length;
+const WordsByLength& known_attributes() {
+  static constexpr std::string_view kAttributes[] = {"class", "name", "type", "value", "ID"};
+  static const WordsByLength words = by_length(kAttributes);
+  return words;
 }
 
-// Whether w is one byte away from a word of by_length without being one;
+// Whether w is one byte away from a word of words without being one;
 // words of one letter are passed over (any letter is one byte from
 // another).
-bool near_known_word(std::string_view w,
-                     const std::vector<std::vector<std::string_view>>& by_length = known_words()) {
-  if (w.size() < 2 || w.size() >= by_length.size()) return false;
-  bool near = false;
-  for (const std::string_view k : by_length[w.size()]) {
-    std::size_t differ = 0;
-    for (std::size_t i = 0; i < w.size() && differ < 2; ++i) differ += w[i] != k[i];
-    if (differ == 0) return false;
-    if (differ == 1) near = true;
-  }
-  return near;
+bool near_known_word(std::string_view w, const WordsByLength& words = known_words()) {
+  return w.size() >= 2 && w.size() < words.size() && NEAR_WORD(w, words[w.size()]);
 }
 
 // The words of a tag the reader takes it by: the element name, the names of

@@ -62,19 +62,20 @@ bool is_word(std::string_view a, const char (&word)[N]) {
 // Other names are another program's and left alone.
 constexpr std::string_view kAttributeNames[] = {"name", "value", "class", "ID", "type", "wide"};
 
-bool near_attribute_name(std::string_view a) {
+
+}  // namespace
+
+bool NEAR_WORD(std::string_view w, std::span<const std::string_view> words) {
   bool near = false;
-  for (const std::string_view k : kAttributeNames) {
-    if (k.size() != a.size()) continue;
+  for (const std::string_view k : words) {
+    if (k.size() != w.size()) continue;
     std::size_t differ = 0;
-    for (std::size_t i = 0; i < a.size() && differ < 2; ++i) differ += a[i] != k[i];
+    for (std::size_t i = 0; i < w.size() && differ < 2; ++i) differ += w[i] != k[i];
     if (differ == 0) return false;
     if (differ == 1) near = true;
   }
   return near;
 }
-
-}  // namespace
 
 bool TAG_DAMAGED(std::string_view text) {
   // A tag read by the scanner begins with its "<".
@@ -111,7 +112,7 @@ bool TAG_DAMAGED(std::string_view text) {
     end = name_from(i);
     if (end == i || p[end] != '=' || end + 1 >= n || p[end + 1] != '"') return true;
     const std::string_view attr = t.substr(i, end - i);
-    if (near_attribute_name(attr)) return true;
+    if (NEAR_WORD(attr, kAttributeNames)) return true;
     const std::size_t value = end + 2;
     const std::size_t close = t.find('"', value);
     if (close == std::string_view::npos) return true;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -122,6 +123,10 @@ class Pattern {
 // comments and processing instructions are never damaged; a value other
 // than the class may hold any byte.
 bool TAG_DAMAGED(std::string_view text);
+
+// Whether w is one byte away from a word of words without being one of
+// them: a name of the documents read with a byte damaged.
+bool NEAR_WORD(std::string_view w, std::span<const std::string_view> words);
 
 // Decodes "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" and numeric
 // references (as UTF-8); anything else stays as it stands.
