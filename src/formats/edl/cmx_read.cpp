@@ -180,9 +180,7 @@ std::string_view near_keyword(std::string_view line) {
     if (line.size() >= k.size() && line.compare(0, k.size(), k) == 0) return {};
   for (const std::string_view k : kCommentKeywords) {
     if (line.size() < k.size() || (line[0] != k[0] && line[1] != k[1])) continue;
-    int off = 0;
-    for (std::size_t i = 0; i < k.size() && off < 2; ++i) off += line[i] != k[i];
-    if (off == 1) return k;
+    if (one_byte_apart(line.substr(0, k.size()), k)) return k;
   }
   return {};
 }
