@@ -474,6 +474,7 @@ void new_file(AUDIOZEIGER& head, const std::string& path_in, std::string path, i
     // A picture file is looked for like a sound file: a missing one is
     // offline, and a save does not count its clips as written.
     READ_FILE_PROPERTIES(f->PFAD, *f);
+    f->META.move_into(SESSION_ARENA());
     return;
   }
 
@@ -495,6 +496,9 @@ void new_file(AUDIOZEIGER& head, const std::string& path_in, std::string path, i
   if (nuendopathid != 0 || f->has_extra()) f->set_extra().NUENDOPATHID = nuendopathid;
 
   READ_FILE_PROPERTIES(f->PFAD, *f);
+  // The metadata of ten thousand files in the session's huge-page blocks,
+  // not in as many fresh pages of the heap.
+  f->META.move_into(SESSION_ARENA());
   multichannel = f->MULTICHANNEL;
   f->MINRECIN = f->LENGTH;
   f->MAXRECOUT = 0;

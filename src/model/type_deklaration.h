@@ -98,6 +98,18 @@ class SideRecord {
     if (p_ == 0) p_ = reinterpret_cast<uintptr_t>(arena.template make<T>()) | kInArena;
     return *ptr();
   }
+  // A group edit() made, handed to arena, which owns it from then on: for
+  // a record of that arena whose group is filled by code that does not
+  // know the arena (the header readers). The group moves, its texts stay
+  // where they are, and the freed place serves the next record's edit().
+  template <class Arena>
+  void move_into(Arena& arena) {
+    if (p_ == 0 || (p_ & kInArena) != 0) return;
+    T* heap = ptr();
+    T* kept = arena.template make<T>(std::move(*heap));
+    p_ = reinterpret_cast<uintptr_t>(kept) | kInArena;
+    delete heap;
+  }
   bool made() const { return p_ != 0; }
 
  private:
@@ -268,6 +280,9 @@ struct trackliste {
 // edit list's files are often not on this machine), so audioliste holds
 // them in a side record.
 struct audio_meta {
+  // One for every file of a large session that carries metadata: the
+  // session's own are moved to its arena's huge-page blocks.
+  static constexpr bool kManyRecords = true;
   std::string UBITS;
   std::string SCENE;
   std::string TAKE;

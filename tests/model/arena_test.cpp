@@ -164,6 +164,34 @@ TEST(Arena, SideRecordsMadeInTheArenaAreCopiedOut) {
   EXPECT_EQ(assigned.extra().CLIPID, 0);
 }
 
+// A side record made on the heap and handed to an arena afterwards keeps
+// every field (a text beyond the short-string buffer too); the arena owns
+// it from then on, a second hand-over is none, and a copy of its record
+// outlives the arena's release.
+TEST(Arena, ASideRecordMadeOnTheHeapIsHandedToTheArena) {
+  model::Arena arena;
+  model::audioliste* file = arena.make<model::audioliste>();
+  file->META.move_into(arena);
+  EXPECT_FALSE(file->has_meta()) << "no record is made by the hand-over";
+  model::audio_meta& m = file->set_meta();
+  m.NOTE = std::string(100, 'n');
+  m.SCENE = "12";
+  m.UMID1 = 7;
+  file->META.move_into(arena);
+  EXPECT_EQ(arena.count<model::audio_meta>(), 1u);
+  const model::audio_meta* kept = &file->meta();
+  EXPECT_NE(kept, &m);
+  file->META.move_into(arena);
+  EXPECT_EQ(arena.count<model::audio_meta>(), 1u) << "handed over once";
+  EXPECT_EQ(&file->meta(), kept);
+  model::audioliste copy = *file;
+  arena.release();
+  ASSERT_TRUE(copy.has_meta());
+  EXPECT_EQ(copy.meta().NOTE, std::string(100, 'n'));
+  EXPECT_EQ(copy.meta().SCENE, "12");
+  EXPECT_EQ(copy.meta().UMID1, 7u);
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 TEST(HugeBlocksDeathTest, ABlockUsedAfterItsReleaseIsCaught) {
   EXPECT_DEATH(

@@ -75,6 +75,35 @@ class Registry : public ::testing::Test {
   CountingFiles files_;
 };
 
+// The metadata of a session's source lives in the session's arena (in
+// its huge-page blocks, not a fresh heap allocation a file); a file
+// without any, or not on the drive, has none made.
+TEST_F(Registry, ASourcesMetadataLivesInTheSessionArena) {
+  BextFields bext;
+  bext.description = "sSCENE=4\r\nsTAKE=2\r\nsNOTE=" + std::string(80, 'q');
+  bext.originator = "Recorder";
+  files_.put("/mem/meta.wav", RiffBuilder()
+                                  .chunk("fmt ", fmt_body(1, 2, 48000, 24))
+                                  .chunk("bext", bext_body(bext))
+                                  .chunk("data", std::string(600, '\0'))
+                                  .bytes());
+  files_.put("/mem/plain.wav", wav(1, 100));
+  const std::size_t before = SESSION_ARENA().count<audio_meta>();
+  source("/mem/meta.wav", 0);
+  source("/mem/plain.wav", 0);
+  source("/mem/missing.wav", 0);
+  EXPECT_EQ(SESSION_ARENA().count<audio_meta>(), before + 1);
+  const AUDIOZEIGER f = ANFANG_DATEI_ZEIGER;
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(f->has_meta());
+  EXPECT_EQ(f->meta().SCENE, "4");
+  EXPECT_EQ(f->meta().TAKE, "2");
+  EXPECT_EQ(f->meta().NOTE, std::string(80, 'q') + "_");
+  EXPECT_EQ(f->meta().ORIGINATOR, "Recorder");
+  EXPECT_FALSE(f->NEXT->has_meta());
+  EXPECT_FALSE(f->NEXT->NEXT->has_meta());
+}
+
 TEST_F(Registry, TwoClipsWidenTheUsedRangeOfOneRecord) {
   files_.put("/mem/a.wav", wav(1, 1000));
   clip("/mem/a.wav", 0, 100, 200);
