@@ -15,6 +15,8 @@
 
 namespace model {
 
+class Arena;
+
 class MediaSource;
 
 namespace media {
@@ -41,6 +43,11 @@ class HeaderIo {
   // HeaderIo lives).
   ByteCursor view(uint64_t offset, uint64_t n, std::string& buf);
 
+  // The arena of the record being read, where it has one its metadata is
+  // made in (nullptr: on the heap, as the record's own).
+  Arena* side_arena() const { return side_arena_; }
+  void set_side_arena(Arena* arena) { side_arena_ = arena; }
+
   // Bytes of the file from at on, in memory of room bytes.
   struct Block {
     std::unique_ptr<char[]> bytes;
@@ -57,6 +64,7 @@ class HeaderIo {
   uint64_t size_;
   Block head_;   // the first read, from offset 0
   Block ahead_;  // the last read past the head
+  Arena* side_arena_ = nullptr;
 };
 
 // One chunk of a RIFF or IFF body.

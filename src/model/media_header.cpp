@@ -194,12 +194,13 @@ void dispatch(media::HeaderIo& io, const std::string& path, audioliste& rec) {
 
 }  // namespace
 
-void READ_FILE_PROPERTIES_FROM(MediaSource& src, const std::string& path, audioliste& rec) {
+void READ_FILE_PROPERTIES_FROM(MediaSource& src, const std::string& path, audioliste& rec, Arena* side_arena) {
   rec.OFFLINE = 0;
   // The file as it stood when it was opened for this read: a step that
   // reads it later takes it only as it stands here.
   rec.STAMP = src.opened_as();
   media::HeaderIo io(src);
+  io.set_side_arena(side_arena);
   rec.FILESIZE = static_cast<int64_t>(std::min<uint64_t>(io.size(), INT64_MAX));
   // Fewer than 10 bytes: online with its size, nothing more to read.
   if (io.size() < 10) return;
@@ -212,7 +213,7 @@ void READ_FILE_PROPERTIES_FROM(MediaSource& src, const std::string& path, audiol
   }
 }
 
-void READ_FILE_PROPERTIES(const std::string& path_in, audioliste& rec) {
+void READ_FILE_PROPERTIES(const std::string& path_in, audioliste& rec, Arena* side_arena) {
   // The path is read where it is (usually rec.PFAD itself, which the read
   // leaves alone); a path held in a field the read writes (the volume
   // fields, the metadata, both in side records) is copied first.
@@ -243,7 +244,7 @@ void READ_FILE_PROPERTIES(const std::string& path_in, audioliste& rec) {
     if (opened == OpenResult::Denied) FEHLERSAMMELN("Access denieded. Or: file is in use: " + path);
     return;
   }
-  READ_FILE_PROPERTIES_FROM(*src, path, rec);
+  READ_FILE_PROPERTIES_FROM(*src, path, rec, side_arena);
   CODE = src->close();
 }
 

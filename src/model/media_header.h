@@ -16,6 +16,8 @@
 
 namespace model {
 
+class Arena;
+
 class MediaSource;
 
 // What every header read writes of the session, as it is now, put back
@@ -39,12 +41,14 @@ class FormatCountsKept {
 
 // Reads the header of the file at path (exchange form; opened through the
 // installed file layer) into rec. OFFLINE stays 1 when the file is missing,
-// not a regular file or cannot be opened.
-void READ_FILE_PROPERTIES(const std::string& path, audioliste& rec);
+// not a regular file or cannot be opened. A record of side_arena has its
+// metadata made there.
+void READ_FILE_PROPERTIES(const std::string& path, audioliste& rec, Arena* side_arena = nullptr);
 
 // The same over an opened source (tests and fuzz targets): the frame from
 // the size on, as if the file at path had been opened.
-void READ_FILE_PROPERTIES_FROM(MediaSource& src, const std::string& path, audioliste& rec);
+void READ_FILE_PROPERTIES_FROM(MediaSource& src, const std::string& path, audioliste& rec,
+                               Arena* side_arena = nullptr);
 
 // The audio parameters and metadata of a file libavformat reads (MXF): the
 // first audio stream's rate, channels, bits and length, its "timecode" and

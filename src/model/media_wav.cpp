@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "model/arena.h"
 #include "model/byte_source.h"
 #include "model/konstanten.h"
 #include "model/lesen.h"
@@ -171,6 +172,9 @@ void read_description(audioliste& rec, std::string_view rest) {
 }
 
 void read_bext(HeaderIo& io, const std::string& path, audioliste& rec, const Chunk& ch, WavState& st) {
+  // A bext chunk always gives the record its metadata (the description's
+  // lines, the originator fields): made where the record lives.
+  if (io.side_arena() != nullptr) rec.META.edit_in(*io.side_arena());
   if (ch.size & 1) FEHLERSAMMELN("odd " + ch.id + " chunk of \t" + path);
   std::string buf;
   ByteCursor c = io.view(ch.body, std::min(ch.avail, kBextFixed + kMaxHistory), buf);

@@ -473,7 +473,7 @@ void new_file(AUDIOZEIGER& head, const std::string& path_in, std::string path, i
     id = VIDEODATEIANZAHL;
     // A picture file is looked for like a sound file: a missing one is
     // offline, and a save does not count its clips as written.
-    READ_FILE_PROPERTIES(f->PFAD, *f);
+    READ_FILE_PROPERTIES(f->PFAD, *f, &SESSION_ARENA());
     f->META.move_into(SESSION_ARENA());
     return;
   }
@@ -495,9 +495,10 @@ void new_file(AUDIOZEIGER& head, const std::string& path_in, std::string path, i
   // A file of an edit list (path id 0) gets no side record.
   if (nuendopathid != 0 || f->has_extra()) f->set_extra().NUENDOPATHID = nuendopathid;
 
-  READ_FILE_PROPERTIES(f->PFAD, *f);
   // The metadata of ten thousand files in the session's huge-page blocks,
-  // not in as many fresh pages of the heap.
+  // not in as many fresh pages of the heap: made there by the broadcast-wave
+  // reader, moved there from the other readers.
+  READ_FILE_PROPERTIES(f->PFAD, *f, &SESSION_ARENA());
   f->META.move_into(SESSION_ARENA());
   multichannel = f->MULTICHANNEL;
   f->MINRECIN = f->LENGTH;
