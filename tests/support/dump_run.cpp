@@ -11,6 +11,9 @@
 #include <set>
 #include <ostream>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "model/clock.h"
 #include "model/konstanten.h"
@@ -175,7 +178,7 @@ std::string& DumpSaveTarget() {
   return target;
 }
 
-int RunSessionDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunSessionDump(std::vector<std::string> args, std::ostream& out, std::ostream& err) {
   g_flags.clear();
   g_switches.clear();
   auto usage = [&err](const std::string& why) {
@@ -189,7 +192,12 @@ int RunSessionDump(const std::vector<std::string>& args, std::ostream& out, std:
   };
 
   std::string format;
-  std::vector<std::string> files;
+  // The files are gathered at the front of the arguments (each moved to a
+  // place at or before its own, so no argument still to be read is
+  // touched) and the arguments' list becomes theirs: a list of ten
+  // thousand is neither copied nor grown step by step.
+  std::size_t file_count = 0;
+  bool any_file = false;
   std::vector<Step> steps;
   std::vector<std::pair<std::string, std::string>> sets;
   DumpUi::Checks checks;
@@ -204,10 +212,12 @@ int RunSessionDump(const std::vector<std::string>& args, std::ostream& out, std:
     // options, each of which begins with "--".
     const bool plain = a.compare(0, 2, "--") != 0 && known_switches().count(a) == 0 && known_flags().count(a) == 0;
     if (plain) {
-      if (format.empty() && files.empty() && steps.empty()) {
+      if (format.empty() && !any_file && steps.empty()) {
         format = a;
       } else if (!format.empty() && steps.empty()) {
-        files.push_back(a);
+        any_file = true;
+        if (file_count != i) args[file_count] = std::move(args[i]);
+        ++file_count;
       } else {
         return usage("unexpected argument " + a);
       }
@@ -262,14 +272,18 @@ int RunSessionDump(const std::vector<std::string>& args, std::ostream& out, std:
       g_flags[a] = args[++i];
     } else if (a.rfind("--", 0) == 0) {
       return usage("unknown flag " + a);
-    } else if (format.empty() && files.empty() && steps.empty()) {
+    } else if (format.empty() && !any_file && steps.empty()) {
       format = a;
     } else if (!format.empty() && steps.empty()) {
-      files.push_back(a);
+      any_file = true;
+      if (file_count != i) args[file_count] = std::move(args[i]);
+      ++file_count;
     } else {
       return usage("unexpected argument " + a);
     }
   }
+  args.resize(file_count);
+  const std::vector<std::string> files = std::move(args);
   if (!format.empty() && files.empty()) return usage("FORMAT needs at least one FILE");
   if (!format.empty() && rates_from_file().count(format) != 0 && (rate >= 0 || fps >= 0))
     return usage("the rates of " + format + " come from its file: no --rate or --fps");

@@ -161,7 +161,7 @@ struct DumpRegistration {
 // output on the error stream, and fails unless CMD exits with 0. Returns
 // the exit status: 0 done, 1 a step failed, 2 a bad command line (told on
 // err).
-int RunSessionDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunSessionDump(std::vector<std::string> args, std::ostream& out, std::ostream& err);
 
 // One in-process run for the tests: exit status, dump and error text; the
 // session is reset afterwards, so the next run starts clean.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/konstanten.h"
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
   // save, it does not end the process.
   model::PROCESS_SETUP();
   std::vector<std::string> args(argv + 1, argv + argc);
-  const int status = testing_support::RunSessionDump(args, std::cout, std::cerr);
+  const int status = testing_support::RunSessionDump(std::move(args), std::cout, std::cerr);
 #ifdef QV_DUMP_TAKES_SESSION_APART
   // Under the sanitizers the session is taken apart, so that the leak
   // check sees every record go.
