@@ -384,6 +384,13 @@ bool in_exchange_form(const std::string& path) {
 
 }  // namespace
 
+bool DRIVE_LETTER_KNOWN(char letter) {
+  if (letter == '?') return false;
+  for (int i = 0; i < MAX_DRIVES && !DRIVE[i].LETTER.empty(); ++i)
+    if (lower_char(DRIVE[i].LETTER[0]) == lower_char(letter)) return true;
+  return false;
+}
+
 void SETZLAUFWERK(std::string& drive, std::string& volid, std::string& fstype, std::string& volname) {
   volid = upper(volid);
   volname = upper(volname);

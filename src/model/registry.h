@@ -34,12 +34,17 @@ namespace model {
 // drive letter, else by volume id, else by volume name. The letter "?" that
 // every mounted volume carries names no volume.
 void SETZLAUFWERK(std::string& drive, std::string& volid, std::string& fstype, std::string& volname);
-// The same for the volume fields of a file record. The record gets its
+// Whether a drive letter names a volume of the table ("?" names none).
+bool DRIVE_LETTER_KNOWN(char letter);
+// SETZLAUFWERK for the volume fields of a file record. The record gets its
 // volume side record only when a field comes out non-empty; one it has
 // already is overwritten, so a volume no longer known is cleared.
 // (of a file record or of a save record).
 template <class Rec>
 void SETZLAUFWERK(std::string& drive, Rec& rec) {
+  // A record without a volume whose letter names none (a path from "/",
+  // every file of a folder read here) keeps having none: nothing to copy.
+  if (!rec.has_volume() && !drive.empty() && !DRIVE_LETTER_KNOWN(drive[0])) return;
   audio_volume v = rec.volume();
   SETZLAUFWERK(drive, v.LWID, v.LWTYP, v.LWNAME);
   if (rec.has_volume() || !v.LWID.empty() || !v.LWTYP.empty() || !v.LWNAME.empty()) rec.set_volume() = std::move(v);
