@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "model/arena.h"
 #include "model/konstanten.h"
 #include "model/media_files.h"
 #include "model/media_header.h"
@@ -440,6 +441,44 @@ TEST_F(MediaHeader, TheChunkListComesInAsFewReadsAsItNeeds) {
 }
 
 // The fields the WAV branch reads, in one line.
+// A record read with an arena has the metadata of its bext chunk made
+// there; a file without metadata gets none made, and one whose metadata
+// comes from elsewhere (iXML alone) has it as its own, as without an
+// arena. The fields are the same either way.
+TEST_F(MediaHeader, MetadataIsMadeInTheArenaTheRecordLivesIn) {
+  BextFields b;
+  b.description = "sSCENE=7\r\nsTAKE=2";
+  b.originator = "Rec";
+  const std::string ixml = "<?xml version=\"1.0\"?><BWFXML><SCENE>9</SCENE></BWFXML>";
+  struct Row {
+    const char* what;
+    bool bext, ixml;
+    std::size_t in_arena;
+    const char* scene;
+  };
+  for (const Row& r : {Row{"bext", true, false, 1, "7"}, Row{"bext and iXML", true, true, 1, "9"},
+                       Row{"iXML alone", false, true, 0, "9"}, Row{"neither", false, false, 0, ""}}) {
+    SCOPED_TRACE(r.what);
+    RiffBuilder rb;
+    rb.chunk("fmt ", fmt_body(1, 2, 48000, 24));
+    if (r.bext) rb.chunk("bext", bext_body(b));
+    if (r.ixml) rb.chunk("iXML", ixml);
+    rb.chunk("data", stereo24(100));
+    const std::string bytes = rb.bytes();
+    Arena arena;
+    audioliste rec, plain;
+    CountingSource src(bytes.data(), bytes.size());
+    READ_FILE_PROPERTIES_FROM(src, "/mem/x.wav", rec, &arena);
+    CountingSource again(bytes.data(), bytes.size());
+    READ_FILE_PROPERTIES_FROM(again, "/mem/x.wav", plain);
+    EXPECT_EQ(arena.count<audio_meta>(), r.in_arena);
+    EXPECT_EQ(rec.has_meta(), r.bext || r.ixml);
+    EXPECT_EQ(rec.meta().SCENE, r.scene);
+    EXPECT_EQ(rec.meta(), plain.meta());
+    EXPECT_EQ(rec.has_meta(), plain.has_meta());
+  }
+}
+
 std::string wav_fields(const audioliste& r) {
   const audio_meta& m = r.meta();
   return "FORMAT=" + std::to_string(r.FORMAT) + " CHANNELS=" + std::to_string(r.CHANNELS) +
