@@ -382,30 +382,30 @@ bool in_exchange_form(const std::string& path) {
   return path[0] == '/' || path == "_";
 }
 
+// The slot of the table whose volume has this drive letter, -1 when none
+// has. The occupied slots end at the first without a letter. "?" is the
+// letter of every mounted volume here, so it names none of them.
+int drive_of_letter(char letter) {
+  if (letter == '?') return -1;
+  for (int i = 0; i < MAX_DRIVES && !DRIVE[i].LETTER.empty(); ++i)
+    if (lower_char(DRIVE[i].LETTER[0]) == lower_char(letter)) return i;
+  return -1;
+}
+
 }  // namespace
 
-bool DRIVE_LETTER_KNOWN(char letter) {
-  if (letter == '?') return false;
-  for (int i = 0; i < MAX_DRIVES && !DRIVE[i].LETTER.empty(); ++i)
-    if (lower_char(DRIVE[i].LETTER[0]) == lower_char(letter)) return true;
-  return false;
-}
+bool DRIVE_LETTER_KNOWN(char letter) { return drive_of_letter(letter) >= 0; }
 
 void SETZLAUFWERK(std::string& drive, std::string& volid, std::string& fstype, std::string& volname) {
   volid = upper(volid);
   volname = upper(volname);
   if (!drive.empty()) {
-    // The occupied slots end at the first without a letter. "?" is the
-    // letter of every mounted volume here, so it names none of them.
-    if (drive[0] != '?') {
-      for (int i = 0; i < MAX_DRIVES && !DRIVE[i].LETTER.empty(); ++i) {
-        if (lower_char(DRIVE[i].LETTER[0]) == lower_char(drive[0])) {
-          volid = DRIVE[i].ID;
-          fstype = DRIVE[i].TYP;
-          volname = DRIVE[i].NAME;
-          return;
-        }
-      }
+    const int i = drive_of_letter(drive[0]);
+    if (i >= 0) {
+      volid = DRIVE[i].ID;
+      fstype = DRIVE[i].TYP;
+      volname = DRIVE[i].NAME;
+      return;
     }
     volid.clear();
     fstype.clear();
@@ -453,6 +453,14 @@ std::string EXCHANGE_PATH(const std::string& path_in) {
 
 namespace {
 
+// The header of a new session file read into it, with its metadata in the
+// session's huge-page blocks, not in as many fresh pages of the heap: made
+// there by the broadcast-wave reader, moved there from the other readers.
+void read_header(audioliste& f) {
+  READ_FILE_PROPERTIES(f.PFAD, f, &SESSION_ARENA());
+  f.META.move_into(SESSION_ARENA());
+}
+
 // AUDIODATEI_NEU with the exchange path of path_in already made (the
 // lookup before it made it); the record takes that string over.
 void new_file(AUDIOZEIGER& head, const std::string& path_in, std::string path, int64_t& id,
@@ -480,8 +488,7 @@ void new_file(AUDIOZEIGER& head, const std::string& path_in, std::string path, i
     id = VIDEODATEIANZAHL;
     // A picture file is looked for like a sound file: a missing one is
     // offline, and a save does not count its clips as written.
-    READ_FILE_PROPERTIES(f->PFAD, *f, &SESSION_ARENA());
-    f->META.move_into(SESSION_ARENA());
+    read_header(*f);
     return;
   }
 
@@ -502,11 +509,7 @@ void new_file(AUDIOZEIGER& head, const std::string& path_in, std::string path, i
   // A file of an edit list (path id 0) gets no side record.
   if (nuendopathid != 0 || f->has_extra()) f->set_extra().NUENDOPATHID = nuendopathid;
 
-  // The metadata of ten thousand files in the session's huge-page blocks,
-  // not in as many fresh pages of the heap: made there by the broadcast-wave
-  // reader, moved there from the other readers.
-  READ_FILE_PROPERTIES(f->PFAD, *f, &SESSION_ARENA());
-  f->META.move_into(SESSION_ARENA());
+  read_header(*f);
   multichannel = f->MULTICHANNEL;
   f->MINRECIN = f->LENGTH;
   f->MAXRECOUT = 0;

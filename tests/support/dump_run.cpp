@@ -197,13 +197,26 @@ int RunSessionDump(std::vector<std::string> args, std::ostream& out, std::ostrea
   // touched) and the arguments' list becomes theirs: a list of ten
   // thousand is neither copied nor grown step by step.
   std::size_t file_count = 0;
-  bool any_file = false;
   std::vector<Step> steps;
   std::vector<std::pair<std::string, std::string>> sets;
   DumpUi::Checks checks;
   std::set<std::string> unselect;
   int32_t rate = -1, fps = -1;
   bool yes = false, fixed_clock = false, summary = false, whole = false;
+
+  // A plain argument: the format first, then the files (before any step);
+  // false for one in another place.
+  auto plain_argument = [&](std::size_t i) {
+    if (format.empty() && file_count == 0 && steps.empty()) {
+      format = args[i];
+    } else if (!format.empty() && steps.empty()) {
+      if (file_count != i) args[file_count] = std::move(args[i]);
+      ++file_count;
+    } else {
+      return false;
+    }
+    return true;
+  };
 
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -212,15 +225,7 @@ int RunSessionDump(std::vector<std::string> args, std::ostream& out, std::ostrea
     // options, each of which begins with "--".
     const bool plain = a.compare(0, 2, "--") != 0 && known_switches().count(a) == 0 && known_flags().count(a) == 0;
     if (plain) {
-      if (format.empty() && !any_file && steps.empty()) {
-        format = a;
-      } else if (!format.empty() && steps.empty()) {
-        any_file = true;
-        if (file_count != i) args[file_count] = std::move(args[i]);
-        ++file_count;
-      } else {
-        return usage("unexpected argument " + a);
-      }
+      if (!plain_argument(i)) return usage("unexpected argument " + a);
     } else if (a == "--import" || a == "--save" || a == "--export") {
       if (!need(2)) return usage(a + " needs two arguments");
       const Step::Kind k = a == "--import" ? Step::Import : a == "--save" ? Step::Save : Step::Export;
@@ -272,13 +277,7 @@ int RunSessionDump(std::vector<std::string> args, std::ostream& out, std::ostrea
       g_flags[a] = args[++i];
     } else if (a.rfind("--", 0) == 0) {
       return usage("unknown flag " + a);
-    } else if (format.empty() && !any_file && steps.empty()) {
-      format = a;
-    } else if (!format.empty() && steps.empty()) {
-      any_file = true;
-      if (file_count != i) args[file_count] = std::move(args[i]);
-      ++file_count;
-    } else {
+    } else if (!plain_argument(i)) {
       return usage("unexpected argument " + a);
     }
   }
