@@ -1,5 +1,6 @@
 #include "model/huge_pages.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
@@ -11,6 +12,7 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace model {
@@ -143,6 +145,21 @@ void GIVE_BACK_KEPT_HUGE() {
     QV_ARENA_UNPOISON(p, size);
     give_block_back(p, size);
   }
+}
+
+void TAKE_HEAP_GROWTH() {
+#if defined(QV_HUGE_MAPPINGS) && defined(MADV_POPULATE_WRITE)
+  static std::atomic<uintptr_t> taken{0};
+  const uintptr_t top = reinterpret_cast<uintptr_t>(::sbrk(0));
+  const uintptr_t was = taken.exchange(top, std::memory_order_relaxed);
+  if (was == 0 || top <= was) return;
+  // A growth of the usual steps only: a larger one was made for one large
+  // block, which may be gone again before it is written in full.
+  constexpr uintptr_t kPage = 4096;
+  constexpr uintptr_t kMostTaken = uintptr_t{1} << 20;
+  const uintptr_t from = was & ~(kPage - 1);
+  if (top - from <= kMostTaken) (void)::madvise(reinterpret_cast<void*>(from), top - from, MADV_POPULATE_WRITE);
+#endif
 }
 
 std::size_t KEPT_HUGE_BYTES() {

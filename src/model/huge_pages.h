@@ -39,6 +39,15 @@ std::size_t KEPT_HUGE_BYTES();
 // blocks the steps before it released would only add to its peak.
 void GIVE_BACK_KEPT_HUGE();
 
+// The pages the allocator's heap has grown by since the last call, made
+// present in one call where the system can: a load that reads thousands
+// of headers grows the heap by a few texts a file, and a fault for each
+// of its fresh pages costs about twice what one call for all of them
+// does. The pages made present are the heap's free top, which the next
+// allocations take; the first call only notes where the heap ends, and a
+// growth of more than 1 MiB (made for one large block) is left alone.
+void TAKE_HEAP_GROWTH();
+
 // An allocator for the vectors of large indexes: a block of a quarter of a
 // huge page or more is allocated in huge pages (one fault and one zeroing
 // of 2 MiB costs less here than the hundred and more faults of its 4 KiB

@@ -459,11 +459,13 @@ namespace {
 void read_header(audioliste& f) {
   READ_FILE_PROPERTIES(f.PFAD, f, &SESSION_ARENA());
   f.META.move_into(SESSION_ARENA());
+  TAKE_HEAP_GROWTH();
 }
 
 // AUDIODATEI_NEU with the exchange path of path_in already made (the
-// lookup before it made it); the record takes that string over.
-void new_file(AUDIOZEIGER& head, const std::string& path_in, std::string path, int64_t& id,
+// lookup before it made it); the record takes that string over. path may
+// be path_in itself: path_in is read only before path is taken.
+void new_file(AUDIOZEIGER& head, const std::string& path_in, std::string&& path, int64_t& id,
               uint8_t& multichannel, int64_t sourceoffset, const std::string& tape, const std::string& kind,
               int64_t nuendopathid) {
   const bool was_empty = head == nullptr;
@@ -553,6 +555,17 @@ void AUDIODATEI_NEU(AUDIOZEIGER& head, const std::string& path_in, int64_t& id, 
                     int64_t nuendopathid) {
   if (aborted()) return;
   new_file(head, path_in, EXCHANGE_PATH(path_in), id, multichannel, sourceoffset, tape, kind, nuendopathid);
+}
+
+void AUDIODATEI_NEU(AUDIOZEIGER& head, std::string&& path_in, int64_t& id, uint8_t& multichannel,
+                    int64_t sourceoffset, const std::string& tape, const std::string& kind,
+                    int64_t nuendopathid) {
+  if (aborted()) return;
+  if (!in_exchange_form(path_in)) {
+    new_file(head, path_in, EXCHANGE_PATH(path_in), id, multichannel, sourceoffset, tape, kind, nuendopathid);
+    return;
+  }
+  new_file(head, path_in, std::move(path_in), id, multichannel, sourceoffset, tape, kind, nuendopathid);
 }
 
 void PROOF_EXIST(AUDIOZEIGER& head, std::string& path, int64_t& id, uint8_t& multichannel,

@@ -61,6 +61,12 @@ std::string EXCHANGE_PATH(const std::string& path);
 void AUDIODATEI_NEU(AUDIOZEIGER& head, const std::string& path, int64_t& id, uint8_t& multichannel,
                     int64_t sourceoffset, const std::string& tape, const std::string& kind,
                     int64_t nuendopathid);
+// The same for a name the caller gives up (a loader's own list of names):
+// a name already in the form it is stored in becomes the record's path
+// without a copy.
+void AUDIODATEI_NEU(AUDIOZEIGER& head, std::string&& path, int64_t& id, uint8_t& multichannel,
+                    int64_t sourceoffset, const std::string& tape, const std::string& kind,
+                    int64_t nuendopathid);
 
 // Finds the file's record by path or id (and kind, when given), counts the
 // reference and widens the used source range; registers the file when it

@@ -151,6 +151,42 @@ TEST_F(Registry, StoredPathForms) {
   EXPECT_EQ(ui_.panel0.back(), "bad filename! ID 6");
 }
 
+// A name handed over (a loader's own list of names) gives the record and
+// the messages a kept name gives, in every form a name comes in: one in
+// the stored form becomes the record's path itself, any other is made
+// into that form first.
+TEST_F(Registry, AHandedOverNameIsStoredAsAKeptOne) {
+  const char* const names[] = {"Drive/Folder/a.wav", "/home/u/a.wav", "_", "", "E:/Folder/a.wav",
+                               "/home/u/a long name past the short-string room.wav"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    std::string seen[2];
+    for (int handed = 0; handed < 2; ++handed) {
+      RESET_VARIABLEN();
+      ui_.log_lines.clear();
+      ui_.panel0.clear();
+      DRIVE[0] = {"E", "Stick", "", "FAT-16", ""};
+      int64_t id = 0;
+      uint8_t multi = 0;
+      if (handed != 0) {
+        std::string given = name;
+        AUDIODATEI_NEU(ANFANG_DATEI_ZEIGER, std::move(given), id, multi, 0, "", "AUDIO", 0);
+      } else {
+        const std::string given = name;
+        AUDIODATEI_NEU(ANFANG_DATEI_ZEIGER, given, id, multi, 0, "", "AUDIO", 0);
+      }
+      ASSERT_EQ(count(), 1);
+      const AUDIOZEIGER f = ANFANG_DATEI_ZEIGER;
+      seen[handed] = f->PFAD + "|" + f->ORIGPFAD + "|" + std::to_string(f->ID) + "|" +
+                     std::to_string(f->OFFLINE) + "|" + std::to_string(id);
+      for (const std::string& line : ui_.log_lines) seen[handed] += "|log " + line;
+      for (const std::string& line : ui_.panel0) seen[handed] += "|status " + line;
+    }
+    EXPECT_EQ(seen[1], seen[0]);
+    EXPECT_FALSE(seen[0].starts_with("|"));
+  }
+}
+
 TEST_F(Registry, OwnNumbersWithAGap) {
   EXPECT_EQ(source("/a.wav", 1), 1);
   EXPECT_EQ(source("/b.wav", 2), 2);

@@ -282,7 +282,7 @@ int RunSessionDump(std::vector<std::string> args, std::ostream& out, std::ostrea
     }
   }
   args.resize(file_count);
-  const std::vector<std::string> files = std::move(args);
+  std::vector<std::string> files = std::move(args);
   if (!format.empty() && files.empty()) return usage("FORMAT needs at least one FILE");
   if (!format.empty() && rates_from_file().count(format) != 0 && (rate >= 0 || fps >= 0))
     return usage("the rates of " + format + " come from its file: no --rate or --fps");

@@ -113,8 +113,9 @@ bool SetOptionForDump(const std::string& key, const std::string& value);
 struct DumpFormat {
   std::string name;  // as written on the command line, e.g. "aes31"
   // Loads the files (the first is loaded, the others imported where the
-  // format does that itself). False when the load failed.
-  std::function<bool(const std::vector<std::string>& files)> load;
+  // format does that itself). False when the load failed. The list is
+  // not used after the load: a reader may take its names over.
+  std::function<bool(std::vector<std::string>& files)> load;
   std::function<bool(const std::string& file)> import;  // may be empty
   std::function<bool(const std::string& out)> save;     // may be empty
   // Written after the dump when the format took part in the run (loaded

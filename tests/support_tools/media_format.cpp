@@ -10,20 +10,20 @@
 
 namespace {
 
-bool load_media(const std::vector<std::string>& files) {
+bool load_media(std::vector<std::string>& files) {
   // A name given on the command line is taken from the current folder,
   // asked for once (not once a file: that was half the time of a load of
   // ten thousand headers in the kernel).
   std::error_code ec;
   const std::filesystem::path here = std::filesystem::current_path(ec);
-  for (const std::string& f : files) {
-    // A name as given (an absolute one) is passed on without a copy.
+  for (std::string& f : files) {
+    // A name as given (an absolute one) is handed on: the record takes it
+    // over, without a copy.
     const bool as_given = f.empty() || f[0] == '/' || ec;
-    const std::string joined = as_given ? std::string() : (here / f).string();
-    const std::string& path = as_given ? f : joined;
+    std::string path = as_given ? std::move(f) : (here / f).string();
     int64_t id = 0;
     uint8_t multichannel = 0;
-    model::AUDIODATEI_NEU(model::ANFANG_DATEI_ZEIGER, path, id, multichannel, 0, "", "AUDIO", 0);
+    model::AUDIODATEI_NEU(model::ANFANG_DATEI_ZEIGER, std::move(path), id, multichannel, 0, "", "AUDIO", 0);
   }
   return true;
 }
