@@ -107,8 +107,16 @@ struct KeptChunkList {
 std::string UPPER(std::string s);
 
 // Whether a chunk id is upper (upper case) in any case of its letters, as
-// UPPER(id) == upper without the copy.
-bool ID_IS(std::string_view id, std::string_view upper);
+// UPPER(id) == upper without the copy. Inline: a header read asks it a
+// dozen times a file, each against a name the compiler knows.
+inline bool ID_IS(std::string_view id, std::string_view upper) {
+  if (id.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < id.size(); ++i) {
+    const char ch = id[i] >= 'a' && id[i] <= 'z' ? static_cast<char>(id[i] - 'a' + 'A') : id[i];
+    if (ch != upper[i]) return false;
+  }
+  return true;
+}
 
 }  // namespace media
 

@@ -29,15 +29,6 @@ std::string UPPER(std::string s) {
   return s;
 }
 
-bool ID_IS(std::string_view id, std::string_view upper) {
-  if (id.size() != upper.size()) return false;
-  for (std::size_t i = 0; i < id.size(); ++i) {
-    const char ch = id[i] >= 'a' && id[i] <= 'z' ? static_cast<char>(id[i] - 'a' + 'A') : id[i];
-    if (ch != upper[i]) return false;
-  }
-  return true;
-}
-
 std::string LOWER(std::string s) {
   for (char& ch : s)
     if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');

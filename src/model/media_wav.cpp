@@ -150,20 +150,45 @@ void read_description(audioliste& rec, std::string_view rest) {
       char ignored[16];
       description_key(line, ignored, value);
     }
-    if ((key == "UBITS" || key == "SUBITS")) {
-      m.UBITS.assign(value);
-    } else if (key == "SCENE" && m.SCENE.empty()) {
-      m.SCENE.assign(value);
-    } else if (key == "TAKE" && m.TAKE.empty()) {
-      m.TAKE.assign(value);
-    } else if (key == "TAPE" && m.TAPE.empty()) {
-      m.TAPE.assign(value);
-    } else if ((key == "TAG" || key == "EVENT" || key == "FILENAME") && m.TAG.empty()) {
-      m.TAG.assign(value);
-    } else if ((key == "FRAMERATE" || key == "SPEED") && m.SPEED.empty()) {
-      m.SPEED.assign(value);
-    } else if ((key.compare(0, 3, "TRK") == 0 || key == "CHNL") && m.TRACKNAMES.empty()) {
-      m.TRACKNAMES.assign(value).push_back('~');
+    // The field the key names, looked for among the names of its length
+    // only; a field a line before it set takes the line to the note.
+    std::string* field = nullptr;
+    const auto is = [&]<std::size_t N>(const char (&name)[N]) {
+      return std::memcmp(key.data(), name, N - 1) == 0;
+    };
+    switch (key.size()) {
+      case 3:
+        if (is("TAG")) field = &m.TAG;
+        break;
+      case 4:
+        if (is("TAKE")) field = &m.TAKE;
+        else if (is("TAPE")) field = &m.TAPE;
+        else if (is("CHNL")) field = &m.TRACKNAMES;
+        break;
+      case 5:
+        if (is("SCENE")) field = &m.SCENE;
+        else if (is("UBITS")) field = &m.UBITS;
+        else if (is("EVENT")) field = &m.TAG;
+        else if (is("SPEED")) field = &m.SPEED;
+        break;
+      case 6:
+        if (is("SUBITS")) field = &m.UBITS;
+        break;
+      case 8:
+        if (is("FILENAME")) field = &m.TAG;
+        break;
+      case 9:
+        if (is("FRAMERATE")) field = &m.SPEED;
+        break;
+      default:
+        break;
+    }
+    if (field == nullptr && key.size() >= 3 && is("TRK")) field = &m.TRACKNAMES;
+    if (field == &m.UBITS) {
+      m.UBITS.assign(value);  // the last one holds
+    } else if (field != nullptr && field->empty()) {
+      field->assign(value);
+      if (field == &m.TRACKNAMES) field->push_back('~');
     } else {
       m.NOTE.append(value).push_back('_');
     }

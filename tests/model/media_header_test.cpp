@@ -1107,6 +1107,40 @@ TEST_F(MediaHeader, DescriptionLinesGoToTheirFields) {
   }
 }
 
+// Every key of a description line to its field, in any case of its
+// letters: the last UBITS holds, a field a line before set sends the line
+// to the note, and a key that only begins like one is a note.
+TEST_F(MediaHeader, EveryDescriptionKeyGoesToItsField) {
+  const struct {
+    const char* description;
+    const char* fields;  // UBITS|SCENE|TAKE|TAPE|TAG|SPEED|TRACKNAMES|NOTE
+  } cases[] = {
+      {"sUBITS=01\r\nsUBITS=02\r\n", "02|||||||_"},
+      {"sSUBITS=AA\r\n", "AA|||||||_"},
+      {"sTAG=t1\r\nsEVENT=e\r\nsFILENAME=f\r\n", "||||t1|||e_f__"},
+      {"sFILENAME=f\r\n", "||||f|||_"},
+      {"sEVENT=e\r\n", "||||e|||_"},
+      {"sFRAMERATE=25\r\nsSPEED=24\r\n", "|||||25||24__"},
+      {"sSPEED=24\r\n", "|||||24||_"},
+      {"sCHNL=Mix\r\nsTRK=X\r\n", "||||||Mix~|X__"},
+      {"stape=T1\r\nsTake=2\r\nsscene=5\r\n", "|5|2|T1||||_"},
+      {"sTRACK=x\r\nsTAGS=y\r\nsTRK9=z\r\n", "||||||z~|x_y__"},
+      {"s=v\r\nsSCENE=1\r\n", "|||||||v_"},
+      {"sSCENE\r\nsTAKE=1\r\n", "|||||||sSCENE_"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.description);
+    BextFields b;
+    b.description = c.description;
+    const audioliste r = read_bytes(
+        RiffBuilder().chunk("fmt ", fmt_body(1, 1, 48000, 16)).chunk("bext", bext_body(b)).chunk("data", "").bytes());
+    const audio_meta& m = r.meta();
+    EXPECT_EQ(m.UBITS + "|" + m.SCENE + "|" + m.TAKE + "|" + m.TAPE + "|" + m.TAG + "|" + m.SPEED + "|" +
+                  m.TRACKNAMES + "|" + m.NOTE,
+              c.fields);
+  }
+}
+
 TEST_F(MediaHeader, TimeReferenceIsSixtyFourBitsAndConverted) {
   struct {
     uint64_t stamp;
