@@ -51,6 +51,14 @@ class MediaHeader : public ::testing::Test {
     set_media_files(nullptr);
     return r;
   }
+
+  // A mono file whose bext description is the text given, read.
+  audioliste read_description(const char* description) {
+    BextFields b;
+    b.description = description;
+    return read_bytes(
+        RiffBuilder().chunk("fmt ", fmt_body(1, 1, 48000, 16)).chunk("bext", bext_body(b)).chunk("data", "").bytes());
+  }
   audioliste read_disk(const std::string& path) {
     audioliste r;
     READ_FILE_PROPERTIES(path, r);
@@ -1096,10 +1104,7 @@ TEST_F(MediaHeader, DescriptionLinesGoToTheirFields) {
                       DescriptionCase{"plain_text", "just a note", "", "", "just a note_", ""}};
   for (const DescriptionCase& c : cases) {
     SCOPED_TRACE(c.name);
-    BextFields b;
-    b.description = c.description;
-    const audioliste r = read_bytes(
-        RiffBuilder().chunk("fmt ", fmt_body(1, 1, 48000, 16)).chunk("bext", bext_body(b)).chunk("data", "").bytes());
+    const audioliste r = read_description(c.description);
     EXPECT_EQ(r.meta().SCENE, c.scene);
     EXPECT_EQ(r.meta().TAKE, c.take);
     EXPECT_EQ(r.meta().NOTE, c.note);
@@ -1130,10 +1135,7 @@ TEST_F(MediaHeader, EveryDescriptionKeyGoesToItsField) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.description);
-    BextFields b;
-    b.description = c.description;
-    const audioliste r = read_bytes(
-        RiffBuilder().chunk("fmt ", fmt_body(1, 1, 48000, 16)).chunk("bext", bext_body(b)).chunk("data", "").bytes());
+    const audioliste r = read_description(c.description);
     const audio_meta& m = r.meta();
     EXPECT_EQ(m.UBITS + "|" + m.SCENE + "|" + m.TAKE + "|" + m.TAPE + "|" + m.TAG + "|" + m.SPEED + "|" +
                   m.TRACKNAMES + "|" + m.NOTE,
