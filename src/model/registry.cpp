@@ -560,11 +560,12 @@ void AUDIODATEI_NEU(AUDIOZEIGER& head, const std::string& path_in, int64_t& id, 
 void AUDIODATEI_NEU(AUDIOZEIGER& head, std::string&& path_in, int64_t& id, uint8_t& multichannel,
                     int64_t sourceoffset, const std::string& tape, const std::string& kind,
                     int64_t nuendopathid) {
-  if (aborted()) return;
+  // A name in any other form is made into the stored one, as a kept name is.
   if (!in_exchange_form(path_in)) {
-    new_file(head, path_in, EXCHANGE_PATH(path_in), id, multichannel, sourceoffset, tape, kind, nuendopathid);
+    AUDIODATEI_NEU(head, std::as_const(path_in), id, multichannel, sourceoffset, tape, kind, nuendopathid);
     return;
   }
+  if (aborted()) return;
   new_file(head, path_in, std::move(path_in), id, multichannel, sourceoffset, tape, kind, nuendopathid);
 }
 
