@@ -216,6 +216,52 @@ void LESE_SAMP_INTO(ByteSource& f, char delim, std::string& out) {
   }
 }
 
+void LESE_SAMP_TEXT(std::string_view t, char delim, std::string& out) {
+  const bool keep_delim = !(delim == '\t' || delim == '\n' || delim == '\r' || delim == '\0');
+  const std::size_t n = t.size();
+  std::size_t i = 0;
+  // At the end the last byte of the text is the one read last.
+  const auto at_end = [&] {
+    if (n != 0) CH = t[n - 1];
+    NUMREAD = 0;
+  };
+  for (;;) {
+    while (i < n && (t[i] == ' ' || t[i] == '\t' || t[i] == '\r')) ++i;
+    out.clear();
+    if (i == n) {
+      at_end();
+      return;
+    }
+    // The token: samp_token's loop over the text, i at the byte in CH.
+    for (;;) {
+      const char c = t[i];
+      if (c == delim || c == '\0' || c == '\n' || c == '\t') {
+        if (c == delim && keep_delim) out += c;
+        CH = c;
+        NUMREAD = 1;
+        ++i;
+        break;
+      }
+      if (c != '\r') out += c;
+      ++i;
+      const std::size_t run = ordinary_run(t.substr(i), delim);
+      out.append(t.data() + i, run);
+      i += run;
+      if (out.size() > kMaxToken) {
+        NUMREAD = 0;
+        throw InputTooLong();
+      }
+      if (i == n) {
+        at_end();
+        break;
+      }
+    }
+    if (out == " ") continue;
+    trim_samp(out, delim);
+    return;
+  }
+}
+
 LineEnd LESE_SAMP_LINE_INTO(ByteSource& f, std::string& out, bool lone_cr_ends, bool* control) {
   out.clear();
   bool any_control = false;

@@ -38,6 +38,10 @@ std::string LESEAUSSTREAM(ByteSource& stream, char delim);
 std::string LESE_SAMP(ByteSource& f, char delim);
 // LESE_SAMP into out, whose storage is reused from token to token.
 void LESE_SAMP_INTO(ByteSource& f, char delim, std::string& out);
+// LESE_SAMP_INTO over bytes in memory (as over a MemorySource of text,
+// CH and NUMREAD left as that leaves them), without a source to read
+// through: the first line of a header's text.
+void LESE_SAMP_TEXT(std::string_view text, char delim, std::string& out);
 // How a line of a line list ended: at the end of the input, or at its LF,
 // CR LF or lone CR.
 enum class LineEnd { None, Lf, CrLf, Cr };

@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "model/arena.h"
-#include "model/byte_source.h"
 #include "model/konstanten.h"
 #include "model/lesen.h"
 #include "model/media_header.h"
@@ -63,20 +62,36 @@ bool whole_number(const std::string& s, uint64_t& v) {
 }
 
 // "hh:mm:ss" from an origination time whose three numbers are separated by
-// any one non-digit; other texts stay as read.
-std::string rewrite_time(const std::string& t) {
-  if (t.size() != 8) return t;
+// any one non-digit, in place; other texts stay as read.
+void rewrite_time(std::string& t) {
+  if (t.size() != 8) return;
   auto two = [&](std::size_t at, int limit) {
     if (t[at] < '0' || t[at] > '9' || t[at + 1] < '0' || t[at + 1] > '9') return false;
     return (t[at] - '0') * 10 + (t[at + 1] - '0') < limit;
   };
   const auto sep = [&](std::size_t at) { return t[at] < '0' || t[at] > '9'; };
-  if (!two(0, 24) || !sep(2) || !two(3, 60) || !sep(5) || !two(6, 60)) return t;
+  if (!two(0, 24) || !sep(2) || !two(3, 60) || !sep(5) || !two(6, 60)) return;
   // The digits stand as read; only the separators become colons.
-  std::string out = t;
-  out[2] = out[5] = ':';
-  return out;
+  t[2] = t[5] = ':';
 }
+
+// The text of a fixed field of n bytes at at (fewer where the chunk ends
+// within it), up to its first NUL; false when the chunk ends before it.
+bool fixed_text(std::string_view all, std::size_t at, std::size_t n, std::string_view& out) {
+  if (at > all.size()) return false;
+  out = all.substr(at, n);
+  const void* nul = out.empty() ? nullptr : std::memchr(out.data(), '\0', out.size());
+  if (nul != nullptr) out = out.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - out.data()));
+  return true;
+}
+
+// v in upper case (ASCII letters only), into out.
+void upper_into(std::string& out, std::string_view v) {
+  out.assign(v);
+  for (char& ch : out)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+}
+
 
 // The first ch in t from from on (npos when none), as t.find(ch, from).
 // The texts of a header are looked through in short steps (a tag, a
@@ -204,36 +219,43 @@ void read_bext(HeaderIo& io, const std::string& path, audioliste& rec, const Chu
   std::string buf;
   ByteCursor c = io.view(ch.body, std::min(ch.avail, kBextFixed + kMaxHistory), buf);
 
+  const std::string_view all = c.bytes(c.size());
   {
     // The description, up to its first NUL.
-    const std::string_view d = c.bytes(std::min<uint64_t>(256, c.remaining()));
+    const std::string_view d = all.substr(0, 256);
     read_description(rec, d.substr(0, d.find('\0')));
   }
 
-  rec.set_meta().BWFDATE.clear();
-  rec.set_meta().BWFTIME.clear();
-  rec.set_meta().ORIGINATOR.clear();
-  rec.set_meta().ORIGINATORREF.clear();
-  c.clear();
-  if (c.seek(256)) {
-    rec.set_meta().ORIGINATOR = c.text_upto(32);
-    media::CLEAN_ORIGINATOR(rec.set_meta().ORIGINATOR);
+  // The fixed fields are read where they lie; a field the chunk ends
+  // before is left empty.
+  audio_meta& m = rec.set_meta();
+  m.BWFDATE.clear();
+  m.BWFTIME.clear();
+  m.ORIGINATOR.clear();
+  m.ORIGINATORREF.clear();
+  std::string_view t;
+  if (fixed_text(all, 256, 32, t)) {
+    m.ORIGINATOR.assign(t);
+    media::CLEAN_ORIGINATOR(m.ORIGINATOR);
   }
-  if (c.seek(288)) {
-    rec.set_meta().ORIGINATORREF = c.text_upto(32);
-    media::CLEAN_ORIGINATOR(rec.set_meta().ORIGINATORREF);
+  if (fixed_text(all, 288, 32, t)) {
+    m.ORIGINATORREF.assign(t);
+    media::CLEAN_ORIGINATOR(m.ORIGINATORREF);
   }
-  if (c.seek(320)) rec.set_meta().BWFDATE = media::UPPER(c.text_upto(10));
-  if (c.seek(330)) rec.set_meta().BWFTIME = rewrite_time(media::UPPER(c.text_upto(8)));
+  if (fixed_text(all, 320, 10, t)) upper_into(m.BWFDATE, t);
+  if (fixed_text(all, 330, 8, t)) {
+    upper_into(m.BWFTIME, t);
+    rewrite_time(m.BWFTIME);
+  }
 
   // The time reference is 64 bits wide, low half first.
-  if (rec.TIMESTAMP == 0 && c.seek(338) && c.has(8)) take_timestamp(rec, c.u64le());
-
-  if (ch.avail > kBextFixed && c.seek(kBextFixed)) {
-    // The first line of the coding history (it ends at NUL, LF or TAB).
-    MemorySource history(c.bytes(c.remaining()));
-    rec.set_meta().DESCRIPTOR = LESE_SAMP(history, '\0');
+  if (rec.TIMESTAMP == 0 && all.size() >= 346) {
+    ByteCursor stamp(all.substr(338, 8));
+    take_timestamp(rec, stamp.u64le());
   }
+
+  // The first line of the coding history (it ends at NUL, LF or TAB).
+  if (ch.avail > kBextFixed && all.size() >= kBextFixed) LESE_SAMP_TEXT(all.substr(kBextFixed), '\0', m.DESCRIPTOR);
   if (!st.ixml_names.empty() && st.ixml_names != rec.meta().TRACKNAMES) rec.set_meta().TRACKNAMES = st.ixml_names;
 }
 

@@ -520,4 +520,43 @@ TEST(WhitespaceTokenRuns, OverlongRunEndsTheReading) {
   EXPECT_THROW(LESE_AES(src), InputTooLong);
 }
 
+// The first token of bytes in memory, read without a source, is the one
+// LESE_SAMP_INTO reads from a MemorySource of them: the same text, CH and
+// NUMREAD, for every stop byte as the delimiter.
+TEST(Tokens, SampTextReadsAsSampFromMemory) {
+  const std::string alphabet = std::string("ab \t\r\n\0,|", 9);
+  uint64_t x = 0xD1B54A32D192ED03u;
+  auto next = [&x] {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    return x;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const std::size_t n = next() % 40;
+    while (text.size() < n) {
+      if (next() % 9 == 0) text.append(next() % 40, 'r');
+      else text += alphabet[next() % alphabet.size()];
+    }
+    for (const char delim : {'\0', '\t', '\n', '\r', ',', ' ', '|'}) {
+      SCOPED_TRACE(::testing::Message() << "round " << round << " delim " << int(delim));
+      CH = 'x';
+      NUMREAD = 7;
+      MemorySource src(text);
+      std::string want;
+      LESE_SAMP_INTO(src, delim, want);
+      const char want_ch = CH;
+      const int32_t want_read = NUMREAD;
+      CH = 'x';
+      NUMREAD = 7;
+      std::string got = "old";
+      LESE_SAMP_TEXT(text, delim, got);
+      ASSERT_EQ(got, want);
+      ASSERT_EQ(CH, want_ch);
+      ASSERT_EQ(NUMREAD, want_read);
+    }
+  }
+  std::string out;
+  EXPECT_THROW(LESE_SAMP_TEXT(std::string(kMaxToken + 100, 'a'), '\0', out), InputTooLong);
+}
+
 }  // namespace
