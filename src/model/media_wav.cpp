@@ -306,11 +306,26 @@ bool has_low_byte(std::string_view v) {
       if (low_in_8(p + i)) return true;
     return low_in_8(p + n - 8);  // the last bytes, overlapping those tested
   }
+#if defined(__SSE2__)
+  // A long text sixteen bytes at a time (a byte of at most 10 is its own
+  // minimum with 10), its last bytes in an overlapping load.
+  const __m128i ten = _mm_set1_epi8('\n');
+  __m128i low = _mm_setzero_si128();
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    low = _mm_or_si128(low, _mm_cmpeq_epi8(_mm_min_epu8(x, ten), x));
+  }
+  const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16));
+  low = _mm_or_si128(low, _mm_cmpeq_epi8(_mm_min_epu8(last, ten), last));
+  return _mm_movemask_epi8(low) != 0;
+#else
   // A long text in one pass without a branch per byte, which the compiler
   // turns into tests of many bytes at once.
   unsigned char low = 0;
   for (const char x : v) low |= static_cast<unsigned char>(static_cast<unsigned char>(x) <= '\n');
   return low != 0;
+#endif
 }
 
 void read_ixml(HeaderIo& io, const std::string& path, audioliste& rec, const Chunk& ch, WavState& st) {

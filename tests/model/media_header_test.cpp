@@ -1431,6 +1431,9 @@ TEST_F(MediaHeader, IxmlFieldsOfVariedTexts) {
       {"tabs, NULs and line feeds",
        std::string(kLowBytes, sizeof kLowBytes - 1),
        none("abc", "", "", "xy", "Lf~")},
+      {"a tab only in the last bytes of a long text",
+       "<?xml?><BWFXML><NOTE>" + std::string(61, 'q') + "</NOTE><TAKE>c\td",
+       none("", "cd", "", std::string(61, 'q'), "")},
       {"unknown elements and a tag of the top inside a section",
        "<?xml?><BWFXML><USER><SCENE>u</SCENE></USER><LOCATION><LOCATION_NAME>n</LOCATION_NAME></LOCATION><SPEED>"
        "<SCENE>insp</SCENE></SPEED><SCENE>after</SCENE></BWFXML>",
