@@ -162,6 +162,19 @@ void TAKE_HEAP_GROWTH() {
 #endif
 }
 
+void TAKE_PAGES(void* p, std::size_t n) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  if (p == nullptr || n == 0) return;
+  constexpr uintptr_t kPage = 4096;
+  const uintptr_t from = reinterpret_cast<uintptr_t>(p) & ~(kPage - 1);
+  const uintptr_t to = reinterpret_cast<uintptr_t>(p) + n;
+  (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+  (void)p;
+  (void)n;
+#endif
+}
+
 std::size_t KEPT_HUGE_BYTES() {
   KeptBlocks& k = kept();
   std::lock_guard<std::mutex> lock(k.mutex);

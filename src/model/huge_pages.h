@@ -48,6 +48,13 @@ void GIVE_BACK_KEPT_HUGE();
 // growth of more than 1 MiB (made for one large block) is left alone.
 void TAKE_HEAP_GROWTH();
 
+// The pages of [p, p + n) made present in one call before they are first
+// written, where the system can: a table about to be filled entry by
+// entry (ten thousand names, a buffer of lines) costs one call instead of
+// a fault for each of its fresh pages. A hint: pages already present stay
+// as they are, and where the system cannot, the writes fault as before.
+void TAKE_PAGES(void* p, std::size_t n);
+
 // An allocator for the vectors of large indexes: a block of a quarter of a
 // huge page or more is allocated in huge pages (one fault and one zeroing
 // of 2 MiB costs less here than the hundred and more faults of its 4 KiB

@@ -1,6 +1,7 @@
 // The record arena: stable records, release and reuse of its blocks, and a
 // record kept past a release is caught under AddressSanitizer.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <cstdint>
 #include <string>
@@ -116,6 +117,37 @@ TEST(HugeBlocks, AReleasedBlockServesTheNextRequestOfItsSize) {
 
 // The kept blocks given back: none is kept, and a request of a kept size
 // is served by a new block.
+// Taken pages are present before anything is written to them, and what
+// was written before stays as it was.
+TEST(HugeBlocks, TakenPagesArePresentBeforeTheirFirstWrite) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  constexpr std::size_t kPage = 4096, kPages = 64;
+  void* m = ::mmap(nullptr, kPages * kPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(m, MAP_FAILED);
+  auto* bytes = static_cast<unsigned char*>(m);
+  bytes[3 * kPage + 5] = 42;
+  const auto present = [&] {
+    std::vector<unsigned char> in(kPages);
+    EXPECT_EQ(::mincore(m, kPages * kPage, in.data()), 0);
+    std::string map;
+    for (unsigned char v : in) map += (v & 1) ? '#' : '.';
+    return map;
+  };
+  ASSERT_EQ(present().substr(0, 5), "...#.");
+  // From the middle of a page to the middle of another: both whole.
+  TAKE_PAGES(bytes + 10 * kPage + 100, 20 * kPage);
+  EXPECT_EQ(present(), std::string(3, '.') + "#" + std::string(6, '.') + std::string(21, '#') + std::string(33, '.'));
+  EXPECT_EQ(bytes[3 * kPage + 5], 42);
+  EXPECT_EQ(bytes[10 * kPage + 100], 0);
+  TAKE_PAGES(nullptr, kPage);
+  TAKE_PAGES(bytes, 0);
+  EXPECT_EQ(present().substr(0, 3), "...");
+  ::munmap(m, kPages * kPage);
+#else
+  GTEST_SKIP() << "no way to make pages present here";
+#endif
+}
+
 TEST(HugeBlocks, KeptBlocksGivenBackAreKeptNoMore) {
   using model::kHugePage;
   void* a = model::ALLOC_HUGE(kHugePage);

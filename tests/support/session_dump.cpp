@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <unordered_map>
 
+#include "model/huge_pages.h"
 #include "model/konstanten.h"
 #include "model/messages.h"
 #include "model/record_fields.h"
@@ -259,6 +260,7 @@ class Line {
     const std::size_t used = static_cast<std::size_t>(at_ - p_.bytes.get());
     const std::size_t room = std::max({p_.room * 2, used + n, kPendingWrite + 4096});
     std::unique_ptr<char[]> bigger(new char[room]);
+    model::TAKE_PAGES(bigger.get(), room);
     if (used != 0) std::memcpy(bigger.get(), p_.bytes.get(), used);
     p_.bytes = std::move(bigger);
     p_.room = room;

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/huge_pages.h"
 #include "model/konstanten.h"
 #include "model/platform.h"
 #include "support/session_dump.h"
@@ -23,7 +24,16 @@ int main(int argc, char** argv) {
   // As the program's start-up: a save past the file size limit fails as a
   // save, it does not end the process.
   model::PROCESS_SETUP();
-  std::vector<std::string> args(argv + 1, argv + argc);
+  // The arguments may be ten thousand file names: their table and their
+  // texts are made in pages made present together, not one fault a page.
+  std::vector<std::string> args;
+  args.reserve(static_cast<std::size_t>(argc));
+  model::TAKE_PAGES(args.data(), args.capacity() * sizeof(std::string));
+  model::TAKE_HEAP_GROWTH();
+  for (int i = 1; i < argc; ++i) {
+    args.emplace_back(argv[i]);
+    model::TAKE_HEAP_GROWTH();
+  }
   const int status = testing_support::RunSessionDump(std::move(args), std::cout, std::cerr);
 #ifdef QV_DUMP_TAKES_SESSION_APART
   // Under the sanitizers the session is taken apart, so that the leak
