@@ -97,8 +97,11 @@ class Arena {
     // Raw storage, not zeroed.
     static unsigned char* new_block(std::size_t b) {
       static_assert(alignof(T) <= alignof(std::max_align_t));
-      void* p = huge_block(b) ? ALLOC_HUGE(block_bytes(b)) : std::malloc(block_bytes(b));
+      if (huge_block(b)) return static_cast<unsigned char*>(ALLOC_HUGE(block_bytes(b)));
+      void* p = std::malloc(block_bytes(b));
       if (p == nullptr) throw std::bad_alloc();
+      // Its records are made one after another: its pages come in one call.
+      TAKE_PAGES(p, block_bytes(b));
       return static_cast<unsigned char*>(p);
     }
     static void free_block(std::size_t b, unsigned char* p) {
