@@ -53,12 +53,14 @@ bool is_chunk_id(std::string_view id) {
 thread_local std::vector<Chunk> t_spare_chunks;
 }  // namespace
 
+std::size_t HEADER_FIRST_BYTES(uint64_t size) { return static_cast<std::size_t>(size <= kShortFile ? size : kFirstRead); }
+
 HeaderIo::HeaderIo(MediaSource& src)
     : src_(src), size_(src.size()), head_(std::move(t_spare_head)), ahead_(std::move(t_spare_ahead)) {
   t_spare_head.room = t_spare_ahead.room = 0;
   ahead_.size = 0;
   ahead_.at = 0;
-  fill(head_, 0, static_cast<std::size_t>(size_ <= kShortFile ? size_ : kFirstRead));
+  fill(head_, 0, HEADER_FIRST_BYTES(size_));
 }
 
 HeaderIo::~HeaderIo() {

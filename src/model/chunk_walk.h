@@ -21,6 +21,10 @@ class MediaSource;
 
 namespace media {
 
+// How many bytes at the start of a file of size bytes the header reader
+// reads first: the whole of a short file, else the first KiB.
+std::size_t HEADER_FIRST_BYTES(uint64_t size);
+
 // Positioned, bounded reads. The first bytes of the file are read once and
 // served from memory, since nearly every header lies there; the rest is
 // read on demand, a short view with what follows it (a chunk's header

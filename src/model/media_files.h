@@ -68,6 +68,37 @@ class MediaFolderMemo {
   bool outer_;
 };
 
+// While one lives, the disk layer takes the files of a list from it: a
+// loop that reads the headers of many files in a known order (a folder in
+// the metadata viewer, the files given to the dump) hands it the next few
+// dozen paths before it reads them, and their opens, sizes, first bytes
+// and closes are asked of the system together. Each header is then read
+// from memory. Every call into the system leaves the processor's caches
+// cold for what runs after it: a header read between the four calls of its
+// own file took twice as long as one among its neighbours.
+//
+// A path opened is taken from the list only where it is the same text; any
+// other is opened as without a list. Reads past the bytes taken (a header
+// longer than the first read) open the file again, and fail when it is no
+// longer the file stamped then. Scopes nest; the outermost one is used.
+class MediaReadAhead {
+ public:
+  MediaReadAhead();
+  ~MediaReadAhead();
+  MediaReadAhead(const MediaReadAhead&) = delete;
+  MediaReadAhead& operator=(const MediaReadAhead&) = delete;
+  // The files of [first, last) (exchange paths, in the order they will be
+  // opened) asked of the system now; what was taken before and not opened
+  // is dropped. Does nothing in a nested scope.
+  void fetch(const std::string* first, const std::string* last);
+
+  // How many paths a loop hands on at a time.
+  static constexpr std::size_t kBatch = 32;
+
+ private:
+  bool outer_;
+};
+
 // The installed layer (the disk layer when none is installed).
 MediaFiles& media_files();
 // Installs a layer; nullptr installs the disk layer again. The caller keeps

@@ -7,6 +7,7 @@
 #include "model/folder_walk.h"
 #include "model/konstanten.h"
 #include "model/listen.h"
+#include "model/media_files.h"
 #include "model/media_header.h"
 #include "model/numbers.h"
 #include "model/path_parts.h"
@@ -64,7 +65,11 @@ void BROWSEWAVE(const std::string& folder, bool wav_only, bool sub_folders) {
   const std::vector<std::string> paths = VIEWER_FILES(folder, wav_only, sub_folders);
   if (BreakFlag) return;
   const std::size_t n = paths.size();
+  // The files are asked of the system a batch at a time.
+  model::MediaReadAhead ahead;
   for (std::size_t i = 0; i < n; ++i) {
+    if (i % model::MediaReadAhead::kBatch == 0)
+      ahead.fetch(paths.data() + i, paths.data() + std::min(n, i + model::MediaReadAhead::kBatch));
     AUDIOZEIGER a = VIEWER_ARENA().make<audioliste>();
     LINK_AT_TAIL(ANF_VIEWER_ZEIGER, a);
     a->PFAD = paths[i];

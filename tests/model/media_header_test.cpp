@@ -8,6 +8,9 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <cstdio>
+#include <vector>
 
 #include "model/arena.h"
 #include "model/konstanten.h"
@@ -1289,6 +1292,138 @@ TEST_F(MediaHeader, QuickTimeWithoutFtypEndsAsAnotherFile) {
 // While a load holds the folder memo, a folder found missing is not asked
 // again for its other files; a folder that is there still has each of its
 // files opened, and the memo goes with its scope.
+// ---- read-ahead -------------------------------------------------------------
+
+// Every field of a record a header read writes, with the messages it left.
+std::string header_fields(const audioliste& r) {
+  const audio_meta& m = r.meta();
+  std::string s = "OFFLINE=" + std::to_string(r.OFFLINE) + " FORMAT=" + std::to_string(r.FORMAT) +
+                  " CHANNELS=" + std::to_string(r.CHANNELS) + " RATE=" + std::to_string(r.RATE) +
+                  " BITS=" + std::to_string(r.BITS) + " LENGTH=" + std::to_string(r.LENGTH) +
+                  " DATAOFFSET=" + std::to_string(r.DATAOFFSET) + " FILESIZE=" + std::to_string(r.FILESIZE) +
+                  " STAMP=" + std::to_string(r.STAMP.device) + "," + std::to_string(r.STAMP.inode) + "," +
+                  std::to_string(r.STAMP.bytes) + "," + std::to_string(r.STAMP.changed) +
+                  " TIMESTAMP=" + std::to_string(r.TIMESTAMP) + " HASIXML=" + std::to_string(r.HASIXML) +
+                  " SCENE=" + m.SCENE + " TAKE=" + m.TAKE + " NOTE=" + m.NOTE + " DESCRIPTOR=" + m.DESCRIPTOR +
+                  " ORIGINATOR=" + m.ORIGINATOR + " TRACKNAMES=" + m.TRACKNAMES + " CODE=" + std::to_string(CODE);
+  for (const std::string& msg : LOGMESSAGES) s += " | " + msg;
+  LOGMESSAGES.clear();
+  return s;
+}
+
+// A folder of files as a metadata viewer or a source table finds them: WAV
+// and AIFF files from sox, a broadcast-wave file whose iXML runs far past
+// the first read, short and empty files, a folder, a FIFO, files that are
+// not there, two in a folder that is not there, and one file named twice.
+struct AheadFolder {
+  TempDir d;
+  std::vector<std::string> paths;
+  bool made = false;
+  AheadFolder() {
+    const std::string mono = d.file("mono.wav"), aif = d.file("six.aif");
+    if (!sox({"-n", "-b", "24", "-r", "48000", "-c", "1", mono, "synth", "0.2", "sine", "440"}) ||
+        !sox({"-n", "-b", "16", "-r", "44100", "-c", "6", aif, "synth", "0.1", "sine", "440"}))
+      return;
+    BextFields b;
+    b.description = "sSCENE=12\r\nsTAKE=3\r\n";
+    b.originator = "Recorder";
+    b.time_reference = 48000 * 3600;
+    b.history = "A=PCM,F=48000\r\n";
+    const std::string ixml = "<?xml version=\"1.0\"?><BWFXML><NOTE>" + std::string(40000, 'n') +
+                             "</NOTE><TAKE>7</TAKE><TRACK_LIST><TRACK><NAME>Boom</NAME></TRACK></TRACK_LIST></BWFXML>";
+    write_file(d.file("long.wav"), RiffBuilder()
+                                       .chunk("fmt ", fmt_body(1, 2, 48000, 24))
+                                       .chunk("bext", bext_body(b))
+                                       .chunk("iXML", ixml)
+                                       .chunk("data", std::string(6 * 3000, '\x11'))
+                                       .bytes());
+    write_file(d.file("short.wav"), RiffBuilder().chunk("fmt ", fmt_body(1, 1, 48000, 16)).chunk("data", "ab").bytes());
+    write_file(d.file("empty.wav"), "");
+    write_file(d.file("tiny.wav"), "RIFF");
+    if (mkdir(d.file("dir.wav").c_str(), 0700) != 0 || mkfifo(d.file("fifo.wav").c_str(), 0600) != 0) return;
+    paths = {mono, d.file("long.wav"), d.file("none.wav"), aif, d.file("gone") + "/x.wav", d.file("gone") + "/y.wav",
+             d.file("short.wav"), d.file("dir.wav"), d.file("fifo.wav"), d.file("empty.wav"), mono,
+             d.file("tiny.wav"), "", d.file("long.wav")};
+    made = true;
+  }
+};
+
+// Headers read from a read-ahead are the headers read file by file: every
+// field, the stamps, the close's result and the messages, with the folder
+// memo and without, in batches that split the list anywhere, and when the
+// files are opened in another order than the list's.
+TEST_F(MediaHeader, HeadersReadAheadAreTheHeadersReadOneByOne) {
+  AheadFolder f;
+  if (!f.made) GTEST_SKIP() << "sox, a folder or a FIFO could not be made";
+  const auto read_all = [&](bool memo, std::size_t batch, bool reversed) {
+    std::optional<MediaFolderMemo> folders;
+    if (memo) folders.emplace();
+    std::optional<MediaReadAhead> ahead;
+    if (batch != 0) ahead.emplace();
+    std::vector<std::string> out(f.paths.size());
+    const std::size_t n = f.paths.size();
+    for (std::size_t from = 0; from < n; from += batch == 0 ? n : batch) {
+      const std::size_t to = batch == 0 ? n : std::min(n, from + batch);
+      if (ahead) ahead->fetch(f.paths.data() + from, f.paths.data() + to);
+      for (std::size_t k = 0; k < to - from; ++k) {
+        const std::size_t i = reversed ? to - 1 - k : from + k;
+        audioliste r;
+        READ_FILE_PROPERTIES(f.paths[i], r);
+        out[i] = f.paths[i] + ": " + header_fields(r);
+      }
+    }
+    return out;
+  };
+  for (const bool memo : {false, true}) {
+    const std::vector<std::string> want = read_all(memo, 0, false);
+    ASSERT_NE(want[1].find("TAKE=7"), std::string::npos) << want[1];
+    ASSERT_NE(want[1].find("SCENE=12"), std::string::npos) << want[1];
+    for (const std::size_t batch : {std::size_t{1}, std::size_t{3}, std::size_t{5}, MediaReadAhead::kBatch})
+      for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << "memo " << memo << " batch " << batch << " reversed " << reversed);
+        const std::vector<std::string> got = read_all(memo, batch, reversed);
+        for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(got[i], want[i]);
+      }
+  }
+}
+
+// A file put under its name after it was read ahead is not read past the
+// bytes read then: a read there fails, as the file stamped is gone. A file
+// left as it was is read there from itself.
+TEST_F(MediaHeader, AFileReplacedAfterItsReadAheadIsNotReadPastItsFirstBytes) {
+  AheadFolder f;
+  if (!f.made) GTEST_SKIP() << "sox, a folder or a FIFO could not be made";
+  const std::string path = f.d.file("long.wav");
+  const std::string kept = f.d.file("kept.wav");
+  const std::string before = read_file(path);
+  write_file(kept, before);
+  const std::vector<std::string> list = {path, kept};
+  MediaReadAhead ahead;
+  ahead.fetch(list.data(), list.data() + list.size());
+  const std::string other = f.d.file("other.wav");
+  write_file(other, std::string(before.size(), 'x'));
+  ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0);
+
+  for (const std::string& p : list) {
+    SCOPED_TRACE(p);
+    std::unique_ptr<MediaSource> src;
+    ASSERT_EQ(media_files().open(p, src), OpenResult::Ok);
+    ASSERT_EQ(src->size(), before.size());
+    char head[16] = {};
+    ASSERT_EQ(src->read_at(0, head, sizeof head), 16);
+    EXPECT_EQ(std::string(head, sizeof head), before.substr(0, 16));
+    char far[16] = {};
+    const int64_t got = src->read_at(30000, far, sizeof far);
+    if (p == path) {
+      EXPECT_EQ(got, -1);
+    } else {
+      ASSERT_EQ(got, 16);
+      EXPECT_EQ(std::string(far, sizeof far), before.substr(30000, 16));
+    }
+    EXPECT_EQ(src->close(), 0);
+  }
+}
+
 TEST(MediaFolderMemo, MissingFolderIsAskedOncePerScope) {
   TempDir d;
   const std::string gone = d.file("gone") + "/";
