@@ -125,6 +125,11 @@ TEST(HugeBlocks, TakenPagesArePresentBeforeTheirFirstWrite) {
   void* m = ::mmap(nullptr, kPages * kPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   ASSERT_NE(m, MAP_FAILED);
   auto* bytes = static_cast<unsigned char*>(m);
+  // A kernel before 5.14 knows no such call: the hint then does nothing.
+  if (::madvise(bytes + (kPages - 1) * kPage, kPage, MADV_POPULATE_WRITE) != 0) {
+    ::munmap(m, kPages * kPage);
+    GTEST_SKIP() << "this kernel makes no pages present on request";
+  }
   bytes[3 * kPage + 5] = 42;
   const auto present = [&] {
     std::vector<unsigned char> in(kPages);
@@ -136,7 +141,7 @@ TEST(HugeBlocks, TakenPagesArePresentBeforeTheirFirstWrite) {
   ASSERT_EQ(present().substr(0, 5), "...#.");
   // From the middle of a page to the middle of another: both whole.
   TAKE_PAGES(bytes + 10 * kPage + 100, 20 * kPage);
-  EXPECT_EQ(present(), std::string(3, '.') + "#" + std::string(6, '.') + std::string(21, '#') + std::string(33, '.'));
+  EXPECT_EQ(present(), std::string(3, '.') + "#" + std::string(6, '.') + std::string(21, '#') + std::string(32, '.') + "#");
   EXPECT_EQ(bytes[3 * kPage + 5], 42);
   EXPECT_EQ(bytes[10 * kPage + 100], 0);
   TAKE_PAGES(nullptr, kPage);
