@@ -15,6 +15,7 @@
 #include "model/konstanten.h"
 #include "model/lesen.h"
 #include "support/temp_dir.h"
+#include "support/xorshift.h"
 
 using namespace model;
 using testing_support::TempDir;
@@ -466,11 +467,7 @@ struct ReferenceTokens {
 TEST(WhitespaceTokenRuns, ReadsAsTheByteByByteLoop) {
   TempDir dir;
   const std::string alphabet = std::string("ab \t\r\n\"/*\x01\x1f\x00,", 13) + "0.:";
-  uint64_t x = 0x9E3779B97F4A7C15u;
-  auto next = [&x] {
-    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
-    return x;
-  };
+  testing_support::XorShift64 next{0x9E3779B97F4A7C15u};
   for (int round = 0; round < 400; ++round) {
     std::string text;
     // Some texts longer than a file window, with long runs across its end.
@@ -525,11 +522,7 @@ TEST(WhitespaceTokenRuns, OverlongRunEndsTheReading) {
 // NUMREAD, for every stop byte as the delimiter.
 TEST(Tokens, SampTextReadsAsSampFromMemory) {
   const std::string alphabet = std::string("ab \t\r\n\0,|", 9);
-  uint64_t x = 0xD1B54A32D192ED03u;
-  auto next = [&x] {
-    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
-    return x;
-  };
+  testing_support::XorShift64 next{0xD1B54A32D192ED03u};
   for (int round = 0; round < 3000; ++round) {
     std::string text;
     const std::size_t n = next() % 40;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "formats/edl/cmx_text.h"
+#include "support/xorshift.h"
 
 namespace {
 
@@ -78,11 +79,7 @@ class Reference {
 
 TEST(CmxTextRuns, ReadsAsTheByteByByteReading) {
   const std::string alphabet = std::string("ab \t\r\n\"\x01\x1f", 9) + "0:*";
-  uint64_t x = 0x2545F4914F6CDD1Du;
-  auto next = [&x] {
-    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
-    return x;
-  };
+  testing_support::XorShift64 next{0x2545F4914F6CDD1Du};
   for (int round = 0; round < 3000; ++round) {
     std::string text;
     const std::size_t n = next() % 60;
