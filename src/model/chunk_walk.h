@@ -109,6 +109,8 @@ struct KeptChunkList {
 
 // Upper case of the ASCII letters (chunk ids are compared this way).
 std::string UPPER(std::string s);
+// The same in s itself.
+void UPPER_IN_PLACE(std::string& s);
 
 // Whether a chunk id is upper (upper case) in any case of its letters, as
 // UPPER(id) == upper without the copy. Inline: a header read asks it a

@@ -157,8 +157,7 @@ void TAKE_HEAP_GROWTH() {
   // block, which may be gone again before it is written in full.
   constexpr uintptr_t kPage = 4096;
   constexpr uintptr_t kMostTaken = uintptr_t{1} << 20;
-  const uintptr_t from = was & ~(kPage - 1);
-  if (top - from <= kMostTaken) (void)::madvise(reinterpret_cast<void*>(from), top - from, MADV_POPULATE_WRITE);
+  if (top - (was & ~(kPage - 1)) <= kMostTaken) TAKE_PAGES(reinterpret_cast<void*>(was), top - was);
 #endif
 }
 

@@ -149,8 +149,7 @@ struct AheadFile {
   int err = 0;          // the open's error, 0 when it was opened
   uint64_t size = 0;
   FileStamp stamp;
-  uint64_t wanted = 0;  // the bytes asked for at 0
-  int64_t got = -1;     // the bytes read there, -1 when the read failed
+  int64_t got = -1;     // the bytes read at 0, -1 when the read failed
   int closed = 0;       // the close's result
   std::string bytes;
 };
@@ -169,7 +168,7 @@ ReadAheadList* g_ahead = nullptr;
 class AheadSource : public MediaSource {
  public:
   explicit AheadSource(const AheadFile& f)
-      : path_(f.path), bytes_(f.bytes), wanted_(f.wanted), got_(f.got), size_(f.size), opened_(f.stamp), closed_(f.closed) {}
+      : path_(f.path), bytes_(f.bytes), got_(f.got), size_(f.size), opened_(f.stamp), closed_(f.closed) {}
   ~AheadSource() override { close(); }
   uint64_t size() const override { return size_; }
   FileStamp opened_as() const override { return opened_; }
@@ -187,7 +186,7 @@ class AheadSource : public MediaSource {
       const auto got = static_cast<uint64_t>(got_);
       // Within the bytes read; or past them in a file that ended before
       // the read did (it shrank under us), as far as it went.
-      if (offset + n <= got || got < wanted_) {
+      if (offset + n <= got || got < media::HEADER_FIRST_BYTES(size_)) {
         const std::size_t k = offset >= got ? 0 : static_cast<std::size_t>(std::min<uint64_t>(n, got - offset));
         if (k != 0) std::memcpy(buf, bytes_.data() + offset, k);
         return static_cast<int64_t>(k);
@@ -226,7 +225,6 @@ class AheadSource : public MediaSource {
 
   std::string path_;
   std::string_view bytes_;
-  uint64_t wanted_;
   int64_t got_;
   uint64_t size_;
   FileStamp opened_;
@@ -321,7 +319,6 @@ void MediaReadAhead::fetch(const std::string* first, const std::string* last) {
     f.err = 0;
     f.size = 0;
     f.stamp = {};
-    f.wanted = 0;
     f.got = -1;
     f.closed = 0;
     f.bytes.clear();
@@ -335,12 +332,16 @@ void MediaReadAhead::fetch(const std::string* first, const std::string* last) {
     if (fd < 0) continue;
     f.stamp = STAMP_OF(st);
     DiskSource file(fd, f.size, f.stamp);
-    f.wanted = media::HEADER_FIRST_BYTES(f.size);
-    f.bytes.resize(static_cast<std::size_t>(f.wanted));
+    f.bytes.resize(media::HEADER_FIRST_BYTES(f.size));
     f.got = file.read_at(0, f.bytes.data(), f.bytes.size());
     f.bytes.resize(f.got > 0 ? static_cast<std::size_t>(f.got) : 0);
     f.closed = file.close();
   }
+}
+
+void MediaReadAhead::before(const std::vector<std::string>& paths, std::size_t i) {
+  if (i % kBatch != 0 || i >= paths.size()) return;
+  fetch(paths.data() + i, paths.data() + std::min(paths.size(), i + kBatch));
 }
 
 MediaFiles& media_files() { return *g_files; }

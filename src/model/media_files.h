@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/file_stamp.h"
 
@@ -91,6 +92,9 @@ class MediaReadAhead {
   // opened) asked of the system now; what was taken before and not opened
   // is dropped. Does nothing in a nested scope.
   void fetch(const std::string* first, const std::string* last);
+  // Before the file paths[i] of a loop over paths is opened: where a batch
+  // begins at i, the batch is fetched.
+  void before(const std::vector<std::string>& paths, std::size_t i);
 
   // How many paths a loop hands on at a time.
   static constexpr std::size_t kBatch = 32;

@@ -23,9 +23,13 @@ namespace model {
 
 namespace media {
 
-std::string UPPER(std::string s) {
+void UPPER_IN_PLACE(std::string& s) {
   for (char& ch : s)
     if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+}
+
+std::string UPPER(std::string s) {
+  UPPER_IN_PLACE(s);
   return s;
 }
 
@@ -51,8 +55,7 @@ void DESCRIPTION_KEY(std::string_view line, std::string& key, std::string_view& 
   }
   if (eq > 1) {
     key.assign(line.substr(1, eq - 1));
-    for (char& ch : key)
-      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    UPPER_IN_PLACE(key);
   }
   value = line.substr(eq + 1);
 }

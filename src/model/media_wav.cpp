@@ -85,14 +85,6 @@ bool fixed_text(std::string_view all, std::size_t at, std::size_t n, std::string
   return true;
 }
 
-// v in upper case (ASCII letters only), into out.
-void upper_into(std::string& out, std::string_view v) {
-  out.assign(v);
-  for (char& ch : out)
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-}
-
-
 // The first ch in t from from on (npos when none), as t.find(ch, from).
 // The texts of a header are looked through in short steps (a tag, a
 // value, a line of the description): the first 32 bytes are tested in
@@ -242,9 +234,9 @@ void read_bext(HeaderIo& io, const std::string& path, audioliste& rec, const Chu
     m.ORIGINATORREF.assign(t);
     media::CLEAN_ORIGINATOR(m.ORIGINATORREF);
   }
-  if (fixed_text(all, 320, 10, t)) upper_into(m.BWFDATE, t);
+  if (fixed_text(all, 320, 10, t)) media::UPPER_IN_PLACE(m.BWFDATE.assign(t));
   if (fixed_text(all, 330, 8, t)) {
-    upper_into(m.BWFTIME, t);
+    media::UPPER_IN_PLACE(m.BWFTIME.assign(t));
     rewrite_time(m.BWFTIME);
   }
 

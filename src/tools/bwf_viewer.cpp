@@ -68,8 +68,7 @@ void BROWSEWAVE(const std::string& folder, bool wav_only, bool sub_folders) {
   // The files are asked of the system a batch at a time.
   model::MediaReadAhead ahead;
   for (std::size_t i = 0; i < n; ++i) {
-    if (i % model::MediaReadAhead::kBatch == 0)
-      ahead.fetch(paths.data() + i, paths.data() + std::min(n, i + model::MediaReadAhead::kBatch));
+    ahead.before(paths, i);
     AUDIOZEIGER a = VIEWER_ARENA().make<audioliste>();
     LINK_AT_TAIL(ANF_VIEWER_ZEIGER, a);
     a->PFAD = paths[i];

@@ -2,7 +2,6 @@
 // the files as a reader's source table does (AUDIODATEI_NEU on the
 // session's file list, numbered in order) and the dump shows their file
 // records with every header field.
-#include <algorithm>
 #include <filesystem>
 
 #include "model/konstanten.h"
@@ -25,10 +24,8 @@ bool load_media(std::vector<std::string>& files) {
   // The files are asked of the system a batch at a time, each batch before
   // its first name is handed on.
   model::MediaReadAhead ahead;
-  const std::size_t n = files.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i % model::MediaReadAhead::kBatch == 0)
-      ahead.fetch(files.data() + i, files.data() + std::min(n, i + model::MediaReadAhead::kBatch));
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    ahead.before(files, i);
     int64_t id = 0;
     uint8_t multichannel = 0;
     model::AUDIODATEI_NEU(model::ANFANG_DATEI_ZEIGER, std::move(files[i]), id, multichannel, 0, "", "AUDIO", 0);
